@@ -1,0 +1,178 @@
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace uxa::db {
+
+namespace {
+
+// The remote part of a connection string: "host:path", "host/port:path".
+// A single letter before ':' is a Windows drive, not a host.
+bool splitRemote(const QString& connection, QString* host, int* port) {
+  const int colon = connection.indexOf(QLatin1Char(':'));
+  if (colon <= 1) return false;
+  if (connection.startsWith(QLatin1Char('/')) || connection.startsWith(QLatin1Char('.'))) return false;
+  const QString left = connection.left(colon);
+  if (left.contains(QLatin1Char('\\'))) return false;
+  const int slash = left.indexOf(QLatin1Char('/'));
+  if (host) *host = slash < 0 ? left : left.left(slash);
+  if (port) {
+    bool ok = false;
+    const int p = slash < 0 ? 3050 : left.mid(slash + 1).toInt(&ok);
+    *port = slash < 0 ? 3050 : (ok ? p : 3050);
+  }
+  return true;
+}
+
+// The tables whose presence tells a database of this system.
+const char* const kRequiredTables[] = {"UXADUNI", "UXADPAR", "UXADUSU", "UXADLOG"};
+
+}  // namespace
+
+bool ConnectionSettings::isRemote() const { return splitRemote(database, nullptr, nullptr); }
+
+QString ConnectionSettings::host() const {
+  QString h;
+  return splitRemote(database, &h, nullptr) ? h : QString();
+}
+
+int ConnectionSettings::port() const {
+  int p = 3050;
+  splitRemote(database, nullptr, &p);
+  return p;
+}
+
+QString missingPathFileMessage() {
+  return QStringLiteral("Verifique se existe o arquivo caminho.txt e se o servidor está operando!");
+}
+
+bool readSettings(const QString& dir, ConnectionSettings* settings, QString* message) {
+  QDir d(dir);
+  // File names are compared without regard to letter case.
+  auto find = [&d](const QString& name) -> QString {
+    const QStringList entries = d.entryList(QDir::Files);
+    for (const QString& e : entries)
+      if (e.compare(name, Qt::CaseInsensitive) == 0) return d.filePath(e);
+    return QString();
+  };
+  const QString path = find(QStringLiteral("caminho.txt"));
+  QFile f(path);
+  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    if (message) *message = missingPathFileMessage();
+    return false;
+  }
+  const QString first = QString::fromLocal8Bit(f.readLine()).trimmed();
+  if (first.isEmpty()) {
+    if (message) *message = missingPathFileMessage();
+    return false;
+  }
+  settings->database = first;
+  settings->user = QStringLiteral("SYSDBA");
+  settings->password.clear();
+  const QString ini = find(QStringLiteral("uxa.ini"));
+  if (!ini.isEmpty()) {
+    QSettings s(ini, QSettings::IniFormat);
+    settings->user = s.value(QStringLiteral("banco/usuario"), settings->user).toString();
+    settings->password = s.value(QStringLiteral("banco/senha")).toString();
+  }
+  const QByteArray envUser = qgetenv("ISC_USER");
+  const QByteArray envPassword = qgetenv("ISC_PASSWORD");
+  if (!envUser.isEmpty()) settings->user = QString::fromLocal8Bit(envUser);
+  if (!envPassword.isEmpty()) settings->password = QString::fromLocal8Bit(envPassword);
+  return true;
+}
+
+QString describeError(const QString& driverText) {
+  const QString t = driverText.toLower();
+  if (t.contains(QLatin1String("user name and password")) || t.contains(QLatin1String("login")))
+    return QStringLiteral("usuário ou senha do banco de dados não aceitos");
+  if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("i/o error")) ||
+      t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("file is not")))
+    return QStringLiteral("arquivo do banco de dados não encontrado ou inválido");
+  if (t.contains(QLatin1String("network")) || t.contains(QLatin1String("connection refused")) ||
+      t.contains(QLatin1String("host")) || t.contains(QLatin1String("connection shutdown")))
+    return QStringLiteral("servidor do banco de dados fora do ar ou inacessível");
+  if (t.contains(QLatin1String("lock")) || t.contains(QLatin1String("in use")))
+    return QStringLiteral("banco de dados em uso exclusivo por outro programa");
+  if (t.contains(QLatin1String("update conflict")) || t.contains(QLatin1String("deadlock")))
+    return QStringLiteral("registro em uso por outro usuário");
+  if (t.contains(QLatin1String("violation of primary")) || t.contains(QLatin1String("unique key")))
+    return QStringLiteral("registro já existe");
+  return driverText.trimmed();
+}
+
+QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& connectionName,
+                          QString* message) {
+  auto fail = [&](const QString& reason) {
+    if (message)
+      *message = QStringLiteral("Não foi possível conectar ao banco de dados \"%1\": %2.")
+                     .arg(settings.database, reason);
+    closeDatabase(connectionName);
+    return QSqlDatabase();
+  };
+  if (settings.database.trimmed().isEmpty()) {
+    if (message) *message = missingPathFileMessage();
+    return QSqlDatabase();
+  }
+  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+    return fail(QStringLiteral("o driver do Firebird (QIBASE) não está instalado"));
+
+  // A server that does not answer would keep the client waiting for minutes:
+  // check quickly that something listens there first.
+  if (settings.isRemote()) {
+    QTcpSocket probe;
+    probe.connectToHost(settings.host(), quint16(settings.port()));
+    if (!probe.waitForConnected(5000))
+      return fail(QStringLiteral("servidor %1 não responde na porta %2")
+                      .arg(settings.host())
+                      .arg(settings.port()));
+    probe.abort();
+  } else if (!QFileInfo::exists(settings.database)) {
+    return fail(QStringLiteral("arquivo do banco de dados não encontrado"));
+  }
+
+  QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                        ? QSqlDatabase::database(connectionName, false)
+                        : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+  db.setDatabaseName(settings.database);
+  db.setUserName(settings.user);
+  db.setPassword(settings.password);
+  db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+  if (!db.open()) {
+    const QString reason = describeError(db.lastError().text());
+    db = QSqlDatabase();
+    return fail(reason);
+  }
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral(
+      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? OR RDB$RELATION_NAME = ? "
+      "OR RDB$RELATION_NAME = ? OR RDB$RELATION_NAME = ?"));
+  for (const char* t : kRequiredTables) q.addBindValue(QString::fromLatin1(t));
+  const int expected = int(sizeof kRequiredTables / sizeof kRequiredTables[0]);
+  if (!q.exec() || !q.next() || q.value(0).toInt() != expected) {
+    q.finish();
+    db = QSqlDatabase();
+    return fail(QStringLiteral("o banco de dados não contém as tabelas do sistema"));
+  }
+  q.finish();
+  return db;
+}
+
+void closeDatabase(const QString& connectionName) {
+  if (!QSqlDatabase::contains(connectionName)) return;
+  {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen()) db.close();
+  }
+  QSqlDatabase::removeDatabase(connectionName);
+}
+
+}  // namespace uxa::db

@@ -1,0 +1,45 @@
+#pragma once
+// The database connection of the program.
+//
+// The first line of "caminho.txt" in the working directory is the Firebird
+// connection string: a local path opens the file with the embedded engine,
+// "host:path" or "host/port:path" reaches a Firebird server. User and password
+// come from "uxa.ini" beside it ([banco] usuario, senha), overridden by the
+// environment variables ISC_USER and ISC_PASSWORD.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace uxa::db {
+
+struct ConnectionSettings {
+  QString database;  // connection string as in caminho.txt
+  QString user;
+  QString password;
+
+  // True when the connection string names a server ("host:path").
+  bool isRemote() const;
+  QString host() const;  // empty for a local file
+  int port() const;      // 3050 unless "host/port:path"
+};
+
+// "Verifique se existe o arquivo caminho.txt e se o servidor está operando!"
+QString missingPathFileMessage();
+
+// Reads caminho.txt and uxa.ini of `dir`. Returns false (with the message
+// above) when caminho.txt is missing, unreadable or empty.
+bool readSettings(const QString& dir, ConnectionSettings* settings, QString* message);
+
+// Opens a connection named `connectionName` (UTF8 client character set) and
+// checks that it holds the system's tables. On failure returns an invalid,
+// closed database and a Portuguese message naming the connection string and
+// the reason; it never contains the password.
+QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& connectionName,
+                          QString* message);
+
+// Closes and removes a connection opened by openDatabase.
+void closeDatabase(const QString& connectionName);
+
+// The reason of a database error in words for the secretary.
+QString describeError(const QString& driverText);
+
+}  // namespace uxa::db

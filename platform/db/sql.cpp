@@ -1,0 +1,105 @@
+#include "platform/db/sql.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+
+#include "platform/db/transaction.h"
+
+namespace uxa::db {
+
+bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+  if (!query.prepare(sql)) {
+    if (error) *error = query.lastError().text();
+    return false;
+  }
+  for (const QVariant& v : values) query.addBindValue(v);
+  return true;
+}
+
+bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error,
+             int* rowsAffected) {
+  QSqlQuery q(db);
+  if (!prepare(q, sql, values, error)) return false;
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return false;
+  }
+  if (rowsAffected) *rowsAffected = q.numRowsAffected();
+  return true;
+}
+
+QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!prepare(q, sql, values, error)) return {};
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return {};
+  }
+  QVariant v;
+  if (q.next()) v = q.value(0);
+  q.finish();
+  return v;
+}
+
+bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* error) {
+  // Only the counter columns may be named here; the name goes into the SQL text.
+  if (column.compare(QLatin1String("GERULTMAT"), Qt::CaseInsensitive) != 0 &&
+      column.compare(QLatin1String("GERULTCOD"), Qt::CaseInsensitive) != 0 &&
+      column.compare(QLatin1String("GERTOTMAT"), Qt::CaseInsensitive) != 0) {
+    if (error) *error = QStringLiteral("contador desconhecido: %1").arg(column);
+    return false;
+  }
+  const QString col = column.toUpper();
+  return runInTransaction(
+      db,
+      [&](QString* err) {
+        QVariant rows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADGER"), {}, err);
+        if (!rows.isValid()) return false;
+        if (rows.toInt() == 0 &&
+            !execute(db,
+                     QStringLiteral("INSERT INTO UXADGER (GERNUMUNI, GERTOTMAT, GERULTMAT, GERULTCOD) "
+                                    "VALUES (?, 0, 0, 0)"),
+                     {QStringLiteral("01")}, err))
+          return false;
+        // The update locks the row until the transaction ends: a second desktop
+        // waits here and then retries on a fresh snapshot.
+        QSqlQuery q(db);
+        const QString sql =
+            QStringLiteral("UPDATE UXADGER SET %1 = COALESCE(%1, 0) + 1 "
+                           "WHERE RDB$DB_KEY = (SELECT FIRST 1 RDB$DB_KEY FROM UXADGER) RETURNING %1")
+                .arg(col);
+        if (!q.prepare(sql) || !q.exec() || !q.next()) {
+          if (err) *err = q.lastError().text();
+          return false;
+        }
+        *value = q.value(0).toInt();
+        q.finish();
+        return true;
+      },
+      error);
+}
+
+QSet<QString> memoColumns(QSqlDatabase db) {
+  static QMutex mutex;
+  static QHash<QString, QSet<QString>> cache;
+  QMutexLocker lock(&mutex);
+  const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName();
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  QSet<QString> names;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (q.exec(QStringLiteral(
+          "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+          "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+          "WHERE F.RDB$FIELD_TYPE = 261 AND F.RDB$FIELD_SUB_TYPE = 1 "
+          "AND COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0"))) {
+    while (q.next()) names.insert(q.value(0).toString().trimmed().toUpper());
+  }
+  q.finish();
+  return *cache.insert(key, names);
+}
+
+}  // namespace uxa::db

@@ -1,0 +1,116 @@
+#include "platform/db/transaction.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <QThread>
+
+namespace uxa::db {
+
+namespace {
+struct State {
+  int depth = 0;
+  bool failed = false;
+};
+// Per connection name. All database work runs on the GUI thread, but tests
+// drive connections from several threads: guard the map.
+QHash<QString, State>& states() {
+  static QHash<QString, State> s;
+  return s;
+}
+QMutex& statesMutex() {
+  static QMutex m;
+  return m;
+}
+}  // namespace
+
+Transaction::Transaction(QSqlDatabase db) : db_(db) {
+  QMutexLocker lock(&statesMutex());
+  State& st = states()[db_.connectionName()];
+  if (st.depth == 0) {
+    if (!db_.transaction()) return;
+    st.failed = false;
+  }
+  ++st.depth;
+  started_ = true;
+}
+
+Transaction::~Transaction() {
+  if (started_ && !finished_) rollback();
+}
+
+bool Transaction::active(const QSqlDatabase& db) {
+  QMutexLocker lock(&statesMutex());
+  return states().value(db.connectionName()).depth > 0;
+}
+
+void Transaction::fail() {
+  QMutexLocker lock(&statesMutex());
+  states()[db_.connectionName()].failed = true;
+}
+
+bool Transaction::commit(QString* error) {
+  if (!started_ || finished_) {
+    if (error) *error = QStringLiteral("transação não iniciada");
+    return false;
+  }
+  finished_ = true;
+  QMutexLocker lock(&statesMutex());
+  State& st = states()[db_.connectionName()];
+  if (--st.depth > 0) return !st.failed;
+  if (st.failed) {
+    db_.rollback();
+    if (error) *error = QStringLiteral("transação desfeita");
+    return false;
+  }
+  if (!db_.commit()) {
+    if (error) *error = db_.lastError().text();
+    db_.rollback();
+    return false;
+  }
+  return true;
+}
+
+void Transaction::rollback() {
+  if (!started_ || finished_) return;
+  finished_ = true;
+  QMutexLocker lock(&statesMutex());
+  State& st = states()[db_.connectionName()];
+  st.failed = true;
+  if (--st.depth == 0) db_.rollback();
+}
+
+bool isConflict(const QString& errorText) {
+  const QString t = errorText.toLower();
+  return t.contains(QLatin1String("update conflicts")) || t.contains(QLatin1String("deadlock")) ||
+         t.contains(QLatin1String("lock conflict"));
+}
+
+bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
+                      QString* error, int attempts) {
+  QString err;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    err.clear();
+    // Inside an outer transaction a retry here cannot help: let the outer one decide.
+    const bool nested = Transaction::active(db);
+    Transaction tx(db);
+    if (!tx.ok()) {
+      err = db.lastError().text();
+      break;
+    }
+    if (action(&err)) {
+      if (tx.commit(&err)) {
+        if (error) error->clear();
+        return true;
+      }
+    } else {
+      tx.rollback();
+    }
+    if (nested || !isConflict(err)) break;
+    QThread::msleep(5 * (attempt + 1));
+  }
+  if (error) *error = err;
+  return false;
+}
+
+}  // namespace uxa::db

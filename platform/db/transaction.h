@@ -1,0 +1,47 @@
+#pragma once
+// Transactions on a connection.
+//
+// Outside a Transaction every statement commits on its own. A Transaction
+// groups the statements of one user action: all rows or none. Transactions
+// nest: an inner one joins the outer, and only the outermost commits; a
+// failure anywhere makes the whole group roll back.
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace uxa::db {
+
+class Transaction {
+ public:
+  explicit Transaction(QSqlDatabase db);
+  ~Transaction();  // rolls back unless committed
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool ok() const { return started_; }
+  bool commit(QString* error = nullptr);
+  void rollback();
+  // Marks the whole group as failed (the outermost commit then rolls back).
+  void fail();
+
+  // True when `db` is inside a Transaction.
+  static bool active(const QSqlDatabase& db);
+
+ private:
+  QSqlDatabase db_;
+  bool started_ = false;
+  bool finished_ = false;
+};
+
+// True for the errors after which repeating the whole action may succeed:
+// another desktop changed the same row at the same time.
+bool isConflict(const QString& errorText);
+
+// Runs `action` inside one transaction and commits it. When the action fails
+// with a conflict (see isConflict) the transaction is rolled back and the
+// action runs again, up to `attempts` times. `action` returns false with its
+// error text to roll back.
+bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
+                      QString* error, int attempts = 8);
+
+}  // namespace uxa::db

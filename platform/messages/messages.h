@@ -1,0 +1,70 @@
+#pragma once
+// Every message the program shows goes through one sink: a modal message box in
+// the program, a recorder in tests, so the exact text of each message can be
+// checked without a blocking dialog.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace uxa {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, YesNo, OkCancel, YesNoCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  virtual MsgAnswer show(const QString& text, MsgIcon icon, MsgButtons buttons,
+                         const QString& title) = 0;
+};
+
+// The sink in use (a message box sink unless one was installed).
+MessageSink& messageSink();
+// Installs `sink` (not owned); nullptr goes back to the message box sink.
+void setMessageSink(MessageSink* sink);
+
+// Shorthands.
+void showError(const QString& text, const QString& title = QString());
+void showInfo(const QString& text, const QString& title = QString());
+void showWarning(const QString& text, const QString& title = QString());
+bool askYesNo(const QString& text, const QString& title = QString());
+
+// Modal QMessageBox.
+class MessageBoxSink : public MessageSink {
+ public:
+  MsgAnswer show(const QString& text, MsgIcon icon, MsgButtons buttons,
+                 const QString& title) override;
+};
+
+// Records every message; answers questions from a queue (Yes/Ok when empty).
+class RecordingSink : public MessageSink {
+ public:
+  struct Entry {
+    QString text;
+    MsgIcon icon;
+    MsgButtons buttons;
+    QString title;
+  };
+  MsgAnswer show(const QString& text, MsgIcon icon, MsgButtons buttons,
+                 const QString& title) override;
+  QList<Entry> entries;
+  QList<MsgAnswer> answers;
+  QStringList texts() const;
+  QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
+  void clear() { entries.clear(); }
+};
+
+// Installs a sink for the lifetime of the guard (tests).
+class ScopedMessageSink {
+ public:
+  explicit ScopedMessageSink(MessageSink* sink);
+  ~ScopedMessageSink();
+  ScopedMessageSink(const ScopedMessageSink&) = delete;
+  ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+ private:
+  MessageSink* previous_;
+};
+
+}  // namespace uxa

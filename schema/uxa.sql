@@ -1,0 +1,717 @@
+/* Tables of the school administration system.
+   Run on an empty dialect-1 database, for example:
+     isql-fb -user SYSDBA -i schema/uxa.sql /path/uxa.fdb
+   (the database created with SET SQL DIALECT 1 and DEFAULT CHARACTER SET WIN1252).
+
+   Conventions: every text column is VARCHAR (CHAR columns come back space-padded
+   through the client library), whole numbers are INTEGER, grades and other real
+   numbers DOUBLE PRECISION, dates TIMESTAMP (the dialect-1 DATE, date and time of day),
+   memos BLOB SUB_TYPE 1 and pictures BLOB SUB_TYPE 0.
+   Codes are zero-padded texts: unit "01", school year "2025", student number and
+   guardian code "00000", subject, teacher and occurrence codes "000", roll number "01",
+   bimester "01".."06" ("00" for a yearly record).
+   No semicolons inside comments: the script is also split by the program itself. */
+SET SQL DIALECT 1;
+
+/* ------------------------------------------------------------------------
+   Administration: school units, school years, users, modules, run log, counters
+   ------------------------------------------------------------------------ */
+
+-- School units: name, address, registrations, letterhead and logo.
+-- UNIESCOLA is the report-model number that selects customer layouts.
+CREATE TABLE UXADUNI (
+  UNINUMUNI   VARCHAR(2) NOT NULL,
+  UNIDESUNI   VARCHAR(50),
+  UNIDESEND   VARCHAR(60),
+  UNIDESBAI   VARCHAR(40),
+  UNIDESCID   VARCHAR(40),
+  UNINUMTEL   VARCHAR(20),
+  UNINUMCEP   VARCHAR(10),
+  UNINUMCGC   VARCHAR(20),
+  UNINUMINS   VARCHAR(20),
+  UNIDESUFE   VARCHAR(2),
+  UNINUMCCM   VARCHAR(20),
+  UNINOMSEC   VARCHAR(20),
+  UNINOMATA   VARCHAR(60),
+  UNIDTIMBRE  BLOB SUB_TYPE 1,
+  UNILOGO     BLOB SUB_TYPE 0,
+  UNIESCOLA   INTEGER,
+  CONSTRAINT PK_UXADUNI PRIMARY KEY (UNINUMUNI)
+);
+
+-- Parameters of each school year of a unit: totals, pass mark, assessment texts,
+-- the once-a-year flags ("S" when done) and the payment-booklet settings.
+-- The rows of unit "01" are the school years the main window offers.
+CREATE TABLE UXADPAR (
+  PARNUMUNI   VARCHAR(2) NOT NULL,
+  PARDATLET   VARCHAR(4) NOT NULL,
+  PARTOTLET   INTEGER,
+  PARTOTMAT   INTEGER,
+  PARULTMAT   INTEGER,
+  PARULTCOD   INTEGER,
+  PARMEDNOT   DOUBLE PRECISION,
+  PARAVA01    VARCHAR(60),
+  PARAVA02    VARCHAR(60),
+  PARAVA03    VARCHAR(60),
+  PARAVA04    VARCHAR(60),
+  PARAVA05    VARCHAR(60),
+  PARSITFOR   VARCHAR(1),
+  PARSITCAL   VARCHAR(1),
+  PARSITHOR   VARCHAR(1),
+  PARSITRES   VARCHAR(1),
+  PARSITMAT   VARCHAR(1),
+  PARSITCAR   VARCHAR(1),
+  PARSITDIG   VARCHAR(1),
+  PARNUMSEQ   INTEGER,
+  PARCONT     INTEGER,
+  PARJURO01   DOUBLE PRECISION,
+  PARJURO02   DOUBLE PRECISION,
+  PARJURO03   DOUBLE PRECISION,
+  PARJURO04   DOUBLE PRECISION,
+  PARJURO05   DOUBLE PRECISION,
+  PARJURO06   DOUBLE PRECISION,
+  PARJURO07   DOUBLE PRECISION,
+  PARJURO08   DOUBLE PRECISION,
+  PARJURO09   DOUBLE PRECISION,
+  PARJURO10   DOUBLE PRECISION,
+  PARJURO11   DOUBLE PRECISION,
+  PARJURO12   DOUBLE PRECISION,
+  PARJUROS    DOUBLE PRECISION,
+  CONSTRAINT PK_UXADPAR PRIMARY KEY (PARNUMUNI, PARDATLET)
+);
+
+-- Users: secretaries (SEC), supervisors (SUP) and teachers (PRO).
+-- Within a unit the password alone identifies the user at login.
+-- USUPGMS holds one "S" or "N" per program number, counted from 1.
+CREATE TABLE UXADUSU (
+  USUNUMUNI   VARCHAR(2),
+  USUSENHA    VARCHAR(10),
+  USUDESUSU   VARCHAR(40),
+  USUPGMS     VARCHAR(200),
+  USUPGMS2    VARCHAR(200),
+  USUALTERA   VARCHAR(1),
+  USUEXCLUI   VARCHAR(1),
+  USUINCLUI   VARCHAR(1),
+  USUGRUPO    VARCHAR(3),
+  USUCODPRO   VARCHAR(3),
+  USUANOLET   VARCHAR(4),
+  USUACESSO   VARCHAR(1),
+  USULOGIN    VARCHAR(20)
+);
+CREATE INDEX IX_UXADUSU_SENHA ON UXADUSU (USUNUMUNI, USUSENHA);
+
+-- Catalogue of the system modules of a unit (number "0001", menu group, pictures).
+CREATE TABLE UXADMOD (
+  MODNUMUNI   VARCHAR(2) NOT NULL,
+  MODNUMCOD   VARCHAR(4) NOT NULL,
+  MODDESMOD   VARCHAR(60),
+  MODNUMGRU   VARCHAR(20),
+  MODCODMENU  VARCHAR(2),
+  MODCOMMOD   VARCHAR(40),
+  MODIMG      BLOB SUB_TYPE 0,
+  SIMBIMG     BLOB SUB_TYPE 0,
+  CONSTRAINT PK_UXADMOD PRIMARY KEY (MODNUMUNI, MODNUMCOD)
+);
+
+-- Run log: one row appended at each shutdown with the audit lines of the run.
+-- Rows are only appended, so the table has no key.
+CREATE TABLE UXADLOG (
+  LOGNUMUNI   VARCHAR(2),
+  LOGUSU      VARCHAR(40),
+  LOGDATA     TIMESTAMP,
+  LOGHIS      BLOB SUB_TYPE 1
+);
+CREATE INDEX IX_UXADLOG_USU ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA);
+
+-- Numbering counters: the last student number (RGM) and guardian code issued.
+-- One row, shared by every unit of the database.
+CREATE TABLE UXADGER (
+  GERNUMUNI   VARCHAR(2),
+  GERTOTMAT   INTEGER,
+  GERULTMAT   INTEGER,
+  GERULTCOD   INTEGER
+);
+
+/* ------------------------------------------------------------------------
+   School structure: séries, classes, areas, subjects, teachers, occurrence types
+   ------------------------------------------------------------------------ */
+
+-- Séries (year levels) of a unit, listed everywhere in CLANUMSEQ order.
+-- CLACODGRA is the level: "0" or "P" infant school, "1" primary, "2" secondary, "3" technical.
+CREATE TABLE UXADCLA (
+  CLANUMUNI   VARCHAR(2) NOT NULL,
+  CLACODSER   VARCHAR(2) NOT NULL,
+  CLATOTTUR   INTEGER,
+  CLANUMSAL   INTEGER,
+  CLACODIND   VARCHAR(3),
+  CLAVALIND   DOUBLE PRECISION,
+  CLACODGRA   VARCHAR(1),
+  CLADESSER   VARCHAR(12),
+  CLADESSER2  VARCHAR(30),
+  CLANUMSEQ   INTEGER,
+  CLACODPER   VARCHAR(1),
+  CLATIPAVA   VARCHAR(1),
+  CLACONMAT   VARCHAR(16),
+  CLACONMAB   VARCHAR(16),
+  CLACONMET   VARCHAR(16),
+  CLACONMEB   VARCHAR(16),
+  CLACONJUT   VARCHAR(16),
+  CLACONJUB   VARCHAR(16),
+  CLACODCON   VARCHAR(16),
+  CLAMAT      DOUBLE PRECISION,
+  CLAJAN      DOUBLE PRECISION,
+  CLAMAR      DOUBLE PRECISION,
+  CLAVALINT   DOUBLE PRECISION,
+  CLADESESER  DOUBLE PRECISION,
+  CONSTRAINT PK_UXADCLA PRIMARY KEY (CLANUMUNI, CLACODSER)
+);
+CREATE INDEX IX_UXADCLA_SEQ ON UXADCLA (CLANUMUNI, CLANUMSEQ);
+
+-- Classes (turma letters) that exist in each série of a unit, one row per class.
+CREATE TABLE UXADSES (
+  SESNUMUNI   VARCHAR(2),
+  SESNUMSER   VARCHAR(2),
+  SESTIPTUR   VARCHAR(1)
+);
+CREATE INDEX IX_UXADSES_SER ON UXADSES (SESNUMUNI, SESNUMSER, SESTIPTUR);
+
+-- Currency and index values of a unit, kept beside the séries (CLACODIND).
+CREATE TABLE UXADMOE (
+  MOENUMUNI   VARCHAR(2),
+  MOECODMOE   VARCHAR(3),
+  MOEDESMOE   VARCHAR(30),
+  MOEDATMOE   TIMESTAMP,
+  MOEVALMOE   DOUBLE PRECISION
+);
+
+-- Knowledge areas of subjects and teachers (code "00").
+CREATE TABLE UXADARE (
+  ARENUMUNI   VARCHAR(2) NOT NULL,
+  ARECODARE   VARCHAR(2) NOT NULL,
+  AREDESARE   VARCHAR(40),
+  AREHISARE   VARCHAR(60),
+  CONSTRAINT PK_UXADARE PRIMARY KEY (ARENUMUNI, ARECODARE)
+);
+
+-- Subjects of a unit (code "000"). Codes 100 to 199 are dependency subjects.
+-- MATGRAMAT: 1 primary, 2 secondary, 3 both, 4 not part of the curriculum grid.
+CREATE TABLE UXADMAT (
+  MATNUMUNI   VARCHAR(2) NOT NULL,
+  MATCODMAT   VARCHAR(3) NOT NULL,
+  MATDESMAT   VARCHAR(50),
+  MATREDMAT   VARCHAR(4),
+  MATAVANOT   VARCHAR(1),
+  MATREPROV   VARCHAR(1),
+  MATAVACON   VARCHAR(1),
+  MATGRAMAT   INTEGER,
+  MATTIPMAT   VARCHAR(1),
+  MATDESMAP   VARCHAR(10),
+  MATCODARE   VARCHAR(3),
+  MATCODMA2   VARCHAR(10),
+  MATODRFUN   VARCHAR(3),
+  MATODRMED   VARCHAR(3),
+  CONSTRAINT PK_UXADMAT PRIMARY KEY (MATNUMUNI, MATCODMAT)
+);
+CREATE INDEX IX_UXADMAT_DES ON UXADMAT (MATNUMUNI, MATDESMAT);
+
+-- Teachers of a unit (code "000").
+CREATE TABLE UXADPRO (
+  PRONUMUNI   VARCHAR(2) NOT NULL,
+  PRONUMCOD   VARCHAR(3) NOT NULL,
+  PRONOMPRO   VARCHAR(60),
+  PRONOMRED   VARCHAR(20),
+  PROTIPSEX   VARCHAR(1),
+  PRONUMRG    VARCHAR(20),
+  PRODATNAS   TIMESTAMP,
+  PRODATADM   TIMESTAMP,
+  PRODATDEM   TIMESTAMP,
+  PRODESEND   VARCHAR(60),
+  PRODESBAI   VARCHAR(40),
+  PRODESCID   VARCHAR(40),
+  PRODESUFE   VARCHAR(2),
+  PRONUMCEP   VARCHAR(10),
+  PRONUMTEL   VARCHAR(20),
+  PROTELCON   VARCHAR(20),
+  PROCODARE   VARCHAR(2),
+  PROINFO     VARCHAR(250),
+  CONSTRAINT PK_UXADPRO PRIMARY KEY (PRONUMUNI, PRONUMCOD)
+);
+CREATE INDEX IX_UXADPRO_NOM ON UXADPRO (PRONUMUNI, PRONOMPRO);
+
+-- Types of occurrence that can be recorded for students (code "000").
+CREATE TABLE UXADOCO (
+  UNIDADE     VARCHAR(2) NOT NULL,
+  OCONUMCOD   VARCHAR(3) NOT NULL,
+  OCODESOCO   VARCHAR(40),
+  OCODISOCO   VARCHAR(1),
+  CONSTRAINT PK_UXADOCO PRIMARY KEY (UNIDADE, OCONUMCOD)
+);
+
+/* ------------------------------------------------------------------------
+   Curriculum of the classes
+   ------------------------------------------------------------------------ */
+
+-- Curriculum grid: the subjects of a class (série and turma) in a school year,
+-- with the teacher of each and its position in the documents (GRDNUMAUL).
+-- A class keeps all its rows under one period (GRDTIPPER).
+CREATE TABLE UXADGRD (
+  GRDNUMUNI   VARCHAR(2) NOT NULL,
+  GRDANOLET   VARCHAR(4) NOT NULL,
+  GRDNUMSER   VARCHAR(2) NOT NULL,
+  GRDTIPTUR   VARCHAR(1) NOT NULL,
+  GRDTIPPER   VARCHAR(1) NOT NULL,
+  GRDCODMAT   VARCHAR(3) NOT NULL,
+  GRDCODPRO   VARCHAR(3),
+  GRDNUMAUL   INTEGER,
+  GRDAULDAD   INTEGER,
+  GRDFALPRI   VARCHAR(1),
+  CONSTRAINT PK_UXADGRD PRIMARY KEY (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT)
+);
+
+-- Annual workload in hours of each subject of a série in a school year.
+CREATE TABLE UXADCHO (
+  CHONUMUNI   VARCHAR(2) NOT NULL,
+  CHOANOLET   VARCHAR(4) NOT NULL,
+  CHONUMSER   VARCHAR(2) NOT NULL,
+  CHOCODMAT   VARCHAR(3) NOT NULL,
+  CHOCARHOR   INTEGER,
+  CONSTRAINT PK_UXADCHO PRIMARY KEY (CHONUMUNI, CHOANOLET, CHONUMSER, CHOCODMAT)
+);
+
+/* ------------------------------------------------------------------------
+   Students, guardians, enrolments and per-student forms
+   ------------------------------------------------------------------------ */
+
+-- Students of a unit, one row per student (RGM "00000") kept across all years.
+-- ALUNUMCOD (and its copy ALUNUMRES) is the guardian code of the family in UXADRES.
+-- ALUTIPPRI marks with "*" the principal pupil of a group of siblings.
+CREATE TABLE UXADALU (
+  ALUNUMUNI   VARCHAR(2) NOT NULL,
+  ALUNUMMAT   VARCHAR(5) NOT NULL,
+  ALUNUMCOD   VARCHAR(5),
+  ALUNOMALU   VARCHAR(60),
+  ALUPERDES   DOUBLE PRECISION,
+  ALUDATVEN   INTEGER,
+  ALUNUMBAN   INTEGER,
+  ALUDATNAS   TIMESTAMP,
+  ALUTIPSEX   VARCHAR(1),
+  ALUTIPMAT   VARCHAR(1),
+  ALUTIPNAC   VARCHAR(15),
+  ALUTIPNAT   VARCHAR(25),
+  ALUTIPREL   VARCHAR(12),
+  ALUMAERES   VARCHAR(1),
+  ALUTIPEST   VARCHAR(2),
+  ALUNUMRG    VARCHAR(14),
+  ALUHISCN    VARCHAR(1),
+  ALUDESIS    VARCHAR(1),
+  ALUNUMCN    VARCHAR(40),
+  ALUFOLCN    VARCHAR(5),
+  ALULIVCN    VARCHAR(6),
+  ALUNOMCA    VARCHAR(20),
+  ALUOBS1     VARCHAR(60),
+  ALUOBS2     VARCHAR(60),
+  ALUESTRG    VARCHAR(2),
+  ALUDATMAT   TIMESTAMP,
+  ALUNOMALU2  VARCHAR(50),
+  ALUNUMTER   VARCHAR(5),
+  ALUNUMRES   VARCHAR(5),
+  ALUQTPAR    INTEGER,
+  ALURESPEDA  VARCHAR(1),
+  ALUQTRESV   INTEGER,
+  ALUTIPCOR   VARCHAR(1),
+  ALUNUM9S    VARCHAR(1),
+  ALUDATRG    TIMESTAMP,
+  ALUNUMRA    VARCHAR(20),
+  ALUOBS      BLOB SUB_TYPE 1,
+  ALUEMAIL    VARCHAR(60),
+  ALUNUMMA2   VARCHAR(10),
+  ALUTIPPRI   VARCHAR(1),
+  CONSTRAINT PK_UXADALU PRIMARY KEY (ALUNUMUNI, ALUNUMMAT)
+);
+CREATE INDEX IX_UXADALU_NOME ON UXADALU (ALUNUMUNI, ALUNOMALU);
+CREATE INDEX IX_UXADALU_MAT ON UXADALU (ALUNUMMAT);
+CREATE INDEX IX_UXADALU_RESP ON UXADALU (ALUNUMUNI, ALUNUMCOD);
+
+-- Guardians: one family record per guardian code, shared by siblings.
+-- Father, mother and third person, with addresses for correspondence.
+CREATE TABLE UXADRES (
+  RESNUMUNI   VARCHAR(2) NOT NULL,
+  RESNUMCOD   VARCHAR(5) NOT NULL,
+  RESNOMPAI   VARCHAR(60),
+  RESNOMMAE   VARCHAR(60),
+  RESNOMTER   VARCHAR(60),
+  RESEMAIL    VARCHAR(60),
+  RESNUMTEL   VARCHAR(20),
+  RESNUMCEP   VARCHAR(10),
+  RESDESCID   VARCHAR(40),
+  RESDESBAI   VARCHAR(40),
+  RESDESEND   VARCHAR(60),
+  RESDESUFE   VARCHAR(2),
+  RESCOMPLE   VARCHAR(40),
+  RESNOMCON   VARCHAR(60),
+  RESTELRECA  VARCHAR(20),
+  RESCPF      VARCHAR(20),
+  RESNASPAI   TIMESTAMP,
+  RESNACPAI   VARCHAR(20),
+  RESPROPAI   VARCHAR(30),
+  RESEMPPAI   VARCHAR(40),
+  RESPAIRG    VARCHAR(20),
+  RESCPFPAI   VARCHAR(20),
+  RESTELPAI   VARCHAR(20),
+  RESCELPAI   VARCHAR(20),
+  RESPAIRAM   VARCHAR(10),
+  RESAMAILPA  VARCHAR(60),
+  RESEMAILPAI VARCHAR(60),
+  RESENDCOM   VARCHAR(60),
+  RESBAICOM   VARCHAR(40),
+  RESCIDCOM   VARCHAR(40),
+  RESCEPCOM   VARCHAR(10),
+  RESUFECOM   VARCHAR(2),
+  RESTELCON   VARCHAR(20),
+  RESNASMAE   TIMESTAMP,
+  RESNACMAE   VARCHAR(20),
+  RESPROMAE   VARCHAR(30),
+  RESEMPMAE   VARCHAR(40),
+  RESMAERG    VARCHAR(20),
+  RESCPFMAE   VARCHAR(20),
+  RESTELMAE   VARCHAR(20),
+  RESCELMAE   VARCHAR(20),
+  RESMAERAM   VARCHAR(10),
+  RESTELCOM   VARCHAR(20),
+  RESEMAILMAE VARCHAR(60),
+  RESENDMAE   VARCHAR(60),
+  RESBAICOR   VARCHAR(40),
+  RESCIDCOR   VARCHAR(40),
+  RESCEPCOR   VARCHAR(10),
+  RESUFECOR   VARCHAR(2),
+  CONSTRAINT PK_UXADRES PRIMARY KEY (RESNUMUNI, RESNUMCOD)
+);
+CREATE INDEX IX_UXADRES_PAI ON UXADRES (RESNUMUNI, RESNOMPAI);
+CREATE INDEX IX_UXADRES_MAE ON UXADRES (RESNUMUNI, RESNOMMAE);
+
+-- Enrolment of a student in a school year: série, class, period, roll number,
+-- enrolment type ("T" transferred), dates, remark lines and the document checklist.
+CREATE TABLE UXADHIS (
+  HISNUMUNI   VARCHAR(2) NOT NULL,
+  HISNUMMAT   VARCHAR(5) NOT NULL,
+  HISANOLET   VARCHAR(4) NOT NULL,
+  HISDATMAT   TIMESTAMP,
+  HISTIPRES   VARCHAR(1),
+  HISMEDNOT   DOUBLE PRECISION,
+  HISNUMSER   VARCHAR(2),
+  HISTIPTUR   VARCHAR(1),
+  HISTIPPER   VARCHAR(1),
+  HISNUMCHA   VARCHAR(2),
+  HISNUMETI   VARCHAR(7),
+  HISTRAN     TIMESTAMP,
+  HISSERORG   VARCHAR(2),
+  HISTURORG   VARCHAR(1),
+  HISPERORG   VARCHAR(1),
+  HISCHAORG   VARCHAR(2),
+  HISTRAORG   TIMESTAMP,
+  HISOBS1     VARCHAR(55),
+  HISOBS2     VARCHAR(55),
+  HISPERI     VARCHAR(1),
+  HISOBS3     VARCHAR(55),
+  HISOBS4     VARCHAR(55),
+  HISOBS5     VARCHAR(55),
+  HISOBS6     VARCHAR(55),
+  HISOBS7     VARCHAR(55),
+  HISOBS8     VARCHAR(55),
+  HISOBS9     VARCHAR(55),
+  HISOBS10    VARCHAR(55),
+  HISIMP      VARCHAR(12),
+  HISVALOR    DOUBLE PRECISION,
+  HISBANCAR   VARCHAR(1),
+  HISTIPMAT   VARCHAR(1),
+  HISCOMNUM   VARCHAR(10),
+  HISFICMAT   VARCHAR(1),
+  HISDECTRA   VARCHAR(1),
+  HISCERNAS   VARCHAR(1),
+  HISCERCAS   VARCHAR(1),
+  HISCARRG    VARCHAR(1),
+  HISTITELE   VARCHAR(1),
+  HISESEF     VARCHAR(1),
+  HISESEM     VARCHAR(1),
+  HISCEREF    VARCHAR(1),
+  HISCEREM    VARCHAR(1),
+  HISRGESC    VARCHAR(1),
+  HISFOTO     VARCHAR(1),
+  HISDATA     VARCHAR(50),
+  HISCONSELHO VARCHAR(1),
+  HIS_CARNE   VARCHAR(1),
+  HIS_ARQ_REM VARCHAR(1),
+  CONSTRAINT PK_UXADHIS PRIMARY KEY (HISNUMUNI, HISNUMMAT, HISANOLET)
+);
+CREATE INDEX IX_UXADHIS_TURMA ON UXADHIS (HISNUMUNI, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA);
+CREATE INDEX IX_UXADHIS_MAT ON UXADHIS (HISNUMMAT);
+
+-- Per-student forms: the medical questionnaire (the row whose FICANOLET is empty)
+-- and the yearly remarks of the individual and transfer records (FICANOLET set).
+CREATE TABLE UXADFIC (
+  FICNUMUNI    VARCHAR(2) NOT NULL,
+  FICNUMMAT    VARCHAR(5) NOT NULL,
+  FICANOLET    VARCHAR(4) DEFAULT '' NOT NULL,
+  FICOBS       BLOB SUB_TYPE 1,
+  FICOBSTRANSF BLOB SUB_TYPE 1,
+  FICQUES01    VARCHAR(1),
+  FICQUES01A   VARCHAR(1000),
+  FICQUES02    VARCHAR(20),
+  FICQUES03    VARCHAR(1000),
+  FICQUES04    VARCHAR(1000),
+  FICQUES05    VARCHAR(1),
+  FICQUES05A   VARCHAR(1000),
+  FICQUES06    VARCHAR(1),
+  FICQUES71    VARCHAR(1),
+  FICQUES72    VARCHAR(1),
+  FICQUES73    VARCHAR(1),
+  FICQUES74    VARCHAR(1),
+  FICQUES75    VARCHAR(1),
+  FICQUES76    VARCHAR(1),
+  FICQUES07A   VARCHAR(1000),
+  FICQUES08    VARCHAR(1),
+  FICQUES09    VARCHAR(1),
+  FICQUES10    VARCHAR(1),
+  FICQUES11    VARCHAR(1),
+  FICQUES12    VARCHAR(1),
+  FICQUES12A   VARCHAR(1),
+  FICQUES13    VARCHAR(1),
+  FICQUES14    VARCHAR(1),
+  FICQUES14A   VARCHAR(1000),
+  FICQUES15    VARCHAR(1),
+  FICQUES15A   VARCHAR(1000),
+  FICQUES16    VARCHAR(1000),
+  FICQUES17    VARCHAR(1000),
+  FICQUES18    VARCHAR(1000),
+  FICQUES18A   VARCHAR(1),
+  FICQUES18B   VARCHAR(1000),
+  FICQUES18C   VARCHAR(1),
+  FICQ18NOME1  VARCHAR(60),
+  FICQ18IDAD1  VARCHAR(10),
+  FICQ18SER1   VARCHAR(20),
+  FICQ18ESC1   VARCHAR(60),
+  FICQ18NOME2  VARCHAR(60),
+  FICQ18IDAD2  VARCHAR(10),
+  FICQ18SER2   VARCHAR(20),
+  FICQ18ESC2   VARCHAR(60),
+  FICQ18NOME3  VARCHAR(60),
+  FICQ18IDAD3  VARCHAR(10),
+  FICQ18SER3   VARCHAR(20),
+  FICQ18ESC3   VARCHAR(60),
+  FICQ18NOME4  VARCHAR(60),
+  FICQ18IDAD4  VARCHAR(10),
+  FICQ18SER4   VARCHAR(20),
+  FICQ18ESC4   VARCHAR(60),
+  FICQUES18D   VARCHAR(40),
+  FICQUES18E   VARCHAR(1000),
+  FICQUES18F   VARCHAR(1),
+  CONSTRAINT PK_UXADFIC PRIMARY KEY (FICNUMUNI, FICNUMMAT, FICANOLET)
+);
+
+/* ------------------------------------------------------------------------
+   Grades, lessons, exemptions, results and occurrences of the class positions.
+   These rows belong to the class position of the year (série, class, roll
+   number), not to the student: moving a student moves the rows.
+   ------------------------------------------------------------------------ */
+
+-- Bimester grades: grade, recovery grade and absences of a class position in a
+-- subject and period ("01".."04" bimesters, "05" and "06" recovery exams).
+-- Stored grades: 0 no grade, 0.1 an actual zero, -1 no grade ("-"), else 0.2 to 10.0.
+CREATE TABLE UXADMED (
+  MEDNUMUNI   VARCHAR(2) NOT NULL,
+  MEDDATBIM   VARCHAR(2) NOT NULL,
+  MEDCODMAT   VARCHAR(3) NOT NULL,
+  MEDVALNOT   DOUBLE PRECISION,
+  MEDNUMSER   VARCHAR(2) NOT NULL,
+  MEDTIPTUR   VARCHAR(1) NOT NULL,
+  MEDFALME1   INTEGER,
+  MEDFALME2   INTEGER,
+  MEDDATLET   VARCHAR(4) NOT NULL,
+  MEDNUMCHA   VARCHAR(2) NOT NULL,
+  MEDNOTREC   DOUBLE PRECISION,
+  MEDNOTINI   DOUBLE PRECISION,
+  MEDNUMMAT   VARCHAR(5),
+  CONSTRAINT PK_UXADMED PRIMARY KEY (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM)
+);
+CREATE INDEX IX_UXADMED_ALUNO ON UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMMAT);
+
+-- Lessons given in a subject of a class per period (AULNUMDA1 may hold a fraction).
+CREATE TABLE UXADAUL (
+  AULNUMUNI   VARCHAR(2) NOT NULL,
+  AULDATLET   VARCHAR(4) NOT NULL,
+  AULNUMSER   VARCHAR(2) NOT NULL,
+  AULTIPTUR   VARCHAR(1) NOT NULL,
+  AULDATBIM   VARCHAR(2) NOT NULL,
+  AULCODMAT   VARCHAR(3) NOT NULL,
+  AULNUMDA1   DOUBLE PRECISION,
+  AULNUMDA2   DOUBLE PRECISION,
+  CONSTRAINT PK_UXADAUL PRIMARY KEY (AULNUMUNI, AULDATLET, AULNUMSER, AULTIPTUR, AULDATBIM, AULCODMAT)
+);
+
+-- Exemptions: the existence of a row exempts the class position from the subject
+-- in that bimester.
+CREATE TABLE UXADDSP (
+  DSPNUMUNI   VARCHAR(2) NOT NULL,
+  DSPANOLET   VARCHAR(4) NOT NULL,
+  DSPNUMSER   VARCHAR(2) NOT NULL,
+  DSPTIPTUR   VARCHAR(1) NOT NULL,
+  DSPNUMCHA   VARCHAR(2) NOT NULL,
+  DSPCODMAT   VARCHAR(3) NOT NULL,
+  DSPDATBIM   VARCHAR(2) NOT NULL,
+  CONSTRAINT PK_UXADDSP PRIMARY KEY (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM)
+);
+
+-- Final results of a class position in a subject (period "00", the yearly record):
+-- final grade and result letter ("A" approved, "R" retained).
+CREATE TABLE UXADATA (
+  ATANUMUNI   VARCHAR(2) NOT NULL,
+  ATADATLET   VARCHAR(4) NOT NULL,
+  ATANUMSER   VARCHAR(2) NOT NULL,
+  ATATIPTUR   VARCHAR(1) NOT NULL,
+  ATANUMCHA   VARCHAR(2) NOT NULL,
+  ATACODMAT   VARCHAR(3) NOT NULL,
+  ATADATBIM   VARCHAR(2) NOT NULL,
+  ATAVALNOT   DOUBLE PRECISION,
+  ATATIPRES   VARCHAR(1),
+  ATALETNOT   VARCHAR(4),
+  CONSTRAINT PK_UXADATA PRIMARY KEY (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM)
+);
+
+-- Occurrences of a class position. Two kinds of rows share the table:
+-- count rows (bimester, subject, occurrence code and count QTD) and dated rows
+-- (date DTOCOR and up to three occurrence codes). Neither kind has a full key.
+CREATE TABLE UXADALOC (
+  UNIDADE     VARCHAR(2),
+  ANO         VARCHAR(4),
+  BIM         VARCHAR(2),
+  SERIE       VARCHAR(4),
+  TURMA       VARCHAR(5),
+  CHAMADA     VARCHAR(2),
+  CODMAT      VARCHAR(3),
+  QTD         INTEGER,
+  CODOCOR1    VARCHAR(3),
+  CODOCOR2    VARCHAR(3),
+  CODOCOR3    VARCHAR(3),
+  DTOCOR      TIMESTAMP
+);
+CREATE INDEX IX_UXADALOC_TURMA ON UXADALOC (UNIDADE, ANO, SERIE, TURMA, CHAMADA);
+
+-- Work table of the occurrence export for the web site, rebuilt by every export.
+CREATE TABLE OCORREN (
+  UNIDADE     VARCHAR(2),
+  ANO         VARCHAR(4),
+  RGM         VARCHAR(5),
+  DATA        VARCHAR(10),
+  DESCRI      VARCHAR(200),
+  MES         VARCHAR(2)
+);
+
+/* ------------------------------------------------------------------------
+   Transcripts
+   ------------------------------------------------------------------------ */
+
+-- Transcript years: where and with which situation a student spent a school year
+-- and série ("KOVELA" as the school name marks a year spent in this school).
+CREATE TABLE UXADOUT (
+  OUTNUMUNI   VARCHAR(2) NOT NULL,
+  OUTNUMMAT   VARCHAR(5) NOT NULL,
+  OUTANOLET   VARCHAR(4) NOT NULL,
+  OUTNUMSER   VARCHAR(2) NOT NULL,
+  OUTNOMESC   VARCHAR(45),
+  OUTCIDESC   VARCHAR(25),
+  OUTESTESC   VARCHAR(2),
+  OUTOBSESC   VARCHAR(30),
+  OUTSITALU   VARCHAR(1),
+  OUTTOTCHO   INTEGER,
+  CONSTRAINT PK_UXADOUT PRIMARY KEY (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER)
+);
+
+-- Transcript grades: final grade or concept and workload of a subject in a year.
+-- NOTCARHOR 9999 means no workload.
+CREATE TABLE UXADNOT (
+  NOTNUMUNI   VARCHAR(2) NOT NULL,
+  NOTANOLET   VARCHAR(4) NOT NULL,
+  NOTNUMSER   VARCHAR(2) NOT NULL,
+  NOTCODMAT   VARCHAR(3) NOT NULL,
+  NOTNUMMAT   VARCHAR(5) NOT NULL,
+  NOTAVANOT   DOUBLE PRECISION,
+  NOTCARHOR   INTEGER,
+  NOTLETNOT   VARCHAR(4),
+  CONSTRAINT PK_UXADNOT PRIMARY KEY (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)
+);
+
+-- Transcript remark of a student per level ("1" primary, "2" secondary,
+-- "3" teacher training).
+CREATE TABLE UXADOBH2 (
+  OBH2NUMUNI  VARCHAR(2) NOT NULL,
+  OBH2NUMMAT  VARCHAR(5) NOT NULL,
+  OBH2CODGRA  VARCHAR(1) NOT NULL,
+  OBH2OBS     BLOB SUB_TYPE 1,
+  CONSTRAINT PK_UXADOBH2 PRIMARY KEY (OBH2NUMUNI, OBH2NUMMAT, OBH2CODGRA)
+);
+
+/* ------------------------------------------------------------------------
+   Teachers' grade-entry module, payment booklets and work tables
+   ------------------------------------------------------------------------ */
+
+-- Protocol of the grade submissions of the teachers' grade-entry module.
+CREATE TABLE UXADPROT (
+  PROTNUMUNI  VARCHAR(2),
+  PROTANOLET  VARCHAR(4),
+  PROTDATBIM  VARCHAR(2),
+  PROTCODPRO  VARCHAR(3),
+  PROTCODMAT  VARCHAR(3),
+  PROTNUMSER  VARCHAR(2),
+  PROTTIPTUR  VARCHAR(1),
+  PROTDATREG  TIMESTAMP
+);
+CREATE INDEX IX_UXADPROT_BIM ON UXADPROT (PROTNUMUNI, PROTANOLET, PROTDATBIM);
+
+-- Payment booklets: one row per instalment of a student in a school year
+-- (type "P", "M" or "E"). Imported rows may lack the type, so the key is a
+-- unique constraint that accepts empty key columns.
+CREATE TABLE UXADCAR (
+  CARNUMUNI   VARCHAR(2),
+  CARNUMBAN   INTEGER,
+  CARNUMMAT   VARCHAR(5),
+  CARVALPAG   DOUBLE PRECISION,
+  CARDATVEN   TIMESTAMP,
+  CARDATPAG   TIMESTAMP,
+  CARNUMPAR   VARCHAR(2),
+  CARVALMUL   DOUBLE PRECISION,
+  CARTIPPAG   VARCHAR(1),
+  CARTIPBAI   VARCHAR(1),
+  CARCODIND   VARCHAR(3),
+  CARVALURV   DOUBLE PRECISION,
+  CARVALBAN   DOUBLE PRECISION,
+  CARNUMSEQ   INTEGER,
+  CARNOSSO    VARCHAR(20),
+  CARDIGITO   VARCHAR(2),
+  CARENVIO    VARCHAR(1),
+  CARCODCON   VARCHAR(16),
+  CARCODMUL   VARCHAR(3),
+  CARSENHA    VARCHAR(10),
+  CARDATA     TIMESTAMP,
+  CARHORA     VARCHAR(8),
+  CARPERDES   DOUBLE PRECISION,
+  CARVALCAR   DOUBLE PRECISION,
+  CARCHEBAN   VARCHAR(5),
+  CARNUMCHE   VARCHAR(20),
+  CARPAG      VARCHAR(1),
+  CARANOLET   VARCHAR(4),
+  CARVALRES   DOUBLE PRECISION,
+  CARCONCHE   VARCHAR(20),
+  CARCODEVE   INTEGER,
+  CONSTRAINT UQ_UXADCAR UNIQUE (CARNUMUNI, CARANOLET, CARNUMMAT, CARNUMPAR, CARTIPPAG)
+);
+
+-- Label selection: the student numbers a user picked for special labels.
+-- Each print replaces the rows of its user.
+CREATE TABLE ETIQ (
+  USUARIO     VARCHAR(40),
+  NUM         VARCHAR(5),
+  CODIGO      VARCHAR(5)
+);
+CREATE INDEX IX_ETIQ_USUARIO ON ETIQ (USUARIO);
+
+COMMIT;

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Starts or stops a private Firebird server on 127.0.0.1 for the multi-desktop tests.
+# It runs the Debian server binary from a root folder of its own (configuration,
+# security database and lock files), so it neither needs nor touches a system service.
+#   scripts/fbserver.sh start DIR PORT   -> prints nothing, server listening on PORT
+#   scripts/fbserver.sh stop DIR
+set -euo pipefail
+cmd=${1:?start|stop}
+root=${2:?folder}
+FB=/usr/lib/x86_64-linux-gnu/firebird/3.0
+[ -d "$FB" ] || FB=$(dirname "$(dpkg -L libfbclient2 | grep '/firebird.msg$' | head -n1)")
+
+case "$cmd" in
+start)
+  port=${3:-3051}
+  user=${ISC_USER:-SYSDBA}
+  pass=${ISC_PASSWORD:?ISC_PASSWORD must hold the server password}
+  rm -rf "$root"; mkdir -p "$root/lock"
+  for x in firebird.msg plugins plugins.conf lib UDF; do
+    [ -e "$FB/$x" ] && ln -s "$FB/$x" "$root/$x"
+  done
+  # The character-set module is not found through a link: copy it.
+  cp -rL "$FB/intl" "$root/intl"
+  cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
+  cat > "$root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+UdfAccess = None
+ServerMode = Super
+CONF
+  cat > "$root/databases.conf" <<CONF
+security.db = $root/security3.fdb
+{
+	RemoteAccess = false
+}
+CONF
+  # The password lives only in this private security database.
+  printf "create or alter user %s password '%s' using plugin Srp;\ncommit;\n" "$user" "$pass" > "$root/user.sql"
+  FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql-fb -q -user SYSDBA "$root/security3.fdb" -i "$root/user.sql"
+  rm -f "$root/user.sql"
+  FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" setsid /usr/sbin/firebird >"$root/server.log" 2>&1 < /dev/null &
+  echo $! > "$root/pid"
+  for _ in $(seq 1 100); do
+    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then exit 0; fi
+    sleep 0.1
+  done
+  echo "fbserver: the server did not start" >&2
+  cat "$root/server.log" >&2 || true
+  exit 1
+  ;;
+stop)
+  if [ -f "$root/pid" ]; then
+    kill "$(cat "$root/pid")" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$(cat "$root/pid")" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$(cat "$root/pid")" 2>/dev/null || true
+    rm -f "$root/pid"
+  fi
+  ;;
+*) echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/connection.h"
+#include "platform/db/fbadmin.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::db;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+}  // namespace
+
+TEST(Settings, MissingOrEmptyPathFileGivesTheStartMessage) {
+  QTemporaryDir dir;
+  ConnectionSettings s;
+  QString msg;
+  EXPECT_FALSE(readSettings(dir.path(), &s, &msg));
+  EXPECT_EQ(msg, QStringLiteral("Verifique se existe o arquivo caminho.txt e se o servidor está operando!"));
+  writeFile(dir.filePath("caminho.txt"), "\r\n");
+  msg.clear();
+  EXPECT_FALSE(readSettings(dir.path(), &s, &msg));
+  EXPECT_EQ(msg, missingPathFileMessage());
+}
+
+TEST(Settings, ReadsFirstLineIniAndEnvironmentOverrides) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("CAMINHO.TXT"), "servidor/3051:/dados/uxa.fdb\r\nsegunda linha\r\n");
+  writeFile(dir.filePath("uxa.ini"), "[banco]\r\nusuario=secret\r\nsenha=abc\r\n");
+  const QByteArray oldUser = qgetenv("ISC_USER"), oldPass = qgetenv("ISC_PASSWORD");
+  qunsetenv("ISC_USER");
+  qunsetenv("ISC_PASSWORD");
+  ConnectionSettings s;
+  QString msg;
+  ASSERT_TRUE(readSettings(dir.path(), &s, &msg));
+  EXPECT_EQ(s.database, "servidor/3051:/dados/uxa.fdb");
+  EXPECT_EQ(s.user, "secret");
+  EXPECT_EQ(s.password, "abc");
+  EXPECT_TRUE(s.isRemote());
+  EXPECT_EQ(s.host(), "servidor");
+  EXPECT_EQ(s.port(), 3051);
+  qputenv("ISC_USER", "outro");
+  qputenv("ISC_PASSWORD", "xyz");
+  ASSERT_TRUE(readSettings(dir.path(), &s, &msg));
+  EXPECT_EQ(s.user, "outro");
+  EXPECT_EQ(s.password, "xyz");
+  if (oldUser.isEmpty()) qunsetenv("ISC_USER"); else qputenv("ISC_USER", oldUser);
+  if (oldPass.isEmpty()) qunsetenv("ISC_PASSWORD"); else qputenv("ISC_PASSWORD", oldPass);
+}
+
+TEST(Settings, ConnectionStringKinds) {
+  struct Case {
+    const char* text;
+    bool remote;
+    const char* host;
+    int port;
+  } cases[] = {
+      {"/var/dados/uxa.fdb", false, "", 3050},
+      {"C:\\UXA\\UXA.GDB", false, "", 3050},
+      {"C:/UXA/UXA.GDB", false, "", 3050},
+      {"servidor:C:\\UXA\\UXA.GDB", true, "servidor", 3050},
+      {"127.0.0.1/3051:/tmp/x.fdb", true, "127.0.0.1", 3051},
+      {"./uxa.fdb", false, "", 3050},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ConnectionSettings s;
+    s.database = QString::fromLatin1(c.text);
+    EXPECT_EQ(s.isRemote(), c.remote);
+    EXPECT_EQ(s.host(), QString::fromLatin1(c.host));
+    EXPECT_EQ(s.port(), c.port);
+  }
+}
+
+TEST(Open, UnreachableDatabasesGiveOneClearMessageWithoutThePassword) {
+  QTemporaryDir dir;
+  struct Case {
+    QString database;
+    QString reason;
+  } cases[] = {
+      {dir.filePath("nao-existe.fdb"), "arquivo do banco de dados não encontrado"},
+      {"127.0.0.1/1:/tmp/x.fdb", "servidor 127.0.0.1 não responde na porta 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database.toStdString());
+    ConnectionSettings s{c.database, "SYSDBA", "segredo123"};
+    QString msg;
+    QSqlDatabase db = openDatabase(s, "unreachable", &msg);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(msg, QStringLiteral("Não foi possível conectar ao banco de dados \"%1\": %2.")
+                       .arg(c.database, c.reason));
+    EXPECT_FALSE(msg.contains("segredo123"));
+    EXPECT_FALSE(QSqlDatabase::contains("unreachable"));
+  }
+}
+
+TEST(Open, NotADatabaseFile) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("lixo.fdb"), QByteArray(8192, 'x'));
+  ConnectionSettings s{dir.filePath("lixo.fdb"), "SYSDBA", "x"};
+  QString msg;
+  EXPECT_FALSE(openDatabase(s, "garbage", &msg).isOpen());
+  EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados"))) << msg.toStdString();
+  EXPECT_TRUE(msg.contains(QStringLiteral("inválido"))) << msg.toStdString();
+}
+
+TEST(Open, DatabaseWithoutTheSystemTablesIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("vazio.fdb");
+  QString err;
+  ASSERT_TRUE(createDatabase(path, "SYSDBA", "x", "CREATE TABLE OUTRA (A INTEGER);", &err)) << err.toStdString();
+  ConnectionSettings s{path, "SYSDBA", "x"};
+  QString msg;
+  EXPECT_FALSE(openDatabase(s, "notables", &msg).isOpen());
+  EXPECT_EQ(msg, QStringLiteral("Não foi possível conectar ao banco de dados \"%1\": o banco de dados não "
+                                "contém as tabelas do sistema.")
+                     .arg(path));
+}
+
+TEST(Open, WrongCredentialsOnAServer) {
+  if (!uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the embedded engine checks no password";
+  uxa::test::TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  ConnectionSettings s = tdb.settings();
+  s.password = "errada";
+  QString msg;
+  EXPECT_FALSE(openDatabase(s, "wrongpass", &msg).isOpen());
+  EXPECT_TRUE(msg.endsWith(QStringLiteral("usuário ou senha do banco de dados não aceitos."))) << msg.toStdString();
+  EXPECT_FALSE(msg.contains("errada"));
+}
