@@ -11,7 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 
 # Several desktops: the same database tests through a server on 127.0.0.1.
-SERVER_DIR="$(pwd)/$BUILD_DIR/fbserver"
+SERVER_DIR="$(realpath -m "$BUILD_DIR")/fbserver"
 PORT=${UXA_TEST_PORT:-3051}
 export ISC_USER=${ISC_USER:-SYSDBA}
 export ISC_PASSWORD=${ISC_PASSWORD:-$(awk -F= '/^\[/{sec=$0} sec=="[banco]" && $1=="senha"{print $2}' config/uxa.ini)}

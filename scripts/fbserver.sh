@@ -40,13 +40,28 @@ CONF
   rm -f "$root/user.sql"
   FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" setsid /usr/sbin/firebird >"$root/server.log" 2>&1 < /dev/null &
   echo $! > "$root/pid"
+  up=0
   for _ in $(seq 1 100); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then exit 0; fi
+    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then up=1; break; fi
     sleep 0.1
   done
-  echo "fbserver: the server did not start" >&2
-  cat "$root/server.log" >&2 || true
-  exit 1
+  if [ "$up" != 1 ]; then
+    echo "fbserver: the server did not start" >&2
+    cat "$root/server.log" >&2 || true
+    exit 1
+  fi
+  # Load the character-set module once before many clients arrive together.
+  cat > "$root/warm.sql" <<SQL
+SET SQL DIALECT 1;
+SET NAMES UTF8;
+CREATE DATABASE '127.0.0.1/$port:$root/warm.fdb' USER '$user' PASSWORD '$pass' DEFAULT CHARACTER SET WIN1252;
+CREATE TABLE T (A VARCHAR(10));
+INSERT INTO T VALUES ('ÁÇÃO');
+COMMIT;
+SQL
+  isql-fb -q -i "$root/warm.sql" >"$root/warm.log" 2>&1 || { cat "$root/warm.log" >&2; exit 1; }
+  rm -f "$root/warm.sql"
+  exit 0
   ;;
 stop)
   if [ -f "$root/pid" ]; then

@@ -21,7 +21,6 @@ QString statusText(const ISC_STATUS* status) {
   return text;
 }
 
-bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
 
 QByteArray quoted(const QString& value) {
   QString v = value;

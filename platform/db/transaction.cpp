@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace uxa::db {
@@ -107,7 +108,9 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
       tx.rollback();
     }
     if (nested || !isConflict(err)) break;
-    QThread::msleep(5 * (attempt + 1));
+    // Another desktop holds the row: wait a little, a random while so that two
+    // desktops do not meet again at the same moment.
+    QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
   }
   if (error) *error = err;
   return false;

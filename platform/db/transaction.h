@@ -42,6 +42,6 @@ bool isConflict(const QString& errorText);
 // action runs again, up to `attempts` times. `action` returns false with its
 // error text to roll back.
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
-                      QString* error, int attempts = 8);
+                      QString* error, int attempts = 60);
 
 }  // namespace uxa::db
