@@ -1,0 +1,17 @@
+// UXA: the administration program of the school's secretary's office.
+#include <QApplication>
+#include <QLocale>
+
+#include "core/shell/mainwindow.h"
+#include "core/shell/programs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("UXA - PARA AMBIENTE WINDOWS"));
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+  uxa::core::TMENU_REL window;
+  if (!window.startUp()) return 1;
+  window.showMaximized();
+  return app.exec();
+}

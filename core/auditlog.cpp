@@ -1,0 +1,46 @@
+#include "core/auditlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/textfiles.h"
+
+namespace uxa::core {
+
+QString nomeArquivoSeguro(const QString& nome) {
+  static const QString invalidos = QStringLiteral("<>:\"/\\|?*");
+  if (nome == QLatin1String(".")) return QStringLiteral("_");
+  QString seguro = nome;
+  seguro.replace(QStringLiteral(".."), QStringLiteral("_"));
+  for (QChar& c : seguro) {
+    if (c.unicode() < 32 || c.unicode() == 127 || invalidos.contains(c)) c = QLatin1Char('_');
+  }
+  return seguro;
+}
+
+QString arquivoLog(const QString& usuario) {
+  return nomeArquivoSeguro(usuario) + QStringLiteral("uxa.log");
+}
+
+void gravaLog(const QString& linha, const QString& arquivo, QStringList* memo, const QString& pasta) {
+  if (memo) memo->append(linha);
+
+  const QString nome = nomeArquivoSeguro(arquivo);
+  if (nome.isEmpty()) return;
+  const QDir dir(pasta.isEmpty() ? QDir::currentPath() : pasta);
+  const QString caminho = dir.filePath(nome);
+
+  if (!QFileInfo::exists(caminho)) {
+    // A new file begins with one empty line. NewOnly: a file that another
+    // copy of the program created meanwhile is not truncated.
+    QFile novo(caminho);
+    if (novo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      novo.write("\r\n");
+      novo.close();
+    }
+  }
+  appendTextLines(caminho, {linha});  // a failed write is ignored
+}
+
+}  // namespace uxa::core

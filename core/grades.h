@@ -1,0 +1,83 @@
+#pragma once
+// The school's rules for averaging grades and deciding results.
+//
+// Report cards, records, minutes and the final position call these routines
+// with the grade texts they print ("7,5", "0,0", "-", "D", ""), so most of
+// them take texts and return a text. All arithmetic is exact on the decimal
+// values (see Decimal): the thresholds below compare exactly as written.
+//
+// Reading a grade text: blanks around it are removed and the rest is read as
+// a number with the decimal comma. A number of zero or more is a grade;
+// "0,0" is a real zero and counts as a grade of value 0 wherever grades are
+// counted or averaged. "-", "", "D", a negative number (the -1 "no grade" of
+// two entry screens) and any text that is not a number are no grade: neither
+// summed nor counted, and never an error.
+#include <QString>
+#include <optional>
+
+#include "core/numbers.h"
+
+namespace uxa::core {
+
+// The grade of a grade text, or nothing when the text holds no grade.
+std::optional<Decimal> lerNota(const QString& texto);
+
+// Rounds to half points: with i the whole part (toward zero) and f the
+// fraction, 0.25 <= f <= 0.4999 or 0.5 <= f <= 0.7499 give i + 0.5,
+// 0.75 <= f <= 0.9999 give i + 1, any other fraction gives i (the narrow gaps
+// just below 0.5, 0.75 and 1 included: 5.49995 gives 5.0). A real value is
+// first taken to the nearest billionth, so 5.7499999999999991 is 5.75.
+Decimal arredondaNota(Decimal valor);
+double arredondaNota(double valor);
+
+// Mean of the four bimesters, rounded to half points, "#0.0"; "-" when no
+// bimester holds a grade. The bimester number and the subject code take no
+// part.
+QString mediaBimestres(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                       int bimestre = 0, const QString& materia = QString());
+
+// Final mean after stage "4" (the four bimesters) or "5" (with the recovery
+// exams r1 and r2). The four-bimester mean is taken to one decimal; four
+// grades summing to 23.0 (a mean of 5.75) give 5,5. At stage "5" a first
+// recovery grade averages with that mean and a second one replaces it. The
+// result is rounded to half points, "#0.0"; "D" when the four texts are "D"
+// and nothing else gives a mean; otherwise "-".
+QString mediaFinal(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                   const QString& r1, const QString& r2, const QString& estagio);
+
+// As mediaFinal with one recovery grade (stage 4 or 5). At stage 5 the mean
+// with the recovery grade is written "#0.0" without rounding to half points.
+QString mediaFinalB(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                    const QString& recuperacao, int estagio);
+
+// The grade, replaced by the recovery grade when there is one (even a lower
+// one); rounded to half points, "#0.0"; "-" when neither holds a grade.
+QString notaComRecuperacao(const QString& nota, const QString& recuperacao);
+
+// Annual mean, not rounded: the mean of the bimesters that hold a grade
+// (the texts "0,0" and "0,1" are real zeros), then averaged with the
+// recovery grade when there is one. 0 when nothing holds a grade.
+double mediaAnual(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                  const QString& recuperacao);
+// Sum of the four bimester grades divided by 4 (absent grades add nothing).
+double mediaAnual4(const QString& b1, const QString& b2, const QString& b3, const QString& b4);
+
+// Result code of a student in a subject: "-" (no result), "AP" (approved),
+// "RE" (to recovery), "RT" (retained) or "AC" (approved by the class
+// council). `flag` is the subject's MATREPROV ("N": never retains) or "AC".
+QString resultadoFinal(const QString& media, const QString& recuperacao, int estagio,
+                       const QString& flag);
+// The same with a pass mark of 5.0; the recovery grade and the flag take no
+// part.
+QString resultadoFinalB(const QString& media, const QString& recuperacao, int estagio,
+                        const QString& flag);
+
+// The class-council paragraph for council 1 to 5 of a school year (lines
+// separated by a carriage return alone); empty for another council.
+QString textoConselho(const QString& ano, const QString& conselho);
+
+// Pass test of a student list: true when more than two bimesters hold a grade
+// and their mean, to two decimals, is above 6.0.
+bool formataNota2(const QString& b1, const QString& b2, const QString& b3, const QString& b4);
+
+}  // namespace uxa::core

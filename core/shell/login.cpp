@@ -1,0 +1,186 @@
+#include "core/shell/login.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/shell/context.h"
+#include "core/shell/mainwindow.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+QString unitCodeFromInput(const QString& text) {
+  static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+  if (!whole.match(text).hasMatch()) return QStringLiteral("01");
+  bool ok = false;
+  const qlonglong n = text.trimmed().toLongLong(&ok);
+  if (!ok) return QStringLiteral("01");
+  return n < 0 ? QStringLiteral("-%1").arg(-n, 2, 10, QLatin1Char('0'))
+               : QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString invalidUnitMessage() { return QStringLiteral("Unidade invalida"); }
+
+bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!uxa::db::prepare(q, QStringLiteral("SELECT UNINUMUNI, UNIDESUNI, UNILOGO, UNIESCOLA FROM UXADUNI "
+                                          "WHERE UNINUMUNI = ?"),
+                        {code}, nullptr) ||
+      !q.exec() || !q.next())
+    return false;
+  unit->code = q.value(0).toString().trimmed();
+  unit->name = q.value(1).toString().trimmed();
+  unit->logo = q.value(2).toByteArray();
+  unit->model = q.value(3).toInt();
+  q.finish();
+  return true;
+}
+
+bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!uxa::db::prepare(q, QStringLiteral("SELECT USUDESUSU, USUPGMS, USUALTERA FROM UXADUSU "
+                                          "WHERE USUNUMUNI = ? AND USUSENHA = ? ORDER BY RDB$DB_KEY"),
+                        {unit, password}, nullptr) ||
+      !q.exec() || !q.next())
+    return false;
+  user->name = q.value(0).toString().trimmed();
+  user->rights = q.value(1).toString().trimmed();
+  user->mayChangeYear = q.value(2).toString().trimmed();
+  q.finish();
+  return true;
+}
+
+Tfrmpsw::Tfrmpsw(TMENU_REL* main) : QDialog(main), main_(main) {
+  setObjectName(QStringLiteral("frmpsw"));
+  setWindowTitle(QStringLiteral("Usuário"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  panel1_ = new QLabel(QStringLiteral(" "), this);
+  panel1_->setObjectName(QStringLiteral("Panel1"));
+  panel1_->setAlignment(Qt::AlignCenter);
+  panel1_->setMinimumHeight(40);
+  panel1_->setStyleSheet(QStringLiteral("QLabel { background: #1F3F7F; color: white; font-weight: bold; }"));
+  layout->addWidget(panel1_);
+
+  auto* unitRow = new QHBoxLayout;
+  auto* unitLabel = new QLabel(QStringLiteral("Unidade"), this);
+  eduni_ = new QLineEdit(this);
+  eduni_->setObjectName(QStringLiteral("eduni"));
+  eduni_->setMaxLength(2);
+  unitLabel->setBuddy(eduni_);
+  unitRow->addWidget(unitLabel);
+  unitRow->addWidget(eduni_);
+  layout->addLayout(unitRow);
+
+  auto* passRow = new QHBoxLayout;
+  auto* passLabel = new QLabel(QStringLiteral("Senha:"), this);
+  edsen_ = new QLineEdit(this);
+  edsen_->setObjectName(QStringLiteral("edsen"));
+  edsen_->setMaxLength(10);
+  edsen_->setEchoMode(QLineEdit::Password);
+  passLabel->setBuddy(edsen_);
+  passRow->addWidget(passLabel);
+  passRow->addWidget(edsen_);
+  layout->addLayout(passRow);
+
+  auto* buttons = new QHBoxLayout;
+  ok_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+  ok_->setObjectName(QStringLiteral("FBTN_ok"));
+  ok_->setFlat(true);
+  ok_->setAutoDefault(false);
+  sair_ = new QPushButton(QStringLiteral("Sair"), this);
+  sair_->setObjectName(QStringLiteral("Button1"));
+  sair_->setAutoDefault(false);
+  buttons->addWidget(ok_);
+  buttons->addWidget(sair_);
+  layout->addLayout(buttons);
+
+  image_ = new QLabel(this);
+  image_->setObjectName(QStringLiteral("DBImage1"));
+  image_->hide();
+
+  connect(edsen_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int pos = edsen_->cursorPosition();
+    edsen_->setText(t.toUpper());
+    edsen_->setCursorPosition(pos);
+  });
+  connect(eduni_, &QLineEdit::returnPressed, this, &Tfrmpsw::unitEntered);
+  connect(edsen_, &QLineEdit::returnPressed, ok_, &QPushButton::click);
+  connect(ok_, &QPushButton::clicked, this, &Tfrmpsw::confirm);
+  connect(sair_, &QPushButton::clicked, this, [this] { emit leaveProgram(); });
+  setFixedWidth(320);
+}
+
+bool Tfrmpsw::locateUnit(UnitRow* unit) {
+  const QString code = unitCodeFromInput(eduni_->text());
+  if (!findUnit(context().db(), code, unit)) return false;
+  panel1_->setText(unit->name);
+  main_->setUnitLabel(unit->code + QStringLiteral(" - ") + unit->name);
+  return true;
+}
+
+void Tfrmpsw::unitEntered() {
+  UnitRow unit;
+  if (!locateUnit(&unit)) {
+    eduni_->clear();
+    panel1_->setText(QStringLiteral(" "));
+    main_->setUnitLabel(QStringLiteral(" "));
+    return;
+  }
+  edsen_->setFocus();
+}
+
+void Tfrmpsw::confirm() {
+  UnitRow unit;
+  if (!locateUnit(&unit)) {
+    showError(invalidUnitMessage());
+    return;
+  }
+  main_->setUnitLogo(unit.logo);
+  main_->setSchoolModel(unit.model);
+
+  UserRow user;
+  if (!findUser(context().db(), unit.code, edsen_->text(), &user)) {
+    edsen_->clear();
+    if (++tries_ >= 3) finish();
+    return;
+  }
+  if (user.mayChangeYear == QLatin1String("N")) main_->setYearEditable(false);
+  main_->setLoggedUser(user.name, QDate::currentDate());
+  loggedIn_ = true;
+  context().direitosUsuario = user.rights;
+  finish();
+}
+
+void Tfrmpsw::finish() {
+  closing_ = true;
+  done(loggedIn_ ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void Tfrmpsw::reject() {
+  // Only the dialog's own steps close it.
+}
+
+void Tfrmpsw::closeEvent(QCloseEvent* event) {
+  // Alt+F4 and the like do not close the login: only its own steps do.
+  if (closing_)
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace uxa::core

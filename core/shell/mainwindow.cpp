@@ -1,0 +1,406 @@
+#include "core/shell/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "core/shell/context.h"
+#include "core/shell/login.h"
+#include "core/shell/programs.h"
+#include "core/shell/startup.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+namespace {
+const QString kMainTitle = QStringLiteral("MENU PRINCIPAL");
+}
+
+TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
+    : QMainWindow(parent), workDir_(workDir.isEmpty() ? QDir::currentPath() : workDir) {
+  setObjectName(QStringLiteral("MENU_REL"));
+  setWindowTitle(QStringLiteral("Trivelqua"));
+  setMouseTracking(true);
+  terminate_ = [] { QCoreApplication::exit(0); };
+
+  WorkingContext& ctx = context();
+  ctx = WorkingContext();
+  ctx.workDir = workDir_;
+
+  auto* central = new QWidget(this);
+  central->setMouseTracking(true);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* strip = new QWidget(central);
+  strip->setObjectName(QStringLiteral("ScrollBox1"));
+  strip->setFixedHeight(31);
+  buildToolbar(strip);
+  layout->addWidget(strip);
+
+  titulo_ = new QWidget(central);
+  titulo_->setObjectName(QStringLiteral("Ptitulo"));
+  titulo_->setFixedHeight(27);
+  titulo_->setAutoFillBackground(true);
+  QPalette tp = titulo_->palette();
+  tp.setColor(QPalette::Window, QColor(0x1F, 0x3F, 0x7F));
+  tp.setColor(QPalette::WindowText, Qt::white);
+  titulo_->setPalette(tp);
+  auto* tl = new QHBoxLayout(titulo_);
+  tl->setContentsMargins(6, 0, 6, 0);
+  luni_ = new QLabel(QStringLiteral(" "), titulo_);
+  luni_->setObjectName(QStringLiteral("LUNI"));
+  lmem_ = new QLabel(kMainTitle, titulo_);
+  lmem_->setObjectName(QStringLiteral("lmem"));
+  lmem_->setAlignment(Qt::AlignCenter);
+  QFont bold = lmem_->font();
+  bold.setBold(true);
+  lmem_->setFont(bold);
+  auto* anoLabel = new QLabel(QStringLiteral("Ano"), titulo_);
+  year_ = new QComboBox(titulo_);
+  year_->setObjectName(QStringLiteral("EdAnoLetivo"));
+  year_->setEditable(false);
+  year_->setMinimumWidth(70);
+  tl->addWidget(luni_, 2);
+  tl->addWidget(lmem_, 3);
+  tl->addWidget(anoLabel);
+  tl->addWidget(year_);
+  layout->addWidget(titulo_);
+
+  auto* area = new QWidget(central);
+  area->setMouseTracking(true);
+  layout->addWidget(area, 1);
+
+  logo_ = new QLabel(central);
+  logo_->setObjectName(QStringLiteral("logo"));
+  logo_->setFixedSize(105, 105);
+  logo_->hide();
+  timbre_ = new QTextEdit(central);
+  timbre_->setObjectName(QStringLiteral("timbre"));
+  timbre_->hide();
+  memolog_ = new QPlainTextEdit(central);
+  memolog_->setObjectName(QStringLiteral("memolog"));
+  memolog_->hide();
+
+  setCentralWidget(central);
+  buildMenu();
+
+  connect(year_, &QComboBox::currentTextChanged, this, &TMENU_REL::yearChanged);
+  setTitleSink([this](const QString& t) { setTitle(t); });
+}
+
+TMENU_REL::~TMENU_REL() {
+  setTitleSink(nullptr);
+  setDockFrame(DockFrame());
+}
+
+void TMENU_REL::buildToolbar(QWidget* strip) {
+  auto* tb = new QHBoxLayout(strip);
+  tb->setContentsMargins(2, 0, 2, 0);
+  tb->setSpacing(1);
+  const QStyle::StandardPixmap icons[] = {
+      QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView, QStyle::SP_DialogApplyButton,
+      QStyle::SP_FileIcon,               QStyle::SP_FileDialogContentsView, QStyle::SP_DirIcon,
+      QStyle::SP_BrowserReload,          QStyle::SP_FileDialogListView, QStyle::SP_DirHomeIcon,
+      QStyle::SP_MediaSeekForward,       QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogSaveButton,
+      QStyle::SP_ComputerIcon};
+  int i = 0;
+  for (const QString& name : toolbarOrder()) {
+    auto* b = new QToolButton(strip);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(icons[i++ % 13]));
+    b->setFixedSize(29, 29);
+    tb->addWidget(b);
+    toolButtons_.insert(name, b);
+  }
+  tb->addStretch(1);
+  lUser_ = new QLabel(QStringLiteral(" "), strip);
+  lUser_->setObjectName(QStringLiteral("l_user"));
+  tb->addWidget(lUser_);
+}
+
+void TMENU_REL::buildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu2"));
+  // The top menus in their order; "Listas" and "Finalizar" are entries of the bar itself.
+  for (const QString& top : menuBarOrder()) {
+    if (top == QLatin1String("Listas") || top == QLatin1String("Finalizar")) continue;
+    QMenu* m = new QMenu(top, bar);
+    m->setObjectName(top);
+    menus_.insert(top, m);
+  }
+  const FormRegistry& reg = FormRegistry::instance();
+  QMap<QString, QAction*> barEntries;
+  for (const MenuEntry& entry : menuTable()) {
+    QMenu* menu = nullptr;
+    if (!entry.menuPath.isEmpty()) {
+      const QStringList path = entry.menuPath.split(QLatin1Char('/'));
+      menu = menus_.value(path.first());
+      for (int k = 1; k < path.size() && menu; ++k) {
+        const QString key = path.mid(0, k + 1).join(QLatin1Char('/'));
+        if (!menus_.contains(key)) {
+          QMenu* sub = menu->addMenu(path[k]);
+          sub->setObjectName(path[k]);
+          menus_.insert(key, sub);
+        }
+        menu = menus_.value(key);
+      }
+    }
+    auto* action = new QAction(entry.caption, this);
+    action->setObjectName(entry.item);
+    // The program exists only once its form class is registered.
+    bool available = true;
+    if (entry.way == OpenWay::Generic || entry.way == OpenWay::Direct) {
+      for (const FormVariant& v : entry.variants) available = available && reg.has(v.className);
+    }
+    action->setVisible(!entry.hidden && available);
+    action->setEnabled(!entry.disabled);
+    action->setProperty("available", available);
+    const MenuEntry* e = &entry;
+    connect(action, &QAction::triggered, this, [this, e] { runEntry(*e); });
+    actions_.insert(entry.item, action);
+    if (menu) {
+      if (entry.separatorBefore) menu->addSeparator();
+      menu->addAction(action);
+    } else {
+      barEntries.insert(entry.caption, action);
+    }
+    if (!entry.toolButton.isEmpty()) {
+      if (QToolButton* b = toolButtons_.value(entry.toolButton)) {
+        b->setToolTip(entry.hint);
+        b->setEnabled(available && !entry.disabled);
+        connect(b, &QToolButton::clicked, action, &QAction::trigger);
+      }
+    }
+  }
+  for (const QString& top : menuBarOrder()) {
+    if (QMenu* m = menus_.value(top))
+      bar->addMenu(m);
+    else if (QAction* a = barEntries.value(top))
+      bar->addAction(a);
+  }
+}
+
+QString TMENU_REL::title() const { return lmem_->text(); }
+
+void TMENU_REL::setTitle(const QString& text) { lmem_->setText(text); }
+
+bool TMENU_REL::startUp() {
+  WorkingContext& ctx = context();
+  QDir dir(workDir_);
+  // The letterhead, when the file exists.
+  for (const QString& e : dir.entryList(QDir::Files)) {
+    if (e.compare(QLatin1String("timbre.rtf"), Qt::CaseInsensitive) == 0) {
+      QFile f(dir.filePath(e));
+      if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.readAll();
+    }
+  }
+  uxa::db::ConnectionSettings settings;
+  QString message;
+  if (!uxa::db::readSettings(workDir_, &settings, &message)) {
+    showError(message);
+    return false;
+  }
+  ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QSqlDatabase db = uxa::db::openDatabase(settings, ctx.connectionName, &message);
+  if (!db.isOpen()) connectionError_ = message;
+  lerAnoLetivo();
+  return true;
+}
+
+void TMENU_REL::lerAnoLetivo() {
+  QString error;
+  QStringList years;
+  if (connectionError_.isEmpty()) {
+    years = schoolYears(context().db(), &error);
+    if (!error.isEmpty()) showError(uxa::db::describeError(error));
+  } else {
+    // The year query is the first to need the database: say once why it cannot.
+    showError(connectionError_);
+  }
+  year_->blockSignals(true);
+  year_->clear();
+  year_->addItems(years);
+  const QString current = QString::number(QDate::currentDate().year());
+  const QString wanted = readYearFile(workDir_, current);
+  year_->setCurrentIndex(yearIndex(years, wanted));
+  year_->blockSignals(false);
+  yearChanged();
+}
+
+void TMENU_REL::yearChanged() { context().year = year_->currentText(); }
+
+bool TMENU_REL::event(QEvent* ev) {
+  if (ev->type() == QEvent::WindowActivate) {
+    setTitle(kMainTitle);
+    if (!context().loginExibido) {
+      // After the activation has been handled: the login is modal.
+      QMetaObject::invokeMethod(this, &TMENU_REL::openLogin, Qt::QueuedConnection);
+      context().loginExibido = true;
+    }
+  }
+  return QMainWindow::event(ev);
+}
+
+void TMENU_REL::openLogin() {
+  context().loginExibido = true;
+  auto* dialog = new Tfrmpsw(this);
+  connect(dialog, &Tfrmpsw::leaveProgram, this, &TMENU_REL::terminateNow);
+  connect(dialog, &QDialog::finished, this, [this, dialog](int) { loginClosed(dialog->tentativasLogin()); });
+  modalRunner().run(dialog);
+}
+
+void TMENU_REL::setUnitLabel(const QString& text) {
+  luni_->setText(text);
+  context().unitLabel = text;
+}
+
+void TMENU_REL::setUnitLogo(const QByteArray& picture) {
+  QImage image;
+  image.loadFromData(picture);
+  context().logo = image;
+  logo_->setPixmap(QPixmap::fromImage(image));
+}
+
+void TMENU_REL::setSchoolModel(int model) {
+  context().modeloEscola = model;
+  if (model == 3)
+    if (QAction* a = actions_.value(QStringLiteral("dochCN")))
+      a->setVisible(a->property("available").toBool());
+}
+
+void TMENU_REL::setYearEditable(bool editable) { year_->setEnabled(editable); }
+
+void TMENU_REL::setLoggedUser(const QString& name, const QDate& date) {
+  context().usuarioLogado = name;
+  lUser_->setText(QStringLiteral("Usuário:") + name + QStringLiteral(" - ") +
+                  date.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TMENU_REL::loginClosed(int failedAttempts) {
+  if (failedAttempts >= 3) close();
+  const QString y = year_->currentText().trimmed();
+  if (y.isEmpty() || y.size() != 4) {
+    const int i = year_->findText(QString::number(QDate::currentDate().year()));
+    if (i >= 0) year_->setCurrentIndex(i);
+  }
+}
+
+void TMENU_REL::terminateNow() {
+  terminating_ = true;
+  if (terminate_) terminate_();
+}
+
+void TMENU_REL::runEntry(const MenuEntry& entry) {
+  switch (entry.way) {
+    case OpenWay::CloseMain:
+      close();
+      return;
+    case OpenWay::Repair:
+      runRepair();
+      return;
+    case OpenWay::Generic:
+    case OpenWay::Direct: {
+      DockFrame frame;
+      frame.owner = this;
+      frame.left = 2;
+      frame.top = titulo_->mapToGlobal(QPoint(0, 0)).y() + 70;
+      frame.height = height();
+      setDockFrame(frame);
+      openEntry(entry, this);
+      return;
+    }
+    case OpenWay::None:
+      return;
+  }
+}
+
+// A fixed correction of one student's transcript rows, kept for the office:
+// only with the right to the transcript grades, after a confirmation, for the
+// logged-in unit, in one transaction; success is said only after the commit.
+void TMENU_REL::runRepair() {
+  if (!verificaAcesso(programCode(7, QStringLiteral("Manutenção (Campos/dados)")))) return;
+  if (!askYesNo(QStringLiteral("Alterar o RGM 06521 para 06660 nos dados do histórico desta unidade?")))
+    return;
+  QSqlDatabase db = context().db();
+  const QString unit = context().unitCode();
+  QString error;
+  const bool ok = uxa::db::runInTransaction(db, [&](QString* err) {
+    if (!uxa::db::execute(db, QStringLiteral("UPDATE UXADOUT SET OUTNUMMAT = ? WHERE OUTNUMMAT = ? AND OUTNUMUNI = ?"),
+                          {QStringLiteral("06660"), QStringLiteral("06521"), unit}, err)) {
+      *err = QStringLiteral("erro arq escolas");
+      return false;
+    }
+    if (!uxa::db::execute(db, QStringLiteral("UPDATE UXADNOT SET NOTNUMMAT = ? WHERE NOTNUMMAT = ? AND NOTNUMUNI = ?"),
+                          {QStringLiteral("06660"), QStringLiteral("06521"), unit}, err)) {
+      *err = QStringLiteral("erro arq notas");
+      return false;
+    }
+    return true;
+  }, &error);
+  if (ok)
+    showInfo(QStringLiteral("dados histórico rgm: 06660  alterados"));
+  else
+    showError(error.startsWith(QLatin1String("erro arq")) ? error : QStringLiteral("erro ao conectar"));
+}
+
+void TMENU_REL::mouseMoveEvent(QMouseEvent* event) {
+  setTitle(kMainTitle);
+  QMainWindow::mouseMoveEvent(event);
+}
+
+void TMENU_REL::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+      focusNextChild();
+      return;
+    case Qt::Key_Up:
+      focusPreviousChild();
+      return;
+    default:
+      QMainWindow::keyPressEvent(event);
+  }
+}
+
+void TMENU_REL::closeEvent(QCloseEvent* event) {
+  if (!terminating_) shutdown();
+  event->accept();
+}
+
+void TMENU_REL::shutdown() {
+  if (shutdownDone_) return;
+  shutdownDone_ = true;
+  WorkingContext& ctx = context();
+  QString y = year_->currentText();
+  if (y.trimmed().isEmpty()) y = QString::number(QDate::currentDate().year());
+  writeYearFile(workDir_, y);
+  memolog_->setPlainText(ctx.memolog.join(QLatin1Char('\n')));
+  if (ctx.db().isOpen()) {
+    QString unit = ctx.unitLabel.left(2);
+    if (unit.trimmed().isEmpty()) unit = QStringLiteral(" ");
+    writeRunLog(ctx.db(), unit, ctx.usuarioLogado, ctx.memolog, QDateTime::currentDateTime());
+  }
+  uxa::db::closeDatabase(ctx.connectionName);
+}
+
+}  // namespace uxa::core

@@ -1,0 +1,92 @@
+#pragma once
+// The main window: owns the connection, opens the login on its first
+// activation, carries the numbered menu and toolbar, holds the working
+// context, and on closing keeps the school year and the run's log.
+#include <QDate>
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTextEdit;
+class QToolButton;
+
+namespace uxa::core {
+
+struct MenuEntry;
+
+class TMENU_REL : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `workDir`: the working directory (caminho.txt, ano.txt, timbre.rtf ...).
+  explicit TMENU_REL(const QString& workDir = QString(), QWidget* parent = nullptr);
+  ~TMENU_REL() override;
+
+  // The creation steps: letterhead, connection string and connection, year box.
+  // False when caminho.txt is missing: its message was shown and the program
+  // must end.
+  bool startUp();
+  void lerAnoLetivo();
+
+  // The login, once per run (the first activation calls it).
+  void openLogin();
+
+  // What the login sets.
+  void setUnitLabel(const QString& text);
+  void setUnitLogo(const QByteArray& picture);
+  void setSchoolModel(int model);
+  void setYearEditable(bool editable);
+  void setLoggedUser(const QString& name, const QDate& date);
+  void loginClosed(int failedAttempts);
+
+  // Ends at once, without the shutdown steps (the login's "Sair").
+  void terminateNow();
+  // How the program ends at once (tests replace it).
+  void setTerminate(std::function<void()> terminate) { terminate_ = std::move(terminate); }
+
+  QAction* menuAction(const QString& item) const { return actions_.value(item); }
+  QToolButton* toolButton(const QString& name) const { return toolButtons_.value(name); }
+  QString title() const;
+  bool shutdownDone() const { return shutdownDone_; }
+  // The error of the connection at start, if any.
+  QString connectionError() const { return connectionError_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildMenu();
+  void buildToolbar(QWidget* strip);
+  void runEntry(const MenuEntry& entry);
+  void runRepair();
+  void shutdown();
+  void setTitle(const QString& text);
+  void yearChanged();
+
+  QString workDir_;
+  QLabel* lmem_ = nullptr;
+  QLabel* luni_ = nullptr;
+  QLabel* lUser_ = nullptr;
+  QComboBox* year_ = nullptr;
+  QLabel* logo_ = nullptr;
+  QTextEdit* timbre_ = nullptr;
+  QPlainTextEdit* memolog_ = nullptr;
+  QWidget* titulo_ = nullptr;
+  QMap<QString, QAction*> actions_;
+  QMap<QString, QToolButton*> toolButtons_;
+  QMap<QString, QMenu*> menus_;
+  std::function<void()> terminate_;
+  QString connectionError_;
+  bool terminating_ = false;
+  bool shutdownDone_ = false;
+};
+
+}  // namespace uxa::core

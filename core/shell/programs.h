@@ -1,0 +1,136 @@
+#pragma once
+// The numbered programs: the menu table, the registry of program form
+// classes, the rights check and the opener.
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+namespace uxa::core {
+
+// ---------------------------------------------------------------------------
+// Program forms
+
+// Base of every program form: shown modally, docked under the main window's
+// title bar, deleted when it closes (its form variable then clears itself).
+class ProgramForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ProgramForm(QWidget* owner = nullptr);
+};
+
+using FormFactory = std::function<QDialog*(QWidget* owner)>;
+
+// Program form classes by name, each with its form variable (the one
+// instance that exists while the form is open).
+class FormRegistry {
+ public:
+  static FormRegistry& instance();
+  void add(const QString& className, const QString& formVariable, FormFactory factory);
+  bool has(const QString& className) const;
+  QString formVariable(const QString& className) const;
+  QDialog* create(const QString& className, QWidget* owner) const;
+  // The form variable of a class (empty while no instance exists).
+  QPointer<QDialog>& variable(const QString& className);
+  void clear();
+
+ private:
+  struct Entry {
+    QString formVariable;
+    FormFactory factory;
+  };
+  QMap<QString, Entry> classes_;
+  QMap<QString, QPointer<QDialog>> variables_;
+};
+
+// ---------------------------------------------------------------------------
+// The menu table
+
+enum class OpenWay { Generic, Direct, CloseMain, Repair, None };
+
+struct FormVariant {
+  QSet<int> models;  // empty: the class for every other model
+  QString className;
+};
+
+struct MenuEntry {
+  QString item;       // object name of the menu entry
+  QString menuPath;   // "Secretaria", "Documentos/Histórico", "" for the menu bar
+  QString caption;
+  int number = 0;     // program number; 0 for none
+  OpenWay way = OpenWay::None;
+  QList<FormVariant> variants;
+  bool disabled = false;
+  bool hidden = false;
+  bool separatorBefore = false;
+  QString toolButton;  // toolbar button that clicks this entry
+  QString hint;
+  QString captionOverride;  // caption given to the form before it is shown
+};
+
+// Every entry in menu order.
+const QList<MenuEntry>& menuTable();
+// The top-level menus in order.
+QStringList menuBarOrder();
+// The toolbar buttons, left to right.
+QStringList toolbarOrder();
+// The form class an entry opens for a school model ("" when none).
+QString formClassFor(const MenuEntry& entry, int model);
+
+// ---------------------------------------------------------------------------
+// Rights
+
+// "Corva" + number as "000" + "-" + caption.
+QString programCode(int number, const QString& caption);
+// The number in characters 6 to 8 of a program code (0 when not a number).
+int numberFromCode(const QString& code);
+// True when character `number` (from 1) of the rights string is 'S'.
+bool hasRight(const QString& rights, int number);
+
+// "Acesso negado."
+QString accessDeniedMessage();
+// "ano letivo não pode estar vazio"
+QString emptyYearMessage();
+
+// Checks the logged-in user's right to the program of `code`; shows
+// "Acesso negado." when refused.
+bool verificaAcesso(const QString& code);
+
+// ---------------------------------------------------------------------------
+// Showing program forms
+
+// How program forms are shown modally (a test installs its own).
+class ModalRunner {
+ public:
+  virtual ~ModalRunner() = default;
+  virtual int run(QDialog* form) = 0;
+};
+ModalRunner& modalRunner();
+void setModalRunner(ModalRunner* runner);  // nullptr: exec()
+
+// Where forms are docked: the main window's title bar.
+struct DockFrame {
+  QWidget* owner = nullptr;  // the main window
+  int left = 2;
+  int top = 0;               // top of the title bar plus 70, in screen coordinates
+  int height = 0;            // the main window's height
+};
+void setDockFrame(const DockFrame& frame);
+const DockFrame& dockFrame();
+
+// Shows a created program form: refuses it with an empty year or without the
+// right (freeing it), otherwise shows it modally, docked. Returns true when shown.
+// `setTitle` receives the title line ("Corva" + number + "-" + caption).
+bool exibeForm(QDialog* form, int number);
+// Creates the form of `className` (when its variable is empty) and shows it.
+bool abrePrograma(int number, const QString& className, QWidget* owner = nullptr);
+// Opens the program of a menu entry, with the variant of the current school model.
+bool openEntry(const MenuEntry& entry, QWidget* mainWindow);
+
+// The title line shown while a program is open ("MENU PRINCIPAL" otherwise).
+void setTitleSink(std::function<void(const QString&)> sink);
+
+}  // namespace uxa::core

@@ -1,0 +1,31 @@
+#pragma once
+// Start-up and shutdown steps that need no window: the year file, the choice
+// of the year, the run-log row.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace uxa::core {
+
+// The school years of the year box: PARDATLET of unit "01", in order.
+QStringList schoolYears(QSqlDatabase db, QString* error = nullptr);
+
+// The year of "ano.txt" in `dir`; when the file is missing it is created
+// holding `currentYear`. A file that holds no four-digit year gives `currentYear`.
+QString readYearFile(const QString& dir, const QString& currentYear);
+// Rewrites "ano.txt" with `year` as its only line. Errors are ignored.
+void writeYearFile(const QString& dir, const QString& year);
+
+// Index of `year` in `years`, or -1 when it is not there.
+int yearIndex(const QStringList& years, const QString& year);
+
+// "Não houve ocorrência " + date and time, for a run that logged nothing.
+QString emptyRunLogText(const QDateTime& now);
+
+// Appends the run's row to UXADLOG: unit code, user, moment and the run log
+// (the empty-run text when it holds only blanks). Returns false on failure.
+bool writeRunLog(QSqlDatabase db, const QString& unitCode, const QString& user,
+                 const QStringList& memo, const QDateTime& now, QString* error = nullptr);
+
+}  // namespace uxa::core

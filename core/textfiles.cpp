@@ -1,0 +1,85 @@
+#include "core/textfiles.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace uxa::core {
+
+namespace {
+
+QByteArray encodeLines(const QStringList& lines, const char* encoding) {
+  QByteArray out;
+  for (const QString& line : lines) {
+    out += encodeText(line, encoding);
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+QByteArray encodeText(const QString& text, const char* encoding) {
+  QStringEncoder encoder(encoding);
+  if (!encoder.isValid()) return text.toLatin1();
+  QByteArray out = encoder.encode(text);
+  if (!encoder.hasError()) return out;
+  // Some character has no byte in the code page: encode one code point at a
+  // time and put "?" in its place, as Windows does.
+  out.clear();
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+    QStringEncoder one(encoding);
+    const QByteArray b = one.encode(QStringView(text).mid(i, len));
+    out += one.hasError() || b.isEmpty() ? QByteArray("?") : b;
+    i += len;
+  }
+  return out;
+}
+
+QString decodeText(const QByteArray& bytes, const char* encoding) {
+  QStringDecoder decoder(encoding);
+  if (!decoder.isValid()) return QString::fromLatin1(bytes);
+  return decoder.decode(bytes);
+}
+
+bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const QByteArray bytes = encodeLines(lines, encoding);
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  file.close();
+  return written && file.error() == QFileDevice::NoError;
+}
+
+bool writeTextFile(const QString& path, const QStringList& lines, const char* encoding) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = encodeLines(lines, encoding);
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+std::optional<QStringList> readTextFile(const QString& path, const char* encoding) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString text = decodeText(file.readAll(), encoding);
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  QStringList lines;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+    if (nl < 0) nl = text.size();
+    qsizetype end = nl;
+    if (end > start && text[end - 1] == QLatin1Char('\r')) --end;
+    lines << text.mid(start, end - start);
+    start = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace uxa::core

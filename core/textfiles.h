@@ -1,0 +1,34 @@
+#pragma once
+// Text files in the working directory (audit log, backups, exports, batch
+// files) are Windows-1252 with CR LF line ends, as the school's other
+// programs and editors read them.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace uxa::core {
+
+// Encodes `text` in the named single-byte code page ("windows-1252",
+// "CP850"); a character the code page lacks becomes "?".
+QByteArray encodeText(const QString& text, const char* encoding = "windows-1252");
+QString decodeText(const QByteArray& bytes, const char* encoding = "windows-1252");
+
+inline QByteArray encodeWindows1252(const QString& text) { return encodeText(text); }
+inline QString decodeWindows1252(const QByteArray& bytes) { return decodeText(bytes); }
+
+// Appends each line followed by CR LF, creating the file when missing.
+// Returns false when the file cannot be opened or written.
+bool appendTextLines(const QString& path, const QStringList& lines,
+                     const char* encoding = "windows-1252");
+
+// Writes the whole file atomically (the old file stays intact until the new
+// one is complete): each line followed by CR LF.
+bool writeTextFile(const QString& path, const QStringList& lines,
+                   const char* encoding = "windows-1252");
+
+// The lines of a text file (CR LF or LF ends; a final line end adds no empty
+// line). Nothing when the file cannot be read.
+std::optional<QStringList> readTextFile(const QString& path, const char* encoding = "windows-1252");
+
+}  // namespace uxa::core

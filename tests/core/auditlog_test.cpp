@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/auditlog.h"
+#include "tests/core/printers.h"
+
+namespace core = uxa::core;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return f.readAll();
+}
+
+}  // namespace
+
+TEST(AuditLogFileName, IsOneSafeFileNameComponent) {
+  struct Case {
+    const char* user;
+    const char* safe;
+  };
+  const Case cases[] = {
+      {"MARIA", "MARIA"},
+      {"JOSÉ DA SILVA", "JOSÉ DA SILVA"},
+      {"../x", "__x"},
+      {"..\\..\\win", "____win"},
+      {"a/b\\c", "a_b_c"},
+      {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+      {"a..b", "a_b"},
+      {"a.b", "a.b"},
+      {".", "_"},
+      {"tab\there", "tab_here"},
+      {"/etc/passwd", "_etc_passwd"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::nomeArquivoSeguro(QString::fromUtf8(c.user)), QString::fromUtf8(c.safe)) << c.user;
+    EXPECT_EQ(core::arquivoLog(QString::fromUtf8(c.user)), QString::fromUtf8(c.safe) + "uxa.log") << c.user;
+  }
+}
+
+TEST(GravaLog, AppendsToTheMemoAndTheUsersFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList memo;
+  const QString line1 = QStringLiteral("JOSÉ al 05/03/2009 10:11:12 Aulas dadas SERIE:1S TURMA:A Discip.:001");
+  const QString line2 = QStringLiteral("JOSÉ ex 05/03/2009 10:12:00 Dispensa rgm:00012");
+
+  // The first call creates the file with an empty first line.
+  core::gravaLog(line1, core::arquivoLog(QStringLiteral("JOSÉ")), &memo, dir.path());
+  const QString file = dir.filePath(QStringLiteral("JOSÉuxa.log"));
+  const QByteArray first = "\r\nJOS\xC9 al 05/03/2009 10:11:12 Aulas dadas SERIE:1S TURMA:A Discip.:001\r\n";
+  EXPECT_EQ(readBytes(file), first);
+
+  core::gravaLog(line2, core::arquivoLog(QStringLiteral("JOSÉ")), &memo, dir.path());
+  EXPECT_EQ(readBytes(file), first + "JOS\xC9 ex 05/03/2009 10:12:00 Dispensa rgm:00012\r\n");
+  EXPECT_EQ(memo, QStringList({line1, line2}));
+
+  // An empty line gives an empty memo line and an empty file line.
+  core::gravaLog(QString(), "JOSÉuxa.log", &memo, dir.path());
+  EXPECT_EQ(memo.size(), 3);
+  EXPECT_EQ(memo.last(), QString());
+  EXPECT_TRUE(readBytes(file).endsWith("rgm:00012\r\n\r\n"));
+
+  // Without a memo the file still gets the line.
+  core::gravaLog("sem memo", "JOSÉuxa.log", nullptr, dir.path());
+  EXPECT_TRUE(readBytes(file).endsWith("\r\nsem memo\r\n"));
+}
+
+TEST(GravaLog, NeverWritesOutsideTheFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  ASSERT_TRUE(QDir(root.path()).mkdir("work"));
+  const QString work = root.filePath("work");
+  QStringList memo;
+
+  core::gravaLog("linha", core::arquivoLog("../fora"), &memo, work);
+  EXPECT_EQ(memo, QStringList({"linha"}));
+  EXPECT_FALSE(QFile::exists(root.filePath("forauxa.log")));
+  EXPECT_EQ(readBytes(QDir(work).filePath("__forauxa.log")), QByteArray("\r\nlinha\r\n"));
+  // The file-name argument itself is made safe, whoever composed it.
+  core::gravaLog("outra", "../x/yuxa.log", &memo, work);
+  EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(readBytes(QDir(work).filePath("__x_yuxa.log")), QByteArray("\r\noutra\r\n"));
+}
+
+TEST(GravaLog, IgnoresFileErrorsButKeepsTheMemoLine) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList memo;
+  core::gravaLog("linha", "MARIAuxa.log", &memo, dir.filePath("nao/existe"));
+  EXPECT_EQ(memo, QStringList({"linha"}));
+  EXPECT_FALSE(QFile::exists(dir.filePath("nao/existe/MARIAuxa.log")));
+
+  // A folder in the place of the file.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("PEDROuxa.log"));
+  core::gravaLog("outra", "PEDROuxa.log", &memo, dir.path());
+  EXPECT_EQ(memo, QStringList({"linha", "outra"}));
+}
+
+TEST(GravaLog, WritesInTheCurrentWorkingDirectoryByDefault) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  core::gravaLog("linha", "ANAuxa.log", nullptr);
+  QDir::setCurrent(before);
+  EXPECT_EQ(readBytes(dir.filePath("ANAuxa.log")), QByteArray("\r\nlinha\r\n"));
+}
