@@ -265,7 +265,7 @@ void TMENU_REL::openLogin() {
   auto* dialog = new Tfrmpsw(this);
   connect(dialog, &Tfrmpsw::leaveProgram, this, &TMENU_REL::terminateNow);
   connect(dialog, &QDialog::finished, this, [this, dialog](int) { loginClosed(dialog->tentativasLogin()); });
-  modalRunner().run(dialog);
+  uxa::runModal(dialog);
 }
 
 void TMENU_REL::setUnitLabel(const QString& text) {

@@ -208,12 +208,6 @@ bool verificaAcesso(const QString& code) {
 
 namespace {
 
-class ExecRunner : public ModalRunner {
- public:
-  int run(QDialog* form) override { return form->exec(); }
-};
-
-ModalRunner* g_runner = nullptr;
 DockFrame g_dock;
 std::function<void(const QString&)> g_titleSink;
 
@@ -223,11 +217,6 @@ void setTitle(const QString& text) {
 
 }  // namespace
 
-ModalRunner& modalRunner() {
-  static ExecRunner exec;
-  return g_runner ? *g_runner : exec;
-}
-void setModalRunner(ModalRunner* runner) { g_runner = runner; }
 void setDockFrame(const DockFrame& frame) { g_dock = frame; }
 const DockFrame& dockFrame() { return g_dock; }
 void setTitleSink(std::function<void(const QString&)> sink) { g_titleSink = std::move(sink); }
@@ -260,7 +249,11 @@ bool exibeForm(QDialog* form, int number) {
     if (height <= 0) height = frame.height();
   }
   form->setGeometry(left, top, 790, height > 0 ? height : 600);
-  modalRunner().run(form);
+  QPointer<QDialog> guard(form);
+  uxa::runModal(form);
+  // The form frees itself when it closes: free it now, so that its form
+  // variable is empty as soon as the modal run is over.
+  if (guard && !guard->isVisible()) delete guard.data();
   return true;
 }
 

@@ -102,15 +102,6 @@ bool verificaAcesso(const QString& code);
 // ---------------------------------------------------------------------------
 // Showing program forms
 
-// How program forms are shown modally (a test installs its own).
-class ModalRunner {
- public:
-  virtual ~ModalRunner() = default;
-  virtual int run(QDialog* form) = 0;
-};
-ModalRunner& modalRunner();
-void setModalRunner(ModalRunner* runner);  // nullptr: exec()
-
 // Where forms are docked: the main window's title bar.
 struct DockFrame {
   QWidget* owner = nullptr;  // the main window

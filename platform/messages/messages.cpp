@@ -1,6 +1,7 @@
 #include "platform/messages/messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -74,6 +75,21 @@ QStringList RecordingSink::texts() const {
   for (const auto& e : entries) out << e.text;
   return out;
 }
+
+namespace {
+class ExecRunner : public ModalRunner {
+ public:
+  int run(QDialog* dialog) override { return dialog->exec(); }
+};
+ModalRunner* g_runner = nullptr;
+}  // namespace
+
+ModalRunner& modalRunner() {
+  static ExecRunner exec;
+  return g_runner ? *g_runner : exec;
+}
+void setModalRunner(ModalRunner* runner) { g_runner = runner; }
+int runModal(QDialog* dialog) { return modalRunner().run(dialog); }
 
 ScopedMessageSink::ScopedMessageSink(MessageSink* sink) : previous_(g_sink) { g_sink = sink; }
 ScopedMessageSink::~ScopedMessageSink() { g_sink = previous_; }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+
 namespace uxa {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -54,6 +56,19 @@ class RecordingSink : public MessageSink {
   QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
   void clear() { entries.clear(); }
 };
+
+// How modal windows (program forms, previews, dialogs) are shown: exec() in
+// the program; a test installs a runner that records the window and drives
+// or closes it without blocking.
+class ModalRunner {
+ public:
+  virtual ~ModalRunner() = default;
+  virtual int run(QDialog* dialog) = 0;
+};
+ModalRunner& modalRunner();
+void setModalRunner(ModalRunner* runner);  // nullptr: exec()
+// Shows `dialog` modally through the runner in use.
+int runModal(QDialog* dialog);
 
 // Installs a sink for the lifetime of the guard (tests).
 class ScopedMessageSink {

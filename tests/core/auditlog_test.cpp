@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/auditlog.h"
-#include "tests/core/printers.h"
+#include "tests/support/printers.h"
 
 namespace core = uxa::core;
 

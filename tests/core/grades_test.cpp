@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "core/grades.h"
-#include "tests/core/printers.h"
+#include "tests/support/printers.h"
 
 namespace core = uxa::core;
 

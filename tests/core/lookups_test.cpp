@@ -6,7 +6,7 @@
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "tests/support/testdatabase.h"
-#include "tests/core/printers.h"
+#include "tests/support/printers.h"
 
 namespace core = uxa::core;
 using uxa::db::RowSet;

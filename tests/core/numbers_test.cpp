@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
-#include "tests/core/printers.h"
+#include "tests/support/printers.h"
 
 using uxa::core::Decimal;
 

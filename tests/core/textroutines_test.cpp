@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "core/textroutines.h"
-#include "tests/core/printers.h"
+#include "tests/support/printers.h"
 
 namespace core = uxa::core;
 

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "core/shell/context.h"
+#include "core/shell/login.h"
+#include "core/shell/mainwindow.h"
+#include "core/shell/programs.h"
+#include "core/shell/startup.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+#include "tests/support/printers.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::core;
+using uxa::test::TestDatabase;
+
+namespace {
+
+const QString kThisYear = QString::number(QDate::currentDate().year());
+
+// Records every modal window and lets the test drive it instead of blocking.
+class DrivingRunner : public uxa::ModalRunner {
+ public:
+  std::function<void(QDialog*)> driver;
+  QStringList shown;  // object names
+  QStringList classes;
+  QList<QRect> geometries;
+  QList<Qt::WindowFlags> flags;
+  int run(QDialog* dialog) override {
+    dialog->show();
+    if (dialog->objectName() == QLatin1String("frmpsw")) {
+      if (driver) driver(dialog);
+      return 0;
+    }
+    shown << dialog->objectName();
+    classes << dialog->property("formClass").toString();
+    geometries << dialog->geometry();
+    flags << dialog->windowFlags();
+    if (driver) driver(dialog);
+    if (dialog->isVisible()) dialog->close();
+    return 0;
+  }
+};
+
+// A program form standing in for the forms of later subsystems.
+class DummyForm : public ProgramForm {
+ public:
+  DummyForm(QWidget* owner, const QString& caption) : ProgramForm(owner) { setWindowTitle(caption); }
+};
+
+void registerDummy(const QString& cls, const QString& var, const QString& caption = QStringLiteral("Teste")) {
+  FormRegistry::instance().add(cls, var, [caption](QWidget* owner) { return new DummyForm(owner, caption); });
+}
+
+bool fillSchool(QSqlDatabase db, QString* err) {
+  using uxa::db::execute;
+  const QString unit = QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIESCOLA) VALUES (?, ?, ?)");
+  const QString user = QStringLiteral(
+      "INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUALTERA, USUGRUPO) VALUES (?, ?, ?, ?, ?, ?)");
+  const QString par = QStringLiteral("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET) VALUES (?, ?)");
+  return execute(db, unit, {"01", QStringLiteral("ESCOLA MODELO"), 1}, err) &&
+         execute(db, unit, {"02", QStringLiteral("ESCOLA MODELO 2"), 7}, err) &&
+         execute(db, unit, {"03", QStringLiteral("COLÉGIO TRÊS"), 3}, err) &&
+         execute(db, user, {"01", "ABC", "ANA", QString(120, QLatin1Char('S')), "S", "SEC"}, err) &&
+         execute(db, user, {"01", "XYZ", "BETO", QString(61, QLatin1Char('N')), "N", "SEC"}, err) &&
+         execute(db, user, {"01", "ABC", "SEGUNDA ANA", QString(120, QLatin1Char('N')), "S", "SEC"}, err) &&
+         execute(db, user, {"02", "ABC", "CARLA", QString(120, QLatin1Char('S')), "S", "SEC"}, err) &&
+         execute(db, user, {"03", "ABC", "DORA", QString(120, QLatin1Char('S')), "S", "SEC"}, err) &&
+         execute(db, par, {"01", "2024"}, err) && execute(db, par, {"01", kThisYear}, err) &&
+         execute(db, par, {"02", "1999"}, err);
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    uxa::setModalRunner(&runner);
+    FormRegistry::instance().clear();
+  }
+  void TearDown() override {
+    uxa::setModalRunner(nullptr);
+    FormRegistry::instance().clear();
+  }
+
+  std::unique_ptr<TMENU_REL> start() {
+    auto w = std::make_unique<TMENU_REL>(tdb.dir());
+    w->setTerminate([this] { terminated = true; });
+    EXPECT_TRUE(w->startUp());
+    return w;
+  }
+
+  // Types into the login as a person would and presses Enter / OK.
+  void login(TMENU_REL& w, const QString& unit, const QStringList& passwords) {
+    runner.driver = [&](QDialog* d) {
+      auto* eduni = d->findChild<QLineEdit*>("eduni");
+      auto* edsen = d->findChild<QLineEdit*>("edsen");
+      QTest::keyClicks(eduni, unit);
+      QTest::keyClick(eduni, Qt::Key_Return);
+      for (const QString& p : passwords) {
+        if (!d->isVisible()) break;
+        edsen->clear();
+        QTest::keyClicks(edsen, p);
+        d->findChild<QPushButton*>("FBTN_ok")->click();
+      }
+    };
+    w.openLogin();
+    runner.driver = nullptr;
+  }
+
+  int logRows() {
+    return uxa::db::scalar(tdb.connect("count"), "SELECT COUNT(*) FROM UXADLOG").toInt();
+  }
+
+  TestDatabase tdb{"shell-school", fillSchool};
+  DrivingRunner runner;
+  uxa::RecordingSink sink;
+  uxa::ScopedMessageSink guard{&sink};
+  bool terminated = false;
+};
+
+}  // namespace
+
+TEST(ShellRules, UnitCodesRightsAndProgramCodes) {
+  struct {
+    const char* typed;
+    const char* code;
+  } units[] = {{"1", "01"}, {"01", "01"}, {"12", "12"}, {"", "01"}, {"ab", "01"}, {" 2", "02"}};
+  for (auto& u : units) EXPECT_EQ(unitCodeFromInput(u.typed), u.code) << u.typed;
+
+  EXPECT_EQ(programCode(21, "Cadastro de Alunos"), "Corva021-Cadastro de Alunos");
+  EXPECT_EQ(numberFromCode("Corva021-Cadastro de Alunos"), 21);
+  EXPECT_EQ(numberFromCode("CORVA07"), 7);  // the list window's codes
+  const QString rights = "SNS" + QString(58, 'N');  // 61 characters
+  EXPECT_TRUE(hasRight(rights, 1));
+  EXPECT_FALSE(hasRight(rights, 2));
+  EXPECT_TRUE(hasRight(rights, 3));
+  EXPECT_FALSE(hasRight(rights, 0));
+  EXPECT_FALSE(hasRight(rights, 62));  // shorter than the number: refused
+  EXPECT_FALSE(hasRight("s", 1));      // only an upper-case S grants
+}
+
+TEST(ShellRules, MenuTableNumbersAndVariants) {
+  QMap<QString, const MenuEntry*> byItem;
+  for (const MenuEntry& e : menuTable()) byItem.insert(e.item, &e);
+  struct {
+    const char* item;
+    int number;
+  } numbers[] = {{"sec02", 2},   {"sec03", 2},    {"doc06", 1},    {"N67Boletimduplo1", 63},
+                 {"util01", 100}, {"util11", 100}, {"util10", 9},   {"N100validaodealunos1", 78},
+                 {"doc18", 78},  {"N101etiquetasespeciais1", 101}, {"N101Importaodedados1", 101},
+                 {"sec10", 10},  {"sec06", 16},   {"sec05", 6}};
+  for (auto& n : numbers) {
+    ASSERT_TRUE(byItem.contains(n.item)) << n.item;
+    EXPECT_EQ(byItem[n.item]->number, n.number) << n.item;
+  }
+  struct {
+    const char* item;
+    int model;
+    const char* cls;
+  } variants[] = {{"doc05", 7, "TREL_BOLE_ujo"},  {"doc05", 3, "TREL_BOLE_ujo"},   {"doc05", 1, "TREL_BOLE_RUV"},
+                  {"doc23", 3, "TREL_IND_UJO"},   {"doc23", 6, "TREL_IND_tavro"}, {"doc23", 7, "TREL_IND5"},
+                  {"doc09", 6, "Trel_lenco_tavro"}, {"doc09", 7, "Trel_lenco"},    {"sec11", 3, "TENTRA_OCOR_ujo"},
+                  {"sec11", 0, "Tentra_ocor"},    {"doc21", 7, "TREL_BOLE7"}};
+  for (auto& v : variants) EXPECT_EQ(formClassFor(*byItem[v.item], v.model), v.cls) << v.item << " " << v.model;
+  EXPECT_EQ(byItem["cad01"]->caption, QStringLiteral("21  -  Cadastro de Alunos"));
+  EXPECT_EQ(byItem["util10"]->caption, QStringLiteral("99  -  Associação de Irmãos"));
+}
+
+TEST(ShellRules, YearFileAndYearChoice) {
+  QTemporaryDir dir;
+  EXPECT_EQ(readYearFile(dir.path(), "2026"), "2026");  // missing: created with the current year
+  QFile f(dir.filePath("ano.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("2026\r\n"));
+  f.close();
+  writeYearFile(dir.path(), "2024");
+  EXPECT_EQ(readYearFile(dir.path(), "2026"), "2024");
+  writeYearFile(dir.path(), "lixo!");
+  EXPECT_EQ(readYearFile(dir.path(), "2026"), "2026");  // garbage: the current year
+
+  QStringList years;
+  for (int y = 2000; y <= 2026; ++y) years << QString::number(y);
+  EXPECT_EQ(yearIndex(years, "2026"), 26);  // past the twenty-first item too
+  EXPECT_EQ(yearIndex(years, "1990"), -1);
+}
+
+TEST_F(ShellTest, LoginWithUnitOneFillsTheContext) {
+  auto w = start();
+  EXPECT_EQ(w->findChild<QComboBox*>("EdAnoLetivo")->currentText(), kThisYear);
+  login(*w, "1", {"abc"});  // typed in lower case: the field turns it upper case
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join("|").toStdString();
+  EXPECT_EQ(context().unitLabel, "01 - ESCOLA MODELO");
+  EXPECT_EQ(w->findChild<QLabel*>("LUNI")->text(), "01 - ESCOLA MODELO");
+  EXPECT_EQ(context().usuarioLogado, "ANA");  // the first of two users with one password
+  EXPECT_EQ(context().direitosUsuario, QString(120, 'S'));
+  EXPECT_EQ(context().modeloEscola, 1);
+  EXPECT_EQ(w->findChild<QLabel*>("l_user")->text(),
+            "Usuário:ANA - " + QDate::currentDate().toString("dd/MM/yyyy"));
+  EXPECT_TRUE(w->findChild<QComboBox*>("EdAnoLetivo")->isEnabled());
+  EXPECT_FALSE(w->menuAction("dochCN")->isVisible());
+}
+
+TEST_F(ShellTest, AUserWhoMayNotChangeTheYearAndModelThreeShowsCursoNormal) {
+  registerDummy("Trel_his_normal_ujo", "rel_his_normal_ujo");
+  auto w = start();
+  login(*w, "1", {"XYZ"});
+  EXPECT_EQ(context().usuarioLogado, "BETO");
+  EXPECT_FALSE(w->findChild<QComboBox*>("EdAnoLetivo")->isEnabled());
+
+  auto w3 = start();
+  login(*w3, "3", {"ABC"});
+  EXPECT_EQ(context().modeloEscola, 3);
+  EXPECT_TRUE(w3->menuAction("dochCN")->isVisible());
+}
+
+TEST_F(ShellTest, UnknownUnitIsRefusedWithoutCountingAnAttempt) {
+  auto w = start();
+  runner.driver = [&](QDialog* d) {
+    auto* eduni = d->findChild<QLineEdit*>("eduni");
+    QTest::keyClicks(eduni, "9");
+    QTest::keyClick(eduni, Qt::Key_Return);  // not found: field cleared
+    EXPECT_TRUE(eduni->text().isEmpty());
+    QTest::keyClicks(eduni, "9");
+    d->findChild<QPushButton*>("FBTN_ok")->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(static_cast<Tfrmpsw*>(d)->tentativasLogin(), 0);
+  };
+  w->openLogin();
+  EXPECT_EQ(sink.texts(), QStringList{"Unidade invalida"});
+  EXPECT_EQ(context().unitLabel, " ");
+}
+
+TEST_F(ShellTest, ThreeWrongPasswordsEndTheRunAndStillWriteTheRunLog) {
+  auto w = start();
+  login(*w, "1", {"ERR1", "ERR2", "ERR3"});
+  EXPECT_TRUE(w->shutdownDone());
+  EXPECT_FALSE(terminated);
+  QSqlDatabase db = tdb.connect("check");
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "01");
+  EXPECT_EQ(q.value(1).toString(), "");
+  EXPECT_TRUE(QString::fromUtf8(q.value(2).toByteArray()).startsWith(QStringLiteral("Não houve ocorrência ")));
+}
+
+TEST_F(ShellTest, SairEndsAtOnceWithoutTheShutdownSteps) {
+  auto w = start();
+  QFile::remove(QDir(tdb.dir()).filePath("ano.txt"));
+  runner.driver = [&](QDialog* d) { d->findChild<QPushButton*>("Button1")->click(); };
+  w->openLogin();
+  EXPECT_TRUE(terminated);
+  w->close();  // the window goes away as the program ends
+  EXPECT_FALSE(w->shutdownDone());
+  EXPECT_EQ(logRows(), 0);
+  EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("ano.txt")));
+}
+
+TEST_F(ShellTest, ShutdownKeepsTheYearAndTheRunLog) {
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  context().memolog << "ANA linha um" << "ANA linha dois";
+  auto* box = w->findChild<QComboBox*>("EdAnoLetivo");
+  box->setCurrentText("2024");
+  w->close();
+  QFile f(QDir(tdb.dir()).filePath("ano.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("2024\r\n"));
+  QSqlQuery q(tdb.connect("check"));
+  ASSERT_TRUE(q.exec("SELECT LOGNUMUNI, LOGUSU, LOGHIS, LOGDATA FROM UXADLOG"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "01");
+  EXPECT_EQ(q.value(1).toString(), "ANA");
+  EXPECT_EQ(QString::fromUtf8(q.value(2).toByteArray()), "ANA linha um\r\nANA linha dois");
+  EXPECT_LE(q.value(3).toDateTime().secsTo(QDateTime::currentDateTime()), 60);
+}
+
+TEST_F(ShellTest, AYearWithoutParametersLeavesTheBoxEmptyAndProgramsAskForAYear) {
+  writeYearFile(tdb.dir(), "1999");  // unit 01 has no row for it
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  auto w = start();
+  auto* box = w->findChild<QComboBox*>("EdAnoLetivo");
+  EXPECT_EQ(box->currentText(), "");
+  EXPECT_EQ(box->count(), 2);  // the years of unit 01 only
+
+  context().direitosUsuario = QString(120, 'S');
+  w->menuAction("cad10")->trigger();
+  EXPECT_EQ(sink.texts(), QStringList{"ano letivo não pode estar vazio"});
+  EXPECT_TRUE(runner.shown.isEmpty());
+  EXPECT_TRUE(FormRegistry::instance().variable("TFrm_PARAMETROS_Unit").isNull());
+
+  box->setCurrentText("2024");  // the same entry again: shown this time
+  w->menuAction("cad10")->trigger();
+  EXPECT_EQ(runner.shown, QStringList{"Frm_PARAMETROS_Unit"});
+}
+
+TEST_F(ShellTest, RightsDecideAndTheFormIsDockedUnderTheTitle) {
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  registerDummy("Tentra_gra", "entra_gra", "Grade Curricular");
+  registerDummy("TREL_BOLE2", "REL_BOLE2", "BOLETIM ESCOLAR - ENSINO MÉDIO");
+  auto w = start();
+  login(*w, "1", {"XYZ"});  // BETO: 61 x 'N'
+  QString titleSeen;
+  runner.driver = [&](QDialog*) { titleSeen = w->title(); };
+
+  w->menuAction("cad10")->trigger();
+  EXPECT_EQ(sink.texts(), QStringList{"Acesso negado."});
+  EXPECT_EQ(w->title(), "Corva030-Parametros");  // kept until the mouse moves
+  EXPECT_TRUE(runner.shown.isEmpty());
+
+  sink.clear();
+  context().direitosUsuario = "S" + QString(8, 'N') + "S" + QString(19, 'N') + "S";  // programs 1, 10, 30
+  w->menuAction("cad10")->trigger();
+  w->menuAction("sec10")->trigger();  // the curriculum grid checks its own number 10
+  w->toolButton("SB9")->click();      // the toolbar button is the same entry
+  w->menuAction("doc06")->trigger();  // "66 - Boletim Horizontal" needs the right of program 1
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join("|").toStdString();
+  EXPECT_EQ(runner.shown, (QStringList{"Frm_PARAMETROS_Unit", "entra_gra", "entra_gra", "REL_BOLE2"}));
+  EXPECT_EQ(titleSeen, QStringLiteral("Corva001-BOLETIM ESCOLAR - ENSINO MÉDIO"));
+  const QRect g = runner.geometries.first();
+  EXPECT_EQ(g.width(), 790);
+  EXPECT_EQ(g.x(), w->frameGeometry().x() + 2);
+  EXPECT_TRUE(runner.flags.first() & Qt::FramelessWindowHint);
+}
+
+TEST_F(ShellTest, SchoolModelVariantsPickTheirFormClass) {
+  for (const char* cls : {"TREL_BOLE_ujo", "TREL_BOLE_RUV", "TREL_IND_UJO", "TREL_IND_tavro", "TREL_IND5"})
+    registerDummy(cls, QString(cls).mid(1));
+  auto w = start();
+  login(*w, "2", {"ABC"});  // unit 02: model 7
+  EXPECT_EQ(context().modeloEscola, 7);
+  w->menuAction("doc05")->trigger();
+  w->toolButton("SB3")->click();
+  w->menuAction("doc23")->trigger();
+  EXPECT_EQ(runner.classes, (QStringList{"TREL_BOLE_ujo", "TREL_BOLE_ujo", "TREL_IND5"}));
+  context().modeloEscola = 6;
+  w->menuAction("doc05")->trigger();
+  w->menuAction("doc23")->trigger();
+  EXPECT_EQ(runner.classes.mid(3), (QStringList{"TREL_BOLE_RUV", "TREL_IND_tavro"}));
+}
+
+TEST_F(ShellTest, EntriesWithoutTheirFormStayHidden) {
+  registerDummy("TREL_BOLE_RUV", "REL_BOLE_RUV");  // one variant of two
+  auto w = start();
+  EXPECT_FALSE(w->menuAction("sec01")->isVisible());
+  EXPECT_FALSE(w->menuAction("doc05")->isVisible());
+  EXPECT_FALSE(w->toolButton("SB3")->isEnabled());
+  EXPECT_TRUE(w->menuAction("Finalizar1")->isVisible());
+  EXPECT_TRUE(w->menuAction("FinalizaoSistema1")->isVisible());
+}
+
+TEST_F(ShellTest, DataRepairIsLimitedToTheUnitAndReportsItsOutcome) {
+  QSqlDatabase db = tdb.db();
+  for (const char* unit : {"01", "02"}) {
+    ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER) VALUES (?, ?, ?, ?)",
+                                 {unit, "06521", "2020", "1S"}));
+  }
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  sink.answers = {uxa::MsgAnswer::Yes};
+  w->menuAction("ManutenoCampos1")->trigger();
+  EXPECT_EQ(sink.texts().last(), "dados histórico rgm: 06660  alterados");
+  EXPECT_EQ(uxa::db::scalar(tdb.connect("c"), "SELECT COUNT(*) FROM UXADOUT WHERE OUTNUMMAT = ?", {"06660"}).toInt(), 1);
+  EXPECT_EQ(uxa::db::scalar(tdb.connect("d"), "SELECT OUTNUMUNI FROM UXADOUT WHERE OUTNUMMAT = ?", {"06521"}).toString(), "02");
+}
+
+TEST_F(ShellTest, UnreachableDatabaseShowsOneClearMessage) {
+  QFile f(QDir(tdb.dir()).filePath("caminho.txt"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("/nao/existe/uxa.fdb\r\n");
+  f.close();
+  auto w = start();
+  EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Não foi possível conectar ao banco de dados \"/nao/existe/uxa.fdb\": "
+                                                     "arquivo do banco de dados não encontrado.")});
+}
+
+TEST_F(ShellTest, MissingPathFileEndsTheStart) {
+  QFile::remove(QDir(tdb.dir()).filePath("caminho.txt"));
+  TMENU_REL w(tdb.dir());
+  EXPECT_FALSE(w.startUp());
+  EXPECT_EQ(sink.texts(), QStringList{"Verifique se existe o arquivo caminho.txt e se o servidor está operando!"});
+}
+
+TEST_F(ShellTest, ScreenshotsOfLoginAndMainWindow) {
+  auto w = start();
+  w->resize(1024, 700);
+  w->show();
+  const QString out = QDir(QStringLiteral(UXA_SCREENSHOT_DIR)).filePath("");
+  QDir().mkpath(out);
+  runner.driver = [&](QDialog* d) {
+    QTest::keyClicks(d->findChild<QLineEdit*>("eduni"), "1");
+    QTest::keyClick(d->findChild<QLineEdit*>("eduni"), Qt::Key_Return);
+    QTest::keyClicks(d->findChild<QLineEdit*>("edsen"), "abc");
+    EXPECT_TRUE(d->grab().save(out + "/login.png"));
+    d->findChild<QPushButton*>("FBTN_ok")->click();
+  };
+  w->openLogin();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->grab().save(out + "/mainwindow.png"));
+}
