@@ -669,7 +669,8 @@ CREATE INDEX IX_UXADPROT_BIM ON UXADPROT (PROTNUMUNI, PROTANOLET, PROTDATBIM);
 
 -- Payment booklets: one row per instalment of a student in a school year
 -- (type "P", "M" or "E"). Imported rows may lack the type, so the key is a
--- unique constraint that accepts empty key columns.
+-- unique constraint rather than a primary key: it accepts a row without type
+-- and still refuses a second row with the same five values.
 CREATE TABLE UXADCAR (
   CARNUMUNI   VARCHAR(2),
   CARNUMBAN   INTEGER,

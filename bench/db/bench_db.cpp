@@ -1,0 +1,113 @@
+// Database benchmarks: creating the large demo school, loading a unit's
+// students into a row set, and saving one class's grades (50 rows) as one
+// transaction. Run: build/bench/bench_db [folder]  (a temporary folder by default).
+// With UXA_BENCH_SERVER="127.0.0.1/3051" the loads and saves go through a server.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/rowset.h"
+#include "platform/db/sql.h"
+#include "tools/demo/demo.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir tmp;
+  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+
+  QElapsedTimer t;
+  t.start();
+  QString error;
+  uxa::demo::Counts counts;
+  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error, &counts)) {
+    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+    return 1;
+  }
+  const double createMs = t.elapsed();
+  std::printf("create large demo school: %.0f ms (%d students, %d grade rows, %d rows in all)\n", createMs,
+              counts.students(), counts.grades(), counts.total());
+
+  uxa::db::ConnectionSettings settings;
+  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
+  const QString server = qEnvironmentVariable("UXA_BENCH_SERVER");
+  if (!server.isEmpty()) settings.database = server + QLatin1Char(':') + settings.database;
+  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
+  if (!db.isOpen()) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+
+  // A unit's students, as the student register loads them.
+  std::vector<double> loads;
+  int rows = 0;
+  for (int i = 0; i < 7; ++i) {
+    uxa::db::RowSet rs;
+    t.restart();
+    rs.open(db, QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ?"), {QStringLiteral("01")});
+    rs.addIndex(QStringLiteral("ALUNOMALU"), {QStringLiteral("ALUNOMALU")});
+    rs.setIndex(QStringLiteral("ALUNOMALU"));
+    loads.push_back(double(t.nsecsElapsed()) / 1e6);
+    rows = rs.rowCount();
+  }
+  std::printf("load unit 01 students into a row set (indexed by name): %.1f ms median (%d rows)\n",
+              median(loads), rows);
+
+  // One class's grades of one subject and bimester: 50 rows in one transaction.
+  std::vector<double> saves;
+  for (int round = 0; round < 7; ++round) {
+    uxa::db::RowSet rs;
+    rs.open(db,
+            QStringLiteral("SELECT * FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? "
+                           "AND MEDTIPTUR = ? AND MEDCODMAT = ? AND MEDDATBIM = ?"),
+            {QStringLiteral("01"), QStringLiteral("2026"), QStringLiteral("ZZ"), QStringLiteral("A"),
+             QStringLiteral("999"), QStringLiteral("01")});
+    rs.setUpdateTable(QStringLiteral("UXADMED"),
+                      {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"), QStringLiteral("MEDNUMSER"),
+                       QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
+                       QStringLiteral("MEDDATBIM")});
+    rs.addIndex(QStringLiteral("CHA"), {QStringLiteral("MEDNUMCHA")});
+    rs.setIndex(QStringLiteral("CHA"));
+    t.restart();
+    for (int n = 1; n <= 50; ++n) {
+      const QString roll = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+      if (rs.findKey({roll})) {
+        rs.edit();
+      } else {
+        rs.append();
+        rs.setValue(QStringLiteral("MEDNUMUNI"), QStringLiteral("01"));
+        rs.setValue(QStringLiteral("MEDDATLET"), QStringLiteral("2026"));
+        rs.setValue(QStringLiteral("MEDNUMSER"), QStringLiteral("ZZ"));
+        rs.setValue(QStringLiteral("MEDTIPTUR"), QStringLiteral("A"));
+        rs.setValue(QStringLiteral("MEDNUMCHA"), roll);
+        rs.setValue(QStringLiteral("MEDCODMAT"), QStringLiteral("999"));
+        rs.setValue(QStringLiteral("MEDDATBIM"), QStringLiteral("01"));
+      }
+      rs.setValue(QStringLiteral("MEDVALNOT"), 5.0 + (n + round) % 50 / 10.0);
+      rs.post();
+    }
+    if (!rs.applyUpdates(&error)) {
+      std::fprintf(stderr, "apply: %s\n", qPrintable(error));
+      return 1;
+    }
+    saves.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::printf("save 50 grade rows in one transaction: %.1f ms median (first round inserts, later rounds update)\n",
+              median(saves));
+  db = QSqlDatabase();
+  uxa::db::closeDatabase(QStringLiteral("bench"));
+  return 0;
+}
