@@ -1,0 +1,233 @@
+// Speed of the report layer against a plain QPainter loop.
+//
+// Both write the same 1,000 report-card pages to PDF: a page header with the
+// logo, the school's name and "Página x de y"; the student's name and number;
+// a grid of 15 subjects x 10 columns of grades with its rules. The layer's
+// time covers rendering the page model and drawing it to PDF. Goal: the layer
+// within 1.5 times the plain loop.
+//
+// Usage: bench_report [pages] [--png file]   (--png saves the first page)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "platform/report/output.h"
+#include "platform/report/report.h"
+
+using namespace uxa::report;
+
+namespace {
+
+constexpr int kRows = 15;
+constexpr int kCols = 10;
+constexpr double kGridLeft = 0;
+constexpr double kGridTop = 20;
+constexpr double kCellW = 12;
+constexpr double kNameW = 60;
+constexpr double kCellH = 8;
+const char* const kColumns[kCols] = {"1ºB", "Rec", "2ºB", "Rec", "3ºB",
+                                      "Rec", "4ºB", "Rec", "Média", "Res."};
+
+// The grade printed in a cell: the same numbers in both runs.
+QString grade(int student, int row, int col) {
+  const unsigned v = (student * 7919u + row * 104729u + col * 1299709u) % 101u;
+  if (col == kCols - 1) return v > 50 ? QStringLiteral("AP") : QStringLiteral("RE");
+  if (v == 0) return QStringLiteral("-");
+  return QStringLiteral("%1,%2").arg(v / 10).arg(v % 10);
+}
+
+QString subject(int row) { return QStringLiteral("DISCIPLINA %1").arg(row + 1); }
+QString student(int i) { return QStringLiteral("ALUNO NÚMERO %1 DA SILVA").arg(i + 1); }
+
+QImage makeLogo() {
+  QImage logo(300, 300, QImage::Format_ARGB32_Premultiplied);
+  logo.fill(Qt::white);
+  QPainter p(&logo);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0, 0, 128));
+  p.drawEllipse(10, 10, 280, 280);
+  p.setPen(Qt::white);
+  p.setFont(QFont(QStringLiteral("Arial"), 60, QFont::Bold));
+  p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("UXA"));
+  return logo;
+}
+
+const PageSetup kPage = PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10});
+
+// --- the report layer ------------------------------------------------------
+
+struct LayerTimes {
+  double render = 0;  // page model
+  double total = 0;   // page model and PDF
+};
+
+LayerTimes runLayer(int pages, const QImage& logo, const QString& pdf, const QString& png) {
+  QElapsedTimer timer;
+  timer.start();
+  Report r;
+  r.setPage(kPage);
+  r.setFont(QFont(QStringLiteral("Arial"), 8));
+  VectorRowSource rows({QStringLiteral("ALUNOMALU"), QStringLiteral("ALUNUMMAT")});
+  for (int i = 0; i < pages; ++i)
+    rows.addRow(QVariantList{student(i), QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'))});
+  r.setMaster(&rows);
+
+  Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 30);
+  header->addImage(QStringLiteral("QRlogo"), QRectF(0, 0, 25, 25), logo);
+  auto* title = header->addLabel(QStringLiteral("QRtitulo"), QRectF(30, 5, 150, 8),
+                                 QStringLiteral("COLÉGIO DE TESTE - BOLETIM ESCOLAR"));
+  title->setFont(QFont(QStringLiteral("Arial"), 14, QFont::Bold));
+  header->addSystemField(QStringLiteral("pag"), QRectF(140, 18, 50, 5),
+                         QStringLiteral("Página {page} de {pages}"))
+      ->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  header->addLine(QStringLiteral("regua"), QPointF(0, 27), QPointF(190, 27), 0.5);
+
+  Band* card = r.addBand(BandType::Detail, QStringLiteral("QRBand3"), 200);
+  card->setForceNewPage(true);
+  card->addDataLabel(QStringLiteral("nome"), QRectF(0, 0, 120, 6), QStringLiteral("ALUNOMALU"));
+  card->addDataLabel(QStringLiteral("rgm"), QRectF(130, 0, 40, 6), QStringLiteral("ALUNUMMAT"));
+  for (int c = 0; c < kCols; ++c) {
+    auto* head = card->addLabel(QStringLiteral("h%1").arg(c),
+                                QRectF(kNameW + c * kCellW, kGridTop - kCellH, kCellW, kCellH),
+                                QString::fromUtf8(kColumns[c]));
+    head->setAlignment(Qt::AlignCenter);
+    head->setBold(true);
+  }
+  Label* cells[kRows][kCols];
+  for (int row = 0; row < kRows; ++row) {
+    const double y = kGridTop + row * kCellH;
+    card->addLabel(QStringLiteral("mat%1").arg(row + 1), QRectF(1, y, kNameW - 2, kCellH),
+                   subject(row))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < kCols; ++c) {
+      cells[row][c] = card->addLabel(QStringLiteral("b%1n%2").arg(c + 1).arg(row + 1),
+                                     QRectF(kNameW + c * kCellW, y, kCellW, kCellH));
+      cells[row][c]->setAlignment(Qt::AlignCenter);
+    }
+  }
+  for (int row = 0; row <= kRows + 1; ++row) {
+    const double y = kGridTop - kCellH + row * kCellH;
+    card->addLine(QStringLiteral("hl%1").arg(row), QPointF(0, y),
+                  QPointF(kNameW + kCols * kCellW, y));
+  }
+  for (int c = 0; c <= kCols + 1; ++c) {
+    const double x = c == 0 ? 0 : kNameW + (c - 1) * kCellW;
+    card->addLine(QStringLiteral("vl%1").arg(c), QPointF(x, kGridTop - kCellH),
+                  QPointF(x, kGridTop + kRows * kCellH));
+  }
+  card->setBeforePrint([&](BandEvent& e) {
+    for (int row = 0; row < kRows; ++row)
+      for (int c = 0; c < kCols; ++c) cells[row][c]->setText(grade(e.masterRow, row, c));
+  });
+
+  const Document doc = r.render();
+  LayerTimes times;
+  times.render = timer.nsecsElapsed() / 1e6;
+  writePdf(doc, pdf);
+  times.total = timer.nsecsElapsed() / 1e6;
+  if (!png.isEmpty()) savePagePng(doc, 0, png, 120);
+  return times;
+}
+
+// --- the plain loop --------------------------------------------------------
+
+double runPlain(int pages, const QImage& logo, const QString& pdf) {
+  QElapsedTimer timer;
+  timer.start();
+  QPdfWriter writer(pdf);
+  writer.setPageLayout(kPage.pageLayout());
+  QPainter p(&writer);
+  const double k = writer.resolution() / 25.4;
+  auto mm = [k](double x, double y, double w, double h) { return QRectF(x * k, y * k, w * k, h * k); };
+  const QFont normal(QStringLiteral("Arial"), 8);
+  QFont bold = normal;
+  bold.setBold(true);
+  const QFont titleFont(QStringLiteral("Arial"), 14, QFont::Bold);
+  QPen thin(Qt::black, 0.2 * k);
+  QPen thick(Qt::black, 0.5 * k);
+  const double left = 10;
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    p.drawImage(mm(left, 10, 25, 25), logo);
+    p.setFont(titleFont);
+    p.setPen(Qt::black);
+    p.drawText(mm(left + 30, 15, 150, 8), Qt::TextDontClip,
+               QStringLiteral("COLÉGIO DE TESTE - BOLETIM ESCOLAR"));
+    p.setFont(normal);
+    p.drawText(mm(left + 140, 28, 50, 5), Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
+               QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages));
+    p.setPen(thick);
+    p.drawLine(QPointF(left * k, 37 * k), QPointF((left + 190) * k, 37 * k));
+    const double top = 40;
+    p.setPen(Qt::black);
+    p.drawText(mm(left, top, 120, 6), Qt::TextDontClip, student(page));
+    p.drawText(mm(left + 130, top, 40, 6), Qt::TextDontClip,
+               QStringLiteral("%1").arg(page + 1, 5, 10, QLatin1Char('0')));
+    p.setFont(bold);
+    for (int c = 0; c < kCols; ++c)
+      p.drawText(mm(left + kNameW + c * kCellW, top + kGridTop - kCellH, kCellW, kCellH),
+                 Qt::AlignCenter | Qt::TextDontClip, QString::fromUtf8(kColumns[c]));
+    p.setFont(normal);
+    for (int row = 0; row < kRows; ++row) {
+      const double y = top + kGridTop + row * kCellH;
+      p.drawText(mm(left + 1, y, kNameW - 2, kCellH), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                 subject(row));
+      for (int c = 0; c < kCols; ++c)
+        p.drawText(mm(left + kNameW + c * kCellW, y, kCellW, kCellH),
+                   Qt::AlignCenter | Qt::TextDontClip, grade(page, row, c));
+    }
+    p.setPen(thin);
+    for (int row = 0; row <= kRows + 1; ++row) {
+      const double y = top + kGridTop - kCellH + row * kCellH;
+      p.drawLine(QPointF(left * k, y * k), QPointF((left + kNameW + kCols * kCellW) * k, y * k));
+    }
+    for (int c = 0; c <= kCols + 1; ++c) {
+      const double x = left + (c == 0 ? 0 : kNameW + (c - 1) * kCellW);
+      p.drawLine(QPointF(x * k, (top + kGridTop - kCellH) * k),
+                 QPointF(x * k, (top + kGridTop + kRows * kCellH) * k));
+    }
+  }
+  p.end();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  installFontSubstitutions();
+  int pages = 1000;
+  QString png;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--png") && i + 1 < args.size()) {
+      png = args[++i];
+    } else {
+      pages = std::max(1, args[i].toInt());
+    }
+  }
+  QTemporaryDir dir;
+  const QImage logo = makeLogo();
+  // Warm-up (fonts, PDF engine), then the better of two runs each.
+  runPlain(5, logo, dir.filePath(QStringLiteral("warm.pdf")));
+  runLayer(5, logo, dir.filePath(QStringLiteral("warm2.pdf")), QString());
+  double plain = 1e300;
+  LayerTimes layer{1e300, 1e300};
+  for (int run = 0; run < 3; ++run) {
+    plain = std::min(plain, runPlain(pages, logo, dir.filePath(QStringLiteral("plain.pdf"))));
+    const LayerTimes t = runLayer(pages, logo, dir.filePath(QStringLiteral("layer.pdf")),
+                                  run == 0 ? png : QString());
+    if (t.total < layer.total) layer = t;
+  }
+  std::printf("pages: %d (best of 3 runs each)\n", pages);
+  std::printf("plain QPainter loop: %.0f ms\n", plain);
+  std::printf("report layer:        %.0f ms (page model %.0f ms, PDF %.0f ms)\n", layer.total,
+              layer.render, layer.total - layer.render);
+  std::printf("ratio layer/plain:   %.2f (goal <= 1.50)\n", layer.total / plain);
+  return 0;
+}

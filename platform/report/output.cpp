@@ -1,0 +1,236 @@
+#include "platform/report/output.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextDocument>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace uxa::report {
+
+namespace {
+
+QRectF scaled(const QRectF& mm, double k) {
+  return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+// Sets the painter's pen only when it changes: pages repeat the same few
+// pens and fonts many times.
+class PenCache {
+ public:
+  PenCache(QPainter& painter, double k) : painter_(painter), k_(k) {}
+
+  void text(const QColor& color) {
+    if (state_ == State::Text && color == color_) return;
+    painter_.setPen(color);
+    state_ = State::Text;
+    color_ = color;
+  }
+  void graphic(const PageItem& item) {
+    if (state_ == State::Graphic && item.color == color_ && item.penWidthMm == width_ &&
+        item.penStyle == style_)
+      return;
+    QPen pen(item.color);
+    pen.setWidthF(std::max(item.penWidthMm * k_, 1.0));
+    pen.setStyle(item.penStyle);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    state_ = State::Graphic;
+    color_ = item.color;
+    width_ = item.penWidthMm;
+    style_ = item.penStyle;
+  }
+  void reset() { state_ = State::Unknown; }
+
+ private:
+  enum class State { Unknown, Text, Graphic };
+  QPainter& painter_;
+  double k_;
+  State state_ = State::Unknown;
+  QColor color_;
+  double width_ = 0;
+  Qt::PenStyle style_ = Qt::SolidLine;
+};
+
+void drawRichText(QPainter& painter, const PageItem& item, double dpi) {
+  if (!item.richText) return;
+  const double k = dpi / 25.4;
+  const double toLayout = 96.0 / 25.4;  // the document is laid out at 96 dpi
+  painter.save();
+  painter.translate(item.rect.x() * k, item.rect.y() * k);
+  painter.scale(dpi / 96.0, dpi / 96.0);
+  const QRectF clip(0, 0, item.rect.width() * toLayout, item.rect.height() * toLayout);
+  painter.setClipRect(clip, Qt::IntersectClip);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = clip;
+  context.palette.setColor(QPalette::Text, Qt::black);
+  item.richText->documentLayout()->draw(&painter, context);
+  painter.restore();
+}
+
+// The PDF and print engines allocate and free a large buffer for every page.
+// glibc returns such freed memory to the system at once and faults it in
+// again on the next page, which costs more than drawing the page when the
+// pages come from a page model that allocates nothing meanwhile. Keeping up
+// to 64 MB of freed memory in the process avoids that. Set once, for the
+// whole program.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+  static const bool done = [] {
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+  }();
+  (void)done;
+#endif
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const Page& page, double dpi) {
+  const double k = dpi / 25.4;
+  if (painter.device() && painter.device()->devType() == QInternal::Image) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  }
+  QFont currentFont;
+  bool fontSet = false;
+  PenCache pens(painter, k);
+  for (const PageItem& item : page.items) {
+    switch (item.kind) {
+      case ItemKind::Text: {
+        if (!fontSet || !(item.font == currentFont)) {
+          painter.setFont(item.font);
+          currentFont = item.font;
+          fontSet = true;
+        }
+        pens.text(item.color);
+        const int flags = static_cast<int>(item.alignment) |
+                          (item.wordWrap ? Qt::TextWordWrap : Qt::TextDontClip);
+        painter.drawText(scaled(item.rect, k), flags, item.text);
+        break;
+      }
+      case ItemKind::RichText:
+        drawRichText(painter, item, dpi);
+        pens.reset();
+        fontSet = false;
+        break;
+      case ItemKind::Image:
+      case ItemKind::Chart:
+        painter.drawImage(scaled(item.rect, k), item.image);
+        break;
+      case ItemKind::Line:
+        pens.graphic(item);
+        painter.drawLine(QLineF(item.line.p1() * k, item.line.p2() * k));
+        break;
+      case ItemKind::Frame:
+        pens.graphic(item);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(scaled(item.rect, k));
+        break;
+      case ItemKind::Shape: {
+        pens.graphic(item);
+        painter.setBrush(item.fillColor.isValid() ? QBrush(item.fillColor, item.fillStyle)
+                                                  : QBrush(Qt::NoBrush));
+        const QRectF r = scaled(item.rect, k);
+        switch (item.shape) {
+          case ShapeKind::Rectangle:
+            painter.drawRect(r);
+            break;
+          case ShapeKind::RoundedRectangle:
+            painter.drawRoundedRect(r, 2.0 * k, 2.0 * k);
+            break;
+          case ShapeKind::Ellipse:
+            painter.drawEllipse(r);
+            break;
+        }
+        painter.setBrush(Qt::NoBrush);
+        break;
+      }
+    }
+  }
+}
+
+QImage pageImage(const Page& page, double dpi) {
+  const QSizeF mm = page.sizeMm();
+  const QSize size(std::max(1, qRound(mm.width() * dpi / 25.4)),
+                   std::max(1, qRound(mm.height() * dpi / 25.4)));
+  QImage image(size, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(dpi / 0.0254));
+  image.setDotsPerMeterY(qRound(dpi / 0.0254));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paintPage(painter, page, dpi);
+  painter.end();
+  return image;
+}
+
+bool savePagePng(const Document& doc, int index, const QString& path, double dpi) {
+  if (index < 0 || index >= doc.pageCount()) return false;
+  return pageImage(doc.pages[static_cast<std::size_t>(index)], dpi).save(path, "PNG");
+}
+
+bool writePdf(const Document& doc, const QString& path, QString* error,
+              const PageProgress& progress) {
+  if (doc.pages.empty()) {
+    if (error) *error = QStringLiteral("O relatório não tem páginas.");
+    return false;
+  }
+  keepFreedMemory();
+  QPdfWriter writer(path);
+  writer.setCreator(QStringLiteral("UXA"));
+  writer.setPageLayout(doc.pages.front().setup.pageLayout());
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path);
+    return false;
+  }
+  const double dpi = writer.resolution();
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    if (progress && !progress(i, doc.pageCount())) {
+      painter.end();
+      if (error) *error = QStringLiteral("Gravação interrompida.");
+      return false;
+    }
+    const Page& page = doc.pages[static_cast<std::size_t>(i)];
+    if (i > 0) {
+      if (page.setup != doc.pages[static_cast<std::size_t>(i - 1)].setup)
+        writer.setPageLayout(page.setup.pageLayout());
+      writer.newPage();
+    }
+    paintPage(painter, page, dpi);
+  }
+  return painter.end();
+}
+
+bool printDocument(const Document& doc, QPrinter& printer, const PageProgress& progress) {
+  if (doc.pages.empty()) return false;
+  keepFreedMemory();
+  printer.setFullPage(true);
+  printer.setPageLayout(doc.pages.front().setup.pageLayout());
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const double dpi = printer.resolution();
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    if (progress && !progress(i, doc.pageCount())) {
+      printer.abort();
+      painter.end();
+      return false;
+    }
+    const Page& page = doc.pages[static_cast<std::size_t>(i)];
+    if (i > 0) {
+      if (page.setup != doc.pages[static_cast<std::size_t>(i - 1)].setup)
+        printer.setPageLayout(page.setup.pageLayout());
+      printer.newPage();
+    }
+    paintPage(painter, page, dpi);
+  }
+  return painter.end();
+}
+
+}  // namespace uxa::report

@@ -1,0 +1,38 @@
+#pragma once
+// Drawing the page model: on a painter, into images and PNG files, into PDF
+// and onto a printer. All of them draw the same Document.
+#include <QImage>
+#include <QString>
+#include <functional>
+
+#include "platform/report/pagemodel.h"
+
+class QPainter;
+class QPrinter;
+
+namespace uxa::report {
+
+// Called before each page is drawn (0-based index, page count); returning
+// false stops the output.
+using PageProgress = std::function<bool(int page, int pageCount)>;
+
+// Draws `page` on `painter`, whose origin is the sheet's top-left corner and
+// whose device has `dpi` pixels per inch.
+void paintPage(QPainter& painter, const Page& page, double dpi);
+
+// The page as an image at `dpi` (white paper).
+QImage pageImage(const Page& page, double dpi = 96);
+// Saves page `index` (0-based) as PNG; false on a bad index or a write error.
+bool savePagePng(const Document& doc, int index, const QString& path, double dpi = 96);
+
+// Writes every page to a PDF file, each with its own paper size.
+bool writePdf(const Document& doc, const QString& path, QString* error = nullptr,
+              const PageProgress& progress = PageProgress());
+
+// Prints every page on `printer` (set up by the caller: printer name,
+// copies); paper size and orientation follow each page. False when the
+// printer cannot start or the output was stopped.
+bool printDocument(const Document& doc, QPrinter& printer,
+                   const PageProgress& progress = PageProgress());
+
+}  // namespace uxa::report

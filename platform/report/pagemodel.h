@@ -1,0 +1,84 @@
+#pragma once
+// The printed result of a report: pages of named, positioned items.
+//
+// A report is rendered once into a Document; the preview, the printer, PDF
+// and PNG files are all drawn from it, and tests read it. Every item carries
+// the name of the element that printed it, its rectangle in millimetres from
+// the sheet's top-left corner, and what is needed to draw it again.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/report/pagesetup.h"
+
+class QTextDocument;
+
+namespace uxa::report {
+
+enum class ItemKind { Text, RichText, Image, Line, Frame, Shape, Chart };
+enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse };
+
+struct PageItem {
+  PageItem() = default;
+  PageItem(const PageItem&) = default;
+  PageItem& operator=(const PageItem&) = default;
+  // Moves never throw (pages grow by moving their items, not copying them).
+  PageItem(PageItem&& other) noexcept;
+  PageItem& operator=(PageItem&& other) noexcept;
+
+  ItemKind kind = ItemKind::Text;
+  QString name;   // the element's name ("b1n1", "QRtitulo"...)
+  QString text;   // text as printed; the plain text of rich text
+  QRectF rect;    // mm on the sheet
+  QFont font;
+  bool bold = false;
+  QColor color = Qt::black;  // text colour; pen colour of lines and shapes
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+  bool wordWrap = false;  // memo: wrapped and clipped to `rect`
+  QImage image;           // Image and Chart
+  std::shared_ptr<QTextDocument> richText;  // RichText
+  // Lines, frames and shapes.
+  QLineF line;  // mm on the sheet (Line)
+  double penWidthMm = 0.2;
+  Qt::PenStyle penStyle = Qt::SolidLine;
+  ShapeKind shape = ShapeKind::Rectangle;
+  QColor fillColor;  // invalid: not filled
+  Qt::BrushStyle fillStyle = Qt::SolidPattern;
+};
+
+struct Page {
+  int number = 0;  // 1-based
+  PageSetup setup;
+  std::vector<PageItem> items;
+
+  QSizeF sizeMm() const { return setup.sizeMm(); }
+  // The first item printed by the element `name`, nullptr when none.
+  const PageItem* item(const QString& name) const;
+  // Every item printed by `name`, in print order.
+  std::vector<const PageItem*> itemsNamed(const QString& name) const;
+  // Text of the first item named `name`; empty when none.
+  QString text(const QString& name) const;
+  // The texts of every text, rich-text and system item, in print order.
+  QStringList texts() const;
+  bool containsText(const QString& text) const { return texts().contains(text); }
+};
+
+struct Document {
+  std::vector<Page> pages;
+  bool cancelled = false;
+
+  int pageCount() const { return static_cast<int>(pages.size()); }
+  // Every item printed by `name` on any page, in print order.
+  std::vector<const PageItem*> itemsNamed(const QString& name) const;
+  // Texts of every item named `name`, in print order.
+  QStringList texts(const QString& name) const;
+};
+
+}  // namespace uxa::report

@@ -1,0 +1,233 @@
+#include "platform/report/preview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "platform/messages/messages.h"
+#include "platform/report/output.h"
+#include "platform/report/report.h"
+
+namespace uxa::report {
+
+namespace {
+
+QPushButton* toolButton(const QString& name, const QString& text, const QString& tip,
+                        QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setToolTip(tip);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+PreviewDialog::PreviewDialog(Document doc, QWidget* parent)
+    : QDialog(parent), doc_(std::move(doc)) {
+  setObjectName(QStringLiteral("PreviewDialog"));
+  setWindowTitle(QStringLiteral("Visualização"));
+  setModal(true);
+
+  first_ = toolButton(QStringLiteral("btnPrimeira"), QStringLiteral("|<"),
+                      QStringLiteral("Primeira página"), this);
+  previous_ = toolButton(QStringLiteral("btnAnterior"), QStringLiteral("<"),
+                         QStringLiteral("Página anterior"), this);
+  next_ = toolButton(QStringLiteral("btnProxima"), QStringLiteral(">"),
+                     QStringLiteral("Próxima página"), this);
+  last_ = toolButton(QStringLiteral("btnUltima"), QStringLiteral(">|"),
+                     QStringLiteral("Última página"), this);
+  pageLabel_ = new QLabel(this);
+  pageLabel_->setObjectName(QStringLiteral("lblPagina"));
+  zoomBox_ = new QComboBox(this);
+  zoomBox_->setObjectName(QStringLiteral("cbZoom"));
+  for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
+  zoomBox_->setCurrentIndex(2);
+  auto* print = toolButton(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"),
+                           QStringLiteral("Imprimir"), this);
+  auto* pdf = toolButton(QStringLiteral("btnSalvarPdf"), QStringLiteral("Salvar PDF"),
+                         QStringLiteral("Salvar como PDF"), this);
+  auto* close = toolButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"),
+                           QStringLiteral("Fechar a visualização"), this);
+
+  auto* bar = new QHBoxLayout();
+  bar->addWidget(first_);
+  bar->addWidget(previous_);
+  bar->addWidget(pageLabel_);
+  bar->addWidget(next_);
+  bar->addWidget(last_);
+  bar->addSpacing(12);
+  bar->addWidget(zoomBox_);
+  bar->addStretch();
+  bar->addWidget(print);
+  bar->addWidget(pdf);
+  bar->addWidget(close);
+
+  image_ = new QLabel();
+  image_->setObjectName(QStringLiteral("lblImagem"));
+  image_->setAlignment(Qt::AlignCenter);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidget(image_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setBackgroundRole(QPalette::Dark);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(scroll_, 1);
+  resize(900, 700);
+
+  connect(first_, &QPushButton::clicked, this, &PreviewDialog::firstPage);
+  connect(previous_, &QPushButton::clicked, this, &PreviewDialog::previousPage);
+  connect(next_, &QPushButton::clicked, this, &PreviewDialog::nextPage);
+  connect(last_, &QPushButton::clicked, this, &PreviewDialog::lastPage);
+  connect(print, &QPushButton::clicked, this, &PreviewDialog::askPrint);
+  connect(pdf, &QPushButton::clicked, this, &PreviewDialog::askSavePdf);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+          [this](int) { setZoom(zoomBox_->currentData().toDouble()); });
+
+  showPage(0);
+}
+
+void PreviewDialog::showPage(int index) {
+  if (doc_.pages.empty()) {
+    current_ = -1;
+  } else {
+    current_ = std::clamp(index, 0, doc_.pageCount() - 1);
+  }
+  refresh();
+}
+
+void PreviewDialog::setZoom(double percent) {
+  zoom_ = std::clamp(percent, 10.0, 400.0);
+  const int i = zoomBox_->findData(static_cast<int>(zoom_));
+  if (i >= 0 && i != zoomBox_->currentIndex()) {
+    const QSignalBlocker block(zoomBox_);
+    zoomBox_->setCurrentIndex(i);
+  }
+  refresh();
+}
+
+void PreviewDialog::refresh() {
+  const int count = doc_.pageCount();
+  if (current_ < 0) {
+    pageLabel_->setText(QStringLiteral("Nenhuma página"));
+    image_->setPixmap(QPixmap());
+  } else {
+    pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(current_ + 1).arg(count));
+    const double dpi = 96.0 * zoom_ / 100.0;
+    image_->setPixmap(QPixmap::fromImage(pageImage(doc_.pages[current_], dpi)));
+  }
+  first_->setEnabled(current_ > 0);
+  previous_->setEnabled(current_ > 0);
+  next_->setEnabled(current_ >= 0 && current_ < count - 1);
+  last_->setEnabled(current_ >= 0 && current_ < count - 1);
+}
+
+bool PreviewDialog::saveAsPdf(const QString& path) {
+  QString error;
+  if (writePdf(doc_, path, &error)) return true;
+  uxa::showError(error);
+  return false;
+}
+
+void PreviewDialog::askPrint() {
+  if (doc_.pages.empty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  printDocumentWithProgress(doc_, this, &printer);
+}
+
+void PreviewDialog::askSavePdf() {
+  if (doc_.pages.empty()) return;
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), QString(),
+                                              QStringLiteral("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  saveAsPdf(path);
+}
+
+// --- running a report -------------------------------------------------------
+
+Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled) {
+  const int rows = report.master() ? report.master()->rowCount() : 0;
+  QProgressDialog progress(QStringLiteral("Gerando relatório..."), QStringLiteral("Cancelar"), 0,
+                           std::max(rows, 1), parent);
+  progress.setWindowTitle(QStringLiteral("Aguarde"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  RenderOptions options;
+  options.progress = [&progress](const RenderProgress& p) {
+    progress.setValue(p.row);
+    progress.setLabelText(QStringLiteral("Gerando relatório... página %1").arg(p.pages));
+    return !progress.wasCanceled();
+  };
+  Document doc = report.render(options);
+  progress.reset();
+  if (cancelled) *cancelled = doc.cancelled;
+  return doc;
+}
+
+void previewDocument(const Document& doc, QWidget* parent, const QString& title) {
+  PreviewDialog dialog(doc, parent);
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
+  dialog.exec();
+}
+
+bool previewReport(Report& report, QWidget* parent, const QString& title) {
+  bool cancelled = false;
+  Document doc = renderWithProgress(report, parent, &cancelled);
+  if (cancelled) return false;
+  previewDocument(doc, parent, title);
+  return true;
+}
+
+bool printDocumentWithProgress(const Document& doc, QWidget* parent, QPrinter* chosen) {
+  if (doc.pages.empty()) {
+    uxa::showInfo(QStringLiteral("Não há páginas para imprimir."));
+    return false;
+  }
+  if (!chosen && QPrinterInfo::defaultPrinter().isNull() &&
+      QPrinterInfo::availablePrinters().isEmpty()) {
+    uxa::showError(QStringLiteral("Nenhuma impressora disponível."));
+    return false;
+  }
+  QPrinter defaultPrinter(QPrinter::HighResolution);
+  QPrinter& printer = chosen ? *chosen : defaultPrinter;
+  QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0,
+                           doc.pageCount(), parent);
+  progress.setWindowTitle(QStringLiteral("Aguarde"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  const bool ok = printDocument(doc, printer, [&progress](int page, int count) {
+    progress.setValue(page);
+    progress.setLabelText(QStringLiteral("Imprimindo página %1 de %2").arg(page + 1).arg(count));
+    return !progress.wasCanceled();
+  });
+  const bool stopped = progress.wasCanceled();
+  progress.reset();
+  if (!ok && !stopped)
+    uxa::showError(QStringLiteral("Não foi possível imprimir o relatório."));
+  return ok;
+}
+
+bool printReport(Report& report, QWidget* parent) {
+  bool cancelled = false;
+  Document doc = renderWithProgress(report, parent, &cancelled);
+  if (cancelled) return false;
+  return printDocumentWithProgress(doc, parent);
+}
+
+}  // namespace uxa::report

@@ -1,0 +1,76 @@
+#pragma once
+// The preview window and the two ways a report form runs its report: preview
+// (modal window with page navigation, zoom, print and "save as PDF") and
+// direct print on the default printer. Both render with a progress window
+// that can cancel.
+#include <QDialog>
+
+#include "platform/report/pagemodel.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QPrinter;
+class QScrollArea;
+
+namespace uxa::report {
+
+class Report;
+
+class PreviewDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit PreviewDialog(Document doc, QWidget* parent = nullptr);
+
+  const Document& document() const { return doc_; }
+  int currentPage() const { return current_; }  // 0-based; -1 with no pages
+  void showPage(int index);
+  double zoom() const { return zoom_; }  // percent
+  void setZoom(double percent);
+
+  // The actions of the window's buttons (also for tests).
+  void firstPage() { showPage(0); }
+  void previousPage() { showPage(current_ - 1); }
+  void nextPage() { showPage(current_ + 1); }
+  void lastPage() { showPage(doc_.pageCount() - 1); }
+  bool saveAsPdf(const QString& path);
+
+ private:
+  void askPrint();
+  void askSavePdf();
+  void refresh();
+
+  Document doc_;
+  int current_ = -1;
+  double zoom_ = 100;
+  QLabel* pageLabel_;
+  QLabel* image_;
+  QScrollArea* scroll_;
+  QComboBox* zoomBox_;
+  QPushButton* first_;
+  QPushButton* previous_;
+  QPushButton* next_;
+  QPushButton* last_;
+};
+
+// Renders `report` with a progress window; `*cancelled` tells whether the
+// user cancelled it.
+Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled = nullptr);
+
+// Renders and shows the preview modally (returns when the window closes).
+// False when the rendering was cancelled.
+bool previewReport(Report& report, QWidget* parent = nullptr,
+                   const QString& title = QString());
+void previewDocument(const Document& doc, QWidget* parent = nullptr,
+                     const QString& title = QString());
+
+// Renders and prints on the default printer, without a print dialog, with a
+// progress window. False when cancelled, when there is nothing to print or
+// when no printer is available (a message says which).
+bool printReport(Report& report, QWidget* parent = nullptr);
+// Prints `doc` on `printer` (the default printer when null).
+bool printDocumentWithProgress(const Document& doc, QWidget* parent = nullptr,
+                               QPrinter* printer = nullptr);
+
+}  // namespace uxa::report

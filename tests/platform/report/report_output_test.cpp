@@ -1,0 +1,238 @@
+// Output drawn from the page model (PNG, PDF, preview window), charts frozen
+// into the model, and the rich-text letterhead element.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "platform/report/output.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "tests/platform/report/gtest_qt.h"
+
+using namespace uxa::report;
+
+namespace {
+
+bool isDark(QRgb c) { return qGray(c) < 128; }
+
+// Dark pixels inside `mm` of a page image drawn at `dpi`.
+int darkPixels(const QImage& image, const QRectF& mm, double dpi) {
+  const double k = dpi / 25.4;
+  const QRect r = QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toAlignedRect();
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.valid(x, y) && isDark(image.pixel(x, y))) ++n;
+  return n;
+}
+
+QString runTool(const QString& tool, const QStringList& args) {
+  QProcess p;
+  p.start(tool, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const char* kLetterhead =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+    "{\\colortbl ;\\red0\\green0\\blue0;}"
+    "\\pard\\qc\\b\\f0\\fs28 Col\\'e9gio Sunai\\b0\\par "
+    "\\fs18 Rua das Flores, 100 - Centro\\par "
+    "S\\'e3o Paulo - Tel. 1234-5678\\par}";
+
+}  // namespace
+
+TEST(ReportOutput, PngShowsItemsWhereTheModelPutsThem) {
+  Report r;
+  r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10}));
+  VectorRowSource rows({QStringLiteral("NOME")});
+  rows.addRow(QVariantList{"ANA"});
+  r.setMaster(&rows);
+  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 100);
+  det->addFrame(QStringLiteral("caixa"), QRectF(10, 10, 50, 30), 0.5);
+  det->addShape(QStringLiteral("cheio"), QRectF(80, 10, 20, 20))->setFill(Qt::black);
+  auto* big = det->addLabel(QStringLiteral("grande"), QRectF(10, 60, 120, 20), QStringLiteral("MMMM"));
+  big->setFontSize(36);
+  det->addLine(QStringLiteral("regua"), QPointF(0, 90), QPointF(150, 90), 1.0);
+
+  const Document doc = r.render();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p1.png"));
+  ASSERT_TRUE(savePagePng(doc, 0, path, 96));
+  EXPECT_FALSE(savePagePng(doc, 1, dir.filePath(QStringLiteral("none.png"))));
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_NEAR(image.width(), 794, 1);
+  EXPECT_NEAR(image.height(), 1123, 1);
+
+  // Frame outline dark, its inside white; the filled shape dark throughout.
+  EXPECT_GT(darkPixels(image, QRectF(20, 20, 50, 0.5), 96), 100);
+  EXPECT_EQ(darkPixels(image, QRectF(25, 25, 30, 20), 96), 0);
+  EXPECT_GT(darkPixels(image, QRectF(92, 22, 16, 16), 96), 3000);
+  EXPECT_GT(darkPixels(image, QRectF(20, 70, 60, 15), 96), 200);  // text
+  EXPECT_GT(darkPixels(image, QRectF(10, 99.5, 150, 1), 96), 300);  // rule
+  EXPECT_EQ(darkPixels(image, QRectF(150, 150, 50, 100), 96), 0);
+}
+
+TEST(ReportOutput, PdfHoldsEveryPageWithItsTextAndPaper) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+  if (pdftotext.isEmpty() || pdfinfo.isEmpty()) GTEST_SKIP() << "poppler-utils not installed";
+
+  Report r;
+  r.setPage(PageSetup::a4(Orientation::Landscape, Margins{2, 2, 2, 2}));
+  VectorRowSource rows({QStringLiteral("ALUNOMALU")});
+  rows.addRow(QVariantList{QStringLiteral("JOÃO DA CONCEIÇÃO")});
+  rows.addRow(QVariantList{QStringLiteral("MARIA ÂNGELA")});
+  r.setMaster(&rows);
+  Band* det = r.addBand(BandType::Detail, QStringLiteral("QRBand1"), 201.9);
+  det->setForceNewPage(true);
+  det->addLabel(QStringLiteral("titulo"), QRectF(10, 10, 200, 8),
+                QStringLiteral("BOLETIM ESCOLAR -  ENSINO MÉDIO"));
+  det->addDataLabel(QStringLiteral("nome"), QRectF(10, 30, 200, 8), QStringLiteral("ALUNOMALU"));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("boletim.pdf"));
+  QString error;
+  ASSERT_TRUE(writePdf(r.render(), path, &error)) << error.toStdString();
+
+  const QString info = runTool(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("2"), path});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+84[12](\\.\\d+)? x 595"))))
+      << info.toStdString();
+
+  const QString page1 = runTool(pdftotext, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), path, QStringLiteral("-")});
+  const QString page2 = runTool(pdftotext, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                            QStringLiteral("2"), path, QStringLiteral("-")});
+  EXPECT_TRUE(page1.contains(QStringLiteral("ENSINO MÉDIO")));
+  EXPECT_TRUE(page1.contains(QStringLiteral("JOÃO DA CONCEIÇÃO")));
+  EXPECT_FALSE(page1.contains(QStringLiteral("MARIA")));
+  EXPECT_TRUE(page2.contains(QStringLiteral("MARIA ÂNGELA")));
+
+  EXPECT_FALSE(writePdf(Document(), dir.filePath(QStringLiteral("vazio.pdf")), &error));
+}
+
+TEST(ReportOutput, ChartIsFrozenWhenItsBandPrints) {
+  Report r;
+  r.setPage(PageSetup::a4());
+  VectorRowSource rows({QStringLiteral("ALUNOMALU")});
+  rows.addRow(QVariantList{"ANA"});
+  rows.addRow(QVariantList{"BIA"});
+  r.setMaster(&rows);
+  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 60);
+  BarChart* chart = det->addChart(QStringLiteral("QRChart1"), QRectF(0, 0, 104.4, 52.0));
+  chart->setTitle(QStringLiteral("Médias dos Bimestres"));
+  chart->setValueAxis(0, 10, 1);
+  chart->setBarWidth(0.4);
+  const QList<double> ana{9, 8, 7, 6};
+  const QList<double> bia{2, 3, 4, 10};
+  det->setBeforePrint([&](BandEvent& e) {
+    BarSeries& s = chart->series(0);
+    s.clear();
+    s.brush = QBrush(Qt::black, Qt::FDiagPattern);
+    s.outline = QPen(Qt::black, 2);
+    const QList<double>& values = e.masterRow == 0 ? ana : bia;
+    for (int b = 0; b < 4; ++b) s.addPoint(values[b], QString::number(b + 1));
+  });
+
+  const Document doc = r.render();
+  const auto charts = doc.itemsNamed(QStringLiteral("QRChart1"));
+  ASSERT_EQ(charts.size(), 2u);
+  EXPECT_EQ(charts[0]->kind, ItemKind::Chart);
+  ASSERT_FALSE(charts[0]->image.isNull());
+  EXPECT_NE(charts[0]->image, charts[1]->image);
+
+  // The first card keeps the first student's chart although the series now
+  // hold the second student's values.
+  BarSeries& s = chart->series(0);
+  s.clear();
+  for (int b = 0; b < 4; ++b) s.addPoint(ana[b], QString::number(b + 1));
+  EXPECT_EQ(chart->snapshot(), charts[0]->image);
+
+  // The bars are drawn: a full-height bar leaves more ink on the right half.
+  auto ink = [](const QImage& img, bool rightHalf) {
+    int n = 0;
+    const int x0 = rightHalf ? img.width() / 2 : 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = x0; x < x0 + img.width() / 2; ++x)
+        if (isDark(img.pixel(x, y))) ++n;
+    return n;
+  };
+  EXPECT_GT(ink(charts[1]->image, true), ink(charts[1]->image, false));
+  EXPECT_GT(ink(charts[0]->image, false), ink(charts[0]->image, true));
+}
+
+TEST(ReportOutput, LetterheadRichTextPrints) {
+  Report r;
+  r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 5, 10, 10}));
+  VectorRowSource rows({QStringLiteral("X")});
+  rows.addRow(QVariantList{"1"});
+  r.setMaster(&rows);
+  Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
+  RichText* timbre = header->addRichText(QStringLiteral("QRTimbre"), QRectF(40, 0, 150, 25));
+  ASSERT_TRUE(timbre->setRtf(kLetterhead));
+  r.addBand(BandType::Detail, QStringLiteral("det"), 10);
+
+  const Document doc = r.render();
+  const PageItem* item = doc.pages[0].item(QStringLiteral("QRTimbre"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->kind, ItemKind::RichText);
+  EXPECT_EQ(item->text, QStringLiteral("Colégio Sunai\nRua das Flores, 100 - Centro\n"
+                                       "São Paulo - Tel. 1234-5678"));
+  // Centred: ink around the middle of the box, none at its left edge.
+  const QImage image = pageImage(doc.pages[0], 150);
+  EXPECT_GT(darkPixels(image, QRectF(90, 10, 50, 6), 150), 50);
+  EXPECT_EQ(darkPixels(image, QRectF(40, 10, 20, 20), 150), 0);
+  // The element's later changes do not alter the page already made.
+  timbre->setPlainText(QStringLiteral("outro"));
+  EXPECT_TRUE(item->text.startsWith(QStringLiteral("Colégio")));
+}
+
+TEST(ReportOutput, PreviewNavigatesAndZooms) {
+  Report r;
+  r.setPage(PageSetup::a4());
+  VectorRowSource rows({QStringLiteral("NOME")});
+  for (int i = 0; i < 3; ++i) rows.addRow(QVariantList{QStringLiteral("P%1").arg(i)});
+  r.setMaster(&rows);
+  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 10);
+  det->setForceNewPage(true);
+  det->addDataLabel(QStringLiteral("nome"), QRectF(0, 0, 30, 5), QStringLiteral("NOME"));
+
+  PreviewDialog preview(r.render());
+  auto* label = preview.findChild<QLabel*>(QStringLiteral("lblPagina"));
+  auto* next = preview.findChild<QPushButton*>(QStringLiteral("btnProxima"));
+  auto* image = preview.findChild<QLabel*>(QStringLiteral("lblImagem"));
+  ASSERT_TRUE(label && next && image);
+  EXPECT_EQ(label->text(), QStringLiteral("Página 1 de 3"));
+  next->click();
+  EXPECT_EQ(preview.currentPage(), 1);
+  preview.lastPage();
+  EXPECT_EQ(label->text(), QStringLiteral("Página 3 de 3"));
+  EXPECT_FALSE(next->isEnabled());
+  preview.nextPage();
+  EXPECT_EQ(preview.currentPage(), 2);
+
+  const int width100 = image->pixmap().width();
+  preview.setZoom(200);
+  EXPECT_NEAR(image->pixmap().width(), 2 * width100, 2);
+  EXPECT_EQ(preview.findChild<QComboBox*>(QStringLiteral("cbZoom"))->currentText(),
+            QStringLiteral("200%"));
+
+  QTemporaryDir dir;
+  EXPECT_TRUE(preview.saveAsPdf(dir.filePath(QStringLiteral("out.pdf"))));
+  EXPECT_GT(QFile(dir.filePath(QStringLiteral("out.pdf"))).size(), 0);
+
+  PreviewDialog empty{Document()};
+  EXPECT_EQ(empty.currentPage(), -1);
+  EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("lblPagina"))->text(),
+            QStringLiteral("Nenhuma página"));
+}
