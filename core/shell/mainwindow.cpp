@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUuid>
@@ -25,6 +26,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
+#include "platform/richtext/rtf.h"
 
 namespace uxa::core {
 
@@ -211,6 +213,14 @@ bool TMENU_REL::startUp() {
     if (e.compare(QLatin1String("timbre.rtf"), Qt::CaseInsensitive) == 0) {
       QFile f(dir.filePath(e));
       if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.readAll();
+      timbre_->clear();
+      uxa::richtext::readRtf(ctx.timbre, timbre_->document());
+      // The letterhead is shown centred.
+      QTextCursor cursor(timbre_->document());
+      cursor.select(QTextCursor::Document);
+      QTextBlockFormat centred;
+      centred.setAlignment(Qt::AlignHCenter);
+      cursor.mergeBlockFormat(centred);
     }
   }
   uxa::db::ConnectionSettings settings;

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
 #include <functional>
 
@@ -409,4 +411,17 @@ TEST_F(ShellTest, ScreenshotsOfLoginAndMainWindow) {
   w->openLogin();
   QApplication::processEvents();
   EXPECT_TRUE(w->grab().save(out + "/mainwindow.png"));
+}
+
+TEST_F(ShellTest, LetterheadIsLoadedCentred) {
+  QFile f(QDir(tdb.dir()).filePath("TIMBRE.RTF"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Col\\'e9gio Modelo\\par Rua A, 1\\par}");
+  f.close();
+  auto w = start();
+  auto* timbre = w->findChild<QTextEdit*>("timbre");
+  ASSERT_NE(timbre, nullptr);
+  EXPECT_EQ(timbre->toPlainText().trimmed(), QStringLiteral("Colégio Modelo\nRua A, 1"));
+  EXPECT_EQ(timbre->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_FALSE(context().timbre.isEmpty());
 }
