@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("UXA - PARA AMBIENTE WINDOWS"));
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+  uxa::core::registerAdminForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

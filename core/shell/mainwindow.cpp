@@ -213,14 +213,7 @@ bool TMENU_REL::startUp() {
     if (e.compare(QLatin1String("timbre.rtf"), Qt::CaseInsensitive) == 0) {
       QFile f(dir.filePath(e));
       if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.readAll();
-      timbre_->clear();
-      uxa::richtext::readRtf(ctx.timbre, timbre_->document());
-      // The letterhead is shown centred.
-      QTextCursor cursor(timbre_->document());
-      cursor.select(QTextCursor::Document);
-      QTextBlockFormat centred;
-      centred.setAlignment(Qt::AlignHCenter);
-      cursor.mergeBlockFormat(centred);
+      showLetterhead();
     }
   }
   uxa::db::ConnectionSettings settings;
@@ -234,6 +227,18 @@ bool TMENU_REL::startUp() {
   if (!db.isOpen()) connectionError_ = message;
   lerAnoLetivo();
   return true;
+}
+
+void TMENU_REL::showLetterhead() {
+  shownTimbre_ = context().timbre;
+  timbre_->clear();
+  uxa::richtext::readRtf(shownTimbre_, timbre_->document());
+  // The letterhead is shown centred.
+  QTextCursor cursor(timbre_->document());
+  cursor.select(QTextCursor::Document);
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter);
+  cursor.mergeBlockFormat(centred);
 }
 
 void TMENU_REL::lerAnoLetivo() {
@@ -336,6 +341,8 @@ void TMENU_REL::runEntry(const MenuEntry& entry) {
       frame.height = height();
       setDockFrame(frame);
       openEntry(entry, this);
+      // The school-unit form may have rewritten the letterhead.
+      if (context().timbre != shownTimbre_) showLetterhead();
       return;
     }
     case OpenWay::None:

@@ -70,6 +70,7 @@ class TMENU_REL : public QMainWindow {
   void shutdown();
   void setTitle(const QString& text);
   void yearChanged();
+  void showLetterhead();
 
   QString workDir_;
   QLabel* lmem_ = nullptr;
@@ -85,6 +86,7 @@ class TMENU_REL : public QMainWindow {
   QMap<QString, QMenu*> menus_;
   std::function<void()> terminate_;
   QString connectionError_;
+  QByteArray shownTimbre_;
   bool terminating_ = false;
   bool shutdownDone_ = false;
 };

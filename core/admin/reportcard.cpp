@@ -1,0 +1,218 @@
+#include "core/admin/reportcard.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "core/formatting.h"
+#include "core/forms/textjobs.h"
+#include "core/grades.h"
+#include "core/numbers.h"
+#include "core/shell/context.h"
+#include "platform/db/save.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+namespace {
+
+constexpr int kFirstSubjectLine = 7;
+constexpr int kLastLine = 60;
+
+QString rightTrimmed(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+void boletimHeading(textprint::TextDocument& doc, const QString& ano, const QString& serie, const QString& turma,
+                    const QString& chamada, const QString& nome) {
+  const QString rule(76, QLatin1Char('='));
+  doc.print(1, 1, QStringLiteral("CONSULTA DO BOLETIM ESCOLAR - ANO LETIVO: ") + ano);
+  doc.print(3, 1,
+            QStringLiteral("Nome:") + nome + QStringLiteral("   Serie:") + serie + QStringLiteral(" Turma:") + turma +
+                QStringLiteral("  nº:") + chamada);
+  doc.print(4, 1, rule);
+  doc.print(5, 1, QStringLiteral("Disciplinas"));
+  doc.print(5, 25, QStringLiteral("Bim1 Fal"));
+  doc.print(5, 34, QStringLiteral("Bim2 Fal"));
+  doc.print(5, 45, QStringLiteral("Bim3 Fal"));
+  doc.print(5, 55, QStringLiteral("Bim4 Fal"));
+  doc.print(5, 65, QStringLiteral("Rec"));
+  doc.print(5, 70, QStringLiteral("Media"));
+  doc.print(6, 1, rule);
+}
+
+double numberOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+
+}  // namespace
+
+bool readBoletimRows(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& serie,
+                     const QString& turma, const QString& chamada, QList<BoletimRow>* rows, QString* error) {
+  rows->clear();
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!db::prepare(
+          q,
+          QStringLiteral(
+              "SELECT MAT.MATCODMAT, MAT.MATDESMAT, PRO.PRONOMPRO, MED.MEDDATBIM, MED.MEDVALNOT, MED.MEDNOTREC, "
+              "MED.MEDFALME1 FROM UXADMED MED "
+              "JOIN UXADGRD GRD ON GRD.GRDNUMUNI = MED.MEDNUMUNI AND GRD.GRDANOLET = MED.MEDDATLET "
+              "AND GRD.GRDNUMSER = MED.MEDNUMSER AND GRD.GRDTIPTUR = MED.MEDTIPTUR AND GRD.GRDCODMAT = MED.MEDCODMAT "
+              "JOIN UXADMAT MAT ON MAT.MATNUMUNI = GRD.GRDNUMUNI AND MAT.MATCODMAT = GRD.GRDCODMAT "
+              "LEFT JOIN UXADPRO PRO ON PRO.PRONUMUNI = GRD.GRDNUMUNI AND PRO.PRONUMCOD = GRD.GRDCODPRO "
+              "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? AND MED.MEDNUMSER = ? AND MED.MEDTIPTUR = ? "
+              "AND MED.MEDNUMCHA = ? ORDER BY MED.MEDCODMAT, MED.MEDDATBIM"),
+          {unidade, ano, serie, turma, chamada}, error))
+    return false;
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return false;
+  }
+  while (q.next()) {
+    BoletimRow r;
+    r.codigo = rightTrimmed(q.value(0).toString());
+    r.materia = rightTrimmed(q.value(1).toString());
+    r.professor = rightTrimmed(q.value(2).toString());
+    r.bimestre = q.value(3).toString().trimmed();
+    r.nota = q.value(4);
+    r.recuperacao = q.value(5);
+    r.faltas = q.value(6);
+    rows->append(r);
+  }
+  return true;
+}
+
+textprint::TextDocument boletimDocument(const QString& ano, const QString& serie, const QString& turma,
+                                        const QString& chamada, const QString& nome, const QList<BoletimRow>& rows) {
+  textprint::TextDocument doc;
+  doc.setTransliterate(true);
+  boletimHeading(doc, ano, serie, turma, chamada, nome);
+  static const int gradeColumn[] = {25, 35, 45, 55, 65};
+  static const int absenceColumn[] = {30, 40, 50, 60};
+  const QString dashes(77, QLatin1Char('-'));
+  int line = kFirstSubjectLine;
+  int i = 0;
+  while (i < rows.size()) {
+    const QString codigo = rows[i].codigo;
+    if (line + 2 > kLastLine) {
+      doc.newPage();
+      boletimHeading(doc, ano, serie, turma, chamada, nome);
+      line = kFirstSubjectLine;
+    }
+    // The texts of the mean: no grade until a bimester gives one.
+    QString texts[5] = {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                        QStringLiteral("-")};
+    doc.print(line, 1, rows[i].materia);
+    const QString professor = rows[i].professor.left(20);
+    for (; i < rows.size() && rows[i].codigo == codigo; ++i) {
+      const BoletimRow& r = rows[i];
+      const int b = r.bimestre.toInt();
+      if (b < 1 || b > 5 || r.bimestre.size() != 2) continue;
+      const double nota = numberOf(r.nota);
+      if (nota >= 0) {
+        const double rec = numberOf(r.recuperacao);
+        const QString text = formataNota(rec > 0 && rec > nota ? rec : nota);
+        doc.print(line, gradeColumn[b - 1], text);
+        texts[b - 1] = text;
+      }
+      if (b <= 4 && r.faltas.isValid() && !r.faltas.isNull())
+        doc.print(line, absenceColumn[b - 1], QString::number(r.faltas.toLongLong()));
+    }
+    doc.print(line, 70, mediaFinalB(texts[0], texts[1], texts[2], texts[3], texts[4], 4));
+    ++line;
+    doc.print(line, 1, professor);
+    ++line;
+    doc.print(line, 1, dashes);
+    ++line;
+  }
+  return doc;
+}
+
+bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
+                    const QString& chamada, const QString& nome, QWidget* parent) {
+  QList<BoletimRow> rows;
+  QString error;
+  if (!readBoletimRows(context().db(), unidade, ano, serie, turma, chamada, &rows, &error)) {
+    showError(error);
+    return false;
+  }
+  if (rows.isEmpty()) return false;
+  previewText(boletimDocument(ano, serie, turma, chamada, nome, rows), parent);
+  return true;
+}
+
+QString gradesMovedMessage() { return QStringLiteral("DADOS ALTERADOS"); }
+QString targetTakenMessage() {
+  return QStringLiteral("Turma e número de chamada de destino já pertencem a outro aluno.");
+}
+QString invalidStudentNumberMessage() { return QStringLiteral("Número de matrícula inválido."); }
+
+MoveResult alteraTurmaMedias(const QString& unidade, const QString& ano, const QString& rgm, const QString& serie,
+                             const QString& turma, const QString& chamada) {
+  Q_UNUSED(serie);
+  const auto number = parseInteger(rgm);
+  if (!number) {
+    showError(invalidStudentNumberMessage());
+    return MoveResult::InvalidNumber;
+  }
+  const QString matricula = formatNumber(*number, u"00000");
+  QSqlDatabase db = context().db();
+  bool noRows = false;
+  bool taken = false;
+  QString error;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) {
+        noRows = taken = false;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!db::prepare(q,
+                         QStringLiteral("SELECT DISTINCT MEDNUMSER FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? "
+                                        "AND MEDNUMMAT = ?"),
+                         {unidade, ano, matricula}, err))
+          return false;
+        if (!q.exec()) {
+          *err = q.lastError().text();
+          return false;
+        }
+        QStringList series;
+        while (q.next()) series << q.value(0).toString();
+        q.finish();
+        if (series.isEmpty()) {
+          noRows = true;
+          return true;
+        }
+        // The target position must not hold another student's grades.
+        for (const QString& s : series) {
+          const QVariant others = db::scalar(
+              db,
+              QStringLiteral("SELECT COUNT(*) FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? "
+                             "AND MEDTIPTUR = ? AND MEDNUMCHA = ? AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)"),
+              {unidade, ano, s, turma, chamada, matricula}, err);
+          if (!others.isValid()) return false;
+          if (others.toLongLong() > 0) {
+            taken = true;
+            return false;
+          }
+        }
+        return db::execute(db,
+                           QStringLiteral("UPDATE UXADMED SET MEDTIPTUR = ?, MEDNUMCHA = ? WHERE MEDNUMUNI = ? "
+                                          "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
+                           {turma, chamada, unidade, ano, matricula}, err);
+      },
+      &error);
+  if (taken) {
+    showError(targetTakenMessage());
+    return MoveResult::TargetTaken;
+  }
+  if (!ok) {
+    showError(db::saveFailedMessage());
+    return MoveResult::Failed;
+  }
+  if (noRows) return MoveResult::NoRows;
+  showInfo(gradesMovedMessage());
+  return MoveResult::Moved;
+}
+
+}  // namespace uxa::core

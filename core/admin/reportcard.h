@@ -1,0 +1,68 @@
+#pragma once
+// The quick report card of one student printed as plain text (the student
+// register's consultation) and the move of a student's grades to another
+// class position of the same série.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include "platform/textprint/textdocument.h"
+
+class QWidget;
+
+namespace uxa::core {
+
+// One grade row of the student, with its subject and teacher.
+struct BoletimRow {
+  QString codigo;     // MATCODMAT
+  QString materia;    // MATDESMAT
+  QString professor;  // PRONOMPRO (empty when the grid names no teacher)
+  QString bimestre;   // MEDDATBIM
+  QVariant nota;      // MEDVALNOT
+  QVariant recuperacao;  // MEDNOTREC
+  QVariant faltas;    // MEDFALME1
+};
+
+// The grade rows of the student at a class position whose subject is in the
+// class's curriculum grid, in order of subject and bimester.
+bool readBoletimRows(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& serie,
+                     const QString& turma, const QString& chamada, QList<BoletimRow>* rows,
+                     QString* error = nullptr);
+
+// The report card's text pages: the heading on lines 1 to 6, then per
+// subject its name with the grades, absences, recovery and mean, the teacher
+// and a rule; a subject that would pass line 60 starts a new page with the
+// heading. A bimester's grade is its recovery grade when that is higher;
+// grades print as the report cards print them ("-" for none, "0,0" for a
+// real zero); rows of periods other than "01" to "05" are not printed.
+textprint::TextDocument boletimDocument(const QString& ano, const QString& serie, const QString& turma,
+                                        const QString& chamada, const QString& nome,
+                                        const QList<BoletimRow>& rows);
+
+// Shows the report card in the preview. Nothing (and false) when the student
+// has no grade in a subject of the class's grid.
+bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
+                    const QString& chamada, const QString& nome, QWidget* parent = nullptr);
+
+// "DADOS ALTERADOS"
+QString gradesMovedMessage();
+// "Turma e número de chamada de destino já pertencem a outro aluno."
+QString targetTakenMessage();
+// "Número de matrícula inválido."
+QString invalidStudentNumberMessage();
+
+enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
+
+// Moves every grade row (UXADMED) of the student and school year, of every
+// série and period, to the class letter `turma` and roll number `chamada`,
+// in one transaction: all rows or none. Refused when a row of another
+// student already stands at the target position of any of the student's
+// séries. The student number is read as a whole number and written with
+// five digits ("123" moves the rows of "00123"). Shows "DADOS ALTERADOS"
+// when moved, nothing when the student has no row, and a message for each
+// refusal or failure. `serie` takes no part.
+MoveResult alteraTurmaMedias(const QString& unidade, const QString& ano, const QString& rgm, const QString& serie,
+                             const QString& turma, const QString& chamada);
+
+}  // namespace uxa::core

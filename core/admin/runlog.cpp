@@ -1,0 +1,151 @@
+#include "core/admin/runlog.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "core/forms/textjobs.h"
+#include "core/shell/context.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error) {
+  QStringList names;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!db::prepare(q, QStringLiteral("SELECT USUDESUSU FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ?"),
+                   {unit, QStringLiteral("SUP")}, error))
+    return names;
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return names;
+  }
+  while (q.next()) names << q.value(0).toString();
+  return names;
+}
+
+bool runLogLines(QSqlDatabase db, const QString& unit, const QString& user, const QDate& from, const QDate& to,
+                 QStringList* lines, QString* error) {
+  lines->clear();
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  // The whole final day: every moment before the start of the next day.
+  if (!db::prepare(q,
+                   QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? "
+                                  "AND LOGDATA >= ? AND LOGDATA < ? ORDER BY LOGUSU, LOGDATA"),
+                   {unit, user.trimmed(), QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))},
+                   error))
+    return false;
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return false;
+  }
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  while (q.next()) {
+    QString text = q.value(0).toString();
+    if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    *lines << text.split(lineEnd);
+    *lines << QString(55, QLatin1Char('-'));
+  }
+  return true;
+}
+
+textprint::TextDocument runLogDocument(const QStringList& lines) {
+  textprint::TextDocument doc;
+  int line = 1;
+  for (const QString& text : lines) {
+    doc.print(line, 1, text.left(78));
+    ++line;
+    if (line > 60) {
+      doc.newPage();
+      line = 2;
+    }
+  }
+  return doc;
+}
+
+Tfrm_cons_log::Tfrm_cons_log(QWidget* owner) : ProgramForm(owner) {
+  setWindowTitle(QStringLiteral("Consulta do log"));
+  unit_ = context().unitCode();
+
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  usuarios_ = new QComboBox(this);
+  usuarios_->setObjectName(QStringLiteral("CBusu"));
+  form->addRow(QStringLiteral("Usuario:"), usuarios_);
+  inicial_ = new QDateEdit(QDate::currentDate(), this);
+  inicial_->setObjectName(QStringLiteral("DATAINICIAL"));
+  final_ = new QDateEdit(QDate::currentDate(), this);
+  final_->setObjectName(QStringLiteral("DATAFINAL"));
+  for (QDateEdit* d : {inicial_, final_}) {
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+  }
+  form->addRow(QStringLiteral("Data Inicial:"), inicial_);
+  form->addRow(QStringLiteral("Data Final:"), final_);
+  layout->addLayout(form);
+  auto* buttons = new QHBoxLayout;
+  auto* consulta = new QPushButton(QStringLiteral("Consultar"), this);
+  consulta->setObjectName(QStringLiteral("fbtn_consulta1"));
+  imprimir_ = new QPushButton(QStringLiteral("Imprimir"), this);
+  imprimir_->setObjectName(QStringLiteral("verpri"));
+  imprimir_->hide();
+  auto* sair = new QPushButton(QStringLiteral("Sair"), this);
+  sair->setObjectName(QStringLiteral("BtnSair"));
+  for (QPushButton* b : {consulta, imprimir_, sair}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName(QStringLiteral("Mhis"));
+  memo_->setReadOnly(true);
+  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  layout->addWidget(memo_, 1);
+
+  connect(consulta, &QPushButton::clicked, this, [this] { consultar(); });
+  connect(imprimir_, &QPushButton::clicked, this, [this] { imprimir(); });
+  connect(sair, &QPushButton::clicked, this, [this] { close(); });
+
+  QString error;
+  usuarios_->addItems(runLogUsers(context().db(), unit_, &error));
+}
+
+bool Tfrm_cons_log::consultar() {
+  QStringList lines;
+  QString error;
+  memo_->clear();
+  if (!runLogLines(context().db(), unit_, usuarios_->currentText(), inicial_->date(), final_->date(), &lines,
+                   &error)) {
+    showError(error);
+    return false;
+  }
+  memo_->setPlainText(lines.join(QLatin1Char('\n')));
+  memo_->setReadOnly(true);
+  imprimir_->show();
+  return true;
+}
+
+bool Tfrm_cons_log::imprimir() {
+  imprimir_->hide();
+  QStringList lines;
+  const QString text = memo_->toPlainText();
+  if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+  return printText(runLogDocument(lines), this);
+}
+
+}  // namespace uxa::core

@@ -1,0 +1,401 @@
+#include "core/admin/siteexport.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QUuid>
+
+#include "core/numbers.h"
+#include "core/shell/context.h"
+#include "core/textfiles.h"
+#include "core/textroutines.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+namespace {
+
+const QString kZeroCpf = QStringLiteral("00000000000");
+
+QString rightTrimmed(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? rightTrimmed(v.toString()) : QString(); }
+
+QString joinFields(const QStringList& fields) {
+  QStringList out;
+  out.reserve(fields.size());
+  for (const QString& f : fields) out << exportField(f);
+  return out.join(QLatin1Char(';'));
+}
+
+// The site's database: a connection of its own, closed when the export ends.
+class SiteDatabase {
+ public:
+  explicit SiteDatabase(const QString& path)
+      : name_(QStringLiteral("basesite-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(path);
+  }
+  ~SiteDatabase() {
+    {
+      QSqlDatabase db = QSqlDatabase::database(name_, false);
+      if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+  }
+  QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+
+ private:
+  QString name_;
+};
+
+bool run(QSqlDatabase db, const QString& sql, QString* error) {
+  QSqlQuery q(db);
+  if (q.exec(sql)) return true;
+  if (error) *error = q.lastError().text();
+  return false;
+}
+
+// The four tables, made when the file is new.
+bool createTables(QSqlDatabase db, QString* error) {
+  const char* const statements[] = {
+      "CREATE TABLE IF NOT EXISTS aluno (rgm TEXT, data_nasc DATE, nome TEXT, num_cha TEXT, turma TEXT, "
+      "serie TEXT, curso TEXT, turno TEXT)",
+      "CREATE INDEX IF NOT EXISTS ALUNORGM ON aluno (rgm)",
+      "CREATE TABLE IF NOT EXISTS responsavel (rgm TEXT PRIMARY KEY, cpf TEXT, nome TEXT)",
+      "CREATE TABLE IF NOT EXISTS disciplina (id_disciplina INTEGER, nome TEXT)",
+      "CREATE TABLE IF NOT EXISTS media (rgm TEXT, id_disciplina INTEGER, na1 REAL, na2 REAL, na3 REAL, na4 REAL, "
+      "na5 REAL, tf1 INTEGER, tf2 INTEGER, tf3 INTEGER, tf4 INTEGER, tf5 INTEGER)",
+      "CREATE INDEX IF NOT EXISTS rgm ON media (rgm)",
+  };
+  for (const char* s : statements)
+    if (!run(db, QString::fromLatin1(s), error)) return false;
+  return true;
+}
+
+// A text of the school's database as a whole number for the site's database
+// (NULL when it is not one).
+QVariant wholeNumber(const QString& text) {
+  const auto n = parseInteger(text.trimmed());
+  return n ? QVariant(*n) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+QVariant gradeNumber(const QString& text) {
+  const auto d = Decimal::parse(text);
+  return d ? QVariant(d->toDouble()) : QVariant(QMetaType(QMetaType::Double));
+}
+
+// Inserts one row; a failure is the caller's to report.
+bool insertRow(QSqlDatabase db, const QString& table, const QStringList& columns, const QVariantList& values) {
+  QSqlQuery q(db);
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+    return false;
+  for (const QVariant& v : values) q.addBindValue(v);
+  return q.exec();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+QString exportField(const QString& value) {
+  QString v = value;
+  for (QChar& c : v)
+    if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+  return v;
+}
+
+QString alunoHeader() { return QStringLiteral("rgm;data_nasc;nome;num_cha;turma;serie;curso;turno"); }
+QString responsHeader() { return QStringLiteral("rgm;nome;cpf"); }
+QString discipHeader() { return QStringLiteral("id_disciplina;nome"); }
+QString mediaHeader() {
+  return QStringLiteral("rgm;id_disciplina;na1;na2;na3;na4;na5;na6;na7;na8;na9;") +
+         QStringLiteral("nr1;nr2;nr3;nr4;nr5;nr6;nr7;nr8;nr9;") +
+         QStringLiteral("tf1;tf2;tf3;tf4;tf5;tf6;tf7;tf8;tf9");
+}
+
+QString alunoLine(const SiteStudent& s) {
+  const QString nascimento = s.nascimento.isValid() ? formatDate(s.nascimento) : QStringLiteral("00/00/0000");
+  return joinFields({s.rgm, nascimento, s.nome, s.chamada, s.turma, s.serie, nomeCursoAbrev(s.serie), s.periodo});
+}
+
+namespace {
+void textGuardian(const SiteStudent& s, QString* nome, QString* cpf) {
+  *nome = QStringLiteral("sem cadastro ");
+  *cpf = formataCPF(s.cpfResponsavel);
+  if (s.pagante == QLatin1String("P")) {
+    *nome = s.nomePai;
+    *cpf = formataCPF(s.cpfPai);
+  }
+  if (s.pagante == QLatin1String("M")) {
+    *nome = s.nomeMae;
+    *cpf = formataCPF(s.cpfMae);
+  }
+  if (s.pagante == QLatin1String("T")) {
+    *nome = s.nomeTerceiro;
+    *cpf = formataCPF(s.cpfResponsavel);
+  }
+}
+}  // namespace
+
+QString responsLine(const SiteStudent& s) {
+  QString nome, cpf;
+  textGuardian(s, &nome, &cpf);
+  return joinFields({s.rgm, nome, cpf});
+}
+
+void responsavelRow(const SiteStudent& s, QString* nome, QString* cpf) {
+  textGuardian(s, nome, cpf);
+  if (*cpf == kZeroCpf || s.pagante.isEmpty()) {
+    *cpf = formataCPF(s.cpfResponsavel);
+    if (*cpf == kZeroCpf) {
+      *nome = s.nomeMae;
+      *cpf = formataCPF(s.cpfMae);
+      if (*cpf == kZeroCpf) {
+        *nome = s.nomePai;
+        *cpf = formataCPF(s.cpfPai);
+      }
+    }
+  }
+}
+
+QDate siteBirthDate(const QDate& nascimento) {
+  if (!nascimento.isValid() || nascimento < QDate(1950, 1, 1)) return QDate(2000, 1, 1);
+  return nascimento;
+}
+
+QString mediaLine(const SiteGrades& g) {
+  QStringList fields{g.rgm, g.materia};
+  for (const QString& n : g.notas) fields << n;
+  QString line = joinFields(fields);
+  line += QStringLiteral(";0,0;0,0;0,0;0,0;") + QStringLiteral("0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0");
+  for (const QString& f : g.faltas) line += QLatin1Char(';') + exportField(f);
+  line += QStringLiteral(";0,0;0,0;0,0;0,0");
+  return line;
+}
+
+// ---------------------------------------------------------------------------
+
+bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
+                 QString* error) {
+  auto add = [&](const QString& line) {
+    if (progress.addLine) progress.addLine(line);
+  };
+  bool red = false;
+  auto failed = [&](const QString& line) {
+    if (!red && progress.setColour) progress.setColour(Qt::red);
+    red = true;
+    add(line);
+  };
+  if (progress.setColour) progress.setColour(QColor(0, 0, 128));  // navy
+  add(QStringLiteral("Processo  de exportação dos dados para internet... "));
+  add(QStringLiteral("... "));
+  add(QStringLiteral("... "));
+
+  const QDir folder(dir);
+  SiteDatabase site(folder.filePath(QStringLiteral("basesite.db")));
+  QSqlDatabase sdb = site.db();
+  if (!sdb.open()) {
+    if (error) *error = sdb.lastError().text();
+    return false;
+  }
+  if (!createTables(sdb, error)) return false;
+
+  // --- students of the year: parts A and B -----------------------------------
+  QList<SiteStudent> students;
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // A student whose guardian row is missing is still exported, with an
+    // empty guardian.
+    if (!db::prepare(q,
+                     QStringLiteral("SELECT ALU.ALUNUMMAT, ALU.ALUDATNAS, ALU.ALUNOMALU, HIS.HISNUMCHA, HIS.HISTIPTUR, "
+                                    "HIS.HISNUMSER, HIS.HISTIPPER, ALU.ALUMAERES, RES.RESNUMCOD, RES.RESNOMMAE, "
+                                    "RES.RESNOMPAI, RES.RESNOMTER, RES.RESCPFMAE, RES.RESCPFPAI, RES.RESCPF "
+                                    "FROM UXADHIS HIS "
+                                    "JOIN UXADALU ALU ON ALU.ALUNUMUNI = HIS.HISNUMUNI AND ALU.ALUNUMMAT = HIS.HISNUMMAT "
+                                    "LEFT JOIN UXADRES RES ON RES.RESNUMUNI = ALU.ALUNUMUNI AND RES.RESNUMCOD = ALU.ALUNUMCOD "
+                                    "WHERE HIS.HISANOLET = ? AND HIS.HISTIPMAT <> 'T' AND HIS.HISNUMSER <> '' "
+                                    "ORDER BY ALU.ALUNUMMAT, ALU.ALUNUMUNI"),
+                     {ano}, error))
+      return false;
+    if (!q.exec()) {
+      if (error) *error = q.lastError().text();
+      return false;
+    }
+    while (q.next()) {
+      SiteStudent s;
+      s.rgm = textOf(q.value(0));
+      s.nascimento = q.value(1).toDateTime().date();
+      s.nome = textOf(q.value(2));
+      s.chamada = textOf(q.value(3));
+      s.turma = textOf(q.value(4));
+      s.serie = textOf(q.value(5));
+      s.periodo = textOf(q.value(6));
+      s.pagante = textOf(q.value(7)).trimmed();
+      s.nomeMae = textOf(q.value(9));
+      s.nomePai = textOf(q.value(10));
+      s.nomeTerceiro = textOf(q.value(11));
+      s.cpfMae = textOf(q.value(12));
+      s.cpfPai = textOf(q.value(13));
+      s.cpfResponsavel = textOf(q.value(14));
+      students << s;
+    }
+  }
+
+  // Part A.
+  if (!run(sdb, QStringLiteral("DELETE FROM aluno"), error)) return false;
+  {
+    QStringList lines{alunoHeader()};
+    sdb.transaction();
+    for (const SiteStudent& s : students) {
+      lines << alunoLine(s);
+      const QString turno = s.periodo.isEmpty() ? QStringLiteral(" ") : s.periodo;
+      if (!insertRow(sdb, QStringLiteral("aluno"),
+                     {QStringLiteral("rgm"), QStringLiteral("data_nasc"), QStringLiteral("nome"), QStringLiteral("num_cha"),
+                      QStringLiteral("turma"), QStringLiteral("serie"), QStringLiteral("curso"), QStringLiteral("turno")},
+                     {s.rgm, siteBirthDate(s.nascimento).toString(Qt::ISODate), s.nome, s.chamada, s.turma, s.serie,
+                      nomeCursoAbrev(s.serie), turno}))
+        failed(QStringLiteral("rgm:") + s.rgm + QStringLiteral(" não foi gravado"));
+    }
+    sdb.commit();
+    if (!writeTextFile(folder.filePath(QStringLiteral("aluno.txt")), lines)) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("aluno.txt"));
+      return false;
+    }
+    add(QStringLiteral("aluno.txt finalizado"));
+  }
+
+  // Part B.
+  if (!run(sdb, QStringLiteral("DELETE FROM responsavel"), error)) return false;
+  {
+    QStringList lines{responsHeader()};
+    sdb.transaction();
+    for (const SiteStudent& s : students) {
+      lines << responsLine(s);
+      QString nome, cpf;
+      responsavelRow(s, &nome, &cpf);
+      if (!insertRow(sdb, QStringLiteral("responsavel"), {QStringLiteral("rgm"), QStringLiteral("cpf"), QStringLiteral("nome")},
+                     {s.rgm, cpf, nome}))
+        failed(QStringLiteral("responsavel:") + nome + QStringLiteral(" não foi gravado"));
+    }
+    sdb.commit();
+    if (!writeTextFile(folder.filePath(QStringLiteral("respons.txt")), lines)) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("respons.txt"));
+      return false;
+    }
+    add(QStringLiteral("responsavel.txt finalizado"));
+  }
+
+  // Part C: the subjects of every unit.
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY MATCODMAT, MATNUMUNI"))) {
+      if (error) *error = q.lastError().text();
+      return false;
+    }
+    if (!run(sdb, QStringLiteral("DELETE FROM disciplina"), error)) return false;
+    QStringList lines{discipHeader()};
+    sdb.transaction();
+    while (q.next()) {
+      const QString codigo = textOf(q.value(0));
+      const QString nome = textOf(q.value(1));
+      lines << joinFields({codigo, nome});
+      if (!insertRow(sdb, QStringLiteral("disciplina"), {QStringLiteral("id_disciplina"), QStringLiteral("nome")},
+                     {wholeNumber(codigo), nome}))
+        failed(QStringLiteral("disciplina:") + codigo + QStringLiteral(" não foi gravada"));
+    }
+    sdb.commit();
+    if (!writeTextFile(folder.filePath(QStringLiteral("discip.txt")), lines)) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("discip.txt"));
+      return false;
+    }
+    add(QStringLiteral("disciplina.txt finalizado"));
+  }
+
+  // Part D: the grades of unit "01".
+  {
+    if (!run(sdb, QStringLiteral("DELETE FROM media"), error)) return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!db::prepare(q,
+                     QStringLiteral("SELECT MED.MEDNUMMAT, MED.MEDCODMAT, MED.MEDDATBIM, MED.MEDVALNOT, MED.MEDFALME1 "
+                                    "FROM UXADMED MED JOIN UXADMAT MAT ON MAT.MATNUMUNI = MED.MEDNUMUNI "
+                                    "AND MAT.MATCODMAT = MED.MEDCODMAT "
+                                    "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? "
+                                    "ORDER BY MED.MEDNUMMAT, MED.MEDCODMAT, MED.MEDDATBIM"),
+                     {QStringLiteral("01"), ano}, error))
+      return false;
+    if (!q.exec()) {
+      if (error) *error = q.lastError().text();
+      return false;
+    }
+    QStringList lines{mediaHeader()};
+    QList<SiteGrades> groups;
+    while (q.next()) {
+      const QString rgm = q.value(0).toString().remove(QLatin1Char(' '));
+      const QString materia = q.value(1).toString().remove(QLatin1Char(' '));
+      if (groups.isEmpty() || groups.last().rgm != rgm || groups.last().materia != materia) {
+        SiteGrades g;
+        g.rgm = rgm;
+        g.materia = materia;
+        groups << g;
+      }
+      SiteGrades& g = groups.last();
+      const QString bim = q.value(2).toString().trimmed();
+      const int b = bim.size() == 2 ? bim.toInt() : 0;
+      if (b < 1 || b > 5) continue;
+      const QVariant nota = q.value(3);
+      g.notas[b - 1] = nota.isValid() && !nota.isNull() ? formatNumber(nota.toDouble(), u"#0.0") : QStringLiteral("0,0");
+      const QVariant faltas = q.value(4);
+      g.faltas[b - 1] = faltas.isValid() && !faltas.isNull() ? QString::number(faltas.toLongLong()) : QString();
+    }
+    sdb.transaction();
+    for (const SiteGrades& g : groups) {
+      QVariantList values{g.rgm, wholeNumber(g.materia)};
+      for (const QString& n : g.notas) values << gradeNumber(n);
+      for (const QString& f : g.faltas) values << wholeNumber(f);
+      if (!insertRow(sdb, QStringLiteral("media"),
+                     {QStringLiteral("rgm"), QStringLiteral("id_disciplina"), QStringLiteral("na1"), QStringLiteral("na2"),
+                      QStringLiteral("na3"), QStringLiteral("na4"), QStringLiteral("na5"), QStringLiteral("tf1"),
+                      QStringLiteral("tf2"), QStringLiteral("tf3"), QStringLiteral("tf4"), QStringLiteral("tf5")},
+                     values))
+        failed(QStringLiteral("medias do rgm :'") + g.rgm + QStringLiteral("'") + QStringLiteral(" e da disciplina:") +
+               g.materia + QStringLiteral(" não foi gravada"));
+      lines << mediaLine(g);
+    }
+    sdb.commit();
+    if (!writeTextFile(folder.filePath(QStringLiteral("media.txt")), lines)) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("media.txt"));
+      return false;
+    }
+    add(QStringLiteral("medias.txt finalizado"));
+    add(QStringLiteral("... "));
+  }
+  return true;
+}
+
+bool exportaSite(const QString& ano, QTextEdit* memo) {
+  ExportProgress progress;
+  if (memo) {
+    progress.addLine = [memo](const QString& line) { memo->append(line); };
+    progress.setColour = [memo](const QColor& colour) { memo->setTextColor(colour); };
+  }
+  QString error;
+  const WorkingContext& ctx = context();
+  const QString dir = ctx.workDir.isEmpty() ? QDir::currentPath() : ctx.workDir;
+  if (exportaSite(ctx.db(), dir, ano, progress, &error)) return true;
+  showError(error);
+  return false;
+}
+
+}  // namespace uxa::core

@@ -1,0 +1,81 @@
+#pragma once
+// The web-site export: students, guardians, subjects and bimester grades of a
+// school year, as four ";"-separated text files of the working directory
+// ("aluno.txt", "respons.txt", "discip.txt", "media.txt", Windows-1252, CR LF)
+// and as the four tables of the site's database "basesite.db" (SQLite:
+// aluno, responsavel, disciplina, media), emptied and refilled on every run.
+#include <QColor>
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTextEdit;
+
+namespace uxa::core {
+
+// Where the export reports its progress: lines of the memo and its colour.
+struct ExportProgress {
+  std::function<void(const QString& line)> addLine;
+  std::function<void(const QColor& colour)> setColour;
+};
+
+// --- the lines of the files ------------------------------------------------
+// A value of a line: ";" and line breaks inside it become blanks, so the
+// fields stay in place.
+QString exportField(const QString& value);
+
+QString alunoHeader();    // "rgm;data_nasc;nome;num_cha;turma;serie;curso;turno"
+QString responsHeader();  // "rgm;nome;cpf"
+QString discipHeader();   // "id_disciplina;nome"
+QString mediaHeader();    // the 29 names "rgm;id_disciplina;na1;...;tf9"
+
+// One student of the year, as read for parts A and B.
+struct SiteStudent {
+  QString rgm, nome, chamada, turma, serie, periodo;
+  QDate nascimento;
+  QString pagante;  // ALUMAERES: "P", "M", "T" or empty
+  QString nomeMae, nomePai, nomeTerceiro;
+  QString cpfMae, cpfPai, cpfResponsavel;
+};
+
+// The student's line of "aluno.txt"; an empty birth date writes "00/00/0000"
+// and a série without a course an empty course.
+QString alunoLine(const SiteStudent& s);
+// The guardian of the text file: "sem cadastro " and RESCPF unless ALUMAERES
+// names the father ("P"), the mother ("M") or a third person ("T").
+QString responsLine(const SiteStudent& s);
+// The guardian of the database row: as the text file, but a CPF of eleven
+// zeros (or no ALUMAERES) falls back to RESCPF, then to the mother, then to
+// the father. `nome` and `cpf` receive the chosen values.
+void responsavelRow(const SiteStudent& s, QString* nome, QString* cpf);
+// The birth date of the database row: 01/01/2000 for a date before
+// 01/01/1950 or none.
+QDate siteBirthDate(const QDate& nascimento);
+
+// The grades of one student and subject, bimesters 1 to 5.
+struct SiteGrades {
+  QString rgm, materia;
+  QString notas[5] = {QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("0,0"),
+                      QStringLiteral("0,0")};
+  QString faltas[5] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                       QStringLiteral("0")};
+};
+// The 29 fields of "media.txt".
+QString mediaLine(const SiteGrades& g);
+
+// --- the export ----------------------------------------------------------------
+// Runs the export of `ano` from `db` into the folder `dir`. Rows that cannot
+// be written to the site's database are reported in the progress (red) and
+// skipped. False, with `error`, when a file or the site's database cannot be
+// written or the school's database cannot be read: what was written stays.
+bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
+                 QString* error = nullptr);
+
+// The export of the working context's database into its working directory,
+// with the progress in `memo` (navy, red from the first row not written).
+// A failure that stops it is shown as a message.
+bool exportaSite(const QString& ano, QTextEdit* memo);
+
+}  // namespace uxa::core

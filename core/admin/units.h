@@ -1,0 +1,51 @@
+#pragma once
+// Program 31: the school units (UXADUNI) with their logo and letterhead.
+//
+// Saving the logged-in unit also rewrites the letterhead file "timbre.rtf"
+// and the letterhead of the run; saving another unit leaves both alone.
+#include <QByteArray>
+
+#include "core/forms/registerform.h"
+
+class QLabel;
+class QTextEdit;
+
+namespace uxa::core {
+
+// A picture as BMP bytes (the form the login and the reports read); empty
+// when `image` is null.
+QByteArray imageToBmp(const QImage& image);
+
+// The letterhead of a unit row (the text of UNIDTIMBRE) as RTF bytes.
+QByteArray letterheadBytes(const QString& stored);
+
+// Writes the letterhead to "timbre.rtf" in the working directory and makes
+// it the letterhead of the run. A file that cannot be written is ignored.
+void installLetterhead(const QByteArray& rtf);
+
+class TFrm_Cadastro_Unidade_Unit : public RegisterForm {
+  Q_OBJECT
+ public:
+  explicit TFrm_Cadastro_Unidade_Unit(QWidget* owner = nullptr);
+
+  // Loads the logo of the unit being edited from an image file (stored as
+  // BMP). False with a message when the file is not a picture.
+  bool loadLogo(const QString& path);
+  QTextEdit* letterheadEditor() const { return timbre_; }
+
+ protected:
+  void searchRows(const QString& text) override;
+  void afterSave(bool inserted) override;
+
+ private:
+  void chooseLogo();
+  void showLogo();
+
+  QTextEdit* timbre_ = nullptr;
+  QTextEdit* retim_ = nullptr;
+  QLabel* logo_ = nullptr;
+  QByteArray logoBytes_;
+  bool logoChanged_ = false;
+};
+
+}  // namespace uxa::core

@@ -1,0 +1,182 @@
+#include "core/admin/users.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "core/shell/context.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+QList<RightItem> rightsItems(const QString& rights) {
+  const QString r = rights.trimmed();
+  const int count = qMax(int(r.size()), kHighestProgram);
+  QList<RightItem> items;
+  items.reserve(count);
+  for (int n = 1; n <= count; ++n) {
+    items.append(RightItem{QStringLiteral("CORVA") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')),
+                           n <= r.size() && r.at(n - 1) == QLatin1Char('S')});
+  }
+  return items;
+}
+
+QString rightsString(const QList<bool>& granted) {
+  QString out;
+  out.reserve(granted.size());
+  for (bool g : granted) out += g ? QLatin1Char('S') : QLatin1Char('N');
+  return out;
+}
+
+QString passwordInUseMessage() { return QStringLiteral("Senha já utilizada por outro usuário desta unidade."); }
+QString operationCancelledMessage() { return QStringLiteral("Operação cancelada, tente mais tarde."); }
+
+bool passwordInUse(QSqlDatabase db, const QString& unit, const QString& password, const QVariantMap& original,
+                   QString* error) {
+  if (password.isEmpty()) return false;
+  QString err;
+  const QVariant count = db::scalar(
+      db, QStringLiteral("SELECT COUNT(*) FROM UXADUSU WHERE USUNUMUNI = ? AND USUSENHA = ?"), {unit, password}, &err);
+  if (!count.isValid()) {
+    if (error) *error = err;
+    return true;
+  }
+  qint64 others = count.toLongLong();
+  // The user being saved still holds its stored password: it is not another user.
+  if (!original.isEmpty() && original.value(QStringLiteral("USUNUMUNI")).toString() == unit &&
+      original.value(QStringLiteral("USUSENHA")).toString() == password)
+    --others;
+  return others > 0;
+}
+
+QString userAuditLine(const QString& loggedUser, const QString& moment, const QString& name) {
+  return loggedUser + QStringLiteral(" al ") + moment + QStringLiteral(" Adm. Senha ") + QStringLiteral(" Login:") +
+         name;
+}
+
+TFrm_SENHA_Unit::TFrm_SENHA_Unit(QWidget* owner) : RegisterForm(owner) {
+  setWindowTitle(QStringLiteral("Senha"));
+  // Users are only changed here: no search, no adding, no deleting.
+  searchBox()->hide();
+  findChild<QLabel*>(QStringLiteral("LLocalizar"))->hide();
+  button(Button::Add)->hide();
+  button(Button::Edit)->hide();
+  button(Button::Delete)->hide();
+  button(Button::Close)->setObjectName(QStringLiteral("BtnSair"));
+  QPushButton* alterar = button(Button::Save);
+  alterar->setText(QStringLiteral("Alterar"));
+  alterar->setObjectName(QStringLiteral("BtnAlterar"));
+
+  auto* form = new QFormLayout;
+  unidade_ = new QLineEdit(editPage());
+  unidade_->setObjectName(QStringLiteral("Ed_USUNUMUNI"));
+  unidade_->setMaxLength(2);
+  senha_ = new QLineEdit(editPage());
+  senha_->setObjectName(QStringLiteral("Ed_USUSENHA"));
+  senha_->setMaxLength(5);
+  senha_->setEchoMode(QLineEdit::Password);
+  senha_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));  // '#'
+  nome_ = new QLineEdit(editPage());
+  nome_->setObjectName(QStringLiteral("Ed_USUDESUSU"));
+  form->addRow(QStringLiteral("Unidade:"), unidade_);
+  form->addRow(QStringLiteral("Senha:"), senha_);
+  form->addRow(QStringLiteral("Usuário:"), nome_);
+  editLayout()->addLayout(form);
+  clb_ = new QListWidget(editPage());
+  clb_->setObjectName(QStringLiteral("CLB"));
+  clb_->setFlow(QListView::TopToBottom);
+  clb_->setWrapping(true);
+  clb_->setResizeMode(QListView::Adjust);
+  editLayout()->addWidget(clb_, 1);
+  // "Fechar" closes the form (the page's second button).
+  button(Button::Back)->setText(QStringLiteral("Fechar"));
+  button(Button::Back)->setObjectName(QStringLiteral("BtnFechar"));
+
+  // Password and name are kept in upper case.
+  for (QLineEdit* e : {senha_, nome_})
+    connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().toUpper()); });
+
+  setQuery(QStringLiteral("SELECT * FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ? AND USUGRUPO <> ?"),
+           {context().unitCode(), QStringLiteral("PRO"), QStringLiteral("SUP")});
+  // The table has no key: a user is found by all of its stored values.
+  setUpdateTable(QStringLiteral("UXADUSU"), {});
+  setGridColumns({QStringLiteral("USUDESUSU")}, {QStringLiteral("Usuário")});
+  load();
+
+  // Both pages stay reachable; every change of page shows the current user.
+  pages()->setTabVisible(pages()->indexOf(editPage()), true);
+  connect(pages(), &QTabWidget::currentChanged, this, [this] { fillEdits(); });
+  fillEdits();
+}
+
+void TFrm_SENHA_Unit::back() { close(); }
+
+void TFrm_SENHA_Unit::fillEdits() {
+  const bool hasRow = rows().isOpen() && rows().recNo() >= 0;
+  unidade_->setText(hasRow ? rows().text(QStringLiteral("USUNUMUNI")) : QString());
+  senha_->setText(hasRow ? rows().text(QStringLiteral("USUSENHA")) : QString());
+  nome_->setText(hasRow ? rows().text(QStringLiteral("USUDESUSU")) : QString());
+  clb_->hide();
+  clb_->clear();
+  if (hasRow) {
+    for (const RightItem& item : rightsItems(rows().text(QStringLiteral("USUPGMS")))) {
+      auto* it = new QListWidgetItem(item.caption, clb_);
+      it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+      it->setCheckState(item.granted ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  clb_->show();
+}
+
+bool TFrm_SENHA_Unit::save() {
+  if (!rows().isOpen() || rows().recNo() < 0) {
+    showError(operationCancelledMessage());
+    return false;
+  }
+  QList<bool> granted;
+  for (int i = 0; i < clb_->count(); ++i) granted << (clb_->item(i)->checkState() == Qt::Checked);
+  const QString rights = rightsString(granted);
+  const QString unidade = unidade_->text();
+  const QString senha = senha_->text().toUpper();
+  const QString nome = nome_->text().toUpper();
+  const QVariantMap original = currentRow();
+
+  QString error;
+  bool refused = false;
+  const bool ok = db::runInTransaction(
+      rows().database(),
+      [&](QString* err) {
+        if (passwordInUse(rows().database(), unidade, senha, original, err)) {
+          refused = err->isEmpty();
+          return false;
+        }
+        if (!rows().edit()) return false;
+        rows().setValue(QStringLiteral("USUNUMUNI"), unidade.isEmpty() ? QVariant() : QVariant(unidade));
+        rows().setValue(QStringLiteral("USUSENHA"), senha.isEmpty() ? QVariant() : QVariant(senha));
+        rows().setValue(QStringLiteral("USUDESUSU"), nome.isEmpty() ? QVariant() : QVariant(nome));
+        rows().setValue(QStringLiteral("USUPGMS"), rights);
+        if (rows().applyUpdates(err)) return true;
+        rows().cancelUpdates();
+        return false;
+      },
+      &error);
+  if (!ok) {
+    rows().cancel();
+    // The typed values stay in the boxes for another try.
+    showError(refused ? passwordInUseMessage() : operationCancelledMessage());
+    return false;
+  }
+  audit(userAuditLine(context().usuarioLogado, auditMoment(), nome));
+  fillEdits();
+  return true;
+}
+
+}  // namespace uxa::core

@@ -1,0 +1,75 @@
+#include "core/forms/keynavigation.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace uxa::core {
+
+KeyNavigator::KeyNavigator(QWidget* form, bool escapeCloses)
+    : QObject(form), form_(form), escapeCloses_(escapeCloses) {
+  qApp->installEventFilter(this);
+}
+
+KeyNavigator::~KeyNavigator() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+namespace {
+
+bool canTakeFocus(QWidget* form, QWidget* w) {
+  return w && w != form && form->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+         (w->focusPolicy() & Qt::TabFocus) && w->window() == form;
+}
+
+}  // namespace
+
+void moveFocus(QWidget* form, bool forward) {
+  if (!form) return;
+  QWidget* start = QApplication::focusWidget();
+  if (!start || !form->isAncestorOf(start)) start = form;
+  QWidget* w = start;
+  for (int guard = 0; guard < 1000; ++guard) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == start) return;
+    // The focus proxy chain: a widget whose proxy is another widget is skipped.
+    if (w->focusProxy()) continue;
+    if (canTakeFocus(form, w)) {
+      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
+
+bool KeyNavigator::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !form_) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  // Only the control that has the focus, not the parents a key travels on to.
+  if (!w || w != QApplication::focusWidget() || !form_->isAncestorOf(w) || w->window() != form_)
+    return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  const int k = key->key();
+  if (k == Qt::Key_Escape) {
+    if (!escapeCloses_) return false;
+    form_->close();
+    return true;
+  }
+  if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Down && k != Qt::Key_Up) return false;
+  if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) return false;
+  if (auto* te = qobject_cast<QTextEdit*>(w); te && !te->isReadOnly()) return false;
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      b->click();
+      return true;
+    }
+  }
+  moveFocus(form_, k != Qt::Key_Up);
+  return true;
+}
+
+}  // namespace uxa::core

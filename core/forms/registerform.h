@@ -1,0 +1,201 @@
+#pragma once
+// The register form: the layout and working shared by the editing forms of
+// the registers (school units, school-year parameters, modules, users,
+// students, teachers, subjects ...).
+//
+// A notebook with a list page (a "Localizar:" box that finds a row as the
+// user types, and a grid over the loaded rows) and an edit page with the
+// register's own controls. "Adicionar" appends a row and shows the edit page
+// ("Adicionar..." in the status label), "Editar" edits the current row
+// ("Editar..."), "Gravar" validates, writes the row (committed before the
+// user sees the result) and returns to the list, "Voltar" drops the changes,
+// "Excluir" asks "Você deseja excluir este registro ?" and deletes at once.
+// Enter and the Down arrow move to the next control, the Up arrow to the
+// previous one, Escape closes the form; closing closes the rows.
+//
+// A register supplies its SQL and key, the grid columns, the search field,
+// the controls of the edit page bound to their fields, and its validation.
+// A register that numbers its rows gets the next code at save time (the
+// highest code + 1, read in the save's transaction; when another desktop
+// takes the same code first, the key refuses the row and the code is drawn
+// again), so adding and going back leaves no row behind.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVBoxLayout>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+#include "core/shell/programs.h"
+#include "platform/db/rowset.h"
+#include "platform/db/rowsetmodel.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+namespace uxa::core {
+
+class KeyNavigator;
+
+// How a line edit shows and stores its field.
+enum class FieldKind {
+  Text,     // as typed; an empty box stores NULL
+  Upper,    // turned into upper case while typing
+  Integer,  // digits; an empty box stores NULL
+  Number,   // a decimal number with the comma ("6,5"); an empty box stores NULL
+  Date,     // "dd/mm/yyyy"; an empty or invalid date stores NULL
+};
+
+class RegisterForm : public ProgramForm {
+  Q_OBJECT
+
+ public:
+  enum class Button { Add, Edit, Delete, Close, Save, Back };
+
+  explicit RegisterForm(QWidget* owner = nullptr);
+  ~RegisterForm() override;
+
+  db::RowSet& rows() { return rows_; }
+  db::RowSetModel* model() const { return model_; }
+  QTabWidget* pages() const { return pages_; }
+  QWidget* listPage() const { return listPage_; }
+  QWidget* editPage() const { return editPage_; }
+  QLineEdit* searchBox() const { return search_; }
+  QTableView* grid() const { return grid_; }
+  QLabel* statusLabel() const { return status_; }
+  QPushButton* button(Button which) const;
+  bool onEditPage() const;
+
+  // Runs the register's query; the grid shows the rows.
+  bool load();
+
+  // The actions of the buttons.
+  virtual bool add();
+  virtual bool edit();
+  virtual bool save();
+  virtual void back();
+  virtual bool remove();
+  // Finds the row of the search text (the search box calls it as the user types).
+  void search(const QString& text);
+
+  // The confirmation of a deletion.
+  static QString deleteQuestion();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+  // --- configuration (in the register's constructor) -----------------------
+  void setQuery(const QString& sql, const QVariantList& values = {});
+  void setUpdateTable(const QString& table, const QStringList& keyFields);
+  void setGridColumns(const QStringList& fields, const QStringList& titles);
+  // The search box finds the first row whose `field` begins with the text,
+  // letter case ignored.
+  void setSearchField(const QString& field);
+  // New rows get `codeField` = the highest code of `table` among the rows
+  // with the new row's values of `scopeFields`, plus 1, written with `width`
+  // digits ("0001"); drawn when the new row is saved.
+  void setNumbering(const QString& codeField, int width, const QString& table,
+                    const QStringList& scopeFields = {});
+
+  // The layout of the edit page (the register adds its controls there).
+  QVBoxLayout* editLayout() const { return editLayout_; }
+  // The layout of the list page above the buttons (for extra labels).
+  QVBoxLayout* listLayout() const { return listLayout_; }
+
+  // --- binding controls to fields -------------------------------------------
+  // A control that shows a field of the current row and stores what the
+  // user typed. Only what the user changed is written back.
+  QLineEdit* bindEdit(QLineEdit* edit, const QString& field, FieldKind kind = FieldKind::Text,
+                      int maxLength = 0);
+  // The text of the combo box (its current item or typed text).
+  QComboBox* bindCombo(QComboBox* combo, const QString& field);
+  // Any other control: `show` receives the field's value; `read` returns the
+  // value to store, or nothing to leave the field as it is.
+  void bindCustom(const QString& field, const std::function<void(const QVariant&)>& show,
+                  const std::function<std::optional<QVariant>()>& read);
+
+  // Shows the current row (or the row being added) in the bound controls.
+  void loadFields();
+  // Stores the bound controls into the row being edited or added.
+  void storeFields();
+
+  // --- steps the register may change ----------------------------------------
+  // Fields of a new row (unit code ...), set right after it is appended.
+  virtual void initNewRow() {}
+  // Checks the edited row (its controls are already stored); shows the
+  // register's message and answers false to stay on the edit page.
+  virtual bool validate() { return true; }
+  // After a committed save (audit line, files ...).
+  virtual void afterSave(bool inserted) { Q_UNUSED(inserted); }
+  // After a committed deletion, with the deleted row's values.
+  virtual void afterDelete(const QVariantMap& row) { Q_UNUSED(row); }
+  // Draws the codes of a new row inside the save's transaction.
+  virtual bool drawNewCodes(QString* error);
+  // The message of a failed save.
+  virtual QString saveFailedText() const;
+  // Finds the row of the search text.
+  virtual void searchRows(const QString& text);
+  // After the rows were (re)loaded.
+  virtual void rowsLoaded() {}
+
+  void showListPage();
+  void showEditPage();
+  // The values of the current row by field name.
+  QVariantMap currentRow() const;
+  // The stored values of the row being edited, as they were when "Editar"
+  // was pressed (empty while adding).
+  const QVariantMap& originalRow() const { return original_; }
+  // Moves the grid to the row set's current row.
+  void syncGrid();
+
+  // The audit line goes to the user's audit file and the run log.
+  static void audit(const QString& line);
+  // The date and time of an audit line.
+  static QString auditMoment();
+
+ private:
+  struct Binding {
+    QString field;
+    std::function<void(const QVariant&)> show;
+    std::function<std::optional<QVariant>()> read;
+  };
+  struct Numbering {
+    QString field;
+    int width = 0;
+    QString table;
+    QStringList scope;
+  };
+
+  db::RowSet rows_;
+  db::RowSetModel* model_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QWidget* listPage_ = nullptr;
+  QWidget* editPage_ = nullptr;
+  QVBoxLayout* editLayout_ = nullptr;
+  QVBoxLayout* listLayout_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QLabel* status_ = nullptr;
+  QPushButton* buttons_[6] = {};
+  KeyNavigator* keys_ = nullptr;
+  QString sql_;
+  QVariantList values_;
+  QString searchField_;
+  Numbering numbering_;
+  QVector<Binding> bindings_;
+  QVariantMap original_;
+  bool syncing_ = false;
+};
+
+// The highest whole-number code in `codes` plus 1, written with `width` digits.
+QString nextCode(const QStringList& codes, int width);
+
+}  // namespace uxa::core

@@ -1,0 +1,162 @@
+// The plain-text report card of one student and the move of a student's
+// grades to another class position.
+#include <gtest/gtest.h>
+
+#include "core/admin/reportcard.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::test::FormTest;
+
+namespace {
+
+// A line of text with each text at its column (1-based).
+QString at(std::initializer_list<std::pair<int, QString>> parts) {
+  QString line;
+  for (const auto& [column, text] : parts) {
+    if (line.size() < column - 1) line += QString(column - 1 - line.size(), QLatin1Char(' '));
+    line = line.left(column - 1) + text;
+  }
+  return line;
+}
+
+BoletimRow row(const char* code, const char* subject, const char* teacher, const char* bim, QVariant grade,
+               QVariant recovery = QVariant(), QVariant absences = QVariant()) {
+  return BoletimRow{code, subject, teacher, bim, grade, recovery, absences};
+}
+
+const QString kRule = QString(76, '=');
+const QString kDashes = QString(77, '-');
+const QString kColumns = at({{1, "Disciplinas"}, {25, "Bim1 Fal"}, {34, "Bim2 Fal"}, {45, "Bim3 Fal"},
+                             {55, "Bim4 Fal"}, {65, "Rec"}, {70, "Media"}});
+
+}  // namespace
+
+TEST(Boletim, PrintsEachSubjectWithGradesAbsencesRecoveryMeanAndTeacher) {
+  const QList<BoletimRow> rows = {
+      row("001", "MATEMÁTICA", "JOSÉ DA SILVA SAUROFILHO", "01", 4.0, 6.0, 2),  // recovery above: 6,0
+      row("001", "MATEMÁTICA", "JOSÉ DA SILVA SAUROFILHO", "02", 4.0, 3.0, 0),  // recovery below: 4,0
+      row("001", "MATEMÁTICA", "JOSÉ DA SILVA SAUROFILHO", "03", 0.1),          // a real zero
+      row("001", "MATEMÁTICA", "JOSÉ DA SILVA SAUROFILHO", "04", 0.0, QVariant(), 3),  // no grade
+      row("001", "MATEMÁTICA", "JOSÉ DA SILVA SAUROFILHO", "05", 5.0),
+      row("002", "PORTUGUÊS", "", "01", 7.0),
+      row("002", "PORTUGUÊS", "", "02", -1.0, QVariant(), 4),  // nothing in the grade column
+      row("002", "PORTUGUÊS", "", "06", 9.0),                   // not a period of the card
+  };
+  const uxa::textprint::TextDocument doc = boletimDocument("2009", "5S", "A", "07", "JOÃO DA SILVA", rows);
+  ASSERT_EQ(doc.pageCount(), 1);
+  EXPECT_EQ(doc.pageText(0).split('\n'),
+            QStringList({"CONSULTA DO BOLETIM ESCOLAR - ANO LETIVO: 2009", "",
+                         "Nome:JOAO DA SILVA   Serie:5S Turma:A  no:07", kRule, kColumns, kRule,
+                         at({{1, "MATEMATICA"}, {25, "6,0"}, {30, "2"}, {35, "4,0"}, {40, "0"}, {45, "0,0"},
+                             {55, "-"}, {60, "3"}, {65, "5,0"}, {70, "3,5"}}),
+                         "JOSE DA SILVA SAUROF", kDashes,
+                         at({{1, "PORTUGUES"}, {25, "7,0"}, {40, "4"}, {70, "7,0"}}), "", kDashes}));
+}
+
+TEST(Boletim, ASubjectThatWouldPassLine60StartsANewPageWithTheHeading) {
+  QList<BoletimRow> rows;
+  for (int i = 1; i <= 19; ++i)
+    rows << row(qPrintable(QStringLiteral("%1").arg(i, 3, 10, QChar('0'))), qPrintable(QStringLiteral("MATERIA %1").arg(i)),
+                "PROF", "01", 8.0);
+  const uxa::textprint::TextDocument doc = boletimDocument("2009", "5S", "A", "07", "ANA", rows);
+  ASSERT_EQ(doc.pageCount(), 2);
+  EXPECT_EQ(doc.page(0).textAt(58, 1), "MATERIA 18");
+  EXPECT_EQ(doc.page(0).textAt(60, 1), kDashes);
+  EXPECT_EQ(doc.page(1).textAt(1, 1), "CONSULTA DO BOLETIM ESCOLAR - ANO LETIVO: 2009");
+  EXPECT_EQ(doc.page(1).textAt(5, 70), "Media");
+  EXPECT_EQ(doc.page(1).textAt(7, 1), "MATERIA 19");
+}
+
+namespace {
+
+class ReportCardTest : public FormTest {
+ protected:
+  void grade(const char* unit, const char* serie, const char* turma, const char* chamada, const char* mat,
+             const char* bim, double value, const char* rgm = "00123", const char* year = "2009") {
+    exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+         "MEDVALNOT, MEDNUMMAT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {unit, year, serie, turma, chamada, mat, bim, value, rgm});
+  }
+  QStringList positions(const char* rgm) {
+    return rowsOf("SELECT MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM FROM UXADMED WHERE MEDNUMMAT = ? "
+                  "ORDER BY MEDDATLET, MEDNUMSER, MEDCODMAT, MEDDATBIM",
+                  {rgm});
+  }
+};
+
+}  // namespace
+
+TEST_F(ReportCardTest, TheCardShowsTheGridsSubjectsOfTheUnitInThePreview) {
+  for (const char* unit : {"01", "02"}) {
+    exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, GRDCODPRO) "
+         "VALUES (?, '2009', '5S', 'A', 'M', '001', '010')",
+         {unit});
+    exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES (?, '001', ?)",
+         {unit, QStringLiteral("MATEMATICA %1").arg(unit)});
+  }
+  exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, GRDCODPRO) "
+       "VALUES ('01', '2009', '5S', 'A', 'M', '002', '099')");  // teacher not registered
+  exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '002', 'PORTUGUES')");
+  exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '003', 'FORA DA GRADE')");
+  exec("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO) VALUES ('01', '010', 'PROFA UM')");
+  exec("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO) VALUES ('02', '010', 'PROFA DOIS')");
+  grade("01", "5S", "A", "07", "001", "01", 8.0);
+  grade("01", "5S", "A", "07", "002", "01", 6.5);
+  grade("01", "5S", "A", "07", "003", "01", 9.0);
+  grade("02", "5S", "A", "07", "001", "01", 3.0);
+  grade("01", "5S", "A", "08", "001", "01", 2.0);
+
+  EXPECT_TRUE(imprimeBoletim("01", "2009", "5S", "A", "07", "ANA"));
+  ASSERT_EQ(runner.previews.size(), 1u);
+  const uxa::report::Page& page = runner.previews[0].pages[0];
+  EXPECT_EQ(uxa::test::previewLine(page, 7), at({{1, "MATEMATICA 01"}, {25, "8,0"}, {70, "8,0"}}));
+  EXPECT_EQ(uxa::test::previewLine(page, 8), "PROFA UM");
+  EXPECT_EQ(uxa::test::previewLine(page, 10), at({{1, "PORTUGUES"}, {25, "6,5"}, {70, "6,5"}}));
+  EXPECT_EQ(uxa::test::previewLine(page, 11), "");
+  EXPECT_EQ(uxa::test::previewLine(page, 13), "");
+  // No grade in a subject of the grid: no preview and no message.
+  EXPECT_FALSE(imprimeBoletim("01", "2009", "5S", "B", "07", "ANA"));
+  EXPECT_EQ(runner.previews.size(), 1u);
+  EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(ReportCardTest, MovingAStudentsGradesMovesEveryRowOfTheYear) {
+  grade("01", "5S", "A", "07", "001", "01", 8.0);
+  grade("01", "5S", "A", "07", "001", "05", 6.0);
+  grade("01", "6S", "A", "07", "002", "01", 7.0);   // a row of another série moves too
+  grade("01", "5S", "A", "07", "001", "01", 5.0, "00123", "2008");  // another year stays
+  grade("01", "5S", "A", "08", "001", "01", 4.0, "00456");           // another student stays
+  EXPECT_EQ(alteraTurmaMedias("01", "2009", "123", "5S", "B", "09"), MoveResult::Moved);
+  EXPECT_EQ(messages.texts(), QStringList{"DADOS ALTERADOS"});
+  EXPECT_EQ(positions("00123"), QStringList({"2008|5S|A|07|001|01", "2009|5S|B|09|001|01", "2009|5S|B|09|001|05",
+                                             "2009|6S|B|09|002|01"}));
+  EXPECT_EQ(positions("00456"), QStringList{"2009|5S|A|08|001|01"});
+}
+
+TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
+  grade("01", "5S", "A", "07", "001", "01", 8.0);
+  grade("01", "5S", "A", "07", "002", "01", 8.0);
+  grade("01", "5S", "B", "03", "009", "01", 4.0, "00456");
+  grade("01", "5S", "B", "05", "002", "01", 8.0);  // the student's own row there already
+  struct Case {
+    const char* rgm;
+    const char* turma;
+    const char* chamada;
+    MoveResult result;
+    const char* message;
+  } cases[] = {
+      {"123", "B", "03", MoveResult::TargetTaken, "Turma e número de chamada de destino já pertencem a outro aluno."},
+      {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro, tente mais tarde."},
+      {"12a", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
+      {"999", "C", "01", MoveResult::NoRows, nullptr},
+  };
+  const QStringList before = positions("00123");
+  for (const Case& c : cases) {
+    messages.clear();
+    EXPECT_EQ(alteraTurmaMedias("01", "2009", c.rgm, "5S", c.turma, c.chamada), c.result) << c.rgm << c.turma;
+    EXPECT_EQ(messages.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.turma;
+    EXPECT_EQ(positions("00123"), before);
+    EXPECT_EQ(positions("00456"), QStringList{"2009|5S|B|03|009|01"});
+  }
+}

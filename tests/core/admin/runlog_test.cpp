@@ -1,0 +1,97 @@
+// Program 97: the run-log viewer.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/admin/runlog.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::test::FormTest;
+
+namespace {
+
+class RunLogTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    auto user = [this](const char* unit, const char* name, const QVariant& group) {
+      exec("INSERT INTO UXADUSU (USUNUMUNI, USUDESUSU, USUGRUPO) VALUES (?, ?, ?)", {unit, name, group});
+    };
+    user("01", "ANA", "SEC");
+    user("01", "SUSI", "SUP");
+    user("01", "PROF UM", "PRO");
+    user("02", "EDU", "SEC");
+  }
+  void run(const char* unit, const char* user, const QDateTime& when, const QString& text) {
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)", {unit, user, when, text});
+  }
+};
+
+}  // namespace
+
+TEST(RunLogPrint, LinesAreCutAt78AndPagesGoOnFromTheirSecondLine) {
+  QStringList lines;
+  for (int i = 1; i <= 61; ++i) lines << QStringLiteral("linha %1").arg(i);
+  lines[0] = QString(80, 'x');
+  const uxa::textprint::TextDocument doc = runLogDocument(lines);
+  ASSERT_EQ(doc.pageCount(), 2);
+  EXPECT_EQ(doc.page(0).textAt(1, 1), QString(78, 'x'));
+  EXPECT_EQ(doc.page(0).textAt(60, 1), "linha 60");
+  EXPECT_EQ(doc.page(1).textAt(1, 1), "");
+  EXPECT_EQ(doc.page(1).textAt(2, 1), "linha 61");
+  EXPECT_EQ(runLogDocument({}).pageCount(), 1);
+}
+
+TEST_F(RunLogTest, TheUserListLeavesOutSupervisorsAndOtherUnits) {
+  EXPECT_EQ(runLogUsers(tdb.db(), "01"), QStringList({"ANA", "PROF UM"}));
+}
+
+TEST_F(RunLogTest, TheRunsOfTheUserOnTheChosenDaysWholeFinalDayIncluded) {
+  run("01", "ANA", QDateTime(QDate(2009, 3, 9), QTime(23, 59, 59)), "antes");
+  run("01", "ANA", QDateTime(QDate(2009, 3, 10), QTime(0, 0)), "primeira\r\nsegunda linha");
+  run("01", "ANA", QDateTime(QDate(2009, 3, 12), QTime(23, 59, 30)), "Não houve ocorrência 12/03/2009 23:59:30");
+  run("01", "ANA", QDateTime(QDate(2009, 3, 13), QTime(0, 0)), "depois");
+  run("01", "PROF UM", QDateTime(QDate(2009, 3, 11), QTime(8, 0)), "outro usuário");
+  run("02", "ANA", QDateTime(QDate(2009, 3, 11), QTime(8, 0)), "outra unidade");
+  QStringList lines;
+  QString err;
+  ASSERT_TRUE(runLogLines(tdb.db(), "01", " ANA ", QDate(2009, 3, 10), QDate(2009, 3, 12), &lines, &err))
+      << err.toStdString();
+  const QString rule(55, '-');
+  EXPECT_EQ(lines, QStringList({"primeira", "segunda linha", rule, "Não houve ocorrência 12/03/2009 23:59:30", rule}));
+  ASSERT_TRUE(runLogLines(tdb.db(), "01", "ANA", QDate(2009, 3, 12), QDate(2009, 3, 10), &lines, &err));
+  EXPECT_TRUE(lines.isEmpty());
+  // A name that would break a quoted SQL text is only a value.
+  ASSERT_TRUE(runLogLines(tdb.db(), "01", "X' OR '1'='1", QDate(2000, 1, 1), QDate(2030, 1, 1), &lines, &err));
+  EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(RunLogTest, ConsultShowsTheRunsAndPrintingPrintsTheMemo) {
+  run("01", "ANA", QDateTime(QDate::currentDate(), QTime(9, 0)), "ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO");
+  auto* f = open<Tfrm_cons_log>();
+  EXPECT_EQ(f->windowTitle(), "Consulta do log");
+  auto* users = f->findChild<QComboBox*>("CBusu");
+  EXPECT_EQ(users->count(), 2);
+  EXPECT_EQ(f->findChild<QDateEdit*>("DATAINICIAL")->date(), QDate::currentDate());
+  EXPECT_EQ(f->findChild<QDateEdit*>("DATAFINAL")->date(), QDate::currentDate());
+  auto* print = f->findChild<QPushButton*>("verpri");
+  EXPECT_TRUE(print->isHidden());
+  f->findChild<QPushButton*>("fbtn_consulta1")->click();
+  auto* memo = f->findChild<QPlainTextEdit*>("Mhis");
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(memo->toPlainText(), "ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO\n" + QString(55, '-'));
+  EXPECT_FALSE(print->isHidden());
+  print->click();
+  EXPECT_TRUE(print->isHidden());
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].pageText(0), "ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO\n" + QString(55, '-'));
+  EXPECT_TRUE(runner.previews.empty());  // printed without a preview
+  // Another user with no runs: the memo is empty.
+  users->setCurrentText("PROF UM");
+  EXPECT_TRUE(f->consultar());
+  EXPECT_EQ(memo->toPlainText(), "");
+}

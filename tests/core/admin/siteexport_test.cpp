@@ -1,0 +1,211 @@
+// The web-site export: the four text files and the site's database.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextEdit>
+
+#include "core/admin/siteexport.h"
+#include "core/textfiles.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::test::FormTest;
+
+namespace {
+
+const QString kZeros = QStringLiteral(";0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;");
+const QString kTail = QStringLiteral(";0,0;0,0;0,0;0,0");
+
+class SiteExportTest : public FormTest {
+ protected:
+  void student(const char* unit, const char* rgm, const char* name, const QVariant& born, const char* guardian,
+               const QVariant& payer, const char* year, const QVariant& serie, const char* turma, const char* chamada,
+               const QVariant& period, const char* kind = "N") {
+    exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUDATNAS, ALUNUMCOD, ALUMAERES) VALUES (?, ?, ?, ?, ?, ?)",
+         {unit, rgm, QString::fromUtf8(name), born, guardian, payer});
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPPER, HISTIPMAT) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+         {unit, rgm, year, serie, turma, chamada, period, kind});
+  }
+  void grade(const char* unit, const char* year, const char* rgm, const char* mat, const char* bim, double value,
+             const QVariant& absences) {
+    exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+         "MEDFALME1, MEDNUMMAT) VALUES (?, ?, '5S', 'A', ?, ?, ?, ?, ?, ?)",
+         {unit, year, QString::fromLatin1(rgm).right(2), mat, bim, value, absences, rgm});
+  }
+  void SetUp() override {
+    FormTest::SetUp();
+    student("01", "00001", "ANA; MARIA", QDateTime(QDate(1940, 3, 15), QTime(0, 0)), "00010", "M", "2009", "5S", "A",
+            "07", "M");
+    exec("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMMAE, RESNOMPAI, RESCPF, RESCPFPAI) VALUES "
+         "('01', '00010', ?, 'PAI DA ANA', '123.456.789-09', '11122233344')",
+         {QStringLiteral("MÃE DA ANA")});
+    student("01", "00002", "BRUNO", QDateTime(QDate(2001, 2, 3), QTime(0, 0)), "00099", "P", "2009", "ZZ", "B", "01",
+            QVariant());
+    student("01", "00003", "TRANSFERIDO", QVariant(), "00010", "M", "2009", "5S", "A", "08", "M", "T");
+    student("01", "00004", "SEM SERIE", QVariant(), "00010", "M", "2009", "", "A", "09", "M");
+    student("01", "00006", "ANO PASSADO", QVariant(), "00010", "M", "2008", "5S", "A", "09", "M");
+    student("02", "00001", "CARLOS", QVariant(), "00010", "T", "2009", "1C", "A", "02", "N");
+    exec("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMTER, RESCPF) VALUES ('02', '00010', 'TIO', '98765432100')");
+
+    exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '001', ?)", {QStringLiteral("MATEMÁTICA")});
+    exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '002', ?)", {QStringLiteral("PORTUGUÊS")});
+    exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('02', '001', 'MATEMATICA 2')");
+    exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('02', 'X01', 'ARTES')");
+
+    grade("01", "2009", "00001", "001", "02", 7.5, 3);
+    grade("01", "2009", "00001", "001", "05", 0.1, QVariant());
+    grade("01", "2009", "00001", "001", "06", 9.0, 2);
+    grade("01", "2009", "00001", "002", "01", -1, 0);
+    grade("01", "2009", "00002", "001", "01", 10.0, 1);
+    grade("02", "2009", "00001", "001", "01", 5.0, 1);
+    grade("01", "2008", "00001", "001", "01", 5.0, 1);
+  }
+  QByteArray file(const char* name) {
+    QFile f(QDir(tdb.dir()).filePath(QString::fromLatin1(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static QByteArray windowsLines(const QStringList& lines) { return encodeText(lines.join("\r\n") + "\r\n"); }
+  QStringList siteRows(const QString& sql) {
+    QStringList out;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "site-check");
+    db.setDatabaseName(QDir(tdb.dir()).filePath("basesite.db"));
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(sql)) {
+        while (q.next()) {
+          QStringList cols;
+          for (int i = 0; i < q.record().count(); ++i)
+            cols << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+          out << cols.join('|');
+        }
+      }
+      db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("site-check");
+    return out;
+  }
+  bool run(QStringList* lines = nullptr, QList<QColor>* colours = nullptr) {
+    ExportProgress p;
+    p.addLine = [lines](const QString& l) {
+      if (lines) *lines << l;
+    };
+    p.setColour = [colours](const QColor& c) {
+      if (colours) *colours << c;
+    };
+    QString err;
+    const bool ok = exportaSite(tdb.db(), tdb.dir(), "2009", p, &err);
+    EXPECT_TRUE(ok) << err.toStdString();
+    return ok;
+  }
+};
+
+}  // namespace
+
+TEST(SiteExportLines, FieldsNeverShiftAndEveryGradeLineHas29Fields) {
+  EXPECT_EQ(exportField("A;B\r\nC"), "A B  C");
+  EXPECT_EQ(mediaHeader().split(';').size(), 29);
+  SiteGrades g;
+  g.rgm = "00001";
+  g.materia = "001";
+  EXPECT_EQ(mediaLine(g).split(';').size(), 29);
+  EXPECT_EQ(siteBirthDate(QDate(1949, 12, 31)), QDate(2000, 1, 1));
+  EXPECT_EQ(siteBirthDate(QDate(1950, 1, 1)), QDate(1950, 1, 1));
+  EXPECT_EQ(siteBirthDate(QDate()), QDate(2000, 1, 1));
+}
+
+TEST(SiteExportLines, TheGuardianOfTheFileAndOfTheDatabaseRow) {
+  SiteStudent s;
+  s.rgm = "00001";
+  s.nomeMae = "MAE";
+  s.nomePai = "PAI";
+  s.nomeTerceiro = "TIA";
+  s.cpfMae = "";
+  s.cpfPai = "111.222.333-44";
+  s.cpfResponsavel = "";
+  struct Case {
+    const char* payer;
+    const char* line;
+    const char* rowName;
+    const char* rowCpf;
+  } cases[] = {
+      {"M", "00001;MAE;00000000000", "PAI", "11122233344"},  // no CPF: RESCPF, then mother, then father
+      {"P", "00001;PAI;11122233344", "PAI", "11122233344"},
+      {"T", "00001;TIA;00000000000", "PAI", "11122233344"},
+      {"", "00001;sem cadastro ;00000000000", "PAI", "11122233344"},
+  };
+  for (const Case& c : cases) {
+    s.pagante = QString::fromLatin1(c.payer);
+    EXPECT_EQ(responsLine(s), QString::fromLatin1(c.line)) << c.payer;
+    QString nome, cpf;
+    responsavelRow(s, &nome, &cpf);
+    EXPECT_EQ(nome + "|" + cpf, QString::fromLatin1(c.rowName) + "|" + c.rowCpf) << c.payer;
+  }
+  s.pagante = "M";
+  s.cpfResponsavel = "123";
+  QString nome, cpf;
+  responsavelRow(s, &nome, &cpf);
+  EXPECT_EQ(nome + "|" + cpf, "MAE|00000000123");
+}
+
+TEST_F(SiteExportTest, WritesTheFourFilesExactly) {
+  QStringList progress;
+  QList<QColor> colours;
+  ASSERT_TRUE(run(&progress, &colours));
+  EXPECT_EQ(file("aluno.txt"), windowsLines({"rgm;data_nasc;nome;num_cha;turma;serie;curso;turno",
+                                             "00001;15/03/1940;ANA  MARIA;07;A;5S;E.F.;M",
+                                             "00001;00/00/0000;CARLOS;02;A;1C;E.M.;N",
+                                             "00002;03/02/2001;BRUNO;01;B;ZZ;;"}));
+  EXPECT_EQ(file("respons.txt"), windowsLines({"rgm;nome;cpf", QStringLiteral("00001;MÃE DA ANA;00000000000"),
+                                               "00001;TIO;98765432100", "00002;;00000000000"}));
+  EXPECT_EQ(file("discip.txt"), windowsLines({"id_disciplina;nome", QStringLiteral("001;MATEMÁTICA"),
+                                              "001;MATEMATICA 2", QStringLiteral("002;PORTUGUÊS"), "X01;ARTES"}));
+  EXPECT_EQ(file("media.txt"),
+            windowsLines({"rgm;id_disciplina;na1;na2;na3;na4;na5;na6;na7;na8;na9;nr1;nr2;nr3;nr4;nr5;nr6;nr7;nr8;nr9;"
+                          "tf1;tf2;tf3;tf4;tf5;tf6;tf7;tf8;tf9",
+                          "00001;001;0,0;7,5;0,0;0,0;0,1;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0;3;0;0;;"
+                          "0,0;0,0;0,0;0,0",
+                          "00001;002;-1,0;0,0;0,0;0,0;0,0" + kZeros + "0;0;0;0;0" + kTail,
+                          "00002;001;10,0;0,0;0,0;0,0;0,0" + kZeros + "1;0;0;0;0" + kTail}));
+  EXPECT_EQ(progress, QStringList({"Processo  de exportação dos dados para internet... ", "... ", "... ",
+                                   "aluno.txt finalizado", "responsavel:TIO não foi gravado",
+                                   "responsavel.txt finalizado", "disciplina.txt finalizado", "medias.txt finalizado",
+                                   "... "}));
+  EXPECT_EQ(colours, QList<QColor>({QColor(0, 0, 128), QColor(Qt::red)}));
+}
+
+TEST_F(SiteExportTest, FillsTheSitesDatabaseAndRefillsItOnEveryRun) {
+  ASSERT_TRUE(run());
+  ASSERT_TRUE(run());
+  EXPECT_EQ(siteRows("SELECT rgm, data_nasc, nome, num_cha, turma, serie, curso, turno FROM aluno ORDER BY rowid"),
+            QStringList({"00001|2000-01-01|ANA; MARIA|07|A|5S|E.F.|M", "00001|2000-01-01|CARLOS|02|A|1C|E.M.|N",
+                         "00002|2001-02-03|BRUNO|01|B|ZZ|<null>| "}));
+  EXPECT_EQ(siteRows("SELECT rgm, cpf, nome FROM responsavel ORDER BY rowid"),
+            QStringList({QStringLiteral("00001|12345678909|MÃE DA ANA"), "00002|00000000000|<null>"}));
+  EXPECT_EQ(siteRows("SELECT id_disciplina, nome FROM disciplina ORDER BY rowid"),
+            QStringList({QStringLiteral("1|MATEMÁTICA"), "1|MATEMATICA 2", QStringLiteral("2|PORTUGUÊS"), "<null>|ARTES"}));
+  EXPECT_EQ(siteRows("SELECT rgm, id_disciplina, na1, na2, na3, na4, na5, tf1, tf2, tf3, tf4, tf5 FROM media ORDER BY rowid"),
+            QStringList({"00001|1|0|7.5|0|0|0.1|0|3|0|0|<null>", "00001|2|-1|0|0|0|0|0|0|0|0|0",
+                         "00002|1|10|0|0|0|0|1|0|0|0|0"}));
+}
+
+TEST_F(SiteExportTest, TheMemoShowsTheProgressAndAFailureThatStopsTheExport) {
+  QTextEdit memo;
+  EXPECT_TRUE(exportaSite("2009", &memo));
+  const QStringList shown = memo.toPlainText().split('\n');
+  EXPECT_EQ(shown.first(), QStringLiteral("Processo  de exportação dos dados para internet... "));
+  EXPECT_TRUE(shown.contains(QStringLiteral("responsavel:TIO não foi gravado")));
+  EXPECT_EQ(shown.last(), "... ");
+  EXPECT_TRUE(messages.entries.isEmpty());
+  // A folder where the files cannot be written stops it with the reason.
+  context().workDir = QDir(tdb.dir()).filePath("nao-existe");
+  EXPECT_FALSE(exportaSite("2009", &memo));
+  ASSERT_EQ(messages.entries.size(), 1);
+  EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
+  EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("nao-existe/aluno.txt")));
+}

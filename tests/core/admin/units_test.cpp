@@ -1,0 +1,136 @@
+// Program 31: school units, their logo and letterhead.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "core/admin/units.h"
+#include "platform/richtext/rtf.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::test::FormTest;
+
+namespace {
+
+class UnitsTest : public FormTest {
+ protected:
+  void unit(const char* code, const char* name, const QString& timbre = QString()) {
+    exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDTIMBRE) VALUES (?, ?, ?)",
+         {code, name, timbre.isEmpty() ? QVariant() : QVariant(timbre)});
+  }
+  QLineEdit* edit(QWidget* f, const char* name) { return f->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  QString timbreFile() { return QDir(tdb.dir()).filePath("timbre.rtf"); }
+  QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+const QString kRtf02 = QStringLiteral("{\\rtf1\\ansi {\\b COL\\'c9GIO DOIS}\\par Rua B\\par}");
+
+}  // namespace
+
+TEST_F(UnitsTest, TheFirstUnitIsNumbered01AndGoingBackKeepsNoRow) {
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  ASSERT_TRUE(f->add());
+  EXPECT_EQ(edit(f, "UNINUMUNI")->text(), "");
+  f->back();
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADUNI").toInt(), 0);
+  ASSERT_TRUE(f->add());
+  edit(f, "UNIDESUNI")->setText("ESCOLA UM");
+  ASSERT_TRUE(f->save());
+  EXPECT_EQ(rowsOf("SELECT UNINUMUNI, UNIDESUNI FROM UXADUNI"), QStringList{"01|ESCOLA UM"});
+}
+
+TEST_F(UnitsTest, TheNextUnitFollowsTheHighestCode) {
+  unit("03", "TRES");
+  unit("01", "UM");
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  ASSERT_TRUE(f->add());
+  edit(f, "UNIDESUNI")->setText("QUATRO");
+  ASSERT_TRUE(f->save());
+  EXPECT_EQ(scalar("SELECT UNINUMUNI FROM UXADUNI WHERE UNIDESUNI = 'QUATRO'").toString(), "04");
+  EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(UnitsTest, TheSearchUsesTheFirstTwoLettersTyped) {
+  unit("01", "ESCOLA UM");
+  unit("02", "COLEGIO DOIS");
+  unit("03", "CONSERVATORIO");
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  QTest::keyClicks(f->searchBox(), "cons");  // "co" finds the first unit beginning with it
+  EXPECT_EQ(f->rows().text("UNINUMUNI"), "02");
+}
+
+TEST_F(UnitsTest, SavingTheLoggedInUnitRewritesTheLetterhead) {
+  unit("01", "ESCOLA UM", kRtf02);
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  ASSERT_TRUE(f->edit());
+  QTextEdit* editor = f->letterheadEditor();
+  EXPECT_EQ(editor->toPlainText(), "COLÉGIO DOIS\nRua B");
+  // Saving without touching the letterhead keeps its stored RTF.
+  edit(f, "UNIDESEND")->setText("RUA A, 10");
+  ASSERT_TRUE(f->save());
+  EXPECT_EQ(scalar("SELECT UNIDTIMBRE FROM UXADUNI").toString(), kRtf02);
+  EXPECT_EQ(readFile(timbreFile()), kRtf02.toLatin1());
+  EXPECT_EQ(context().timbre, kRtf02.toLatin1());
+
+  // An edited letterhead is stored as RTF and written to the file.
+  ASSERT_TRUE(f->edit());
+  QTextCursor c(editor->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText(QStringLiteral(" - São Paulo"));
+  ASSERT_TRUE(f->save());
+  const QByteArray stored = scalar("SELECT UNIDTIMBRE FROM UXADUNI").toString().toLatin1();
+  EXPECT_TRUE(stored.startsWith("{\\rtf"));
+  EXPECT_EQ(uxa::richtext::rtfToPlainText(stored), "COLÉGIO DOIS\nRua B - São Paulo");
+  EXPECT_EQ(readFile(timbreFile()), stored);
+  EXPECT_EQ(context().timbre, stored);
+  EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(UnitsTest, SavingAnotherUnitLeavesTheLetterheadAlone) {
+  unit("01", "ESCOLA UM");
+  unit("02", "COLEGIO DOIS", kRtf02);
+  {
+    QFile file(timbreFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 UM}");
+  }
+  context().timbre = "{\\rtf1 UM}";
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  ASSERT_TRUE(f->rows().locate("UNINUMUNI", "02"));
+  ASSERT_TRUE(f->edit());
+  edit(f, "UNIDESCID")->setText("SANTOS");
+  ASSERT_TRUE(f->save());
+  EXPECT_EQ(scalar("SELECT UNIDESCID FROM UXADUNI WHERE UNINUMUNI = '02'").toString(), "SANTOS");
+  EXPECT_EQ(readFile(timbreFile()), QByteArray("{\\rtf1 UM}"));
+  EXPECT_EQ(context().timbre, QByteArray("{\\rtf1 UM}"));
+}
+
+TEST_F(UnitsTest, TheLogoIsLoadedFromAnImageFileAndStoredAsBmp) {
+  unit("01", "ESCOLA UM");
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString png = QDir(tdb.dir()).filePath("logo.png");
+  ASSERT_TRUE(image.save(png));
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  ASSERT_TRUE(f->edit());
+  EXPECT_FALSE(f->loadLogo(QDir(tdb.dir()).filePath("caminho.txt")));
+  EXPECT_EQ(messages.entries.size(), 1);
+  ASSERT_TRUE(f->loadLogo(png));
+  EXPECT_FALSE(f->findChild<QLabel*>("UNILOGO")->pixmap().isNull());
+  ASSERT_TRUE(f->save());
+  const QByteArray stored = scalar("SELECT UNILOGO FROM UXADUNI").toByteArray();
+  EXPECT_TRUE(stored.startsWith("BM"));
+  const QImage back = QImage::fromData(stored);
+  EXPECT_EQ(back.size(), QSize(20, 10));
+  EXPECT_EQ(back.pixelColor(5, 5), QColor(Qt::red));
+}

@@ -1,0 +1,157 @@
+// Program 98: users and their program rights.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/admin/users.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::test::FormTest;
+
+namespace {
+
+class UsersTest : public FormTest {
+ protected:
+  void user(const QString& unit, const QString& password, const QString& name, const QString& rights,
+            const QString& group) {
+    exec(QStringLiteral("INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUGRUPO, USUALTERA) "
+                        "VALUES (?, ?, ?, ?, ?, 'S')"),
+         {unit, password, name, rights, group});
+  }
+  void SetUp() override {
+    FormTest::SetUp();
+    user("01", "AAA", "ANA", QString(40, QLatin1Char('S')), "SEC");
+    user("01", "BBB", "BETO", "", "SEC");
+    user("01", "CCC", "CARLA", "SSS", "PRO");
+    user("01", "DDD", "DORA", "SSS", "SUP");
+    user("02", "EEE", "EDU", "SSS", "SEC");
+  }
+  // Shows the user of `row` on the edit page.
+  TFrm_SENHA_Unit* openOn(int row) {
+    auto* f = open<TFrm_SENHA_Unit>();
+    f->rows().moveTo(row);
+    f->pages()->setCurrentWidget(f->editPage());
+    return f;
+  }
+  QLineEdit* edit(QWidget* f, const char* name) { return f->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  QListWidget* rights(QWidget* f) { return f->findChild<QListWidget*>(QStringLiteral("CLB")); }
+};
+
+}  // namespace
+
+TEST(Rights, TheListOffersEveryProgramAndKeepsLongerStrings) {
+  struct Case {
+    QString rights;
+    int items;
+    QList<int> ticked;  // 1-based
+  } cases[] = {
+      {"", 101, {}},
+      {"SNS", 101, {1, 3}},
+      {QString(40, 'N') + "S", 101, {41}},
+      {"  SN  ", 101, {1}},  // trimmed
+      {QString(120, 'N') + "S", 121, {121}},
+  };
+  for (const Case& c : cases) {
+    const QList<RightItem> items = rightsItems(c.rights);
+    ASSERT_EQ(items.size(), c.items) << c.rights.toStdString();
+    QList<int> ticked;
+    for (int i = 0; i < items.size(); ++i)
+      if (items[i].granted) ticked << i + 1;
+    EXPECT_EQ(ticked, c.ticked) << c.rights.toStdString();
+    EXPECT_EQ(items[0].caption, "CORVA001");
+    EXPECT_EQ(items[100].caption, "CORVA101");
+  }
+  EXPECT_EQ(rightsString({true, false, false, true}), "SNNS");
+  EXPECT_EQ(rightsString({}), "");
+}
+
+TEST_F(UsersTest, ListsTheUnitsUsersButTeachersAndSupervisors) {
+  auto* f = open<TFrm_SENHA_Unit>();
+  EXPECT_EQ(f->windowTitle(), "Senha");
+  QStringList names;
+  for (int i = 0; i < f->model()->rowCount(); ++i) names << f->model()->index(i, 0).data().toString();
+  EXPECT_EQ(names, QStringList({"ANA", "BETO"}));
+  EXPECT_EQ(f->model()->headerData(0, Qt::Horizontal).toString(), "Usuário");
+}
+
+TEST_F(UsersTest, EveryChangeOfPageShowsTheCurrentUser) {
+  auto* f = openOn(0);
+  EXPECT_EQ(edit(f, "Ed_USUNUMUNI")->text(), "01");
+  EXPECT_EQ(edit(f, "Ed_USUSENHA")->text(), "AAA");
+  EXPECT_EQ(edit(f, "Ed_USUSENHA")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(edit(f, "Ed_USUDESUSU")->text(), "ANA");
+  ASSERT_EQ(rights(f)->count(), 101);
+  EXPECT_EQ(rights(f)->item(39)->checkState(), Qt::Checked);
+  EXPECT_EQ(rights(f)->item(40)->checkState(), Qt::Unchecked);
+  f->pages()->setCurrentWidget(f->listPage());
+  f->rows().moveTo(1);
+  f->pages()->setCurrentWidget(f->editPage());
+  EXPECT_EQ(edit(f, "Ed_USUDESUSU")->text(), "BETO");
+  EXPECT_EQ(rights(f)->item(0)->checkState(), Qt::Unchecked);
+  // "Fechar" closes the form.
+  QPointer<QWidget> form(f);
+  f->findChild<QPushButton*>("BtnFechar")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(UsersTest, AlterarStoresTheBoxesAndRightsAndLogsWithoutThePassword) {
+  auto* f = openOn(0);
+  edit(f, "Ed_USUSENHA")->setText("zz9");
+  edit(f, "Ed_USUDESUSU")->setText("ana maria");
+  rights(f)->item(0)->setCheckState(Qt::Unchecked);
+  rights(f)->item(100)->setCheckState(Qt::Checked);  // program 101 can be granted
+  f->findChild<QPushButton*>("BtnAlterar")->click();
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  const QString expectedRights = "N" + QString(39, 'S') + QString(60, 'N') + "S";
+  EXPECT_EQ(rowsOf("SELECT USUSENHA, USUDESUSU, USUPGMS FROM UXADUSU WHERE USUNUMUNI = '01' AND USUGRUPO = 'SEC' "
+                   "ORDER BY USUSENHA"),
+            QStringList({"BBB|BETO|", "ZZ9|ANA MARIA|" + expectedRights}));
+  // The audit line names the user but never the password.
+  const QStringList memo = uxa::core::context().memolog;
+  ASSERT_EQ(memo.size(), 1);
+  EXPECT_TRUE(memo[0].startsWith("ANA al ")) << memo[0].toStdString();
+  EXPECT_TRUE(memo[0].endsWith(" Adm. Senha  Login:ANA MARIA")) << memo[0].toStdString();
+  EXPECT_FALSE(memo[0].contains("ZZ9"));
+  const QStringList file = auditFile();
+  ASSERT_GE(file.size(), 2);
+  EXPECT_EQ(file[1], memo[0]);
+  EXPECT_FALSE(file.join("").contains("ZZ9"));
+  // The page shows the saved user again.
+  EXPECT_EQ(edit(f, "Ed_USUSENHA")->text(), "ZZ9");
+}
+
+TEST_F(UsersTest, APasswordOfAnotherUserOfTheUnitIsRefused) {
+  auto* f = openOn(1);  // BETO
+  edit(f, "Ed_USUSENHA")->setText("AAA");  // ANA's
+  f->save();
+  EXPECT_EQ(messages.texts(), QStringList{"Senha já utilizada por outro usuário desta unidade."});
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "BBB");
+  EXPECT_EQ(edit(f, "Ed_USUSENHA")->text(), "AAA");  // still typed
+  EXPECT_TRUE(uxa::core::context().memolog.isEmpty());
+  // Another unit's password, or the user's own, is accepted.
+  messages.clear();
+  edit(f, "Ed_USUSENHA")->setText("EEE");
+  EXPECT_TRUE(f->save());
+  EXPECT_TRUE(f->save());
+  EXPECT_TRUE(messages.entries.isEmpty());
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "EEE");
+}
+
+TEST_F(UsersTest, AFailedSaveShowsOperacaoCancelada) {
+  auto* f = openOn(1);
+  exec("UPDATE UXADUSU SET USUPGMS = 'S' WHERE USUDESUSU = 'BETO'");  // changed by another desktop
+  edit(f, "Ed_USUDESUSU")->setText("ROBERTO");
+  EXPECT_FALSE(f->save());
+  ASSERT_EQ(messages.entries.size(), 1);
+  EXPECT_EQ(messages.entries[0].text, "Operação cancelada, tente mais tarde.");
+  EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
+  EXPECT_EQ(edit(f, "Ed_USUDESUSU")->text(), "ROBERTO");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADUSU WHERE USUDESUSU = 'BETO'").toInt(), 1);
+  EXPECT_TRUE(uxa::core::context().memolog.isEmpty());
+}

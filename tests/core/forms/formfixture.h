@@ -1,0 +1,127 @@
+#pragma once
+// A working context on a fresh database, a message recorder and a modal
+// runner that records the windows shown (and the pages of previews) without
+// blocking, for the tests of program forms.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "core/forms/textjobs.h"
+#include "core/shell/context.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+#include "platform/report/preview.h"
+#include "tests/support/printers.h"
+#include "tests/support/testdatabase.h"
+
+namespace uxa::test {
+
+class RecordingRunner : public uxa::ModalRunner {
+ public:
+  std::function<void(QDialog*)> driver;
+  QStringList shown;                         // object names, in order
+  std::vector<uxa::report::Document> previews;  // pages of the previews shown
+  int run(QDialog* dialog) override {
+    shown << dialog->objectName();
+    if (auto* p = qobject_cast<uxa::report::PreviewDialog*>(dialog)) previews.push_back(p->document());
+    if (driver) driver(dialog);
+    return 0;
+  }
+};
+
+// The text of a text-page preview's line: the runs printed on it, at their columns.
+inline QString previewLine(const uxa::report::Page& page, int line) {
+  QString out;
+  for (int col = 1; col <= 80; ++col) {
+    const QString t = page.text(QStringLiteral("L%1C%2").arg(line).arg(col));
+    if (t.isEmpty()) continue;
+    if (out.size() < col - 1) out += QString(col - 1 - out.size(), QLatin1Char(' '));
+    out = out.left(col - 1) + t;
+  }
+  return out;
+}
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    uxa::core::WorkingContext& ctx = uxa::core::context();
+    ctx = uxa::core::WorkingContext{};
+    ctx.connectionName = tdb.db().connectionName();
+    ctx.workDir = tdb.dir();
+    ctx.unitLabel = QStringLiteral("01 - ESCOLA MODELO");
+    ctx.year = QStringLiteral("2009");
+    ctx.usuarioLogado = QStringLiteral("ANA");
+    ctx.direitosUsuario = QString(101, QLatin1Char('S'));
+    uxa::setModalRunner(&runner);
+    uxa::core::setTextPrinter([this](const uxa::textprint::TextDocument& doc) {
+      printed.push_back(doc);
+      return true;
+    });
+  }
+  void TearDown() override {
+    for (QPointer<QWidget>& w : forms)
+      if (w) delete w.data();
+    uxa::setModalRunner(nullptr);
+    uxa::core::setTextPrinter({});
+    uxa::core::context() = uxa::core::WorkingContext{};
+  }
+
+  // A form that the test deletes at its end (unless it closed itself).
+  template <typename Form>
+  Form* open() {
+    auto* f = new Form(nullptr);
+    forms << QPointer<QWidget>(f);
+    return f;
+  }
+
+  void exec(const QString& sql, const QVariantList& values = {}) {
+    QString err;
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), sql, values, &err)) << err.toStdString() << " / " << sql.toStdString();
+  }
+  QVariant scalar(const QString& sql, const QVariantList& values = {}) {
+    return uxa::db::scalar(tdb.db(), sql, values);
+  }
+  // The rows of a query, each row's columns joined with "|" (NULL as "<null>").
+  QStringList rowsOf(const QString& sql, const QVariantList& values = {}) {
+    QStringList out;
+    QSqlQuery q(tdb.db());
+    QString err;
+    if (!uxa::db::prepare(q, sql, values, &err) || !q.exec()) {
+      ADD_FAILURE() << err.toStdString();
+      return out;
+    }
+    while (q.next()) {
+      QStringList cols;
+      for (int i = 0; i < q.record().count(); ++i)
+        cols << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+      out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+  }
+  // The lines of the user's audit file in the working directory.
+  QStringList auditFile(const QString& user = QStringLiteral("ANA")) {
+    QFile f(QDir(tdb.dir()).filePath(user + QStringLiteral("uxa.log")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+  }
+
+  TestDatabase tdb;
+  RecordingRunner runner;
+  uxa::RecordingSink messages;
+  uxa::ScopedMessageSink sinkGuard{&messages};
+  std::vector<uxa::textprint::TextDocument> printed;
+  QList<QPointer<QWidget>> forms;
+};
+
+}  // namespace uxa::test
