@@ -5,6 +5,7 @@
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
+#include "registers/registers.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
   uxa::core::registerAdminForms();
+  uxa::registers::registerForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

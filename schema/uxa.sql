@@ -126,10 +126,11 @@ CREATE INDEX IX_UXADLOG_USU ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA);
 -- Numbering counters: the last student number (RGM) and guardian code issued.
 -- One row, shared by every unit of the database.
 CREATE TABLE UXADGER (
-  GERNUMUNI   VARCHAR(2),
+  GERNUMUNI   VARCHAR(2) NOT NULL,
   GERTOTMAT   INTEGER,
   GERULTMAT   INTEGER,
-  GERULTCOD   INTEGER
+  GERULTCOD   INTEGER,
+  CONSTRAINT PK_UXADGER PRIMARY KEY (GERNUMUNI)
 );
 
 /* ------------------------------------------------------------------------

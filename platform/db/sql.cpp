@@ -61,8 +61,11 @@ bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* er
             !execute(db,
                      QStringLiteral("INSERT INTO UXADGER (GERNUMUNI, GERTOTMAT, GERULTMAT, GERULTCOD) "
                                     "VALUES (?, 0, 0, 0)"),
-                     {QStringLiteral("01")}, err))
+                     {QStringLiteral("01")}, err)) {
+          // Another desktop created the row at the same moment: draw again from it.
+          if (err && err->contains(QLatin1String("PK_UXADGER"))) *err = QStringLiteral("update conflicts: ") + *err;
           return false;
+        }
         // The update locks the row until the transaction ends: a second desktop
         // waits here and then retries on a fresh snapshot.
         QSqlQuery q(db);

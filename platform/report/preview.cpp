@@ -183,7 +183,7 @@ Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled) {
 void previewDocument(const Document& doc, QWidget* parent, const QString& title) {
   PreviewDialog dialog(doc, parent);
   if (!title.isEmpty()) dialog.setWindowTitle(title);
-  dialog.exec();
+  uxa::runModal(&dialog);
 }
 
 bool previewReport(Report& report, QWidget* parent, const QString& title) {

@@ -76,9 +76,7 @@ TEST(Counter, TwoConnectionsDrawingAtOnceNeverShareANumber) {
     }
     uxa::db::closeDatabase(name);
   };
-  // The counter row exists before the race (the first save creates it).
-  int first = 0;
-  ASSERT_TRUE(uxa::db::drawCounter(tdb.db(), "GERULTMAT", &first));
+  // No counter row yet: both desktops may try to create it at the same moment.
 
   QThread* t0 = QThread::create(work, 0);
   QThread* t1 = QThread::create(work, 1);
@@ -90,9 +88,10 @@ TEST(Counter, TwoConnectionsDrawingAtOnceNeverShareANumber) {
   delete t1;
   ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
   ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
-  QSet<int> all{first};
+  QSet<int> all;
   for (const auto& list : drawn)
     for (int n : list) all.insert(n);
-  EXPECT_EQ(all.size(), 2 * kDraws + 1);
-  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT GERULTMAT FROM UXADGER").toInt(), 2 * kDraws + 1);
+  EXPECT_EQ(all.size(), 2 * kDraws);
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADGER").toInt(), 1);
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT GERULTMAT FROM UXADGER").toInt(), 2 * kDraws);
 }

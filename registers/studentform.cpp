@@ -1,0 +1,872 @@
+#include "registers/studentform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/admin/reportcard.h"
+#include "core/auditlog.h"
+#include "core/numbers.h"
+#include "core/shell/context.h"
+#include "core/textfiles.h"
+#include "platform/db/sql.h"
+#include "platform/messages/messages.h"
+#include "registers/guardiandialog.h"
+#include "registers/medicalform.h"
+#include "registers/studentlookup.h"
+#include "registers/widgets.h"
+
+namespace uxa::registers {
+
+using uxa::core::context;
+
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+QComboBox* newCombo(const QString& name, const QStringList& items, int maxLength, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  box->setCurrentIndex(-1);
+  box->setEditText(QString());
+  if (maxLength > 0) box->lineEdit()->setMaxLength(maxLength);
+  forceUpperCase(box);
+  return box;
+}
+
+QLineEdit* newEdit(const QString& name, int maxLength, QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  forceUpperCase(e);
+  return e;
+}
+
+void setComboText(QComboBox* box, const QString& text) {
+  const int i = box->findText(text);
+  box->setCurrentIndex(i);
+  box->setEditText(text);
+}
+
+QString comboText(const QComboBox* box) { return box->currentText().trimmed(); }
+
+QString text(const QVariantMap& m, const char* column) {
+  const QVariant v = m.value(QString::fromLatin1(column));
+  return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// Sets a box of another program's form, whatever kind of box it is.
+void setBoxText(QWidget* w, const QString& value) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(value);
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    const int i = c->findText(value);
+    if (i >= 0) c->setCurrentIndex(i);
+    if (c->isEditable()) c->setEditText(value);
+  }
+}
+
+const QStringList kEstados = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+}  // namespace
+
+QString TFrm_CadAluno_Unit::transferSerieMessage() {
+  return QStringLiteral("A série não pode ser alterada na transferência de turma.");
+}
+
+QStringList TFrm_CadAluno_Unit::optionClasses(int option) {
+  switch (option) {
+    case 2: return {QStringLiteral("TREL_IND5")};
+    case 3: return {QStringLiteral("Trel_hist_mod4"), QStringLiteral("TREL_HISMED_mod4")};
+    case 4: return {QStringLiteral("Tentra_med_alu")};
+    case 5: return {QStringLiteral("TFrm_GERACAO_POSICAO_FINAL_Unit")};
+    default: return {};
+  }
+}
+
+TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("Frm_CadAluno_Unit"));
+  setWindowTitle(QStringLiteral("Cadastro de Alunos"));
+  ctx_.db = context().db();
+  ctx_.unit = context().unitCode();
+  ctx_.year = context().year.trimmed();
+  ctx_.user = context().usuarioLogado;
+  buildUi();
+  updateOptions();
+  setBrowse();
+  if (pnObs_) pnObs_->hide();
+}
+
+TFrm_CadAluno_Unit::~TFrm_CadAluno_Unit() = default;
+
+void TFrm_CadAluno_Unit::buildUi() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(6, 6, 6, 6);
+
+  // --- top bar --------------------------------------------------------------
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("RGM"), this));
+  localizar_ = new QLineEdit(this);
+  localizar_->setObjectName(QStringLiteral("Ed_Localizar"));
+  localizar_->setMaxLength(5);
+  localizar_->setFixedWidth(70);
+  top->addWidget(localizar_);
+  btnLocalizar_ = new QPushButton(QStringLiteral("Localizar"), this);
+  btnLocalizar_->setObjectName(QStringLiteral("BtnLocalizar"));
+  btnNovo_ = new QPushButton(QStringLiteral("Novo"), this);
+  btnNovo_->setObjectName(QStringLiteral("BtnNovo"));
+  top->addWidget(btnLocalizar_);
+  top->addWidget(btnNovo_);
+  top->addSpacing(12);
+  opcoes_ = new QComboBox(this);
+  opcoes_->setObjectName(QStringLiteral("CBop"));
+  opcoes_->addItems({QStringLiteral("1 -  NOTAS"), QStringLiteral("2 -  FICHA INDIVIDUAL"),
+                     QStringLiteral("3 -  HISTÓRICO ESCOLAR"), QStringLiteral("4 -  DIGITAÇÃO POR ALUNO"),
+                     QStringLiteral("5 -  POSIÇÃO FINAL"), QStringLiteral("6 - TRANSFERENCIA DE TURMA (MÉDIAS)"),
+                     QStringLiteral("7 - FICHA MÉDICA")});
+  opcoes_->setCurrentIndex(-1);
+  top->addWidget(opcoes_, 1);
+  btIr_ = new QPushButton(QStringLiteral("Editar"), this);
+  btIr_->setObjectName(QStringLiteral("btIr"));
+  top->addWidget(btIr_);
+  top->addStretch();
+  btFecha_ = new QPushButton(QStringLiteral("Fechar"), this);
+  btFecha_->setObjectName(QStringLiteral("BTFECHA"));
+  top->addWidget(btFecha_);
+  root->addLayout(top);
+
+  status_ = new QLabel(QStringLiteral(" "), this);
+  status_->setObjectName(QStringLiteral("LbStatus"));
+  status_->setFrameShape(QFrame::Panel);
+  status_->setFrameShadow(QFrame::Sunken);
+
+  // --- enrolment panel --------------------------------------------------------
+  auto* middle = new QHBoxLayout;
+  auto* matricula = new QGroupBox(QStringLiteral("Matrícula"), this);
+  matricula->setObjectName(QStringLiteral("PnMatricula"));
+  pnMatricula_ = matricula;
+  auto* mg = new QGridLayout(matricula);
+  serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(ctx_.db, ctx_.unit), 2, matricula);
+  turma_ = newCombo(QStringLiteral("Ed_TURMA"), {"A", "B", "C", "D", "E", "F", "G", "H"}, 1, matricula);
+  QStringList numeros;
+  for (int i = 1; i <= 60; ++i) numeros << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+  numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), numeros, 2, matricula);
+  periodo_ = newCombo(QStringLiteral("Ed_PERIODO"), {"M", "V", "N"}, 1, matricula);
+  tipoMatricula_ = new QComboBox(matricula);
+  tipoMatricula_->setObjectName(QStringLiteral("CBTIPOMAT"));
+  tipoMatricula_->addItems({QStringLiteral("N - Normal"), QStringLiteral("B - Bolsista"),
+                            QStringLiteral("D - Desconto"), QStringLiteral("F - Filho de Professor"),
+                            QStringLiteral("S - Seguro Escola"), QStringLiteral("T - Transferido")});
+  tipoMatricula_->setCurrentIndex(-1);
+  dataMatricula_ = newDateEdit(QStringLiteral("Ed_DATMAT"), matricula);
+  dataTransf_ = newDateEdit(QStringLiteral("Ed_DATTRAN"), matricula);
+  int r = 0;
+  mg->addWidget(new QLabel(QStringLiteral("Série"), matricula), r, 0);
+  mg->addWidget(serie_, r, 1);
+  mg->addWidget(new QLabel(QStringLiteral("Turma"), matricula), r, 2);
+  mg->addWidget(turma_, r, 3);
+  mg->addWidget(new QLabel(QStringLiteral("Número"), matricula), ++r, 0);
+  mg->addWidget(numero_, r, 1);
+  mg->addWidget(new QLabel(QStringLiteral("Período"), matricula), r, 2);
+  mg->addWidget(periodo_, r, 3);
+  mg->addWidget(new QLabel(QStringLiteral("Tipo de Matricula"), matricula), ++r, 0);
+  mg->addWidget(tipoMatricula_, r, 1, 1, 3);
+  mg->addWidget(new QLabel(QStringLiteral("Data da Matrícula"), matricula), ++r, 0);
+  mg->addWidget(dataMatricula_, r, 1);
+  mg->addWidget(new QLabel(QStringLiteral("Data de Transf."), matricula), r, 2);
+  mg->addWidget(dataTransf_, r, 3);
+  btnGravar_ = new QPushButton(QStringLiteral("Gravar"), matricula);
+  btnGravar_->setObjectName(QStringLiteral("BtnGravar"));
+  btnCancelar_ = new QPushButton(QStringLiteral("Cancelar"), matricula);
+  btnCancelar_->setObjectName(QStringLiteral("BtnCancelar"));
+  mg->addWidget(btnGravar_, ++r, 1);
+  mg->addWidget(btnCancelar_, r, 3);
+  middle->addWidget(matricula, 1);
+  fotoLabel_ = new QLabel(this);
+  fotoLabel_->setObjectName(QStringLiteral("ImgFoto"));
+  fotoLabel_->setFixedSize(96, 96);
+  fotoLabel_->setFrameShape(QFrame::Box);
+  fotoLabel_->setAlignment(Qt::AlignCenter);
+  middle->addWidget(fotoLabel_, 0, Qt::AlignTop);
+  root->addLayout(middle);
+
+  // --- personal data and family ------------------------------------------------
+  auto* pessoais = new QGroupBox(QStringLiteral("Dados Pessoais"), this);
+  pessoais->setObjectName(QStringLiteral("PnPessoais"));
+  pnPessoais_ = pessoais;
+  auto* pg = new QGridLayout(pessoais);
+  nome_ = newEdit(QStringLiteral("Ed_NOME"), 50, pessoais);
+  sexo_ = newCombo(QStringLiteral("Ed_SEXO"), {"M", "F"}, 1, pessoais);
+  nacionalidade_ = newEdit(QStringLiteral("Ed_NACIONALIDADE"), 15, pessoais);
+  naturalidade_ = newEdit(QStringLiteral("Ed_NATURALIDADE"), 25, pessoais);
+  estado_ = newCombo(QStringLiteral("Ed_ESTADO"), kEstados, 2, pessoais);
+  nascimento_ = newDateEdit(QStringLiteral("Ed_NASCIMENTO"), pessoais);
+  dataEntrada_ = newDateEdit(QStringLiteral("Ed_DATENT"), pessoais);
+  rg_ = newEdit(QStringLiteral("Ed_RG"), 14, pessoais);
+  expRg_ = newDateEdit(QStringLiteral("Ed_EXPRG"), pessoais);
+  ra_ = newEdit(QStringLiteral("Ed_RA"), 20, pessoais);
+  certidao_ = newEdit(QStringLiteral("Ed_CERTIDAO"), 40, pessoais);
+  livro_ = newEdit(QStringLiteral("Ed_LIVRO"), 6, pessoais);
+  folha_ = newEdit(QStringLiteral("Ed_FOLHA"), 5, pessoais);
+  noveAnos_ = newCombo(QStringLiteral("Ed_9ANOS"), {"N", "S"}, 1, pessoais);
+  cor_ = new RadioGroup(QStringLiteral("RGCOR"), QStringLiteral("Cor / Raça"),
+                        {QStringLiteral("1 - Branca "), QStringLiteral("2 - Preta"), QStringLiteral("3 - Indigena"),
+                         QStringLiteral("4 - Parda"), QStringLiteral("5 - Amarela"),
+                         QStringLiteral("6 - Não declarada")},
+                        pessoais);
+  btnObs_ = new QPushButton(QStringLiteral("Observações"), pessoais);
+  btnObs_->setObjectName(QStringLiteral("BtnObs"));
+  r = 0;
+  pg->addWidget(new QLabel(QStringLiteral("Nome do Aluno"), pessoais), r, 0);
+  pg->addWidget(nome_, r, 1, 1, 3);
+  pg->addWidget(new QLabel(QStringLiteral("Sexo"), pessoais), r, 4);
+  pg->addWidget(sexo_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("Nacionalidade"), pessoais), ++r, 0);
+  pg->addWidget(nacionalidade_, r, 1);
+  pg->addWidget(new QLabel(QStringLiteral("Naturalidade"), pessoais), r, 2);
+  pg->addWidget(naturalidade_, r, 3);
+  pg->addWidget(new QLabel(QStringLiteral("Estado"), pessoais), r, 4);
+  pg->addWidget(estado_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("Nascimento"), pessoais), ++r, 0);
+  pg->addWidget(nascimento_, r, 1);
+  pg->addWidget(new QLabel(QStringLiteral("Data da Entrada"), pessoais), r, 2);
+  pg->addWidget(dataEntrada_, r, 3);
+  pg->addWidget(new QLabel(QStringLiteral("Cumpre 9 anos?"), pessoais), r, 4);
+  pg->addWidget(noveAnos_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("R.G."), pessoais), ++r, 0);
+  pg->addWidget(rg_, r, 1);
+  pg->addWidget(new QLabel(QStringLiteral("Exp Rg"), pessoais), r, 2);
+  pg->addWidget(expRg_, r, 3);
+  pg->addWidget(new QLabel(QStringLiteral("R.A."), pessoais), r, 4);
+  pg->addWidget(ra_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("Nº Certid."), pessoais), ++r, 0);
+  pg->addWidget(certidao_, r, 1);
+  pg->addWidget(new QLabel(QStringLiteral("Livro"), pessoais), r, 2);
+  pg->addWidget(livro_, r, 3);
+  pg->addWidget(new QLabel(QStringLiteral("Folha"), pessoais), r, 4);
+  pg->addWidget(folha_, r, 5);
+  pg->addWidget(cor_, 0, 6, 5, 1);
+  pg->addWidget(btnObs_, ++r, 6);
+
+  codResp_ = new QLineEdit(pessoais);
+  codResp_->setObjectName(QStringLiteral("Ed_CODRESP"));
+  codResp_->setMaxLength(5);
+  sbCadRespon_ = new QToolButton(pessoais);
+  sbCadRespon_->setObjectName(QStringLiteral("sbCADRESPON"));
+  sbCadRespon_->setText(QStringLiteral("..."));
+  sbCadRespon_->setToolTip(QStringLiteral("Dados do Responsável"));
+  respFinanceiro_ = new RadioGroup(QStringLiteral("RGRESPFIN"), QStringLiteral("Resp. Financeiro"),
+                                   {QStringLiteral("M - Mãe"), QStringLiteral("P - Pai"), QStringLiteral("T - Terceiro")},
+                                   pessoais);
+  respPedagogico_ = new RadioGroup(QStringLiteral("RGRESPPED"), QStringLiteral("Resp. pedagog."),
+                                   {QStringLiteral("M - Mãe"), QStringLiteral("P - Pai"), QStringLiteral("A - Ambos")},
+                                   pessoais);
+  nomePai_ = newEdit(QStringLiteral("Ed_NOMEPAI"), 0, pessoais);
+  nomeMae_ = newEdit(QStringLiteral("Ed_NOMEMAE"), 0, pessoais);
+  nomeTerceiro_ = newEdit(QStringLiteral("Ed_NOMETER"), 0, pessoais);
+  email_ = new QLineEdit(pessoais);
+  email_->setObjectName(QStringLiteral("Ed_EMAIL"));
+  email_->setMaxLength(40);
+  forceLowerCase(email_);
+  telefone_ = newEdit(QStringLiteral("Ed_TELEFONE"), 0, pessoais);
+  cep_ = newEdit(QStringLiteral("Ed_CEP"), 10, pessoais);
+  bairro_ = newEdit(QStringLiteral("Ed_BAIRRO"), 0, pessoais);
+  cidade_ = newEdit(QStringLiteral("Ed_CIDADE"), 0, pessoais);
+  endereco_ = newEdit(QStringLiteral("Ed_ENDERECO"), 40, pessoais);
+  uf_ = newEdit(QStringLiteral("Ed_UF"), 2, pessoais);
+  limitToColumns({{nomePai_, "RESNOMPAI"},
+                  {nomeMae_, "RESNOMMAE"},
+                  {nomeTerceiro_, "RESNOMTER"},
+                  {telefone_, "RESNUMTEL"},
+                  {bairro_, "RESDESBAI"},
+                  {cidade_, "RESDESCID"}},
+                 ctx_.db, QStringLiteral("UXADRES"));
+  ++r;
+  auto* codRow = new QHBoxLayout;
+  codRow->addWidget(codResp_);
+  codRow->addWidget(sbCadRespon_);
+  pg->addWidget(new QLabel(QStringLiteral("Cód. Resp."), pessoais), r, 0);
+  pg->addLayout(codRow, r, 1);
+  pg->addWidget(respFinanceiro_, r, 2, 2, 2);
+  pg->addWidget(respPedagogico_, r, 4, 2, 2);
+  pg->addWidget(new QLabel(QStringLiteral("Nome do Pai"), pessoais), r += 2, 0);
+  pg->addWidget(nomePai_, r, 1, 1, 3);
+  pg->addWidget(new QLabel(QStringLiteral("Telefone"), pessoais), r, 4);
+  pg->addWidget(telefone_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("Nome da Mãe"), pessoais), ++r, 0);
+  pg->addWidget(nomeMae_, r, 1, 1, 3);
+  pg->addWidget(new QLabel(QStringLiteral("e-mail"), pessoais), r, 4);
+  pg->addWidget(email_, r, 5, 1, 2);
+  pg->addWidget(new QLabel(QStringLiteral("Nome do Terceiro"), pessoais), ++r, 0);
+  pg->addWidget(nomeTerceiro_, r, 1, 1, 3);
+  pg->addWidget(new QLabel(QStringLiteral("CEP"), pessoais), r, 4);
+  pg->addWidget(cep_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("Endereço"), pessoais), ++r, 0);
+  pg->addWidget(endereco_, r, 1, 1, 3);
+  pg->addWidget(new QLabel(QStringLiteral("Bairro"), pessoais), r, 4);
+  pg->addWidget(bairro_, r, 5);
+  pg->addWidget(new QLabel(QStringLiteral("Cidade"), pessoais), ++r, 0);
+  pg->addWidget(cidade_, r, 1, 1, 3);
+  pg->addWidget(new QLabel(QStringLiteral("UF"), pessoais), r, 4);
+  pg->addWidget(uf_, r, 5);
+  root->addWidget(pessoais, 1);
+  root->addWidget(status_);
+
+  // The remarks pop-up panel over the form.
+  auto* obsPanel = new QGroupBox(QStringLiteral("Observações"), this);
+  obsPanel->setObjectName(QStringLiteral("PnObs"));
+  obsPanel->setGeometry(136, 35, 545, 248);
+  obsPanel->setAutoFillBackground(true);
+  auto* ol = new QVBoxLayout(obsPanel);
+  obs_ = new QPlainTextEdit(obsPanel);
+  obs_->setObjectName(QStringLiteral("MemoObs"));
+  ol->addWidget(obs_);
+  auto* fechaObs = new QPushButton(QStringLiteral("Fechar"), obsPanel);
+  fechaObs->setObjectName(QStringLiteral("BtnFechaObs"));
+  ol->addWidget(fechaObs, 0, Qt::AlignRight);
+  pnObs_ = obsPanel;
+
+  // --- behaviour ---------------------------------------------------------------
+  connect(btnLocalizar_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::localizar);
+  connect(btnNovo_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::novo);
+  connect(btIr_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::ir);
+  connect(btFecha_, &QPushButton::clicked, this, &QDialog::close);
+  connect(btnGravar_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::gravar);
+  connect(btnCancelar_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::cancelar);
+  connect(sbCadRespon_, &QToolButton::clicked, this, &TFrm_CadAluno_Unit::abreResponsavel);
+  connect(btnObs_, &QPushButton::clicked, this, [this] {
+    pnObs_->raise();
+    pnObs_->show();
+    obs_->setFocus();
+  });
+  connect(fechaObs, &QPushButton::clicked, pnObs_, &QWidget::hide);
+  connect(localizar_, &QLineEdit::editingFinished, this, &TFrm_CadAluno_Unit::normalizeSearchBox);
+  connect(sexo_->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { sexo_->setEditText(sexo_->currentText().toUpper()); });
+  // Choosing an entry of a radio group moves the focus on.
+  for (RadioGroup* g : {cor_, respFinanceiro_, respPedagogico_})
+    connect(g, &RadioGroup::chosen, this, [g] {
+      QWidget* next = g->nextInFocusChain();
+      while (next && next != g && (g->isAncestorOf(next) || !next->isEnabled() || !next->isVisible() ||
+                                   !(next->focusPolicy() & Qt::TabFocus)))
+        next = next->nextInFocusChain();
+      if (next && next != g) next->setFocus(Qt::TabFocusReason);
+    });
+
+  for (QLineEdit* e : findChildren<QLineEdit*>())
+    if (e != localizar_) connect(e, &QLineEdit::textChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
+  for (QComboBox* c : {serie_, turma_, numero_, periodo_, sexo_, estado_, noveAnos_})
+    connect(c, &QComboBox::editTextChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
+  connect(tipoMatricula_, &QComboBox::currentIndexChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
+  connect(obs_, &QPlainTextEdit::textChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
+
+  enterMovesFocus(this);
+  resize(790, 600);
+}
+
+// ---------------------------------------------------------------------------
+// States
+
+void TFrm_CadAluno_Unit::setBrowse() {
+  localizar_->setEnabled(true);
+  QPalette pal = localizar_->palette();
+  pal.setColor(QPalette::Base, palette().color(QPalette::Base));
+  localizar_->setPalette(pal);
+  localizar_->setAutoFillBackground(false);
+  btnLocalizar_->setEnabled(true);
+  btnNovo_->setEnabled(true);
+  btnGravar_->setEnabled(false);
+  btIr_->setEnabled(false);
+  pnMatricula_->setEnabled(false);
+  pnPessoais_->setEnabled(false);
+}
+
+void TFrm_CadAluno_Unit::setEdit() {
+  localizar_->setEnabled(false);
+  QPalette pal = localizar_->palette();
+  pal.setColor(QPalette::Base, kSilver);
+  localizar_->setPalette(pal);
+  btnLocalizar_->setEnabled(false);
+  btnNovo_->setEnabled(false);
+  btnGravar_->setEnabled(true);
+  pnMatricula_->setEnabled(true);
+  pnPessoais_->setEnabled(true);
+}
+
+void TFrm_CadAluno_Unit::onBoxChanged() {
+  if (loading_) return;
+  if (!pnPessoais_->isEnabled()) return;
+  btnGravar_->setEnabled(true);
+  sbCadRespon_->setEnabled(!codResp_->text().trimmed().isEmpty());
+}
+
+void TFrm_CadAluno_Unit::normalizeSearchBox() {
+  if (codigoNumero(localizar_->text()) > 0) localizar_->setText(formataCodigo(localizar_->text()));
+}
+
+void TFrm_CadAluno_Unit::updateOptions() {
+  auto* model = qobject_cast<QStandardItemModel*>(opcoes_->model());
+  if (!model) return;
+  const uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  for (int option = 1; option <= 7; ++option) {
+    bool available = true;
+    const QStringList classes = optionClasses(option);
+    if (!classes.isEmpty()) {
+      available = false;
+      for (const QString& c : classes) available = available || reg.has(c);
+    }
+    if (QStandardItem* item = model->item(option - 1)) item->setEnabled(available);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Filling the boxes
+
+void TFrm_CadAluno_Unit::clearBoxes() {
+  const bool was = loading_;
+  loading_ = true;
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    if (e == localizar_) continue;
+    if (qobject_cast<QComboBox*>(e->parentWidget())) continue;  // the drop-downs' own boxes
+    e->clear();
+  }
+  for (QComboBox* c : {serie_, turma_, numero_, periodo_, sexo_, estado_, noveAnos_}) setComboText(c, QString());
+  setComboText(noveAnos_, QStringLiteral("N"));
+  tipoMatricula_->setCurrentIndex(-1);
+  obs_->clear();
+  cor_->clear();
+  respFinanceiro_->clear();
+  respPedagogico_->clear();
+  loading_ = was;
+}
+
+void TFrm_CadAluno_Unit::fillPupil(const QVariantMap& a) {
+  const bool was = loading_;
+  loading_ = true;
+  nome_->setText(text(a, "ALUNOMALU"));
+  setComboText(sexo_, text(a, "ALUTIPSEX"));
+  nacionalidade_->setText(text(a, "ALUTIPNAC"));
+  naturalidade_->setText(text(a, "ALUTIPNAT"));
+  setComboText(estado_, text(a, "ALUTIPEST"));
+  nascimento_->setText(dateText(a.value("ALUDATNAS")));
+  dataEntrada_->setText(dateText(a.value("ALUDATMAT")));
+  expRg_->setText(dateText(a.value("ALUDATRG")));
+  rg_->setText(text(a, "ALUNUMRG"));
+  ra_->setText(text(a, "ALUNUMRA"));
+  certidao_->setText(text(a, "ALUNUMCN"));
+  livro_->setText(text(a, "ALULIVCN"));
+  folha_->setText(text(a, "ALUFOLCN"));
+  setComboText(noveAnos_, text(a, "ALUNUM9S").isEmpty() ? QStringLiteral("N") : text(a, "ALUNUM9S"));
+  obs_->setPlainText(a.value("ALUOBS").isNull() ? QString() : a.value("ALUOBS").toString());
+  cor_->setValue(text(a, "ALUTIPCOR"));
+  respFinanceiro_->setValue(text(a, "ALUMAERES"));
+  respPedagogico_->setValue(text(a, "ALURESPEDA"));
+  codResp_->setText(formataCodigo(text(a, "ALUNUMCOD")));
+  loading_ = was;
+}
+
+void TFrm_CadAluno_Unit::fillEnrolment(const QVariantMap& m) {
+  const bool was = loading_;
+  loading_ = true;
+  setComboText(serie_, text(m, "HISNUMSER"));
+  setComboText(turma_, text(m, "HISTIPTUR"));
+  setComboText(numero_, text(m, "HISNUMCHA"));
+  setComboText(periodo_, text(m, "HISTIPPER"));
+  selectChoice(tipoMatricula_, text(m, "HISTIPMAT"));
+  dataMatricula_->setText(dateText(m.value("HISDATMAT")));
+  dataTransf_->setText(dateText(m.value("HISTRAN")));
+  loading_ = was;
+}
+
+void TFrm_CadAluno_Unit::fillFamily(const QVariantMap& f) {
+  const bool was = loading_;
+  loading_ = true;
+  codResp_->setText(formataCodigo(codResp_->text()));
+  nomePai_->setText(text(f, "RESNOMPAI"));
+  nomeMae_->setText(text(f, "RESNOMMAE"));
+  nomeTerceiro_->setText(text(f, "RESNOMTER"));
+  email_->setText(text(f, "RESEMAIL"));
+  telefone_->setText(text(f, "RESNUMTEL"));
+  cep_->setText(text(f, "RESNUMCEP"));
+  cidade_->setText(text(f, "RESDESCID"));
+  bairro_->setText(text(f, "RESDESBAI"));
+  endereco_->setText(text(f, "RESDESEND"));
+  uf_->setText(text(f, "RESDESUFE"));
+  loading_ = was;
+}
+
+void TFrm_CadAluno_Unit::showPhoto(const QString& rgm) {
+  foto_ = QImage();
+  arquivoFoto_.clear();
+  auto tryFile = [this](const QString& path) {
+    const QString found = findFileIgnoringCase(path);
+    if (found.isEmpty()) return false;
+    const QImage img = loadPicture(found);
+    if (img.isNull()) return false;
+    foto_ = img;
+    arquivoFoto_ = found;
+    return true;
+  };
+  if (rgm.isEmpty() || !tryFile(context().filePath(QStringLiteral("F") + rgm + QStringLiteral(".BMP"))))
+    tryFile(context().filePath(QStringLiteral("FOTO.BMP")));
+  if (!rgm.isEmpty()) {
+    // The photographs' folder: the first line of pathfoto.txt, joined to the
+    // file name as it is written there.
+    const auto lines = uxa::core::readTextFile(context().filePath(QStringLiteral("pathfoto.txt")));
+    if (lines && !lines->isEmpty() && !lines->first().trimmed().isEmpty()) {
+      const QString folder = lines->first().trimmed();
+      const QString name = QStringLiteral("F") + rgm + QStringLiteral(".jpg");
+      if (!tryFile(folder + name)) tryFile(QDir(folder).filePath(name));
+    }
+  }
+  if (foto_.isNull())
+    fotoLabel_->clear();
+  else
+    fotoLabel_->setPixmap(QPixmap::fromImage(
+        foto_.scaled(fotoLabel_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+void TFrm_CadAluno_Unit::localizar() {
+  cor_->clear();
+  respFinanceiro_->clear();
+  respPedagogico_->clear();
+  showPhoto(QString());
+  if (localizar_->text().trimmed().isEmpty()) {
+    if (!consulta_) {
+      consulta_ = new TFrm_CON_ALUNO_Unit(this, ctx_.db, ctx_.unit, &memoria_, &rgmSelecionado_);
+      consulta_->setAttribute(Qt::WA_DeleteOnClose);
+      consulta_->prepare();
+      uxa::runModal(consulta_);
+      if (consulta_) delete consulta_.data();
+      if (!rgmSelecionado_.trimmed().isEmpty()) {
+        localizar_->setText(rgmSelecionado_);
+        localizar();
+      }
+    }
+    return;
+  }
+  const auto typed = uxa::core::parseInteger(localizar_->text().trimmed());
+  if (!typed || *typed <= 0) {
+    status_->setText(QStringLiteral("Cancelamento solicitado..."));
+    clearBoxes();
+    localizar_->clear();
+    showPhoto(QString());
+    fotoLabel_->clear();
+    foto_ = QImage();
+    setBrowse();
+    status_->setText(QStringLiteral(" "));
+    return;
+  }
+  setBrowse();
+  normalizeSearchBox();
+  const StudentRecord rec = loadStudent(ctx_, localizar_->text());
+  if (!rec.found) {
+    uxa::showError(alunoNaoLocalizadoMessage());
+    return;
+  }
+  const QString rgm = formataCodigo(localizar_->text());
+  localizar_->setText(rgm);
+  clearBoxes();
+  loading_ = true;
+  fillEnrolment(rec.matricula);
+  fillPupil(rec.aluno);
+  fillFamily(rec.familia);
+  loading_ = false;
+  familiaCarregada_ = codResp_->text();
+  serieCarregada_ = text(rec.matricula, "HISNUMSER");
+  setEdit();
+  btnNovo_->setEnabled(false);
+  btIr_->setEnabled(true);
+  showPhoto(rgm);
+  status_->setText(QStringLiteral("Editando..."));
+  modo_ = QStringLiteral("E");
+  serie_->setFocus();
+}
+
+void TFrm_CadAluno_Unit::novo() {
+  btFecha_->setEnabled(false);
+  sbCadRespon_->setEnabled(false);
+  if (!localizar_->text().trimmed().isEmpty()) {
+    const StudentRecord rec = loadStudent(ctx_, localizar_->text());
+    if (rec.found) {
+      localizar();
+    } else {
+      // Nothing is started: the form stays as it was and can be closed.
+      btFecha_->setEnabled(true);
+    }
+    return;
+  }
+  bool created = false;
+  QString err;
+  const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
+  const QString tail = auditTail(ctx_.year, localizar_->text(), comboText(serie_), comboText(turma_),
+                                 comboText(numero_), comboText(periodo_), codResp_->text());
+  if (!ensureCounterRow(ctx_.db, &created, &err)) {
+    log(ctx_.user + QStringLiteral(" Nova Chave-Ocr/Erro:") + err.simplified() + QStringLiteral(" - ") + now + tail);
+    uxa::showError(generatorFailedMessage(), QStringLiteral("Erro"));
+    btFecha_->setEnabled(true);
+    return;
+  }
+  if (created) log(ctx_.user + QStringLiteral(" Nova Chave-Ocr: GRAVADO - ") + now + tail);
+  clearBoxes();
+  loading_ = true;
+  fillFamily({});
+  codResp_->clear();
+  dataMatricula_->setText(uxa::core::formatDate(QDate::currentDate()));
+  selectChoice(tipoMatricula_, QStringLiteral("N"));
+  respFinanceiro_->setValue(QStringLiteral("M"));
+  loading_ = false;
+  familiaCarregada_.clear();
+  serieCarregada_.clear();
+  setEdit();
+  showPhoto(QString());
+  modo_ = QStringLiteral("I");
+  status_->setText(QStringLiteral("Inclusão do novo registro..."));
+  serie_->setFocus();
+}
+
+StudentEntry TFrm_CadAluno_Unit::entry() const {
+  StudentEntry e;
+  e.modo = modo_;
+  e.rgm = localizar_->text();
+  e.codResp = codResp_->text();
+  e.codRespCarregado = familiaCarregada_;
+  e.tipoMatricula = tipoMatricula_->currentIndex() >= 0 ? choiceCode(tipoMatricula_->currentText()) : QString();
+  e.aluno = {{"ALUNOMALU", nome_->text()},
+             {"ALUTIPCOR", cor_->value()},
+             {"ALUNUM9S", comboText(noveAnos_)},
+             {"ALUTIPSEX", comboText(sexo_).toUpper()},
+             {"ALUTIPNAC", nacionalidade_->text()},
+             {"ALUTIPNAT", naturalidade_->text()},
+             {"ALUTIPEST", comboText(estado_)},
+             {"ALUDATNAS", nascimento_->text()},
+             {"ALUDATMAT", dataEntrada_->text()},
+             {"ALUDATRG", expRg_->text()},
+             {"ALUNUMRG", rg_->text()},
+             {"ALUNUMRA", ra_->text()},
+             {"ALUMAERES", respFinanceiro_->value()},
+             {"ALURESPEDA", respPedagogico_->value()},
+             {"ALUNUMCN", certidao_->text()},
+             {"ALULIVCN", livro_->text()},
+             {"ALUFOLCN", folha_->text()},
+             {"ALUOBS", obs_->toPlainText()}};
+  e.matricula = {{"HISNUMSER", comboText(serie_)},
+                 {"HISTIPTUR", comboText(turma_)},
+                 {"HISNUMCHA", comboText(numero_)},
+                 {"HISTIPPER", comboText(periodo_)},
+                 {"HISTRAN", dataTransf_->text()},
+                 {"HISDATMAT", dataMatricula_->text()}};
+  e.familia = {{"RESNOMPAI", nomePai_->text()},   {"RESNOMMAE", nomeMae_->text()},
+               {"RESNOMTER", nomeTerceiro_->text()}, {"RESEMAIL", email_->text()},
+               {"RESNUMTEL", telefone_->text()},  {"RESNUMCEP", cep_->text()},
+               {"RESDESCID", cidade_->text()},    {"RESDESBAI", bairro_->text()},
+               {"RESDESEND", endereco_->text()},  {"RESDESUFE", uf_->text()}};
+  return e;
+}
+
+void TFrm_CadAluno_Unit::log(const QString& line) {
+  uxa::core::gravaLog(line, uxa::core::arquivoLog(ctx_.user), &context().memolog, context().workDir);
+}
+
+void TFrm_CadAluno_Unit::gravar() {
+  btFecha_->setEnabled(true);
+  if (modo_.isEmpty()) return;
+  status_->setText(QStringLiteral("Gravando..."));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const StudentSaveResult r = saveStudent(ctx_, entry());
+  QApplication::restoreOverrideCursor();
+  for (const QString& line : r.auditLines) log(line);
+  if (!r.saved()) {
+    status_->setText(r.outcome == StudentSaveResult::Outcome::Refused ? QString() : QStringLiteral("Editando..."));
+    uxa::messageSink().show(r.message, r.messageIcon, uxa::MsgButtons::Ok, r.messageTitle);
+    return;
+  }
+  localizar_->setText(r.rgm);
+  codResp_->setText(r.codResp);
+  setBrowse();
+  if (!r.message.isEmpty()) uxa::messageSink().show(r.message, r.messageIcon, uxa::MsgButtons::Ok, r.messageTitle);
+  localizar_->clear();
+  modo_.clear();
+  cancelar();
+}
+
+void TFrm_CadAluno_Unit::cancelar() {
+  btFecha_->setEnabled(true);
+  sbCadRespon_->setEnabled(false);
+  status_->setText(QStringLiteral("Cancelamento solicitado..."));
+  clearBoxes();
+  showPhoto(QString());
+  codResp_->clear();
+  localizar_->clear();
+  modo_.clear();
+  familiaCarregada_.clear();
+  serieCarregada_.clear();
+  pnObs_->hide();
+  setBrowse();
+  status_->setText(QStringLiteral(" "));
+  localizar_->setFocus();
+}
+
+void TFrm_CadAluno_Unit::abreResponsavel() {
+  if (responsavel_) return;
+  const QString codigo = formataCodigo(codResp_->text());
+  codResp_->setText(codigo);
+  auto* dialog = new TFrm_Cadastro_Respon2_Unit(this, ctx_.db, ctx_.unit, ctx_.year, codigo);
+  if (!dialog->found()) {
+    delete dialog;
+    return;
+  }
+  responsavel_ = dialog;
+  uxa::runModal(dialog);
+  if (responsavel_) delete responsavel_.data();
+  // The register's boxes show the family as it now stands.
+  const QVariantMap familia = loadFamily(ctx_.db, ctx_.unit, codigo);
+  if (!familia.isEmpty()) fillFamily(familia);
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+bool TFrm_CadAluno_Unit::openTarget(const QString& className, int program,
+                                    const std::function<void(QDialog*)>& setup) {
+  uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  if (!reg.has(className)) return false;
+  QPointer<QDialog>& variable = reg.variable(className);
+  if (variable) return false;
+  // The option opens another program: the user needs that program's right.
+  if (!uxa::core::hasRight(context().direitosUsuario, program)) {
+    uxa::messageSink().show(uxa::core::accessDeniedMessage(), uxa::MsgIcon::Information, uxa::MsgButtons::Ok,
+                            QString());
+    return false;
+  }
+  QDialog* form = reg.create(className, this);
+  if (!form) return false;
+  variable = form;
+  QPointer<QDialog> guard(form);
+  form->setWindowState(Qt::WindowMaximized);
+  if (setup) setup(form);
+  if (guard) uxa::runModal(form);
+  if (guard && !guard->isVisible()) delete guard.data();
+  return true;
+}
+
+void TFrm_CadAluno_Unit::ir() {
+  const auto n = uxa::core::parseInteger(opcoes_->currentText().left(1));
+  openOption(n ? int(*n) : 0);
+}
+
+bool TFrm_CadAluno_Unit::openOption(int option) {
+  auto* model = qobject_cast<QStandardItemModel*>(opcoes_->model());
+  if (option >= 1 && option <= 7 && model && model->item(option - 1) && !model->item(option - 1)->isEnabled())
+    return false;
+  const QString rgm = formataCodigo(localizar_->text());
+  const QString serie = comboText(serie_);
+  const QString turma = comboText(turma_);
+  const QString chamada = comboText(numero_);
+  switch (option) {
+    case 1:
+      uxa::core::imprimeBoletim(ctx_.unit, ctx_.year, serie, turma, chamada, nome_->text(), this);
+      return true;
+    case 2:
+      return openTarget(QStringLiteral("TREL_IND5"), 83, [&](QDialog* f) {
+        if (auto* r3 = f->findChild<QRadioButton*>(QStringLiteral("R3"))) r3->click();
+        if (QWidget* bim = f->findChild<QWidget*>(QStringLiteral("BIMBOX"))) {
+          bim->setEnabled(true);
+          setBoxText(bim, QStringLiteral("5"));
+        }
+        if (QWidget* ed = f->findChild<QWidget*>(QStringLiteral("Edit1"))) {
+          ed->setEnabled(true);
+          setBoxText(ed, rgm);
+        }
+      });
+    case 3: {
+      QString cls;
+      int program = 0;
+      if (serie.mid(1, 1) == QLatin1String("S")) {
+        cls = QStringLiteral("Trel_hist_mod4");
+        program = 61;
+      } else if (serie.mid(1, 1) == QLatin1String("C")) {
+        cls = QStringLiteral("TREL_HISMED_mod4");
+        program = 62;
+      }
+      if (cls.isEmpty()) return false;
+      return openTarget(cls, program, [&](QDialog* f) {
+        if (QWidget* ed = f->findChild<QWidget*>(QStringLiteral("Edit1"))) setBoxText(ed, rgm);
+      });
+    }
+    case 4:
+      return openTarget(QStringLiteral("Tentra_med_alu"), 2, [&](QDialog* f) {
+        if (QWidget* w = f->findChild<QWidget*>(QStringLiteral("cbser"))) setBoxText(w, serie);
+        if (QWidget* w = f->findChild<QWidget*>(QStringLiteral("cbtur"))) setBoxText(w, turma);
+        if (QWidget* w = f->findChild<QWidget*>(QStringLiteral("edcha"))) setBoxText(w, chamada);
+      });
+    case 5:
+      return openTarget(QStringLiteral("TFrm_GERACAO_POSICAO_FINAL_Unit"), 91, [&](QDialog* f) {
+        // The run is for this pupil's year, série and class as on screen.
+        const QList<QPair<const char*, QString>> boxes = {
+            {"EdANO", ctx_.year}, {"EdSERIE", serie}, {"EdTURMA", turma}};
+        for (const auto& b : boxes) {
+          if (QWidget* w = f->findChild<QWidget*>(QString::fromLatin1(b.first))) {
+            setBoxText(w, b.second);
+            w->setEnabled(false);
+          }
+        }
+        if (QWidget* w = f->findChild<QWidget*>(QStringLiteral("EdRGM"))) setBoxText(w, rgm);
+        // A year closed for the final position (its panel disabled by the
+        // form) is not run.
+        if (auto* sb1 = f->findChild<QAbstractButton*>(QStringLiteral("sb1")))
+          if (sb1->isEnabled() && sb1->isVisibleTo(f) && (!sb1->parentWidget() || sb1->parentWidget()->isEnabled()))
+            sb1->click();
+      });
+    case 6: {
+      if (!uxa::askYesNo(QStringLiteral("Você deseja fazer a TRANSFERÊNCIA ?"))) return false;
+      // The grades move to another class of the same série only: with a new
+      // série on screen they would be left behind under the old one.
+      if (!serieCarregada_.isEmpty() && serie != serieCarregada_) {
+        uxa::showError(transferSerieMessage());
+        return false;
+      }
+      const uxa::core::MoveResult moved = uxa::core::alteraTurmaMedias(ctx_.unit, ctx_.year, rgm, serie, turma, chamada);
+      if (moved != uxa::core::MoveResult::Moved && moved != uxa::core::MoveResult::NoRows) return false;
+      log(ctx_.user + QStringLiteral(" ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
+          QStringLiteral(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >:") + QStringLiteral(" Ano LETIVO:") + ctx_.year +
+          QStringLiteral(" SERIE :") + serie + QStringLiteral(" TURMA: ") + turma + QStringLiteral(" CHAMADA: ") +
+          chamada);
+      gravar();
+      return true;
+    }
+    case 7: {
+      if (fichaMedica_) return false;
+      fichaMedica_ = new TFRM_FICHA_MEDICA(this, ctx_.db, ctx_.unit, rgm, nome_->text());
+      fichaMedica_->setWindowState(Qt::WindowMaximized);
+      uxa::runModal(fichaMedica_);
+      if (fichaMedica_) delete fichaMedica_.data();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace uxa::registers

@@ -1,0 +1,141 @@
+#pragma once
+// "Cadastro de Alunos": find or start a pupil and keep, in one save, the
+// pupil, the year's enrolment and the family; the options box opens the
+// pupil's other documents and the medical questionnaire.
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+#include "core/shell/programs.h"
+#include "registers/studentstore.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace uxa::registers {
+
+class RadioGroup;
+class TFrm_CON_ALUNO_Unit;
+class TFRM_FICHA_MEDICA;
+
+class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  explicit TFrm_CadAluno_Unit(QWidget* owner = nullptr);
+  ~TFrm_CadAluno_Unit() override;
+
+  // The buttons' actions.
+  void localizar();
+  void novo();
+  void gravar();
+  void cancelar();
+  void ir();
+  void abreResponsavel();
+
+  QString modo() const { return modo_; }
+  QImage foto() const { return foto_; }
+  QString arquivoFoto() const { return arquivoFoto_; }
+  // The register's memory of the last look-up and the chosen number.
+  QStringList memoriaConsulta() const { return memoria_; }
+
+  // The options of the options box that open forms of other programs:
+  // class names, by option number.
+  static QStringList optionClasses(int option);
+
+  // "A série não pode ser alterada na transferência de turma."
+  static QString transferSerieMessage();
+
+ private:
+  void buildUi();
+  void setBrowse();
+  void setEdit();
+  void clearBoxes();
+  void fillPupil(const QVariantMap& aluno);
+  void fillEnrolment(const QVariantMap& matricula);
+  void fillFamily(const QVariantMap& familia);
+  void showPhoto(const QString& rgm);
+  void onBoxChanged();
+  void normalizeSearchBox();
+  void updateOptions();
+  StudentEntry entry() const;
+  void log(const QString& line);
+  bool openOption(int option);
+  bool openTarget(const QString& className, int program, const std::function<void(QDialog*)>& setup);
+
+  StudentContext ctx_;
+  QString modo_;
+  QString familiaCarregada_;
+  QString serieCarregada_;
+  QStringList memoria_;
+  QString rgmSelecionado_;
+  QImage foto_;
+  QString arquivoFoto_;
+  bool loading_ = false;
+  QPointer<TFrm_CON_ALUNO_Unit> consulta_;
+  QPointer<QDialog> responsavel_;
+  QPointer<TFRM_FICHA_MEDICA> fichaMedica_;
+
+  // Top bar
+  QLineEdit* localizar_ = nullptr;
+  QPushButton* btnLocalizar_ = nullptr;
+  QPushButton* btnNovo_ = nullptr;
+  QComboBox* opcoes_ = nullptr;
+  QPushButton* btIr_ = nullptr;
+  QPushButton* btFecha_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* fotoLabel_ = nullptr;
+  // Enrolment
+  QWidget* pnMatricula_ = nullptr;
+  QComboBox* serie_ = nullptr;
+  QComboBox* turma_ = nullptr;
+  QComboBox* numero_ = nullptr;
+  QComboBox* periodo_ = nullptr;
+  QComboBox* tipoMatricula_ = nullptr;
+  QLineEdit* dataMatricula_ = nullptr;
+  QLineEdit* dataTransf_ = nullptr;
+  QPushButton* btnGravar_ = nullptr;
+  QPushButton* btnCancelar_ = nullptr;
+  // Personal data
+  QWidget* pnPessoais_ = nullptr;
+  QLineEdit* nome_ = nullptr;
+  QComboBox* sexo_ = nullptr;
+  QLineEdit* nacionalidade_ = nullptr;
+  QLineEdit* naturalidade_ = nullptr;
+  QComboBox* estado_ = nullptr;
+  QLineEdit* nascimento_ = nullptr;
+  QLineEdit* dataEntrada_ = nullptr;
+  QLineEdit* rg_ = nullptr;
+  QLineEdit* expRg_ = nullptr;
+  QLineEdit* ra_ = nullptr;
+  QLineEdit* certidao_ = nullptr;
+  QLineEdit* livro_ = nullptr;
+  QLineEdit* folha_ = nullptr;
+  QComboBox* noveAnos_ = nullptr;
+  RadioGroup* cor_ = nullptr;
+  QPushButton* btnObs_ = nullptr;
+  QWidget* pnObs_ = nullptr;
+  QPlainTextEdit* obs_ = nullptr;
+  // Family
+  QLineEdit* codResp_ = nullptr;
+  QToolButton* sbCadRespon_ = nullptr;
+  RadioGroup* respFinanceiro_ = nullptr;
+  RadioGroup* respPedagogico_ = nullptr;
+  QLineEdit* nomePai_ = nullptr;
+  QLineEdit* nomeMae_ = nullptr;
+  QLineEdit* nomeTerceiro_ = nullptr;
+  QLineEdit* email_ = nullptr;
+  QLineEdit* telefone_ = nullptr;
+  QLineEdit* cep_ = nullptr;
+  QLineEdit* bairro_ = nullptr;
+  QLineEdit* cidade_ = nullptr;
+  QLineEdit* endereco_ = nullptr;
+  QLineEdit* uf_ = nullptr;
+};
+
+}  // namespace uxa::registers

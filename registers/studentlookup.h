@@ -1,0 +1,82 @@
+#pragma once
+// The pupil look-ups: the student register's "Localizar  aluno" dialog and
+// the name look-up of the transcript entry.
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace uxa::db {
+class RowSet;
+class RowSetModel;
+}  // namespace uxa::db
+
+namespace uxa::registers {
+
+// "Localizar  aluno": finds pupils by number or name and hands the chosen
+// student number back to the register. The register keeps the memory of the
+// last search (three lines: "TRUE"/"FALSE" for the surname option, the text,
+// the chosen number) and the chosen number; the dialog reads and refills them.
+class TFrm_CON_ALUNO_Unit : public QDialog {
+  Q_OBJECT
+ public:
+  TFrm_CON_ALUNO_Unit(QWidget* owner, QSqlDatabase db, const QString& unit, QStringList* memoria,
+                      QString* rgmSelecionado);
+  ~TFrm_CON_ALUNO_Unit() override;
+
+  // Before each showing: the last search comes back from the register's
+  // memory (searched again, on the number chosen then), and the memory is
+  // emptied.
+  void prepare();
+  void search();
+  void confirm();
+
+ protected:
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void goToName(const QString& prefix);
+
+  QSqlDatabase db_;
+  QString unit_;
+  QStringList* memoria_;
+  QString* rgmSelecionado_;
+  QString typeAhead_;
+  uxa::db::RowSet* rows_;
+  uxa::db::RowSetModel* model_;
+  QLineEdit* nome_;
+  QCheckBox* sobrenome_;
+  QPushButton* localizar_;
+  QTableView* grid_;
+};
+
+// "Localizar aluno...": the name look-up of the transcript entry. "OK" writes
+// the chosen student number into the box MKRGM of the open transcript entry
+// form (form variable entra_his2) and closes.
+class TFrm_CON_ALUNO_his : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFrm_CON_ALUNO_his(QWidget* owner = nullptr);
+
+  void search();
+  void ok();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QString unit_;
+  uxa::db::RowSet* rows_;
+  uxa::db::RowSetModel* model_;
+  QLineEdit* nome_;
+  QPushButton* localizar_;
+  QTableView* grid_;
+};
+
+}  // namespace uxa::registers

@@ -1,0 +1,435 @@
+#include "registers/studentstore.h"
+
+#include <QDateTime>
+#include <QMetaType>
+
+#include "core/numbers.h"
+#include "platform/db/rowset.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::registers {
+
+using uxa::db::execute;
+using uxa::db::scalar;
+
+QStringList alunoColumns() {
+  return {QStringLiteral("ALUNOMALU"), QStringLiteral("ALUTIPCOR"), QStringLiteral("ALUNUM9S"),
+          QStringLiteral("ALUTIPSEX"), QStringLiteral("ALUTIPNAC"), QStringLiteral("ALUTIPNAT"),
+          QStringLiteral("ALUTIPEST"), QStringLiteral("ALUDATNAS"), QStringLiteral("ALUDATMAT"),
+          QStringLiteral("ALUDATRG"),  QStringLiteral("ALUNUMRG"),  QStringLiteral("ALUNUMRA"),
+          QStringLiteral("ALUMAERES"), QStringLiteral("ALURESPEDA"), QStringLiteral("ALUNUMCN"),
+          QStringLiteral("ALULIVCN"),  QStringLiteral("ALUFOLCN"),  QStringLiteral("ALUOBS")};
+}
+
+QStringList matriculaColumns() {
+  return {QStringLiteral("HISNUMSER"), QStringLiteral("HISTIPTUR"), QStringLiteral("HISNUMCHA"),
+          QStringLiteral("HISTIPPER"), QStringLiteral("HISTRAN"),   QStringLiteral("HISDATMAT"),
+          QStringLiteral("HISTIPMAT")};
+}
+
+QStringList familiaColumns() {
+  return {QStringLiteral("RESNOMPAI"), QStringLiteral("RESNOMMAE"), QStringLiteral("RESNOMTER"),
+          QStringLiteral("RESEMAIL"),  QStringLiteral("RESNUMTEL"), QStringLiteral("RESNUMCEP"),
+          QStringLiteral("RESDESCID"), QStringLiteral("RESDESBAI"), QStringLiteral("RESDESEND"),
+          QStringLiteral("RESDESUFE")};
+}
+
+bool isDateColumn(const QString& column) {
+  static const QStringList dates = {QStringLiteral("ALUDATNAS"), QStringLiteral("ALUDATMAT"),
+                                    QStringLiteral("ALUDATRG"),  QStringLiteral("HISDATMAT"),
+                                    QStringLiteral("HISTRAN")};
+  return dates.contains(column.toUpper());
+}
+
+int codigoNumero(const QString& text) {
+  const auto n = uxa::core::parseInteger(text.trimmed());
+  if (!n || *n <= 0) return 0;
+  // A number longer than five digits keeps its first five characters.
+  QString digits = QString::number(*n);
+  return digits.left(5).toInt();
+}
+
+QString formataCodigo(const QString& text) {
+  return QStringLiteral("%1").arg(codigoNumero(text), 5, 10, QLatin1Char('0'));
+}
+
+QString tipoMatriculaFaltandoMessage() {
+  return QStringLiteral("Falta Selecionar o TIPO DE MATRÍCULA, gravação abortada.");
+}
+QString codigoAlunoFaltandoMessage() { return QStringLiteral("Falta código do aluno."); }
+QString generatorFailedMessage() { return QStringLiteral("Impossível criar Generator"); }
+QString alunoNaoLocalizadoMessage() { return QStringLiteral("Registro não localizado, tente novamente."); }
+
+QString auditTail(const QString& year, const QString& rgm, const QString& serie,
+                  const QString& turma, const QString& chamada, const QString& periodo,
+                  const QString& codResp) {
+  return QStringLiteral(" Cadast. Alu.") + QStringLiteral(" Ano:") + year + QStringLiteral(" rgm:") + rgm +
+         QStringLiteral(" serie:") + serie + QStringLiteral(" turma:") + turma +
+         QStringLiteral(" chamada:") + chamada + QStringLiteral(" periodo:") + periodo +
+         QStringLiteral(" cod.Resp") + codResp;
+}
+
+namespace {
+
+QVariant nullDate() { return QVariant(QMetaType::fromType<QDateTime>()); }
+
+// The value a column stores from the text of its box.
+QVariant storedValue(const QString& column, const QVariant& v) {
+  if (isDateColumn(column)) {
+    if (v.metaType().id() == QMetaType::QDate)
+      return v.toDate().isValid() ? QVariant(v.toDate().startOfDay()) : nullDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+      return v.toDateTime().isValid() ? v : nullDate();
+    const QDate d = uxa::core::parseDate(v.toString());
+    return d.isValid() ? QVariant(d.startOfDay()) : nullDate();
+  }
+  return v.toString();
+}
+
+QString oneLine(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return text.simplified();
+}
+
+bool exists(QSqlDatabase db, const QString& sql, const QVariantList& values, bool* found, QString* err) {
+  const QVariant n = scalar(db, sql, values, err);
+  if (!n.isValid()) return false;
+  *found = n.toInt() > 0;
+  return true;
+}
+
+enum class Step { Counter, Family, Pupil, Enrolment };
+
+// Draws the next value of a counter column that no row of `table` in use
+// already holds (numbers typed in by hand or imported may be ahead of the
+// counter: such a number is skipped, never given to a second pupil).
+bool drawFree(QSqlDatabase db, const QString& column, const QString& checkSql,
+              const QVariantList& checkBefore, int* value, QString* err) {
+  for (int guard = 0; guard < 100000; ++guard) {
+    if (!uxa::db::drawCounter(db, column, value, err)) return false;
+    bool taken = false;
+    QVariantList binds = checkBefore;
+    binds << QStringLiteral("%1").arg(*value, 5, 10, QLatin1Char('0'));
+    if (!exists(db, checkSql, binds, &taken, err)) return false;
+    if (!taken) return true;
+  }
+  if (err) *err = QStringLiteral("contador esgotado");
+  return false;
+}
+
+bool writeFamily(QSqlDatabase db, const QString& unit, const StudentEntry& in, const QString& cod,
+                 QString* err) {
+  bool found = false;
+  if (!exists(db, QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
+              {unit, cod}, &found, err))
+    return false;
+  const QStringList cols = familiaColumns();
+  QVariantList values;
+  for (const QString& c : cols) values << storedValue(c, in.familia.value(c));
+  // The boxes show the family that was loaded with the pupil: only that
+  // family takes their values. Another family that already exists (a
+  // sibling's code typed in) stays as it is.
+  const bool own = in.modo == QLatin1String("E") && cod == formataCodigo(in.codRespCarregado);
+  if (found) {
+    if (!own) return true;
+    QStringList sets;
+    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+    values << unit << cod;
+    return execute(db,
+                   QStringLiteral("UPDATE UXADRES SET %1 WHERE RESNUMUNI = ? AND RESNUMCOD = ?")
+                       .arg(sets.join(QStringLiteral(", "))),
+                   values, err);
+  }
+  QVariantList all{unit, cod};
+  all += values;
+  return execute(db,
+                 QStringLiteral("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, %1) VALUES (?, ?%2)")
+                     .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())),
+                 all, err);
+}
+
+bool writePupil(QSqlDatabase db, const QString& unit, const StudentEntry& in, const QString& rgm,
+                const QString& cod, QString* err) {
+  bool found = false;
+  if (!exists(db, QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+              {unit, rgm}, &found, err))
+    return false;
+  QStringList cols;
+  QVariantList values;
+  for (const QString& c : alunoColumns()) {
+    // The remarks are written only when there are some.
+    if (c == QLatin1String("ALUOBS") && in.aluno.value(c).toString().trimmed().isEmpty()) continue;
+    cols << c;
+    values << storedValue(c, in.aluno.value(c));
+  }
+  cols << QStringLiteral("ALUNUMCOD") << QStringLiteral("ALUNUMRES");
+  values << cod << cod;
+  if (found) {
+    QStringList sets;
+    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+    values << unit << rgm;
+    return execute(db,
+                   QStringLiteral("UPDATE UXADALU SET %1 WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?")
+                       .arg(sets.join(QStringLiteral(", "))),
+                   values, err);
+  }
+  QVariantList all{unit, rgm};
+  all += values;
+  return execute(db,
+                 QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, %1) VALUES (?, ?%2)")
+                     .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())),
+                 all, err);
+}
+
+bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
+                    const QString& rgm, QString* err) {
+  bool found = false;
+  if (!exists(db,
+              QStringLiteral("SELECT COUNT(*) FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                             "AND HISANOLET = ?"),
+              {unit, rgm, year}, &found, err))
+    return false;
+  const QStringList cols = matriculaColumns();
+  QVariantList values;
+  for (const QString& c : cols) {
+    if (c == QLatin1String("HISTIPMAT"))
+      values << in.tipoMatricula.trimmed().left(1);
+    else
+      values << storedValue(c, in.matricula.value(c));
+  }
+  if (found) {
+    QStringList sets;
+    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+    sets << QStringLiteral("HISMEDNOT = COALESCE(HISMEDNOT, 99)");
+    values << unit << rgm << year;
+    return execute(db,
+                   QStringLiteral("UPDATE UXADHIS SET %1 WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?")
+                       .arg(sets.join(QStringLiteral(", "))),
+                   values, err);
+  }
+  QVariantList all{unit, rgm, year};
+  all += values;
+  return execute(db,
+                 QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, %1, HISMEDNOT) "
+                                "VALUES (?, ?, ?%2, 99)")
+                     .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())),
+                 all, err);
+}
+
+}  // namespace
+
+StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& in) {
+  StudentSaveResult r;
+  const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
+  const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString();
+  const QString turma = in.matricula.value(QStringLiteral("HISTIPTUR")).toString();
+  const QString chamada = in.matricula.value(QStringLiteral("HISNUMCHA")).toString();
+  const QString periodo = in.matricula.value(QStringLiteral("HISTIPPER")).toString();
+  auto tail = [&](const QString& rgm, const QString& cod) {
+    return auditTail(ctx.year, rgm, serie, turma, chamada, periodo, cod);
+  };
+
+  // Everything the user can be told before anything is written.
+  if (in.tipoMatricula.trimmed().isEmpty()) {
+    r.outcome = StudentSaveResult::Outcome::Refused;
+    r.message = tipoMatriculaFaltandoMessage();
+    r.messageIcon = uxa::MsgIcon::Error;
+    return r;
+  }
+  if (in.modo != QLatin1String("E") && in.modo != QLatin1String("I")) {
+    r.outcome = StudentSaveResult::Outcome::Refused;
+    r.message = codigoAlunoFaltandoMessage();
+    return r;
+  }
+
+  const bool drawRgm = codigoNumero(in.rgm) <= 0;
+  const bool drawCod = drawRgm && codigoNumero(in.codResp) <= 0;
+  const bool serieInformada = !serie.trimmed().isEmpty();
+
+  Step step = Step::Counter;
+  QString rgm, cod;
+  const bool ok = uxa::db::runInTransaction(
+      ctx.db,
+      [&](QString* err) {
+        // This may run again after a conflict with another desktop: start afresh.
+        step = Step::Counter;
+        rgm = formataCodigo(in.rgm);
+        cod = formataCodigo(in.codResp);
+        if (drawRgm) {
+          int n = 0;
+          if (!drawFree(ctx.db, QStringLiteral("GERULTMAT"),
+                        QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMMAT = ?"), {}, &n, err))
+            return false;
+          rgm = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+          if (drawCod) {
+            if (!drawFree(ctx.db, QStringLiteral("GERULTCOD"),
+                          QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
+                          {ctx.unit}, &n, err))
+              return false;
+            cod = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+          }
+        }
+        step = Step::Family;
+        if (codigoNumero(cod) > 0 && !writeFamily(ctx.db, ctx.unit, in, cod, err)) return false;
+        step = Step::Pupil;
+        if (!writePupil(ctx.db, ctx.unit, in, rgm, cod, err)) return false;
+        step = Step::Enrolment;
+        if (serieInformada && !writeEnrolment(ctx.db, ctx.unit, ctx.year, in, rgm, err)) return false;
+        return true;
+      },
+      &r.error);
+
+  if (!ok) {
+    r.outcome = StudentSaveResult::Outcome::Failed;
+    const QString reason = oneLine(r.error);
+    r.messageIcon = uxa::MsgIcon::Error;
+    switch (step) {
+      case Step::Counter:
+        r.auditLines << ctx.user + QStringLiteral(" Nova Chave-Ocr/Erro:") + reason + QStringLiteral(" - ") +
+                            now + tail(in.rgm, in.codResp);
+        r.message = generatorFailedMessage();
+        r.messageTitle = QStringLiteral("Erro");
+        break;
+      case Step::Family:
+        r.message = QStringLiteral("Não foi possível gravar dados de Responsáveis.");
+        r.messageTitle = QStringLiteral("Responsáveis");
+        break;
+      case Step::Pupil:
+        r.auditLines << ctx.user + QStringLiteral(" Cad.Alunos-Ocr/Erro:") + reason + QStringLiteral(" - ") +
+                            now + tail(rgm, cod);
+        r.message = QStringLiteral("Não foi possível gravar dados de Aluno.");
+        r.messageTitle = QStringLiteral("Responsáveis");
+        break;
+      case Step::Enrolment:
+        r.auditLines << ctx.user + QStringLiteral(" HISTÓPRICO Ocr:/Erro:") + reason + QStringLiteral(" - ") +
+                            now + tail(rgm, cod);
+        r.message = QStringLiteral("Não foi possível gravar dados do Histórico.");
+        r.messageTitle = QStringLiteral("Responsáveis");
+        break;
+    }
+    return r;
+  }
+
+  r.outcome = StudentSaveResult::Outcome::Saved;
+  r.rgm = rgm;
+  r.codResp = cod;
+  r.numerosSorteados = drawRgm;
+  r.matriculaGravada = serieInformada;
+  if (drawRgm)
+    r.auditLines << ctx.user + QStringLiteral(" Nova Chave-Ocr: GRAVADO - ") + now + tail(in.rgm, in.codResp);
+  r.auditLines << ctx.user + QStringLiteral(" Cad.Alunos-Ocr/: GRAVADO - ") + now + tail(rgm, cod);
+  if (serieInformada) {
+    r.auditLines << ctx.user + QStringLiteral(" HISTÓPRICO Ocr: GRAVADO - ") + now + tail(rgm, cod);
+    if (in.modo == QLatin1String("I")) {
+      r.message = QStringLiteral("RM:") + rgm + QStringLiteral(" foi gravado com sucesso.");
+      r.messageTitle = QStringLiteral("ok");
+      r.messageIcon = uxa::MsgIcon::Information;
+    }
+  }
+  return r;
+}
+
+namespace {
+
+QVariantMap firstRow(uxa::db::RowSet& rows) {
+  QVariantMap m;
+  if (rows.isEmpty()) return m;
+  rows.first();
+  for (const QString& f : rows.fieldNames()) m.insert(f, rows.value(f));
+  return m;
+}
+
+}  // namespace
+
+StudentRecord loadStudent(const StudentContext& ctx, const QString& rgmText) {
+  StudentRecord rec;
+  const QString rgm = formataCodigo(rgmText);
+  uxa::db::RowSet rows;
+  if (!rows.open(ctx.db, QStringLiteral("SELECT * FROM UXADALU A WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+                 {ctx.unit, rgm}, &rec.error))
+    return rec;
+  rec.aluno = firstRow(rows);
+  rec.found = !rec.aluno.isEmpty();
+  if (!rec.found) return rec;
+  if (!rows.open(ctx.db,
+                 QStringLiteral("SELECT * FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ?"),
+                 {ctx.unit, ctx.year, rgm}, &rec.error))
+    return rec;
+  rec.matricula = firstRow(rows);
+  const QString cod = rec.aluno.value(QStringLiteral("ALUNUMCOD")).toString().trimmed();
+  if (!cod.isEmpty()) rec.familia = loadFamily(ctx.db, ctx.unit, cod);
+  return rec;
+}
+
+QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp) {
+  uxa::db::RowSet rows;
+  if (!rows.open(db, QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
+                 {unit, codResp.trimmed()}))
+    return {};
+  return firstRow(rows);
+}
+
+bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {
+  if (created) *created = false;
+  return uxa::db::runInTransaction(
+      db,
+      [&](QString* err) {
+        const QVariant rows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADGER"), {}, err);
+        if (!rows.isValid()) return false;
+        if (rows.toInt() > 0) return true;
+        if (!execute(db,
+                     QStringLiteral("INSERT INTO UXADGER (GERNUMUNI, GERTOTMAT, GERULTMAT, GERULTCOD) "
+                                    "VALUES (?, 0, 0, 0)"),
+                     {QStringLiteral("01")}, err))
+          return false;
+        if (created) *created = true;
+        return true;
+      },
+      error);
+}
+
+bool searchStudents(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
+                    bool sobrenome, QString* error) {
+  const QString t = text.trimmed();
+  if (uxa::core::parseInteger(t).has_value()) {
+    return rows.open(db,
+                     QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ? "
+                                    "ORDER BY ALUNUMMAT"),
+                     {unit, formataCodigo(t)}, error);
+  }
+  const QString pattern = (sobrenome ? QStringLiteral("%") : QString()) + text + QStringLiteral("%");
+  return rows.open(db,
+                   QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNOMALU LIKE ? "
+                                  "ORDER BY ALUNOMALU"),
+                   {unit, pattern}, error);
+}
+
+bool searchStudentNames(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
+                        QString* error) {
+  return rows.open(db,
+                   QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU, ALUTIPMAT FROM UXADALU "
+                                  "WHERE ALUNUMUNI = ? AND ALUNOMALU LIKE ? ORDER BY ALUNOMALU"),
+                   {unit, text + QStringLiteral("%")}, error);
+}
+
+QStringList seriesDaUnidade(QSqlDatabase db, const QString& unit) {
+  QStringList list;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!uxa::db::prepare(q,
+                        QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? "
+                                       "ORDER BY CLANUMSEQ, CLACODSER"),
+                        {unit}, nullptr) ||
+      !q.exec())
+    return list;
+  while (q.next()) {
+    const QString s = q.value(0).toString().trimmed();
+    if (!list.contains(s)) list << s;
+  }
+  q.finish();
+  return list;
+}
+
+}  // namespace uxa::registers

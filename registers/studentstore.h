@@ -1,0 +1,123 @@
+#pragma once
+// The pupil, the family and the year's enrolment of the student register,
+// without any window: loading a pupil, the name look-ups, and the save that
+// writes pupil, family and enrolment together.
+//
+// The save runs in this order: the entry is checked first (nothing is
+// written and no number is drawn when it is refused); then, in one
+// transaction, the student number and the guardian code are drawn from the
+// shared counter row, and the family, the pupil and the enrolment are
+// written. A failure anywhere undoes everything, the drawn numbers included.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "platform/messages/messages.h"
+
+namespace uxa::db {
+class RowSet;
+}
+
+namespace uxa::registers {
+
+// The columns that the register writes, in the order it writes them.
+QStringList alunoColumns();      // UXADALU (besides unit, RGM and guardian code)
+QStringList matriculaColumns();  // UXADHIS (besides unit, RGM and school year)
+QStringList familiaColumns();    // UXADRES: the ten guardian boxes of the register
+// Date columns among them: a text that is no date stores NULL.
+bool isDateColumn(const QString& column);
+
+// A typed student number or guardian code read as a number: 0 for an empty
+// text or one that is not a whole number.
+int codigoNumero(const QString& text);
+// The five-digit form ("7" gives "00007"; text that is not a number "00000";
+// a longer number is cut to its first five characters first).
+QString formataCodigo(const QString& text);
+
+// Where the save works and whom the audit lines name.
+struct StudentContext {
+  QSqlDatabase db;
+  QString unit;   // "01"
+  QString year;   // "2025"
+  QString user;   // the logged-in user's name
+};
+
+// What the register's screen holds when the user saves. Values are the texts
+// of the boxes (dates as "dd/mm/yyyy"), keyed by column name.
+struct StudentEntry {
+  QString modo;              // "E" editing a stored pupil, "I" a new pupil
+  QString rgm;               // the search box
+  QString codResp;           // the guardian-code box
+  QString codRespCarregado;  // the family loaded with the pupil (mode "E")
+  QString tipoMatricula;     // letter of the enrolment type; empty: none chosen
+  QVariantMap aluno;         // alunoColumns()
+  QVariantMap matricula;     // matriculaColumns() but HISTIPMAT
+  QVariantMap familia;       // familiaColumns()
+};
+
+struct StudentSaveResult {
+  enum class Outcome { Saved, Refused, Failed };
+  Outcome outcome = Outcome::Failed;
+  QString rgm;              // the pupil's number after the save
+  QString codResp;          // the guardian code after the save
+  bool numerosSorteados = false;  // numbers were drawn
+  bool matriculaGravada = false;  // the enrolment row was written
+  // The message to show (empty: none), with its caption and icon.
+  QString message;
+  QString messageTitle;
+  uxa::MsgIcon messageIcon = uxa::MsgIcon::Error;
+  // Audit lines to record, in order (also for a failure).
+  QStringList auditLines;
+  QString error;  // the database's reason of a failure
+
+  bool saved() const { return outcome == Outcome::Saved; }
+};
+
+// Messages of the register.
+QString tipoMatriculaFaltandoMessage();  // "Falta Selecionar o TIPO DE MATRÍCULA, gravação abortada."
+QString codigoAlunoFaltandoMessage();    // "Falta código do aluno."
+QString generatorFailedMessage();        // "Impossível criar Generator"
+QString alunoNaoLocalizadoMessage();     // "Registro não localizado, tente novamente."
+
+// Checks, draws and writes as described at the top of this file.
+StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& entry);
+
+// A stored pupil with the year's enrolment and the family.
+struct StudentRecord {
+  bool found = false;
+  QVariantMap aluno;      // every column of the UXADALU row
+  QVariantMap matricula;  // the UXADHIS row of the year (empty when none)
+  QVariantMap familia;    // the UXADRES row of the pupil's family (empty when none)
+  QString error;
+};
+StudentRecord loadStudent(const StudentContext& ctx, const QString& rgm);
+
+// The family row of a guardian code in the unit (empty when none).
+QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp);
+
+// Creates the shared counter row ("01", 0, 0, 0) when the table has none.
+// Returns false with the database's reason; `created` tells whether it did.
+bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error);
+
+// The tail of the register's audit lines: " Cadast. Alu. Ano:... cod.Resp...".
+QString auditTail(const QString& year, const QString& rgm, const QString& serie,
+                  const QString& turma, const QString& chamada, const QString& periodo,
+                  const QString& codResp);
+
+// Student look-up of the register: a number finds that RGM, any other text
+// the names that begin with it (anywhere in the name with `sobrenome`).
+// Loads ALUNUMMAT, ALUNOMALU (and the other columns) into `rows`.
+bool searchStudents(db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
+                    bool sobrenome, QString* error = nullptr);
+
+// Name look-up of the transcript entry: the names that begin with `text`
+// (ALUNUMMAT, ALUNOMALU, ALUTIPMAT, in name order).
+bool searchStudentNames(db::RowSet& rows, QSqlDatabase db, const QString& unit,
+                        const QString& text, QString* error = nullptr);
+
+// The unit's série codes in display order, for the "Série" box.
+QStringList seriesDaUnidade(QSqlDatabase db, const QString& unit);
+
+}  // namespace uxa::registers

@@ -1,0 +1,334 @@
+#include "registers/widgets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaType>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "core/numbers.h"
+#include "platform/db/rowset.h"
+
+namespace uxa::registers {
+
+namespace {
+
+void caseOnEdit(QLineEdit* edit, bool upper) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
+    const QString changed = upper ? text.toUpper() : text.toLower();
+    if (changed == text) return;
+    const int pos = edit->cursorPosition();
+    edit->setText(changed);
+    edit->setCursorPosition(pos);
+  });
+}
+
+}  // namespace
+
+void forceUpperCase(QLineEdit* edit) { caseOnEdit(edit, true); }
+void forceLowerCase(QLineEdit* edit) { caseOnEdit(edit, false); }
+void forceUpperCase(QComboBox* box) {
+  if (box->lineEdit()) caseOnEdit(box->lineEdit(), true);
+}
+
+QLineEdit* newDateEdit(const QString& name, QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setInputMask(QStringLiteral("99/99/9999"));
+  return e;
+}
+
+QString dateText(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  if (value.metaType().id() == QMetaType::QDate) return uxa::core::formatDate(value.toDate());
+  if (value.metaType().id() == QMetaType::QDateTime) return uxa::core::formatDate(value.toDateTime().date());
+  return uxa::core::formatDate(uxa::core::parseDate(value.toString()));
+}
+
+QVariant dateValue(const QString& text) {
+  const QDate d = uxa::core::parseDate(text);
+  if (!d.isValid()) return QVariant(QMetaType::fromType<QDateTime>());
+  return d.startOfDay();
+}
+
+// ---------------------------------------------------------------------------
+
+RadioGroup::RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent)
+    : QGroupBox(title, parent), group_(new QButtonGroup(this)) {
+  setObjectName(name);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(0);
+  for (int i = 0; i < items.size(); ++i) {
+    auto* b = new QRadioButton(items[i], this);
+    b->setObjectName(name + QString::number(i));
+    group_->addButton(b, i);
+    layout->addWidget(b);
+    codes_ << choiceCode(items[i]);
+  }
+  connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit chosen(codes_.value(id)); });
+}
+
+QString RadioGroup::value() const {
+  const int i = group_->checkedId();
+  return i < 0 ? QStringLiteral(" ") : codes_.value(i);
+}
+
+int RadioGroup::checkedIndex() const { return group_->checkedId(); }
+
+void RadioGroup::setValue(const QString& code) {
+  const int i = codes_.indexOf(code.trimmed());
+  if (i < 0 || code.trimmed().isEmpty()) {
+    clear();
+    return;
+  }
+  group_->button(i)->setChecked(true);
+}
+
+void RadioGroup::clear() {
+  group_->setExclusive(false);
+  for (QAbstractButton* b : group_->buttons()) b->setChecked(false);
+  group_->setExclusive(true);
+}
+
+QString choiceCode(const QString& text) {
+  const int dash = text.indexOf(QStringLiteral(" - "));
+  return (dash >= 0 ? text.left(dash) : text).trimmed();
+}
+
+void selectChoice(QComboBox* box, const QString& code) {
+  const QString c = code.trimmed();
+  for (int i = 0; i < box->count(); ++i) {
+    if (!c.isEmpty() && choiceCode(box->itemText(i)) == c) {
+      box->setCurrentIndex(i);
+      return;
+    }
+  }
+  box->setCurrentIndex(-1);
+  if (box->isEditable()) box->setEditText(QString());
+}
+
+// ---------------------------------------------------------------------------
+
+void FieldBinding::addText(QLineEdit* edit, const QString& column) { items_ << Item{edit, column, Kind::Text}; }
+void FieldBinding::addDate(QLineEdit* edit, const QString& column) { items_ << Item{edit, column, Kind::Date}; }
+void FieldBinding::addChoice(QComboBox* box, const QString& column) {
+  items_ << Item{box, column, Kind::Choice};
+}
+void FieldBinding::addComboText(QComboBox* box, const QString& column) {
+  items_ << Item{box, column, Kind::Choice, true};
+}
+void FieldBinding::addMemo(QPlainTextEdit* memo, const QString& column) {
+  items_ << Item{memo, column, Kind::Memo};
+}
+
+QStringList FieldBinding::columns() const {
+  QStringList c;
+  for (const Item& i : items_) c << i.column;
+  return c;
+}
+
+void FieldBinding::load(const uxa::db::RowSet& rows) const {
+  const bool has = rows.isOpen() && !rows.isEmpty() && rows.recNo() >= 0;
+  for (const Item& i : items_) {
+    const QVariant v = has && rows.hasField(i.column) ? rows.value(i.column) : QVariant();
+    const QString text = v.isNull() ? QString() : v.toString().trimmed();
+    switch (i.kind) {
+      case Kind::Text:
+        static_cast<QLineEdit*>(i.widget)->setText(text);
+        break;
+      case Kind::Date:
+        static_cast<QLineEdit*>(i.widget)->setText(dateText(v));
+        break;
+      case Kind::Choice: {
+        auto* box = static_cast<QComboBox*>(i.widget);
+        if (i.comboText) {
+          const int idx = box->findText(text);
+          box->setCurrentIndex(idx);
+          if (box->isEditable()) box->setEditText(text);
+        } else {
+          selectChoice(box, text);
+        }
+        break;
+      }
+      case Kind::Memo:
+        static_cast<QPlainTextEdit*>(i.widget)->setPlainText(v.isNull() ? QString() : v.toString());
+        break;
+    }
+  }
+}
+
+void FieldBinding::clear() const {
+  for (const Item& i : items_) {
+    switch (i.kind) {
+      case Kind::Text:
+      case Kind::Date:
+        static_cast<QLineEdit*>(i.widget)->clear();
+        break;
+      case Kind::Choice: {
+        auto* box = static_cast<QComboBox*>(i.widget);
+        box->setCurrentIndex(-1);
+        if (box->isEditable()) box->setEditText(QString());
+        break;
+      }
+      case Kind::Memo:
+        static_cast<QPlainTextEdit*>(i.widget)->clear();
+        break;
+    }
+  }
+}
+
+void FieldBinding::store(uxa::db::RowSet& rows) const {
+  for (const Item& i : items_) {
+    if (!rows.hasField(i.column)) continue;
+    switch (i.kind) {
+      case Kind::Text:
+        rows.setValue(i.column, static_cast<QLineEdit*>(i.widget)->text());
+        break;
+      case Kind::Date:
+        rows.setValue(i.column, dateValue(static_cast<QLineEdit*>(i.widget)->text()));
+        break;
+      case Kind::Choice: {
+        auto* box = static_cast<QComboBox*>(i.widget);
+        const QString text = box->isEditable() ? box->currentText() : box->currentText();
+        rows.setValue(i.column, i.comboText ? text.trimmed() : choiceCode(text));
+        break;
+      }
+      case Kind::Memo:
+        rows.setValue(i.column, static_cast<QPlainTextEdit*>(i.widget)->toPlainText());
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class EnterFilter : public QObject {
+ public:
+  explicit EnterFilter(QObject* parent) : QObject(parent) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return false;
+    if (qobject_cast<QAbstractButton*>(w)) return false;
+    // A box with its own Enter handling says so.
+    if (w->property("ownEnter").toBool()) return false;
+    if (QWidget* top = w->window()) {
+      QWidget* next = w->nextInFocusChain();
+      while (next && next != w &&
+             (!next->isEnabled() || !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus)))
+        next = next->nextInFocusChain();
+      if (next && next != w && top->isAncestorOf(next)) next->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void enterMovesFocus(QWidget* form) {
+  auto* filter = new EnterFilter(form);
+  const QList<QWidget*> children = form->findChildren<QWidget*>();
+  for (QWidget* w : children)
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->installEventFilter(filter);
+}
+
+namespace {
+
+class EnterAction : public QObject {
+ public:
+  EnterAction(QWidget* box, std::function<void()> action) : QObject(box), box_(box), action_(std::move(action)) {
+    qApp->installEventFilter(this);
+  }
+  ~EnterAction() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || watched != box_) return false;
+    const int k = static_cast<QKeyEvent*>(event)->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+    action_();
+    return true;
+  }
+
+ private:
+  QWidget* box_;
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void onEnter(QWidget* box, std::function<void()> action) { new EnterAction(box, std::move(action)); }
+
+QMap<QString, int> columnWidths(const QSqlDatabase& db, const QString& table) {
+  static QMap<QString, QMap<QString, int>> cache;
+  const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName() + QLatin1Char('|') + table.toUpper();
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  QMap<QString, int> widths;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (q.prepare(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH "
+                               "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                               "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$FIELD_TYPE IN (14, 37)"))) {
+    q.addBindValue(table.toUpper());
+    if (q.exec()) {
+      while (q.next()) {
+        const int chars = q.value(1).isNull() ? q.value(2).toInt() : q.value(1).toInt();
+        widths.insert(q.value(0).toString().trimmed().toUpper(), chars);
+      }
+    }
+  }
+  q.finish();
+  if (!widths.isEmpty()) cache.insert(key, widths);
+  return widths;
+}
+
+void limitToColumns(const QList<QPair<QLineEdit*, QString>>& boxes, const QSqlDatabase& db,
+                    const QString& table) {
+  const QMap<QString, int> widths = columnWidths(db, table);
+  for (const auto& b : boxes) {
+    const int w = widths.value(b.second.toUpper());
+    if (w > 0 && b.first->inputMask().isEmpty() && (b.first->maxLength() > w || b.first->maxLength() <= 0))
+      b.first->setMaxLength(w);
+  }
+}
+
+QString findFileIgnoringCase(const QString& path) {
+  if (path.isEmpty()) return QString();
+  QFileInfo info(path);
+  if (info.isFile()) return info.filePath();
+  const QDir dir = info.dir();
+  if (!dir.exists()) return QString();
+  const QString name = info.fileName();
+  const QStringList entries = dir.entryList(QDir::Files);
+  for (const QString& e : entries)
+    if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+  return QString();
+}
+
+QImage loadPicture(const QString& path) {
+  const QString found = findFileIgnoringCase(path);
+  if (found.isEmpty()) return QImage();
+  QImageReader reader(found);
+  reader.setDecideFormatFromContent(true);
+  return reader.read();
+}
+
+}  // namespace uxa::registers

@@ -1,0 +1,420 @@
+// The registers of teachers, séries, subjects, occurrence types and areas,
+// and the guardian register, driven by their controls on a real database.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "core/numbers.h"
+#include "core/shell/programs.h"
+#include "registers/masterregisters.h"
+#include "registers/occurrencereport.h"
+#include "registers/registers.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::registers;
+using uxa::core::FormRegistry;
+using uxa::core::RegisterForm;
+using uxa::test::FormTest;
+
+namespace {
+
+// Types as a person would, accented letters included.
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+template <class W = QWidget>
+W* child(QWidget* form, const QString& name) {
+  W* w = form->findChild<W*>(name);
+  EXPECT_TRUE(w) << name.toStdString();
+  return w;
+}
+
+void type(QWidget* form, const QString& name, const QString& text) {
+  auto* e = child<QLineEdit>(form, name);
+  if (!e) return;
+  e->setFocus();
+  if (e->inputMask().isEmpty()) {
+    e->clear();
+    typeText(e, text);
+  } else {
+    e->setText(text);
+  }
+  emit e->editingFinished();
+}
+
+void pick(QWidget* form, const QString& name, const QString& text) {
+  auto* c = child<QComboBox>(form, name);
+  if (!c) return;
+  const int i = c->findText(text);
+  EXPECT_GE(i, 0) << text.toStdString();
+  c->setCurrentIndex(i);
+}
+
+void press(QWidget* form, const char* name) {
+  auto* b = child<QPushButton>(form, QString::fromLatin1(name));
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(b->isEnabled()) << name;
+  b->click();
+}
+
+class RegistersTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    FormRegistry::instance().clear();
+  }
+  void TearDown() override {
+    FormRegistry::instance().clear();
+    FormTest::TearDown();
+  }
+  // Inserts rows: `head` "INSERT INTO T (A, B)", each row its values' SQL text.
+  void insertRows(const QString& head, const QStringList& rows) {
+    for (const QString& r : rows) exec(head + " VALUES (" + r + ")");
+  }
+  QString gridText(RegisterForm* f, int row, int col) {
+    return f->grid()->model()->index(row, col).data().toString();
+  }
+};
+
+}  // namespace
+
+TEST_F(RegistersTest, EveryRegisterOpensFromTheMenuWithItsRight) {
+  registerForms();
+  runner.driver = [](QDialog* d) { d->close(); };
+  struct Case {
+    const char* item;
+    const char* formVariable;
+    const char* title;
+  } cases[] = {
+      {"cad01", "Frm_CadAluno_Unit", "Cadastro de Alunos"},
+      {"cad02", "cad_res", "Cadastro de Responsáveis"},
+      {"cad03", "Frm_Cadastro_Prof_Unit", "Cadastro de Professores"},
+      {"cad04", "Frm_Cadastro_Classe_Unit", "Cadastro de Classes"},
+      {"cad05", "cad_mat", "Cadastro de Dísciplinas"},
+      {"cad06", "Frm_Cadastro_Ocorrencia_Unit", "Cadastro de Área"},
+      {"cad07", "Frm_Cadastro_Area_Unit", "Cadastro de Área"},
+  };
+  QStringList titles;
+  uxa::core::setTitleSink([&](const QString& t) { titles << t; });
+  for (const Case& c : cases) {
+    const uxa::core::MenuEntry* entry = nullptr;
+    for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
+      if (m.item == QLatin1String(c.item)) entry = &m;
+    ASSERT_TRUE(entry) << c.item;
+    runner.shown.clear();
+    titles.clear();
+    EXPECT_TRUE(uxa::core::openEntry(*entry, nullptr)) << c.item;
+    EXPECT_EQ(runner.shown, QStringList{QString::fromLatin1(c.formVariable)}) << c.item;
+    EXPECT_EQ(titles.value(0), uxa::core::programCode(entry->number, QString::fromUtf8(c.title))) << c.item;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FormRegistry::instance().variable(uxa::core::formClassFor(*entry, 0)).isNull()) << c.item;
+
+    // Without the program's right the form is refused.
+    QString rights(101, QLatin1Char('S'));
+    rights[entry->number - 1] = QLatin1Char('N');
+    uxa::core::context().direitosUsuario = rights;
+    runner.shown.clear();
+    messages.clear();
+    EXPECT_FALSE(uxa::core::openEntry(*entry, nullptr)) << c.item;
+    EXPECT_TRUE(runner.shown.isEmpty()) << c.item;
+    EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."}) << c.item;
+    uxa::core::context().direitosUsuario = QString(101, QLatin1Char('S'));
+  }
+  uxa::core::setTitleSink({});
+  EXPECT_TRUE(FormRegistry::instance().has("TFrm_CON_ALUNO_his"));
+}
+
+// The numbered registers draw the next code when the new row is saved.
+TEST_F(RegistersTest, NumberedRegistersDrawTheNextCodeAtSave) {
+  struct Case {
+    const char* what;
+    std::function<RegisterForm*()> open;
+    const char* table;
+    const char* unitField;
+    const char* codeField;
+    const char* nameField;
+    const char* first;  // first code of an empty list
+    const char* insertOther;  // rows already there (of this unit and another)
+    const char* next;
+  } cases[] = {
+      {"teachers", [this] { return open<TFrm_Cadastro_Prof_Unit>(); }, "UXADPRO", "PRONUMUNI", "PRONUMCOD",
+       "PRONOMPRO", "001", "INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD) SELECT '01', '007' FROM RDB$DATABASE UNION ALL SELECT '02', '050' FROM RDB$DATABASE", "008"},
+      {"subjects", [this] { return open<Tcad_mat>(); }, "UXADMAT", "MATNUMUNI", "MATCODMAT", "MATDESMAT", "001",
+       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT) SELECT '01', '120' FROM RDB$DATABASE UNION ALL SELECT '02', '300' FROM RDB$DATABASE", "121"},
+      {"occurrences", [this] { return open<TFrm_Cadastro_Ocorrencia_Unit>(); }, "UXADOCO", "UNIDADE", "OCONUMCOD",
+       "OCODESOCO", "001", "INSERT INTO UXADOCO (UNIDADE, OCONUMCOD) SELECT '01', '009' FROM RDB$DATABASE UNION ALL SELECT '02', '099' FROM RDB$DATABASE", "010"},
+      {"areas", [this] { return open<TFrm_Cadastro_Area_Unit>(); }, "UXADARE", "ARENUMUNI", "ARECODARE", "AREDESARE",
+       "01", "INSERT INTO UXADARE (ARENUMUNI, ARECODARE) SELECT '01', '04' FROM RDB$DATABASE UNION ALL SELECT '02', '40' FROM RDB$DATABASE", "05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString table = QString::fromLatin1(c.table);
+    const QString code = QString::fromLatin1(c.codeField);
+    RegisterForm* f = c.open();
+    // Add and back: nothing stored.
+    press(f, "BtnAdicionar");
+    EXPECT_EQ(f->statusLabel()->text(), "Adicionar...");
+    press(f, "BtnVoltar");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
+    // The first code of an empty list.
+    press(f, "BtnAdicionar");
+    type(f, QString::fromLatin1(c.nameField), "PRIMEIRO");
+    press(f, "BtnGravar");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(rowsOf(QString("SELECT %1, %2, %3 FROM %4").arg(c.unitField, c.codeField, c.nameField, table)),
+              QStringList{QString("01|%1|PRIMEIRO").arg(c.first)});
+    EXPECT_FALSE(f->onEditPage());
+    EXPECT_EQ(f->rows().text(code), QString::fromLatin1(c.first));
+    // Another desktop added rows meanwhile: the code follows the highest of this unit.
+    exec(QString::fromLatin1(c.insertOther));
+    press(f, "BtnAdicionar");
+    type(f, QString::fromLatin1(c.nameField), "SEGUNDO");
+    press(f, "BtnGravar");
+    EXPECT_EQ(scalar(QString("SELECT %1 FROM %2 WHERE %3 = 'SEGUNDO'").arg(code, table, c.nameField)).toString(),
+              QString::fromLatin1(c.next));
+    f->close();
+  }
+}
+
+TEST_F(RegistersTest, TeachersKeepTheAreaCodeAndSearchByTheFirstTwoLetters) {
+  insertRows("INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE)",
+             {"'01', '01', 'EXATAS'", "'01', '02', 'HUMANAS'", "'02', '03', 'OUTRA UNIDADE'"});
+  insertRows("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO)",
+             {"'01', '001', 'CARLOS'", "'01', '002', 'BEATRIZ'", "'01', '003', 'CAROLINA'"});
+  auto* f = open<TFrm_Cadastro_Prof_Unit>();
+  EXPECT_EQ(child<QLabel>(f, "LAnoLetivo")->text(), "Ano Letivo: 2009");
+  EXPECT_EQ(gridText(f, 0, 1), "001");  // code order
+  EXPECT_EQ(f->grid()->model()->headerData(4, Qt::Horizontal).toString(), "Telefone (Com)");
+  auto* area = child<QComboBox>(f, "PROCODARE");
+  EXPECT_EQ(area->count(), 2);
+  // "CAXX": the first two letters find CARLOS.
+  QTest::keyClicks(f->searchBox(), "caxx");
+  EXPECT_EQ(f->rows().text("PRONOMPRO"), "CARLOS");
+  f->searchBox()->clear();
+  QTest::keyClicks(f->searchBox(), "be");
+  EXPECT_EQ(f->rows().text("PRONOMPRO"), "BEATRIZ");
+
+  press(f, "BtnEditar");
+  EXPECT_EQ(f->statusLabel()->text(), "Editar...");
+  pick(f, "PROCODARE", "HUMANAS");
+  pick(f, "PROTIPSEX", "Femenino");
+  type(f, "PRODATNAS", "31/12/1980");
+  type(f, "PRODATADM", "  /  /    ");
+  press(f, "BtnGravar");
+  EXPECT_EQ(rowsOf("SELECT PROCODARE, PROTIPSEX, PRODATADM FROM UXADPRO WHERE PRONUMCOD = '002'"),
+            QStringList{"02|F|<null>"});
+  EXPECT_EQ(scalar("SELECT PRODATNAS FROM UXADPRO WHERE PRONUMCOD = '002'").toDateTime().date(), QDate(1980, 12, 31));
+}
+
+TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)",
+             {"'01', '2S', '2a SERIE', 2", "'01', '1S', '1a SERIE', 1", "'02', '9X', 'OUTRA', 1"});
+  auto* f = open<TFrm_Cadastro_Classe_Unit>();
+  EXPECT_EQ(f->rows().rowCount(), 2);
+  auto* localizar = child<QComboBox>(f, "CBLocalizar");
+  EXPECT_EQ(localizar->count(), 2);
+  localizar->setCurrentIndex(1);
+  EXPECT_EQ(f->rows().text("CLACODSER"), "2S");
+
+  press(f, "BtnAdicionar");
+  type(f, "CLACODSER", "1c");
+  type(f, "CLADESSER", "1a Colegial");
+  type(f, "CLANUMSEQ", "3");
+  pick(f, "CLACODGRA", "2 - Médio");
+  pick(f, "CLACODPER", "N - NOTURNO");
+  pick(f, "CLATIPAVA", "S - SIM");
+  type(f, "CLAMAT", "150,5");
+  press(f, "BtnGravar");
+  EXPECT_EQ(rowsOf("SELECT CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ, CLACODGRA, CLACODPER, CLATIPAVA, CLAMAT "
+                   "FROM UXADCLA WHERE CLACODSER = '1C'"),
+            QStringList{"01|1C|1a Colegial|3|2|N|S|150.5"});
+
+  // A code already used: the save fails with the message; nothing changes.
+  press(f, "BtnAdicionar");
+  type(f, "CLACODSER", "1S");
+  press(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA WHERE CLANUMUNI = '01'").toInt(), 3);
+
+  // "Excluir" opens the série for editing.
+  messages.clear();
+  press(f, "BtnExcluir");
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_TRUE(messages.entries.isEmpty());
+  press(f, "BtnVoltar");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA").toInt(), 4);
+}
+
+TEST_F(RegistersTest, SubjectsLookUpTheirAreaAndWriteAuditLines) {
+  insertRows("INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE)", {"'01', '01', 'EXATAS'", "'02', '02', 'OUTRA'"});
+  auto* f = open<Tcad_mat>();
+  press(f, "BtnAdicionar");
+  EXPECT_TRUE(child<QLineEdit>(f, "MATCODMAT")->isReadOnly());
+  type(f, "MATDESMAT", QString::fromUtf8("MATEMÁTICA"));
+  type(f, "MATREDMAT", "MAT");
+  pick(f, "MATGRAMAT", "3");
+  pick(f, "MATTIPMAT", "C - COMUM");
+  pick(f, "MATAVANOT", "S - SIM");
+  pick(f, "MATREPROV", "N - NÃO");
+  // An area of another unit does not exist here.
+  type(f, "MATCODARE", "2");
+  EXPECT_EQ(messages.texts(), QStringList{"Não existe esse código!"});
+  EXPECT_EQ(child<QLabel>(f, "LAreaNome")->text(), "");
+  type(f, "MATCODARE", "1");
+  EXPECT_EQ(child<QLineEdit>(f, "MATCODARE")->text(), "01");
+  EXPECT_EQ(child<QLabel>(f, "LAreaNome")->text(), "EXATAS");
+  press(f, "BtnGravar");
+  EXPECT_EQ(rowsOf("SELECT MATCODMAT, MATDESMAT, MATREDMAT, MATGRAMAT, MATTIPMAT, MATAVANOT, MATREPROV, MATCODARE "
+                   "FROM UXADMAT"),
+            QStringList{QString::fromUtf8("001|MATEMÁTICA|MAT|3|C|S|N|01")});
+
+  // Editing shows the area's name; deleting asks first.
+  press(f, "BtnEditar");
+  EXPECT_EQ(child<QLabel>(f, "LAreaNome")->text(), "EXATAS");
+  press(f, "BtnVoltar");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No};
+  press(f, "BtnExcluir");
+  EXPECT_EQ(messages.texts(), QStringList{"Você deseja excluir este registro ?"});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADMAT").toInt(), 1);
+  press(f, "BtnExcluir");  // Yes
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADMAT").toInt(), 0);
+
+  const QStringList audit = auditFile();
+  ASSERT_EQ(audit.size(), 4);
+  EXPECT_TRUE(audit[1].startsWith("ANA ") && audit[1].endsWith(QString::fromUtf8(" Cad. Disp :MATEMÁTICA")));
+  EXPECT_FALSE(audit[1].startsWith("ANA ex "));
+  EXPECT_TRUE(audit[2].startsWith("ANA ex ") && audit[2].endsWith(QString::fromUtf8(" Cad. Disp :MATEMÁTICA")));
+}
+
+TEST_F(RegistersTest, OccurrenceTypesAndTheirListReport) {
+  auto* f = open<TFrm_Cadastro_Ocorrencia_Unit>();
+  EXPECT_EQ(child<QLabel>(f, "LLocalizar")->text(), "Busca");
+  for (const char* d : {"ATRASO", "FALTA DE MATERIAL", "INDISCIPLINA"}) {
+    press(f, "BtnAdicionar");
+    EXPECT_EQ(child<QComboBox>(f, "OCODISOCO")->currentText(), "N");
+    type(f, "OCODESOCO", QString::fromLatin1(d));
+    if (QString::fromLatin1(d) == "FALTA DE MATERIAL") pick(f, "OCODISOCO", "S");
+    press(f, "BtnGravar");
+  }
+  EXPECT_EQ(rowsOf("SELECT OCONUMCOD, OCODESOCO, OCODISOCO FROM UXADOCO ORDER BY OCONUMCOD"),
+            (QStringList{"001|ATRASO|N", "002|FALTA DE MATERIAL|S", "003|INDISCIPLINA|N"}));
+  QTest::keyClicks(f->searchBox(), "ind");
+  EXPECT_EQ(f->rows().text("OCONUMCOD"), "003");
+  f->searchBox()->clear();
+  QTest::keyClicks(f->searchBox(), "2");
+  EXPECT_EQ(f->rows().text("OCONUMCOD"), "002");
+
+  press(f, "BtnImprimir");
+  ASSERT_EQ(runner.previews.size(), 1u);
+  const uxa::report::Document& doc = runner.previews[0];
+  ASSERT_EQ(doc.pageCount(), 1);
+  const uxa::report::Page& page = doc.pages[0];
+  EXPECT_NEAR(page.sizeMm().width(), 215.9, 0.1);  // Letter
+  EXPECT_EQ(page.text("QRTitulo"), QString::fromUtf8("RELAÇÃO DE OCORRÊNCIA"));
+  EXPECT_EQ(page.text("QRLabelData"), "DATA");
+  EXPECT_EQ(page.text("QRSysData"), uxa::core::formatDate(QDate::currentDate()));
+  EXPECT_EQ(page.text("QRLabelPag"), "PAG.");
+  EXPECT_EQ(page.text("QRSysPag"), "1");
+  EXPECT_EQ(page.text("QRCodigo") + "|" + page.text("QRDescricao") + "|" + page.text("QRMateria"),
+            QString::fromUtf8("CODIGO|DESCRIÇÃO|MATÉRIA"));
+  EXPECT_EQ(doc.texts("OCONUMCOD"), (QStringList{"001", "002", "003"}));
+  EXPECT_EQ(doc.texts("OCODISOCO"), (QStringList{"N", "S", "N"}));
+  EXPECT_EQ(f->rows().text("OCONUMCOD"), "002");  // the list stays where it was
+
+  // A long list runs over several pages, each with its header.
+  for (int i = 4; i <= 60; ++i)
+    exec("INSERT INTO UXADOCO (UNIDADE, OCONUMCOD, OCODESOCO, OCODISOCO) VALUES ('01', ?, 'X', 'N')",
+         {QString("%1").arg(i, 3, 10, QChar('0'))});
+  f->load();
+  OccurrenceReport report(f->rows());
+  const uxa::report::Document longDoc = report.render();
+  EXPECT_GE(longDoc.pageCount(), 2);
+  EXPECT_EQ(longDoc.texts("OCONUMCOD").size(), 60);
+  EXPECT_EQ(longDoc.pages.back().text("QRSysPag"), QString::number(longDoc.pageCount()));
+
+  // No deletes the nothing; yes deletes at once.
+  messages.answers = {uxa::MsgAnswer::No};
+  press(f, "BtnExcluir");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADOCO").toInt(), 60);
+  press(f, "BtnExcluir");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADOCO").toInt(), 59);
+}
+
+TEST_F(RegistersTest, AreasSearchByTheFirstTwoLettersOfTheDescription) {
+  insertRows("INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE, AREHISARE)",
+             {"'01', '01', 'EXATAS', 'E'", "'01', '02', 'HUMANAS', 'H'", "'01', '03', 'HISTORIA', 'HI'"});
+  auto* f = open<TFrm_Cadastro_Area_Unit>();
+  EXPECT_EQ(f->grid()->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Códgio"));
+  QTest::keyClicks(f->searchBox(), "hisxx");
+  EXPECT_EQ(f->rows().text("ARECODARE"), "03");
+  press(f, "BtnEditar");
+  type(f, "AREHISARE", "Humanidades");
+  press(f, "BtnGravar");
+  EXPECT_EQ(scalar("SELECT AREHISARE FROM UXADARE WHERE ARECODARE = '03'").toString(), "Humanidades");
+}
+
+TEST_F(RegistersTest, GuardiansAreFoundByParentNameAndKeptWhilePupilsUseThem) {
+  insertRows("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI, RESNOMMAE)",
+             {"'01', '00001', 'JOSE SILVA', 'ANA SOUZA'", "'01', '00002', 'PEDRO SOUZA', 'SILVIA LIMA'",
+              "'01', '00003', 'ANTONIO', 'SILVANA'", "'02', '00004', 'OUTRO', 'SILVA OUTRA'"});
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD) VALUES ('01', '00010', 'FILHO', '00003')");
+  auto* f = open<Tcad_res>();
+  EXPECT_FALSE(child<QPushButton>(f, "BtnAdicionar")->isVisible() &&
+               child<QPushButton>(f, "BtnAdicionar")->isVisibleTo(f));
+  EXPECT_EQ(f->grid()->model()->rowCount(), 0);
+  // An empty box changes nothing.
+  press(f, "BtnBuscar");
+  EXPECT_EQ(f->grid()->model()->rowCount(), 0);
+
+  QTest::keyClicks(f->searchBox(), "sil");
+  pick(f, "CBTipo", QString::fromUtf8("Mãe"));
+  QTest::keyClick(f->searchBox(), Qt::Key_Return);  // Enter searches
+  ASSERT_EQ(f->grid()->model()->rowCount(), 2);
+  EXPECT_EQ(gridText(f, 0, 2), "SILVANA");
+  EXPECT_EQ(gridText(f, 1, 2), "SILVIA LIMA");
+  pick(f, "CBTipo", "Pai");
+  f->searchBox()->setText("JOSE \"");
+  press(f, "BtnBuscar");
+  EXPECT_EQ(f->grid()->model()->rowCount(), 0);
+  f->searchBox()->setText("JO");
+  press(f, "BtnBuscar");
+  ASSERT_EQ(f->grid()->model()->rowCount(), 1);
+
+  press(f, "BtnEditar");
+  type(f, "RESPROPAI", "ENGENHEIRO");
+  type(f, "RESNASPAI", "01/02/1970");
+  press(f, "BtnGravar");
+  EXPECT_EQ(scalar("SELECT RESPROPAI FROM UXADRES WHERE RESNUMCOD = '00001'").toString(), "ENGENHEIRO");
+
+  // A family that a pupil points to is kept.
+  pick(f, "CBTipo", QString::fromUtf8("Mãe"));
+  f->searchBox()->setText("SILVANA");
+  press(f, "BtnBuscar");
+  press(f, "BtnExcluir");
+  EXPECT_EQ(messages.texts(), QStringList{Tcad_res::familyInUseMessage()});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADRES WHERE RESNUMCOD = '00003'").toInt(), 1);
+  // Another is deleted after the question, with its audit line.
+  messages.clear();
+  f->searchBox()->setText("SILVIA");
+  press(f, "BtnBuscar");
+  press(f, "BtnExcluir");
+  EXPECT_EQ(messages.texts(), QStringList{"Você deseja excluir este registro ?"});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADRES WHERE RESNUMCOD = '00002'").toInt(), 0);
+  const QStringList audit = auditFile();
+  ASSERT_GE(audit.size(), 3);
+  const QString last = audit[audit.size() - 2];  // the file ends with a line end
+  EXPECT_TRUE(last.startsWith("ANA ex ") && last.endsWith(" Cad. Respons. :00002")) << last.toStdString();
+}

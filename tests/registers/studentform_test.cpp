@@ -1,0 +1,633 @@
+// The student register driven by its controls on a real database: a pupil
+// registered, found, edited; refusals; the look-up, the guardian dialog, the
+// photograph, the options and the medical questionnaire.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/numbers.h"
+#include "core/shell/programs.h"
+#include "core/textfiles.h"
+#include "registers/medicalform.h"
+#include "registers/studentform.h"
+#include "registers/studentlookup.h"
+#include "registers/studentstore.h"
+#include "registers/widgets.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::registers;
+using uxa::core::FormRegistry;
+using uxa::test::FormTest;
+
+namespace {
+
+// Types as a person would, accented letters included.
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+template <class W = QWidget>
+W* child(QWidget* form, const char* name) {
+  W* w = form->findChild<W*>(QString::fromLatin1(name));
+  EXPECT_TRUE(w) << name;
+  return w;
+}
+
+void setText(QWidget* form, const char* name, const QString& text) {
+  QWidget* w = child(form, name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setFocus();
+    e->selectAll();
+    if (e->inputMask().isEmpty()) {
+      e->clear();
+      typeText(e, text);
+    } else {
+      e->setText(text);
+    }
+    emit e->editingFinished();
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    const int i = c->findText(text);
+    if (i >= 0) c->setCurrentIndex(i);
+    if (c->isEditable()) c->setEditText(text);
+  }
+}
+
+QString textOf(QWidget* form, const char* name) {
+  QWidget* w = child(form, name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  return QString();
+}
+
+void click(QWidget* form, const char* name) {
+  auto* b = child<QAbstractButton>(form, name);
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(b->isEnabled()) << name;
+  b->click();
+}
+
+void choose(QWidget* form, const char* group, int index) {
+  child<QRadioButton>(form, (QString::fromLatin1(group) + QString::number(index)).toLatin1().constData())->click();
+}
+
+// A program form of another layer, standing in with the controls that the
+// register's options fill.
+class StandIn : public uxa::core::ProgramForm {
+ public:
+  StandIn(QWidget* owner, const QString& caption, const QStringList& edits, const QStringList& buttons = {})
+      : ProgramForm(owner) {
+    setWindowTitle(caption);
+    for (const QString& e : edits) {
+      if (e == QLatin1String("BIMBOX")) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(e);
+        c->addItems({"1", "2", "3", "4", "5"});
+        c->setEnabled(false);
+      } else if (e == QLatin1String("R3")) {
+        auto* r = new QRadioButton(QStringLiteral("RGM"), this);
+        r->setObjectName(e);
+      } else {
+        auto* l = new QLineEdit(this);
+        l->setObjectName(e);
+      }
+    }
+    for (const QString& b : buttons) {
+      auto* p = new QPushButton(b, this);
+      p->setObjectName(b);
+      connect(p, &QPushButton::clicked, this, [this] { ++clicks; });
+    }
+  }
+  int clicks = 0;
+};
+
+class StudentFormTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    FormRegistry::instance().clear();
+    for (const auto& s : {std::make_tuple("01", "1S", 1), std::make_tuple("01", "2S", 2),
+                          std::make_tuple("01", "1C", 3), std::make_tuple("02", "9X", 1)})
+      exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES (?, ?, ?)",
+           {std::get<0>(s), std::get<1>(s), std::get<2>(s)});
+    ctx.db = tdb.db();
+    ctx.unit = "01";
+    ctx.year = "2009";
+    ctx.user = "ANA";
+  }
+  void TearDown() override {
+    FormRegistry::instance().clear();
+    FormTest::TearDown();
+  }
+
+  // Registers a pupil through the save path (not the screen).
+  QString store(const QString& nome, const QString& serie = "1S", const QString& turma = "A",
+                const QString& chamada = "07") {
+    StudentEntry e;
+    e.modo = "I";
+    e.tipoMatricula = "N";
+    e.aluno = {{"ALUNOMALU", nome}, {"ALUNUM9S", "N"}};
+    e.matricula = {{"HISNUMSER", serie}, {"HISTIPTUR", turma}, {"HISNUMCHA", chamada}, {"HISTIPPER", "M"}};
+    e.familia = {{"RESNOMPAI", "PAI " + nome}, {"RESNOMMAE", "MAE " + nome}};
+    StudentSaveResult r = saveStudent(ctx, e);
+    EXPECT_TRUE(r.saved()) << r.error.toStdString();
+    return r.rgm;
+  }
+
+  TFrm_CadAluno_Unit* openRegister() { return open<TFrm_CadAluno_Unit>(); }
+
+  void locate(TFrm_CadAluno_Unit* f, const QString& rgm) {
+    setText(f, "Ed_Localizar", rgm);
+    click(f, "BtnLocalizar");
+  }
+
+  StudentContext ctx;
+};
+
+}  // namespace
+
+TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
+  TFrm_CadAluno_Unit* f = openRegister();
+  EXPECT_EQ(f->windowTitle(), "Cadastro de Alunos");
+  // Browse: only the search box and its buttons.
+  EXPECT_TRUE(child(f, "Ed_Localizar")->isEnabled());
+  EXPECT_FALSE(child(f, "BtnGravar")->isEnabled());
+  EXPECT_FALSE(child(f, "btIr")->isEnabled());
+  EXPECT_FALSE(child(f, "PnPessoais")->isEnabled());
+  // The "Série" box offers this unit's séries in display order.
+  auto* serie = child<QComboBox>(f, "Ed_SERIE");
+  QStringList series;
+  for (int i = 0; i < serie->count(); ++i) series << serie->itemText(i);
+  EXPECT_EQ(series, (QStringList{"1S", "2S", "1C"}));
+
+  click(f, "BtnNovo");
+  EXPECT_EQ(f->modo(), "I");
+  EXPECT_FALSE(child(f, "BTFECHA")->isEnabled());
+  EXPECT_FALSE(child(f, "Ed_Localizar")->isEnabled());
+  EXPECT_EQ(textOf(f, "Ed_DATMAT"), uxa::core::formatDate(QDate::currentDate()));
+  EXPECT_EQ(textOf(f, "CBTIPOMAT"), "N - Normal");
+  EXPECT_TRUE(child<QRadioButton>(f, "RGRESPFIN0")->isChecked());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADGER").toInt(), 1);  // the counter row, nothing drawn
+  EXPECT_EQ(scalar("SELECT GERULTMAT FROM UXADGER").toInt(), 0);
+
+  setText(f, "Ed_SERIE", "1S");
+  setText(f, "Ed_TURMA", "A");
+  setText(f, "Ed_NCHAMADA", "07");
+  setText(f, "Ed_PERIODO", "M");
+  setText(f, "Ed_NOME", QString::fromUtf8("ana d'ávila"));
+  setText(f, "Ed_NASCIMENTO", "05/03/2015");
+  setText(f, "Ed_NOMEPAI", "JOSE");
+  setText(f, "Ed_NOMEMAE", "MARIA");
+  setText(f, "Ed_EMAIL", "Casa@Mail.com");
+  choose(f, "RGCOR", 3);
+  EXPECT_EQ(textOf(f, "Ed_NOME"), QString::fromUtf8("ANA D'ÁVILA"));
+  click(f, "BtnGravar");
+
+  ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(messages.entries[0].text, "RM:00001 foi gravado com sucesso.");
+  EXPECT_EQ(messages.entries[0].title, "ok");
+  EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Information);
+  EXPECT_EQ(rowsOf("SELECT ALUNUMMAT, ALUNOMALU, ALUNUMCOD, ALUNUMRES, ALUTIPCOR, ALUMAERES FROM UXADALU"),
+            QStringList{QString::fromUtf8("00001|ANA D'ÁVILA|00001|00001|4|M")});
+  EXPECT_EQ(rowsOf("SELECT HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPPER, HISTIPMAT FROM UXADHIS"),
+            QStringList{"2009|1S|A|07|M|N"});
+  EXPECT_EQ(rowsOf("SELECT RESNUMUNI, RESNUMCOD, RESNOMPAI, RESNOMMAE, RESEMAIL FROM UXADRES"),
+            QStringList{"01|00001|JOSE|MARIA|casa@mail.com"});
+  // The screen is ready for the next pupil.
+  EXPECT_EQ(f->modo(), "");
+  EXPECT_EQ(textOf(f, "Ed_Localizar"), "");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "");
+  EXPECT_TRUE(child(f, "BTFECHA")->isEnabled());
+  const QStringList audit = auditFile();
+  ASSERT_GE(audit.size(), 5);
+  EXPECT_EQ(audit[0], "");
+  EXPECT_TRUE(audit[1].startsWith("ANA Nova Chave-Ocr: GRAVADO - "));  // the counter row created
+  EXPECT_TRUE(audit[2].startsWith("ANA Nova Chave-Ocr: GRAVADO - "));  // the numbers drawn
+  EXPECT_TRUE(audit[3].startsWith("ANA Cad.Alunos-Ocr/: GRAVADO - "));
+  EXPECT_TRUE(audit[3].endsWith(" Cadast. Alu. Ano:2009 rgm:00001 serie:1S turma:A chamada:07 periodo:M cod.Resp00001"));
+  EXPECT_TRUE(audit[4].startsWith(QString::fromUtf8("ANA HISTÓPRICO Ocr: GRAVADO - ")));
+  EXPECT_EQ(uxa::core::context().memolog.size(), 4);
+
+  // Found again by number: the typed 1 becomes 00001.
+  messages.clear();
+  locate(f, "1");
+  EXPECT_EQ(textOf(f, "Ed_Localizar"), "00001");
+  EXPECT_EQ(f->modo(), "E");
+  EXPECT_EQ(child<QLabel>(f, "LbStatus")->text(), "Editando...");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), QString::fromUtf8("ANA D'ÁVILA"));
+  EXPECT_EQ(textOf(f, "Ed_SERIE"), "1S");
+  EXPECT_EQ(textOf(f, "Ed_NASCIMENTO"), "05/03/2015");
+  EXPECT_EQ(textOf(f, "Ed_CODRESP"), "00001");
+  EXPECT_EQ(textOf(f, "Ed_NOMEMAE"), "MARIA");
+  EXPECT_TRUE(child<QRadioButton>(f, "RGCOR3")->isChecked());
+  EXPECT_TRUE(child(f, "btIr")->isEnabled());
+  EXPECT_FALSE(child(f, "BtnNovo")->isEnabled());
+
+  // Edited: the new class and the mother's name, no new number, no message.
+  setText(f, "Ed_SERIE", "2S");
+  setText(f, "Ed_NOMEMAE", "MARIA JOSE");
+  click(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(scalar("SELECT HISNUMSER FROM UXADHIS").toString(), "2S");
+  EXPECT_EQ(scalar("SELECT RESNOMMAE FROM UXADRES").toString(), "MARIA JOSE");
+  EXPECT_EQ(scalar("SELECT GERULTMAT FROM UXADGER").toInt(), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADALU").toInt(), 1);
+
+  // An unknown number, then 0 (which clears the screen).
+  locate(f, "77");
+  EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Registro não localizado, tente novamente.")});
+  EXPECT_EQ(f->modo(), "");
+  setText(f, "Ed_Localizar", "0");
+  click(f, "BtnLocalizar");
+  EXPECT_EQ(textOf(f, "Ed_Localizar"), "");
+  EXPECT_EQ(child<QLabel>(f, "LbStatus")->text(), " ");
+}
+
+TEST_F(StudentFormTest, ARefusedSaveWritesNothingAndTheRetryGetsTheFirstNumber) {
+  TFrm_CadAluno_Unit* f = openRegister();
+  click(f, "BtnNovo");
+  setText(f, "Ed_NOME", "SEM TIPO");
+  setText(f, "Ed_SERIE", "1S");
+  child<QComboBox>(f, "CBTIPOMAT")->setCurrentIndex(-1);
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(),
+            QStringList{QString::fromUtf8("Falta Selecionar o TIPO DE MATRÍCULA, gravação abortada.")});
+  for (const char* table : {"UXADALU", "UXADHIS", "UXADRES"})
+    EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
+  EXPECT_EQ(scalar("SELECT GERULTMAT FROM UXADGER").toInt(), 0);
+  EXPECT_EQ(f->modo(), "I");  // still on screen, as typed
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "SEM TIPO");
+
+  messages.clear();
+  child<QComboBox>(f, "CBTIPOMAT")->setCurrentIndex(1);
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{"RM:00001 foi gravado com sucesso."});
+  EXPECT_EQ(rowsOf("SELECT ALUNUMMAT, ALUNOMALU FROM UXADALU"), QStringList{"00001|SEM TIPO"});
+  EXPECT_EQ(scalar("SELECT HISTIPMAT FROM UXADHIS").toString(), "B");
+}
+
+TEST_F(StudentFormTest, NewWithATypedNumberOpensThatPupilOrNothing) {
+  store("EXISTE");
+  TFrm_CadAluno_Unit* f = openRegister();
+  setText(f, "Ed_Localizar", "5");
+  click(f, "BtnNovo");
+  EXPECT_EQ(f->modo(), "");
+  EXPECT_TRUE(child(f, "BTFECHA")->isEnabled());
+  setText(f, "Ed_Localizar", "1");
+  click(f, "BtnNovo");
+  EXPECT_EQ(f->modo(), "E");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "EXISTE");
+  // Cancel clears everything back to browsing.
+  click(f, "BtnCancelar");
+  EXPECT_EQ(f->modo(), "");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "");
+  EXPECT_EQ(textOf(f, "Ed_9ANOS"), "N");
+  EXPECT_FALSE(child(f, "sbCADRESPON")->isEnabled());
+}
+
+TEST_F(StudentFormTest, TheLookUpFindsANameWithAnApostropheAndRemembersTheSearch) {
+  store(QString::fromUtf8("ANA D'ÁVILA"));
+  store(QString::fromUtf8("JOÃO SILVA"));
+  store("MARIA SILVEIRA");
+  store("SILAS");
+  TFrm_CadAluno_Unit* f = openRegister();
+
+  int shown = 0;
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() != "Frm_CON_ALUNO_Unit") return;
+    ++shown;
+    auto* nome = child<QLineEdit>(d, "EdNome");
+    auto* sobrenome = child<QCheckBox>(d, "CBSobrenome");
+    auto* grid = child<QTableView>(d, "DBGrid1");
+    if (shown == 1) {
+      EXPECT_EQ(d->windowTitle(), "Localizar  aluno");
+      sobrenome->setChecked(true);
+      typeText(nome, QString::fromUtf8("d'áv"));
+      EXPECT_EQ(nome->text(), QString::fromUtf8("D'ÁV"));
+      click(d, "BtnLocalizar");
+      ASSERT_EQ(grid->model()->rowCount(), 1);
+      EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QString::fromUtf8("ANA D'ÁVILA"));
+      QTest::keyClick(grid, Qt::Key_Return);  // Enter confirms
+    } else if (shown == 2) {
+      // The last search comes back, standing on the pupil chosen.
+      EXPECT_TRUE(sobrenome->isChecked());
+      EXPECT_EQ(nome->text(), QString::fromUtf8("D'ÁV"));
+      EXPECT_EQ(grid->currentIndex().row(), 0);
+      // Type-ahead in the grid: a new search for SIL anywhere in the name.
+      nome->setText("SIL");
+      click(d, "BtnLocalizar");
+      ASSERT_EQ(grid->model()->rowCount(), 3);
+      QTest::keyClicks(grid, "MA");
+      EXPECT_EQ(grid->currentIndex().row(), 1);
+      QTest::keyClick(grid, Qt::Key_Backspace);
+      QTest::keyClicks(grid, "S");
+      EXPECT_EQ(grid->currentIndex().row(), 2);
+      click(d, "BtnCancelar");
+    } else {
+      // A number finds that RGM; nothing found empties the box.
+      nome->setText("2");
+      click(d, "BtnLocalizar");
+      EXPECT_EQ(grid->model()->rowCount(), 1);
+      nome->setText("XYZ");
+      click(d, "BtnLocalizar");
+      EXPECT_EQ(nome->text(), "");
+      click(d, "BtnCancelar");
+    }
+  };
+  click(f, "BtnLocalizar");  // empty search box: the look-up
+  EXPECT_EQ(f->modo(), "E");
+  EXPECT_EQ(textOf(f, "Ed_Localizar"), "00001");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), QString::fromUtf8("ANA D'ÁVILA"));
+  EXPECT_EQ(f->memoriaConsulta(), (QStringList{"TRUE", QString::fromUtf8("D'ÁV"), "00001"}));
+
+  click(f, "BtnCancelar");
+  click(f, "BtnLocalizar");
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(f->modo(), "");  // cancelled: nothing located
+  EXPECT_EQ(f->memoriaConsulta(), QStringList{"00000"});
+  click(f, "BtnLocalizar");
+  EXPECT_EQ(shown, 3);
+}
+
+TEST_F(StudentFormTest, TheGuardianDialogEditsTheWholeFamily) {
+  store("FILHO");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  // The button comes alive on a change while the code box holds a code.
+  setText(f, "Ed_RG", "123");
+  ASSERT_TRUE(child(f, "sbCADRESPON")->isEnabled());
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() != "Frm_Cadastro_Respon2_Unit") return;
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Dados do Responsável"));
+    EXPECT_EQ(textOf(d, "RESNOMPAI"), "PAI FILHO");
+    setText(d, "RESNOMPAI", "PAI NOVO");
+    setText(d, "RESPROPAI", "medico");
+    setText(d, "RESAMAILPA", "Pai@Mail.com");
+    setText(d, "RESNASMAE", "10/10/1980");
+    click(d, "BtnGravar");
+  };
+  click(f, "sbCADRESPON");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT RESNOMPAI, RESPROPAI, RESAMAILPA, RESEMAILPAI FROM UXADRES"),
+            QStringList{"PAI NOVO|MEDICO|pai@mail.com|pai@mail.com"});
+  EXPECT_EQ(scalar("SELECT RESNASMAE FROM UXADRES").toDateTime().date(), QDate(1980, 10, 10));
+  EXPECT_EQ(textOf(f, "Ed_NOMEPAI"), "PAI NOVO");  // the register shows the family as it now stands
+
+  // Cancel drops what was typed.
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() != "Frm_Cadastro_Respon2_Unit") return;
+    setText(d, "RESNOMPAI", "OUTRO");
+    click(d, "BtnCancelar");
+  };
+  click(f, "sbCADRESPON");
+  EXPECT_EQ(scalar("SELECT RESNOMPAI FROM UXADRES").toString(), "PAI NOVO");
+}
+
+TEST_F(StudentFormTest, ThePhotographComesFromTheWorkingDirectoryAndThePhotoFolder) {
+  store("COM FOTO");
+  store("SEM FOTO");
+  QImage img(40, 50, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  ASSERT_TRUE(img.save(QDir(tdb.dir()).filePath("FOTO.BMP"), "BMP"));
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(QDir(tdb.dir()).filePath("f00001.bmp"), "BMP"));
+
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "2");
+  EXPECT_TRUE(f->arquivoFoto().endsWith("FOTO.BMP")) << f->arquivoFoto().toStdString();
+  click(f, "BtnCancelar");
+  locate(f, "1");
+  EXPECT_TRUE(f->arquivoFoto().endsWith("f00001.bmp")) << f->arquivoFoto().toStdString();
+  EXPECT_EQ(f->foto().pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_FALSE(child<QLabel>(f, "ImgFoto")->pixmap().isNull());
+
+  // The folder of pathfoto.txt holds the JPEG photographs.
+  const QString folder = QDir(tdb.dir()).filePath("fotos");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  img.fill(Qt::green);
+  ASSERT_TRUE(img.save(QDir(folder).filePath("F00001.JPG"), "JPG"));
+  ASSERT_TRUE(uxa::core::writeTextFile(QDir(tdb.dir()).filePath("pathfoto.txt"), {folder + "/"}));
+  click(f, "BtnCancelar");
+  locate(f, "1");
+  EXPECT_TRUE(f->arquivoFoto().endsWith("fotos/F00001.JPG")) << f->arquivoFoto().toStdString();
+  // A folder that does not exist is ignored.
+  ASSERT_TRUE(uxa::core::writeTextFile(QDir(tdb.dir()).filePath("pathfoto.txt"), {"/nao/existe/"}));
+  click(f, "BtnCancelar");
+  locate(f, "1");
+  EXPECT_TRUE(f->arquivoFoto().endsWith("f00001.bmp"));
+  EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST_F(StudentFormTest, OptionsOpenTheirProgramsOnlyWhenPresentAndAllowed) {
+  store("ALUNO", "1S", "A", "07");
+  {
+    // With no form of the later programs installed their options are off.
+    TFrm_CadAluno_Unit* f = openRegister();
+    auto* model = qobject_cast<QStandardItemModel*>(child<QComboBox>(f, "CBop")->model());
+    ASSERT_TRUE(model);
+    QList<bool> enabled;
+    for (int i = 0; i < 7; ++i) enabled << model->item(i)->isEnabled();
+    EXPECT_EQ(enabled, (QList<bool>{true, false, false, false, false, true, true}));
+    f->close();
+  }
+  FormRegistry& reg = FormRegistry::instance();
+  reg.add("TREL_IND5", "REL_IND5",
+          [](QWidget* o) { return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"}); });
+  reg.add("Trel_hist_mod4", "rel_hist_mod4", [](QWidget* o) { return new StandIn(o, "HISTÓRICO ESCOLAR", {"Edit1"}); });
+  reg.add("Tentra_med_alu", "entra_med_alu",
+          [](QWidget* o) { return new StandIn(o, "Médias por turma", {"cbser", "cbtur", "edcha"}); });
+  reg.add("TFrm_GERACAO_POSICAO_FINAL_Unit", "Frm_GERACAO_POSICAO_FINAL_Unit", [](QWidget* o) {
+    return new StandIn(o, QString::fromUtf8("Geração da posição final"), {"EdANO", "EdSERIE", "EdTURMA", "EdRGM"},
+                       {"sb1"});
+  });
+
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  auto* op = child<QComboBox>(f, "CBop");
+  QStringList seen;
+  int sb1Clicks = -1;
+  runner.driver = [&](QDialog* d) {
+    seen << d->objectName();
+    if (d->objectName() == "REL_IND5") {
+      EXPECT_TRUE(child<QRadioButton>(d, "R3")->isChecked());
+      EXPECT_TRUE(child(d, "BIMBOX")->isEnabled());
+      EXPECT_EQ(textOf(d, "BIMBOX"), "5");
+      EXPECT_EQ(textOf(d, "Edit1"), "00001");
+    } else if (d->objectName() == "rel_hist_mod4") {
+      EXPECT_EQ(textOf(d, "Edit1"), "00001");
+    } else if (d->objectName() == "entra_med_alu") {
+      EXPECT_EQ(textOf(d, "cbser") + textOf(d, "cbtur") + textOf(d, "edcha"), "1SA07");
+    } else if (d->objectName() == "Frm_GERACAO_POSICAO_FINAL_Unit") {
+      EXPECT_EQ(textOf(d, "EdANO") + textOf(d, "EdSERIE") + textOf(d, "EdTURMA") + textOf(d, "EdRGM"),
+                "20091SA00001");
+      EXPECT_FALSE(child(d, "EdSERIE")->isEnabled());
+      sb1Clicks = static_cast<StandIn*>(d)->clicks;
+    }
+    EXPECT_TRUE(d->windowState() & Qt::WindowMaximized);
+  };
+  for (int option : {2, 3, 4, 5}) {
+    op->setCurrentIndex(option - 1);
+    click(f, "btIr");
+  }
+  EXPECT_EQ(seen, (QStringList{"REL_IND5", "rel_hist_mod4", "entra_med_alu", "Frm_GERACAO_POSICAO_FINAL_Unit"}));
+  EXPECT_EQ(sb1Clicks, 1);  // the run started for the pupil
+  for (const char* cls : {"TREL_IND5", "Trel_hist_mod4", "Tentra_med_alu", "TFrm_GERACAO_POSICAO_FINAL_Unit"})
+    EXPECT_TRUE(reg.variable(cls).isNull()) << cls;  // freed after closing
+  EXPECT_TRUE(messages.entries.isEmpty());
+
+  // A série of no transcript opens nothing; without the target's right: refused.
+  seen.clear();
+  setText(f, "Ed_SERIE", "N1");
+  op->setCurrentIndex(2);
+  click(f, "btIr");
+  EXPECT_TRUE(seen.isEmpty());
+  QString rights(101, QLatin1Char('S'));
+  rights[83 - 1] = 'N';
+  uxa::core::context().direitosUsuario = rights;
+  op->setCurrentIndex(1);
+  click(f, "btIr");
+  EXPECT_TRUE(seen.isEmpty());
+  EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."});
+}
+
+TEST_F(StudentFormTest, ClassTransferMovesTheGradesAndSavesTheEnrolment) {
+  store("ALUNO", "1S", "A", "07");
+  for (const char* bim : {"01", "02"})
+    exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+         "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'A', '07', '001', ?, 7.5, '00001')",
+         {bim});
+  exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+       "VALUES ('01', '2009', '1S', 'A', 'M', '001')");
+  exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '001', 'PORTUGUES')");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  auto* op = child<QComboBox>(f, "CBop");
+  // Option 1: the pupil's plain-text report card in the preview.
+  op->setCurrentIndex(0);
+  click(f, "btIr");
+  EXPECT_EQ(runner.shown, QStringList{"textPreview"});
+  EXPECT_TRUE(messages.entries.isEmpty());
+
+  op->setCurrentIndex(5);
+
+  // A new série on screen: refused, nothing moved.
+  setText(f, "Ed_SERIE", "2S");
+  click(f, "btIr");
+  EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"),
+                                           TFrm_CadAluno_Unit::transferSerieMessage()}));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADMED WHERE MEDTIPTUR = 'A'").toInt(), 2);
+
+  messages.clear();
+  setText(f, "Ed_SERIE", "1S");
+  setText(f, "Ed_TURMA", "B");
+  setText(f, "Ed_NCHAMADA", "09");
+  click(f, "btIr");
+  EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"), "DADOS ALTERADOS"}));
+  EXPECT_EQ(rowsOf("SELECT DISTINCT MEDTIPTUR, MEDNUMCHA FROM UXADMED"), QStringList{"B|09"});
+  EXPECT_EQ(rowsOf("SELECT HISTIPTUR, HISNUMCHA FROM UXADHIS"), QStringList{"B|09"});
+  bool logged = false;
+  for (const QString& l : auditFile())
+    logged = logged || (l.startsWith("ANA ") && l.endsWith(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >: Ano LETIVO:2009 "
+                                                           "SERIE :1S TURMA: B CHAMADA: 09"));
+  EXPECT_TRUE(logged);
+
+  // Answering No changes nothing.
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No};
+  locate(f, "1");
+  setText(f, "Ed_TURMA", "C");
+  op->setCurrentIndex(5);
+  click(f, "btIr");
+  EXPECT_EQ(rowsOf("SELECT HISTIPTUR FROM UXADHIS"), QStringList{"B"});
+}
+
+TEST_F(StudentFormTest, TheMedicalQuestionnaireKeepsOneRowPerPupil) {
+  store("PRIMEIRO");
+  store("SEGUNDO");
+  // A remark row of a yearly record shares unit and number.
+  exec("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET, FICQUES01) VALUES ('01', '00001', '2009', 'X')");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  auto* op = child<QComboBox>(f, "CBop");
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() != "FRM_FICHA_MEDICA") return;
+    EXPECT_EQ(d->windowTitle(), "CADASTRO  DE FICHA MEDICA");
+    EXPECT_EQ(child<QLabel>(d, "LbNome")->text(), "PRIMEIRO");
+    EXPECT_EQ(textOf(d, "FICQUES01"), "N");  // defaults of a first questionnaire
+    EXPECT_EQ(textOf(d, "FICQUES02"), "1 - HOMEOPATA");
+    setText(d, "FICQUES01", "S");
+    child<QPlainTextEdit>(d, "FICQUES01A")->setPlainText("DIPIRONA");
+    setText(d, "FICQUES02", "2 - ALOPATA");
+    child<QCheckBox>(d, "FICQUES73")->setChecked(true);
+    setText(d, "FICQ18NOME1", "irmao");
+    click(d, "fbtn_gravar2");
+  };
+  op->setCurrentIndex(6);
+  click(f, "btIr");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT FICANOLET, FICQUES01, FICQUES01A, FICQUES02, FICQUES71, FICQUES73, FICQUES06, FICQ18NOME1 "
+                   "FROM UXADFIC WHERE FICNUMMAT = '00001' ORDER BY FICANOLET"),
+            (QStringList{"|S|DIPIRONA|2 - ALOPATA|N|S|N|IRMAO", "2009|X|<null>|<null>|<null>|<null>|<null>|<null>"}));
+
+  // Opened again: the stored answers; a disease box cleared stores "N".
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() != "FRM_FICHA_MEDICA") return;
+    EXPECT_EQ(textOf(d, "FICQUES01"), "S");
+    EXPECT_EQ(textOf(d, "FICQUES02"), "2 - ALOPATA");
+    EXPECT_TRUE(child<QCheckBox>(d, "FICQUES73")->isChecked());
+    child<QCheckBox>(d, "FICQUES73")->setChecked(false);
+    click(d, "fbtn_gravar2");
+  };
+  click(f, "btIr");
+  EXPECT_EQ(scalar("SELECT FICQUES73 FROM UXADFIC WHERE FICNUMMAT = '00001' AND FICANOLET = ''").toString(), "N");
+
+  // A first questionnaire cancelled leaves no row.
+  click(f, "BtnCancelar");
+  locate(f, "2");
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() == "FRM_FICHA_MEDICA") click(d, "fbtn_cancelar2");
+  };
+  op->setCurrentIndex(6);
+  click(f, "btIr");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADFIC WHERE FICNUMMAT = '00002'").toInt(), 0);
+}
+
+TEST_F(StudentFormTest, TheTranscriptNameLookUpFillsTheTranscriptForm) {
+  store(QString::fromUtf8("ANA D'ÁVILA"));
+  store("BRUNO");
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00050', 'ANA OUTRA')");
+  FormRegistry& reg = FormRegistry::instance();
+  reg.add("Tentra_his2", "entra_his2", [](QWidget* o) { return new StandIn(o, QString::fromUtf8("NOTAS DO HISTÓRICO"), {"MKRGM"}); });
+  QDialog* entrada = reg.create("Tentra_his2", nullptr);
+  forms << QPointer<QWidget>(entrada);
+  reg.variable("Tentra_his2") = entrada;
+
+  auto* look = new TFrm_CON_ALUNO_his(entrada);
+  EXPECT_EQ(look->windowTitle(), "Localizar aluno...");
+  auto* grid = child<QTableView>(look, "DBGrid1");
+  click(look, "BtnLocalizar");  // an empty box runs no query
+  EXPECT_EQ(grid->model()->rowCount(), 0);
+  QTest::keyClicks(child<QLineEdit>(look, "EdLocalizar"), "ana");
+  click(look, "BtnLocalizar");
+  ASSERT_EQ(grid->model()->rowCount(), 1);  // the other unit's pupil is not listed
+  click(look, "btnOK");
+  EXPECT_EQ(textOf(entrada, "MKRGM"), "00001");
+}

@@ -1,0 +1,338 @@
+// The student save without a window: order of checks, numbering, the three
+// rows written together, refusals and failures that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
+
+#include "platform/db/connection.h"
+#include "platform/db/rowset.h"
+#include "platform/db/sql.h"
+#include "registers/studentstore.h"
+#include "tests/support/printers.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::registers;
+using uxa::db::execute;
+using uxa::db::scalar;
+using uxa::test::TestDatabase;
+
+namespace {
+
+int count(QSqlDatabase db, const QString& sql, const QVariantList& v = {}) {
+  return scalar(db, sql, v).toInt();
+}
+
+StudentEntry newPupil(const QString& nome, const QString& serie = QStringLiteral("1S")) {
+  StudentEntry e;
+  e.modo = QStringLiteral("I");
+  e.tipoMatricula = QStringLiteral("N");
+  e.aluno = {{"ALUNOMALU", nome},        {"ALUTIPSEX", "F"},       {"ALUNUM9S", "N"},
+             {"ALUTIPCOR", "4"},         {"ALUMAERES", "M"},       {"ALURESPEDA", "A"},
+             {"ALUDATNAS", "05/03/2015"}, {"ALUDATMAT", "  /  /    "}, {"ALUDATRG", "31/02/2020"},
+             {"ALUOBS", ""}};
+  e.matricula = {{"HISNUMSER", serie}, {"HISTIPTUR", "A"}, {"HISNUMCHA", "07"},
+                 {"HISTIPPER", "M"},   {"HISDATMAT", "01/02/2025"}};
+  e.familia = {{"RESNOMPAI", "JOSE " + nome}, {"RESNOMMAE", "MARIA " + nome}, {"RESEMAIL", "a@b.c"}};
+  return e;
+}
+
+class StudentStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    ctx.db = tdb.db();
+    ctx.unit = "01";
+    ctx.year = "2025";
+    ctx.user = "ANA";
+  }
+  TestDatabase tdb;
+  StudentContext ctx;
+};
+
+}  // namespace
+
+TEST(StudentCodes, TypedNumbersBecomeFiveDigits) {
+  struct Case {
+    const char* typed;
+    const char* code;
+  } cases[] = {{"7", "00007"},   {"00012", "00012"}, {"", "00000"},    {"abc", "00000"},
+               {"-3", "00000"}, {" 42 ", "00042"},  {"1234567", "12345"}, {"0", "00000"}};
+  for (const Case& c : cases) EXPECT_EQ(formataCodigo(c.typed), QString(c.code)) << c.typed;
+}
+
+TEST_F(StudentStoreTest, NewPupilGetsBothNumbersAndAllThreeRows) {
+  StudentSaveResult r = saveStudent(ctx, newPupil("ANA D'ÁVILA"));
+  ASSERT_TRUE(r.saved()) << r.error.toStdString();
+  EXPECT_EQ(r.rgm, "00001");
+  EXPECT_EQ(r.codResp, "00001");
+  EXPECT_EQ(r.message, "RM:00001 foi gravado com sucesso.");
+  EXPECT_EQ(r.messageTitle, "ok");
+  EXPECT_EQ(r.messageIcon, uxa::MsgIcon::Information);
+
+  QSqlDatabase db = tdb.db();
+  EXPECT_EQ(scalar(db, "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI='01' AND ALUNUMMAT='00001'").toString(),
+            QString::fromUtf8("ANA D'ÁVILA"));
+  EXPECT_EQ(scalar(db, "SELECT ALUNUMCOD FROM UXADALU").toString(), "00001");
+  EXPECT_EQ(scalar(db, "SELECT ALUNUMRES FROM UXADALU").toString(), "00001");
+  // Dates: a valid one is stored, an empty mask and an impossible day store NULL.
+  EXPECT_EQ(scalar(db, "SELECT ALUDATNAS FROM UXADALU").toDateTime().date(), QDate(2015, 3, 5));
+  EXPECT_TRUE(scalar(db, "SELECT ALUDATMAT FROM UXADALU").isNull());
+  EXPECT_TRUE(scalar(db, "SELECT ALUDATRG FROM UXADALU").isNull());
+  EXPECT_TRUE(scalar(db, "SELECT ALUOBS FROM UXADALU").isNull());
+  EXPECT_EQ(scalar(db, "SELECT HISNUMSER FROM UXADHIS WHERE HISANOLET='2025' AND HISNUMMAT='00001'").toString(), "1S");
+  EXPECT_EQ(scalar(db, "SELECT HISTIPMAT FROM UXADHIS").toString(), "N");
+  EXPECT_EQ(scalar(db, "SELECT HISMEDNOT FROM UXADHIS").toDouble(), 99.0);
+  EXPECT_EQ(scalar(db, "SELECT RESNOMMAE FROM UXADRES WHERE RESNUMUNI='01' AND RESNUMCOD='00001'").toString(),
+            QString::fromUtf8("MARIA ANA D'ÁVILA"));
+
+  // Audit lines: numbering (RGM box as it was), pupil, enrolment.
+  ASSERT_EQ(r.auditLines.size(), 3);
+  EXPECT_TRUE(r.auditLines[0].startsWith("ANA Nova Chave-Ocr: GRAVADO - "));
+  EXPECT_TRUE(r.auditLines[0].endsWith(" Cadast. Alu. Ano:2025 rgm: serie:1S turma:A chamada:07 periodo:M cod.Resp"));
+  EXPECT_TRUE(r.auditLines[1].startsWith("ANA Cad.Alunos-Ocr/: GRAVADO - "));
+  EXPECT_TRUE(r.auditLines[1].endsWith(" rgm:00001 serie:1S turma:A chamada:07 periodo:M cod.Resp00001"));
+  EXPECT_TRUE(r.auditLines[2].startsWith(QString::fromUtf8("ANA HISTÓPRICO Ocr: GRAVADO - ")));
+
+  StudentSaveResult second = saveStudent(ctx, newPupil("BRUNO"));
+  ASSERT_TRUE(second.saved());
+  EXPECT_EQ(second.rgm, "00002");
+  EXPECT_EQ(second.codResp, "00002");
+}
+
+TEST_F(StudentStoreTest, RefusedSaveWritesNothingAndDrawsNoNumber) {
+  StudentEntry e = newPupil("CARLA");
+  e.tipoMatricula.clear();
+  StudentSaveResult r = saveStudent(ctx, e);
+  EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(r.message, QString::fromUtf8("Falta Selecionar o TIPO DE MATRÍCULA, gravação abortada."));
+  EXPECT_TRUE(r.auditLines.isEmpty());
+  for (const char* table : {"UXADALU", "UXADHIS", "UXADRES", "UXADGER"})
+    EXPECT_EQ(count(tdb.db(), QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+
+  // The retry with the type chosen gets the first number.
+  e.tipoMatricula = "B";
+  StudentSaveResult ok = saveStudent(ctx, e);
+  ASSERT_TRUE(ok.saved());
+  EXPECT_EQ(ok.rgm, "00001");
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADRES"), 1);
+}
+
+// A value too long for its column fails that row after the numbers (and the
+// rows before it) were written: all of it is undone, with the step's message.
+TEST_F(StudentStoreTest, FailedWriteUndoesTheNumbersAndTheOtherRows) {
+  const QString tooLong(80, QLatin1Char('X'));
+  struct Case {
+    const char* what;
+    QString column;
+    const char* message;
+    const char* audit;  // prefix of the audit line; empty: none
+  } cases[] = {
+      {"family", "RESNOMPAI", "Não foi possível gravar dados de Responsáveis.", ""},
+      {"pupil", "ALUNOMALU", "Não foi possível gravar dados de Aluno.", "ANA Cad.Alunos-Ocr/Erro:"},
+      {"enrolment", "HISNUMSER", "Não foi possível gravar dados do Histórico.", "ANA HISTÓPRICO Ocr:/Erro:"},
+  };
+  for (const Case& c : cases) {
+    StudentEntry e = newPupil("FULANO");
+    if (c.column.startsWith("RES")) e.familia[c.column] = tooLong;
+    else if (c.column.startsWith("ALU")) e.aluno[c.column] = tooLong;
+    else e.matricula[c.column] = tooLong;
+    StudentSaveResult r = saveStudent(ctx, e);
+    EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Failed) << c.what;
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+    EXPECT_EQ(r.messageTitle, QString::fromUtf8("Responsáveis")) << c.what;
+    if (*c.audit) {
+      ASSERT_EQ(r.auditLines.size(), 1) << c.what;
+      EXPECT_TRUE(r.auditLines[0].startsWith(QString::fromUtf8(c.audit))) << c.what;
+      EXPECT_FALSE(r.auditLines[0].contains('\n'));
+    } else {
+      EXPECT_TRUE(r.auditLines.isEmpty()) << c.what;
+    }
+    for (const char* table : {"UXADALU", "UXADHIS", "UXADRES", "UXADGER"})
+      EXPECT_EQ(count(tdb.db(), QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << c.what << " " << table;
+  }
+}
+
+TEST_F(StudentStoreTest, SiblingCodeKeepsTheFamilyAndDrawsOnlyAnRgm) {
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI) VALUES ('01', '00012', 'PAI')"));
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADGER VALUES ('01', 0, 40, 30)"));
+  StudentEntry e = newPupil("IRMA");
+  e.codResp = "12";
+  StudentSaveResult r = saveStudent(ctx, e);
+  ASSERT_TRUE(r.saved()) << r.error.toStdString();
+  EXPECT_EQ(r.rgm, "00041");
+  EXPECT_EQ(r.codResp, "00012");
+  EXPECT_EQ(count(tdb.db(), "SELECT GERULTCOD FROM UXADGER"), 30);
+  EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMCOD='00012'").toString(), "PAI");
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADRES"), 1);
+  EXPECT_EQ(scalar(tdb.db(), "SELECT ALUNUMCOD FROM UXADALU").toString(), "00012");
+}
+
+TEST_F(StudentStoreTest, NumbersAlreadyInUseAreSkipped) {
+  // A pupil imported with RGM 00001 in another unit and a family 00001 here.
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00001', 'OUTRO')"));
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI) VALUES ('01', '00001', 'X')"));
+  StudentSaveResult r = saveStudent(ctx, newPupil("NOVO"));
+  ASSERT_TRUE(r.saved()) << r.error.toStdString();
+  EXPECT_EQ(r.rgm, "00002");
+  EXPECT_EQ(r.codResp, "00002");
+  EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMCOD='00001'").toString(), "X");
+}
+
+TEST_F(StudentStoreTest, EditingUpdatesPupilFamilyAndCreatesTheYearsEnrolment) {
+  StudentSaveResult first = saveStudent(ctx, newPupil("EVA"));
+  ASSERT_TRUE(first.saved());
+  StudentRecord rec = loadStudent(ctx, "1");
+  ASSERT_TRUE(rec.found);
+  EXPECT_EQ(rec.matricula.value("HISNUMSER").toString(), "1S");
+  EXPECT_EQ(rec.familia.value("RESNOMPAI").toString(), "JOSE EVA");
+
+  // The next school year: no enrolment yet; the save creates it.
+  StudentContext next = ctx;
+  next.year = "2026";
+  StudentRecord rec26 = loadStudent(next, "00001");
+  ASSERT_TRUE(rec26.found);
+  EXPECT_TRUE(rec26.matricula.isEmpty());
+
+  StudentEntry e = newPupil("EVA SILVA", "2S");
+  e.modo = "E";
+  e.rgm = "00001";
+  e.codResp = "00001";
+  e.codRespCarregado = "00001";
+  e.tipoMatricula = "T";
+  e.aluno["ALUOBS"] = QString::fromUtf8("Observação\nsegunda linha");
+  e.familia["RESNOMPAI"] = "JOSE SILVA";
+  StudentSaveResult r = saveStudent(next, e);
+  ASSERT_TRUE(r.saved()) << r.error.toStdString();
+  EXPECT_FALSE(r.numerosSorteados);
+  EXPECT_TRUE(r.message.isEmpty());  // no "RM:" message for a pupil being edited
+  EXPECT_EQ(r.auditLines.size(), 2);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU"), 1);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADHIS"), 2);
+  EXPECT_EQ(count(tdb.db(), "SELECT COALESCE(MAX(GERULTMAT), 0) FROM UXADGER"), 1);
+  StudentRecord after = loadStudent(next, "00001");
+  EXPECT_EQ(after.aluno.value("ALUNOMALU").toString(), "EVA SILVA");
+  EXPECT_EQ(after.aluno.value("ALUOBS").toString(), QString::fromUtf8("Observação\nsegunda linha"));
+  EXPECT_EQ(after.matricula.value("HISNUMSER").toString(), "2S");
+  EXPECT_EQ(after.matricula.value("HISTIPMAT").toString(), "T");
+  EXPECT_EQ(after.familia.value("RESNOMPAI").toString(), "JOSE SILVA");
+
+  // A blank série stores the pupil only; empty remarks keep the stored ones.
+  StudentEntry noSerie = e;
+  noSerie.matricula["HISNUMSER"] = "";
+  noSerie.aluno["ALUOBS"] = "";
+  noSerie.aluno["ALUNOMALU"] = "EVA S";
+  StudentContext y27 = ctx;
+  y27.year = "2027";
+  StudentSaveResult r3 = saveStudent(y27, noSerie);
+  ASSERT_TRUE(r3.saved());
+  EXPECT_FALSE(r3.matriculaGravada);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADHIS"), 2);
+  EXPECT_EQ(loadStudent(y27, "1").aluno.value("ALUOBS").toString(), QString::fromUtf8("Observação\nsegunda linha"));
+}
+
+TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI) VALUES ('02', '00005', 'DE LA')"));
+  ASSERT_TRUE(execute(tdb.db(),
+                      "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD) VALUES ('01', '00009', 'Z', '00005')"));
+  StudentRecord rec = loadStudent(ctx, "9");
+  ASSERT_TRUE(rec.found);
+  EXPECT_TRUE(rec.familia.isEmpty());
+  StudentEntry e = newPupil("Z");
+  e.modo = "E";
+  e.rgm = "00009";
+  e.codResp = "00005";
+  e.codRespCarregado = "00005";
+  ASSERT_TRUE(saveStudent(ctx, e).saved());
+  EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI='02'").toString(), "DE LA");
+  EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI='01'").toString(), "JOSE Z");
+}
+
+TEST_F(StudentStoreTest, LookUpsBindTheTypedText) {
+  for (const char* nome : {"ANA D'ÁVILA", "JOÃO SILVA", "MARIA SILVEIRA", "SILAS"})
+    ASSERT_TRUE(saveStudent(ctx, newPupil(QString::fromUtf8(nome))).saved());
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00099', 'SILVA OUTRA')"));
+  uxa::db::RowSet rows;
+  struct Case {
+    const char* text;
+    bool sobrenome;
+    QStringList names;
+  } cases[] = {
+      {"D'ÁV", false, {}},
+      {"ANA D'", false, {QString::fromUtf8("ANA D'ÁVILA")}},
+      {"SIL", false, {"SILAS"}},
+      {"SIL", true, {QString::fromUtf8("JOÃO SILVA"), "MARIA SILVEIRA", "SILAS"}},
+      {"D'ÁV", true, {QString::fromUtf8("ANA D'ÁVILA")}},
+      {"2", false, {QString::fromUtf8("JOÃO SILVA")}},
+      {"99", false, {}},
+      {"\"; DROP", true, {}},
+  };
+  for (const Case& c : cases) {
+    QString err;
+    ASSERT_TRUE(searchStudents(rows, tdb.db(), "01", QString::fromUtf8(c.text), c.sobrenome, &err))
+        << c.text << err.toStdString();
+    QStringList got;
+    for (rows.first(); !rows.eof(); rows.next()) got << rows.text("ALUNOMALU");
+    EXPECT_EQ(got, c.names) << c.text;
+  }
+  ASSERT_TRUE(searchStudentNames(rows, tdb.db(), "01", QString::fromUtf8("ANA D'")));
+  EXPECT_EQ(rows.rowCount(), 1);
+  EXPECT_EQ(rows.text("ALUNUMMAT"), "00001");
+}
+
+// Two desktops registering pupils at the same moment never share a number.
+TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
+  TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  constexpr int kEach = 15;
+  const uxa::db::ConnectionSettings settings = tdb.settings();
+  QStringList rgms[2];
+  QString errors[2];
+  std::atomic<int> ready{0};
+  auto work = [&](int who) {
+    const QString name = QStringLiteral("desk-%1-%2").arg(who).arg(QUuid::createUuid().toString());
+    {
+      QString msg;
+      QSqlDatabase db = uxa::db::openDatabase(settings, name, &msg);
+      if (!db.isOpen()) {
+        errors[who] = msg;
+        return;
+      }
+      StudentContext c{db, "01", "2025", QString("USER%1").arg(who)};
+      ++ready;
+      while (ready < 2) QThread::yieldCurrentThread();
+      for (int i = 0; i < kEach; ++i) {
+        StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
+        if (!r.saved()) {
+          errors[who] = r.message + " " + r.error;
+          break;
+        }
+        rgms[who] << r.rgm;
+      }
+    }
+    uxa::db::closeDatabase(name);
+  };
+  // The counter row exists before the race (starting a new pupil creates it).
+  bool created = false;
+  ASSERT_TRUE(ensureCounterRow(tdb.db(), &created, nullptr));
+  EXPECT_TRUE(created);
+  QThread* t0 = QThread::create(work, 0);
+  QThread* t1 = QThread::create(work, 1);
+  t0->start();
+  t1->start();
+  t0->wait();
+  t1->wait();
+  delete t0;
+  delete t1;
+  ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+  ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+  QSet<QString> all;
+  for (const QStringList& l : rgms)
+    for (const QString& r : l) all.insert(r);
+  EXPECT_EQ(all.size(), 2 * kEach);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU"), 2 * kEach);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(DISTINCT ALUNUMCOD) FROM UXADALU"), 2 * kEach);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADGER"), 1);
+}
