@@ -251,7 +251,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     }
   }
 
-  // Part A.
+  // The students.
   if (!run(sdb, QStringLiteral("DELETE FROM aluno"), error)) return false;
   {
     QStringList lines{alunoHeader()};
@@ -274,7 +274,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     add(QStringLiteral("aluno.txt finalizado"));
   }
 
-  // Part B.
+  // The guardians.
   if (!run(sdb, QStringLiteral("DELETE FROM responsavel"), error)) return false;
   {
     QStringList lines{responsHeader()};
@@ -295,7 +295,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     add(QStringLiteral("responsavel.txt finalizado"));
   }
 
-  // Part C: the subjects of every unit.
+  // The subjects of every unit.
   {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -322,7 +322,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     add(QStringLiteral("disciplina.txt finalizado"));
   }
 
-  // Part D: the grades of unit "01".
+  // The grades of unit "01".
   {
     if (!run(sdb, QStringLiteral("DELETE FROM media"), error)) return false;
     QSqlQuery q(db);

@@ -21,25 +21,10 @@ using namespace uxa::registers;
 using uxa::core::FormRegistry;
 using uxa::core::RegisterForm;
 using uxa::test::FormTest;
+using uxa::test::child;
+using uxa::test::typeText;
 
 namespace {
-
-// Types as a person would, accented letters included.
-void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
-  }
-}
-
-template <class W = QWidget>
-W* child(QWidget* form, const QString& name) {
-  W* w = form->findChild<W*>(name);
-  EXPECT_TRUE(w) << name.toStdString();
-  return w;
-}
 
 void type(QWidget* form, const QString& name, const QString& text) {
   auto* e = child<QLineEdit>(form, name);

@@ -32,25 +32,10 @@
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
 using uxa::test::FormTest;
+using uxa::test::child;
+using uxa::test::typeText;
 
 namespace {
-
-// Types as a person would, accented letters included.
-void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
-  }
-}
-
-template <class W = QWidget>
-W* child(QWidget* form, const char* name) {
-  W* w = form->findChild<W*>(QString::fromLatin1(name));
-  EXPECT_TRUE(w) << name;
-  return w;
-}
 
 void setText(QWidget* form, const char* name, const QString& text) {
   QWidget* w = child(form, name);

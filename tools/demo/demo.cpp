@@ -538,12 +538,12 @@ QString Generator::teacherOf(const ClassKey& k, const QString& subject) const {
 
 bool Generator::run(QString* error) {
   // Classes offered every year.
-  for (const ClassSpec& spec : classSpecs(size_)) {
-    for (int t = 0; t < spec.turmas; ++t) {
+  for (const ClassSpec& plan : classSpecs(size_)) {
+    for (int t = 0; t < plan.turmas; ++t) {
       ClassInfo c;
-      c.key = {QLatin1String(spec.unit), QLatin1String(spec.serie), QString(QLatin1Char(char('A' + t)))};
-      c.size = spec.size;
-      c.period = (QLatin1String(spec.unit) == QLatin1String("02") || t % 2 == 1) ? QStringLiteral("V")
+      c.key = {QLatin1String(plan.unit), QLatin1String(plan.serie), QString(QLatin1Char(char('A' + t)))};
+      c.size = plan.size;
+      c.period = (QLatin1String(plan.unit) == QLatin1String("02") || t % 2 == 1) ? QStringLiteral("V")
                                                                                   : QStringLiteral("M");
       classes_.push_back(c);
     }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QSqlQuery>
@@ -38,6 +39,24 @@ class RecordingRunner : public uxa::ModalRunner {
     return 0;
   }
 };
+
+// Types as a person would, accented letters included.
+inline void typeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+// A named control of a form; a missing one fails the test.
+template <class W = QWidget>
+W* child(QWidget* form, const QString& name) {
+  W* w = form->findChild<W*>(name);
+  EXPECT_TRUE(w) << name.toStdString();
+  return w;
+}
 
 // The text of a text-page preview's line: the runs printed on it, at their columns.
 inline QString previewLine(const uxa::report::Page& page, int line) {
