@@ -21,7 +21,13 @@ start)
   done
   # The character-set module is not found through a link: copy it.
   cp -rL "$FB/intl" "$root/intl"
-  cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
+  if [ -f /var/lib/firebird/3.0/system/security3.fdb ]; then
+    cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
+  else
+    # No system security database (the package's set-up did not make one): build ours.
+    echo "create database '$root/security3.fdb';" | isql-fb -q
+    isql-fb -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$root/security3.fdb"
+  fi
   cat > "$root/firebird.conf" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
