@@ -383,7 +383,8 @@ bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {
                      QStringLiteral("INSERT INTO UXADGER (GERNUMUNI, GERTOTMAT, GERULTMAT, GERULTCOD) "
                                     "VALUES (?, 0, 0, 0)"),
                      {QStringLiteral("01")}, err))
-          return false;
+          // Another desktop created the row at the same moment: it is there.
+          return err && err->contains(QLatin1String("PK_UXADGER"));
         if (created) *created = true;
         return true;
       },
