@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-charts-dev libqt6charts6-dev qt6-image-formats-plugins
   firebird3.0-server firebird3.0-utils firebird-dev
   libshp-dev libzip-dev mdbtools-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils
 )
 
