@@ -167,7 +167,7 @@ void TFrm_CadAluno_Unit::buildUi() {
   serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(ctx_.db, ctx_.unit), 2, matricula);
   turma_ = newCombo(QStringLiteral("Ed_TURMA"), {"A", "B", "C", "D", "E", "F", "G", "H"}, 1, matricula);
   QStringList numeros;
-  for (int i = 1; i <= 60; ++i) numeros << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+  for (int i = 1; i <= 60; ++i) numeros << uxa::core::formatNumber(i, u"00");
   numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), numeros, 2, matricula);
   periodo_ = newCombo(QStringLiteral("Ed_PERIODO"), {"M", "V", "N"}, 1, matricula);
   tipoMatricula_ = new QComboBox(matricula);

@@ -51,7 +51,7 @@ int codigoNumero(const QString& text) {
 }
 
 QString formataCodigo(const QString& text) {
-  return QStringLiteral("%1").arg(codigoNumero(text), 5, 10, QLatin1Char('0'));
+  return uxa::core::formatNumber(codigoNumero(text), u"00000");
 }
 
 QString tipoMatriculaFaltandoMessage() {
@@ -262,13 +262,13 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& in)
           if (!drawFree(ctx.db, QStringLiteral("GERULTMAT"),
                         QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMMAT = ?"), {}, &n, err))
             return false;
-          rgm = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+          rgm = uxa::core::formatNumber(n, u"00000");
           if (drawCod) {
             if (!drawFree(ctx.db, QStringLiteral("GERULTCOD"),
                           QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
                           {ctx.unit}, &n, err))
               return false;
-            cod = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+            cod = uxa::core::formatNumber(n, u"00000");
           }
         }
         step = Step::Family;

@@ -310,19 +310,6 @@ void limitToColumns(const QList<QPair<QLineEdit*, QString>>& boxes, const QSqlDa
   }
 }
 
-QString findFileIgnoringCase(const QString& path) {
-  if (path.isEmpty()) return QString();
-  QFileInfo info(path);
-  if (info.isFile()) return info.filePath();
-  const QDir dir = info.dir();
-  if (!dir.exists()) return QString();
-  const QString name = info.fileName();
-  const QStringList entries = dir.entryList(QDir::Files);
-  for (const QString& e : entries)
-    if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
-  return QString();
-}
-
 QImage loadPicture(const QString& path) {
   const QString found = findFileIgnoringCase(path);
   if (found.isEmpty()) return QImage();

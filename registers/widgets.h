@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/files/files.h"
 // Small helpers shared by the register forms: upper-case and date boxes, a
 // radio group that holds a code letter, the binding of boxes to the columns
 // of a row set, Enter moving to the next box, and pictures from files.
@@ -106,9 +107,7 @@ void limitToColumns(const QList<QPair<QLineEdit*, QString>>& boxes, const QSqlDa
 // (the filter sits on the application, ahead of the forms' key handling).
 void onEnter(QWidget* box, std::function<void()> action);
 
-// A picture file, found whatever the letter case of its name.
-// Returns an empty path when no file matches.
-QString findFileIgnoringCase(const QString& path);
+using uxa::findFileIgnoringCase;
 QImage loadPicture(const QString& path);
 
 }  // namespace uxa::registers

@@ -1,4 +1,5 @@
 #include "core/admin/users.h"
+#include "core/numbers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ QList<RightItem> rightsItems(const QString& rights) {
   QList<RightItem> items;
   items.reserve(count);
   for (int n = 1; n <= count; ++n) {
-    items.append(RightItem{QStringLiteral("CORVA") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')),
+    items.append(RightItem{QStringLiteral("CORVA") + formatNumber(n, u"000"),
                            n <= r.size() && r.at(n - 1) == QLatin1Char('S')});
   }
   return items;

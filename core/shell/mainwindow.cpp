@@ -24,6 +24,7 @@
 #include "core/shell/startup.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include "platform/files/files.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "platform/richtext/rtf.h"
@@ -207,14 +208,12 @@ void TMENU_REL::setTitle(const QString& text) { lmem_->setText(text); }
 
 bool TMENU_REL::startUp() {
   WorkingContext& ctx = context();
-  QDir dir(workDir_);
   // The letterhead, when the file exists.
-  for (const QString& e : dir.entryList(QDir::Files)) {
-    if (e.compare(QLatin1String("timbre.rtf"), Qt::CaseInsensitive) == 0) {
-      QFile f(dir.filePath(e));
-      if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.readAll();
-      showLetterhead();
-    }
+  const QString timbre = uxa::findFileIgnoringCase(QDir(workDir_).filePath(QStringLiteral("timbre.rtf")));
+  if (!timbre.isEmpty()) {
+    QFile f(timbre);
+    if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.readAll();
+    showLetterhead();
   }
   uxa::db::ConnectionSettings settings;
   QString message;

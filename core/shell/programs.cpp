@@ -1,4 +1,5 @@
 #include "core/shell/programs.h"
+#include "core/numbers.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -181,7 +182,7 @@ QString formClassFor(const MenuEntry& entry, int model) {
 // ---------------------------------------------------------------------------
 
 QString programCode(int number, const QString& caption) {
-  return QStringLiteral("Corva") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')) +
+  return QStringLiteral("Corva") + formatNumber(number, u"000") +
          QLatin1Char('-') + caption;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/files/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,15 +57,8 @@ QString missingPathFileMessage() {
 }
 
 bool readSettings(const QString& dir, ConnectionSettings* settings, QString* message) {
-  QDir d(dir);
-  // File names are compared without regard to letter case.
-  auto find = [&d](const QString& name) -> QString {
-    const QStringList entries = d.entryList(QDir::Files);
-    for (const QString& e : entries)
-      if (e.compare(name, Qt::CaseInsensitive) == 0) return d.filePath(e);
-    return QString();
-  };
-  const QString path = find(QStringLiteral("caminho.txt"));
+  const QDir d(dir);
+  const QString path = findFileIgnoringCase(d.filePath(QStringLiteral("caminho.txt")));
   QFile f(path);
   if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
     if (message) *message = missingPathFileMessage();
@@ -77,7 +72,7 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
   settings->database = first;
   settings->user = QStringLiteral("SYSDBA");
   settings->password.clear();
-  const QString ini = find(QStringLiteral("uxa.ini"));
+  const QString ini = findFileIgnoringCase(d.filePath(QStringLiteral("uxa.ini")));
   if (!ini.isEmpty()) {
     QSettings s(ini, QSettings::IniFormat);
     settings->user = s.value(QStringLiteral("banco/usuario"), settings->user).toString();

@@ -240,6 +240,17 @@ bool RowSet::setValue(int field, const QVariant& v) {
   return true;
 }
 
+const RowSet::Index* RowSet::findIndex(const QString& name) const {
+  for (const auto& idx : indexes_)
+    if (idx.name.compare(name, Qt::CaseInsensitive) == 0) return &idx;
+  return nullptr;
+}
+
+QVector<int> RowSet::indexFields(const QString& name) const {
+  const Index* idx = findIndex(name);
+  return idx ? idx->fields : QVector<int>();
+}
+
 void RowSet::addIndex(const QString& name, const QStringList& fields) {
   Index idx;
   idx.name = name;
@@ -255,11 +266,7 @@ void RowSet::addIndex(const QString& name, const QStringList& fields) {
 }
 
 bool RowSet::setIndex(const QString& name) {
-  if (!name.isEmpty()) {
-    bool found = false;
-    for (const auto& idx : indexes_) found = found || idx.name.compare(name, Qt::CaseInsensitive) == 0;
-    if (!found) return false;
-  }
+  if (!name.isEmpty() && !findIndex(name)) return false;
   if (state_ == State::Edit || state_ == State::Insert) post();
   const int storage = (pos_ >= 0 && pos_ < order_.size()) ? order_[pos_] : -1;
   index_ = name;
@@ -283,17 +290,13 @@ void RowSet::rebuildOrder() {
   order_.resize(rows_.size());
   for (int i = 0; i < rows_.size(); ++i) order_[i] = i;
   if (index_.isEmpty()) return;
-  QVector<int> fields;
-  for (const auto& idx : indexes_)
-    if (idx.name.compare(index_, Qt::CaseInsensitive) == 0) fields = idx.fields;
+  const QVector<int> fields = indexFields(index_);
   std::stable_sort(order_.begin(), order_.end(),
                    [&](int a, int b) { return compareRows(a, b, fields) < 0; });
 }
 
 bool RowSet::findKey(const QVariantList& values) {
-  QVector<int> fields;
-  for (const auto& idx : indexes_)
-    if (idx.name.compare(index_, Qt::CaseInsensitive) == 0) fields = idx.fields;
+  const QVector<int> fields = indexFields(index_);
   if (fields.isEmpty() || values.size() < fields.size()) return false;
   if (state_ == State::Edit || state_ == State::Insert) post();
   // Binary search on the ordered rows: the first row whose key equals the values.

@@ -137,6 +137,8 @@ class RowSet : public QObject {
   };
 
   int resolve(const QString& field) const;
+  const Index* findIndex(const QString& name) const;
+  QVector<int> indexFields(const QString& name) const;
   void rebuildOrder();
   int compareRows(int a, int b, const QVector<int>& fields) const;
   bool lessByIndex(int a, int b) const;

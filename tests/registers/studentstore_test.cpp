@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
-#include <QThread>
-#include <QUuid>
-#include <atomic>
 
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "registers/studentstore.h"
 #include "tests/support/printers.h"
+#include "tests/support/desktops.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::registers;
@@ -287,47 +285,21 @@ TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
   TestDatabase tdb;
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
   constexpr int kEach = 15;
-  const uxa::db::ConnectionSettings settings = tdb.settings();
   QStringList rgms[2];
-  QString errors[2];
-  std::atomic<int> ready{0};
-  auto work = [&](int who) {
-    const QString name = QStringLiteral("desk-%1-%2").arg(who).arg(QUuid::createUuid().toString());
-    {
-      QString msg;
-      QSqlDatabase db = uxa::db::openDatabase(settings, name, &msg);
-      if (!db.isOpen()) {
-        errors[who] = msg;
-        return;
-      }
-      StudentContext c{db, "01", "2025", QString("USER%1").arg(who)};
-      ++ready;
-      while (ready < 2) QThread::yieldCurrentThread();
-      for (int i = 0; i < kEach; ++i) {
-        StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
-        if (!r.saved()) {
-          errors[who] = r.message + " " + r.error;
-          break;
-        }
-        rgms[who] << r.rgm;
-      }
-    }
-    uxa::db::closeDatabase(name);
-  };
   // The counter row exists before the race (starting a new pupil creates it).
   bool created = false;
   ASSERT_TRUE(ensureCounterRow(tdb.db(), &created, nullptr));
   EXPECT_TRUE(created);
-  QThread* t0 = QThread::create(work, 0);
-  QThread* t1 = QThread::create(work, 1);
-  t0->start();
-  t1->start();
-  t0->wait();
-  t1->wait();
-  delete t0;
-  delete t1;
-  ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
-  ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+    StudentContext c{db, "01", "2025", QString("USER%1").arg(who)};
+    for (int i = 0; i < kEach; ++i) {
+      StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
+      if (!r.saved()) return r.message + " " + r.error;
+      rgms[who] << r.rgm;
+    }
+    return QString();
+  });
+  ASSERT_EQ(errors, QStringList({QString(), QString()}));
   QSet<QString> all;
   for (const QStringList& l : rgms)
     for (const QString& r : l) all.insert(r);
