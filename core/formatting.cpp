@@ -27,8 +27,9 @@ bool destaque(qint64 ano, const QString& caption) {
 
 }  // namespace
 
-QString formataNota(double valor) {
-  const Decimal v = Decimal::fromDouble(valor);
+QString formataNota(double valor) { return formataNota(Decimal::fromDouble(valor)); }
+
+QString formataNota(Decimal v) {
   if (v.isZero()) return QStringLiteral("-");
   if (v > dec(1999, 4)) return formatNumber(v, u"#0.0");
   if (v > dec(19999, 6) && v < dec(12222, 5)) return QStringLiteral("0,0");

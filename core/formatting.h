@@ -8,6 +8,8 @@
 // caller that reuses its variable never prints the previous row's value.
 #include <QString>
 
+#include "core/numbers.h"
+
 namespace uxa::core {
 
 // A printed text field of a report: its caption and whether it is bold.
@@ -19,6 +21,7 @@ struct ReportLabel {
 // Grade text of a stored value: 0 gives "-"; from above 0.019999 to below
 // 0.12222 (the stored 0.1 of a real zero) "0,0"; above 0.1999 "#0.0"
 // (0.2 prints 0,2 and 10 prints 10,0); any other value an empty text.
+QString formataNota(Decimal valor);
 QString formataNota(double valor);
 
 // Absence text: 0 gives "-", a positive count "##0", a negative one "".

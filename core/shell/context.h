@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/scope.h"
+
 namespace uxa::core {
 
 struct WorkingContext {
@@ -36,7 +38,11 @@ struct WorkingContext {
   QString filePath(const QString& name) const;
 };
 
-// The context of this run.
+// The context of this run. Only the shell reads it; forms take a Scope.
 WorkingContext& context();
+
+// The scope of the run as it stands: the logged-in user's unit and the year
+// chosen in the main window, for a form that opens now.
+Scope currentScope();
 
 }  // namespace uxa::core

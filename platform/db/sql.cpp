@@ -43,6 +43,81 @@ QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values,
   return v;
 }
 
+namespace {
+
+QString rightTrimmed(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+bool isIdentifier(const QString& name) {
+  if (name.isEmpty() || name.size() > 63) return false;
+  for (QChar c : name)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('$'))
+      return false;
+  return !name.at(0).isDigit();
+}
+
+}  // namespace
+
+QVariant RowReader::value(int column) const { return query_.value(column); }
+QVariant RowReader::value(const QString& column) const { return query_.value(column); }
+bool RowReader::isNull(const QString& column) const { return query_.isNull(column); }
+QString RowReader::text(int column) const {
+  const QVariant v = query_.value(column);
+  return v.isNull() ? QString() : rightTrimmed(v.toString());
+}
+QString RowReader::text(const QString& column) const {
+  const QVariant v = query_.value(column);
+  return v.isNull() ? QString() : rightTrimmed(v.toString());
+}
+qint64 RowReader::integer(const QString& column, qint64 fallback) const {
+  const QVariant v = query_.value(column);
+  bool ok = false;
+  const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
+  return ok ? n : fallback;
+}
+
+bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
+                const std::function<void(const RowReader& row)>& row, QString* error) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!prepare(q, sql, values, error)) return false;
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return false;
+  }
+  const RowReader reader(q);
+  while (q.next()) row(reader);
+  const bool ok = !q.lastError().isValid();
+  if (!ok && error) *error = q.lastError().text();
+  q.finish();
+  return ok;
+}
+
+bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, const QStringList& keyColumns,
+            QString* error) {
+  QStringList names;
+  QStringList marks;
+  QVariantList values;
+  bool ok = isIdentifier(table) && !keyColumns.isEmpty();
+  for (const auto& [name, value] : columns) {
+    ok = ok && isIdentifier(name);
+    names << name;
+    marks << QStringLiteral("?");
+    values << value;
+  }
+  for (const QString& key : keyColumns) ok = ok && names.contains(key, Qt::CaseInsensitive);
+  if (!ok) {
+    if (error) *error = QStringLiteral("gravação inválida em %1").arg(table);
+    return false;
+  }
+  const QString sql = QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4)")
+                          .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")),
+                               keyColumns.join(QLatin1String(", ")));
+  return execute(db, sql, values, error);
+}
+
 bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* error) {
   // Only the counter columns may be named here; the name goes into the SQL text.
   if (column.compare(QLatin1String("GERULTMAT"), Qt::CaseInsensitive) != 0 &&

@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QSet>
+#include <QStringList>
+#include <functional>
+#include <utility>
 
 namespace uxa::db {
 
@@ -20,6 +23,39 @@ bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values = {},
                 QString* error = nullptr);
+
+// One row of a result, read by column name or position. Texts come back with
+// the padding on the right removed (Firebird pads CHAR columns and Qt's driver
+// returns them so); a NULL text is empty.
+class RowReader {
+ public:
+  explicit RowReader(const QSqlQuery& query) : query_(query) {}
+  QVariant value(int column) const;
+  QVariant value(const QString& column) const;
+  bool isNull(const QString& column) const;
+  QString text(int column) const;
+  QString text(const QString& column) const;
+  // A whole number; `fallback` for NULL or a value that is not one.
+  qint64 integer(const QString& column, qint64 fallback = 0) const;
+
+ private:
+  const QSqlQuery& query_;
+};
+
+// Runs a SELECT with bound values and calls `row` for each row, in order.
+// Returns false with the driver's error text (no message is shown).
+bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
+                const std::function<void(const RowReader& row)>& row, QString* error = nullptr);
+
+// Column values of an upsert, in the order given.
+using ColumnValues = QList<std::pair<QString, QVariant>>;
+
+// Writes one row: updates the row whose `keyColumns` match (each of them must
+// be among `columns`), or inserts it when there is none (Firebird's UPDATE OR
+// INSERT ... MATCHING). Column and table names are the program's own and must
+// be plain identifiers; values are bound.
+bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns,
+            const QStringList& keyColumns, QString* error = nullptr);
 
 // Draws the next number of a counter column of UXADGER (GERULTMAT for student
 // numbers, GERULTCOD for guardian codes): one atomic increment of the single

@@ -276,3 +276,59 @@ TEST_F(RowSetTest, ModelShowsAndEditsRows) {
   rs.post();
   EXPECT_EQ(model.rowCount(), 4);
 }
+
+TEST_F(RowSetTest, RowLoopReadsTrimmedTextsAndReportsErrors) {
+  QStringList seen;
+  QString err;
+  ASSERT_TRUE(uxa::db::forEachRow(
+      tdb.db(),
+      QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU || '   ' AS NOME, CAST(NULL AS VARCHAR(5)) AS VAZIO "
+                     "FROM UXADALU WHERE ALUNUMUNI = ? ORDER BY ALUNUMMAT"),
+      {QStringLiteral("01")},
+      [&](const uxa::db::RowReader& r) {
+        seen << r.text(QStringLiteral("ALUNUMMAT")) + QLatin1Char('|') + r.text(QStringLiteral("NOME")) +
+                    QLatin1Char('|') + r.text(QStringLiteral("VAZIO"));
+        EXPECT_EQ(r.integer(QStringLiteral("ALUNUMMAT")), seen.size());
+      },
+      &err))
+      << err.toStdString();
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("00001|ANA LÚCIA SOUZA|"), QStringLiteral("00002|BRUNO ÇAVALCANTI|"),
+                               QStringLiteral("00003|CARLOS D'ÁVILA|")}));
+
+  EXPECT_FALSE(uxa::db::forEachRow(tdb.db(), QStringLiteral("SELECT NADA FROM UXADALU"), {},
+                                   [](const uxa::db::RowReader&) {}, &err));
+  EXPECT_FALSE(err.isEmpty());
+}
+
+TEST_F(RowSetTest, UpsertUpdatesTheMatchingRowOrInsertsOne) {
+  QString err;
+  const QStringList key{QStringLiteral("ALUNUMUNI"), QStringLiteral("ALUNUMMAT")};
+  ASSERT_TRUE(uxa::db::upsert(tdb.db(), QStringLiteral("UXADALU"),
+                              {{QStringLiteral("ALUNUMUNI"), QStringLiteral("01")},
+                               {QStringLiteral("ALUNUMMAT"), QStringLiteral("00002")},
+                               {QStringLiteral("ALUNOMALU"), QStringLiteral("BRUNO NOVO")}},
+                              key, &err))
+      << err.toStdString();
+  ASSERT_TRUE(uxa::db::upsert(tdb.db(), QStringLiteral("UXADALU"),
+                              {{QStringLiteral("ALUNUMUNI"), QStringLiteral("01")},
+                               {QStringLiteral("ALUNUMMAT"), QStringLiteral("00009")},
+                               {QStringLiteral("ALUNOMALU"), QStringLiteral("O'NOVO; DROP")}},
+                              key, &err))
+      << err.toStdString();
+  EXPECT_EQ(countRows(tdb.db(), "01"), 4);
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = ?"),
+                            {QStringLiteral("00002")})
+                .toString(),
+            QStringLiteral("BRUNO NOVO"));
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = ?"),
+                            {QStringLiteral("00009")})
+                .toString(),
+            QStringLiteral("O'NOVO; DROP"));
+  // Names that are not plain identifiers never reach the SQL text.
+  EXPECT_FALSE(uxa::db::upsert(tdb.db(), QStringLiteral("UXADALU; DROP"),
+                               {{QStringLiteral("ALUNUMUNI"), QStringLiteral("01")}}, {QStringLiteral("ALUNUMUNI")},
+                               &err));
+  EXPECT_FALSE(uxa::db::upsert(tdb.db(), QStringLiteral("UXADALU"), {{QStringLiteral("ALUNUMUNI"), QStringLiteral("01")}},
+                               {QStringLiteral("ALUNUMMAT")}, &err))
+      << "a key column missing from the values";
+}

@@ -1,0 +1,29 @@
+#include "core/scope.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include "core/auditlog.h"
+#include "core/numbers.h"
+
+namespace uxa::core {
+
+QString Scope::filePath(const QString& name) const {
+  return QDir(workDir.isEmpty() ? QDir::currentPath() : workDir).filePath(name);
+}
+
+Scope Scope::withYear(const QString& otherYear) const {
+  Scope s = *this;
+  s.year = otherYear.trimmed();
+  return s;
+}
+
+QString Scope::auditPrefix() const {
+  return user + QLatin1Char(' ') + formatDateTime(QDateTime::currentDateTime());
+}
+
+void Scope::audit(const QString& text) const {
+  gravaLog(auditPrefix() + text, arquivoLog(user), runLog, workDir);
+}
+
+}  // namespace uxa::core
