@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-charts-dev libqt6charts6-dev libqt6opengl6-dev qt6-image-formats-plugins
+  qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev qt6-image-formats-plugins
   firebird3.0-server firebird3.0-utils firebird-dev
   libshp-dev libzip-dev mdbtools-dev
   libgtest-dev libgmock-dev
@@ -25,7 +25,15 @@ fi
 
 echo "setup: installing ${missing[*]}"
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+  else
+    echo "setup: these packages are missing and installing them needs root. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+fi
 
 # The Firebird server package would start a system service; the program uses the
 # embedded engine and the tests start their own server, so keep services down
