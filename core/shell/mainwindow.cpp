@@ -212,7 +212,12 @@ bool TMENU_REL::startUp() {
   const QString timbre = uxa::findFileIgnoringCase(QDir(workDir_).filePath(QStringLiteral("timbre.rtf")));
   if (!timbre.isEmpty()) {
     QFile f(timbre);
-    if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.readAll();
+    if (f.open(QIODevice::ReadOnly)) ctx.timbre = f.read(uxa::richtext::kMaxRtfBytes + 1);
+    const QString refusal = uxa::richtext::rtfRefusal(ctx.timbre);
+    if (!refusal.isEmpty()) {
+      ctx.timbre.clear();
+      showError(refusal);
+    }
     showLetterhead();
   }
   uxa::db::ConnectionSettings settings;

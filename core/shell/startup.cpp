@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "platform/db/sql.h"
+#include "platform/files/files.h"
 
 namespace uxa::core {
 
@@ -39,8 +40,8 @@ QString readYearFile(const QString& dir, const QString& currentYear) {
     }
     return currentYear;
   }
-  if (!f.open(QIODevice::ReadOnly)) return currentYear;
-  const QString line = QString::fromLatin1(f.readLine()).trimmed();
+  // A year is four digits: nothing beyond the first short line is read.
+  const QString line = QString::fromLatin1(uxa::readFirstLine(path, 64)).trimmed();
   static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
   return fourDigits.match(line).hasMatch() ? line : currentYear;
 }

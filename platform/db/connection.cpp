@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -34,6 +33,20 @@ bool splitRemote(const QString& connection, QString* host, int* port) {
   return true;
 }
 
+// False when the connection string names a port that is not a whole number
+// from 1 to 65535 ("host/port:path"); `text` receives what was written.
+bool validPort(const QString& connection, QString* text) {
+  QString host;
+  if (!splitRemote(connection, &host, nullptr)) return true;
+  const QString left = connection.left(connection.indexOf(QLatin1Char(':')));
+  const int slash = left.indexOf(QLatin1Char('/'));
+  if (slash < 0) return true;
+  *text = left.mid(slash + 1);
+  bool ok = false;
+  const int p = text->toInt(&ok);
+  return ok && p >= 1 && p <= 65535;
+}
+
 // The tables whose presence tells a database of this system.
 const char* const kRequiredTables[] = {"UXADUNI", "UXADPAR", "UXADUSU", "UXADLOG"};
 
@@ -52,6 +65,11 @@ int ConnectionSettings::port() const {
   return p;
 }
 
+QString invalidPortMessage(const QString& port) {
+  return QStringLiteral("Porta do servidor inválida no arquivo caminho.txt: \"%1\" (use um número de 1 a 65535).")
+      .arg(port);
+}
+
 QString missingPathFileMessage() {
   return QStringLiteral("Verifique se existe o arquivo caminho.txt e se o servidor está operando!");
 }
@@ -59,14 +77,14 @@ QString missingPathFileMessage() {
 bool readSettings(const QString& dir, ConnectionSettings* settings, QString* message) {
   const QDir d(dir);
   const QString path = findFileIgnoringCase(d.filePath(QStringLiteral("caminho.txt")));
-  QFile f(path);
-  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+  const QString first = path.isEmpty() ? QString() : QString::fromLocal8Bit(readFirstLine(path)).trimmed();
+  if (first.isEmpty()) {
     if (message) *message = missingPathFileMessage();
     return false;
   }
-  const QString first = QString::fromLocal8Bit(f.readLine()).trimmed();
-  if (first.isEmpty()) {
-    if (message) *message = missingPathFileMessage();
+  QString portText;
+  if (!validPort(first, &portText)) {
+    if (message) *message = invalidPortMessage(portText);
     return false;
   }
   settings->database = first;
@@ -74,9 +92,9 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
   settings->password.clear();
   const QString ini = findFileIgnoringCase(d.filePath(QStringLiteral("uxa.ini")));
   if (!ini.isEmpty()) {
-    QSettings s(ini, QSettings::IniFormat);
-    settings->user = s.value(QStringLiteral("banco/usuario"), settings->user).toString();
-    settings->password = s.value(QStringLiteral("banco/senha")).toString();
+    const QMap<QString, QString> values = readSettingsFile(ini);
+    settings->user = values.value(QStringLiteral("banco/usuario"), settings->user).trimmed();
+    settings->password = values.value(QStringLiteral("banco/senha"));
   }
   const QByteArray envUser = qgetenv("ISC_USER");
   const QByteArray envPassword = qgetenv("ISC_PASSWORD");

@@ -25,8 +25,13 @@ struct ConnectionSettings {
 // "Verifique se existe o arquivo caminho.txt e se o servidor está operando!"
 QString missingPathFileMessage();
 
-// Reads caminho.txt and uxa.ini of `dir`. Returns false (with the message
-// above) when caminho.txt is missing, unreadable or empty.
+// "Porta do servidor inválida no arquivo caminho.txt: "<port>" (use um número de 1 a 65535)."
+QString invalidPortMessage(const QString& port);
+
+// Reads caminho.txt (its first line) and uxa.ini (plain key=value lines, see
+// readSettingsFile) of `dir`. Returns false with the message above when
+// caminho.txt is missing, unreadable or empty, or with invalidPortMessage
+// when it names a port outside 1 to 65535.
 bool readSettings(const QString& dir, ConnectionSettings* settings, QString* message);
 
 // Opens a connection named `connectionName` (UTF8 client character set) and

@@ -1,6 +1,8 @@
 #pragma once
 // Files of the working directory are named without regard to letter case
 // ("caminho.txt", "TIMBRE.RTF", "FOTO.BMP" ...).
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 
 namespace uxa {
@@ -8,5 +10,23 @@ namespace uxa {
 // The existing file at `path`, or the one in the same folder whose name
 // differs only in letter case; empty when there is none.
 QString findFileIgnoringCase(const QString& path);
+
+// The small files of the working directory hold a line or a few: they are
+// read only that far, so a damaged or hostile file cannot exhaust memory.
+constexpr qint64 kMaxLineBytes = 4096;
+constexpr qint64 kMaxSettingsBytes = 64 * 1024;
+
+// The first line of the file at `path` without its line end, reading at most
+// `maxBytes` bytes (a longer line is cut there). Null when it cannot be read.
+QByteArray readFirstLine(const QString& path, qint64 maxBytes = kMaxLineBytes);
+
+// The values of a settings file of "[section]" lines and "key=value" lines,
+// keyed "section/key" (section and key in small letters, blanks around them
+// removed). The value is everything after the first "=" up to the line end,
+// as written: no quoting, no escapes, blanks kept, so a password with "," ";"
+// '"' "\" or a trailing blank is read as it stands. Lines beginning with ";"
+// or "#" are comments. Only the first `maxBytes` bytes are read; the text is
+// UTF-8.
+QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes = kMaxSettingsBytes);
 
 }  // namespace uxa

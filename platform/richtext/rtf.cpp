@@ -434,9 +434,25 @@ const char* alignWord(Qt::Alignment align) {
 
 }  // namespace
 
+QString rtfRefusal(const QByteArray& rtf) {
+  if (rtf.size() > kMaxRtfBytes) return QStringLiteral("O arquivo de timbre é grande demais (mais de 4 MB).");
+  int depth = 0;
+  for (qsizetype i = 0; i < rtf.size(); ++i) {
+    const char c = rtf.at(i);
+    if (c == '\\') {
+      ++i;  // an escaped brace or backslash opens and closes nothing
+    } else if (c == '{') {
+      if (++depth > kMaxRtfDepth) return QStringLiteral("O arquivo de timbre tem grupos aninhados demais.");
+    } else if (c == '}') {
+      if (depth > 0) --depth;
+    }
+  }
+  return QString();
+}
+
 bool readRtf(const QByteArray& rtf, QTextDocument* doc) {
   doc->clear();
-  if (!looksLikeRtf(rtf)) return false;
+  if (!looksLikeRtf(rtf) || !rtfRefusal(rtf).isEmpty()) return false;
   const QByteArray body = rtf.trimmed();
   Reader reader(body, doc);
   reader.run();
@@ -512,13 +528,14 @@ QString rtfToPlainText(const QByteArray& rtf) {
   return doc.toPlainText();
 }
 
-bool loadRtfFile(const QString& path, QTextDocument* doc) {
+bool loadRtfFile(const QString& path, QTextDocument* doc, QString* refusal) {
+  doc->clear();
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    doc->clear();
-    return false;
-  }
-  return readRtf(file.readAll(), doc);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray rtf = file.read(kMaxRtfBytes + 1);
+  const QString why = rtfRefusal(rtf);
+  if (refusal) *refusal = why;
+  return why.isEmpty() && readRtf(rtf, doc);
 }
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path) {

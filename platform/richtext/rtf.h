@@ -16,8 +16,18 @@ class QTextDocument;
 
 namespace uxa::richtext {
 
+// A letterhead is a page of text: larger files or deeper nesting are refused
+// before they are read, so a damaged or hostile file cannot exhaust memory.
+constexpr qint64 kMaxRtfBytes = 4 * 1024 * 1024;
+constexpr int kMaxRtfDepth = 300;
+
+// Why `rtf` is refused, in words for the secretary: too large or nested too
+// deeply ("" otherwise).
+QString rtfRefusal(const QByteArray& rtf);
+
 // Replaces the contents of `doc` with the RTF text `rtf`. Returns false (and
-// leaves `doc` empty) when `rtf` does not start with "{\rtf"; a malformed body
+// leaves `doc` empty) when `rtf` does not start with "{\rtf" or rtfRefusal
+// gives a reason; a malformed body
 // (unbalanced braces, a truncated escape) still yields what could be read.
 bool readRtf(const QByteArray& rtf, QTextDocument* doc);
 
@@ -31,8 +41,9 @@ QByteArray writeRtf(const QTextDocument& doc);
 QString rtfToPlainText(const QByteArray& rtf);
 
 // File helpers: read the whole file / write it atomically. False on an I/O
-// error (or, when reading, on a file that is not RTF).
-bool loadRtfFile(const QString& path, QTextDocument* doc);
+// error (or, when reading, on a file that rtfRefusal refuses; a file larger
+// than kMaxRtfBytes is not read at all). `refusal` receives the reason.
+bool loadRtfFile(const QString& path, QTextDocument* doc, QString* refusal = nullptr);
 bool saveRtfFile(const QTextDocument& doc, const QString& path);
 
 }  // namespace uxa::richtext

@@ -1586,10 +1586,12 @@ bool createDemoDatabase(const QString& dir, Size size, quint32 seed, QString* er
     return fail(QStringLiteral("cannot write %1").arg(caminho.fileName()));
   caminho.close();
 
+  // uxa.ini holds the database password: only its owner may read it.
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   QFile ini(QStringLiteral(":/demo/uxa.ini"));
   QFile target(d.absoluteFilePath(QStringLiteral("uxa.ini")));
-  if (!ini.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      target.write(ini.readAll()) < 0)
+  if (!ini.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) ||
+      !target.setPermissions(ownerOnly) || target.write(ini.readAll()) < 0)
     return fail(QStringLiteral("cannot write %1").arg(target.fileName()));
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/fbadmin.h"
+#include "platform/files/files.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::db;
@@ -53,6 +54,63 @@ TEST(Settings, ReadsFirstLineIniAndEnvironmentOverrides) {
   EXPECT_EQ(s.password, "xyz");
   if (oldUser.isEmpty()) qunsetenv("ISC_USER"); else qputenv("ISC_USER", oldUser);
   if (oldPass.isEmpty()) qunsetenv("ISC_PASSWORD"); else qputenv("ISC_PASSWORD", oldPass);
+}
+
+TEST(Settings, PasswordsAreReadAsWrittenAndPortsChecked) {
+  const QByteArray oldUser = qgetenv("ISC_USER"), oldPass = qgetenv("ISC_PASSWORD");
+  qunsetenv("ISC_USER");
+  qunsetenv("ISC_PASSWORD");
+  struct Case {
+    const char* name;
+    QByteArray ini;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"comma and semicolon", "[banco]\r\nsenha=a,b;c\r\n", "a,b;c"},
+      {"quotes and backslash", "[BANCO]\nsenha=\"x\\y\"\n", "\"x\\y\""},
+      {"trailing blank kept", "[banco]\r\nsenha=abc \r\n", "abc "},
+      {"equals sign inside", "[banco]\r\n senha =k=v\r\n", "k=v"},
+      {"another section's key", "[outra]\r\nsenha=no\r\n[banco]\r\n; senha=comentario\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("caminho.txt"), "/dados/uxa.fdb\r\n");
+    writeFile(dir.filePath("uxa.ini"), c.ini);
+    ConnectionSettings s;
+    QString msg;
+    ASSERT_TRUE(readSettings(dir.path(), &s, &msg)) << c.name;
+    EXPECT_EQ(s.password, QString::fromLatin1(c.password)) << c.name;
+  }
+  if (!oldUser.isEmpty()) qputenv("ISC_USER", oldUser);
+  if (!oldPass.isEmpty()) qputenv("ISC_PASSWORD", oldPass);
+
+  for (const char* text : {"servidor/0:/d/uxa.fdb", "servidor/65536:/d/uxa.fdb", "servidor/x:/d/uxa.fdb"}) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("caminho.txt"), text);
+    ConnectionSettings s;
+    QString msg;
+    EXPECT_FALSE(readSettings(dir.path(), &s, &msg)) << text;
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Porta do servidor inválida no arquivo caminho.txt"))) << text;
+  }
+  QTemporaryDir dir;
+  writeFile(dir.filePath("caminho.txt"), "servidor/65535:/d/uxa.fdb");
+  ConnectionSettings s;
+  QString msg;
+  EXPECT_TRUE(readSettings(dir.path(), &s, &msg));
+}
+
+TEST(Settings, HugeOneLineFilesAreReadOnlyAsFarAsNeeded) {
+  QTemporaryDir dir;
+  {
+    QFile f(dir.filePath("caminho.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/dados/uxa.fdb");
+    f.write(QByteArray(8 * 1024 * 1024, 'x'));
+  }
+  EXPECT_EQ(uxa::readFirstLine(dir.filePath("caminho.txt")).size(), uxa::kMaxLineBytes);
+  EXPECT_TRUE(uxa::readFirstLine(dir.filePath("nada.txt")).isNull());
+  writeFile(dir.filePath("curta.txt"), "2026\r\nresto");
+  EXPECT_EQ(uxa::readFirstLine(dir.filePath("curta.txt")), QByteArray("2026"));
 }
 
 TEST(Settings, ConnectionStringKinds) {

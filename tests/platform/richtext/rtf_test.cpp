@@ -246,3 +246,41 @@ TEST(RtfFiles, SaveAndLoad) {
   EXPECT_TRUE(loaded.isEmpty());
   EXPECT_FALSE(saveRtfFile(doc, dir.filePath(QStringLiteral("sem/pasta/timbre.rtf"))));
 }
+
+TEST(RtfFiles, RefusesHugeOrDeeplyNestedLetterheads) {
+  struct Case {
+    const char* name;
+    QByteArray rtf;
+    bool refused;
+  };
+  const QByteArray deep = "{\\rtf1 " + QByteArray(kMaxRtfDepth, '{') + "x" + QByteArray(kMaxRtfDepth, '}') + "}";
+  const QByteArray escaped = "{\\rtf1 " + QByteArray(400, '\\').replace("\\", "\\{") + "}";
+  const Case cases[] = {
+      {"a plain letterhead", "{\\rtf1 Escola}", false},
+      {"deepest nesting still read", "{\\rtf1 " + QByteArray(kMaxRtfDepth - 1, '{') + "x" +
+                                          QByteArray(kMaxRtfDepth - 1, '}') + "}",
+       false},
+      {"one group too deep", deep, true},
+      {"escaped braces open no group", escaped, false},
+      {"larger than the limit", "{\\rtf1 " + QByteArray(kMaxRtfBytes, 'a') + "}", true},
+  };
+  for (const Case& c : cases) {
+    QTextDocument doc;
+    EXPECT_EQ(!rtfRefusal(c.rtf).isEmpty(), c.refused) << c.name;
+    EXPECT_EQ(readRtf(c.rtf, &doc), !c.refused) << c.name;
+    if (c.refused) EXPECT_TRUE(doc.isEmpty()) << c.name;
+  }
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("timbre.rtf"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("{\\rtf1 ");
+  f.write(QByteArray(kMaxRtfBytes, 'a'));
+  f.write("}");
+  f.close();
+  QTextDocument doc;
+  QString why;
+  EXPECT_FALSE(loadRtfFile(path, &doc, &why));
+  EXPECT_EQ(why, QStringLiteral("O arquivo de timbre é grande demais (mais de 4 MB)."));
+}

@@ -124,6 +124,10 @@ TEST(DemoFolder, HoldsTheDatabaseWithItsConnectionFileAndSettings) {
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   EXPECT_EQ(ini.readAll(), source.readAll());
+  EXPECT_EQ(ini.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                  QFileDevice::WriteOther),
+            QFileDevice::Permissions())
+      << "uxa.ini holds the database password";
 
   // The counts describe every table as it is.
   const uxa::demo::Counts& c = demo.counts;
