@@ -5,6 +5,7 @@
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
+#include "core/shell/termination.h"
 #include "registers/registers.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;
+  uxa::core::endOnTerminationSignals(&window);
   window.showMaximized();
   return app.exec();
 }

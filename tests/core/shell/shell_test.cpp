@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <csignal>
 #include <functional>
 
 #include "core/shell/context.h"
@@ -20,6 +21,7 @@
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
 #include "core/shell/startup.h"
+#include "core/shell/termination.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "tests/support/printers.h"
@@ -287,6 +289,23 @@ TEST_F(ShellTest, ShutdownKeepsTheYearAndTheRunLog) {
   EXPECT_EQ(q.value(1).toString(), "ANA");
   EXPECT_EQ(QString::fromUtf8(q.value(2).toByteArray()), "ANA linha um\r\nANA linha dois");
   EXPECT_LE(q.value(3).toDateTime().secsTo(QDateTime::currentDateTime()), 60);
+}
+
+TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    auto w = start();
+    login(*w, "1", {"ABC"});
+    w->findChild<QComboBox*>("EdAnoLetivo")->setCurrentText("2024");
+    QFile::remove(QDir(tdb.dir()).filePath("ano.txt"));
+    const int before = logRows();
+    uxa::core::endOnTerminationSignals(w.get());
+    ASSERT_EQ(::raise(signal), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(w->shutdownDone(), 5000);
+    QFile f(QDir(tdb.dir()).filePath("ano.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << signal;
+    EXPECT_EQ(f.readAll(), QByteArray("2024\r\n"));
+    EXPECT_EQ(logRows(), before + 1) << signal;
+  }
 }
 
 TEST_F(ShellTest, AYearWithoutParametersLeavesTheBoxEmptyAndProgramsAskForAYear) {
