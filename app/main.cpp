@@ -5,6 +5,7 @@
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
+#include "core/shell/startup.h"
 #include "core/shell/termination.h"
 #include "registers/registers.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("UXA - PARA AMBIENTE WINDOWS"));
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  uxa::core::installPortugueseTranslations();
 
   uxa::core::registerAdminForms();
   uxa::registers::registerForms();

@@ -10,6 +10,7 @@ PACKAGES=(
   libshp-dev libzip-dev mdbtools-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils
+  qt6-translations-l10n tango-icon-theme
 )
 
 missing=()

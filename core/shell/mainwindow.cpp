@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -118,18 +119,36 @@ void TMENU_REL::buildToolbar(QWidget* strip) {
   auto* tb = new QHBoxLayout(strip);
   tb->setContentsMargins(2, 0, 2, 0);
   tb->setSpacing(1);
-  const QStyle::StandardPixmap icons[] = {
-      QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView, QStyle::SP_DialogApplyButton,
-      QStyle::SP_FileIcon,               QStyle::SP_FileDialogContentsView, QStyle::SP_DirIcon,
-      QStyle::SP_BrowserReload,          QStyle::SP_FileDialogListView, QStyle::SP_DirHomeIcon,
-      QStyle::SP_MediaSeekForward,       QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogSaveButton,
-      QStyle::SP_ComputerIcon};
-  int i = 0;
+  // Each button shows what it opens; the desktop style's icon stands in when
+  // the icon theme is missing.
+  const struct {
+    const char* button;
+    const char* icon;
+    QStyle::StandardPixmap fallback;
+  } icons[] = {
+      {"SpeedButton1", "x-office-document", QStyle::SP_FileDialogDetailedView},
+      {"SpeedButton6", "x-office-document-template", QStyle::SP_FileDialogInfoView},
+      {"sbRGA", "application-certificate", QStyle::SP_DialogApplyButton},
+      {"SB3", "x-office-spreadsheet", QStyle::SP_FileIcon},
+      {"SB4", "x-office-spreadsheet-template", QStyle::SP_FileDialogContentsView},
+      {"SB5", "address-book-new", QStyle::SP_DirIcon},
+      {"SB6", "x-office-calendar", QStyle::SP_BrowserReload},
+      {"SB9", "format-justify-fill", QStyle::SP_FileDialogListView},
+      {"SB8", "contact-new", QStyle::SP_DirHomeIcon},
+      {"SB7", "appointment-new", QStyle::SP_MediaSeekForward},
+      {"SpeedButton3", "accessories-text-editor", QStyle::SP_FileDialogNewFolder},
+      {"SpeedButton5", "accessories-calculator", QStyle::SP_DialogSaveButton},
+      {"SpeedButton11", "x-office-address-book", QStyle::SP_ComputerIcon},
+  };
+  useToolbarIconTheme();
   for (const QString& name : toolbarOrder()) {
     auto* b = new QToolButton(strip);
     b->setObjectName(name);
     b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(icons[i++ % 13]));
+    for (const auto& i : icons)
+      if (name == QLatin1String(i.button))
+        b->setIcon(QIcon::fromTheme(QString::fromLatin1(i.icon), style()->standardIcon(i.fallback)));
+    b->setIconSize(QSize(24, 24));
     b->setFixedSize(29, 29);
     tb->addWidget(b);
     toolButtons_.insert(name, b);

@@ -1,6 +1,11 @@
 #include "core/shell/startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -70,6 +75,35 @@ bool writeRunLog(QSqlDatabase db, const QString& unitCode, const QString& user,
                           QStringLiteral("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) "
                                          "VALUES (?, ?, ?, ?)"),
                           {unitCode, user, now, text}, error);
+}
+
+bool installPortugueseTranslations() {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  bool loaded = false;
+  for (const char* name : {"qtbase_pt_BR", "qt_pt_BR"}) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QString::fromLatin1(name), folder)) {
+      QCoreApplication::installTranslator(translator);
+      loaded = true;
+    } else {
+      delete translator;
+    }
+  }
+  return loaded;
+}
+
+QString toolbarIconTheme() { return QStringLiteral("Tango"); }
+
+void useToolbarIconTheme() {
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& dir :
+       QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                 QStandardPaths::LocateDirectory))
+    if (!paths.contains(dir)) paths << dir;
+  QIcon::setThemeSearchPaths(paths);
+  // The program's own look on every desktop: a desktop theme of symbolic icons
+  // would not have the pictures the toolbar needs.
+  QIcon::setThemeName(toolbarIconTheme());
 }
 
 }  // namespace uxa::core

@@ -28,4 +28,14 @@ QString emptyRunLogText(const QDateTime& now);
 bool writeRunLog(QSqlDatabase db, const QString& unitCode, const QString& user,
                  const QStringList& memo, const QDateTime& now, QString* error = nullptr);
 
+// Loads Debian's Brazilian Portuguese translations of Qt's own dialogs (file,
+// print, page set-up, colour, the standard buttons) into the application.
+// False when they are not installed (the dialogs then stay in English).
+bool installPortugueseTranslations();
+
+// The icon theme of the toolbar (a Debian icon theme with full-colour icons),
+// found in the system's icon folders also when the desktop names no theme.
+QString toolbarIconTheme();
+void useToolbarIconTheme();
+
 }  // namespace uxa::core

@@ -291,6 +291,19 @@ TEST_F(ShellTest, ShutdownKeepsTheYearAndTheRunLog) {
   EXPECT_LE(q.value(3).toDateTime().secsTo(QDateTime::currentDateTime()), 60);
 }
 
+TEST_F(ShellTest, ToolbarIconsComeFromTheIconThemeAndQtDialogsSpeakPortuguese) {
+  auto w = start();
+  for (const QString& name : uxa::core::toolbarOrder()) {
+    QToolButton* b = w->toolButton(name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    EXPECT_FALSE(b->icon().isNull()) << name.toStdString();
+    EXPECT_FALSE(b->icon().name().isEmpty()) << name.toStdString() << ": not a theme icon";
+  }
+  ASSERT_TRUE(uxa::core::installPortugueseTranslations());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+}
+
 TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
   for (int signal : {SIGTERM, SIGINT}) {
     auto w = start();
