@@ -16,11 +16,11 @@
 #include "core/admin/reportcard.h"
 #include "core/admin/runlog.h"
 #include "core/admin/teachers.h"
+#include "core/print/printable.h"
+#include "core/scope.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
-#include "platform/report/pagedump.h"
-#include "platform/textprint/textoutput.h"
 #include "registers/occurrencereport.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
@@ -30,35 +30,37 @@ namespace {
 // Documents print the day they are made: every golden page is made on this one.
 const QDate kPrintDate(2026, 12, 1);
 
-// A rendered document: its pages and their dump.
-struct Rendered {
-  uxa::report::Document pages;
-  QString dump;
-  QString error;
-};
-
-Rendered textPages(const uxa::textprint::TextDocument& doc) {
-  return {uxa::textprint::toPageModel(doc), uxa::textprint::dumpText(doc), QString()};
+// The demo school's unit 01 in a school year.
+uxa::core::Scope demoScope(QSqlDatabase db, const QString& year) {
+  uxa::core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = QStringLiteral("01");
+  scope.unitName = QStringLiteral("ESCOLA MODELO");
+  scope.year = year;
+  scope.user = QStringLiteral("ADMINISTRADOR");
+  return scope;
 }
 
-Rendered failed(const QString& error) { return {{}, QString(), error}; }
-
-Rendered occurrenceTypes(QSqlDatabase db) {
-  uxa::db::RowSet rows;
+// A document built for the golden pages; what it reads is kept with it.
+struct Built {
+  uxa::core::print::Printable doc;
   QString error;
-  if (!rows.open(db, QStringLiteral("SELECT * FROM UXADOCO WHERE UNIDADE = ? ORDER BY OCONUMCOD"),
-                 {QStringLiteral("01")}, &error))
+  std::shared_ptr<uxa::db::RowSet> rows;
+};
+
+Built failed(const QString& error) { return {{}, error, nullptr}; }
+
+Built occurrenceTypes(QSqlDatabase db) {
+  auto rows = std::make_shared<uxa::db::RowSet>();
+  QString error;
+  if (!uxa::registers::readOccurrenceTypes(demoScope(db, QStringLiteral("2026")), rows.get(), &error))
     return failed(error);
-  uxa::registers::OccurrenceReport report(rows);
-  report.report().setPrintTime(QDateTime(kPrintDate, QTime(9, 30)));
-  uxa::report::Document doc = report.render();
-  const QString dump = uxa::report::dumpDocument(doc);
-  return {std::move(doc), dump, QString()};
+  return {uxa::registers::occurrenceTypesDocument(*rows, kPrintDate), QString(), rows};
 }
 
 // The report card of the student at a class position of unit 01.
-Rendered reportCard(QSqlDatabase db, const QString& year, const QString& serie, const QString& turma,
-                    const QString& chamada) {
+Built reportCard(QSqlDatabase db, const QString& year, const QString& serie, const QString& turma,
+                 const QString& chamada) {
   QString name, error;
   if (!uxa::db::forEachRow(
           db,
@@ -71,42 +73,43 @@ Rendered reportCard(QSqlDatabase db, const QString& year, const QString& serie, 
     return failed(error);
   if (name.isEmpty()) return failed(QStringLiteral("no student at that class position"));
   QList<uxa::core::BoletimRow> rows;
-  if (!uxa::core::readBoletimRows(db, QStringLiteral("01"), year, serie, turma, chamada, &rows, &error))
-    return failed(error);
-  return textPages(uxa::core::boletimDocument(year, serie, turma, chamada, name, rows));
+  if (!uxa::core::readBoletimRows(demoScope(db, year), serie, turma, chamada, &rows, &error)) return failed(error);
+  return {uxa::core::print::Printable::text(uxa::core::boletimDocument(year, serie, turma, chamada, name, rows)),
+          QString(), nullptr};
 }
 
 // A finished year with recovery grades above the grade and a bimester left at 0.
-Rendered reportCardFinishedYear(QSqlDatabase db) {
+Built reportCardFinishedYear(QSqlDatabase db) {
   return reportCard(db, QStringLiteral("2025"), QStringLiteral("1C"), QStringLiteral("A"), QStringLiteral("02"));
 }
 
 // The current year, part of the bimesters given, one of them left at 0.
-Rendered reportCardCurrentYear(QSqlDatabase db) {
+Built reportCardCurrentYear(QSqlDatabase db) {
   return reportCard(db, QStringLiteral("2026"), QStringLiteral("1C"), QStringLiteral("A"), QStringLiteral("01"));
 }
 
-Rendered protocolList(QSqlDatabase db) {
+Built protocolList(QSqlDatabase db) {
   QList<uxa::core::ProtocolRow> rows;
   QString error;
-  if (!uxa::core::readProtocol(db, QStringLiteral("01"), QStringLiteral("2026"), QStringLiteral("01"), &rows,
-                               &error))
+  if (!uxa::core::readProtocol(demoScope(db, QStringLiteral("2026")), QStringLiteral("01"), &rows, &error))
     return failed(error);
-  return textPages(uxa::core::protocolDocument(QStringLiteral("2026"), QStringLiteral("01"), kPrintDate, rows));
+  return {uxa::core::print::Printable::text(
+              uxa::core::protocolDocument(QStringLiteral("2026"), QStringLiteral("01"), kPrintDate, rows)),
+          QString(), nullptr};
 }
 
-Rendered runLog(QSqlDatabase db) {
+Built runLog(QSqlDatabase db) {
   QStringList lines;
   QString error;
-  if (!uxa::core::runLogLines(db, QStringLiteral("01"), QStringLiteral("ADMINISTRADOR"), QDate(2026, 11, 1),
-                              QDate(2026, 12, 31), &lines, &error))
+  if (!uxa::core::runLogLines(demoScope(db, QStringLiteral("2026")), QStringLiteral("ADMINISTRADOR"),
+                              QDate(2026, 11, 1), QDate(2026, 12, 31), &lines, &error))
     return failed(error);
-  return textPages(uxa::core::runLogDocument(lines));
+  return {uxa::core::print::Printable::text(uxa::core::runLogDocument(lines)), QString(), nullptr};
 }
 
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
-  std::function<Rendered(QSqlDatabase)> render;
+  std::function<Built(QSqlDatabase)> build;
 };
 
 // Every document of the program has its row here.
@@ -163,28 +166,33 @@ class GoldenPages : public ::testing::TestWithParam<GoldenCase> {
 
 uxa::test::TestDatabase* GoldenPages::school_ = nullptr;
 
+// Test names and failures show the document's name.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.document; }
+
 }  // namespace
 
 TEST_P(GoldenPages, MatchTheReviewedDump) {
   ASSERT_TRUE(school_->ok()) << school_->error().toStdString();
   const GoldenCase& c = GetParam();
-  const Rendered rendered = c.render(school_->db());
-  ASSERT_TRUE(rendered.error.isEmpty()) << rendered.error.toStdString();
-  ASSERT_GT(rendered.pages.pageCount(), 0);
+  const Built built = c.build(school_->db());
+  ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+  const uxa::report::Document pages = built.doc.render();
+  ASSERT_GT(pages.pageCount(), 0);
+  const QString dump = built.doc.dump();
 
   QDir().mkpath(QStringLiteral(UXA_PAGES_DIR));
   const QString png = QStringLiteral(UXA_PAGES_DIR "/%1.png").arg(QLatin1String(c.document));
-  EXPECT_TRUE(uxa::report::savePagePng(rendered.pages, 0, png)) << png.toStdString();
+  EXPECT_TRUE(uxa::report::savePagePng(pages, 0, png)) << png.toStdString();
 
   const QString golden = QStringLiteral(UXA_GOLDEN_DIR "/%1.txt").arg(QLatin1String(c.document));
   if (qEnvironmentVariableIntValue("UXA_UPDATE_GOLDEN") == 1) {
-    ASSERT_TRUE(writeFile(golden, rendered.dump)) << golden.toStdString();
+    ASSERT_TRUE(writeFile(golden, dump)) << golden.toStdString();
     return;
   }
   bool found = false;
   const QString expected = readFile(golden, &found);
   ASSERT_TRUE(found) << golden.toStdString() << " is missing: run with UXA_UPDATE_GOLDEN=1 and review it";
-  EXPECT_TRUE(expected == rendered.dump) << c.document << ": " << firstDifference(expected, rendered.dump);
+  EXPECT_TRUE(expected == dump) << c.document << ": " << firstDifference(expected, dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(kDocuments),
