@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "core/numbers.h"
+#include "core/print/show.h"
 #include "core/shell/context.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
-#include "platform/report/preview.h"
 #include "registers/occurrencereport.h"
 #include "registers/widgets.h"
 
@@ -449,15 +449,10 @@ void TFrm_Cadastro_Ocorrencia_Unit::searchRows(const QString& text) {
 
 void TFrm_Cadastro_Ocorrencia_Unit::imprimir() {
   const int current = rows().recNo();
-  OccurrenceReport report(rows());
-  bool cancelled = false;
-  const uxa::report::Document doc = uxa::report::renderWithProgress(report.report(), this, &cancelled);
+  uxa::core::print::showDocument(occurrenceTypesDocument(rows(), QDate::currentDate()),
+                                 uxa::core::print::ShowMode::Preview, this);
+  // The list stays on the row it showed before.
   if (current >= 0) rows().moveTo(current);
-  if (cancelled) return;
-  uxa::report::PreviewDialog preview(doc, this);
-  preview.setObjectName(QStringLiteral("PreviewOcorrencias"));
-  preview.setWindowTitle(QStringLiteral("RELAÇÃO DE OCORRÊNCIA"));
-  uxa::runModal(&preview);
 }
 
 // ---------------------------------------------------------------------------

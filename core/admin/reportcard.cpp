@@ -4,9 +4,10 @@
 #include <QSqlQuery>
 
 #include "core/formatting.h"
-#include "core/forms/textjobs.h"
 #include "core/grades.h"
 #include "core/numbers.h"
+#include "core/print/show.h"
+#include "core/print/textbuilders.h"
 #include "core/shell/context.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
@@ -27,60 +28,65 @@ QString rightTrimmed(QString s) {
 
 void boletimHeading(textprint::TextDocument& doc, const QString& ano, const QString& serie, const QString& turma,
                     const QString& chamada, const QString& nome) {
-  const QString rule(76, QLatin1Char('='));
-  doc.print(1, 1, QStringLiteral("CONSULTA DO BOLETIM ESCOLAR - ANO LETIVO: ") + ano);
-  doc.print(3, 1,
+  print::printTextHeading(
+      doc, {QStringLiteral("CONSULTA DO BOLETIM ESCOLAR - ANO LETIVO: ") + ano,
             QStringLiteral("Nome:") + nome + QStringLiteral("   Serie:") + serie + QStringLiteral(" Turma:") + turma +
-                QStringLiteral("  nº:") + chamada);
-  doc.print(4, 1, rule);
-  doc.print(5, 1, QStringLiteral("Disciplinas"));
-  doc.print(5, 25, QStringLiteral("Bim1 Fal"));
-  doc.print(5, 34, QStringLiteral("Bim2 Fal"));
-  doc.print(5, 45, QStringLiteral("Bim3 Fal"));
-  doc.print(5, 55, QStringLiteral("Bim4 Fal"));
-  doc.print(5, 65, QStringLiteral("Rec"));
-  doc.print(5, 70, QStringLiteral("Media"));
-  doc.print(6, 1, rule);
+                QStringLiteral("  nº:") + chamada,
+            {{1, QStringLiteral("Disciplinas")},
+             {25, QStringLiteral("Bim1 Fal")},
+             {34, QStringLiteral("Bim2 Fal")},
+             {45, QStringLiteral("Bim3 Fal")},
+             {55, QStringLiteral("Bim4 Fal")},
+             {65, QStringLiteral("Rec")},
+             {70, QStringLiteral("Media")}}});
 }
 
-double numberOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+// The grade a bimester shows: its recovery grade when that is higher.
+const GradeValue& shownGrade(const BoletimRow& r) {
+  if (!r.recuperacao.isGrade()) return r.nota;
+  const Decimal nota = r.nota.storedValue().value_or(Decimal());
+  return *r.recuperacao.storedValue() > nota ? r.recuperacao : r.nota;
+}
 
 }  // namespace
 
-bool readBoletimRows(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& serie,
-                     const QString& turma, const QString& chamada, QList<BoletimRow>* rows, QString* error) {
+BoletimRow BoletimRow::of(const QString& codigo, const QString& materia, const QString& professor,
+                          const QString& bimestre, const QVariant& nota, const QVariant& recuperacao,
+                          const QVariant& faltas) {
+  BoletimRow r;
+  r.codigo = codigo;
+  r.materia = materia;
+  r.professor = professor;
+  r.bimestre = bimestre;
+  r.nota = GradeValue::fromColumn(nota);
+  r.recuperacao = GradeValue::fromColumn(recuperacao);
+  r.faltas = faltas;
+  bool number = false;
+  r.semLancamento = !nota.isNull() && nota.toDouble(&number) < 0 && number;
+  return r;
+}
+
+bool readBoletimRows(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
+                     QList<BoletimRow>* rows, QString* error) {
   rows->clear();
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!db::prepare(
-          q,
-          QStringLiteral(
-              "SELECT MAT.MATCODMAT, MAT.MATDESMAT, PRO.PRONOMPRO, MED.MEDDATBIM, MED.MEDVALNOT, MED.MEDNOTREC, "
-              "MED.MEDFALME1 FROM UXADMED MED "
-              "JOIN UXADGRD GRD ON GRD.GRDNUMUNI = MED.MEDNUMUNI AND GRD.GRDANOLET = MED.MEDDATLET "
-              "AND GRD.GRDNUMSER = MED.MEDNUMSER AND GRD.GRDTIPTUR = MED.MEDTIPTUR AND GRD.GRDCODMAT = MED.MEDCODMAT "
-              "JOIN UXADMAT MAT ON MAT.MATNUMUNI = GRD.GRDNUMUNI AND MAT.MATCODMAT = GRD.GRDCODMAT "
-              "LEFT JOIN UXADPRO PRO ON PRO.PRONUMUNI = GRD.GRDNUMUNI AND PRO.PRONUMCOD = GRD.GRDCODPRO "
-              "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? AND MED.MEDNUMSER = ? AND MED.MEDTIPTUR = ? "
-              "AND MED.MEDNUMCHA = ? ORDER BY MED.MEDCODMAT, MED.MEDDATBIM"),
-          {unidade, ano, serie, turma, chamada}, error))
-    return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
-  while (q.next()) {
-    BoletimRow r;
-    r.codigo = rightTrimmed(q.value(0).toString());
-    r.materia = rightTrimmed(q.value(1).toString());
-    r.professor = rightTrimmed(q.value(2).toString());
-    r.bimestre = q.value(3).toString().trimmed();
-    r.nota = q.value(4);
-    r.recuperacao = q.value(5);
-    r.faltas = q.value(6);
-    rows->append(r);
-  }
-  return true;
+  return db::forEachRow(
+      scope.db(),
+      QStringLiteral(
+          "SELECT MAT.MATCODMAT, MAT.MATDESMAT, PRO.PRONOMPRO, MED.MEDDATBIM, MED.MEDVALNOT, MED.MEDNOTREC, "
+          "MED.MEDFALME1 FROM UXADMED MED "
+          "JOIN UXADGRD GRD ON GRD.GRDNUMUNI = MED.MEDNUMUNI AND GRD.GRDANOLET = MED.MEDDATLET "
+          "AND GRD.GRDNUMSER = MED.MEDNUMSER AND GRD.GRDTIPTUR = MED.MEDTIPTUR AND GRD.GRDCODMAT = MED.MEDCODMAT "
+          "JOIN UXADMAT MAT ON MAT.MATNUMUNI = GRD.GRDNUMUNI AND MAT.MATCODMAT = GRD.GRDCODMAT "
+          "LEFT JOIN UXADPRO PRO ON PRO.PRONUMUNI = GRD.GRDNUMUNI AND PRO.PRONUMCOD = GRD.GRDCODPRO "
+          "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? AND MED.MEDNUMSER = ? AND MED.MEDTIPTUR = ? "
+          "AND MED.MEDNUMCHA = ? ORDER BY MED.MEDCODMAT, MED.MEDDATBIM"),
+      {scope.unit, scope.year, serie, turma, chamada},
+      [&](const db::RowReader& q) {
+        rows->append(BoletimRow::of(rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()),
+                                    rightTrimmed(q.value(2).toString()), q.value(3).toString().trimmed(),
+                                    q.value(4), q.value(5), q.value(6)));
+      },
+      error);
 }
 
 textprint::TextDocument boletimDocument(const QString& ano, const QString& serie, const QString& turma,
@@ -109,10 +115,8 @@ textprint::TextDocument boletimDocument(const QString& ano, const QString& serie
       const BoletimRow& r = rows[i];
       const int b = r.bimestre.toInt();
       if (b < 1 || b > 5 || r.bimestre.size() != 2) continue;
-      const double nota = numberOf(r.nota);
-      if (nota >= 0) {
-        const double rec = numberOf(r.recuperacao);
-        const QString text = formataNota(rec > 0 && rec > nota ? rec : nota);
+      if (!r.semLancamento) {
+        const QString text = shownGrade(r).printed();
         doc.print(line, gradeColumn[b - 1], text);
         texts[b - 1] = text;
       }
@@ -129,17 +133,25 @@ textprint::TextDocument boletimDocument(const QString& ano, const QString& serie
   return doc;
 }
 
-bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
-                    const QString& chamada, const QString& nome, QWidget* parent) {
+bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
+                    const QString& nome, QWidget* parent) {
   QList<BoletimRow> rows;
   QString error;
-  if (!readBoletimRows(context().db(), unidade, ano, serie, turma, chamada, &rows, &error)) {
+  if (!readBoletimRows(scope, serie, turma, chamada, &rows, &error)) {
     showError(error);
     return false;
   }
   if (rows.isEmpty()) return false;
-  previewText(boletimDocument(ano, serie, turma, chamada, nome, rows), parent);
-  return true;
+  return print::showDocument(print::Printable::text(boletimDocument(scope.year, serie, turma, chamada, nome, rows)),
+                             print::ShowMode::Preview, parent);
+}
+
+bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
+                    const QString& chamada, const QString& nome, QWidget* parent) {
+  Scope scope = currentScope();
+  scope.unit = unidade;
+  scope.year = ano;
+  return imprimeBoletim(scope, serie, turma, chamada, nome, parent);
 }
 
 QString gradesMovedMessage() { return QStringLiteral("DADOS ALTERADOS"); }

@@ -7,28 +7,39 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/scope.h"
+#include "core/values.h"
 #include "platform/textprint/textdocument.h"
 
 class QWidget;
 
 namespace uxa::core {
 
-// One grade row of the student, with its subject and teacher.
+// One grade row of the student, with its subject and teacher. Grades are
+// read once from their columns into GradeValue; no double holds a grade.
 struct BoletimRow {
-  QString codigo;     // MATCODMAT
-  QString materia;    // MATDESMAT
-  QString professor;  // PRONOMPRO (empty when the grid names no teacher)
-  QString bimestre;   // MEDDATBIM
-  QVariant nota;      // MEDVALNOT
-  QVariant recuperacao;  // MEDNOTREC
-  QVariant faltas;    // MEDFALME1
+  QString codigo;          // MATCODMAT
+  QString materia;         // MATDESMAT
+  QString professor;       // PRONOMPRO (empty when the grid names no teacher)
+  QString bimestre;        // MEDDATBIM
+  GradeValue nota;         // MEDVALNOT
+  GradeValue recuperacao;  // MEDNOTREC
+  QVariant faltas;         // MEDFALME1
+  // A negative MEDVALNOT (the "-" that two entry screens store): the card
+  // leaves the bimester's grade cell blank, where no grade at all prints "-".
+  bool semLancamento = false;
+
+  // A row from the values of its grade columns.
+  static BoletimRow of(const QString& codigo, const QString& materia, const QString& professor,
+                       const QString& bimestre, const QVariant& nota, const QVariant& recuperacao,
+                       const QVariant& faltas);
 };
 
-// The grade rows of the student at a class position whose subject is in the
-// class's curriculum grid, in order of subject and bimester.
-bool readBoletimRows(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& serie,
-                     const QString& turma, const QString& chamada, QList<BoletimRow>* rows,
-                     QString* error = nullptr);
+// The grade rows of the student at a class position of the scope's unit and
+// year whose subject is in the class's curriculum grid, in order of subject
+// and bimester.
+bool readBoletimRows(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
+                     QList<BoletimRow>* rows, QString* error = nullptr);
 
 // The report card's text pages: the heading on lines 1 to 6, then per
 // subject its name with the grades, absences, recovery and mean, the teacher
@@ -42,6 +53,9 @@ textprint::TextDocument boletimDocument(const QString& ano, const QString& serie
 
 // Shows the report card in the preview. Nothing (and false) when the student
 // has no grade in a subject of the class's grid.
+bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
+                    const QString& nome, QWidget* parent = nullptr);
+// The same for the run's scope with this unit and year (forms that hold no scope yet).
 bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
                     const QString& chamada, const QString& nome, QWidget* parent = nullptr);
 

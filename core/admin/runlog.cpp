@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "core/forms/textjobs.h"
+#include "core/print/show.h"
 #include "core/shell/context.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -59,6 +59,11 @@ bool runLogLines(QSqlDatabase db, const QString& unit, const QString& user, cons
     *lines << QString(55, QLatin1Char('-'));
   }
   return true;
+}
+
+bool runLogLines(const Scope& scope, const QString& user, const QDate& from, const QDate& to, QStringList* lines,
+                 QString* error) {
+  return runLogLines(scope.db(), scope.unit, user, from, to, lines, error);
 }
 
 textprint::TextDocument runLogDocument(const QStringList& lines) {
@@ -145,7 +150,7 @@ bool Tfrm_cons_log::imprimir() {
   QStringList lines;
   const QString text = memo_->toPlainText();
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
-  return printText(runLogDocument(lines), this);
+  return print::showDocument(print::Printable::text(runLogDocument(lines)), print::ShowMode::Print, this);
 }
 
 }  // namespace uxa::core

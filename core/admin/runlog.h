@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/scope.h"
 #include "core/shell/programs.h"
 #include "platform/textprint/textdocument.h"
 
@@ -25,6 +26,10 @@ QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error = n
 // line by line, then a line of 55 "-". Runs in order of user and moment.
 bool runLogLines(QSqlDatabase db, const QString& unit, const QString& user, const QDate& from,
                  const QDate& to, QStringList* lines, QString* error = nullptr);
+
+// The same for the scope's unit.
+bool runLogLines(const Scope& scope, const QString& user, const QDate& from, const QDate& to, QStringList* lines,
+                 QString* error = nullptr);
 
 // The printed run log: each line cut to 78 characters at column 1, from line
 // 1 of the first page; after line 60 a new page, continued from its line 2.

@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 #include "core/admin/users.h"
-#include "core/forms/textjobs.h"
 #include "core/numbers.h"
+#include "core/print/show.h"
+#include "core/print/textbuilders.h"
 #include "core/shell/context.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
@@ -26,7 +27,6 @@ namespace uxa::core {
 
 namespace {
 
-const QString kRule = QString(76, QLatin1Char('='));
 constexpr int kFirstRowLine = 7;
 constexpr int kLastRowLine = 58;
 
@@ -37,14 +37,11 @@ QString trimmedRight(QString s) {
 
 void protocolHeading(textprint::TextDocument& doc, const QString& year, const QString& bimester,
                      const QString& date) {
-  doc.print(1, 1, QStringLiteral("RELAÇÃO PROF/DISCIPLINA PROTOCOLADA - ANO LETIVO: ") + year);
-  QString line3 = QStringLiteral("BIMESTRE: ") + bimester;
-  if (!date.isEmpty()) line3 += QStringLiteral("        DATA:") + date;
-  doc.print(3, 1, line3);
-  doc.print(4, 1, kRule);
-  doc.print(5, 1, QStringLiteral("Disciplinas"));
-  doc.print(5, 25, QStringLiteral("PROFESSOR"));
-  doc.print(6, 1, kRule);
+  QString particulars = QStringLiteral("BIMESTRE: ") + bimester;
+  if (!date.isEmpty()) particulars += QStringLiteral("        DATA:") + date;
+  print::printTextHeading(doc, {QStringLiteral("RELAÇÃO PROF/DISCIPLINA PROTOCOLADA - ANO LETIVO: ") + year,
+                                particulars,
+                                {{1, QStringLiteral("Disciplinas")}, {25, QStringLiteral("PROFESSOR")}}});
 }
 
 QComboBox* yesNoBox(QWidget* parent, const char* name) {
@@ -90,6 +87,10 @@ bool readProtocol(QSqlDatabase db, const QString& unit, const QString& year, con
     rows->append(r);
   }
   return true;
+}
+
+bool readProtocol(const Scope& scope, const QString& bimester, QList<ProtocolRow>* rows, QString* error) {
+  return readProtocol(scope.db(), scope.unit, scope.year, bimester, rows, error);
 }
 
 textprint::TextDocument protocolDocument(const QString& year, const QString& bimester, const QDate& today,
@@ -407,8 +408,8 @@ bool TFrm_SENHA_PRO::visualizar() {
     showInfo(noProtocolMessage());
     return false;
   }
-  previewText(protocolDocument(year_, bimester, QDate::currentDate(), protocol), this);
-  return true;
+  return print::showDocument(print::Printable::text(protocolDocument(year_, bimester, QDate::currentDate(), protocol)),
+                             print::ShowMode::Preview, this);
 }
 
 }  // namespace uxa::core

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/forms/registerform.h"
+#include "core/scope.h"
 #include "platform/textprint/textdocument.h"
 
 class QComboBox;
@@ -33,6 +34,9 @@ struct ProtocolRow {
 // False with the database's text on failure.
 bool readProtocol(QSqlDatabase db, const QString& unit, const QString& year, const QString& bimester,
                   QList<ProtocolRow>* rows, QString* error = nullptr);
+
+// The same for the scope's unit and year.
+bool readProtocol(const Scope& scope, const QString& bimester, QList<ProtocolRow>* rows, QString* error = nullptr);
 
 // The printed protocol list: the heading on lines 1 to 6 (the date only on
 // the first page), one submission per line from line 7 to line 58, a new page

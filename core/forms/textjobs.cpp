@@ -1,30 +1,17 @@
 #include "core/forms/textjobs.h"
 
-#include "platform/messages/messages.h"
-#include "platform/report/preview.h"
-#include "platform/textprint/textoutput.h"
+#include "core/print/show.h"
 
 namespace uxa::core {
 
-namespace {
-TextPrinter& installedPrinter() {
-  static TextPrinter printer;
-  return printer;
-}
-}  // namespace
-
 void previewText(const textprint::TextDocument& doc, QWidget* parent, const QString& title) {
-  uxa::report::PreviewDialog dialog(textprint::toPageModel(doc), parent);
-  dialog.setObjectName(QStringLiteral("textPreview"));
-  dialog.setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização de impressão") : title);
-  uxa::runModal(&dialog);
+  print::showDocument(print::Printable::text(doc).setTitle(title), print::ShowMode::Preview, parent);
 }
 
-void setTextPrinter(TextPrinter printer) { installedPrinter() = std::move(printer); }
+void setTextPrinter(TextPrinter printer) { print::setTextPrinter(std::move(printer)); }
 
 bool printText(const textprint::TextDocument& doc, QWidget* parent) {
-  if (installedPrinter()) return installedPrinter()(doc);
-  return textprint::print(doc, parent);
+  return print::showDocument(print::Printable::text(doc), print::ShowMode::Print, parent);
 }
 
 }  // namespace uxa::core

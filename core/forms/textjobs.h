@@ -15,7 +15,8 @@ void previewText(const textprint::TextDocument& doc, QWidget* parent = nullptr,
                  const QString& title = QString());
 
 // How pages are printed without a preview: the default printer unless a
-// printer was installed (tests install one that keeps the pages).
+// printer was installed (tests install one that keeps the pages). The same
+// printer serves every text document shown through core/print/show.h.
 using TextPrinter = std::function<bool(const textprint::TextDocument& doc)>;
 void setTextPrinter(TextPrinter printer);  // empty: the default printer
 

@@ -135,4 +135,25 @@ QString TextDocument::pageText(int index) const {
   return page(index).text(lines_);
 }
 
+QString dumpText(const TextDocument& doc) {
+  QString out;
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    out += QStringLiteral("page %1\n").arg(i + 1);
+    const TextPage& page = doc.page(i);
+    const QStringList lines = page.text(doc.linesPerPage()).split(QLatin1Char('\n'));
+    for (int l = 0; l < lines.size(); ++l)
+      out += QStringLiteral("%1|").arg(l + 1, 2, 10, QLatin1Char('0')) + lines[l] + QLatin1Char('\n');
+    for (const TextRun& run : page.runs) {
+      QStringList marks;
+      if (run.bold) marks << QStringLiteral("bold");
+      if (run.pitch != Pitch::Cpi10) marks << QStringLiteral("%1cpi").arg(static_cast<int>(run.pitch));
+      if (!marks.isEmpty())
+        out += marks.join(QLatin1Char(' ')) + QStringLiteral(" L%1C%2\n").arg(run.line).arg(run.column);
+    }
+    for (const VerticalLine& v : page.verticalLines)
+      out += QStringLiteral("vline C%1 L%2-L%3\n").arg(v.column).arg(v.fromLine).arg(v.toLine);
+  }
+  return out;
+}
+
 }  // namespace uxa::textprint

@@ -86,4 +86,11 @@ class TextDocument {
   int current_ = 0;
 };
 
+// The pages as plain text for comparing with a reviewed copy: each page
+// starts with "page <n>", then its text line by line, each line prefixed
+// with its number ("07|"), up to the last line that holds text; then one
+// line per run printed in bold or compressed ("bold L5C1", "17cpi L9C3") and
+// one per vertical line ("vline C40 L7-L60").
+QString dumpText(const TextDocument& doc);
+
 }  // namespace uxa::textprint

@@ -22,7 +22,7 @@ QString at(std::initializer_list<std::pair<int, QString>> parts) {
 
 BoletimRow row(const char* code, const char* subject, const char* teacher, const char* bim, QVariant grade,
                QVariant recovery = QVariant(), QVariant absences = QVariant()) {
-  return BoletimRow{code, subject, teacher, bim, grade, recovery, absences};
+  return BoletimRow::of(code, subject, teacher, bim, grade, recovery, absences);
 }
 
 const QString kRule = QString(76, '=');

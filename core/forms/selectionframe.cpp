@@ -1,0 +1,252 @@
+#include "core/forms/selectionframe.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/textfiles.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+using print::Choice;
+
+namespace {
+
+SelectionFrame::FileAsker& fileAsker() {
+  static SelectionFrame::FileAsker asker;
+  return asker;
+}
+
+QString askFile(QWidget* parent, bool save, const QString& folder) {
+  if (fileAsker()) return fileAsker()(save, folder);
+  if (save)
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Gravar"), folder, QStringLiteral("*.OBS (*.BOL)"));
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Abrir"), folder, QStringLiteral("*.BOL (*.BOL)"));
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+void SelectionFrame::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
+
+SelectionFrame::SelectionFrame(const Scope& scope, const FrameConfig& config, QWidget* owner)
+    : ProgramForm(owner), scope_(scope), config_(config) {
+  buildControls();
+  QStringList series = config_.fixedSeries;
+  if (series.isEmpty()) {
+    QString error;
+    if (!print::readSeries(scope_, config_.serieList, &series, &error)) showError(error);
+  }
+  serbox_->addItems(series);
+  turbox_->addItems(config_.classLetters);
+  if (config_.defaultChoice != Choice::None) choose(config_.defaultChoice);
+}
+
+void SelectionFrame::buildControls() {
+  auto* layout = new QVBoxLayout(this);
+  auto* choices = new QHBoxLayout;
+  r1_ = new QRadioButton(QStringLiteral("SÉRIE"), this);
+  r1_->setObjectName(QStringLiteral("R1"));
+  r2_ = new QRadioButton(QStringLiteral("TURMA"), this);
+  r2_->setObjectName(QStringLiteral("R2"));
+  r3_ = new QRadioButton(QStringLiteral("RGM"), this);
+  r3_->setObjectName(QStringLiteral("R3"));
+  auto* group = new QButtonGroup(this);
+  for (QRadioButton* r : {r1_, r2_, r3_}) {
+    group->addButton(r);
+    choices->addWidget(r);
+  }
+  choices->addStretch(1);
+  layout->addLayout(choices);
+  connect(r1_, &QRadioButton::clicked, this, [this] { choose(Choice::Serie); });
+  connect(r2_, &QRadioButton::clicked, this, [this] { choose(Choice::Turma); });
+  connect(r3_, &QRadioButton::clicked, this, [this] { choose(Choice::Rgm); });
+
+  auto* boxes = new QGridLayout;
+  serbox_ = new QComboBox(this);
+  serbox_->setObjectName(QStringLiteral("serbox"));
+  turbox_ = new QComboBox(this);
+  turbox_->setObjectName(QStringLiteral("TURBOX"));
+  bimbox_ = new QComboBox(this);
+  bimbox_->setObjectName(QStringLiteral("BIMBOX"));
+  bimbox_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                     QStringLiteral("5")});
+  edit1_ = new QLineEdit(this);
+  edit1_->setObjectName(QStringLiteral("Edit1"));
+  const struct {
+    const char* caption;
+    QWidget* box;
+  } rows[] = {{"Série", serbox_}, {"Turma", turbox_}, {"Bimestre", bimbox_}, {"RGM", edit1_}};
+  int column = 0;
+  for (const auto& row : rows) {
+    boxes->addWidget(new QLabel(QString::fromUtf8(row.caption), this), 0, column);
+    boxes->addWidget(row.box, 1, column++);
+  }
+  layout->addLayout(boxes);
+
+  auto* buttons = new QHBoxLayout;
+  QPushButton* checa = button(this, QStringLiteral("CHECA"), QStringLiteral("Consultar"));
+  printa_ = button(this, QStringLiteral("PRINTA"), QStringLiteral("Visualizar"));
+  verpri_ = button(this, QStringLiteral("verpri"), QStringLiteral("Imprimir"));
+  QPushButton* sair = button(this, config_.leaveButton, QStringLiteral("Sair"));
+  for (QPushButton* b : {checa, printa_, verpri_, sair}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  printa_->hide();
+  verpri_->hide();
+  connect(checa, &QPushButton::clicked, this, [this] { search(); });
+  connect(printa_, &QPushButton::clicked, this, [this] { previewDocument(); });
+  connect(verpri_, &QPushButton::clicked, this, [this] { printDocument(); });
+  connect(sair, &QPushButton::clicked, this, [this] { close(); });
+
+  panel_ = new QWidget(this);
+  panel_->setObjectName(QStringLiteral("framePanel"));
+  layout->addWidget(panel_);
+
+  if (config_.observation) {
+    mobs_ = new QPlainTextEdit(this);
+    mobs_->setObjectName(QStringLiteral("MOBS"));
+    layout->addWidget(mobs_, 1);
+    auto* obsButtons = new QHBoxLayout;
+    QPushButton* novo = button(this, QStringLiteral("FlatButton1"), QStringLiteral("Novo"));
+    QPushButton* abrir = button(this, QStringLiteral("fbtn_abrir"), QStringLiteral("Abrir"));
+    QPushButton* gravar = button(this, QStringLiteral("fbtn_gravar"), QStringLiteral("Gravar"));
+    for (QPushButton* b : {novo, abrir, gravar}) obsButtons->addWidget(b);
+    obsButtons->addStretch(1);
+    layout->addLayout(obsButtons);
+    connect(novo, &QPushButton::clicked, this, [this] { newObservation(); });
+    // A cancelled dialog gives no name: nothing is read or written.
+    connect(abrir, &QPushButton::clicked, this, [this] {
+      const QString path = askFile(this, false, scope_.workDir);
+      if (!path.isEmpty()) loadObservation(path);
+    });
+    connect(gravar, &QPushButton::clicked, this, [this] {
+      const QString path = askFile(this, true, scope_.workDir);
+      if (!path.isEmpty()) saveObservation(path);
+    });
+  } else {
+    layout->addStretch(1);
+  }
+}
+
+void SelectionFrame::choose(Choice choice) {
+  choice_ = choice;
+  // Which boxes each choice clears and enables; the others are disabled.
+  struct Row {
+    Choice choice;
+    QRadioButton* radio;
+    bool clearSerie, clearTurma;
+    bool serie, turma, rgm;
+    QWidget* focus;
+  };
+  const Row table[] = {
+      {Choice::Serie, r1_, false, true, true, false, false, serbox_},
+      {Choice::Turma, r2_, false, false, true, true, false, turbox_},
+      {Choice::Rgm, r3_, true, true, false, false, true, bimbox_},
+  };
+  for (const Row& row : table) {
+    if (row.choice != choice) continue;
+    row.radio->setChecked(true);
+    if (row.clearSerie) serbox_->setCurrentIndex(-1);
+    if (row.clearTurma) turbox_->setCurrentIndex(-1);
+    edit1_->clear();
+    serbox_->setEnabled(row.serie);
+    turbox_->setEnabled(row.turma);
+    edit1_->setEnabled(row.rgm);
+    bimbox_->setEnabled(true);
+    row.focus->setFocus();
+  }
+}
+
+print::Selection SelectionFrame::selection() const {
+  print::Selection s;
+  s.choice = choice_;
+  s.serie = serbox_->currentText();
+  s.turma = turbox_->currentText();
+  s.bimestre = bimbox_->currentText();
+  s.rgm = print::selectionRgm(edit1_->text(), config_.rgmReading);
+  return s;
+}
+
+bool SelectionFrame::search() {
+  searched_ = selection();
+  QString error;
+  if (!print::readSelectedStudents(scope_, searched_, config_.filter, &students_, &error)) {
+    showError(error);
+    return false;
+  }
+  if (searched_.choice == Choice::Rgm && config_.rgmCopiesClass && !students_.isEmpty()) {
+    serbox_->setCurrentText(students_.first().serie);
+    turbox_->setCurrentText(students_.first().turma);
+    searched_.serie = students_.first().serie;
+    searched_.turma = students_.first().turma;
+  }
+  if (!readDocument(searched_, &error)) {
+    showError(error);
+    return false;
+  }
+  printa_->show();
+  verpri_->show();
+  return true;
+}
+
+bool SelectionFrame::readDocument(const print::Selection&, QString*) { return true; }
+
+void SelectionFrame::hideOutputButtons() {
+  printa_->hide();
+  verpri_->hide();
+}
+
+bool SelectionFrame::showOutput(print::ShowMode mode) {
+  hideOutputButtons();
+  return print::showDocument(buildDocument(searched_, observation(), printDate()), mode, this);
+}
+
+bool SelectionFrame::previewDocument() { return showOutput(print::ShowMode::Preview); }
+bool SelectionFrame::printDocument() { return showOutput(print::ShowMode::Print); }
+
+void SelectionFrame::newObservation() {
+  if (mobs_) mobs_->clear();
+}
+
+QString SelectionFrame::observation() const { return mobs_ ? mobs_->toPlainText() : QString(); }
+
+bool SelectionFrame::loadObservation(const QString& path) {
+  const std::optional<QStringList> lines = readTextFile(path);
+  if (!lines) {
+    showError(QStringLiteral("Não foi possível abrir o arquivo ") + path);
+    return false;
+  }
+  if (mobs_) mobs_->setPlainText(lines->join(QLatin1Char('\n')));
+  return true;
+}
+
+bool SelectionFrame::saveObservation(const QString& path) {
+  QString target = path;
+  if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".BOL");
+  const QString text = observation();
+  const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  if (!writeTextFile(target, lines)) {
+    showError(QStringLiteral("Não foi possível gravar o arquivo ") + target);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace uxa::core

@@ -1,0 +1,124 @@
+#pragma once
+// The frame of the report forms: choose a whole série ("SÉRIE"), one class
+// ("TURMA") or one student ("RGM") and a bimester, search, then preview or
+// print the form's document; an observation text typed or kept in *.BOL
+// files prints on every document of the run.
+//
+// Each report form derives from SelectionFrame, hands it a FrameConfig
+// (which séries and class letters it offers, the default choice, which
+// enrolments it leaves out, how it reads the student number, whether an
+// "RGM" search copies the student's série and class back) and supplies the
+// read and build steps of its document. The preview and print buttons stay
+// hidden until a search has run and hide again when used, so every preview
+// or print follows its own search.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/print/printable.h"
+#include "core/print/selection.h"
+#include "core/print/show.h"
+#include "core/scope.h"
+#include "core/shell/programs.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace uxa::core {
+
+struct FrameConfig {
+  print::SerieList serieList = print::SerieList::All;
+  // When not empty, the série box offers these and the unit's séries are not read.
+  QStringList fixedSeries;
+  QStringList classLetters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                           QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H")};
+  print::Choice defaultChoice = print::Choice::None;
+  print::StudentFilter filter;
+  print::RgmReading rgmReading = print::RgmReading::AsTyped;
+  bool rgmCopiesClass = false;  // "RGM": the série and class boxes take the student's
+  bool observation = true;      // the form has the observation text
+  QString leaveButton = QStringLiteral("SpeedButton4");
+};
+
+class SelectionFrame : public ProgramForm {
+  Q_OBJECT
+ public:
+  SelectionFrame(const Scope& scope, const FrameConfig& config, QWidget* owner = nullptr);
+
+  const Scope& scope() const { return scope_; }
+  const FrameConfig& config() const { return config_; }
+
+  // The radio buttons R1, R2, R3: clear, enable and disable the boxes.
+  void choose(print::Choice choice);
+  print::Choice choice() const { return choice_; }
+  // What the boxes say now (the student number read as the form reads it).
+  print::Selection selection() const;
+
+  // "Consultar": the selected students, then the form's own reading. Shows
+  // the preview and print buttons; false (a message shown) on failure.
+  bool search();
+  const QList<print::SelectedStudent>& students() const { return students_; }
+
+  // "Visualizar" and "Imprimir": hide both buttons, then build and show.
+  bool previewDocument();
+  bool printDocument();
+
+  // The observation text: "Novo", and the files behind "Abrir" and "Gravar"
+  // (Windows-1252, CR LF; a name without extension gets ".BOL").
+  void newObservation();
+  bool loadObservation(const QString& path);
+  bool saveObservation(const QString& path);
+  QString observation() const;
+
+  // How "Abrir" and "Gravar" ask for a file name (tests answer without a
+  // dialog); empty: the file dialogs.
+  using FileAsker = std::function<QString(bool save, const QString& folder)>;
+  static void setFileAsker(FileAsker asker);
+
+  // The date documents print (today unless set).
+  void setPrintDate(const QDate& date) { printDate_ = date; }
+  QDate printDate() const { return printDate_.isValid() ? printDate_ : QDate::currentDate(); }
+
+ protected:
+  // The form's reading after the students (grades, grid...); false with the
+  // database's text on failure.
+  virtual bool readDocument(const print::Selection& selection, QString* error);
+  // The form's document of the students found by the last search.
+  virtual print::Printable buildDocument(const print::Selection& selection, const QString& observation,
+                                         const QDate& printDate) = 0;
+
+  // The panel where a form adds controls of its own.
+  QWidget* panel() const { return panel_; }
+
+ private:
+  void buildControls();
+  bool showOutput(print::ShowMode mode);
+  void hideOutputButtons();
+
+  Scope scope_;
+  FrameConfig config_;
+  print::Choice choice_ = print::Choice::None;
+  QList<print::SelectedStudent> students_;
+  print::Selection searched_;
+  QDate printDate_;
+
+  QWidget* panel_ = nullptr;
+  QRadioButton* r1_ = nullptr;
+  QRadioButton* r2_ = nullptr;
+  QRadioButton* r3_ = nullptr;
+  QComboBox* serbox_ = nullptr;
+  QComboBox* turbox_ = nullptr;
+  QComboBox* bimbox_ = nullptr;
+  QLineEdit* edit1_ = nullptr;
+  QPushButton* printa_ = nullptr;
+  QPushButton* verpri_ = nullptr;
+  QPlainTextEdit* mobs_ = nullptr;
+};
+
+}  // namespace uxa::core

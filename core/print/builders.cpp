@@ -1,0 +1,95 @@
+#include "core/print/builders.h"
+
+namespace uxa::core::print {
+
+using namespace uxa::report;
+
+HeadingElements addSchoolHeading(Band* band, const SchoolHeading& school, const HeadingLayout& layout) {
+  HeadingElements added;
+  if (!layout.logo.isEmpty() && !school.logo.isNull())
+    added.logo = band->addImage(layout.logoName, layout.logo, school.logo);
+  if (!layout.name.isEmpty()) {
+    added.name = band->addLabel(layout.nameName, layout.name, school.name);
+    added.name->setBold(true);
+    added.name->setFontSize(layout.nameSize);
+  }
+  if (!layout.timbre.isEmpty() && !school.timbre.isEmpty()) {
+    added.timbre = band->addRichText(layout.timbreName, layout.timbre);
+    if (!added.timbre->setRtf(school.timbre)) added.timbre->setPlainText(QString::fromLatin1(school.timbre));
+  }
+  return added;
+}
+
+Label* addTitle(Band* band, const QString& name, const QRectF& rect, const QString& text, double pointSize) {
+  Label* title = band->addLabel(name, rect, text);
+  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  title->setBold(true);
+  title->setFontSize(pointSize);
+  return title;
+}
+
+void addDatePageLine(Band* band, double y, double pageX) {
+  band->addLabel(QStringLiteral("QRLabelData"), QRectF(0, y, 12, 5), QStringLiteral("DATA"));
+  band->addSystemField(QStringLiteral("QRSysData"), QRectF(13, y, 30, 5), QStringLiteral("{date}"));
+  band->addLabel(QStringLiteral("QRLabelPag"), QRectF(pageX, y, 12, 5), QStringLiteral("PAG."));
+  band->addSystemField(QStringLiteral("QRSysPag"), QRectF(pageX + 13, y, 20, 5), QStringLiteral("{page}"));
+}
+
+QList<QRectF> ColumnTable::boxes(double y, double height) const {
+  QList<QRectF> list;
+  double x = left;
+  for (const Column& c : columns) {
+    list << QRectF(x, y, c.widthMm, height);
+    x += c.widthMm + gapMm;
+  }
+  return list;
+}
+
+double ColumnTable::width() const {
+  double w = 0;
+  for (const Column& c : columns) w += c.widthMm;
+  return columns.isEmpty() ? 0 : w + gapMm * (columns.size() - 1);
+}
+
+QList<Label*> addColumnTitles(Band* band, const ColumnTable& table, double y, double height) {
+  QList<Label*> labels;
+  const QList<QRectF> boxes = table.boxes(y, height);
+  for (int i = 0; i < table.columns.size(); ++i) {
+    const Column& c = table.columns[i];
+    Label* l = band->addLabel(c.titleName.isEmpty() ? c.field : c.titleName, boxes[i], c.title);
+    l->setBold(true);
+    l->setAlignment(c.alignment | Qt::AlignTop);
+    labels << l;
+  }
+  return labels;
+}
+
+QList<DataLabel*> addColumnValues(Band* band, const ColumnTable& table, double y, double height) {
+  QList<DataLabel*> labels;
+  const QList<QRectF> boxes = table.boxes(y, height);
+  for (int i = 0; i < table.columns.size(); ++i) {
+    const Column& c = table.columns[i];
+    DataLabel* l = band->addDataLabel(c.field, boxes[i], c.field);
+    l->setAlignment(c.alignment | Qt::AlignTop);
+    if (c.format) l->setFormatter(c.format);
+    labels << l;
+  }
+  return labels;
+}
+
+Label* addSignature(Band* band, const QString& name, const QRectF& rect, const QString& caption) {
+  band->addLine(name + QStringLiteral("Linha"), rect.topLeft(), rect.topRight());
+  Label* l = band->addLabel(name, rect.adjusted(0, 0.5, 0, 0), caption);
+  l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  return l;
+}
+
+Memo* addObservation(Band* band, const QString& name, const QRectF& rect, const QString& text, double pointSize) {
+  Memo* memo = band->addMemo(name, rect);
+  memo->setWordWrap(true);
+  memo->setFontSize(pointSize);
+  memo->setText(text);
+  return memo;
+}
+
+}  // namespace uxa::core::print

@@ -1,0 +1,33 @@
+#include "core/print/printable.h"
+
+#include "platform/report/pagedump.h"
+#include "platform/textprint/textoutput.h"
+
+namespace uxa::core::print {
+
+Printable Printable::banded(std::shared_ptr<uxa::report::Report> report, std::shared_ptr<void> owned) {
+  Printable p;
+  p.report_ = std::move(report);
+  p.owned_ = std::move(owned);
+  return p;
+}
+
+Printable Printable::text(uxa::textprint::TextDocument pages) {
+  Printable p;
+  p.text_ = std::move(pages);
+  return p;
+}
+
+uxa::report::Document Printable::render(const uxa::report::RenderOptions& options) const {
+  if (text_) return uxa::textprint::toPageModel(*text_);
+  if (!report_) return {};
+  if (uxa::report::RowSource* rows = report_->master(); rows && rows->rowCount() > 0) rows->moveTo(0);
+  return report_->render(options);
+}
+
+QString Printable::dump() const {
+  if (text_) return uxa::textprint::dumpText(*text_);
+  return uxa::report::dumpDocument(render());
+}
+
+}  // namespace uxa::core::print

@@ -1,0 +1,61 @@
+#include "core/print/show.h"
+
+#include "platform/messages/messages.h"
+#include "platform/report/output.h"
+#include "platform/report/preview.h"
+#include "platform/textprint/textoutput.h"
+
+namespace uxa::core::print {
+
+namespace {
+
+TextPrinter& installedPrinter() {
+  static TextPrinter printer;
+  return printer;
+}
+
+void preview(const uxa::report::Document& pages, const Printable& doc, QWidget* parent,
+             const QString& defaultName) {
+  uxa::report::PreviewDialog dialog(pages, parent);
+  dialog.setObjectName(doc.previewName().isEmpty() ? defaultName : doc.previewName());
+  dialog.setWindowTitle(doc.title().isEmpty() ? QStringLiteral("Visualização de impressão") : doc.title());
+  uxa::runModal(&dialog);
+}
+
+bool showText(const Printable& doc, ShowMode mode, QWidget* parent, const QString& pdfPath) {
+  const uxa::textprint::TextDocument& pages = *doc.textPages();
+  switch (mode) {
+    case ShowMode::Preview:
+      preview(uxa::textprint::toPageModel(pages), doc, parent, QStringLiteral("textPreview"));
+      return true;
+    case ShowMode::Print:
+      if (installedPrinter()) return installedPrinter()(pages);
+      return uxa::textprint::print(pages, parent);
+    case ShowMode::Pdf:
+      return uxa::textprint::writePdf(pages, pdfPath);
+  }
+  return false;
+}
+
+bool showBanded(const Printable& doc, ShowMode mode, QWidget* parent, const QString& pdfPath) {
+  uxa::report::Report& report = *doc.report();
+  if (mode == ShowMode::Print) return uxa::report::printReport(report, parent);
+  bool cancelled = false;
+  const uxa::report::Document pages = uxa::report::renderWithProgress(report, parent, &cancelled);
+  if (cancelled) return false;
+  if (mode == ShowMode::Pdf) return uxa::report::writePdf(pages, pdfPath);
+  preview(pages, doc, parent, QStringLiteral("reportPreview"));
+  return true;
+}
+
+}  // namespace
+
+void setTextPrinter(TextPrinter printer) { installedPrinter() = std::move(printer); }
+
+bool showDocument(const Printable& doc, ShowMode mode, QWidget* parent, const QString& pdfPath) {
+  if (doc.isText()) return showText(doc, mode, parent, pdfPath);
+  if (doc.isBanded()) return showBanded(doc, mode, parent, pdfPath);
+  return false;
+}
+
+}  // namespace uxa::core::print

@@ -1,0 +1,267 @@
+// The report forms' selection frame: the three choices, the preview and
+// print buttons that each need a search, the observation files and the
+// students a search selects.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/forms/selectionframe.h"
+#include "core/numbers.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::core::print::Choice;
+using uxa::test::child;
+
+namespace {
+
+// A report form whose document lists the selected students and the observation.
+class StudentListFrame : public SelectionFrame {
+ public:
+  using SelectionFrame::SelectionFrame;
+  print::Selection built;
+
+ protected:
+  print::Printable buildDocument(const print::Selection& selection, const QString& observation,
+                                 const QDate& printDate) override {
+    built = selection;
+    uxa::textprint::TextDocument doc;
+    doc.print(1, 1, formatDate(printDate));
+    int line = 2;
+    for (const print::SelectedStudent& s : students())
+      doc.print(line++, 1, s.rgm + " " + s.serie + s.turma + s.chamada + " " + s.nome);
+    doc.print(line, 1, observation);
+    return print::Printable::text(doc);
+  }
+};
+
+class SelectionFrameTest : public uxa::test::FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    for (const auto& [unit, serie, grade, seq] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*, int>>{
+             {"01", "2S", "1", 2}, {"01", "1S", "1", 1}, {"01", "N1", "0", 0}, {"01", "1C", "2", 3},
+             {"02", "9S", "1", 1}})
+      exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLACODGRA, CLANUMSEQ) VALUES (?, ?, ?, ?)",
+           {unit, serie, grade, seq});
+    // unit, rgm, name, year, série, class, roll, enrolment type
+    for (const auto& [unit, rgm, name, year, serie, turma, roll, type] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*, const char*, const char*,
+                                          const char*, const char*, QVariant>>{
+             {"01", "00012", "ANA", "2026", "1S", "A", "02", QVariant()},
+             {"01", "00013", "BRUNO", "2026", "1S", "A", "01", "N"},
+             {"01", "00014", "CAIO", "2026", "1S", "B", "01", "T"},
+             {"01", "00015", "DORA", "2026", "2S", "A", "01", QVariant()},
+             {"01", "00016", "EVA", "2025", "1S", "A", "03", QVariant()},
+             {"02", "00012", "OUTRA UNIDADE", "2026", "1S", "A", "05", QVariant()}}) {
+      exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES (?, ?, ?)", {unit, rgm, name});
+      exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
+           {unit, rgm, year, serie, turma, roll, type});
+    }
+    // The student of another unit who shares the number is enrolled in unit 01's class too.
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+         "VALUES ('02', '00013', '2026', '1S', 'A', '09')");
+  }
+  void TearDown() override {
+    SelectionFrame::setFileAsker({});
+    FormTest::TearDown();
+  }
+
+  Scope scope() const {
+    Scope s;
+    s.connectionName = tdb.db().connectionName();
+    s.unit = "01";
+    s.year = "2026";
+    s.user = "ANA";
+    s.workDir = tdb.dir();
+    return s;
+  }
+  StudentListFrame* frame(const FrameConfig& config = FrameConfig()) {
+    auto* f = new StudentListFrame(scope(), config);
+    forms << QPointer<QWidget>(f);
+    f->setPrintDate(QDate(2026, 5, 4));
+    return f;
+  }
+  static QStringList rgms(const QList<print::SelectedStudent>& students) {
+    QStringList out;
+    for (const auto& s : students) out << s.rgm + "/" + s.chamada;
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(SelectionFrameTest, EachChoiceClearsEnablesAndDisablesItsBoxes) {
+  struct Case {
+    const char* radio;
+    bool serieKept, turmaKept;
+    bool serieOn, turmaOn, rgmOn;
+  };
+  const Case cases[] = {
+      {"R1", true, false, true, false, false},
+      {"R2", true, true, true, true, false},
+      {"R3", false, false, false, false, true},
+  };
+  StudentListFrame* f = frame();
+  auto* serbox = child<QComboBox>(f, "serbox");
+  auto* turbox = child<QComboBox>(f, "TURBOX");
+  auto* edit1 = child<QLineEdit>(f, "Edit1");
+  for (const Case& c : cases) {
+    serbox->setCurrentText("2S");
+    turbox->setCurrentText("C");
+    edit1->setText("123");
+    child<QRadioButton>(f, c.radio)->click();
+    EXPECT_EQ(serbox->currentText(), c.serieKept ? "2S" : "") << c.radio;
+    EXPECT_EQ(turbox->currentText(), c.turmaKept ? "C" : "") << c.radio;
+    EXPECT_EQ(edit1->text(), "") << c.radio;
+    EXPECT_EQ(serbox->isEnabled(), c.serieOn) << c.radio;
+    EXPECT_EQ(turbox->isEnabled(), c.turmaOn) << c.radio;
+    EXPECT_EQ(edit1->isEnabled(), c.rgmOn) << c.radio;
+    EXPECT_TRUE(child<QComboBox>(f, "BIMBOX")->isEnabled()) << c.radio;
+  }
+}
+
+TEST_F(SelectionFrameTest, SerieBoxOffersTheUnitsSeriesInItsOrderOrTheFormsOwnList) {
+  struct Case {
+    const char* name;
+    print::SerieList list;
+    QStringList fixed;
+    QStringList offered;
+  };
+  const Case cases[] = {
+      {"every série", print::SerieList::All, {}, {"N1", "1S", "2S", "1C"}},
+      {"no infant school", print::SerieList::PrimaryAndSecondary, {}, {"1S", "2S", "1C"}},
+      {"the form's list", print::SerieList::All, {"5S", "6S"}, {"5S", "6S"}},
+  };
+  for (const Case& c : cases) {
+    FrameConfig config;
+    config.serieList = c.list;
+    config.fixedSeries = c.fixed;
+    auto* box = child<QComboBox>(frame(config), "serbox");
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, c.offered) << c.name;
+  }
+}
+
+TEST_F(SelectionFrameTest, ASearchSelectsTheStudentsOfTheUnitAndYear) {
+  struct Case {
+    const char* name;
+    Choice choice;
+    const char* serie;
+    const char* turma;
+    const char* rgm;
+    QStringList excluded;
+    print::RgmReading reading;
+    QStringList found;
+  };
+  const auto typed = print::RgmReading::AsTyped;
+  const auto number = print::RgmReading::AsNumber;
+  const Case cases[] = {
+      {"série", Choice::Serie, "1S", "", "", {}, typed, {"00013/01", "00012/02", "00014/01"}},
+      {"série without transfers", Choice::Serie, "1S", "", "", {"T"}, typed, {"00013/01", "00012/02"}},
+      {"class", Choice::Turma, "1S", "A", "", {}, typed, {"00013/01", "00012/02"}},
+      {"class, leaving out two types", Choice::Turma, "1S", "A", "", {"T", "N"}, typed, {"00012/02"}},
+      {"student read as a number", Choice::Rgm, "", "", "12", {}, number, {"00012/02"}},
+      {"student as typed", Choice::Rgm, "", "", "12", {}, typed, {}},
+      {"no number", Choice::Rgm, "", "", "X", {}, number, {}},
+      {"nothing chosen", Choice::None, "1S", "A", "", {}, typed, {}},
+  };
+  for (const Case& c : cases) {
+    print::Selection s;
+    s.choice = c.choice;
+    s.serie = c.serie;
+    s.turma = c.turma;
+    s.rgm = print::selectionRgm(c.rgm, c.reading);
+    QList<print::SelectedStudent> students;
+    QString error;
+    ASSERT_TRUE(print::readSelectedStudents(scope(), s, {c.excluded}, &students, &error)) << error.toStdString();
+    EXPECT_EQ(rgms(students), c.found) << c.name;
+  }
+  EXPECT_EQ(print::selectionRgm(" 7 ", print::RgmReading::AsNumber), "00007");
+  EXPECT_EQ(print::selectionRgm("abc", print::RgmReading::AsNumber), "00000");
+}
+
+TEST_F(SelectionFrameTest, PreviewAndPrintEachNeedTheirOwnSearch) {
+  FrameConfig config;
+  config.defaultChoice = Choice::Turma;
+  StudentListFrame* f = frame(config);
+  auto* printa = child<QPushButton>(f, "PRINTA");
+  auto* verpri = child<QPushButton>(f, "verpri");
+  EXPECT_TRUE(child<QRadioButton>(f, "R2")->isChecked());
+  EXPECT_TRUE(printa->isHidden());
+  EXPECT_TRUE(verpri->isHidden());
+
+  child<QComboBox>(f, "serbox")->setCurrentText("1S");
+  child<QComboBox>(f, "TURBOX")->setCurrentText("A");
+  child<QPlainTextEdit>(f, "MOBS")->setPlainText("REUNIÃO DIA 10");
+  child<QPushButton>(f, "CHECA")->click();
+  EXPECT_EQ(rgms(f->students()), (QStringList{"00013/01", "00012/02"}));
+  EXPECT_FALSE(printa->isHidden());
+  EXPECT_FALSE(verpri->isHidden());
+
+  printa->click();
+  EXPECT_TRUE(printa->isHidden());
+  EXPECT_TRUE(verpri->isHidden());
+  ASSERT_EQ(runner.previews.size(), 1u);
+  EXPECT_EQ(uxa::test::previewLine(runner.previews[0].pages[0], 1), "04/05/2026");
+  EXPECT_EQ(uxa::test::previewLine(runner.previews[0].pages[0], 2), "00013 1SA01 BRUNO");
+  EXPECT_EQ(uxa::test::previewLine(runner.previews[0].pages[0], 4), QString::fromUtf8("REUNIÃO DIA 10"));
+
+  child<QPushButton>(f, "CHECA")->click();
+  verpri->click();
+  EXPECT_TRUE(printa->isHidden());
+  EXPECT_TRUE(verpri->isHidden());
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].page(0).textAt(3, 1), "00012 1SA02 ANA");
+  EXPECT_EQ(f->built.turma, "A");
+}
+
+TEST_F(SelectionFrameTest, AStudentSearchCopiesTheClassBackOnlyWhereTheFormSaysSo) {
+  for (const bool copies : {false, true}) {
+    FrameConfig config;
+    config.rgmReading = print::RgmReading::AsNumber;
+    config.rgmCopiesClass = copies;
+    StudentListFrame* f = frame(config);
+    child<QRadioButton>(f, "R3")->click();
+    child<QLineEdit>(f, "Edit1")->setText("15");
+    ASSERT_TRUE(f->search());
+    EXPECT_EQ(rgms(f->students()), QStringList{"00015/01"});
+    EXPECT_EQ(child<QComboBox>(f, "serbox")->currentText(), copies ? "2S" : "");
+    EXPECT_EQ(child<QComboBox>(f, "TURBOX")->currentText(), copies ? "A" : "");
+  }
+}
+
+TEST_F(SelectionFrameTest, ObservationIsSavedAndLoadedAsAWindowsTextFile) {
+  StudentListFrame* f = frame();
+  auto* mobs = child<QPlainTextEdit>(f, "MOBS");
+  const QString base = QDir(tdb.dir()).filePath("aviso");
+  SelectionFrame::setFileAsker([&](bool, const QString& folder) {
+    EXPECT_EQ(folder, tdb.dir());
+    return base;
+  });
+  mobs->setPlainText(QString::fromUtf8("PAIS: REUNIÃO\nDIA 10"));
+  child<QPushButton>(f, "fbtn_gravar")->click();
+  QFile file(base + ".BOL");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("PAIS: REUNI\xC3O\r\nDIA 10\r\n"));
+
+  child<QPushButton>(f, "FlatButton1")->click();  // "Novo"
+  EXPECT_EQ(mobs->toPlainText(), "");
+  SelectionFrame::setFileAsker([&](bool, const QString&) { return base + ".BOL"; });
+  child<QPushButton>(f, "fbtn_abrir")->click();
+  EXPECT_EQ(mobs->toPlainText(), QString::fromUtf8("PAIS: REUNIÃO\nDIA 10"));
+
+  // A cancelled dialog reads and writes nothing.
+  SelectionFrame::setFileAsker([](bool, const QString&) { return QString(); });
+  child<QPushButton>(f, "fbtn_abrir")->click();
+  EXPECT_EQ(mobs->toPlainText(), QString::fromUtf8("PAIS: REUNIÃO\nDIA 10"));
+  EXPECT_FALSE(f->loadObservation(base + ".XYZ"));
+  EXPECT_EQ(messages.entries.size(), 1);
+}

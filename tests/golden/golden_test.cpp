@@ -1,0 +1,201 @@
+// Golden pages: every document of the table is rendered on the small demo
+// school with a fixed print date and its page dump compared with
+// tests/golden/<document>.txt. After a deliberate change to a document, run
+// this test with UXA_UPDATE_GOLDEN=1 to rewrite the files, and review their
+// diff in the commit. Page 1 of each document is also written to
+// <build>/pages/<document>.png to look at.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <functional>
+#include <memory>
+
+#include "core/admin/reportcard.h"
+#include "core/admin/runlog.h"
+#include "core/admin/teachers.h"
+#include "core/print/printable.h"
+#include "core/scope.h"
+#include "platform/db/rowset.h"
+#include "platform/db/sql.h"
+#include "platform/report/output.h"
+#include "registers/occurrencereport.h"
+#include "tests/support/testdatabase.h"
+#include "tools/demo/demo.h"
+
+namespace {
+
+// Documents print the day they are made: every golden page is made on this one.
+const QDate kPrintDate(2026, 12, 1);
+
+// The demo school's unit 01 in a school year.
+uxa::core::Scope demoScope(QSqlDatabase db, const QString& year) {
+  uxa::core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = QStringLiteral("01");
+  scope.unitName = QStringLiteral("ESCOLA MODELO");
+  scope.year = year;
+  scope.user = QStringLiteral("ADMINISTRADOR");
+  return scope;
+}
+
+// A document built for the golden pages; what it reads is kept with it.
+struct Built {
+  uxa::core::print::Printable doc;
+  QString error;
+  std::shared_ptr<uxa::db::RowSet> rows;
+};
+
+Built failed(const QString& error) { return {{}, error, nullptr}; }
+
+Built occurrenceTypes(QSqlDatabase db) {
+  auto rows = std::make_shared<uxa::db::RowSet>();
+  QString error;
+  if (!uxa::registers::readOccurrenceTypes(demoScope(db, QStringLiteral("2026")), rows.get(), &error))
+    return failed(error);
+  return {uxa::registers::occurrenceTypesDocument(*rows, kPrintDate), QString(), rows};
+}
+
+// The report card of the student at a class position of unit 01.
+Built reportCard(QSqlDatabase db, const QString& year, const QString& serie, const QString& turma,
+                 const QString& chamada) {
+  QString name, error;
+  if (!uxa::db::forEachRow(
+          db,
+          QStringLiteral("SELECT A.ALUNOMALU FROM UXADHIS H "
+                         "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                         "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
+                         "AND H.HISNUMCHA = ?"),
+          {QStringLiteral("01"), year, serie, turma, chamada},
+          [&](const uxa::db::RowReader& r) { name = r.text(0); }, &error))
+    return failed(error);
+  if (name.isEmpty()) return failed(QStringLiteral("no student at that class position"));
+  QList<uxa::core::BoletimRow> rows;
+  if (!uxa::core::readBoletimRows(demoScope(db, year), serie, turma, chamada, &rows, &error)) return failed(error);
+  return {uxa::core::print::Printable::text(uxa::core::boletimDocument(year, serie, turma, chamada, name, rows)),
+          QString(), nullptr};
+}
+
+// A finished year with recovery grades above the grade and a bimester left at 0.
+Built reportCardFinishedYear(QSqlDatabase db) {
+  return reportCard(db, QStringLiteral("2025"), QStringLiteral("1C"), QStringLiteral("A"), QStringLiteral("02"));
+}
+
+// The current year, part of the bimesters given, one of them left at 0.
+Built reportCardCurrentYear(QSqlDatabase db) {
+  return reportCard(db, QStringLiteral("2026"), QStringLiteral("1C"), QStringLiteral("A"), QStringLiteral("01"));
+}
+
+Built protocolList(QSqlDatabase db) {
+  QList<uxa::core::ProtocolRow> rows;
+  QString error;
+  if (!uxa::core::readProtocol(demoScope(db, QStringLiteral("2026")), QStringLiteral("01"), &rows, &error))
+    return failed(error);
+  return {uxa::core::print::Printable::text(
+              uxa::core::protocolDocument(QStringLiteral("2026"), QStringLiteral("01"), kPrintDate, rows)),
+          QString(), nullptr};
+}
+
+Built runLog(QSqlDatabase db) {
+  QStringList lines;
+  QString error;
+  if (!uxa::core::runLogLines(demoScope(db, QStringLiteral("2026")), QStringLiteral("ADMINISTRADOR"),
+                              QDate(2026, 11, 1), QDate(2026, 12, 31), &lines, &error))
+    return failed(error);
+  return {uxa::core::print::Printable::text(uxa::core::runLogDocument(lines)), QString(), nullptr};
+}
+
+struct GoldenCase {
+  const char* document;  // the golden file's name, without ".txt"
+  std::function<Built(QSqlDatabase)> build;
+};
+
+// Every document of the program has its row here.
+const GoldenCase kDocuments[] = {
+    {"occurrence-types", occurrenceTypes},
+    {"report-card-text", reportCardFinishedYear},
+    {"report-card-text-current-year", reportCardCurrentYear},
+    {"teacher-protocol", protocolList},
+    {"run-log", runLog},
+};
+
+bool fillDemo(QSqlDatabase db, QString* error) {
+  return uxa::demo::generate(db, uxa::demo::Size::Small, uxa::demo::kDefaultSeed, error);
+}
+
+QString readFile(const QString& path, bool* found) {
+  QFile file(path);
+  *found = file.open(QIODevice::ReadOnly);
+  return *found ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool writeFile(const QString& path, const QString& text) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(text.toUtf8());
+  return file.commit();
+}
+
+// Where the two texts part: the first line that differs, both versions.
+std::string firstDifference(const QString& expected, const QString& actual) {
+  const QStringList a = expected.split(QLatin1Char('\n'));
+  const QStringList b = actual.split(QLatin1Char('\n'));
+  for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const QString x = i < a.size() ? a[i] : QStringLiteral("<end>");
+    const QString y = i < b.size() ? b[i] : QStringLiteral("<end>");
+    if (x != y)
+      return QStringLiteral("line %1\n  golden: %2\n  now:    %3").arg(i + 1).arg(x, y).toStdString();
+  }
+  return "no difference";
+}
+
+class GoldenPages : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  static void SetUpTestSuite() {
+    school_ = new uxa::test::TestDatabase(
+        uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed), fillDemo);
+  }
+  static void TearDownTestSuite() {
+    delete school_;
+    school_ = nullptr;
+  }
+  static uxa::test::TestDatabase* school_;
+};
+
+uxa::test::TestDatabase* GoldenPages::school_ = nullptr;
+
+// Test names and failures show the document's name.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.document; }
+
+}  // namespace
+
+TEST_P(GoldenPages, MatchTheReviewedDump) {
+  ASSERT_TRUE(school_->ok()) << school_->error().toStdString();
+  const GoldenCase& c = GetParam();
+  const Built built = c.build(school_->db());
+  ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+  const uxa::report::Document pages = built.doc.render();
+  ASSERT_GT(pages.pageCount(), 0);
+  const QString dump = built.doc.dump();
+
+  QDir().mkpath(QStringLiteral(UXA_PAGES_DIR));
+  const QString png = QStringLiteral(UXA_PAGES_DIR "/%1.png").arg(QLatin1String(c.document));
+  EXPECT_TRUE(uxa::report::savePagePng(pages, 0, png)) << png.toStdString();
+
+  const QString golden = QStringLiteral(UXA_GOLDEN_DIR "/%1.txt").arg(QLatin1String(c.document));
+  if (qEnvironmentVariableIntValue("UXA_UPDATE_GOLDEN") == 1) {
+    ASSERT_TRUE(writeFile(golden, dump)) << golden.toStdString();
+    return;
+  }
+  bool found = false;
+  const QString expected = readFile(golden, &found);
+  ASSERT_TRUE(found) << golden.toStdString() << " is missing: run with UXA_UPDATE_GOLDEN=1 and review it";
+  EXPECT_TRUE(expected == dump) << c.document << ": " << firstDifference(expected, dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(kDocuments),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+                           return QString::fromLatin1(info.param.document).remove(QLatin1Char('-')).toStdString();
+                         });
