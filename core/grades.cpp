@@ -10,16 +10,47 @@ const QString kSemNota = QStringLiteral("-");
 
 constexpr Decimal dec(qint64 value, int decimals = 0) { return Decimal::fromParts(value, decimals); }
 
-// Sum and count of the grades among some texts.
+// The grades of the four bimesters as the means count them, and whether all
+// four are exemptions.
+using Notas = std::array<std::optional<Decimal>, 4>;
+struct Bimestral {
+  Notas notas;
+  bool dispensadas = false;
+};
+
+// From grade texts: lerNota reads them (or `ler` for the annual means).
+Bimestral deTextos(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                   std::optional<Decimal> (*ler)(const QString&) = lerNota) {
+  Bimestral b;
+  b.dispensadas = true;
+  int i = 0;
+  for (const QString* t : {&b1, &b2, &b3, &b4}) {
+    b.notas[i++] = ler(*t);
+    if (t->trimmed() != QLatin1String("D")) b.dispensadas = false;
+  }
+  return b;
+}
+
+Bimestral deValores(const Bimestres& valores) {
+  Bimestral b;
+  b.dispensadas = true;
+  for (int i = 0; i < 4; ++i) {
+    b.notas[i] = valores[i].worth();
+    if (!valores[i].isExempt()) b.dispensadas = false;
+  }
+  return b;
+}
+
+// Sum and count of the grades present.
 struct Soma {
   Decimal soma;
   int n = 0;
 };
 
-Soma somaNotas(std::initializer_list<const QString*> textos) {
+Soma somaNotas(const Notas& notas) {
   Soma s;
-  for (const QString* t : textos) {
-    if (const auto v = lerNota(*t)) {
+  for (const auto& v : notas) {
+    if (v) {
       s.soma += *v;
       ++s.n;
     }
@@ -27,30 +58,104 @@ Soma somaNotas(std::initializer_list<const QString*> textos) {
   return s;
 }
 
-QString umaCasa(Decimal v) { return formatNumber(v, u"#0.0"); }
-
-bool todasDispensadas(std::initializer_list<const QString*> textos) {
-  for (const QString* t : textos)
-    if (t->trimmed() != QLatin1String("D")) return false;
-  return true;
-}
-
 // The mean of the four bimesters that the final means start from, to one
 // decimal; four grades summing to 23.0 give 5.5. Nothing when no bimester
 // holds a grade.
-std::optional<Decimal> mediaBase(const QString& b1, const QString& b2, const QString& b3,
-                                 const QString& b4) {
-  const Soma s = somaNotas({&b1, &b2, &b3, &b4});
+std::optional<Decimal> mediaBase(const Notas& notas) {
+  const Soma s = somaNotas(notas);
   if (s.n == 0) return std::nullopt;
   if (s.n == 4 && s.soma.rounded(1) == dec(23)) return dec(55, 1);
   return s.soma.dividedBy(s.n).rounded(1);
 }
+
+Media semMedia(const Bimestral& b) { return b.dispensadas ? Media::exempt() : Media(); }
+
+// Never exempt: four exemptions give no mean.
+Media mediaBimestresDe(const Bimestral& b) {
+  const Soma s = somaNotas(b.notas);
+  if (s.n == 0) return Media();
+  return Media::of(arredondaNota(s.soma.dividedBy(s.n)));
+}
+
+Media mediaFinalDe(const Bimestral& b, std::optional<Decimal> r1, std::optional<Decimal> r2,
+                   int estagio) {
+  std::optional<Decimal> m;
+  if (estagio == 4 || estagio == 5) {
+    m = mediaBase(b.notas);
+    if (estagio == 5) {
+      if (r1) m = (m.value_or(Decimal()) + *r1).dividedBy(2);
+      if (r2) m = *r2;
+    }
+  }
+  if (m) return Media::of(arredondaNota(*m));
+  return semMedia(b);
+}
+
+Media mediaFinalBDe(const Bimestral& b, std::optional<Decimal> recuperacao, int estagio) {
+  std::optional<Decimal> m;
+  if (estagio == 4 || estagio == 5) {
+    m = mediaBase(b.notas);
+    if (estagio == 5 && recuperacao) m = (m.value_or(Decimal()) + *recuperacao).dividedBy(2);
+  }
+  if (m) return Media::of(estagio == 5 ? *m : arredondaNota(*m));
+  return semMedia(b);
+}
+
+Media notaComRecuperacaoDe(std::optional<Decimal> nota, std::optional<Decimal> recuperacao) {
+  if (recuperacao) nota = recuperacao;
+  if (!nota) return Media();
+  return Media::of(arredondaNota(*nota));
+}
+
+Decimal mediaAnualDe(const Notas& notas, std::optional<Decimal> recuperacao) {
+  const Soma s = somaNotas(notas);
+  Decimal m = s.n > 0 ? s.soma.dividedBy(s.n) : Decimal();
+  if (recuperacao) m = (m + *recuperacao).dividedBy(2);
+  return m;
+}
+
+Decimal mediaAnual4De(const Notas& notas) { return somaNotas(notas).soma.dividedBy(4); }
 
 // Reading of the annual means: the text "0,1" is the stored mark of a real
 // zero.
 std::optional<Decimal> lerNotaAnual(const QString& texto) {
   if (texto == QLatin1String("0,1")) return Decimal();
   return lerNota(texto);
+}
+
+// `semValorAprova`: the mean is "-" or "D" (no value), which approves.
+QString resultadoDe(std::optional<Decimal> v, bool semValorAprova, std::optional<Decimal> r,
+                    int estagio, const QString& flag) {
+  QString codigo = kSemNota;
+  if (estagio == 5 && r && *r > dec(59999, 4)) v = r;
+  if (v) {
+    if (*v > dec(57599, 4) && *v <= dec(10)) codigo = QStringLiteral("AP");
+    if (estagio == 4 && *v < dec(575, 2)) codigo = QStringLiteral("RE");
+    if (estagio == 5 && *v < dec(6)) codigo = QStringLiteral("RT");
+  }
+  if (flag == QLatin1String("N")) codigo = QStringLiteral("AP");
+  if (semValorAprova) codigo = QStringLiteral("AP");
+  if (flag == QLatin1String("AC")) codigo = QStringLiteral("AC");
+  return codigo;
+}
+
+QString resultadoBDe(std::optional<Decimal> v, bool dispensada, int estagio) {
+  QString codigo = kSemNota;
+  if (v) {
+    const bool aprovado = *v >= dec(5) && *v <= dec(10);
+    const bool abaixo = *v < dec(5);
+    if (estagio == 4 && abaixo) codigo = QStringLiteral("RE");
+    if (estagio == 5 && abaixo) codigo = QStringLiteral("RT");
+    if ((estagio == 4 || estagio == 5) && aprovado) codigo = QStringLiteral("AP");
+  }
+  if (dispensada) codigo = QStringLiteral("AP");
+  return codigo;
+}
+
+int estagioDe(const QString& estagio) {
+  if (estagio == QLatin1String("4")) return 4;
+  if (estagio == QLatin1String("5")) return 5;
+  return 0;
 }
 
 }  // namespace
@@ -74,98 +179,100 @@ double arredondaNota(double valor) {
   return arredondaNota(Decimal::fromDouble(valor)).toDouble();
 }
 
+Media Media::of(Decimal value) {
+  Media m;
+  m.kind_ = Kind::Value;
+  m.value_ = value.rounded(1);
+  return m;
+}
+
+Media Media::exempt() {
+  Media m;
+  m.kind_ = Kind::Exempt;
+  return m;
+}
+
+std::optional<Decimal> Media::value() const {
+  if (kind_ != Kind::Value) return std::nullopt;
+  return value_;
+}
+
+QString Media::printed() const {
+  switch (kind_) {
+    case Kind::None: return kSemNota;
+    case Kind::Exempt: return QStringLiteral("D");
+    case Kind::Value: break;
+  }
+  return formatNumber(value_, u"#0.0");
+}
+
 QString mediaBimestres(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
                        int /*bimestre*/, const QString& /*materia*/) {
-  const Soma s = somaNotas({&b1, &b2, &b3, &b4});
-  if (s.n == 0) return kSemNota;
-  return umaCasa(arredondaNota(s.soma.dividedBy(s.n)));
+  return mediaBimestresDe(deTextos(b1, b2, b3, b4)).printed();
 }
 
 QString mediaFinal(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
                    const QString& r1, const QString& r2, const QString& estagio) {
-  std::optional<Decimal> m;
-  if (estagio == QLatin1String("4") || estagio == QLatin1String("5")) {
-    m = mediaBase(b1, b2, b3, b4);
-    if (estagio == QLatin1String("5")) {
-      if (const auto r = lerNota(r1)) m = (m.value_or(Decimal()) + *r).dividedBy(2);
-      if (const auto r = lerNota(r2)) m = *r;
-    }
-  }
-  if (m) return umaCasa(arredondaNota(*m));
-  return todasDispensadas({&b1, &b2, &b3, &b4}) ? QStringLiteral("D") : kSemNota;
+  return mediaFinalDe(deTextos(b1, b2, b3, b4), lerNota(r1), lerNota(r2), estagioDe(estagio)).printed();
 }
 
 QString mediaFinalB(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
                     const QString& recuperacao, int estagio) {
-  std::optional<Decimal> m;
-  if (estagio == 4 || estagio == 5) {
-    m = mediaBase(b1, b2, b3, b4);
-    if (estagio == 5) {
-      if (const auto r = lerNota(recuperacao)) m = (m.value_or(Decimal()) + *r).dividedBy(2);
-    }
-  }
-  if (m) return umaCasa(estagio == 5 ? *m : arredondaNota(*m));
-  return todasDispensadas({&b1, &b2, &b3, &b4}) ? QStringLiteral("D") : kSemNota;
+  return mediaFinalBDe(deTextos(b1, b2, b3, b4), lerNota(recuperacao), estagio).printed();
 }
 
 QString notaComRecuperacao(const QString& nota, const QString& recuperacao) {
-  std::optional<Decimal> v = lerNota(nota);
-  if (const auto r = lerNota(recuperacao)) v = r;
-  if (!v) return kSemNota;
-  return umaCasa(arredondaNota(*v));
+  return notaComRecuperacaoDe(lerNota(nota), lerNota(recuperacao)).printed();
 }
 
-double mediaAnual(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
-                  const QString& recuperacao) {
-  Decimal soma;
-  int n = 0;
-  for (const QString* t : {&b1, &b2, &b3, &b4}) {
-    if (const auto v = lerNotaAnual(*t)) {
-      soma += *v;
-      ++n;
-    }
-  }
-  Decimal m = n > 0 ? soma.dividedBy(n) : Decimal();
-  if (const auto r = lerNotaAnual(recuperacao)) m = (m + *r).dividedBy(2);
-  return m.toDouble();
+Decimal mediaAnual(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                   const QString& recuperacao) {
+  return mediaAnualDe(deTextos(b1, b2, b3, b4, lerNotaAnual).notas, lerNotaAnual(recuperacao));
 }
 
-double mediaAnual4(const QString& b1, const QString& b2, const QString& b3, const QString& b4) {
-  Decimal soma;
-  for (const QString* t : {&b1, &b2, &b3, &b4})
-    if (const auto v = lerNotaAnual(*t)) soma += *v;
-  return soma.dividedBy(4).toDouble();
+Decimal mediaAnual4(const QString& b1, const QString& b2, const QString& b3, const QString& b4) {
+  return mediaAnual4De(deTextos(b1, b2, b3, b4, lerNotaAnual).notas);
 }
 
 QString resultadoFinal(const QString& media, const QString& recuperacao, int estagio,
                        const QString& flag) {
-  QString codigo = kSemNota;
-  std::optional<Decimal> v = lerNota(media);
-  const auto r = lerNota(recuperacao);
-  if (estagio == 5 && r && *r > dec(59999, 4)) v = r;
-  if (v) {
-    if (*v > dec(57599, 4) && *v <= dec(10)) codigo = QStringLiteral("AP");
-    if (estagio == 4 && *v < dec(575, 2)) codigo = QStringLiteral("RE");
-    if (estagio == 5 && *v < dec(6)) codigo = QStringLiteral("RT");
-  }
-  if (flag == QLatin1String("N")) codigo = QStringLiteral("AP");
-  if (media == QLatin1String("D") || media == QLatin1String("-")) codigo = QStringLiteral("AP");
-  if (flag == QLatin1String("AC")) codigo = QStringLiteral("AC");
-  return codigo;
+  const bool semValor = media == QLatin1String("D") || media == QLatin1String("-");
+  return resultadoDe(lerNota(media), semValor, lerNota(recuperacao), estagio, flag);
 }
 
 QString resultadoFinalB(const QString& media, const QString& /*recuperacao*/, int estagio,
                         const QString& /*flag*/) {
-  QString codigo = kSemNota;
-  if (const auto v = lerNota(media)) {
-    const bool aprovado = *v >= dec(5) && *v <= dec(10);
-    const bool abaixo = *v < dec(5);
-    if (estagio == 4 && abaixo) codigo = QStringLiteral("RE");
-    if (estagio == 5 && abaixo) codigo = QStringLiteral("RT");
-    if ((estagio == 4 || estagio == 5) && aprovado) codigo = QStringLiteral("AP");
-  }
-  if (media == QLatin1String("D")) codigo = QStringLiteral("AP");
-  return codigo;
+  return resultadoBDe(lerNota(media), media == QLatin1String("D"), estagio);
+}
+
+Media mediaBimestres(const Bimestres& notas) { return mediaBimestresDe(deValores(notas)); }
+
+Media mediaFinal(const Bimestres& notas, const GradeValue& r1, const GradeValue& r2, int estagio) {
+  return mediaFinalDe(deValores(notas), r1.worth(), r2.worth(), estagio);
+}
+
+Media mediaFinalB(const Bimestres& notas, const GradeValue& recuperacao, int estagio) {
+  return mediaFinalBDe(deValores(notas), recuperacao.worth(), estagio);
+}
+
+Media notaComRecuperacao(const GradeValue& nota, const GradeValue& recuperacao) {
+  return notaComRecuperacaoDe(nota.worth(), recuperacao.worth());
+}
+
+Decimal mediaAnual(const Bimestres& notas, const GradeValue& recuperacao) {
+  return mediaAnualDe(deValores(notas).notas, recuperacao.worth());
+}
+
+Decimal mediaAnual4(const Bimestres& notas) { return mediaAnual4De(deValores(notas).notas); }
+
+QString resultadoFinal(const Media& media, const GradeValue& recuperacao, int estagio,
+                       const QString& flag) {
+  return resultadoDe(media.value(), media.kind() != Media::Kind::Value, recuperacao.worth(), estagio,
+                     flag);
+}
+
+QString resultadoFinalB(const Media& media, int estagio) {
+  return resultadoBDe(media.value(), media.kind() == Media::Kind::Exempt, estagio);
 }
 
 QString textoConselho(const QString& ano, const QString& conselho) {
@@ -185,7 +292,7 @@ QString textoConselho(const QString& ano, const QString& conselho) {
 }
 
 bool formataNota2(const QString& b1, const QString& b2, const QString& b3, const QString& b4) {
-  const Soma s = somaNotas({&b1, &b2, &b3, &b4});
+  const Soma s = somaNotas(deTextos(b1, b2, b3, b4).notas);
   if (s.n <= 2) return false;
   return s.soma.dividedBy(s.n).rounded(2) > dec(6);
 }

@@ -13,9 +13,11 @@
 // two entry screens) and any text that is not a number are no grade: neither
 // summed nor counted, and never an error.
 #include <QString>
+#include <array>
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/values.h"
 
 namespace uxa::core {
 
@@ -57,10 +59,10 @@ QString notaComRecuperacao(const QString& nota, const QString& recuperacao);
 // Annual mean, not rounded: the mean of the bimesters that hold a grade
 // (the texts "0,0" and "0,1" are real zeros), then averaged with the
 // recovery grade when there is one. 0 when nothing holds a grade.
-double mediaAnual(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
-                  const QString& recuperacao);
+Decimal mediaAnual(const QString& b1, const QString& b2, const QString& b3, const QString& b4,
+                   const QString& recuperacao);
 // Sum of the four bimester grades divided by 4 (absent grades add nothing).
-double mediaAnual4(const QString& b1, const QString& b2, const QString& b3, const QString& b4);
+Decimal mediaAnual4(const QString& b1, const QString& b2, const QString& b3, const QString& b4);
 
 // Result code of a student in a subject: "-" (no result), "AP" (approved),
 // "RE" (to recovery), "RT" (retained) or "AC" (approved by the class
@@ -71,6 +73,50 @@ QString resultadoFinal(const QString& media, const QString& recuperacao, int est
 // part.
 QString resultadoFinalB(const QString& media, const QString& recuperacao, int estagio,
                         const QString& flag);
+
+// The same rules on typed grades, for the stores and documents that read
+// grades as GradeValue. A grade counts with its worth (the stored real zero
+// 0.1 is worth 0), an exemption and no grade are not counted; the results are
+// those of the text routines above on the grades' printed texts.
+
+// The four bimester grades of a subject, bimester 1 first.
+using Bimestres = std::array<GradeValue, 4>;
+
+// A computed mean: a value, no mean (printed "-"), or exempt (printed "D",
+// when every bimester is exempt and nothing else gives a mean).
+class Media {
+ public:
+  enum class Kind { None, Value, Exempt };
+  Media() = default;
+  static Media of(Decimal value);
+  static Media exempt();
+
+  Kind kind() const { return kind_; }
+  std::optional<Decimal> value() const;
+  // "#0.0", "-" or "D".
+  QString printed() const;
+
+  friend bool operator==(const Media& a, const Media& b) {
+    return a.kind_ == b.kind_ && a.value_ == b.value_;
+  }
+
+ private:
+  Kind kind_ = Kind::None;
+  Decimal value_;
+};
+
+Media mediaBimestres(const Bimestres& notas);
+// `estagio` 4 or 5; any other stage gives no mean (or exempt).
+Media mediaFinal(const Bimestres& notas, const GradeValue& r1, const GradeValue& r2, int estagio);
+Media mediaFinalB(const Bimestres& notas, const GradeValue& recuperacao, int estagio);
+Media notaComRecuperacao(const GradeValue& nota, const GradeValue& recuperacao);
+Decimal mediaAnual(const Bimestres& notas, const GradeValue& recuperacao);
+Decimal mediaAnual4(const Bimestres& notas);
+// A mean that is no mean or exempt approves, as the texts "-" and "D" do.
+QString resultadoFinal(const Media& media, const GradeValue& recuperacao, int estagio,
+                       const QString& flag);
+// Only an exempt mean approves without a value, as the text "D" does.
+QString resultadoFinalB(const Media& media, int estagio);
 
 // The class-council paragraph for council 1 to 5 of a school year (lines
 // separated by a carriage return alone); empty for another council.

@@ -148,9 +148,62 @@ TEST(AnnualMeans, AreExactAndNeverAbort) {
   };
   for (const Case& c : cases) {
     const QStringList& g = c.grades;
-    const double got = c.four ? core::mediaAnual4(g[0], g[1], g[2], g[3])
-                              : core::mediaAnual(g[0], g[1], g[2], g[3], c.recovery);
+    const double got = (c.four ? core::mediaAnual4(g[0], g[1], g[2], g[3])
+                               : core::mediaAnual(g[0], g[1], g[2], g[3], c.recovery))
+                           .toDouble();
     EXPECT_DOUBLE_EQ(got, c.expected) << c.name;
+  }
+}
+
+// The typed routines give what the text routines give on the printed texts
+// of the same grades: a stored 0.1 is a real zero, exemptions and no grade are
+// not counted, and the typed result reads the mean as printed.
+TEST(TypedGradeMeans, AgreeWithTheTextRoutinesOnPrintedGrades) {
+  const auto g = [](const char* text) { return core::GradeValue::fromText(QString::fromUtf8(text)); };
+  const auto stored = [](qint64 tenths) {
+    return core::GradeValue::stored(core::Decimal::fromParts(tenths, 1));
+  };
+  struct Case {
+    const char* name;
+    core::Bimestres grades;
+    core::GradeValue r1;
+    core::GradeValue r2;
+  };
+  const Case cases[] = {
+      {"four grades", {{g("7,0"), g("8,0"), g("6,5"), g("9,0")}}, {}, {}},
+      {"sum of 23.0", {{g("5,3"), g("5,1"), g("5,9"), g("6,7")}}, {}, {}},
+      {"a stored real zero", {{stored(1), g("6,0"), g("6,0"), g("6,0")}}, {}, {}},
+      {"nothing", {{{}, {}, {}, {}}}, {}, {}},
+      {"all exempt", {{core::GradeValue::exempt(), core::GradeValue::exempt(),
+                      core::GradeValue::exempt(), core::GradeValue::exempt()}}, {}, {}},
+      {"one exempt", {{core::GradeValue::exempt(), g("4,0"), g("5,0"), g("5,5")}}, {}, {}},
+      {"first recovery", {{g("4,0"), g("5,0"), g("5,0"), g("4,5")}}, g("8,0"), {}},
+      {"second recovery replaces", {{g("4,0"), g("5,0"), g("5,0"), g("4,5")}}, g("3,0"), g("6,5")},
+      {"a recovery real zero", {{g("6,0"), g("5,0"), g("5,0"), g("6,0")}}, stored(1), {}},
+      {"stage 5 mean to one decimal", {{g("5,7"), g("5,8"), g("5,8"), g("5,8")}}, g("5,9"), {}},
+  };
+  for (const Case& c : cases) {
+    QString t[4];
+    for (int i = 0; i < 4; ++i) t[i] = c.grades[i].printed();
+    const QString r1 = c.r1.printed(), r2 = c.r2.printed();
+    EXPECT_EQ(core::mediaBimestres(c.grades).printed(), core::mediaBimestres(t[0], t[1], t[2], t[3])) << c.name;
+    EXPECT_EQ(core::notaComRecuperacao(c.grades[1], c.r1).printed(), core::notaComRecuperacao(t[1], r1)) << c.name;
+    EXPECT_EQ(core::mediaAnual(c.grades, c.r1), core::mediaAnual(t[0], t[1], t[2], t[3], r1)) << c.name;
+    EXPECT_EQ(core::mediaAnual4(c.grades), core::mediaAnual4(t[0], t[1], t[2], t[3])) << c.name;
+    for (int stage : {4, 5}) {
+      const core::Media final = core::mediaFinal(c.grades, c.r1, c.r2, stage);
+      const QString finalText = core::mediaFinal(t[0], t[1], t[2], t[3], r1, r2, QString::number(stage));
+      EXPECT_EQ(final.printed(), finalText) << c.name << " stage " << stage;
+      const core::Media finalB = core::mediaFinalB(c.grades, c.r1, stage);
+      const QString finalBText = core::mediaFinalB(t[0], t[1], t[2], t[3], r1, stage);
+      EXPECT_EQ(finalB.printed(), finalBText) << c.name << " stage " << stage;
+      for (const char* flag : {"S", "N", "AC"})
+        EXPECT_EQ(core::resultadoFinal(finalB, c.r1, stage, flag),
+                  core::resultadoFinal(finalBText, r1, stage, flag))
+            << c.name << " stage " << stage << " flag " << flag;
+      EXPECT_EQ(core::resultadoFinalB(final, stage), core::resultadoFinalB(finalText, r1, stage, "S"))
+          << c.name << " stage " << stage;
+    }
   }
 }
 
