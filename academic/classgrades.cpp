@@ -1,0 +1,227 @@
+#include "academic/classgrades.h"
+
+#include <algorithm>
+
+#include "core/numbers.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::academic {
+
+namespace {
+
+using uxa::core::Seat;
+
+QString gradeKey(const QString& chamada, const QString& subject, const QString& period) {
+  return Seat::normalRoll(chamada) + QLatin1Char('|') + subject.trimmed() + QLatin1Char('|') +
+         period.trimmed();
+}
+
+QString lessonKey(const QString& subject, const QString& period) {
+  return subject.trimmed() + QLatin1Char('|') + period.trimmed();
+}
+
+// The class's own filter, and the optional subject and period, on a table whose
+// columns begin with `p` ("MED", "DSP", "AUL"). Only column names go into the
+// text; the values are bound in the same order.
+struct Filter {
+  QString where;
+  QVariantList values;
+};
+
+Filter classFilter(const GradeSelection& s, const QString& unit, const QString& year,
+                   const QString& serie, const QString& turma, const QString& subject,
+                   const QString& period) {
+  Filter f;
+  f.where = QStringLiteral(" WHERE %1 = ? AND %2 = ? AND %3 = ? AND %4 = ?").arg(unit, year, serie, turma);
+  f.values = {s.classKey.unit, s.classKey.year, s.classKey.serie, s.classKey.turma};
+  if (!s.subject.trimmed().isEmpty()) {
+    f.where += QStringLiteral(" AND %1 = ?").arg(subject);
+    f.values << s.subject.trimmed();
+  }
+  if (!s.period.trimmed().isEmpty()) {
+    f.where += QStringLiteral(" AND %1 = ?").arg(period);
+    f.values << s.period.trimmed();
+  }
+  return f;
+}
+
+bool loadSeats(QSqlDatabase db, const ClassKey& k, ClassGrades* out, QString* error) {
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, H.HISTIPMAT, A.ALUNOMALU, A.ALUTIPMAT "
+                     "FROM UXADHIS H JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
+                     "ORDER BY H.HISNUMCHA"),
+      {k.unit, k.year, k.serie, k.turma},
+      [&](const db::RowReader& r) {
+        SeatRow s;
+        s.chamada = r.text(QStringLiteral("HISNUMCHA"));
+        s.rgm = r.text(QStringLiteral("HISNUMMAT"));
+        s.tipoMatricula = r.text(QStringLiteral("HISTIPMAT"));
+        s.nome = r.text(QStringLiteral("ALUNOMALU"));
+        s.tipoAluno = r.text(QStringLiteral("ALUTIPMAT"));
+        out->seats << s;
+      },
+      error);
+}
+
+bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
+  const Filter f = classFilter(s, QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"),
+                               QStringLiteral("MEDNUMSER"), QStringLiteral("MEDTIPTUR"),
+                               QStringLiteral("MEDCODMAT"), QStringLiteral("MEDDATBIM"));
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT "
+                     "FROM UXADMED") +
+          f.where,
+      f.values,
+      [&](const db::RowReader& r) {
+        GradeEntry e;
+        e.chamada = r.text(QStringLiteral("MEDNUMCHA"));
+        e.subject = r.text(QStringLiteral("MEDCODMAT"));
+        e.period = r.text(QStringLiteral("MEDDATBIM"));
+        e.stored = true;
+        e.grade = GradeValue::fromColumn(r.value(QStringLiteral("MEDVALNOT")));
+        e.recovery = GradeValue::fromColumn(r.value(QStringLiteral("MEDNOTREC")));
+        e.absences = int(r.integer(QStringLiteral("MEDFALME1")));
+        e.rgm = r.text(QStringLiteral("MEDNUMMAT"));
+        out->addGrade(e);
+      },
+      error);
+}
+
+bool loadExemptions(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
+  const Filter f = classFilter(s, QStringLiteral("DSPNUMUNI"), QStringLiteral("DSPANOLET"),
+                               QStringLiteral("DSPNUMSER"), QStringLiteral("DSPTIPTUR"),
+                               QStringLiteral("DSPCODMAT"), QStringLiteral("DSPDATBIM"));
+  return db::forEachRow(
+      db, QStringLiteral("SELECT DSPNUMCHA, DSPCODMAT, DSPDATBIM FROM UXADDSP") + f.where, f.values,
+      [&](const db::RowReader& r) {
+        out->addExemption(r.text(QStringLiteral("DSPNUMCHA")), r.text(QStringLiteral("DSPCODMAT")),
+                          r.text(QStringLiteral("DSPDATBIM")));
+      },
+      error);
+}
+
+bool loadLessons(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
+  const Filter f = classFilter(s, QStringLiteral("AULNUMUNI"), QStringLiteral("AULDATLET"),
+                               QStringLiteral("AULNUMSER"), QStringLiteral("AULTIPTUR"),
+                               QStringLiteral("AULCODMAT"), QStringLiteral("AULDATBIM"));
+  return db::forEachRow(
+      db, QStringLiteral("SELECT AULCODMAT, AULDATBIM, AULNUMDA1 FROM UXADAUL") + f.where, f.values,
+      [&](const db::RowReader& r) {
+        // A count of lessons, stored in a floating-point column.
+        out->setLessons(r.text(QStringLiteral("AULCODMAT")), r.text(QStringLiteral("AULDATBIM")),
+                        qRound(r.value(QStringLiteral("AULNUMDA1")).toDouble()));
+      },
+      error);
+}
+
+}  // namespace
+
+int SeatRow::rollNumber() const {
+  const auto n = uxa::core::parseInteger(chamada);
+  return n ? int(*n) : 0;
+}
+
+const SeatRow* ClassGrades::seat(const QString& chamada) const {
+  const QString roll = Seat::normalRoll(chamada);
+  for (const SeatRow& s : seats)
+    if (Seat::normalRoll(s.chamada) == roll) return &s;
+  return nullptr;
+}
+
+GradeEntry ClassGrades::entry(const QString& chamada, const QString& subject, const QString& period) const {
+  const QString key = gradeKey(chamada, subject, period);
+  GradeEntry e = grades_.value(key);
+  if (!e.stored) {
+    e.chamada = Seat::normalRoll(chamada);
+    e.subject = subject.trimmed();
+    e.period = period.trimmed();
+  }
+  e.exempt = exemptions_.contains(key);
+  e.lessons = lessons(subject, period);
+  return e;
+}
+
+int ClassGrades::lessons(const QString& subject, const QString& period) const {
+  return lessons_.value(lessonKey(subject, period), 0);
+}
+
+QList<GradeEntry> ClassGrades::storedEntries() const {
+  QList<GradeEntry> out;
+  for (const GradeEntry& e : grades_) out << entry(e.chamada, e.subject, e.period);
+  std::sort(out.begin(), out.end(), [](const GradeEntry& a, const GradeEntry& b) {
+    return gradeKey(a.chamada, a.subject, a.period) < gradeKey(b.chamada, b.subject, b.period);
+  });
+  return out;
+}
+
+void ClassGrades::addGrade(const GradeEntry& e) { grades_.insert(gradeKey(e.chamada, e.subject, e.period), e); }
+
+void ClassGrades::addExemption(const QString& chamada, const QString& subject, const QString& period) {
+  exemptions_.insert(gradeKey(chamada, subject, period));
+}
+
+void ClassGrades::setLessons(const QString& subject, const QString& period, int count) {
+  lessons_.insert(lessonKey(subject, period), count);
+}
+
+QString gradeSaveFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."); }
+
+bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& selection, ClassGrades* out,
+                     QString* error) {
+  *out = ClassGrades();
+  out->classKey = selection.classKey;
+  const QSqlDatabase db = scope.db();
+  return loadSeats(db, selection.classKey, out, error) && loadGradeRows(db, selection, out, error) &&
+         loadExemptions(db, selection, out, error) && loadLessons(db, selection, out, error);
+}
+
+QString gradeAuditText(const ClassKey& classKey, const GradeChange& c) {
+  return QStringLiteral(" medias bimestrais ") + classKey.auditText() + QStringLiteral(" BIM:") + c.period +
+         QStringLiteral(" Discip.:") + c.subject + QStringLiteral(" N.O:") + Seat::normalRoll(c.chamada) +
+         QStringLiteral(" NOTA:") + c.grade.storedText() + QStringLiteral(" FALTA:") + QString::number(c.absences);
+}
+
+GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeChange>& changes) {
+  GradeSaveResult result;
+  const QStringList keys = {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"), QStringLiteral("MEDNUMSER"),
+                            QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
+                            QStringLiteral("MEDDATBIM")};
+  const bool ok = db::runInTransaction(
+      scope.db(),
+      [&](QString* error) {
+        for (const GradeChange& c : changes) {
+          const db::ColumnValues columns = {
+              {QStringLiteral("MEDNUMUNI"), k.unit},
+              {QStringLiteral("MEDDATLET"), k.year},
+              {QStringLiteral("MEDNUMSER"), k.serie},
+              {QStringLiteral("MEDTIPTUR"), k.turma},
+              {QStringLiteral("MEDNUMCHA"), Seat::normalRoll(c.chamada)},
+              {QStringLiteral("MEDCODMAT"), c.subject.trimmed()},
+              {QStringLiteral("MEDDATBIM"), c.period.trimmed()},
+              {QStringLiteral("MEDVALNOT"), c.grade.columnValue()},
+              {QStringLiteral("MEDNOTREC"), c.recovery.columnValue()},
+              {QStringLiteral("MEDFALME1"), c.absences},
+              {QStringLiteral("MEDNUMMAT"), c.rgm},
+          };
+          if (!db::upsert(scope.db(), QStringLiteral("UXADMED"), columns, keys, error)) return false;
+        }
+        return true;
+      },
+      &result.error);
+  if (!ok) {
+    result.message = gradeSaveFailedMessage();
+    return result;
+  }
+  // The rows are committed: now their audit lines.
+  for (const GradeChange& c : changes)
+    scope.audit(c.auditText.isEmpty() ? gradeAuditText(k, c) : c.auditText);
+  result.ok = true;
+  result.written = int(changes.size());
+  return result;
+}
+
+}  // namespace uxa::academic

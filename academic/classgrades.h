@@ -1,0 +1,130 @@
+#pragma once
+// The grades of one class, read and written as typed rows.
+//
+// A class's grades are kept by seat (roll number), subject and period in
+// UXADMED; exemptions (UXADDSP) and lessons given (UXADAUL) sit beside them
+// under the same class. load() reads all of it for one class of a unit at
+// once, every query bound to the class's unit, year, série and turma, so
+// another unit's rows never mix in. A grade is read once into a GradeValue:
+// NULL, 0 and -1 are no grade, 0.1 the real zero.
+//
+// save() writes the changed grade rows handed to it in one transaction (all
+// or none) and, only once that transaction has committed, one audit line per
+// written row.
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include "core/scope.h"
+#include "core/values.h"
+
+namespace uxa::academic {
+
+using uxa::core::ClassKey;
+using uxa::core::GradeValue;
+
+// The pupil who holds a seat in the year (UXADHIS with UXADALU of the same unit).
+struct SeatRow {
+  QString chamada;        // roll number as stored ("07")
+  QString rgm;            // student number
+  QString nome;           // pupil's name
+  QString tipoMatricula;  // HISTIPMAT: "T" transferred
+  QString tipoAluno;      // ALUTIPMAT: "O" is left out of the class lists
+
+  // The roll number, 0 when it is not a whole number.
+  int rollNumber() const;
+  // A transferred pupil's grades are shown but neither edited nor saved.
+  bool editable() const { return tipoMatricula != QLatin1String("T"); }
+  bool listed() const { return tipoAluno != QLatin1String("O"); }
+};
+
+// One seat's grades in one subject and period.
+struct GradeEntry {
+  QString chamada;
+  QString subject;  // "001"
+  QString period;   // "01" to "06"
+  bool stored = false;  // a grade row exists
+  GradeValue grade;
+  GradeValue recovery;
+  int absences = 0;     // MEDFALME1; 0 when empty
+  QString rgm;          // MEDNUMMAT of the stored row
+  bool exempt = false;  // a UXADDSP row exempts the seat
+  int lessons = 0;      // lessons given to the class (UXADAUL); 0 when none recorded
+
+  // The grade as the documents read it: exempt when the seat is exempt.
+  GradeValue shownGrade() const { return exempt ? GradeValue::exempt() : grade; }
+};
+
+// What load() reads: a class, and optionally only one subject and/or period.
+struct GradeSelection {
+  ClassKey classKey;
+  QString subject;  // empty: every subject
+  QString period;   // empty: every period
+};
+
+class ClassGrades {
+ public:
+  ClassKey classKey;
+  QList<SeatRow> seats;  // roll-number order
+
+  // The seat of a roll number (compared in two-digit form), or null.
+  const SeatRow* seat(const QString& chamada) const;
+  // The grades of a seat in a subject and period; a seat without a stored
+  // row gives an entry with no grade, no absences, stored = false.
+  GradeEntry entry(const QString& chamada, const QString& subject, const QString& period) const;
+  // Lessons given to the class in a subject and period, 0 when none recorded.
+  int lessons(const QString& subject, const QString& period) const;
+  // The stored grade rows, in roll, subject and period order.
+  QList<GradeEntry> storedEntries() const;
+
+  // Filled by the loader.
+  void addGrade(const GradeEntry& e);
+  void addExemption(const QString& chamada, const QString& subject, const QString& period);
+  void setLessons(const QString& subject, const QString& period, int count);
+
+ private:
+  QHash<QString, GradeEntry> grades_;
+  QSet<QString> exemptions_;
+  QHash<QString, int> lessons_;
+};
+
+// One grade row to write.
+struct GradeChange {
+  QString chamada;
+  QString rgm;  // the pupil who holds the seat (MEDNUMMAT)
+  QString subject;
+  QString period;
+  GradeValue grade;
+  GradeValue recovery;
+  int absences = 0;
+  // The audit line after the user and the time; empty: the standard line
+  // (" medias bimestrais SERIE:.. TURMA:.. BIM:.. Discip.:.. N.O:.. NOTA:.. FALTA:..").
+  QString auditText;
+};
+
+struct GradeSaveResult {
+  bool ok = false;
+  int written = 0;
+  QString message;  // the message to show on failure
+  QString error;    // the database's reason
+};
+
+// The message of a failed save.
+QString gradeSaveFailedMessage();  // "Erro ao tentar gravar registro, tente mais tarde."
+
+// Reads a class's seats, grades, exemptions and lessons. False with the
+// database's reason in `error`.
+bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& selection, ClassGrades* out,
+                     QString* error = nullptr);
+
+// Writes `changes` into UXADMED (update or insert by seat, subject and
+// period) in one transaction, then one audit line per row through the scope.
+// A failure writes nothing and no audit line.
+GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& classKey,
+                           const QList<GradeChange>& changes);
+
+// The standard audit text of a changed row.
+QString gradeAuditText(const ClassKey& classKey, const GradeChange& change);
+
+}  // namespace uxa::academic

@@ -1,0 +1,196 @@
+// The class-grade store on a real database: typed grades as stored (no grade,
+// the real zero, exemptions, lessons given), one unit only, and a save that
+// writes every row or none.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "academic/classgrades.h"
+#include "platform/db/sql.h"
+#include "tests/support/printers.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::academic;
+using uxa::core::Decimal;
+using uxa::test::TestDatabase;
+
+namespace {
+
+bool exec(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
+  return uxa::db::execute(db, sql, values, error);
+}
+
+// Class 5S A of 2025 in unit 01, and a class of the same name in unit 02 that
+// holds the same student number under another name.
+bool classContent(QSqlDatabase db, QString* error) {
+  const QString alu = QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES (?, ?, ?, ?)");
+  const QString his = QStringLiteral(
+      "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+      "VALUES (?, ?, '2025', '5S', 'A', ?, ?)");
+  const QString med = QStringLiteral(
+      "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+      "MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) VALUES (?, '2025', '5S', 'A', ?, ?, ?, ?, ?, ?, ?)");
+  const QVariant null;
+  return exec(db, alu, {"01", "00001", "ANA LIMA", "N"}, error) &&
+         exec(db, alu, {"01", "00002", "BRUNO COSTA", "N"}, error) &&
+         exec(db, alu, {"01", "00003", "CAIO DIAS", "O"}, error) &&
+         exec(db, alu, {"02", "00001", "OUTRA ESCOLA", "N"}, error) &&
+         exec(db, his, {"01", "00001", "01", "N"}, error) && exec(db, his, {"01", "00002", "02", "T"}, error) &&
+         exec(db, his, {"01", "00003", "03", "N"}, error) && exec(db, his, {"02", "00001", "09", "N"}, error) &&
+         exec(db, med, {"01", "01", "001", "01", null, null, null, "00001"}, error) &&
+         exec(db, med, {"01", "02", "001", "01", 0.1, 0.0, 2, "00002"}, error) &&
+         exec(db, med, {"01", "03", "001", "01", 7.5, 8.0, 3, "00003"}, error) &&
+         exec(db, med, {"01", "01", "002", "01", -1.0, 0.0, 0, "00001"}, error) &&
+         exec(db, med, {"02", "01", "001", "01", 3.0, 0.0, 9, "00001"}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADDSP VALUES ('01', '2025', '5S', 'A', '01', '001', '02')"), {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADAUL (AULNUMUNI, AULDATLET, AULNUMSER, AULTIPTUR, AULDATBIM, "
+                                 "AULCODMAT, AULNUMDA1) VALUES (?, '2025', '5S', 'A', '01', '001', ?)"),
+              {"01", 40}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADAUL (AULNUMUNI, AULDATLET, AULNUMSER, AULTIPTUR, AULDATBIM, "
+                                 "AULCODMAT, AULNUMDA1) VALUES (?, '2025', '5S', 'A', '02', '001', ?)"),
+              {"02", 99}, error);
+}
+
+class ClassGradesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    scope.connectionName = tdb.db().connectionName();
+    scope.unit = QStringLiteral("01");
+    scope.year = QStringLiteral("2025");
+    scope.user = QStringLiteral("ANA");
+    scope.workDir = tdb.dir();
+    scope.runLog = &runLog;
+    key = scope.classKey(QStringLiteral("5s"), QStringLiteral("a"));
+  }
+  ClassGrades load(const QString& subject = {}, const QString& period = {}) {
+    ClassGrades g;
+    QString error;
+    EXPECT_TRUE(loadClassGrades(scope, {key, subject, period}, &g, &error)) << error.toStdString();
+    return g;
+  }
+  QStringList auditFile() {
+    QFile f(QDir(tdb.dir()).filePath(QStringLiteral("ANAuxa.log")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  }
+  QString row(const QString& unit, const QString& chamada, const QString& subject, const QString& period) {
+    QString out;
+    uxa::db::forEachRow(
+        tdb.db(),
+        QStringLiteral("SELECT MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT FROM UXADMED WHERE MEDNUMUNI = ? AND "
+                       "MEDDATLET = '2025' AND MEDNUMSER = '5S' AND MEDTIPTUR = 'A' AND MEDNUMCHA = ? AND "
+                       "MEDCODMAT = ? AND MEDDATBIM = ?"),
+        {unit, chamada, subject, period}, [&](const uxa::db::RowReader& r) {
+          const auto v = [&](int i) {
+            return r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString();
+          };
+          out = QStringLiteral("%1|%2|%3|%4").arg(v(0), v(1), v(2), r.text(3));
+        });
+    return out;
+  }
+
+  TestDatabase tdb{QStringLiteral("academic-classgrades"), classContent};
+  uxa::core::Scope scope;
+  QStringList runLog;
+  uxa::core::ClassKey key;
+};
+
+}  // namespace
+
+TEST_F(ClassGradesTest, SeatsComeFromTheUnitOnlyInRollOrder) {
+  const ClassGrades g = load();
+  ASSERT_EQ(g.seats.size(), 3);
+  EXPECT_EQ(g.seats[0].chamada, "01");
+  EXPECT_EQ(g.seats[0].nome, "ANA LIMA");  // not unit 02's pupil of the same number
+  EXPECT_TRUE(g.seats[0].editable());
+  EXPECT_FALSE(g.seats[1].editable());  // transferred
+  EXPECT_FALSE(g.seats[2].listed());
+  EXPECT_EQ(g.seat(QStringLiteral("3")), &g.seats[2]);
+  EXPECT_EQ(g.seat(QStringLiteral("09")), nullptr);
+}
+
+TEST_F(ClassGradesTest, GradesAreTypedOnceAsStored) {
+  const ClassGrades g = load();
+  struct Case {
+    const char* name;
+    const char* chamada;
+    const char* subject;
+    const char* period;
+    bool stored;
+    const char* grade;     // storedText()
+    const char* recovery;
+    int absences;
+    bool exempt;
+    int lessons;
+  };
+  const Case cases[] = {
+      {"NULL columns are no grade", "01", "001", "01", true, "-", "-", 0, false, 40},
+      {"0.1 is the real zero, apart from no grade", "02", "001", "01", true, "0,1", "-", 2, false, 40},
+      {"a grade and its recovery", "03", "001", "01", true, "7,5", "8,0", 3, false, 40},
+      {"a stored -1 is no grade", "01", "002", "01", true, "-", "-", 0, false, 0},
+      {"an exemption without a grade row", "01", "001", "02", false, "-", "-", 0, true, 0},
+      {"no row and no lessons recorded", "02", "003", "04", false, "-", "-", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    const GradeEntry e = g.entry(c.chamada, c.subject, c.period);
+    EXPECT_EQ(e.stored, c.stored) << c.name;
+    EXPECT_EQ(e.grade.storedText(), c.grade) << c.name;
+    EXPECT_EQ(e.recovery.storedText(), c.recovery) << c.name;
+    EXPECT_EQ(e.absences, c.absences) << c.name;
+    EXPECT_EQ(e.exempt, c.exempt) << c.name;
+    EXPECT_EQ(e.lessons, c.lessons) << c.name;
+  }
+  EXPECT_TRUE(g.entry("02", "001", "01").grade.isRealZero());
+  EXPECT_TRUE(g.entry("01", "001", "01").grade.isNone());
+  EXPECT_EQ(g.entry("01", "001", "02").shownGrade().printed(), "D");
+  EXPECT_EQ(g.storedEntries().size(), 4);  // unit 02's row is not among them
+}
+
+TEST_F(ClassGradesTest, ASelectionReadsOneSubjectAndPeriod) {
+  const ClassGrades g = load(QStringLiteral("002"), QStringLiteral("01"));
+  const QList<GradeEntry> rows = g.storedEntries();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].subject, "002");
+  EXPECT_EQ(g.seats.size(), 3);
+  EXPECT_EQ(g.lessons(QStringLiteral("001"), QStringLiteral("01")), 0);  // another subject: not read
+}
+
+TEST_F(ClassGradesTest, SaveWritesTheChangedRowsAndOneAuditLineEach) {
+  GradeChange update{QStringLiteral("3"), QStringLiteral("00003"), QStringLiteral("001"), QStringLiteral("01"),
+                     GradeValue::stored(Decimal::fromParts(95, 1)), GradeValue(), 4, QString()};
+  GradeChange insert{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("001"), QStringLiteral("03"),
+                     GradeValue::fromText(QStringLiteral("0,0")), GradeValue(), 0, QStringLiteral(" minha linha")};
+  const GradeSaveResult r = saveGrades(scope, key, {update, insert});
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(row("01", "03", "001", "01"), "9.5|0|4|00003");
+  EXPECT_EQ(row("01", "01", "001", "03"), "0.1|0|0|00001");  // the real zero stays apart from no grade
+  EXPECT_EQ(row("02", "01", "001", "01"), "3|0|9|00001");    // unit 02 untouched
+  EXPECT_TRUE(load().entry("01", "001", "03").grade.isRealZero());
+
+  const QStringList audit = auditFile();
+  ASSERT_EQ(audit.size(), 2);
+  EXPECT_TRUE(audit[0].endsWith(" medias bimestrais SERIE:5S TURMA:A BIM:01 Discip.:001 N.O:03 NOTA:9,5 FALTA:4"))
+      << audit[0].toStdString();
+  EXPECT_TRUE(audit[1].startsWith("ANA "));
+  EXPECT_TRUE(audit[1].endsWith(" minha linha"));
+  EXPECT_EQ(runLog.size(), 2);
+}
+
+TEST_F(ClassGradesTest, AFailedSaveWritesNothing) {
+  GradeChange good{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("001"), QStringLiteral("01"),
+                   GradeValue::stored(Decimal::fromInt(8)), GradeValue(), 1, QString()};
+  // A subject code longer than its column makes the second row fail.
+  GradeChange bad = good;
+  bad.subject = QStringLiteral("1234");
+  const GradeSaveResult r = saveGrades(scope, key, {good, bad});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde.");
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_EQ(row("01", "01", "001", "01"), "<null>|<null>|<null>|00001");  // still the NULL row
+  EXPECT_TRUE(load().entry("01", "001", "01").grade.isNone());
+  EXPECT_TRUE(auditFile().isEmpty());
+  EXPECT_TRUE(runLog.isEmpty());
+}
