@@ -1,0 +1,58 @@
+#pragma once
+// What the cells of an entry grid accept, without any widget.
+//
+// Each column of a grid has an edit kind. checkCell() reads what the user
+// typed into a cell of that kind and returns its normal text or the message
+// that refuses it, naming the roll number and the value:
+//   Grade    a grade in tenths with the decimal comma ("." is read as ","):
+//            one to three digits are whole points ("7" is 7,0, "10" is 10,0),
+//            digits, a comma and one more digit are points and tenths ("9,5",
+//            ",5", "0,1"); the normal text is "#0.0". Above the column's
+//            maximum (in tenths, 100 = 10,0) it is refused.
+//   Integer  a whole number from 0 to the column's maximum ("03" is 3).
+//   Code     digits only, at most the column's maximum of characters; may be empty.
+//   Mark     empty or one of the column's mark letters ("X", "E"), in capitals.
+//   ReadOnly never typed into.
+// A Grade or Integer cell without a single digit is refused: the value it
+// held stays.
+//
+// A grade cell's value as stored is the typed value itself: 0 (typed "0" or
+// "0,0") is no grade, 0,1 the real zero (see GradeValue).
+#include <QList>
+#include <QString>
+
+#include "core/values.h"
+
+namespace uxa::core {
+
+enum class CellKind { Grade, Integer, Code, Mark, ReadOnly };
+
+// One declared column of an entry grid.
+struct GridColumn {
+  QString title;
+  CellKind kind = CellKind::ReadOnly;
+  int width = 60;
+  // Grade: the largest value in tenths (100 is 10,0); Integer: the largest
+  // number; Code: the most characters.
+  int max = 0;
+  QString marks = QStringLiteral("X");  // Mark: the letters accepted
+  QString objectName;                   // the column's name, for the form's own use
+};
+
+struct CellCheck {
+  bool ok = false;
+  QString text;     // the normal text of an accepted value
+  QString message;  // why it was refused
+};
+
+// Reads `typed` as a cell of `column` in the row of roll number `chamada`.
+CellCheck checkCell(const GridColumn& column, const QString& chamada, const QString& typed);
+
+// The text a grade cell shows for a stored grade: "#0.0" of the stored value,
+// "0,0" for no grade (the stored 0).
+QString tenthsText(const GradeValue& grade);
+// The grade of a grade cell's text (0 is no grade); no grade for a text that
+// is not one.
+GradeValue tenthsValue(const QString& text);
+
+}  // namespace uxa::core
