@@ -61,6 +61,7 @@ bool KeyNavigator::eventFilter(QObject* watched, QEvent* event) {
   }
   if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Down && k != Qt::Key_Up) return false;
   if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) return false;
+  if (w->property("uxaOwnEnter").toBool()) return false;
   // A grid's cell editor: the grid moves between its cells itself.
   for (QWidget* p = w->parentWidget(); p && p != form_; p = p->parentWidget())
     if (qobject_cast<QAbstractItemView*>(p)) return false;

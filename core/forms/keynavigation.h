@@ -1,8 +1,8 @@
 #pragma once
 // Keys of the entry forms: Enter and the Down arrow move the focus to the
 // next control, the Up arrow to the previous one, Escape closes the form.
-// Multi-line text boxes and grids keep their own keys; Enter on a button
-// presses it.
+// Multi-line text boxes and grids keep their own keys, and so does a control
+// whose property "uxaOwnEnter" is true; Enter on a button presses it.
 #include <QObject>
 #include <QPointer>
 

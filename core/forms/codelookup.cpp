@@ -1,0 +1,113 @@
+#include "core/forms/codelookup.h"
+
+#include "platform/db/sql.h"
+
+namespace uxa::core {
+
+namespace {
+
+// The columns read for a row: code, label, then the fields.
+QString selectColumns(const CodeSource& s) {
+  QStringList columns = {s.codeColumn, s.labelColumn};
+  for (const auto& f : s.fields) columns << f.second;
+  return columns.join(QStringLiteral(", "));
+}
+
+CodeRow readRow(const CodeSource& s, const db::RowReader& r) {
+  CodeRow row;
+  row.code = r.text(0);
+  row.label = r.text(1);
+  for (int i = 0; i < s.fields.size(); ++i) row.fields << r.text(2 + i);
+  return row;
+}
+
+}  // namespace
+
+CodeSource subjectSource() {
+  CodeSource s;
+  s.table = QStringLiteral("UXADMAT");
+  s.unitColumn = QStringLiteral("MATNUMUNI");
+  s.codeColumn = QStringLiteral("MATCODMAT");
+  s.nameColumn = QStringLiteral("MATDESMAT");
+  s.labelColumn = QStringLiteral("MATDESMAT");
+  s.fields = {{QStringLiteral("CÓDIGO"), QStringLiteral("MATCODMAT")},
+              {QStringLiteral("DESCRIÇÃO"), QStringLiteral("MATDESMAT")},
+              {QStringLiteral("NOME REDUZIDO"), QStringLiteral("MATREDMAT")},
+              {QStringLiteral("GRAU"), QStringLiteral("MATGRAMAT")},
+              {QStringLiteral("DIVERSIFICADA OU COMUM"), QStringLiteral("MATTIPMAT")}};
+  s.panelName = QStringLiteral("PMMAT");
+  s.searchBoxName = QStringLiteral("EMATD");
+  s.closeButtonName = QStringLiteral("SpeedButton3");
+  s.prompt = QStringLiteral("DIGITE A DESCRIÇÃO DA DISCIPLINA");
+  return s;
+}
+
+CodeSource teacherSource() {
+  CodeSource s;
+  s.table = QStringLiteral("UXADPRO");
+  s.unitColumn = QStringLiteral("PRONUMUNI");
+  s.codeColumn = QStringLiteral("PRONUMCOD");
+  s.nameColumn = QStringLiteral("PRONOMPRO");
+  s.labelColumn = QStringLiteral("PRONOMRED");
+  s.fields = {{QStringLiteral("CÓDIGO"), QStringLiteral("PRONUMCOD")},
+              {QStringLiteral("NOME"), QStringLiteral("PRONOMPRO")},
+              {QStringLiteral("NOME REDUZIDO"), QStringLiteral("PRONOMRED")}};
+  s.panelName = QStringLiteral("PMPRO");
+  s.searchBoxName = QStringLiteral("EPROFD");
+  s.closeButtonName = QStringLiteral("SpeedButton4");
+  s.prompt = QStringLiteral("DIGITE A O NOME DO PROFESSOR");
+  return s;
+}
+
+QString threeDigitCode(const QString& text) {
+  const QString t = text.trimmed().left(3);
+  if (t.isEmpty()) return t;
+  return QString(3 - t.size(), QLatin1Char('0')) + t;
+}
+
+std::optional<CodeRow> findCode(QSqlDatabase db, const CodeSource& s, const QString& unit, const QString& code,
+                                QString* error) {
+  std::optional<CodeRow> found;
+  db::forEachRow(
+      db,
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+          .arg(selectColumns(s), s.table, s.unitColumn, s.codeColumn),
+      {unit, code}, [&](const db::RowReader& r) { found = readRow(s, r); }, error);
+  return found;
+}
+
+QList<CodeRow> searchCodes(QSqlDatabase db, const CodeSource& s, const QString& unit, const QString& prefix,
+                           QString* error) {
+  QList<CodeRow> rows;
+  // STARTING WITH takes the text as it is (no wildcards); the collation makes
+  // the comparison blind to case and accents.
+  db::forEachRow(
+      db,
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 COLLATE WIN_PTBR STARTING WITH ? ORDER BY 1")
+          .arg(selectColumns(s), s.table, s.unitColumn, s.nameColumn),
+      {unit, prefix}, [&](const db::RowReader& r) { rows << readRow(s, r); }, error);
+  return rows;
+}
+
+QString unknownCodeMessage() { return QStringLiteral("Não existe esse código!"); }
+
+CodeCheck checkCodeCell(QSqlDatabase db, const CodeSource& source, const QString& unit, const QString& typed) {
+  CodeCheck check;
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return check;
+  if (t == QLatin1String("0")) {
+    check.outcome = CodeCheck::Outcome::Search;
+    return check;
+  }
+  const auto row = findCode(db, source, unit, threeDigitCode(t));
+  if (!row) {
+    check.outcome = CodeCheck::Outcome::Unknown;
+    check.message = unknownCodeMessage();
+    return check;
+  }
+  check.outcome = CodeCheck::Outcome::Accepted;
+  check.row = *row;
+  return check;
+}
+
+}  // namespace uxa::core
