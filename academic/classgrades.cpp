@@ -1,6 +1,7 @@
 #include "academic/classgrades.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/numbers.h"
 #include "platform/db/sql.h"
@@ -21,29 +22,39 @@ QString lessonKey(const QString& subject, const QString& period) {
   return subject.trimmed() + QLatin1Char('|') + period.trimmed();
 }
 
-// The class's own filter, and the optional subject and period, on a table whose
-// columns begin with `p` ("MED", "DSP", "AUL"). Only column names go into the
-// text; the values are bound in the same order.
-struct Filter {
-  QString where;
-  QVariantList values;
+// A table of rows keyed by class, subject and period: its name and key columns.
+struct ClassTable {
+  const char* table;
+  const char* unit;
+  const char* year;
+  const char* serie;
+  const char* turma;
+  const char* subject;
+  const char* period;
 };
 
-Filter classFilter(const GradeSelection& s, const QString& unit, const QString& year,
-                   const QString& serie, const QString& turma, const QString& subject,
-                   const QString& period) {
-  Filter f;
-  f.where = QStringLiteral(" WHERE %1 = ? AND %2 = ? AND %3 = ? AND %4 = ?").arg(unit, year, serie, turma);
-  f.values = {s.classKey.unit, s.classKey.year, s.classKey.serie, s.classKey.turma};
+constexpr ClassTable kGrades{"UXADMED", "MEDNUMUNI", "MEDDATLET", "MEDNUMSER", "MEDTIPTUR", "MEDCODMAT", "MEDDATBIM"};
+constexpr ClassTable kExemptions{"UXADDSP", "DSPNUMUNI", "DSPANOLET", "DSPNUMSER", "DSPTIPTUR", "DSPCODMAT", "DSPDATBIM"};
+constexpr ClassTable kLessons{"UXADAUL", "AULNUMUNI", "AULDATLET", "AULNUMSER", "AULTIPTUR", "AULCODMAT", "AULDATBIM"};
+
+// Reads `columns` of the selection's rows of table `t`: the class, and the
+// subject and period when the selection names them. Only the program's own
+// names go into the text; the values are bound.
+bool readClassRows(QSqlDatabase db, const GradeSelection& s, const ClassTable& t, const QString& columns,
+                   const std::function<void(const db::RowReader&)>& row, QString* error) {
+  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
+                    .arg(columns, QLatin1String(t.table), QLatin1String(t.unit), QLatin1String(t.year),
+                         QLatin1String(t.serie), QLatin1String(t.turma));
+  QVariantList values = {s.classKey.unit, s.classKey.year, s.classKey.serie, s.classKey.turma};
   if (!s.subject.trimmed().isEmpty()) {
-    f.where += QStringLiteral(" AND %1 = ?").arg(subject);
-    f.values << s.subject.trimmed();
+    sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.subject));
+    values << s.subject.trimmed();
   }
   if (!s.period.trimmed().isEmpty()) {
-    f.where += QStringLiteral(" AND %1 = ?").arg(period);
-    f.values << s.period.trimmed();
+    sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.period));
+    values << s.period.trimmed();
   }
-  return f;
+  return db::forEachRow(db, sql, values, row, error);
 }
 
 bool loadSeats(QSqlDatabase db, const ClassKey& k, ClassGrades* out, QString* error) {
@@ -67,15 +78,9 @@ bool loadSeats(QSqlDatabase db, const ClassKey& k, ClassGrades* out, QString* er
 }
 
 bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
-  const Filter f = classFilter(s, QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"),
-                               QStringLiteral("MEDNUMSER"), QStringLiteral("MEDTIPTUR"),
-                               QStringLiteral("MEDCODMAT"), QStringLiteral("MEDDATBIM"));
-  return db::forEachRow(
-      db,
-      QStringLiteral("SELECT MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT "
-                     "FROM UXADMED") +
-          f.where,
-      f.values,
+  return readClassRows(
+      db, s, kGrades,
+      QStringLiteral("MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT"),
       [&](const db::RowReader& r) {
         GradeEntry e;
         e.chamada = r.text(QStringLiteral("MEDNUMCHA"));
@@ -92,11 +97,8 @@ bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, Q
 }
 
 bool loadExemptions(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
-  const Filter f = classFilter(s, QStringLiteral("DSPNUMUNI"), QStringLiteral("DSPANOLET"),
-                               QStringLiteral("DSPNUMSER"), QStringLiteral("DSPTIPTUR"),
-                               QStringLiteral("DSPCODMAT"), QStringLiteral("DSPDATBIM"));
-  return db::forEachRow(
-      db, QStringLiteral("SELECT DSPNUMCHA, DSPCODMAT, DSPDATBIM FROM UXADDSP") + f.where, f.values,
+  return readClassRows(
+      db, s, kExemptions, QStringLiteral("DSPNUMCHA, DSPCODMAT, DSPDATBIM"),
       [&](const db::RowReader& r) {
         out->addExemption(r.text(QStringLiteral("DSPNUMCHA")), r.text(QStringLiteral("DSPCODMAT")),
                           r.text(QStringLiteral("DSPDATBIM")));
@@ -105,11 +107,8 @@ bool loadExemptions(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, 
 }
 
 bool loadLessons(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
-  const Filter f = classFilter(s, QStringLiteral("AULNUMUNI"), QStringLiteral("AULDATLET"),
-                               QStringLiteral("AULNUMSER"), QStringLiteral("AULTIPTUR"),
-                               QStringLiteral("AULCODMAT"), QStringLiteral("AULDATBIM"));
-  return db::forEachRow(
-      db, QStringLiteral("SELECT AULCODMAT, AULDATBIM, AULNUMDA1 FROM UXADAUL") + f.where, f.values,
+  return readClassRows(
+      db, s, kLessons, QStringLiteral("AULCODMAT, AULDATBIM, AULNUMDA1"),
       [&](const db::RowReader& r) {
         // A count of lessons, stored in a floating-point column.
         out->setLessons(r.text(QStringLiteral("AULCODMAT")), r.text(QStringLiteral("AULDATBIM")),

@@ -24,39 +24,35 @@ CodeRow readRow(const CodeSource& s, const db::RowReader& r) {
 }  // namespace
 
 CodeSource subjectSource() {
-  CodeSource s;
-  s.table = QStringLiteral("UXADMAT");
-  s.unitColumn = QStringLiteral("MATNUMUNI");
-  s.codeColumn = QStringLiteral("MATCODMAT");
-  s.nameColumn = QStringLiteral("MATDESMAT");
-  s.labelColumn = QStringLiteral("MATDESMAT");
-  s.fields = {{QStringLiteral("CÓDIGO"), QStringLiteral("MATCODMAT")},
-              {QStringLiteral("DESCRIÇÃO"), QStringLiteral("MATDESMAT")},
-              {QStringLiteral("NOME REDUZIDO"), QStringLiteral("MATREDMAT")},
-              {QStringLiteral("GRAU"), QStringLiteral("MATGRAMAT")},
-              {QStringLiteral("DIVERSIFICADA OU COMUM"), QStringLiteral("MATTIPMAT")}};
-  s.panelName = QStringLiteral("PMMAT");
-  s.searchBoxName = QStringLiteral("EMATD");
-  s.closeButtonName = QStringLiteral("SpeedButton3");
-  s.prompt = QStringLiteral("DIGITE A DESCRIÇÃO DA DISCIPLINA");
-  return s;
+  return CodeSource{QStringLiteral("UXADMAT"),
+                    QStringLiteral("MATNUMUNI"),
+                    QStringLiteral("MATCODMAT"),
+                    QStringLiteral("MATDESMAT"),
+                    QStringLiteral("MATDESMAT"),
+                    {{QStringLiteral("CÓDIGO"), QStringLiteral("MATCODMAT")},
+                     {QStringLiteral("DESCRIÇÃO"), QStringLiteral("MATDESMAT")},
+                     {QStringLiteral("NOME REDUZIDO"), QStringLiteral("MATREDMAT")},
+                     {QStringLiteral("GRAU"), QStringLiteral("MATGRAMAT")},
+                     {QStringLiteral("DIVERSIFICADA OU COMUM"), QStringLiteral("MATTIPMAT")}},
+                    QStringLiteral("PMMAT"),
+                    QStringLiteral("EMATD"),
+                    QStringLiteral("SpeedButton3"),
+                    QStringLiteral("DIGITE A DESCRIÇÃO DA DISCIPLINA")};
 }
 
 CodeSource teacherSource() {
-  CodeSource s;
-  s.table = QStringLiteral("UXADPRO");
-  s.unitColumn = QStringLiteral("PRONUMUNI");
-  s.codeColumn = QStringLiteral("PRONUMCOD");
-  s.nameColumn = QStringLiteral("PRONOMPRO");
-  s.labelColumn = QStringLiteral("PRONOMRED");
-  s.fields = {{QStringLiteral("CÓDIGO"), QStringLiteral("PRONUMCOD")},
-              {QStringLiteral("NOME"), QStringLiteral("PRONOMPRO")},
-              {QStringLiteral("NOME REDUZIDO"), QStringLiteral("PRONOMRED")}};
-  s.panelName = QStringLiteral("PMPRO");
-  s.searchBoxName = QStringLiteral("EPROFD");
-  s.closeButtonName = QStringLiteral("SpeedButton4");
-  s.prompt = QStringLiteral("DIGITE A O NOME DO PROFESSOR");
-  return s;
+  return CodeSource{QStringLiteral("UXADPRO"),
+                    QStringLiteral("PRONUMUNI"),
+                    QStringLiteral("PRONUMCOD"),
+                    QStringLiteral("PRONOMPRO"),
+                    QStringLiteral("PRONOMRED"),
+                    {{QStringLiteral("CÓDIGO"), QStringLiteral("PRONUMCOD")},
+                     {QStringLiteral("NOME"), QStringLiteral("PRONOMPRO")},
+                     {QStringLiteral("NOME REDUZIDO"), QStringLiteral("PRONOMRED")}},
+                    QStringLiteral("PMPRO"),
+                    QStringLiteral("EPROFD"),
+                    QStringLiteral("SpeedButton4"),
+                    QStringLiteral("DIGITE A O NOME DO PROFESSOR")};
 }
 
 QString threeDigitCode(const QString& text) {
