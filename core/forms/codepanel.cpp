@@ -188,6 +188,9 @@ void CodePanel::build(bool tickBoxes) {
     }
     rows_ << cells;
   }
+  // The rows keep to the top left; the space left over goes below and to the right.
+  grid->setRowStretch(11, 1);
+  grid->setColumnStretch(2 * (perRow + 1), 1);
   setRows({});
 }
 
