@@ -97,7 +97,10 @@ bool EntryGridDelegate::eventFilter(QObject* object, QEvent* event) {
       emit closeEditor(editor, k == Qt::Key_Backtab ? EditPreviousItem : EditNextItem);
       return true;
     }
-  } else if (event->type() == QEvent::FocusOut && !showingMessage_) {
+  } else if (event->type() == QEvent::FocusOut) {
+    // The message box of a refused value takes the focus for a moment: the
+    // editor stays open, with what was typed, until it comes back.
+    if (showingMessage_) return true;
     if (!accept(editor, openIndex_)) {
       // Leaving a refused value drops it: the cell keeps its value.
       emit closeEditor(editor, RevertModelCache);
