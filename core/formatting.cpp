@@ -27,8 +27,6 @@ bool destaque(qint64 ano, const QString& caption) {
 
 }  // namespace
 
-QString formataNota(double valor) { return formataNota(Decimal::fromDouble(valor)); }
-
 QString formataNota(Decimal v) {
   if (v.isZero()) return QStringLiteral("-");
   if (v > dec(1999, 4)) return formatNumber(v, u"#0.0");

@@ -22,7 +22,6 @@ struct ReportLabel {
 // 0.12222 (the stored 0.1 of a real zero) "0,0"; above 0.1999 "#0.0"
 // (0.2 prints 0,2 and 10 prints 10,0); any other value an empty text.
 QString formataNota(Decimal valor);
-QString formataNota(double valor);
 
 // Absence text: 0 gives "-", a positive count "##0", a negative one "".
 QString formataFaltas(int faltas);

@@ -32,7 +32,7 @@ TEST(FormataNota, PrintsStoredGradeValues) {
       {0.15, ""},
       {0.1999, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(core::formataNota(c.value), c.expected) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(core::formataNota(core::Decimal::fromDouble(c.value)), c.expected) << c.value;
 }
 
 TEST(AbsencesAndAttendance, PrintCountsAndPercentages) {
