@@ -30,6 +30,10 @@ QString unitCodeFromInput(const QString& text) {
 
 QString invalidUnitMessage() { return QStringLiteral("Unidade invalida"); }
 
+QString notConnectedMessage(const QString& reason) {
+  return QStringLiteral("O banco de dados não está conectado: ") + reason;
+}
+
 bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
@@ -133,7 +137,15 @@ bool Tfrmpsw::locateUnit(UnitRow* unit) {
   return true;
 }
 
+bool Tfrmpsw::databaseReady() {
+  // Without a database no unit can be found: say why, not "Unidade invalida".
+  if (main_->connectionError().isEmpty()) return true;
+  showError(notConnectedMessage(main_->connectionError()));
+  return false;
+}
+
 void Tfrmpsw::unitEntered() {
+  if (!databaseReady()) return;
   UnitRow unit;
   if (!locateUnit(&unit)) {
     eduni_->clear();
@@ -145,6 +157,7 @@ void Tfrmpsw::unitEntered() {
 }
 
 void Tfrmpsw::confirm() {
+  if (!databaseReady()) return;
   UnitRow unit;
   if (!locateUnit(&unit)) {
     showError(invalidUnitMessage());

@@ -36,6 +36,8 @@ bool findUser(QSqlDatabase db, const QString& unit, const QString& password, Use
 
 // "Unidade invalida"
 QString invalidUnitMessage();
+// "O banco de dados não está conectado: " + the reason.
+QString notConnectedMessage(const QString& reason);
 
 class Tfrmpsw : public QDialog {
   Q_OBJECT
@@ -58,6 +60,7 @@ class Tfrmpsw : public QDialog {
 
  private:
   bool locateUnit(UnitRow* unit);
+  bool databaseReady();
   void finish();
 
   TMENU_REL* main_;

@@ -269,7 +269,12 @@ void TMENU_REL::lerAnoLetivo() {
   QStringList years;
   if (connectionError_.isEmpty()) {
     years = schoolYears(context().db(), &error);
-    if (!error.isEmpty()) showError(uxa::db::describeError(error));
+    if (!error.isEmpty()) {
+      // A database that opens but cannot be read (damaged, not ours) is no
+      // database to log in to: the login says so instead of offering an empty year.
+      connectionError_ = uxa::db::describeError(error);
+      showError(connectionError_);
+    }
   } else {
     // The year query is the first to need the database: say once why it cannot.
     showError(connectionError_);

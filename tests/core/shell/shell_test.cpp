@@ -420,6 +420,53 @@ TEST_F(ShellTest, UnreachableDatabaseShowsOneClearMessage) {
                                                      "arquivo do banco de dados não encontrado.")});
 }
 
+// Types a unit and a password into the login and returns the messages it showed.
+QStringList ShellTest_loginMessages(TMENU_REL& w, DrivingRunner& runner, uxa::RecordingSink& sink) {
+  sink.clear();
+  runner.driver = [&](QDialog* d) {
+    auto* eduni = d->findChild<QLineEdit*>("eduni");
+    QTest::keyClicks(eduni, "1");
+    QTest::keyClick(eduni, Qt::Key_Return);
+    d->findChild<QLineEdit*>("edsen")->setText("ABC");
+    d->findChild<QPushButton*>("FBTN_ok")->click();
+    d->findChild<QPushButton*>("Button1")->click();
+  };
+  w.openLogin();
+  runner.driver = nullptr;
+  return sink.texts();
+}
+
+TEST_F(ShellTest, AnUnreachableDatabaseIsNamedAtLoginNotAnInvalidUnit) {
+  QFile f(QDir(tdb.dir()).filePath("caminho.txt"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("/nao/existe/uxa.fdb\r\n");
+  f.close();
+  auto w = start();
+  const QStringList texts = ShellTest_loginMessages(*w, runner, sink);
+  ASSERT_FALSE(texts.isEmpty());
+  for (const QString& t : texts) {
+    EXPECT_NE(t, uxa::core::invalidUnitMessage());
+    EXPECT_TRUE(t.startsWith(QStringLiteral("O banco de dados não está conectado: "))) << t.toStdString();
+  }
+}
+
+TEST_F(ShellTest, ADamagedDatabaseNeverLeadsToALoginWithAnEmptyYear) {
+  {
+    QSqlDatabase spoil = tdb.connect("spoil");
+    QString err;
+    ASSERT_TRUE(uxa::db::execute(spoil, "ALTER TABLE UXADPAR DROP CONSTRAINT PK_UXADPAR", {}, &err)) << err.toStdString();
+    ASSERT_TRUE(uxa::db::execute(spoil, "ALTER TABLE UXADPAR DROP PARDATLET", {}, &err)) << err.toStdString();
+    spoil.close();
+  }
+  auto w = start();
+  ASSERT_FALSE(w->connectionError().isEmpty());
+  const QStringList texts = ShellTest_loginMessages(*w, runner, sink);
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_TRUE(texts.first().startsWith(QStringLiteral("O banco de dados não está conectado: "))) << texts.first().toStdString();
+  EXPECT_FALSE(w->shutdownDone());
+  EXPECT_TRUE(context().usuarioLogado.isEmpty());
+}
+
 TEST_F(ShellTest, MissingPathFileEndsTheStart) {
   QFile::remove(QDir(tdb.dir()).filePath("caminho.txt"));
   TMENU_REL w(tdb.dir());
