@@ -493,10 +493,13 @@ bool RegisterForm::remove() {
   }
   rows_.cancel();
   const QVariantMap row = currentRow();
-  const bool ok = db::deleteRow(rows_);
-  if (ok) afterDelete(row);
+  const db::SaveResult deleted = db::deleteRow(rows_);
+  if (deleted)
+    afterDelete(row);
+  else
+    showError(deleted.message);
   showListPage();
-  return ok;
+  return deleted.ok;
 }
 
 // --- audit ----------------------------------------------------------------------

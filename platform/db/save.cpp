@@ -1,7 +1,6 @@
 #include "platform/db/save.h"
 
 #include "platform/db/rowset.h"
-#include "platform/messages/messages.h"
 
 namespace uxa::db {
 
@@ -9,23 +8,26 @@ QString saveFailedMessage() { return QStringLiteral("Erro ao tentar gravar regis
 QString editFailedMessage() { return QStringLiteral("Erro ao tentar editar registro, tente mais tarde."); }
 QString addFailedMessage() { return QStringLiteral("Erro ao tentar adicionar registro, tente mais tarde."); }
 
-bool saveRows(RowSet& rows, const QString& failureMessage, QString* error) {
-  rows.post();
-  QString err;
-  if (rows.applyUpdates(&err)) return true;
+namespace {
+
+SaveResult failed(RowSet& rows, const QString& error, const QString& message) {
   rows.cancelUpdates();
-  if (error) *error = err;
-  showError(failureMessage.isEmpty() ? saveFailedMessage() : failureMessage);
-  return false;
+  return SaveResult{false, message, error};
 }
 
-bool deleteRow(RowSet& rows, const QString& failureMessage, QString* error) {
+}  // namespace
+
+SaveResult saveRows(RowSet& rows, const QString& failureMessage) {
+  rows.post();
   QString err;
-  if (rows.remove() && rows.applyUpdates(&err)) return true;
-  rows.cancelUpdates();
-  if (error) *error = err;
-  showError(failureMessage.isEmpty() ? editFailedMessage() : failureMessage);
-  return false;
+  if (rows.applyUpdates(&err)) return SaveResult{true, {}, {}};
+  return failed(rows, err, failureMessage.isEmpty() ? saveFailedMessage() : failureMessage);
+}
+
+SaveResult deleteRow(RowSet& rows, const QString& failureMessage) {
+  QString err;
+  if (rows.remove() && rows.applyUpdates(&err)) return SaveResult{true, {}, {}};
+  return failed(rows, err, failureMessage.isEmpty() ? editFailedMessage() : failureMessage);
 }
 
 }  // namespace uxa::db

@@ -1,5 +1,7 @@
 #pragma once
-// The save and delete steps shared by every editing form.
+// The save and delete steps shared by every editing form. They never show a
+// message: a failure comes back with the text the form shows and the
+// database's reason.
 #include <QString>
 
 namespace uxa::db {
@@ -13,14 +15,24 @@ QString editFailedMessage();
 // "Erro ao tentar adicionar registro, tente mais tarde."
 QString addFailedMessage();
 
+// What a save or a delete did. On failure `message` is the text for the user
+// and `error` the driver's reason; both are empty after a success.
+struct SaveResult {
+  bool ok = false;
+  QString message;
+  QString error;
+
+  explicit operator bool() const { return ok; }
+};
+
 // Posts the current row and applies every pending change (committed before it
-// returns). On failure cancels the row and the pending changes, shows
-// `failureMessage` (the form's own text, or saveFailedMessage()) and returns
-// false; nothing is half written. `error` receives the driver's reason.
-bool saveRows(RowSet& rows, const QString& failureMessage = QString(), QString* error = nullptr);
+// returns). On failure cancels the row and the pending changes (nothing is
+// half written) and returns `failureMessage` (the form's own text, or
+// saveFailedMessage()) for the form to show.
+SaveResult saveRows(RowSet& rows, const QString& failureMessage = QString());
 
 // Deletes the current row and applies at once; a failure restores the row and
-// shows editFailedMessage() (or `failureMessage`).
-bool deleteRow(RowSet& rows, const QString& failureMessage = QString(), QString* error = nullptr);
+// returns editFailedMessage() (or `failureMessage`).
+SaveResult deleteRow(RowSet& rows, const QString& failureMessage = QString());
 
 }  // namespace uxa::db

@@ -151,7 +151,7 @@ TEST_F(RowSetTest, AppliesInsertUpdateDeleteByOriginalKeyAndASecondConnectionSee
   EXPECT_EQ(countRows(other, "02"), 1);  // the other unit untouched
 }
 
-TEST_F(RowSetTest, FailingApplyWritesNothingCancelsAndShowsTheSaveMessage) {
+TEST_F(RowSetTest, FailingApplyWritesNothingCancelsAndReturnsTheSaveMessage) {
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard(&sink);
   RowSet rs;
@@ -168,10 +168,12 @@ TEST_F(RowSetTest, FailingApplyWritesNothingCancelsAndShowsTheSaveMessage) {
   rs.setValue("ALUNUMMAT", "00001");
   rs.setValue("ALUNOMALU", QStringLiteral("CHAVE REPETIDA"));
 
-  QString reason;
-  EXPECT_FALSE(uxa::db::saveRows(rs, QString(), &reason));
-  EXPECT_FALSE(reason.isEmpty());
-  EXPECT_EQ(sink.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
+  const uxa::db::SaveResult saved = uxa::db::saveRows(rs);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_FALSE(saved.error.isEmpty());
+  EXPECT_EQ(saved.message, QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."));
+  // The form shows it: the database layer shows nothing.
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join(QLatin1Char('|')).toStdString();
 
   // The row set is back to what the database holds.
   EXPECT_FALSE(rs.hasPendingUpdates());
@@ -235,6 +237,26 @@ TEST_F(RowSetTest, DeleteThroughTheSaveStepReachesTheServerAtOnce) {
   ASSERT_TRUE(uxa::db::deleteRow(rs));
   rs.close();
   EXPECT_EQ(countRows(tdb.connect("after"), "01"), 2);
+}
+
+TEST_F(RowSetTest, AFailedDeleteRestoresTheRowAndReturnsTheFormsMessage) {
+  uxa::RecordingSink sink;
+  uxa::ScopedMessageSink guard(&sink);
+  RowSet rs;
+  ASSERT_TRUE(rs.open(tdb.db(), kStudents, {"01"}));
+  rs.setUpdateTable("UXADALU", {"ALUNUMUNI", "ALUNUMMAT"});
+  // Another desktop deleted the row first.
+  ASSERT_TRUE(uxa::db::execute(tdb.connect("other"), "DELETE FROM UXADALU WHERE ALUNUMMAT = ?", {"00002"}));
+
+  ASSERT_TRUE(rs.locate("ALUNUMMAT", "00002"));
+  const uxa::db::SaveResult deleted = uxa::db::deleteRow(rs, QStringLiteral("Não foi possível excluir."));
+  EXPECT_FALSE(deleted.ok);
+  EXPECT_EQ(deleted.message, QStringLiteral("Não foi possível excluir."));
+  EXPECT_TRUE(deleted.error.contains(QStringLiteral("outro usuário"))) << deleted.error.toStdString();
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(rs.hasPendingUpdates());
+  EXPECT_EQ(rs.rowCount(), 3);
+  EXPECT_TRUE(rs.locate("ALUNUMMAT", "00002"));
 }
 
 TEST_F(RowSetTest, OuterTransactionMakesSeveralRowSetsOneSave) {
