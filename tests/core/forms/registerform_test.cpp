@@ -216,6 +216,25 @@ TEST_F(RegisterFormTest, DeletingAsksAndDeletesAtOnceOnlyOnYes) {
   EXPECT_EQ(f->deleted[0].value("ARECODARE").toString(), "02");
 }
 
+TEST_F(RegisterFormTest, AFailedDeleteShowsTheEditMessageAndKeepsTheRow) {
+  area("01", "01", "EXATAS");
+  area("01", "02", "HUMANAS");
+  auto* f = open<AreaRegister>();
+  f->rows().last();
+  // Another desktop deletes the row meanwhile.
+  ASSERT_TRUE(uxa::db::execute(tdb.connect(QStringLiteral("other")), QStringLiteral("DELETE FROM UXADARE WHERE ARECODARE = ?"),
+                               {QStringLiteral("02")}));
+  messages.answers = {uxa::MsgAnswer::Yes};
+  EXPECT_FALSE(f->remove());
+  ASSERT_EQ(messages.entries.size(), 2);
+  EXPECT_EQ(messages.entries[1].text, "Erro ao tentar editar registro, tente mais tarde.");
+  EXPECT_EQ(messages.entries[1].icon, uxa::MsgIcon::Error);
+  EXPECT_TRUE(f->deleted.isEmpty());
+  EXPECT_EQ(f->rows().rowCount(), 2);
+  EXPECT_FALSE(f->rows().hasPendingUpdates());
+  EXPECT_FALSE(f->onEditPage());
+}
+
 TEST_F(RegisterFormTest, TheSearchBoxFindsTheRowAsTheUserTypes) {
   area("01", "01", "EXATAS");
   area("01", "02", "HUMANAS");
