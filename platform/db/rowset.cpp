@@ -42,8 +42,7 @@ QDateTime toDateTime(const QVariant& v) {
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 QString normalized(const QString& s, bool caseInsensitive) {
-  QString t = s;
-  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+  const QString t = trimmedText(s);
   return caseInsensitive ? t.toUpper() : t;
 }
 
@@ -80,11 +79,7 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& value
   binds_ = values;
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!prepare(q, sql, values, error)) return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
+  if (!run(q, sql, values, error)) return false;
   const QSqlRecord rec = q.record();
   const QSet<QString> memos = memoColumns(db);
   QVector<bool> memo;
@@ -213,13 +208,7 @@ QVariant RowSet::value(int field) const {
   return r->values[field];
 }
 
-QString RowSet::text(const QString& field) const {
-  const QVariant v = value(field);
-  if (isNull(v)) return QString();
-  QString s = v.toString();
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
+QString RowSet::text(const QString& field) const { return trimmedText(value(field)); }
 
 QVariant RowSet::valueAt(int position, const QString& field) const {
   return valueAt(position, resolve(field));
@@ -535,17 +524,8 @@ bool RowSet::applyUpdates(QString* error) {
   // Only the columns of the update table are written (a query may join others).
   QString err;
   QSet<QString> tableColumns;
-  {
-    QSqlQuery cols(db_);
-    cols.setForwardOnly(true);
-    if (prepare(cols, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                     "WHERE RDB$RELATION_NAME = ?"),
-                {table_}, &err) &&
-        cols.exec()) {
-      while (cols.next()) tableColumns.insert(cols.value(0).toString().trimmed().toUpper());
-    }
-    cols.finish();
-  }
+  forEachRow(db_, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
+             {table_}, [&](const RowReader& row) { tableColumns.insert(row.text(0).trimmed().toUpper()); }, &err);
   if (tableColumns.isEmpty()) {
     if (error) *error = QStringLiteral("tabela %1 não encontrada").arg(table_);
     return false;

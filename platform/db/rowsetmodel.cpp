@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "platform/db/sql.h"
+
 namespace uxa::db {
 
 RowSetModel::RowSetModel(RowSet* rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {
@@ -66,11 +68,8 @@ QString RowSetModel::display(int field, const QVariant& v) const {
       return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QByteArray:
       return QString();
-    default: {
-      QString s = v.toString();
-      while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-      return s;
-    }
+    default:
+      return trimmedText(v);
   }
 }
 

@@ -17,14 +17,17 @@ bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, Q
   return true;
 }
 
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+  if (!prepare(query, sql, values, error)) return false;
+  if (query.exec()) return true;
+  if (error) *error = query.lastError().text();
+  return false;
+}
+
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error,
              int* rowsAffected) {
   QSqlQuery q(db);
-  if (!prepare(q, sql, values, error)) return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
+  if (!run(q, sql, values, error)) return false;
   if (rowsAffected) *rowsAffected = q.numRowsAffected();
   return true;
 }
@@ -32,23 +35,21 @@ bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QS
 QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!prepare(q, sql, values, error)) return {};
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return {};
-  }
+  if (!run(q, sql, values, error)) return {};
   QVariant v;
   if (q.next()) v = q.value(0);
   q.finish();
   return v;
 }
 
-namespace {
-
-QString rightTrimmed(QString s) {
+QString trimmedText(const QVariant& value) {
+  if (value.isNull()) return QString();
+  QString s = value.toString();
   while (s.endsWith(QLatin1Char(' '))) s.chop(1);
   return s;
 }
+
+namespace {
 
 bool isIdentifier(const QString& name) {
   if (name.isEmpty() || name.size() > 63) return false;
@@ -63,14 +64,8 @@ bool isIdentifier(const QString& name) {
 QVariant RowReader::value(int column) const { return query_.value(column); }
 QVariant RowReader::value(const QString& column) const { return query_.value(column); }
 bool RowReader::isNull(const QString& column) const { return query_.isNull(column); }
-QString RowReader::text(int column) const {
-  const QVariant v = query_.value(column);
-  return v.isNull() ? QString() : rightTrimmed(v.toString());
-}
-QString RowReader::text(const QString& column) const {
-  const QVariant v = query_.value(column);
-  return v.isNull() ? QString() : rightTrimmed(v.toString());
-}
+QString RowReader::text(int column) const { return trimmedText(query_.value(column)); }
+QString RowReader::text(const QString& column) const { return trimmedText(query_.value(column)); }
 qint64 RowReader::integer(const QString& column, qint64 fallback) const {
   const QVariant v = query_.value(column);
   bool ok = false;
@@ -82,11 +77,7 @@ bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
                 const std::function<void(const RowReader& row)>& row, QString* error) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!prepare(q, sql, values, error)) return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
+  if (!run(q, sql, values, error)) return false;
   const RowReader reader(q);
   while (q.next()) row(reader);
   const bool ok = !q.lastError().isValid();
@@ -143,17 +134,14 @@ bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* er
         }
         // The update locks the row until the transaction ends: a second desktop
         // waits here and then retries on a fresh snapshot.
-        QSqlQuery q(db);
-        const QString sql =
+        const QVariant drawn = scalar(
+            db,
             QStringLiteral("UPDATE UXADGER SET %1 = COALESCE(%1, 0) + 1 "
                            "WHERE RDB$DB_KEY = (SELECT FIRST 1 RDB$DB_KEY FROM UXADGER) RETURNING %1")
-                .arg(col);
-        if (!q.prepare(sql) || !q.exec() || !q.next()) {
-          if (err) *err = q.lastError().text();
-          return false;
-        }
-        *value = q.value(0).toInt();
-        q.finish();
+                .arg(col),
+            {}, err);
+        if (!drawn.isValid()) return false;
+        *value = drawn.toInt();
         return true;
       },
       error);
@@ -167,16 +155,12 @@ QSet<QString> memoColumns(QSqlDatabase db) {
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
   QSet<QString> names;
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (q.exec(QStringLiteral(
-          "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
-          "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-          "WHERE F.RDB$FIELD_TYPE = 261 AND F.RDB$FIELD_SUB_TYPE = 1 "
-          "AND COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0"))) {
-    while (q.next()) names.insert(q.value(0).toString().trimmed().toUpper());
-  }
-  q.finish();
+  forEachRow(db,
+             QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                            "WHERE F.RDB$FIELD_TYPE = 261 AND F.RDB$FIELD_SUB_TYPE = 1 "
+                            "AND COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0"),
+             {}, [&](const RowReader& row) { names.insert(row.text(0).trimmed().toUpper()); });
   return *cache.insert(key, names);
 }
 

@@ -16,6 +16,10 @@ namespace uxa::db {
 // Returns false with the driver's error text.
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
 
+// Prepares, binds and runs `sql` on `query` (set it forward-only first for a
+// plain read). Returns false with the driver's error text.
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
+
 // Runs an INSERT, UPDATE or DELETE; `rowsAffected` receives the count.
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {},
              QString* error = nullptr, int* rowsAffected = nullptr);
@@ -23,6 +27,10 @@ bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values = {},
                 QString* error = nullptr);
+
+// A stored text without the padding on the right (Firebird pads CHAR columns
+// and Qt's driver returns them so); empty for NULL.
+QString trimmedText(const QVariant& value);
 
 // One row of a result, read by column name or position. Texts come back with
 // the padding on the right removed (Firebird pads CHAR columns and Qt's driver
