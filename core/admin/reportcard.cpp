@@ -1,8 +1,5 @@
 #include "core/admin/reportcard.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
@@ -20,11 +17,6 @@ namespace {
 
 constexpr int kFirstSubjectLine = 7;
 constexpr int kLastLine = 60;
-
-QString rightTrimmed(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
 
 void boletimHeading(textprint::TextDocument& doc, const QString& ano, const QString& serie, const QString& turma,
                     const QString& chamada, const QString& nome) {
@@ -81,10 +73,9 @@ bool readBoletimRows(const Scope& scope, const QString& serie, const QString& tu
           "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? AND MED.MEDNUMSER = ? AND MED.MEDTIPTUR = ? "
           "AND MED.MEDNUMCHA = ? ORDER BY MED.MEDCODMAT, MED.MEDDATBIM"),
       {scope.unit, scope.year, serie, turma, chamada},
-      [&](const db::RowReader& q) {
-        rows->append(BoletimRow::of(rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()),
-                                    rightTrimmed(q.value(2).toString()), q.value(3).toString().trimmed(),
-                                    q.value(4), q.value(5), q.value(6)));
+      [&](const db::RowReader& row) {
+        rows->append(BoletimRow::of(row.text(0), row.text(1), row.text(2), row.text(3).trimmed(), row.value(4),
+                                    row.value(5), row.value(6)));
       },
       error);
 }
@@ -177,20 +168,13 @@ MoveResult alteraTurmaMedias(const QString& unidade, const QString& ano, const Q
       db,
       [&](QString* err) {
         noRows = taken = false;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!db::prepare(q,
-                         QStringLiteral("SELECT DISTINCT MEDNUMSER FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? "
-                                        "AND MEDNUMMAT = ?"),
-                         {unidade, ano, matricula}, err))
-          return false;
-        if (!q.exec()) {
-          *err = q.lastError().text();
-          return false;
-        }
         QStringList series;
-        while (q.next()) series << q.value(0).toString();
-        q.finish();
+        if (!db::forEachRow(db,
+                            QStringLiteral("SELECT DISTINCT MEDNUMSER FROM UXADMED WHERE MEDNUMUNI = ? "
+                                           "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
+                            {unidade, ano, matricula},
+                            [&](const db::RowReader& row) { series << row.value(0).toString(); }, err))
+          return false;
         if (series.isEmpty()) {
           noRows = true;
           return true;

@@ -8,8 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "core/print/show.h"
@@ -21,44 +19,30 @@ namespace uxa::core {
 
 QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error) {
   QStringList names;
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!db::prepare(q, QStringLiteral("SELECT USUDESUSU FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ?"),
-                   {unit, QStringLiteral("SUP")}, error))
-    return names;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return names;
-  }
-  while (q.next()) names << q.value(0).toString();
+  db::forEachRow(db, QStringLiteral("SELECT USUDESUSU FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ?"),
+                 {unit, QStringLiteral("SUP")}, [&](const db::RowReader& row) { names << row.value(0).toString(); },
+                 error);
   return names;
 }
 
 bool runLogLines(QSqlDatabase db, const QString& unit, const QString& user, const QDate& from, const QDate& to,
                  QStringList* lines, QString* error) {
   lines->clear();
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  // The whole final day: every moment before the start of the next day.
-  if (!db::prepare(q,
-                   QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? "
-                                  "AND LOGDATA >= ? AND LOGDATA < ? ORDER BY LOGUSU, LOGDATA"),
-                   {unit, user.trimmed(), QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))},
-                   error))
-    return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  while (q.next()) {
-    QString text = q.value(0).toString();
-    if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
-    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-    *lines << text.split(lineEnd);
-    *lines << QString(55, QLatin1Char('-'));
-  }
-  return true;
+  // The whole final day: every moment before the start of the next day.
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? "
+                     "AND LOGDATA >= ? AND LOGDATA < ? ORDER BY LOGUSU, LOGDATA"),
+      {unit, user.trimmed(), QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))},
+      [&](const db::RowReader& row) {
+        QString text = row.value(0).toString();
+        if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+        else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+        *lines << text.split(lineEnd);
+        *lines << QString(55, QLatin1Char('-'));
+      },
+      error);
 }
 
 bool runLogLines(const Scope& scope, const QString& user, const QDate& from, const QDate& to, QStringList* lines,

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QUuid>
 
@@ -18,13 +17,6 @@ namespace uxa::core {
 namespace {
 
 const QString kZeroCpf = QStringLiteral("00000000000");
-
-QString rightTrimmed(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
-
-QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? rightTrimmed(v.toString()) : QString(); }
 
 QString joinFields(const QStringList& fields) {
   QStringList out;
@@ -54,13 +46,6 @@ class SiteDatabase {
   QString name_;
 };
 
-bool run(QSqlDatabase db, const QString& sql, QString* error) {
-  QSqlQuery q(db);
-  if (q.exec(sql)) return true;
-  if (error) *error = q.lastError().text();
-  return false;
-}
-
 // The four tables, made when the file is new.
 bool createTables(QSqlDatabase db, QString* error) {
   const char* const statements[] = {
@@ -74,7 +59,7 @@ bool createTables(QSqlDatabase db, QString* error) {
       "CREATE INDEX IF NOT EXISTS rgm ON media (rgm)",
   };
   for (const char* s : statements)
-    if (!run(db, QString::fromLatin1(s), error)) return false;
+    if (!db::execute(db, QString::fromLatin1(s), {}, error)) return false;
   return true;
 }
 
@@ -92,14 +77,12 @@ QVariant gradeNumber(const QString& text) {
 
 // Inserts one row; a failure is the caller's to report.
 bool insertRow(QSqlDatabase db, const QString& table, const QStringList& columns, const QVariantList& values) {
-  QSqlQuery q(db);
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-    return false;
-  for (const QVariant& v : values) q.addBindValue(v);
-  return q.exec();
+  return db::execute(db,
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     values);
 }
 
 }  // namespace
@@ -208,51 +191,51 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     return false;
   }
   if (!createTables(sdb, error)) return false;
+  // Writes one of the text files; false with the reason when it cannot.
+  auto writeFile = [&](const QString& name, const QStringList& lines) {
+    if (writeTextFile(folder.filePath(name), lines)) return true;
+    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(name);
+    return false;
+  };
 
   // --- students of the year: parts A and B -----------------------------------
   QList<SiteStudent> students;
-  {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // A student whose guardian row is missing is still exported, with an
-    // empty guardian.
-    if (!db::prepare(q,
-                     QStringLiteral("SELECT ALU.ALUNUMMAT, ALU.ALUDATNAS, ALU.ALUNOMALU, HIS.HISNUMCHA, HIS.HISTIPTUR, "
-                                    "HIS.HISNUMSER, HIS.HISTIPPER, ALU.ALUMAERES, RES.RESNUMCOD, RES.RESNOMMAE, "
-                                    "RES.RESNOMPAI, RES.RESNOMTER, RES.RESCPFMAE, RES.RESCPFPAI, RES.RESCPF "
-                                    "FROM UXADHIS HIS "
-                                    "JOIN UXADALU ALU ON ALU.ALUNUMUNI = HIS.HISNUMUNI AND ALU.ALUNUMMAT = HIS.HISNUMMAT "
-                                    "LEFT JOIN UXADRES RES ON RES.RESNUMUNI = ALU.ALUNUMUNI AND RES.RESNUMCOD = ALU.ALUNUMCOD "
-                                    "WHERE HIS.HISANOLET = ? AND HIS.HISTIPMAT <> 'T' AND HIS.HISNUMSER <> '' "
-                                    "ORDER BY ALU.ALUNUMMAT, ALU.ALUNUMUNI"),
-                     {ano}, error))
-      return false;
-    if (!q.exec()) {
-      if (error) *error = q.lastError().text();
-      return false;
-    }
-    while (q.next()) {
-      SiteStudent s;
-      s.rgm = textOf(q.value(0));
-      s.nascimento = q.value(1).toDateTime().date();
-      s.nome = textOf(q.value(2));
-      s.chamada = textOf(q.value(3));
-      s.turma = textOf(q.value(4));
-      s.serie = textOf(q.value(5));
-      s.periodo = textOf(q.value(6));
-      s.pagante = textOf(q.value(7)).trimmed();
-      s.nomeMae = textOf(q.value(9));
-      s.nomePai = textOf(q.value(10));
-      s.nomeTerceiro = textOf(q.value(11));
-      s.cpfMae = textOf(q.value(12));
-      s.cpfPai = textOf(q.value(13));
-      s.cpfResponsavel = textOf(q.value(14));
-      students << s;
-    }
-  }
+  // A student whose guardian row is missing is still exported, with an
+  // empty guardian.
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT ALU.ALUNUMMAT, ALU.ALUDATNAS, ALU.ALUNOMALU, HIS.HISNUMCHA, HIS.HISTIPTUR, "
+                         "HIS.HISNUMSER, HIS.HISTIPPER, ALU.ALUMAERES, RES.RESNUMCOD, RES.RESNOMMAE, "
+                         "RES.RESNOMPAI, RES.RESNOMTER, RES.RESCPFMAE, RES.RESCPFPAI, RES.RESCPF "
+                         "FROM UXADHIS HIS "
+                         "JOIN UXADALU ALU ON ALU.ALUNUMUNI = HIS.HISNUMUNI AND ALU.ALUNUMMAT = HIS.HISNUMMAT "
+                         "LEFT JOIN UXADRES RES ON RES.RESNUMUNI = ALU.ALUNUMUNI AND RES.RESNUMCOD = ALU.ALUNUMCOD "
+                         "WHERE HIS.HISANOLET = ? AND HIS.HISTIPMAT <> 'T' AND HIS.HISNUMSER <> '' "
+                         "ORDER BY ALU.ALUNUMMAT, ALU.ALUNUMUNI"),
+          {ano},
+          [&](const db::RowReader& row) {
+            SiteStudent s;
+            s.rgm = row.text(0);
+            s.nascimento = row.value(1).toDateTime().date();
+            s.nome = row.text(2);
+            s.chamada = row.text(3);
+            s.turma = row.text(4);
+            s.serie = row.text(5);
+            s.periodo = row.text(6);
+            s.pagante = row.text(7).trimmed();
+            s.nomeMae = row.text(9);
+            s.nomePai = row.text(10);
+            s.nomeTerceiro = row.text(11);
+            s.cpfMae = row.text(12);
+            s.cpfPai = row.text(13);
+            s.cpfResponsavel = row.text(14);
+            students << s;
+          },
+          error))
+    return false;
 
   // The students.
-  if (!run(sdb, QStringLiteral("DELETE FROM aluno"), error)) return false;
+  if (!db::execute(sdb, QStringLiteral("DELETE FROM aluno"), {}, error)) return false;
   {
     QStringList lines{alunoHeader()};
     sdb.transaction();
@@ -267,15 +250,12 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
         failed(QStringLiteral("rgm:") + s.rgm + QStringLiteral(" não foi gravado"));
     }
     sdb.commit();
-    if (!writeTextFile(folder.filePath(QStringLiteral("aluno.txt")), lines)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("aluno.txt"));
-      return false;
-    }
+    if (!writeFile(QStringLiteral("aluno.txt"), lines)) return false;
     add(QStringLiteral("aluno.txt finalizado"));
   }
 
   // The guardians.
-  if (!run(sdb, QStringLiteral("DELETE FROM responsavel"), error)) return false;
+  if (!db::execute(sdb, QStringLiteral("DELETE FROM responsavel"), {}, error)) return false;
   {
     QStringList lines{responsHeader()};
     sdb.transaction();
@@ -288,77 +268,64 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
         failed(QStringLiteral("responsavel:") + nome + QStringLiteral(" não foi gravado"));
     }
     sdb.commit();
-    if (!writeTextFile(folder.filePath(QStringLiteral("respons.txt")), lines)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("respons.txt"));
-      return false;
-    }
+    if (!writeFile(QStringLiteral("respons.txt"), lines)) return false;
     add(QStringLiteral("responsavel.txt finalizado"));
   }
 
   // The subjects of every unit.
   {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY MATCODMAT, MATNUMUNI"))) {
-      if (error) *error = q.lastError().text();
+    QList<QPair<QString, QString>> subjects;
+    if (!db::forEachRow(db, QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY MATCODMAT, MATNUMUNI"), {},
+                        [&](const db::RowReader& row) { subjects.append({row.text(0), row.text(1)}); }, error))
       return false;
-    }
-    if (!run(sdb, QStringLiteral("DELETE FROM disciplina"), error)) return false;
+    if (!db::execute(sdb, QStringLiteral("DELETE FROM disciplina"), {}, error)) return false;
     QStringList lines{discipHeader()};
     sdb.transaction();
-    while (q.next()) {
-      const QString codigo = textOf(q.value(0));
-      const QString nome = textOf(q.value(1));
+    for (const auto& [codigo, nome] : subjects) {
       lines << joinFields({codigo, nome});
       if (!insertRow(sdb, QStringLiteral("disciplina"), {QStringLiteral("id_disciplina"), QStringLiteral("nome")},
                      {wholeNumber(codigo), nome}))
         failed(QStringLiteral("disciplina:") + codigo + QStringLiteral(" não foi gravada"));
     }
     sdb.commit();
-    if (!writeTextFile(folder.filePath(QStringLiteral("discip.txt")), lines)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("discip.txt"));
-      return false;
-    }
+    if (!writeFile(QStringLiteral("discip.txt"), lines)) return false;
     add(QStringLiteral("disciplina.txt finalizado"));
   }
 
   // The grades of unit "01".
   {
-    if (!run(sdb, QStringLiteral("DELETE FROM media"), error)) return false;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!db::prepare(q,
-                     QStringLiteral("SELECT MED.MEDNUMMAT, MED.MEDCODMAT, MED.MEDDATBIM, MED.MEDVALNOT, MED.MEDFALME1 "
-                                    "FROM UXADMED MED JOIN UXADMAT MAT ON MAT.MATNUMUNI = MED.MEDNUMUNI "
-                                    "AND MAT.MATCODMAT = MED.MEDCODMAT "
-                                    "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? "
-                                    "ORDER BY MED.MEDNUMMAT, MED.MEDCODMAT, MED.MEDDATBIM"),
-                     {QStringLiteral("01"), ano}, error))
-      return false;
-    if (!q.exec()) {
-      if (error) *error = q.lastError().text();
-      return false;
-    }
-    QStringList lines{mediaHeader()};
+    if (!db::execute(sdb, QStringLiteral("DELETE FROM media"), {}, error)) return false;
     QList<SiteGrades> groups;
-    while (q.next()) {
-      const QString rgm = q.value(0).toString().remove(QLatin1Char(' '));
-      const QString materia = q.value(1).toString().remove(QLatin1Char(' '));
-      if (groups.isEmpty() || groups.last().rgm != rgm || groups.last().materia != materia) {
-        SiteGrades g;
-        g.rgm = rgm;
-        g.materia = materia;
-        groups << g;
-      }
-      SiteGrades& g = groups.last();
-      const QString bim = q.value(2).toString().trimmed();
-      const int b = bim.size() == 2 ? bim.toInt() : 0;
-      if (b < 1 || b > 5) continue;
-      const QVariant nota = q.value(3);
-      g.notas[b - 1] = nota.isValid() && !nota.isNull() ? formatNumber(nota.toDouble(), u"#0.0") : QStringLiteral("0,0");
-      const QVariant faltas = q.value(4);
-      g.faltas[b - 1] = faltas.isValid() && !faltas.isNull() ? QString::number(faltas.toLongLong()) : QString();
-    }
+    if (!db::forEachRow(
+            db,
+            QStringLiteral("SELECT MED.MEDNUMMAT, MED.MEDCODMAT, MED.MEDDATBIM, MED.MEDVALNOT, MED.MEDFALME1 "
+                           "FROM UXADMED MED JOIN UXADMAT MAT ON MAT.MATNUMUNI = MED.MEDNUMUNI "
+                           "AND MAT.MATCODMAT = MED.MEDCODMAT "
+                           "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? "
+                           "ORDER BY MED.MEDNUMMAT, MED.MEDCODMAT, MED.MEDDATBIM"),
+            {QStringLiteral("01"), ano},
+            [&](const db::RowReader& row) {
+              const QString rgm = row.text(0).remove(QLatin1Char(' '));
+              const QString materia = row.text(1).remove(QLatin1Char(' '));
+              if (groups.isEmpty() || groups.last().rgm != rgm || groups.last().materia != materia) {
+                SiteGrades g;
+                g.rgm = rgm;
+                g.materia = materia;
+                groups << g;
+              }
+              SiteGrades& g = groups.last();
+              const QString bim = row.text(2).trimmed();
+              const int b = bim.size() == 2 ? bim.toInt() : 0;
+              if (b < 1 || b > 5) return;
+              const QVariant nota = row.value(3);
+              g.notas[b - 1] =
+                  nota.isValid() && !nota.isNull() ? formatNumber(nota.toDouble(), u"#0.0") : QStringLiteral("0,0");
+              const QVariant faltas = row.value(4);
+              g.faltas[b - 1] = faltas.isValid() && !faltas.isNull() ? QString::number(faltas.toLongLong()) : QString();
+            },
+            error))
+      return false;
+    QStringList lines{mediaHeader()};
     sdb.transaction();
     for (const SiteGrades& g : groups) {
       QVariantList values{g.rgm, wholeNumber(g.materia)};
@@ -374,10 +341,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
       lines << mediaLine(g);
     }
     sdb.commit();
-    if (!writeTextFile(folder.filePath(QStringLiteral("media.txt")), lines)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(QStringLiteral("media.txt"));
-      return false;
-    }
+    if (!writeFile(QStringLiteral("media.txt"), lines)) return false;
     add(QStringLiteral("medias.txt finalizado"));
     add(QStringLiteral("... "));
   }

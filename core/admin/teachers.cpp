@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,11 +27,6 @@ namespace {
 
 constexpr int kFirstRowLine = 7;
 constexpr int kLastRowLine = 58;
-
-QString trimmedRight(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
 
 void protocolHeading(textprint::TextDocument& doc, const QString& year, const QString& bimester,
                      const QString& date) {
@@ -60,33 +53,27 @@ QString noProtocolMessage() { return QStringLiteral("Não há protocolos no Bime
 bool readProtocol(QSqlDatabase db, const QString& unit, const QString& year, const QString& bimester,
                   QList<ProtocolRow>* rows, QString* error) {
   rows->clear();
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
   // A submission whose teacher or subject row is missing still prints, with
   // an empty name.
-  if (!db::prepare(q,
-                   QStringLiteral("SELECT M.MATDESMAT, P.PRONOMPRO, T.PROTNUMSER, T.PROTTIPTUR, T.PROTDATREG "
-                                  "FROM UXADPROT T "
-                                  "LEFT JOIN UXADPRO P ON P.PRONUMUNI = T.PROTNUMUNI AND P.PRONUMCOD = T.PROTCODPRO "
-                                  "LEFT JOIN UXADMAT M ON M.MATNUMUNI = T.PROTNUMUNI AND M.MATCODMAT = T.PROTCODMAT "
-                                  "WHERE T.PROTNUMUNI = ? AND T.PROTANOLET = ? AND T.PROTDATBIM = ? "
-                                  "ORDER BY T.PROTCODMAT"),
-                   {unit, year, bimester}, error))
-    return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
-  while (q.next()) {
-    ProtocolRow r;
-    r.materia = trimmedRight(q.value(0).toString());
-    r.professor = trimmedRight(q.value(1).toString());
-    r.serie = trimmedRight(q.value(2).toString());
-    r.turma = trimmedRight(q.value(3).toString());
-    r.data = q.value(4).toDateTime().date();
-    rows->append(r);
-  }
-  return true;
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT M.MATDESMAT, P.PRONOMPRO, T.PROTNUMSER, T.PROTTIPTUR, T.PROTDATREG "
+                     "FROM UXADPROT T "
+                     "LEFT JOIN UXADPRO P ON P.PRONUMUNI = T.PROTNUMUNI AND P.PRONUMCOD = T.PROTCODPRO "
+                     "LEFT JOIN UXADMAT M ON M.MATNUMUNI = T.PROTNUMUNI AND M.MATCODMAT = T.PROTCODMAT "
+                     "WHERE T.PROTNUMUNI = ? AND T.PROTANOLET = ? AND T.PROTDATBIM = ? "
+                     "ORDER BY T.PROTCODMAT"),
+      {unit, year, bimester},
+      [&](const db::RowReader& row) {
+        ProtocolRow r;
+        r.materia = row.text(0);
+        r.professor = row.text(1);
+        r.serie = row.text(2);
+        r.turma = row.text(3);
+        r.data = row.value(4).toDateTime().date();
+        rows->append(r);
+      },
+      error);
 }
 
 bool readProtocol(const Scope& scope, const QString& bimester, QList<ProtocolRow>* rows, QString* error) {
@@ -227,21 +214,13 @@ TFrm_SENHA_PRO::TFrm_SENHA_PRO(QWidget* owner) : RegisterForm(owner) {
 
   // The unit's teachers.
   professorOpcoes_->addItems({QStringLiteral("Nenhum Professor - 000"), QStringLiteral("todos Professores - 999")});
-  {
-    QSqlQuery q(context().db());
-    q.setForwardOnly(true);
-    QString err;
-    if (db::prepare(q, QStringLiteral("SELECT PRONOMPRO, PRONUMCOD FROM UXADPRO WHERE PRONUMUNI = ? ORDER BY PRONOMPRO"),
-                    {unit_}, &err) &&
-        q.exec()) {
-      while (q.next()) {
-        const QString entry =
-            trimmedRight(q.value(0).toString()) + QStringLiteral(" - ") + trimmedRight(q.value(1).toString());
-        cbprof_->addItem(entry);
-        professorOpcoes_->addItem(entry);
-      }
-    }
-  }
+  db::forEachRow(context().db(),
+                 QStringLiteral("SELECT PRONOMPRO, PRONUMCOD FROM UXADPRO WHERE PRONUMUNI = ? ORDER BY PRONOMPRO"),
+                 {unit_}, [this](const db::RowReader& row) {
+                   const QString entry = row.text(0) + QStringLiteral(" - ") + row.text(1);
+                   cbprof_->addItem(entry);
+                   professorOpcoes_->addItem(entry);
+                 });
   cbprof_->setCurrentIndex(-1);
   professorOpcoes_->setCurrentIndex(0);
   connect(cbprof_, &QComboBox::activated, this, [this](int index) {
@@ -360,19 +339,12 @@ bool TFrm_SENHA_PRO::executar() {
         }
         // The school year goes to the teachers only, and only when asked.
         if (anoTodos_->currentText() != QLatin1String("S")) return true;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!db::prepare(q,
-                         QStringLiteral("SELECT USUDESUSU FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO = ? "
-                                        "AND USUANOLET IS DISTINCT FROM ?"),
-                         {unit_, QStringLiteral("PRO"), year_}, err))
+        if (!db::forEachRow(db,
+                            QStringLiteral("SELECT USUDESUSU FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO = ? "
+                                           "AND USUANOLET IS DISTINCT FROM ?"),
+                            {unit_, QStringLiteral("PRO"), year_},
+                            [&](const db::RowReader& row) { changedUsers << row.text(0); }, err))
           return false;
-        if (!q.exec()) {
-          *err = q.lastError().text();
-          return false;
-        }
-        while (q.next()) changedUsers << trimmedRight(q.value(0).toString());
-        q.finish();
         return db::execute(db,
                            QStringLiteral("UPDATE UXADUSU SET USUANOLET = ? WHERE USUNUMUNI = ? AND USUGRUPO = ? "
                                           "AND USUANOLET IS DISTINCT FROM ?"),

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -35,34 +34,26 @@ QString notConnectedMessage(const QString& reason) {
 }
 
 bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!uxa::db::prepare(q, QStringLiteral("SELECT UNINUMUNI, UNIDESUNI, UNILOGO, UNIESCOLA FROM UXADUNI "
+  return uxa::db::firstRow(db,
+                           QStringLiteral("SELECT UNINUMUNI, UNIDESUNI, UNILOGO, UNIESCOLA FROM UXADUNI "
                                           "WHERE UNINUMUNI = ?"),
-                        {code}, nullptr) ||
-      !q.exec() || !q.next())
-    return false;
-  unit->code = q.value(0).toString().trimmed();
-  unit->name = q.value(1).toString().trimmed();
-  unit->logo = q.value(2).toByteArray();
-  unit->model = q.value(3).toInt();
-  q.finish();
-  return true;
+                           {code}, [&](const uxa::db::RowReader& row) {
+                             unit->code = row.text(0).trimmed();
+                             unit->name = row.text(1).trimmed();
+                             unit->logo = row.value(2).toByteArray();
+                             unit->model = row.value(3).toInt();
+                           });
 }
 
 bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!uxa::db::prepare(q, QStringLiteral("SELECT USUDESUSU, USUPGMS, USUALTERA FROM UXADUSU "
+  return uxa::db::firstRow(db,
+                           QStringLiteral("SELECT USUDESUSU, USUPGMS, USUALTERA FROM UXADUSU "
                                           "WHERE USUNUMUNI = ? AND USUSENHA = ? ORDER BY RDB$DB_KEY"),
-                        {unit, password}, nullptr) ||
-      !q.exec() || !q.next())
-    return false;
-  user->name = q.value(0).toString().trimmed();
-  user->rights = q.value(1).toString().trimmed();
-  user->mayChangeYear = q.value(2).toString().trimmed();
-  q.finish();
-  return true;
+                           {unit, password}, [&](const uxa::db::RowReader& row) {
+                             user->name = row.text(0).trimmed();
+                             user->rights = row.text(1).trimmed();
+                             user->mayChangeYear = row.text(2).trimmed();
+                           });
 }
 
 Tfrmpsw::Tfrmpsw(TMENU_REL* main) : QDialog(main), main_(main) {

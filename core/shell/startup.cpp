@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "platform/db/sql.h"
 #include "platform/files/files.h"
@@ -19,18 +17,9 @@ namespace uxa::core {
 
 QStringList schoolYears(QSqlDatabase db, QString* error) {
   QStringList years;
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!uxa::db::prepare(q, QStringLiteral("SELECT PARDATLET FROM UXADPAR WHERE PARNUMUNI = ? "
-                                          "ORDER BY PARDATLET"),
-                        {QStringLiteral("01")}, error))
-    return years;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return years;
-  }
-  while (q.next()) years << q.value(0).toString().trimmed();
-  q.finish();
+  uxa::db::forEachRow(db, QStringLiteral("SELECT PARDATLET FROM UXADPAR WHERE PARNUMUNI = ? ORDER BY PARDATLET"),
+                      {QStringLiteral("01")},
+                      [&](const uxa::db::RowReader& row) { years << row.text(0).trimmed(); }, error);
   return years;
 }
 

@@ -33,12 +33,8 @@ bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QS
 }
 
 QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!run(q, sql, values, error)) return {};
   QVariant v;
-  if (q.next()) v = q.value(0);
-  q.finish();
+  firstRow(db, sql, values, [&](const RowReader& row) { v = row.value(0); }, error);
   return v;
 }
 
@@ -84,6 +80,20 @@ bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
   if (!ok && error) *error = q.lastError().text();
   q.finish();
   return ok;
+}
+
+bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
+              const std::function<void(const RowReader& row)>& row, QString* error) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!run(q, sql, values, error)) return false;
+  const bool found = q.next();
+  if (found)
+    row(RowReader(q));
+  else if (q.lastError().isValid() && error)
+    *error = q.lastError().text();
+  q.finish();
+  return found;
 }
 
 bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, const QStringList& keyColumns,

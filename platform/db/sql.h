@@ -55,6 +55,11 @@ class RowReader {
 bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
                 const std::function<void(const RowReader& row)>& row, QString* error = nullptr);
 
+// Runs a SELECT with bound values and calls `row` for its first row only.
+// Returns false when there is no row, or on an error (with the driver's text).
+bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
+              const std::function<void(const RowReader& row)>& row, QString* error = nullptr);
+
 // Column values of an upsert, in the order given.
 using ColumnValues = QList<std::pair<QString, QVariant>>;
 

@@ -322,6 +322,33 @@ TEST_F(RowSetTest, RowLoopReadsTrimmedTextsAndReportsErrors) {
   EXPECT_FALSE(err.isEmpty());
 }
 
+TEST_F(RowSetTest, FirstRowReadsOneRowAndTellsNoRowFromAnError) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    bool found;
+    QStringList seen;
+    bool error;
+  };
+  const Case cases[] = {
+      {"several rows, the first only", "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? ORDER BY ALUNUMMAT DESC", true,
+       {QStringLiteral("CARLOS D'ÁVILA")}, false},
+      {"no row", "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = '99999'", false, {}, false},
+      {"an error", "SELECT NADA FROM UXADALU WHERE ALUNUMUNI = ?", false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList seen;
+    QString err;
+    EXPECT_EQ(uxa::db::firstRow(
+                  tdb.db(), QString::fromUtf8(c.sql), {QStringLiteral("01")},
+                  [&](const uxa::db::RowReader& r) { seen << r.text(0); }, &err),
+              c.found);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(!err.isEmpty(), c.error) << err.toStdString();
+  }
+}
+
 TEST_F(RowSetTest, UpsertUpdatesTheMatchingRowOrInsertsOne) {
   QString err;
   const QStringList key{QStringLiteral("ALUNUMUNI"), QStringLiteral("ALUNUMMAT")};
