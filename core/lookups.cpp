@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/db/rowset.h"
+#include "platform/db/sql.h"
 
 namespace uxa::core {
 
@@ -26,13 +27,8 @@ bool localizaNosBimestres(db::RowSet& medias, const QString& ano, const QString&
 }
 
 // Texts compare as the row set compares them: trailing blanks do not count.
-QString semBrancos(QString t) {
-  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-  return t;
-}
-
 QString textoEm(const db::RowSet& rows, int posicao, int campo) {
-  return semBrancos(rows.valueAt(posicao, campo).toString());
+  return db::trimmedText(rows.valueAt(posicao, campo));
 }
 
 }  // namespace
@@ -65,7 +61,8 @@ bool localizaMediaTurma(db::RowSet& medias, const QString& ano, const QString& s
     const int numero = chamada.toInt(&ok);
     return std::make_tuple(ok ? numero : std::numeric_limits<int>::max(), chamada, bimestre);
   };
-  const QString alvo[] = {semBrancos(materia), semBrancos(ano), semBrancos(serie), semBrancos(turma)};
+  const QString alvo[] = {db::trimmedText(materia), db::trimmedText(ano), db::trimmedText(serie),
+                          db::trimmedText(turma)};
   int melhor = -1;
   std::tuple<int, QString, QString> melhorOrdem;
   for (int p = 0; p < medias.rowCount(); ++p) {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -39,16 +38,11 @@ QLineEdit* lineEdit(QWidget* parent) { return new QLineEdit(parent); }
 // Area code -> description of the unit's areas.
 QMap<QString, QString> unitAreas(const QString& unit) {
   QMap<QString, QString> areas;
-  QSqlQuery q(context().db());
-  q.setForwardOnly(true);
-  if (uxa::db::prepare(q, QStringLiteral("SELECT * FROM UXADARE WHERE ARENUMUNI = ? ORDER BY ARECODARE"), {unit},
-                       nullptr) &&
-      q.exec()) {
-    while (q.next())
-      areas.insert(q.value(QStringLiteral("ARECODARE")).toString().trimmed(),
-                   q.value(QStringLiteral("AREDESARE")).toString().trimmed());
-  }
-  q.finish();
+  uxa::db::forEachRow(context().db(), QStringLiteral("SELECT * FROM UXADARE WHERE ARENUMUNI = ? ORDER BY ARECODARE"),
+                      {unit}, [&](const uxa::db::RowReader& row) {
+                        areas.insert(row.text(QStringLiteral("ARECODARE")).trimmed(),
+                                     row.text(QStringLiteral("AREDESARE")).trimmed());
+                      });
   return areas;
 }
 

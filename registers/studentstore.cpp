@@ -12,6 +12,7 @@ namespace uxa::registers {
 
 using uxa::db::execute;
 using uxa::db::scalar;
+using uxa::db::upsert;
 
 QStringList alunoColumns() {
   return {QStringLiteral("ALUNOMALU"), QStringLiteral("ALUTIPCOR"), QStringLiteral("ALUNUM9S"),
@@ -121,101 +122,53 @@ bool drawFree(QSqlDatabase db, const QString& column, const QString& checkSql,
 
 bool writeFamily(QSqlDatabase db, const QString& unit, const StudentEntry& in, const QString& cod,
                  QString* err) {
-  bool found = false;
-  if (!exists(db, QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
-              {unit, cod}, &found, err))
-    return false;
-  const QStringList cols = familiaColumns();
-  QVariantList values;
-  for (const QString& c : cols) values << storedValue(c, in.familia.value(c));
   // The boxes show the family that was loaded with the pupil: only that
   // family takes their values. Another family that already exists (a
   // sibling's code typed in) stays as it is.
   const bool own = in.modo == QLatin1String("E") && cod == formataCodigo(in.codRespCarregado);
-  if (found) {
-    if (!own) return true;
-    QStringList sets;
-    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-    values << unit << cod;
-    return execute(db,
-                   QStringLiteral("UPDATE UXADRES SET %1 WHERE RESNUMUNI = ? AND RESNUMCOD = ?")
-                       .arg(sets.join(QStringLiteral(", "))),
-                   values, err);
+  if (!own) {
+    bool found = false;
+    if (!exists(db, QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
+                {unit, cod}, &found, err))
+      return false;
+    if (found) return true;
   }
-  QVariantList all{unit, cod};
-  all += values;
-  return execute(db,
-                 QStringLiteral("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, %1) VALUES (?, ?%2)")
-                     .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())),
-                 all, err);
+  uxa::db::ColumnValues row{{QStringLiteral("RESNUMUNI"), unit}, {QStringLiteral("RESNUMCOD"), cod}};
+  for (const QString& c : familiaColumns()) row.append({c, storedValue(c, in.familia.value(c))});
+  return upsert(db, QStringLiteral("UXADRES"), row, {QStringLiteral("RESNUMUNI"), QStringLiteral("RESNUMCOD")}, err);
 }
 
 bool writePupil(QSqlDatabase db, const QString& unit, const StudentEntry& in, const QString& rgm,
                 const QString& cod, QString* err) {
-  bool found = false;
-  if (!exists(db, QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
-              {unit, rgm}, &found, err))
-    return false;
-  QStringList cols;
-  QVariantList values;
+  uxa::db::ColumnValues row{{QStringLiteral("ALUNUMUNI"), unit}, {QStringLiteral("ALUNUMMAT"), rgm}};
   for (const QString& c : alunoColumns()) {
     // The remarks are written only when there are some.
     if (c == QLatin1String("ALUOBS") && in.aluno.value(c).toString().trimmed().isEmpty()) continue;
-    cols << c;
-    values << storedValue(c, in.aluno.value(c));
+    row.append({c, storedValue(c, in.aluno.value(c))});
   }
-  cols << QStringLiteral("ALUNUMCOD") << QStringLiteral("ALUNUMRES");
-  values << cod << cod;
-  if (found) {
-    QStringList sets;
-    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-    values << unit << rgm;
-    return execute(db,
-                   QStringLiteral("UPDATE UXADALU SET %1 WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?")
-                       .arg(sets.join(QStringLiteral(", "))),
-                   values, err);
-  }
-  QVariantList all{unit, rgm};
-  all += values;
-  return execute(db,
-                 QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, %1) VALUES (?, ?%2)")
-                     .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())),
-                 all, err);
+  row.append({QStringLiteral("ALUNUMCOD"), cod});
+  row.append({QStringLiteral("ALUNUMRES"), cod});
+  return upsert(db, QStringLiteral("UXADALU"), row, {QStringLiteral("ALUNUMUNI"), QStringLiteral("ALUNUMMAT")}, err);
 }
 
 bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
                     const QString& rgm, QString* err) {
-  bool found = false;
-  if (!exists(db,
-              QStringLiteral("SELECT COUNT(*) FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
-                             "AND HISANOLET = ?"),
-              {unit, rgm, year}, &found, err))
-    return false;
-  const QStringList cols = matriculaColumns();
-  QVariantList values;
-  for (const QString& c : cols) {
+  uxa::db::ColumnValues row{
+      {QStringLiteral("HISNUMUNI"), unit}, {QStringLiteral("HISNUMMAT"), rgm}, {QStringLiteral("HISANOLET"), year}};
+  for (const QString& c : matriculaColumns()) {
     if (c == QLatin1String("HISTIPMAT"))
-      values << in.tipoMatricula.trimmed().left(1);
+      row.append({c, in.tipoMatricula.trimmed().left(1)});
     else
-      values << storedValue(c, in.matricula.value(c));
+      row.append({c, storedValue(c, in.matricula.value(c))});
   }
-  if (found) {
-    QStringList sets;
-    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-    sets << QStringLiteral("HISMEDNOT = COALESCE(HISMEDNOT, 99)");
-    values << unit << rgm << year;
-    return execute(db,
-                   QStringLiteral("UPDATE UXADHIS SET %1 WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?")
-                       .arg(sets.join(QStringLiteral(", "))),
-                   values, err);
-  }
-  QVariantList all{unit, rgm, year};
-  all += values;
+  if (!upsert(db, QStringLiteral("UXADHIS"), row,
+              {QStringLiteral("HISNUMUNI"), QStringLiteral("HISNUMMAT"), QStringLiteral("HISANOLET")}, err))
+    return false;
+  // HISMEDNOT starts at 99 in a new enrolment; a value already stored stays.
   return execute(db,
-                 QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, %1, HISMEDNOT) "
-                                "VALUES (?, ?, ?%2, 99)")
-                     .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())),
-                 all, err);
+                 QStringLiteral("UPDATE UXADHIS SET HISMEDNOT = 99 WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                                "AND HISANOLET = ? AND HISMEDNOT IS NULL"),
+                 {unit, rgm, year}, err);
 }
 
 }  // namespace
@@ -417,19 +370,13 @@ bool searchStudentNames(uxa::db::RowSet& rows, QSqlDatabase db, const QString& u
 
 QStringList seriesDaUnidade(QSqlDatabase db, const QString& unit) {
   QStringList list;
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!uxa::db::prepare(q,
-                        QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? "
-                                       "ORDER BY CLANUMSEQ, CLACODSER"),
-                        {unit}, nullptr) ||
-      !q.exec())
-    return list;
-  while (q.next()) {
-    const QString s = q.value(0).toString().trimmed();
-    if (!list.contains(s)) list << s;
-  }
-  q.finish();
+  uxa::db::forEachRow(db,
+                      QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? "
+                                     "ORDER BY CLANUMSEQ, CLACODSER"),
+                      {unit}, [&](const uxa::db::RowReader& row) {
+                        const QString s = row.text(0).trimmed();
+                        if (!list.contains(s)) list << s;
+                      });
   return list;
 }
 

@@ -13,12 +13,12 @@
 #include <QMetaType>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "core/numbers.h"
 #include "platform/db/rowset.h"
+#include "platform/db/sql.h"
 
 namespace uxa::registers {
 
@@ -281,21 +281,15 @@ QMap<QString, int> columnWidths(const QSqlDatabase& db, const QString& table) {
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
   QMap<QString, int> widths;
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (q.prepare(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH "
-                               "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                               "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$FIELD_TYPE IN (14, 37)"))) {
-    q.addBindValue(table.toUpper());
-    if (q.exec()) {
-      while (q.next()) {
-        const int chars = q.value(1).isNull() ? q.value(2).toInt() : q.value(1).toInt();
-        widths.insert(q.value(0).toString().trimmed().toUpper(), chars);
-      }
-    }
-  }
-  q.finish();
+  uxa::db::forEachRow(db,
+                      QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH "
+                                     "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                     "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                     "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$FIELD_TYPE IN (14, 37)"),
+                      {table.toUpper()}, [&](const uxa::db::RowReader& row) {
+                        const int chars = row.value(1).isNull() ? row.value(2).toInt() : row.value(1).toInt();
+                        widths.insert(row.text(0).trimmed().toUpper(), chars);
+                      });
   if (!widths.isEmpty()) cache.insert(key, widths);
   return widths;
 }

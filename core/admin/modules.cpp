@@ -14,6 +14,7 @@
 
 #include "core/admin/units.h"
 #include "core/shell/context.h"
+#include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -112,10 +113,8 @@ void Tfrm_cadasdro_mod::afterSave(bool) {
 }
 
 void Tfrm_cadasdro_mod::afterDelete(const QVariantMap& row) {
-  QString description = row.value(QStringLiteral("MODDESMOD")).toString();
-  while (description.endsWith(QLatin1Char(' '))) description.chop(1);
   audit(context().usuarioLogado + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Modulo :") +
-        description);
+        db::trimmedText(row.value(QStringLiteral("MODDESMOD"))));
 }
 
 void Tfrm_cadasdro_mod::showPicture(const QString& field) {

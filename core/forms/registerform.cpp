@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -38,11 +37,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   return b;
 }
 
-QString rightTrimmed(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
-
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // The text a line edit shows for a value.
@@ -60,9 +54,9 @@ QString textOf(const QVariant& v, FieldKind kind) {
     case FieldKind::Date:
       if (v.metaType().id() == QMetaType::QDateTime) return formatDate(v.toDateTime().date());
       if (v.metaType().id() == QMetaType::QDate) return formatDate(v.toDate());
-      return rightTrimmed(v.toString());
+      return db::trimmedText(v);
     default:
-      return rightTrimmed(v.toString());
+      return db::trimmedText(v);
   }
 }
 
@@ -304,7 +298,7 @@ QComboBox* RegisterForm::bindCombo(QComboBox* combo, const QString& field) {
       field,
       [c](const QVariant& v) {
         if (!c) return;
-        const QString t = isNullValue(v) ? QString() : rightTrimmed(v.toString());
+        const QString t = db::trimmedText(v);
         const int i = c->findText(t);
         if (i >= 0)
           c->setCurrentIndex(i);
@@ -409,16 +403,10 @@ bool RegisterForm::drawNewCodes(QString* error) {
   }
   QString sql = QStringLiteral("SELECT %1 FROM %2").arg(numbering_.field, numbering_.table);
   if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-  QSqlQuery q(rows_.database());
-  q.setForwardOnly(true);
-  if (!db::prepare(q, sql, values, error)) return false;
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
   QStringList codes;
-  while (q.next()) codes << q.value(0).toString();
-  q.finish();
+  if (!db::forEachRow(rows_.database(), sql, values,
+                      [&](const db::RowReader& row) { codes << row.value(0).toString(); }, error))
+    return false;
   if (rows_.state() == db::RowSet::State::Browse && !rows_.edit()) {
     if (error) *error = QStringLiteral("registro não localizado");
     return false;

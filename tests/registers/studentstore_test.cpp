@@ -231,6 +231,38 @@ TEST_F(StudentStoreTest, EditingUpdatesPupilFamilyAndCreatesTheYearsEnrolment) {
   EXPECT_EQ(loadStudent(y27, "1").aluno.value("ALUOBS").toString(), QString::fromUtf8("Observação\nsegunda linha"));
 }
 
+// Saving a stored enrolment again changes its class but never a mean it
+// already holds; one without a mean gets 99 as a new one does.
+TEST_F(StudentStoreTest, SavingAStoredEnrolmentAgainKeepsItsMean) {
+  struct Case {
+    const char* what;
+    QVariant stored;  // HISMEDNOT before the save
+    double after;
+  } cases[] = {
+      {"a stored mean", 7.5, 7.5},
+      {"no mean", QVariant(QMetaType::fromType<double>()), 99.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS"));
+    ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADALU"));
+    ASSERT_TRUE(execute(tdb.db(),
+                        "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD) VALUES ('01', '00009', 'Z', '')"));
+    ASSERT_TRUE(execute(tdb.db(),
+                        "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISMEDNOT) "
+                        "VALUES ('01', '00009', '2025', '1S', ?)",
+                        {c.stored}));
+    StudentEntry e = newPupil("Z", "3S");
+    e.modo = "E";
+    e.rgm = "00009";
+    StudentSaveResult r = saveStudent(ctx, e);
+    ASSERT_TRUE(r.saved()) << r.error.toStdString();
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADHIS"), 1);
+    EXPECT_EQ(scalar(tdb.db(), "SELECT HISNUMSER FROM UXADHIS").toString(), "3S");
+    EXPECT_EQ(scalar(tdb.db(), "SELECT HISMEDNOT FROM UXADHIS").toDouble(), c.after);
+  }
+}
+
 TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI) VALUES ('02', '00005', 'DE LA')"));
   ASSERT_TRUE(execute(tdb.db(),
