@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/db/fbadmin.h"
+#include "platform/db/sql.h"
 #include "schema/schema.h"
 
 namespace uxa::demo {
@@ -1519,13 +1520,14 @@ QString fixtureKey(Size size, quint32 seed) {
 bool countRows(QSqlDatabase db, Counts* counts, QString* error) {
   counts->rows.clear();
   for (const QString& table : uxa::schema::tableNames()) {
-    QSqlQuery q(db);
+    QString err;
     // The table name comes from the schema script, not from input.
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !q.next()) {
-      if (error) *error = table + QStringLiteral(": ") + q.lastError().text();
+    const QVariant rows = uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {}, &err);
+    if (!rows.isValid()) {
+      if (error) *error = table + QStringLiteral(": ") + err;
       return false;
     }
-    counts->rows.insert(table, q.value(0).toInt());
+    counts->rows.insert(table, rows.toInt());
   }
   return true;
 }
