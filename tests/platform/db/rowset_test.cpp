@@ -43,6 +43,13 @@ class RowSetTest : public ::testing::Test {
         .toInt();
   }
 
+  // Unit 01's students, written back to UXADALU by their key.
+  bool openForUpdate(RowSet& rs) {
+    if (!rs.open(tdb.db(), kStudents, {"01"})) return false;
+    rs.setUpdateTable("UXADALU", {"ALUNUMUNI", "ALUNUMMAT"});
+    return true;
+  }
+
   TestDatabase tdb;
 };
 
@@ -155,8 +162,7 @@ TEST_F(RowSetTest, FailingApplyWritesNothingCancelsAndReturnsTheSaveMessage) {
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard(&sink);
   RowSet rs;
-  ASSERT_TRUE(rs.open(tdb.db(), kStudents, {"01"}));
-  rs.setUpdateTable("UXADALU", {"ALUNUMUNI", "ALUNUMMAT"});
+  ASSERT_TRUE(openForUpdate(rs));
 
   // A good change and a row whose key already exists: all or nothing.
   ASSERT_TRUE(rs.locate("ALUNUMMAT", "00003"));
@@ -243,8 +249,7 @@ TEST_F(RowSetTest, AFailedDeleteRestoresTheRowAndReturnsTheFormsMessage) {
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard(&sink);
   RowSet rs;
-  ASSERT_TRUE(rs.open(tdb.db(), kStudents, {"01"}));
-  rs.setUpdateTable("UXADALU", {"ALUNUMUNI", "ALUNUMMAT"});
+  ASSERT_TRUE(openForUpdate(rs));
   // Another desktop deleted the row first.
   ASSERT_TRUE(uxa::db::execute(tdb.connect("other"), "DELETE FROM UXADALU WHERE ALUNUMMAT = ?", {"00002"}));
 
