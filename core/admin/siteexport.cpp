@@ -275,7 +275,8 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   // The subjects of every unit.
   {
     QList<QPair<QString, QString>> subjects;
-    if (!db::forEachRow(db, QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY MATCODMAT, MATNUMUNI"), {},
+    if (!db::forEachRow(db,
+                        QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY MATCODMAT, MATNUMUNI"), {},
                         [&](const db::RowReader& row) { subjects.append({row.text(0), row.text(1)}); }, error))
       return false;
     if (!db::execute(sdb, QStringLiteral("DELETE FROM disciplina"), {}, error)) return false;

@@ -246,8 +246,7 @@ TEST_F(StudentStoreTest, SavingAStoredEnrolmentAgainKeepsItsMean) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS"));
     ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADALU"));
-    ASSERT_TRUE(execute(tdb.db(),
-                        "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD) VALUES ('01', '00009', 'Z', '')"));
+    ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00009', 'Z')"));
     ASSERT_TRUE(execute(tdb.db(),
                         "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISMEDNOT) "
                         "VALUES ('01', '00009', '2025', '1S', ?)",

@@ -222,8 +222,8 @@ TEST_F(RegisterFormTest, AFailedDeleteShowsTheEditMessageAndKeepsTheRow) {
   auto* f = open<AreaRegister>();
   f->rows().last();
   // Another desktop deletes the row meanwhile.
-  ASSERT_TRUE(uxa::db::execute(tdb.connect(QStringLiteral("other")), QStringLiteral("DELETE FROM UXADARE WHERE ARECODARE = ?"),
-                               {QStringLiteral("02")}));
+  ASSERT_TRUE(uxa::db::execute(tdb.connect(QStringLiteral("other")),
+                               QStringLiteral("DELETE FROM UXADARE WHERE ARECODARE = ?"), {QStringLiteral("02")}));
   messages.answers = {uxa::MsgAnswer::Yes};
   EXPECT_FALSE(f->remove());
   ASSERT_EQ(messages.entries.size(), 2);

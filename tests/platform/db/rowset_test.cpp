@@ -336,8 +336,8 @@ TEST_F(RowSetTest, FirstRowReadsOneRowAndTellsNoRowFromAnError) {
     bool error;
   };
   const Case cases[] = {
-      {"several rows, the first only", "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? ORDER BY ALUNUMMAT DESC", true,
-       {QStringLiteral("CARLOS D'ÁVILA")}, false},
+      {"several rows, the first only", "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? ORDER BY ALUNUMMAT DESC",
+       true, {QStringLiteral("CARLOS D'ÁVILA")}, false},
       {"no row", "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = '99999'", false, {}, false},
       {"an error", "SELECT NADA FROM UXADALU WHERE ALUNUMUNI = ?", false, {}, true},
   };
