@@ -22,8 +22,8 @@ QString Scope::auditPrefix() const {
   return user + QLatin1Char(' ') + formatDateTime(QDateTime::currentDateTime());
 }
 
-void Scope::audit(const QString& text) const {
-  gravaLog(auditPrefix() + text, arquivoLog(user), runLog, workDir);
-}
+void Scope::audit(const QString& text) const { auditLine(auditPrefix() + text); }
+
+void Scope::auditLine(const QString& line) const { gravaLog(line, arquivoLog(user), runLog, workDir); }
 
 }  // namespace uxa::core

@@ -39,6 +39,8 @@ struct Scope {
   // Writes one audit line ("<user> <date time><text>") to the user's audit
   // file and the run log.
   void audit(const QString& text) const;
+  // Writes a whole audit line, as given, to the same places.
+  void auditLine(const QString& line) const;
   // The audit line's beginning: the user name, a blank, the date and time.
   QString auditPrefix() const;
 };

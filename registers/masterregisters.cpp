@@ -12,7 +12,6 @@
 
 #include "core/numbers.h"
 #include "core/print/show.h"
-#include "core/shell/context.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -21,7 +20,6 @@
 
 namespace uxa::registers {
 
-using uxa::core::context;
 using uxa::core::FieldKind;
 
 namespace {
@@ -36,9 +34,9 @@ QComboBox* choices(const QStringList& items, QWidget* parent) {
 QLineEdit* lineEdit(QWidget* parent) { return new QLineEdit(parent); }
 
 // Area code -> description of the unit's areas.
-QMap<QString, QString> unitAreas(const QString& unit) {
+QMap<QString, QString> unitAreas(const QSqlDatabase& db, const QString& unit) {
   QMap<QString, QString> areas;
-  uxa::db::forEachRow(context().db(), QStringLiteral("SELECT * FROM UXADARE WHERE ARENUMUNI = ? ORDER BY ARECODARE"),
+  uxa::db::forEachRow(db, QStringLiteral("SELECT * FROM UXADARE WHERE ARENUMUNI = ? ORDER BY ARECODARE"),
                       {unit}, [&](const uxa::db::RowReader& row) {
                         areas.insert(row.text(QStringLiteral("ARECODARE")).trimmed(),
                                      row.text(QStringLiteral("AREDESARE")).trimmed());
@@ -53,8 +51,8 @@ const QStringList kSimNao = {QStringLiteral("S - SIM"), QStringLiteral("N - NÃO
 // ---------------------------------------------------------------------------
 
 UnitRegister::UnitRegister(QWidget* owner) : RegisterForm(owner) {
-  unit_ = context().unitCode();
-  auto* ano = new QLabel(QStringLiteral("Ano Letivo: ") + context().year, listPage());
+  unit_ = scope().unit;
+  auto* ano = new QLabel(QStringLiteral("Ano Letivo: ") + scope().year, listPage());
   ano->setObjectName(QStringLiteral("LAnoLetivo"));
   listLayout()->insertWidget(0, ano);
   auto* form = new QFormLayout;
@@ -112,7 +110,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
   setSearchField(QStringLiteral("PRONOMPRO"));
   rows().addIndex(QStringLiteral("PRONUMCOD"), {QStringLiteral("PRONUMCOD")});
 
-  const QMap<QString, int> widths = columnWidths(context().db(), QStringLiteral("UXADPRO"));
+  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADPRO"));
   auto text = [&](const char* label, const char* field, FieldKind kind = FieldKind::Text, int max = 0) {
     QLineEdit* e = bindEdit(lineEdit(editPage()), QString::fromLatin1(field), kind,
                             max ? max : widths.value(QString::fromLatin1(field)));
@@ -153,7 +151,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
   // The area box offers the unit's areas by description and keeps the code.
   area_ = new QComboBox(editPage());
   area_->setObjectName(QStringLiteral("PROCODARE"));
-  areas_ = unitAreas(unit_);
+  areas_ = unitAreas(scope().db(), unit_);
   for (auto it = areas_.begin(); it != areas_.end(); ++it) area_->addItem(it.value(), it.key());
   area_->setCurrentIndex(-1);
   QPointer<QComboBox> ar(area_);
@@ -205,7 +203,7 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegis
   if (auto* row = qobject_cast<QHBoxLayout*>(listLayout()->itemAt(1)->layout())) row->addWidget(localizar_, 1);
   connect(localizar_, &QComboBox::currentTextChanged, this, [this](const QString& t) { search(t); });
 
-  const QMap<QString, int> widths = columnWidths(context().db(), QStringLiteral("UXADCLA"));
+  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADCLA"));
   auto text = [&](const char* label, const char* field, FieldKind kind = FieldKind::Text, int max = 0) {
     QLineEdit* e = bindEdit(lineEdit(editPage()), QString::fromLatin1(field), kind,
                             max ? max : (kind == FieldKind::Upper || kind == FieldKind::Text
@@ -307,7 +305,7 @@ Tcad_mat::Tcad_mat(QWidget* owner) : UnitRegister(owner) {
   }
 
   // The area: its code typed in the box, its name shown beside it.
-  areas_ = unitAreas(unit_);
+  areas_ = unitAreas(scope().db(), unit_);
   auto* areaRow = new QWidget(editPage());
   auto* ah = new QHBoxLayout(areaRow);
   ah->setContentsMargins(0, 0, 0, 0);
@@ -373,12 +371,12 @@ void Tcad_mat::lookUpArea() {
 }
 
 bool Tcad_mat::add() {
-  areas_ = unitAreas(unit_);
+  areas_ = unitAreas(scope().db(), unit_);
   return RegisterForm::add();
 }
 
 bool Tcad_mat::edit() {
-  areas_ = unitAreas(unit_);
+  areas_ = unitAreas(scope().db(), unit_);
   return RegisterForm::edit();
 }
 
@@ -387,12 +385,12 @@ void Tcad_mat::initNewRow() { rows().setValue(QStringLiteral("MATNUMUNI"), unit_
 void Tcad_mat::searchRows(const QString& text) { searchPrefix(QStringLiteral("MATDESMAT"), text, 0); }
 
 void Tcad_mat::afterSave(bool) {
-  audit(context().usuarioLogado + QStringLiteral(" ") + auditMoment() + QStringLiteral(" Cad. Disp :") +
+  audit(scope().user + QStringLiteral(" ") + auditMoment() + QStringLiteral(" Cad. Disp :") +
         rows().text(QStringLiteral("MATDESMAT")));
 }
 
 void Tcad_mat::afterDelete(const QVariantMap& row) {
-  audit(context().usuarioLogado + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Disp :") +
+  audit(scope().user + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Disp :") +
         row.value(QStringLiteral("MATDESMAT")).toString().trimmed());
 }
 
@@ -463,7 +461,7 @@ TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(QWidget* owner) : UnitRegister(
                  {QStringLiteral("Unidade"), QStringLiteral("Códgio"), QStringLiteral("Descrição"),
                   QStringLiteral("Desc. p/ Histórico")});
   if (auto* l = listPage()->findChild<QLabel*>(QStringLiteral("LLocalizar"))) l->setText(QStringLiteral("Busca"));
-  const QMap<QString, int> widths = columnWidths(context().db(), QStringLiteral("UXADARE"));
+  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADARE"));
   QLineEdit* codigo = bindEdit(lineEdit(editPage()), QStringLiteral("ARECODARE"), FieldKind::Upper, 2);
   codigo->setReadOnly(true);
   addRow(QStringLiteral("Código:"), codigo);
@@ -512,7 +510,7 @@ Tcad_res::Tcad_res(QWidget* owner) : UnitRegister(owner) {
   connect(buscar_, &QPushButton::clicked, this, &Tcad_res::buscar);
   onEnter(searchBox(), [this] { buscar(); });
 
-  const QMap<QString, int> widths = columnWidths(context().db(), QStringLiteral("UXADRES"));
+  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADRES"));
   auto box = [&](QFormLayout* form, QWidget* parent, const char* label, const char* field,
                  FieldKind kind = FieldKind::Text) {
     const QString f = QString::fromLatin1(field);
@@ -589,7 +587,7 @@ bool Tcad_res::remove() {
 }
 
 void Tcad_res::afterDelete(const QVariantMap& row) {
-  audit(context().usuarioLogado + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Respons. :") +
+  audit(scope().user + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Respons. :") +
         row.value(QStringLiteral("RESNUMCOD")).toString().trimmed());
 }
 

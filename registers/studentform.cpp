@@ -21,7 +21,6 @@
 #include "core/admin/reportcard.h"
 #include "core/auditlog.h"
 #include "core/numbers.h"
-#include "core/shell/context.h"
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -31,8 +30,6 @@
 #include "registers/widgets.h"
 
 namespace uxa::registers {
-
-using uxa::core::context;
 
 namespace {
 
@@ -105,10 +102,10 @@ QStringList TFrm_CadAluno_Unit::optionClasses(int option) {
 TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(QWidget* owner) : ProgramForm(owner) {
   setObjectName(QStringLiteral("Frm_CadAluno_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Alunos"));
-  ctx_.db = context().db();
-  ctx_.unit = context().unitCode();
-  ctx_.year = context().year.trimmed();
-  ctx_.user = context().usuarioLogado;
+  ctx_.db = scope().db();
+  ctx_.unit = scope().unit;
+  ctx_.year = scope().year.trimmed();
+  ctx_.user = scope().user;
   buildUi();
   updateOptions();
   setBrowse();
@@ -525,12 +522,12 @@ void TFrm_CadAluno_Unit::showPhoto(const QString& rgm) {
     arquivoFoto_ = found;
     return true;
   };
-  if (rgm.isEmpty() || !tryFile(context().filePath(QStringLiteral("F") + rgm + QStringLiteral(".BMP"))))
-    tryFile(context().filePath(QStringLiteral("FOTO.BMP")));
+  if (rgm.isEmpty() || !tryFile(scope().filePath(QStringLiteral("F") + rgm + QStringLiteral(".BMP"))))
+    tryFile(scope().filePath(QStringLiteral("FOTO.BMP")));
   if (!rgm.isEmpty()) {
     // The photographs' folder: the first line of pathfoto.txt, joined to the
     // file name as it is written there.
-    const auto lines = uxa::core::readTextFile(context().filePath(QStringLiteral("pathfoto.txt")));
+    const auto lines = uxa::core::readTextFile(scope().filePath(QStringLiteral("pathfoto.txt")));
     if (lines && !lines->isEmpty() && !lines->first().trimmed().isEmpty()) {
       const QString folder = lines->first().trimmed();
       const QString name = QStringLiteral("F") + rgm + QStringLiteral(".jpg");
@@ -686,7 +683,7 @@ StudentEntry TFrm_CadAluno_Unit::entry() const {
 }
 
 void TFrm_CadAluno_Unit::log(const QString& line) {
-  uxa::core::gravaLog(line, uxa::core::arquivoLog(ctx_.user), &context().memolog, context().workDir);
+  scope().auditLine(line);
 }
 
 void TFrm_CadAluno_Unit::gravar() {
@@ -755,11 +752,8 @@ bool TFrm_CadAluno_Unit::openTarget(const QString& className, int program,
   QPointer<QDialog>& variable = reg.variable(className);
   if (variable) return false;
   // The option opens another program: the user needs that program's right.
-  if (!uxa::core::hasRight(context().direitosUsuario, program)) {
-    uxa::messageSink().show(uxa::core::accessDeniedMessage(), uxa::MsgIcon::Information, uxa::MsgButtons::Ok,
-                            QString());
-    return false;
-  }
+  // The shell checks it against the rights of the run as they stand.
+  if (!uxa::core::verificaAcesso(uxa::core::programCode(program, QString()))) return false;
   QDialog* form = reg.create(className, this);
   if (!form) return false;
   variable = form;
@@ -786,7 +780,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
   const QString chamada = comboText(numero_);
   switch (option) {
     case 1:
-      uxa::core::imprimeBoletim(ctx_.unit, ctx_.year, serie, turma, chamada, nome_->text(), this);
+      uxa::core::imprimeBoletim(scope().withYear(ctx_.year), serie, turma, chamada, nome_->text(), this);
       return true;
     case 2:
       return openTarget(QStringLiteral("TREL_IND5"), 83, [&](QDialog* f) {
@@ -847,7 +841,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
         uxa::showError(transferSerieMessage());
         return false;
       }
-      const uxa::core::MoveResult moved = uxa::core::alteraTurmaMedias(ctx_.unit, ctx_.year, rgm, serie, turma, chamada);
+      const uxa::core::MoveResult moved = uxa::core::alteraTurmaMedias(ctx_.db, ctx_.unit, ctx_.year, rgm, serie, turma, chamada);
       if (moved != uxa::core::MoveResult::Moved && moved != uxa::core::MoveResult::NoRows) return false;
       log(ctx_.user + QStringLiteral(" ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
           QStringLiteral(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >:") + QStringLiteral(" Ano LETIVO:") + ctx_.year +

@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
 #include "platform/db/rowsetmodel.h"
@@ -187,12 +186,12 @@ bool TFrm_CON_ALUNO_Unit::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 
 TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(QWidget* owner)
-    : QDialog(owner), rows_(new uxa::db::RowSet(this)), model_(new uxa::db::RowSetModel(rows_, this)) {
+    : ProgramForm(owner), rows_(new uxa::db::RowSet(this)), model_(new uxa::db::RowSetModel(rows_, this)) {
   setObjectName(QStringLiteral("Frm_CON_ALUNO_his"));
   setWindowTitle(QStringLiteral("Localizar aluno..."));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  unit_ = uxa::core::context().unitCode();
+  unit_ = scope().unit;
   model_->setColumns({QStringLiteral("ALUNUMMAT"), QStringLiteral("ALUNOMALU")},
                      {QStringLiteral("RGM"), QStringLiteral("Nome do Aluno")});
   model_->setReadOnly(true);
@@ -226,15 +225,17 @@ TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(QWidget* owner)
 }
 
 void TFrm_CON_ALUNO_his::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    unit_ = uxa::core::context().unitCode();
-  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    retakeScope();
+    unit_ = scope().unit;
+  }
+  ProgramForm::changeEvent(event);
 }
 
 void TFrm_CON_ALUNO_his::search() {
   if (nome_->text().isEmpty()) return;
   localizar_->setEnabled(false);
-  searchStudentNames(*rows_, uxa::core::context().db(), unit_, nome_->text());
+  searchStudentNames(*rows_, scope().db(), unit_, nome_->text());
   if (!rows_->isEmpty()) showRow(grid_, 0);
   localizar_->setEnabled(true);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shell/programs.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -59,7 +61,7 @@ class TFrm_CON_ALUNO_Unit : public QDialog {
 // "Localizar aluno...": the name look-up of the transcript entry. "OK" writes
 // the chosen student number into the box MKRGM of the open transcript entry
 // form (form variable entra_his2) and closes.
-class TFrm_CON_ALUNO_his : public QDialog {
+class TFrm_CON_ALUNO_his : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
   explicit TFrm_CON_ALUNO_his(QWidget* owner = nullptr);

@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/shell/context.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -63,7 +62,7 @@ TFRM_HELP::TFRM_HELP(QWidget* owner) : ProgramForm(owner) {
 bool TFRM_HELP::ok() {
   const QString file = helpMovieFile(cbop_->currentText());
   if (file.isEmpty()) return false;
-  const QString path = context().filePath(file);
+  const QString path = scope().filePath(file);
   if (!QFileInfo::exists(path)) {
     showError(QStringLiteral("Arquivo de ajuda não encontrado: ") + path);
     return false;

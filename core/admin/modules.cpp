@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "core/admin/units.h"
-#include "core/shell/context.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
@@ -26,8 +25,8 @@ const QString kSymbol = QStringLiteral("SIMBIMG");
 
 Tfrm_cadasdro_mod::Tfrm_cadasdro_mod(QWidget* owner) : RegisterForm(owner) {
   setWindowTitle(QStringLiteral("Cadastro de Modulos do sistema"));
-  unit_ = context().unitCode();
-  auto* lano = new QLabel(context().year, listPage());
+  unit_ = scope().unit;
+  auto* lano = new QLabel(scope().year, listPage());
   lano->setObjectName(QStringLiteral("lano"));
   listLayout()->insertWidget(0, lano);
 
@@ -108,12 +107,12 @@ Tfrm_cadasdro_mod::Tfrm_cadasdro_mod(QWidget* owner) : RegisterForm(owner) {
 void Tfrm_cadasdro_mod::initNewRow() { rows().setValue(QStringLiteral("MODNUMUNI"), unit_); }
 
 void Tfrm_cadasdro_mod::afterSave(bool) {
-  audit(context().usuarioLogado + QStringLiteral(" ") + auditMoment() + QStringLiteral(" Cad. modulo :") +
+  audit(scope().user + QStringLiteral(" ") + auditMoment() + QStringLiteral(" Cad. modulo :") +
         rows().text(QStringLiteral("MODDESMOD")));
 }
 
 void Tfrm_cadasdro_mod::afterDelete(const QVariantMap& row) {
-  audit(context().usuarioLogado + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Modulo :") +
+  audit(scope().user + QStringLiteral(" ex ") + auditMoment() + QStringLiteral(" Cad. Modulo :") +
         db::trimmedText(row.value(QStringLiteral("MODDESMOD"))));
 }
 
@@ -161,7 +160,7 @@ bool Tfrm_cadasdro_mod::eventFilter(QObject* watched, QEvent* event) {
   if (label && pictures_.values().contains(label)) {
     if (event->type() == QEvent::MouseButtonDblClick) {
       if (rows().state() == db::RowSet::State::Browse) return false;
-      const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Imagem"), context().workDir,
+      const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Imagem"), scope().workDir,
                                                         QStringLiteral("Imagens (*.bmp *.jpg *.jpeg *.png *.gif)"));
       if (!path.isEmpty()) loadPicture(label->objectName(), path);
       return true;

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "core/numbers.h"
-#include "core/shell/context.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -71,8 +70,8 @@ const Field kFields[] = {
 
 TFrm_PARAMETROS_Unit::TFrm_PARAMETROS_Unit(QWidget* owner) : RegisterForm(owner) {
   setWindowTitle(QStringLiteral("Cadastro de Parametros"));
-  unit_ = context().unitCode();
-  const QString year = context().year;
+  unit_ = scope().unit;
+  const QString year = scope().year;
 
   searchBox()->setObjectName(QStringLiteral("MKLOOK"));
   searchBox()->setMaxLength(4);

@@ -151,8 +151,8 @@ QString targetTakenMessage() {
 }
 QString invalidStudentNumberMessage() { return QStringLiteral("Número de matrícula inválido."); }
 
-MoveResult alteraTurmaMedias(const QString& unidade, const QString& ano, const QString& rgm, const QString& serie,
-                             const QString& turma, const QString& chamada) {
+MoveResult alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& rgm,
+                             const QString& serie, const QString& turma, const QString& chamada) {
   Q_UNUSED(serie);
   const auto number = parseInteger(rgm);
   if (!number) {
@@ -160,7 +160,6 @@ MoveResult alteraTurmaMedias(const QString& unidade, const QString& ano, const Q
     return MoveResult::InvalidNumber;
   }
   const QString matricula = formatNumber(*number, u"00000");
-  QSqlDatabase db = context().db();
   bool noRows = false;
   bool taken = false;
   QString error;

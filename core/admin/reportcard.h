@@ -76,7 +76,7 @@ enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
 // five digits ("123" moves the rows of "00123"). Shows "DADOS ALTERADOS"
 // when moved, nothing when the student has no row, and a message for each
 // refusal or failure. `serie` takes no part.
-MoveResult alteraTurmaMedias(const QString& unidade, const QString& ano, const QString& rgm, const QString& serie,
-                             const QString& turma, const QString& chamada);
+MoveResult alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& rgm,
+                             const QString& serie, const QString& turma, const QString& chamada);
 
 }  // namespace uxa::core

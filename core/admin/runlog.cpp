@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/print/show.h"
-#include "core/shell/context.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
@@ -66,7 +65,7 @@ textprint::TextDocument runLogDocument(const QStringList& lines) {
 
 Tfrm_cons_log::Tfrm_cons_log(QWidget* owner) : ProgramForm(owner) {
   setWindowTitle(QStringLiteral("Consulta do log"));
-  unit_ = context().unitCode();
+  unit_ = scope().unit;
 
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -111,14 +110,14 @@ Tfrm_cons_log::Tfrm_cons_log(QWidget* owner) : ProgramForm(owner) {
   connect(sair, &QPushButton::clicked, this, [this] { close(); });
 
   QString error;
-  usuarios_->addItems(runLogUsers(context().db(), unit_, &error));
+  usuarios_->addItems(runLogUsers(scope().db(), unit_, &error));
 }
 
 bool Tfrm_cons_log::consultar() {
   QStringList lines;
   QString error;
   memo_->clear();
-  if (!runLogLines(context().db(), unit_, usuarios_->currentText(), inicial_->date(), final_->date(), &lines,
+  if (!runLogLines(scope().db(), unit_, usuarios_->currentText(), inicial_->date(), final_->date(), &lines,
                    &error)) {
     showError(error);
     return false;

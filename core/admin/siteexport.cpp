@@ -6,7 +6,6 @@
 #include <QUuid>
 
 #include "core/numbers.h"
-#include "core/shell/context.h"
 #include "core/textfiles.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
@@ -349,16 +348,15 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   return true;
 }
 
-bool exportaSite(const QString& ano, QTextEdit* memo) {
+bool exportaSite(const Scope& scope, const QString& ano, QTextEdit* memo) {
   ExportProgress progress;
   if (memo) {
     progress.addLine = [memo](const QString& line) { memo->append(line); };
     progress.setColour = [memo](const QColor& colour) { memo->setTextColor(colour); };
   }
   QString error;
-  const WorkingContext& ctx = context();
-  const QString dir = ctx.workDir.isEmpty() ? QDir::currentPath() : ctx.workDir;
-  if (exportaSite(ctx.db(), dir, ano, progress, &error)) return true;
+  const QString dir = scope.workDir.isEmpty() ? QDir::currentPath() : scope.workDir;
+  if (exportaSite(scope.db(), dir, ano, progress, &error)) return true;
   showError(error);
   return false;
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/scope.h"
+
 class QTextEdit;
 
 namespace uxa::core {
@@ -73,9 +75,9 @@ QString mediaLine(const SiteGrades& g);
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error = nullptr);
 
-// The export of the working context's database into its working directory,
-// with the progress in `memo` (navy, red from the first row not written).
-// A failure that stops it is shown as a message.
-bool exportaSite(const QString& ano, QTextEdit* memo);
+// The export of the scope's database into its working directory, with the
+// progress in `memo` (navy, red from the first row not written). A failure
+// that stops it is shown as a message.
+bool exportaSite(const Scope& scope, const QString& ano, QTextEdit* memo);
 
 }  // namespace uxa::core

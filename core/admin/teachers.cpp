@@ -15,7 +15,6 @@
 #include "core/numbers.h"
 #include "core/print/show.h"
 #include "core/print/textbuilders.h"
-#include "core/shell/context.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -106,8 +105,8 @@ textprint::TextDocument protocolDocument(const QString& year, const QString& bim
 
 TFrm_SENHA_PRO::TFrm_SENHA_PRO(QWidget* owner) : RegisterForm(owner) {
   setWindowTitle(QStringLiteral("Senha"));
-  unit_ = context().unitCode();
-  year_ = context().year;
+  unit_ = scope().unit;
+  year_ = scope().year;
 
   searchBox()->hide();
   findChild<QLabel*>(QStringLiteral("LLocalizar"))->hide();
@@ -214,7 +213,7 @@ TFrm_SENHA_PRO::TFrm_SENHA_PRO(QWidget* owner) : RegisterForm(owner) {
 
   // The unit's teachers.
   professorOpcoes_->addItems({QStringLiteral("Nenhum Professor - 000"), QStringLiteral("todos Professores - 999")});
-  db::forEachRow(context().db(),
+  db::forEachRow(scope().db(),
                  QStringLiteral("SELECT PRONOMPRO, PRONUMCOD FROM UXADPRO WHERE PRONUMUNI = ? ORDER BY PRONOMPRO"),
                  {unit_}, [this](const db::RowReader& row) {
                    const QString entry = row.text(0) + QStringLiteral(" - ") + row.text(1);
@@ -292,7 +291,7 @@ bool TFrm_SENHA_PRO::validate() {
 QString TFrm_SENHA_PRO::saveFailedText() const { return operationCancelledMessage(); }
 
 void TFrm_SENHA_PRO::afterSave(bool) {
-  audit(context().usuarioLogado + QStringLiteral(" al ") + auditMoment() + QStringLiteral(" Adm. Senha do prof ") +
+  audit(scope().user + QStringLiteral(" al ") + auditMoment() + QStringLiteral(" Adm. Senha do prof ") +
         QStringLiteral(" Login:") + rows().text(QStringLiteral("USUDESUSU")));
 }
 
@@ -309,14 +308,14 @@ bool TFrm_SENHA_PRO::remove() {
 
 void TFrm_SENHA_PRO::readModuleFlag() {
   const QVariant flag = db::scalar(
-      context().db(), QStringLiteral("SELECT PARSITDIG FROM UXADPAR WHERE PARNUMUNI = ? AND PARDATLET = ?"),
+      scope().db(), QStringLiteral("SELECT PARSITDIG FROM UXADPAR WHERE PARNUMUNI = ? AND PARDATLET = ?"),
       {unit_, year_});
   const QString f = flag.toString().trimmed();
   if (f == QLatin1String("S") || f == QLatin1String("N")) cbdig_->setCurrentText(f);
 }
 
 bool TFrm_SENHA_PRO::executar() {
-  QSqlDatabase db = context().db();
+  QSqlDatabase db = scope().db();
   const QString flag = cbdig_->currentText();
   QStringList changedUsers;
   bool flagSet = false;
@@ -355,7 +354,7 @@ bool TFrm_SENHA_PRO::executar() {
     showError(db::saveFailedMessage());
     return false;
   }
-  const QString user = context().usuarioLogado;
+  const QString user = scope().user;
   if (flagSet)
     audit(user + QStringLiteral(" bloq mod prof ") + auditMoment() + QStringLiteral(" Adm. Senha do prof ") +
           QStringLiteral(" Login:") + apelido_->text());
@@ -372,7 +371,7 @@ bool TFrm_SENHA_PRO::visualizar() {
   const QString bimester = bimestre_->currentText();
   QList<ProtocolRow> protocol;
   QString error;
-  if (!readProtocol(context().db(), unit_, year_, bimester, &protocol, &error)) {
+  if (!readProtocol(scope().db(), unit_, year_, bimester, &protocol, &error)) {
     showError(error);
     return false;
   }

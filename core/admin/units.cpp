@@ -39,15 +39,13 @@ QByteArray letterheadBytes(const QString& stored) {
   return richtext::writeRtf(doc);
 }
 
-void installLetterhead(const QByteArray& rtf) {
-  WorkingContext& ctx = context();
-  QSaveFile file(ctx.filePath(QStringLiteral("timbre.rtf")));
+void installLetterhead(const Scope& scope, const QByteArray& rtf) {
+  QSaveFile file(scope.filePath(QStringLiteral("timbre.rtf")));
   if (file.open(QIODevice::WriteOnly)) {
     file.write(rtf);
     file.commit();
   }
-  ctx.timbre.clear();
-  ctx.timbre = rtf;
+  setRunLetterhead(rtf);
 }
 
 namespace {
@@ -69,7 +67,7 @@ const Field kFields[] = {
 
 TFrm_Cadastro_Unidade_Unit::TFrm_Cadastro_Unidade_Unit(QWidget* owner) : RegisterForm(owner) {
   setWindowTitle(QStringLiteral("Cadastramento de Unidades Escolares"));
-  auto* lano = new QLabel(context().year, listPage());
+  auto* lano = new QLabel(scope().year, listPage());
   lano->setObjectName(QStringLiteral("lano"));
   listLayout()->insertWidget(0, lano);
 
@@ -180,18 +178,18 @@ bool TFrm_Cadastro_Unidade_Unit::loadLogo(const QString& path) {
 }
 
 void TFrm_Cadastro_Unidade_Unit::chooseLogo() {
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Logotipo"), context().workDir,
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Logotipo"), scope().workDir,
                                                     QStringLiteral("Imagens (*.bmp *.jpg *.jpeg *.png *.gif)"));
   if (!path.isEmpty()) loadLogo(path);
 }
 
 void TFrm_Cadastro_Unidade_Unit::afterSave(bool) {
   // Only the logged-in unit's letterhead is the letterhead of the run.
-  if (rows().text(QStringLiteral("UNINUMUNI")) != context().unitCode()) return;
+  if (rows().text(QStringLiteral("UNINUMUNI")) != scope().unit) return;
   const QString stored = rows().value(QStringLiteral("UNIDTIMBRE")).toString();
   const QByteArray rtf = letterheadBytes(stored);
   if (!richtext::readRtf(rtf, retim_->document())) retim_->clear();
-  installLetterhead(rtf);
+  installLetterhead(scope(), rtf);
 }
 
 }  // namespace uxa::core

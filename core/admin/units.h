@@ -19,9 +19,9 @@ QByteArray imageToBmp(const QImage& image);
 // The letterhead of a unit row (the text of UNIDTIMBRE) as RTF bytes.
 QByteArray letterheadBytes(const QString& stored);
 
-// Writes the letterhead to "timbre.rtf" in the working directory and makes
-// it the letterhead of the run. A file that cannot be written is ignored.
-void installLetterhead(const QByteArray& rtf);
+// Writes the letterhead to "timbre.rtf" in the scope's working directory and
+// makes it the letterhead of the run. A file that cannot be written is ignored.
+void installLetterhead(const Scope& scope, const QByteArray& rtf);
 
 class TFrm_Cadastro_Unidade_Unit : public RegisterForm {
   Q_OBJECT

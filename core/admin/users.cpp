@@ -10,7 +10,6 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "core/shell/context.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/messages.h"
@@ -105,7 +104,7 @@ TFrm_SENHA_Unit::TFrm_SENHA_Unit(QWidget* owner) : RegisterForm(owner) {
     connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().toUpper()); });
 
   setQuery(QStringLiteral("SELECT * FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ? AND USUGRUPO <> ?"),
-           {context().unitCode(), QStringLiteral("PRO"), QStringLiteral("SUP")});
+           {scope().unit, QStringLiteral("PRO"), QStringLiteral("SUP")});
   // The table has no key: a user is found by all of its stored values.
   setUpdateTable(QStringLiteral("UXADUSU"), {});
   setGridColumns({QStringLiteral("USUDESUSU")}, {QStringLiteral("Usuário")});
@@ -174,7 +173,7 @@ bool TFrm_SENHA_Unit::save() {
     showError(refused ? passwordInUseMessage() : operationCancelledMessage());
     return false;
   }
-  audit(userAuditLine(context().usuarioLogado, auditMoment(), nome));
+  audit(userAuditLine(scope().user, auditMoment(), nome));
   fillEdits();
   return true;
 }

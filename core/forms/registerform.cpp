@@ -15,10 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/auditlog.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
-#include "core/shell/context.h"
 #include "platform/db/rowsetmodel.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
@@ -211,7 +209,7 @@ void RegisterForm::setNumbering(const QString& codeField, int width, const QStri
 
 bool RegisterForm::load() {
   QString error;
-  const bool ok = rows_.open(context().db(), sql_, values_, &error);
+  const bool ok = rows_.open(scope().db(), sql_, values_, &error);
   if (!ok) showError(error);
   rows_.first();
   syncGrid();
@@ -491,11 +489,6 @@ bool RegisterForm::remove() {
 }
 
 // --- audit ----------------------------------------------------------------------
-
-void RegisterForm::audit(const QString& line) {
-  WorkingContext& ctx = context();
-  gravaLog(line, arquivoLog(ctx.usuarioLogado), &ctx.memolog, ctx.workDir);
-}
 
 QString RegisterForm::auditMoment() { return formatDateTime(QDateTime::currentDateTime()); }
 

@@ -157,7 +157,7 @@ class RegisterForm : public ProgramForm {
   void syncGrid();
 
   // The audit line goes to the user's audit file and the run log.
-  static void audit(const QString& line);
+  void audit(const QString& line) const { scope().auditLine(line); }
   // The date and time of an audit line.
   static QString auditMoment();
 

@@ -25,6 +25,8 @@ Scope currentScope() {
   return s;
 }
 
+void setRunLetterhead(const QByteArray& rtf) { context().timbre = rtf; }
+
 WorkingContext& context() {
   static WorkingContext ctx;
   return ctx;

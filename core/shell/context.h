@@ -45,4 +45,7 @@ WorkingContext& context();
 // chosen in the main window, for a form that opens now.
 Scope currentScope();
 
+// Makes `rtf` the letterhead of the run (a unit's letterhead was saved).
+void setRunLetterhead(const QByteArray& rtf);
+
 }  // namespace uxa::core

@@ -11,9 +11,11 @@ namespace uxa::core {
 
 // ---------------------------------------------------------------------------
 
-ProgramForm::ProgramForm(QWidget* owner) : QDialog(owner) {
+ProgramForm::ProgramForm(QWidget* owner) : QDialog(owner), scope_(currentScope()) {
   setAttribute(Qt::WA_DeleteOnClose);
 }
+
+void ProgramForm::retakeScope() { scope_ = currentScope(); }
 
 FormRegistry& FormRegistry::instance() {
   static FormRegistry registry;

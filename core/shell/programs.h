@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/scope.h"
+
 namespace uxa::core {
 
 // ---------------------------------------------------------------------------
@@ -16,10 +18,21 @@ namespace uxa::core {
 
 // Base of every program form: shown modally, docked under the main window's
 // title bar, deleted when it closes (its form variable then clears itself).
+// The form takes the run's scope (database, unit, year, user, school model)
+// when it is created and works in it; a form reads no global context.
 class ProgramForm : public QDialog {
   Q_OBJECT
  public:
   explicit ProgramForm(QWidget* owner = nullptr);
+  const Scope& scope() const { return scope_; }
+
+ protected:
+  // Takes the run's scope again (a look-up that stays open while the main
+  // window changes unit).
+  void retakeScope();
+
+ private:
+  Scope scope_;
 };
 
 using FormFactory = std::function<QDialog*(QWidget* owner)>;

@@ -127,7 +127,7 @@ TEST_F(ReportCardTest, MovingAStudentsGradesMovesEveryRowOfTheYear) {
   grade("01", "6S", "A", "07", "002", "01", 7.0);   // a row of another série moves too
   grade("01", "5S", "A", "07", "001", "01", 5.0, "00123", "2008");  // another year stays
   grade("01", "5S", "A", "08", "001", "01", 4.0, "00456");           // another student stays
-  EXPECT_EQ(alteraTurmaMedias("01", "2009", "123", "5S", "B", "09"), MoveResult::Moved);
+  EXPECT_EQ(alteraTurmaMedias(tdb.db(), "01", "2009", "123", "5S", "B", "09"), MoveResult::Moved);
   EXPECT_EQ(messages.texts(), QStringList{"DADOS ALTERADOS"});
   EXPECT_EQ(positions("00123"), QStringList({"2008|5S|A|07|001|01", "2009|5S|B|09|001|01", "2009|5S|B|09|001|05",
                                              "2009|6S|B|09|002|01"}));
@@ -154,7 +154,7 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
   const QStringList before = positions("00123");
   for (const Case& c : cases) {
     messages.clear();
-    EXPECT_EQ(alteraTurmaMedias("01", "2009", c.rgm, "5S", c.turma, c.chamada), c.result) << c.rgm << c.turma;
+    EXPECT_EQ(alteraTurmaMedias(tdb.db(), "01", "2009", c.rgm, "5S", c.turma, c.chamada), c.result) << c.rgm << c.turma;
     EXPECT_EQ(messages.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.turma;
     EXPECT_EQ(positions("00123"), before);
     EXPECT_EQ(positions("00456"), QStringList{"2009|5S|B|03|009|01"});

@@ -196,7 +196,7 @@ TEST_F(SiteExportTest, FillsTheSitesDatabaseAndRefillsItOnEveryRun) {
 
 TEST_F(SiteExportTest, TheMemoShowsTheProgressAndAFailureThatStopsTheExport) {
   QTextEdit memo;
-  EXPECT_TRUE(exportaSite("2009", &memo));
+  EXPECT_TRUE(exportaSite(currentScope(), "2009", &memo));
   const QStringList shown = memo.toPlainText().split('\n');
   EXPECT_EQ(shown.first(), QStringLiteral("Processo  de exportação dos dados para internet... "));
   EXPECT_TRUE(shown.contains(QStringLiteral("responsavel:TIO não foi gravado")));
@@ -204,7 +204,7 @@ TEST_F(SiteExportTest, TheMemoShowsTheProgressAndAFailureThatStopsTheExport) {
   EXPECT_TRUE(messages.entries.isEmpty());
   // A folder where the files cannot be written stops it with the reason.
   context().workDir = QDir(tdb.dir()).filePath("nao-existe");
-  EXPECT_FALSE(exportaSite("2009", &memo));
+  EXPECT_FALSE(exportaSite(currentScope(), "2009", &memo));
   ASSERT_EQ(messages.entries.size(), 1);
   EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
   EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("nao-existe/aluno.txt")));
