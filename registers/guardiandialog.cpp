@@ -59,10 +59,7 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
         forceLowerCase(e);
       else
         forceUpperCase(e);
-      if (b.date)
-        binding_.addDate(e, column);
-      else
-        binding_.addText(e, column);
+      binding_.add({e, column, b.date ? uxa::core::FieldKind::Date : uxa::core::FieldKind::Text});
       limits << qMakePair(e, column);
       form->addRow(QString::fromUtf8(b.label), e);
     }

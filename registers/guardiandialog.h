@@ -35,7 +35,7 @@ class TFrm_Cadastro_Respon2_Unit : public QDialog {
  private:
   QSqlDatabase db_;
   uxa::db::RowSet* rows_;
-  FieldBinding binding_;
+  uxa::core::FieldBinder binding_;
 };
 
 }  // namespace uxa::registers

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -69,21 +70,24 @@ TFRM_FICHA_MEDICA::TFRM_FICHA_MEDICA(QWidget* owner, QSqlDatabase db, const QStr
     auto* box = new QComboBox(parent);
     box->setObjectName(column);
     box->addItems({QStringLiteral("N"), QStringLiteral("S")});
-    yesNo_.insert(column, box);
+    // A first questionnaire starts on "N"; a box left without an answer
+    // keeps what the row holds.
+    box->setCurrentIndex(0);
+    binding_.add({box, column, uxa::core::FieldKind::ComboText});
     return box;
   };
   auto memo = [&](const QString& column, QWidget* parent) {
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(column);
     m->setMaximumHeight(60);
-    binding_.addMemo(m, column);
+    binding_.add({m, column, uxa::core::FieldKind::Memo});
     return m;
   };
   auto edit = [&](const QString& column, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(column);
     forceUpperCase(e);
-    binding_.addText(e, column);
+    binding_.add({e, column, uxa::core::FieldKind::Text});
     limits << qMakePair(e, column);
     return e;
   };
@@ -111,10 +115,12 @@ TFRM_FICHA_MEDICA::TFRM_FICHA_MEDICA(QWidget* owner, QSqlDatabase db, const QStr
     grid->addWidget(label(QStringLiteral("QUAIS?"), page), ++r, 0);
     grid->addWidget(memo(QStringLiteral("FICQUES01A"), page), r, 1);
     grid->addWidget(label(QStringLiteral("2-) O MÉDICO DO ALUNO É?"), page), ++r, 0);
-    medico_ = new QComboBox(page);
-    medico_->setObjectName(QStringLiteral("FICQUES02"));
-    medico_->addItems({QStringLiteral("1 - HOMEOPATA"), QStringLiteral("2 - ALOPATA")});
-    grid->addWidget(medico_, r, 1);
+    auto* medico = new QComboBox(page);
+    medico->setObjectName(QStringLiteral("FICQUES02"));
+    medico->addItems({QStringLiteral("1 - HOMEOPATA"), QStringLiteral("2 - ALOPATA")});
+    medico->setCurrentIndex(0);
+    binding_.add({medico, QStringLiteral("FICQUES02"), uxa::core::FieldKind::ComboText});
+    grid->addWidget(medico, r, 1);
     grid->addWidget(label(QStringLiteral("3-) DADOS DO MÉDICO"), page), ++r, 0);
     grid->addWidget(memo(QStringLiteral("FICQUES03"), page), r, 1);
     grid->addWidget(label(QStringLiteral("4-) EM CASO DE FEBRE ALTA NÃO SENDO LOCALIZADOS OS PAIS OU RESPONSAVEIS PELO\n"
@@ -144,7 +150,10 @@ TFRM_FICHA_MEDICA::TFRM_FICHA_MEDICA(QWidget* owner, QSqlDatabase db, const QStr
     for (int i = 0; i < cols.size(); ++i) {
       auto* c = new QCheckBox(names[i], boxes);
       c->setObjectName(cols[i]);
-      diseases_.insert(cols[i], c);
+      QPointer<QCheckBox> box(c);
+      binding_.addCustom(
+          cols[i], [box](const QVariant& v) { box->setChecked(v.toString().trimmed() == QLatin1String("S")); },
+          [box]() -> std::optional<QVariant> { return QVariant(box->isChecked() ? QStringLiteral("S") : QStringLiteral("N")); });
       h->addWidget(c);
     }
     grid->addWidget(boxes, r, 1);
@@ -240,17 +249,7 @@ TFRM_FICHA_MEDICA::TFRM_FICHA_MEDICA(QWidget* owner, QSqlDatabase db, const QStr
   rows_->setUpdateTable(QStringLiteral("UXADFIC"),
                         {QStringLiteral("FICNUMUNI"), QStringLiteral("FICNUMMAT"), QStringLiteral("FICANOLET")});
   novo_ = rows_->isEmpty();
-  if (novo_) {
-    for (QComboBox* b : std::as_const(yesNo_)) b->setCurrentIndex(0);
-    medico_->setCurrentIndex(0);
-  } else {
-    binding_.load(*rows_);
-    for (auto it = yesNo_.begin(); it != yesNo_.end(); ++it)
-      it.value()->setCurrentIndex(it.value()->findText(rows_->text(it.key())));
-    medico_->setCurrentIndex(medico_->findText(rows_->text(QStringLiteral("FICQUES02"))));
-    for (auto it = diseases_.begin(); it != diseases_.end(); ++it)
-      it.value()->setChecked(rows_->text(it.key()) == QLatin1String("S"));
-  }
+  if (!novo_) binding_.load(*rows_);
   pages_->setCurrentIndex(0);
   enterMovesFocus(this);
 }
@@ -267,12 +266,6 @@ bool TFRM_FICHA_MEDICA::save() {
     return false;
   }
   binding_.store(*rows_);
-  // A box left without an answer keeps what the row holds.
-  for (auto it = yesNo_.begin(); it != yesNo_.end(); ++it)
-    if (it.value()->currentIndex() >= 0) rows_->setValue(it.key(), it.value()->currentText());
-  if (medico_->currentIndex() >= 0) rows_->setValue(QStringLiteral("FICQUES02"), medico_->currentText());
-  for (auto it = diseases_.begin(); it != diseases_.end(); ++it)
-    rows_->setValue(it.key(), it.value()->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
   QString err;
   if (!rows_->applyUpdates(&err)) {
     uxa::showError(uxa::db::saveFailedMessage());

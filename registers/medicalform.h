@@ -44,10 +44,7 @@ class TFRM_FICHA_MEDICA : public QDialog {
   QString rgm_;
   bool novo_ = false;
   uxa::db::RowSet* rows_;
-  FieldBinding binding_;
-  QMap<QString, QComboBox*> yesNo_;
-  QComboBox* medico_ = nullptr;
-  QMap<QString, QCheckBox*> diseases_;
+  uxa::core::FieldBinder binding_;
   QTabWidget* pages_ = nullptr;
 };
 

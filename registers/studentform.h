@@ -18,9 +18,13 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace uxa::core {
+class RadioGroup;
+}
+
 namespace uxa::registers {
 
-class RadioGroup;
+using uxa::core::RadioGroup;
 class TFrm_CON_ALUNO_Unit;
 class TFRM_FICHA_MEDICA;
 

@@ -1,9 +1,10 @@
 #pragma once
+// Small helpers shared by the register forms: date boxes, Enter moving to
+// the next box, the widths of a table's text columns, and pictures from
+// files. Case forcing and the radio group of codes come from the form kit.
+#include "core/forms/fieldbinder.h"
+#include "core/forms/radiogroup.h"
 #include "platform/files/files.h"
-// Small helpers shared by the register forms: upper-case and date boxes, a
-// radio group that holds a code letter, the binding of boxes to the columns
-// of a row set, Enter moving to the next box, and pictures from files.
-#include <QGroupBox>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -26,10 +27,8 @@ class RowSet;
 
 namespace uxa::registers {
 
-// The box turns what is typed into capitals (or small letters).
-void forceUpperCase(QLineEdit* edit);
-void forceLowerCase(QLineEdit* edit);
-void forceUpperCase(QComboBox* box);  // an editable drop-down
+using uxa::core::forceLowerCase;
+using uxa::core::forceUpperCase;
 
 // A date box with the mask "99/99/9999".
 QLineEdit* newDateEdit(const QString& name, QWidget* parent);
@@ -38,59 +37,9 @@ QString dateText(const QVariant& value);
 // The value a date column stores from a date box: NULL for an empty or invalid date.
 QVariant dateValue(const QString& text);
 
-// Choices of the form "M - Mãe": the code is the text before " - ".
-class RadioGroup : public QGroupBox {
-  Q_OBJECT
- public:
-  RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent);
-  // The code of the chosen entry; " " when none is chosen.
-  QString value() const;
-  // Chooses the entry of `code`; a code of no entry leaves none chosen.
-  void setValue(const QString& code);
-  void clear();
-  int checkedIndex() const;
- signals:
-  void chosen(const QString& code);
-
- private:
-  QButtonGroup* group_;
-  QStringList codes_;
-};
-
-// The code of a choice text: the text before " - " ("N - Normal" gives "N"),
-// or the whole trimmed text when it has no " - ".
-QString choiceCode(const QString& text);
-// Selects the entry of a drop-down whose code is `code` (-1 when none).
-void selectChoice(QComboBox* box, const QString& code);
-
-// Boxes bound to the columns of a row set's current row.
-class FieldBinding {
- public:
-  enum class Kind { Text, Date, Choice, Memo };
-  void addText(QLineEdit* edit, const QString& column);
-  void addDate(QLineEdit* edit, const QString& column);
-  // A drop-down whose column keeps the code of the chosen entry.
-  void addChoice(QComboBox* box, const QString& column);
-  // An editable drop-down whose column keeps its text.
-  void addComboText(QComboBox* box, const QString& column);
-  void addMemo(QPlainTextEdit* memo, const QString& column);
-
-  // Copies the current row into the boxes (empty boxes when there is none).
-  void load(const uxa::db::RowSet& rows) const;
-  void clear() const;
-  // Copies the boxes into the current row (which must be in edit or insert state).
-  void store(uxa::db::RowSet& rows) const;
-  QStringList columns() const;
-
- private:
-  struct Item {
-    QWidget* widget;
-    QString column;
-    Kind kind;
-    bool comboText = false;
-  };
-  QList<Item> items_;
-};
+using uxa::core::choiceCode;
+using uxa::core::RadioGroup;
+using uxa::core::selectChoice;
 
 // Enter (and Return) in a box of `form` moves the focus to the next box, as
 // Tab does; multi-line memos keep their Enter.

@@ -22,48 +22,41 @@ bool validSchoolYear(const QString& year) {
 
 namespace {
 
-struct Field {
-  const char* column;
-  const char* label;
-  enum Kind { Text, Integer, Number, Flag } kind;
-  int maxLength;
-};
-
 // Every column of the row but PARSITDIG (the teachers' module keeps that one).
-const Field kFields[] = {
-    {"PARNUMUNI", "Unidade :", Field::Text, 2},
-    {"PARDATLET", "Ano Letivo :", Field::Text, 4},
-    {"PARTOTLET", "Total de dias Letivos :", Field::Integer, 0},
-    {"PARTOTMAT", "Tot. Matrículas no ano :", Field::Integer, 0},
-    {"PARULTMAT", "Último nº  de Matrícula :", Field::Integer, 0},
-    {"PARULTCOD", "Último Cód.Responsável :", Field::Integer, 0},
-    {"PARMEDNOT", "Média p/ Aprovação :", Field::Number, 0},
-    {"PARAVA01", "Avaliação Bim 01 :", Field::Text, 60},
-    {"PARAVA02", "Avaliação Bim 02 :", Field::Text, 60},
-    {"PARAVA03", "Avaliação Bim 03 :", Field::Text, 60},
-    {"PARAVA04", "Avaliação Bim 04 :", Field::Text, 60},
-    {"PARAVA05", "Avaliação Bim 05 :", Field::Text, 60},
-    {"PARSITFOR", "Classes Formadas :", Field::Flag, 0},
-    {"PARSITCAL", "Calendário Formado :", Field::Flag, 0},
-    {"PARSITHOR", "Horário Formado :", Field::Flag, 0},
-    {"PARSITRES", "Resultados Efetuados :", Field::Flag, 0},
-    {"PARSITMAT", "Matrículas Efetuadas :", Field::Flag, 0},
-    {"PARSITCAR", "Trava carnê Repetido :", Field::Flag, 0},
-    {"PARNUMSEQ", "Ordem Ger. Carnê :", Field::Integer, 0},
-    {"PARCONT", "Contador p/ nosso nº :", Field::Integer, 0},
-    {"PARJURO01", "Juros Diários Jan. :", Field::Number, 0},
-    {"PARJURO02", "Juros Diários Fev. :", Field::Number, 0},
-    {"PARJURO03", "Juros Diários Mar. :", Field::Number, 0},
-    {"PARJURO04", "Juros Diários Abr. :", Field::Number, 0},
-    {"PARJURO05", "Juros Diários Mai. :", Field::Number, 0},
-    {"PARJURO06", "Juros Diários Jun. :", Field::Number, 0},
-    {"PARJURO07", "Juros Diários Jul. :", Field::Number, 0},
-    {"PARJURO08", "Juros Diários Ago. :", Field::Number, 0},
-    {"PARJURO09", "Juros Diários Set. :", Field::Number, 0},
-    {"PARJURO10", "Juros Diários Out. :", Field::Number, 0},
-    {"PARJURO11", "Juros Diários Nov. :", Field::Number, 0},
-    {"PARJURO12", "Juros Diários Dez. :", Field::Number, 0},
-    {"PARJUROS", "% Juros", Field::Number, 0},
+const FieldRow kFields[] = {
+    {"Unidade :", "PARNUMUNI", FieldKind::Text, 2},
+    {"Ano Letivo :", "PARDATLET", FieldKind::Text, 4},
+    {"Total de dias Letivos :", "PARTOTLET", FieldKind::Integer, 0},
+    {"Tot. Matrículas no ano :", "PARTOTMAT", FieldKind::Integer, 0},
+    {"Último nº  de Matrícula :", "PARULTMAT", FieldKind::Integer, 0},
+    {"Último Cód.Responsável :", "PARULTCOD", FieldKind::Integer, 0},
+    {"Média p/ Aprovação :", "PARMEDNOT", FieldKind::Number, 0},
+    {"Avaliação Bim 01 :", "PARAVA01", FieldKind::Text, 60},
+    {"Avaliação Bim 02 :", "PARAVA02", FieldKind::Text, 60},
+    {"Avaliação Bim 03 :", "PARAVA03", FieldKind::Text, 60},
+    {"Avaliação Bim 04 :", "PARAVA04", FieldKind::Text, 60},
+    {"Avaliação Bim 05 :", "PARAVA05", FieldKind::Text, 60},
+    {"Classes Formadas :", "PARSITFOR", FieldKind::ComboText, 0},
+    {"Calendário Formado :", "PARSITCAL", FieldKind::ComboText, 0},
+    {"Horário Formado :", "PARSITHOR", FieldKind::ComboText, 0},
+    {"Resultados Efetuados :", "PARSITRES", FieldKind::ComboText, 0},
+    {"Matrículas Efetuadas :", "PARSITMAT", FieldKind::ComboText, 0},
+    {"Trava carnê Repetido :", "PARSITCAR", FieldKind::ComboText, 0},
+    {"Ordem Ger. Carnê :", "PARNUMSEQ", FieldKind::Integer, 0},
+    {"Contador p/ nosso nº :", "PARCONT", FieldKind::Integer, 0},
+    {"Juros Diários Jan. :", "PARJURO01", FieldKind::Number, 0},
+    {"Juros Diários Fev. :", "PARJURO02", FieldKind::Number, 0},
+    {"Juros Diários Mar. :", "PARJURO03", FieldKind::Number, 0},
+    {"Juros Diários Abr. :", "PARJURO04", FieldKind::Number, 0},
+    {"Juros Diários Mai. :", "PARJURO05", FieldKind::Number, 0},
+    {"Juros Diários Jun. :", "PARJURO06", FieldKind::Number, 0},
+    {"Juros Diários Jul. :", "PARJURO07", FieldKind::Number, 0},
+    {"Juros Diários Ago. :", "PARJURO08", FieldKind::Number, 0},
+    {"Juros Diários Set. :", "PARJURO09", FieldKind::Number, 0},
+    {"Juros Diários Out. :", "PARJURO10", FieldKind::Number, 0},
+    {"Juros Diários Nov. :", "PARJURO11", FieldKind::Number, 0},
+    {"Juros Diários Dez. :", "PARJURO12", FieldKind::Number, 0},
+    {"% Juros", "PARJUROS", FieldKind::Number, 0},
 };
 
 }  // namespace
@@ -85,20 +78,11 @@ TFrm_PARAMETROS_Unit::TFrm_PARAMETROS_Unit(QWidget* owner) : RegisterForm(owner)
   auto* inner = new QWidget;
   auto* grid = new QGridLayout(inner);
   int i = 0;
-  for (const Field& f : kFields) {
-    const QString column = QString::fromLatin1(f.column);
+  for (const FieldRow& f : kFields) {
     auto* label = new QLabel(QString::fromUtf8(f.label), inner);
-    QWidget* box = nullptr;
-    if (f.kind == Field::Flag) {
-      auto* combo = new QComboBox(inner);
-      combo->addItems({QStringLiteral("S"), QStringLiteral("N")});
-      box = bindCombo(combo, column);
-    } else {
-      const FieldKind kind = f.kind == Field::Integer  ? FieldKind::Integer
-                             : f.kind == Field::Number ? FieldKind::Number
-                                                       : FieldKind::Text;
-      box = bindEdit(new QLineEdit(inner), column, kind, f.maxLength);
-    }
+    QWidget* box = binder().add(f, inner);
+    // The flags are answered "S" or "N".
+    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->addItems({QStringLiteral("S"), QStringLiteral("N")});
     label->setBuddy(box);
     const int row = i % 17;
     const int col = (i / 17) * 2;

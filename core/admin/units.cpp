@@ -50,17 +50,19 @@ void installLetterhead(const Scope& scope, const QByteArray& rtf) {
 
 namespace {
 
-struct Field {
-  const char* column;
-  const char* label;
-  int maxLength;
-};
-
-const Field kFields[] = {
-    {"UNIDESUNI", "Nome:", 50},          {"UNIDESEND", "Endereço:", 60},   {"UNIDESBAI", "Bairro:", 40},
-    {"UNIDESCID", "Cidade:", 40},        {"UNIDESUFE", "Estado:", 2},      {"UNINUMCEP", "CEP:", 10},
-    {"UNINUMTEL", "Telefone:", 20},      {"UNINUMCGC", "C.G.C.:", 20},     {"UNINUMINS", "Insc. Estadual:", 20},
-    {"UNINUMCCM", "C.C.M.:", 20},        {"UNINOMSEC", "Secretaria:", 20}, {"UNINOMATA", "Resp. ATA:", 60},
+const FieldRow kFields[] = {
+    {"Nome:", "UNIDESUNI", FieldKind::Text, 50},
+    {"Endereço:", "UNIDESEND", FieldKind::Text, 60},
+    {"Bairro:", "UNIDESBAI", FieldKind::Text, 40},
+    {"Cidade:", "UNIDESCID", FieldKind::Text, 40},
+    {"Estado:", "UNIDESUFE", FieldKind::Text, 2},
+    {"CEP:", "UNINUMCEP", FieldKind::Text, 10},
+    {"Telefone:", "UNINUMTEL", FieldKind::Text, 20},
+    {"C.G.C.:", "UNINUMCGC", FieldKind::Text, 20},
+    {"Insc. Estadual:", "UNINUMINS", FieldKind::Text, 20},
+    {"C.C.M.:", "UNINUMCCM", FieldKind::Text, 20},
+    {"Secretaria:", "UNINOMSEC", FieldKind::Text, 20},
+    {"Resp. ATA:", "UNINOMATA", FieldKind::Text, 60},
 };
 
 }  // namespace
@@ -77,9 +79,7 @@ TFrm_Cadastro_Unidade_Unit::TFrm_Cadastro_Unidade_Unit(QWidget* owner) : Registe
   code->setReadOnly(true);
   code->setFocusPolicy(Qt::NoFocus);
   form->addRow(QStringLiteral("Código:"), code);
-  for (const Field& f : kFields)
-    form->addRow(QString::fromUtf8(f.label),
-                 bindEdit(new QLineEdit(editPage()), QString::fromLatin1(f.column), FieldKind::Text, f.maxLength));
+  for (const FieldRow& f : kFields) form->addRow(QString::fromUtf8(f.label), binder().add(f, editPage()));
   top->addLayout(form, 1);
 
   // The logo: a picture loaded from an image file.

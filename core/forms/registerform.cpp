@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,50 +32,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   b->setAutoDefault(false);
   b->setDefault(false);
   return b;
-}
-
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-// The text a line edit shows for a value.
-QString textOf(const QVariant& v, FieldKind kind) {
-  if (isNullValue(v)) return QString();
-  switch (kind) {
-    case FieldKind::Integer:
-      return QString::number(v.toLongLong());
-    case FieldKind::Number: {
-      QString s = QString::number(Decimal::fromDouble(v.toDouble()).toDouble(), 'f', 9);
-      while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-      if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-      return s.replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    case FieldKind::Date:
-      if (v.metaType().id() == QMetaType::QDateTime) return formatDate(v.toDateTime().date());
-      if (v.metaType().id() == QMetaType::QDate) return formatDate(v.toDate());
-      return db::trimmedText(v);
-    default:
-      return db::trimmedText(v);
-  }
-}
-
-// The value a line edit's text stores.
-QVariant valueOf(const QString& text, FieldKind kind) {
-  const QString t = text.trimmed();
-  switch (kind) {
-    case FieldKind::Integer: {
-      const auto n = parseInteger(t);
-      return n ? QVariant(*n) : QVariant();
-    }
-    case FieldKind::Number: {
-      const auto d = Decimal::parse(t);
-      return d ? QVariant(d->toDouble()) : QVariant();
-    }
-    case FieldKind::Date: {
-      const QDate d = parseDate(t);
-      return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-    }
-    default:
-      return text.isEmpty() ? QVariant() : QVariant(text);
-  }
 }
 
 bool retryable(const QString& error) {
@@ -245,95 +200,23 @@ void RegisterForm::searchRows(const QString& text) {
 // --- binding ----------------------------------------------------------------
 
 QLineEdit* RegisterForm::bindEdit(QLineEdit* edit, const QString& field, FieldKind kind, int maxLength) {
-  if (maxLength > 0) edit->setMaxLength(maxLength);
-  if (edit->objectName().isEmpty()) edit->setObjectName(field);
-  switch (kind) {
-    case FieldKind::Upper:
-      connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
-        const QString upper = t.toUpper();
-        if (upper == t) return;
-        const int pos = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(pos);
-      });
-      break;
-    case FieldKind::Integer:
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), edit));
-      break;
-    case FieldKind::Number:
-      edit->setValidator(
-          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(,\\d*)?")), edit));
-      break;
-    case FieldKind::Date:
-      edit->setInputMask(QStringLiteral("99/99/9999;_"));
-      break;
-    case FieldKind::Text:
-      break;
-  }
-  QPointer<QLineEdit> e(edit);
-  bindings_.push_back(Binding{
-      field,
-      [e, kind](const QVariant& v) {
-        if (!e) return;
-        const QString t = textOf(v, kind);
-        e->setText(t);
-        e->setProperty("shownText", e->text());
-      },
-      [e, kind]() -> std::optional<QVariant> {
-        if (!e) return std::nullopt;
-        if (e->text() == e->property("shownText").toString()) return std::nullopt;
-        return valueOf(kind == FieldKind::Date && e->text().trimmed() == QLatin1String("//") ? QString()
-                                                                                           : e->text(),
-                       kind);
-      }});
+  binder_.add({edit, field, kind, maxLength});
   return edit;
 }
 
 QComboBox* RegisterForm::bindCombo(QComboBox* combo, const QString& field) {
-  if (combo->objectName().isEmpty()) combo->setObjectName(field);
-  QPointer<QComboBox> c(combo);
-  bindings_.push_back(Binding{
-      field,
-      [c](const QVariant& v) {
-        if (!c) return;
-        const QString t = db::trimmedText(v);
-        const int i = c->findText(t);
-        if (i >= 0)
-          c->setCurrentIndex(i);
-        else if (c->isEditable())
-          c->setEditText(t);
-        else
-          c->setCurrentIndex(-1);
-        c->setProperty("shownText", c->currentText());
-      },
-      [c]() -> std::optional<QVariant> {
-        if (!c) return std::nullopt;
-        const QString t = c->currentText();
-        if (t == c->property("shownText").toString()) return std::nullopt;
-        return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed());
-      }});
+  binder_.add({combo, field, FieldKind::ComboText});
   return combo;
 }
 
 void RegisterForm::bindCustom(const QString& field, const std::function<void(const QVariant&)>& show,
                               const std::function<std::optional<QVariant>()>& read) {
-  bindings_.push_back(Binding{field, show, read});
+  binder_.addCustom(field, show, read);
 }
 
-void RegisterForm::loadFields() {
-  const bool hasRow = rows_.state() == db::RowSet::State::Insert || (rows_.isOpen() && rows_.recNo() >= 0);
-  for (const Binding& b : bindings_) {
-    if (b.show) b.show(hasRow ? rows_.value(b.field) : QVariant());
-  }
-}
+void RegisterForm::loadFields() { binder_.load(rows_); }
 
-void RegisterForm::storeFields() {
-  if (rows_.state() != db::RowSet::State::Edit && rows_.state() != db::RowSet::State::Insert) return;
-  for (const Binding& b : bindings_) {
-    if (!b.read) continue;
-    if (const auto v = b.read()) rows_.setValue(b.field, *v);
-  }
-}
+void RegisterForm::storeFields() { binder_.store(rows_); }
 
 // --- pages --------------------------------------------------------------------
 

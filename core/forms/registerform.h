@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/forms/fieldbinder.h"
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
 #include "platform/db/rowsetmodel.h"
@@ -44,15 +45,6 @@ class QTextEdit;
 namespace uxa::core {
 
 class KeyNavigator;
-
-// How a line edit shows and stores its field.
-enum class FieldKind {
-  Text,     // as typed; an empty box stores NULL
-  Upper,    // turned into upper case while typing
-  Integer,  // digits; an empty box stores NULL
-  Number,   // a decimal number with the comma ("6,5"); an empty box stores NULL
-  Date,     // "dd/mm/yyyy"; an empty or invalid date stores NULL
-};
 
 class RegisterForm : public ProgramForm {
   Q_OBJECT
@@ -111,8 +103,10 @@ class RegisterForm : public ProgramForm {
   QVBoxLayout* listLayout() const { return listLayout_; }
 
   // --- binding controls to fields -------------------------------------------
-  // A control that shows a field of the current row and stores what the
-  // user typed. Only what the user changed is written back.
+  // The controls of the edit page bound to the fields of the row (see
+  // fieldbinder.h); only what the user changed is written back.
+  FieldBinder& binder() { return binder_; }
+  void bind(std::initializer_list<Field> fields) { binder_.add(fields); }
   QLineEdit* bindEdit(QLineEdit* edit, const QString& field, FieldKind kind = FieldKind::Text,
                       int maxLength = 0);
   // The text of the combo box (its current item or typed text).
@@ -162,11 +156,6 @@ class RegisterForm : public ProgramForm {
   static QString auditMoment();
 
  private:
-  struct Binding {
-    QString field;
-    std::function<void(const QVariant&)> show;
-    std::function<std::optional<QVariant>()> read;
-  };
   struct Numbering {
     QString field;
     int width = 0;
@@ -190,7 +179,7 @@ class RegisterForm : public ProgramForm {
   QVariantList values_;
   QString searchField_;
   Numbering numbering_;
-  QVector<Binding> bindings_;
+  FieldBinder binder_;
   QVariantMap original_;
   bool syncing_ = false;
 };
