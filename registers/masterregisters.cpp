@@ -68,6 +68,14 @@ void UnitRegister::addRow(const QString& label, QWidget* control) {
   form->addRow(label, control);
 }
 
+void UnitRegister::addFields(std::initializer_list<uxa::core::FieldRow> fields, const QMap<QString, int>& widths) {
+  for (uxa::core::FieldRow f : fields) {
+    const bool text = f.kind == FieldKind::Text || f.kind == FieldKind::Upper;
+    if (f.maxLength == 0 && text) f.maxLength = widths.value(QString::fromLatin1(f.column));
+    addRow(QString::fromUtf8(f.label), binder().add(f, editPage()));
+  }
+}
+
 void UnitRegister::searchPrefix(const QString& field, const QString& text, int chars) {
   const QString t = chars > 0 ? text.left(chars) : text;
   if (t.isEmpty()) return;
@@ -75,23 +83,7 @@ void UnitRegister::searchPrefix(const QString& field, const QString& text, int c
 }
 
 void UnitRegister::bindChoice(QComboBox* box, const QString& field, bool asInteger) {
-  if (box->objectName().isEmpty()) box->setObjectName(field);
-  QPointer<QComboBox> b(box);
-  bindCustom(
-      field,
-      [b](const QVariant& v) {
-        if (!b) return;
-        const QString code = v.isNull() ? QString() : v.toString().trimmed();
-        selectChoice(b, code);
-        b->setProperty("shownCode", b->currentIndex() >= 0 ? choiceCode(b->currentText()) : code);
-      },
-      [b, asInteger]() -> std::optional<QVariant> {
-        if (!b || b->currentIndex() < 0) return std::nullopt;
-        const QString code = choiceCode(b->currentText());
-        if (code == b->property("shownCode").toString()) return std::nullopt;
-        if (asInteger) return QVariant(code.toInt());
-        return QVariant(code);
-      });
+  binder().add({box, field, asInteger ? FieldKind::IntegerChoice : FieldKind::Choice});
 }
 
 // ---------------------------------------------------------------------------
@@ -111,16 +103,11 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
   rows().addIndex(QStringLiteral("PRONUMCOD"), {QStringLiteral("PRONUMCOD")});
 
   const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADPRO"));
-  auto text = [&](const char* label, const char* field, FieldKind kind = FieldKind::Text, int max = 0) {
-    QLineEdit* e = bindEdit(lineEdit(editPage()), QString::fromLatin1(field), kind,
-                            max ? max : widths.value(QString::fromLatin1(field)));
-    addRow(QString::fromUtf8(label), e);
-    return e;
-  };
-  QLineEdit* codigo = text("Código:", "PRONUMCOD");
-  codigo->setReadOnly(true);
-  text("Nome:", "PRONOMPRO");
-  text("Nome Reduzido:", "PRONOMRED");
+  addFields({{"Código:", "PRONUMCOD", FieldKind::Text, 0},
+             {"Nome:", "PRONOMPRO", FieldKind::Text, 0},
+             {"Nome Reduzido:", "PRONOMRED", FieldKind::Text, 0}},
+            widths);
+  findChild<QLineEdit*>(QStringLiteral("PRONUMCOD"))->setReadOnly(true);
   QComboBox* sexo = choices({QStringLiteral("Masculino"), QStringLiteral("Femenino")}, editPage());
   sexo->setObjectName(QStringLiteral("PROTIPSEX"));
   QPointer<QComboBox> sx(sexo);
@@ -136,17 +123,18 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
         return QVariant(sx->currentText().left(1));
       });
   addRow(QStringLiteral("Sexo"), sexo);
-  text("RG :", "PRONUMRG");
-  text("Nascimento:", "PRODATNAS", FieldKind::Date);
-  text("Admissão :", "PRODATADM", FieldKind::Date);
-  text("Demissão :", "PRODATDEM", FieldKind::Date);
-  text("Endereço :", "PRODESEND");
-  text("Bairro :", "PRODESBAI");
-  text("Cidade:", "PRODESCID");
-  text("U.F. :", "PRODESUFE");
-  text("C.E.P. :", "PRONUMCEP");
-  text("Telefone :", "PRONUMTEL");
-  text("Fone p/ contato :", "PROTELCON");
+  addFields({{"RG :", "PRONUMRG", FieldKind::Text, 0},
+             {"Nascimento:", "PRODATNAS", FieldKind::Date, 0},
+             {"Admissão :", "PRODATADM", FieldKind::Date, 0},
+             {"Demissão :", "PRODATDEM", FieldKind::Date, 0},
+             {"Endereço :", "PRODESEND", FieldKind::Text, 0},
+             {"Bairro :", "PRODESBAI", FieldKind::Text, 0},
+             {"Cidade:", "PRODESCID", FieldKind::Text, 0},
+             {"U.F. :", "PRODESUFE", FieldKind::Text, 0},
+             {"C.E.P. :", "PRONUMCEP", FieldKind::Text, 0},
+             {"Telefone :", "PRONUMTEL", FieldKind::Text, 0},
+             {"Fone p/ contato :", "PROTELCON", FieldKind::Text, 0}},
+            widths);
 
   // The area box offers the unit's areas by description and keeps the code.
   area_ = new QComboBox(editPage());
@@ -166,7 +154,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
         return ar->currentData();
       });
   addRow(QStringLiteral("Área :"), area_);
-  text("Informações :", "PROINFO", FieldKind::Text);
+  addFields({{"Informações :", "PROINFO", FieldKind::Text, 0}}, widths);
 
   load();
   rows().setIndex(QStringLiteral("PRONUMCOD"));
@@ -204,18 +192,11 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegis
   connect(localizar_, &QComboBox::currentTextChanged, this, [this](const QString& t) { search(t); });
 
   const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADCLA"));
-  auto text = [&](const char* label, const char* field, FieldKind kind = FieldKind::Text, int max = 0) {
-    QLineEdit* e = bindEdit(lineEdit(editPage()), QString::fromLatin1(field), kind,
-                            max ? max : (kind == FieldKind::Upper || kind == FieldKind::Text
-                                             ? widths.value(QString::fromLatin1(field))
-                                             : 0));
-    addRow(QString::fromUtf8(label), e);
-    return e;
-  };
-  text("Codigo :", "CLACODSER", FieldKind::Upper);
-  text("Desc. da Série :", "CLADESSER");
-  text("Desc. dos anos:", "CLADESSER2");
-  text("Seqüencia :", "CLANUMSEQ", FieldKind::Integer);
+  addFields({{"Codigo :", "CLACODSER", FieldKind::Upper, 0},
+             {"Desc. da Série :", "CLADESSER", FieldKind::Text, 0},
+             {"Desc. dos anos:", "CLADESSER2", FieldKind::Text, 0},
+             {"Seqüencia :", "CLANUMSEQ", FieldKind::Integer, 0}},
+            widths);
   QComboBox* ensino = choices({QStringLiteral("0 - PRÉ-ESCOLA"), QStringLiteral("1 - Fundamental"),
                                QStringLiteral("2 - Médio"), QStringLiteral("3 - Técnico")},
                               editPage());
@@ -229,12 +210,13 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegis
   QComboBox* avaliacao = choices(kSimNao, editPage());
   bindChoice(avaliacao, QStringLiteral("CLATIPAVA"));
   addRow(QStringLiteral("Avaliação :"), avaliacao);
-  text("Total de Turmas:", "CLATOTTUR", FieldKind::Integer);
-  text("Nº da sala :", "CLANUMSAL", FieldKind::Integer);
-  text("Valor do Matrícula :", "CLAMAT", FieldKind::Number);
-  text("Valor do Índice :", "CLAVALIND", FieldKind::Number);
-  text("Cód. do Índice :", "CLACODIND", FieldKind::Upper, 3);
-  text("Conta :", "CLACODCON");
+  addFields({{"Total de Turmas:", "CLATOTTUR", FieldKind::Integer, 0},
+             {"Nº da sala :", "CLANUMSAL", FieldKind::Integer, 0},
+             {"Valor do Matrícula :", "CLAMAT", FieldKind::Number, 0},
+             {"Valor do Índice :", "CLAVALIND", FieldKind::Number, 0},
+             {"Cód. do Índice :", "CLACODIND", FieldKind::Upper, 3},
+             {"Conta :", "CLACODCON", FieldKind::Text, 0}},
+            widths);
 
   load();
 }
@@ -275,14 +257,13 @@ Tcad_mat::Tcad_mat(QWidget* owner) : UnitRegister(owner) {
   setSearchField(QStringLiteral("MATDESMAT"));
   rows().addIndex(QStringLiteral("MATCODMAT"), {QStringLiteral("MATCODMAT")});
 
-  codigo_ = bindEdit(lineEdit(editPage()), QStringLiteral("MATCODMAT"), FieldKind::Upper, 3);
+  addFields({{"Código da Disciplina :", "MATCODMAT", FieldKind::Upper, 3},
+             {"Desc. da matéria :", "MATDESMAT", FieldKind::Text, 50},
+             {"Abreviatura :", "MATREDMAT", FieldKind::Text, 4},
+             {"Desc. p/ o mapa :", "MATDESMAP", FieldKind::Text, 10}},
+            {});
+  codigo_ = findChild<QLineEdit*>(QStringLiteral("MATCODMAT"));
   codigo_->setReadOnly(true);
-  addRow(QStringLiteral("Código da Disciplina :"), codigo_);
-  addRow(QStringLiteral("Desc. da matéria :"),
-         bindEdit(lineEdit(editPage()), QStringLiteral("MATDESMAT"), FieldKind::Text, 50));
-  addRow(QStringLiteral("Abreviatura :"), bindEdit(lineEdit(editPage()), QStringLiteral("MATREDMAT"), FieldKind::Text, 4));
-  addRow(QStringLiteral("Desc. p/ o mapa :"),
-         bindEdit(lineEdit(editPage()), QStringLiteral("MATDESMAP"), FieldKind::Text, 10));
   auto* ensinoRow = new QWidget(editPage());
   auto* eh = new QHBoxLayout(ensinoRow);
   eh->setContentsMargins(0, 0, 0, 0);
@@ -407,10 +388,8 @@ TFrm_Cadastro_Ocorrencia_Unit::TFrm_Cadastro_Ocorrencia_Unit(QWidget* owner) : U
                  {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Disciplina")});
   if (auto* l = listPage()->findChild<QLabel*>(QStringLiteral("LLocalizar"))) l->setText(QStringLiteral("Busca"));
 
-  QLineEdit* codigo = bindEdit(lineEdit(editPage()), QStringLiteral("OCONUMCOD"), FieldKind::Upper, 3);
-  codigo->setReadOnly(true);
-  addRow(QStringLiteral("Código:"), codigo);
-  addRow(QStringLiteral("Descrição:"), bindEdit(lineEdit(editPage()), QStringLiteral("OCODESOCO"), FieldKind::Text, 40));
+  addFields({{"Código:", "OCONUMCOD", FieldKind::Upper, 3}, {"Descrição:", "OCODESOCO", FieldKind::Text, 40}}, {});
+  findChild<QLineEdit*>(QStringLiteral("OCONUMCOD"))->setReadOnly(true);
   QComboBox* disciplina = choices({QStringLiteral("S"), QStringLiteral("N")}, editPage());
   bindCombo(disciplina, QStringLiteral("OCODISOCO"));
   addRow(QStringLiteral("Veincula a Disciplina:"), disciplina);
@@ -462,13 +441,11 @@ TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(QWidget* owner) : UnitRegister(
                   QStringLiteral("Desc. p/ Histórico")});
   if (auto* l = listPage()->findChild<QLabel*>(QStringLiteral("LLocalizar"))) l->setText(QStringLiteral("Busca"));
   const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADARE"));
-  QLineEdit* codigo = bindEdit(lineEdit(editPage()), QStringLiteral("ARECODARE"), FieldKind::Upper, 2);
-  codigo->setReadOnly(true);
-  addRow(QStringLiteral("Código:"), codigo);
-  addRow(QStringLiteral("Descrição:"),
-         bindEdit(lineEdit(editPage()), QStringLiteral("AREDESARE"), FieldKind::Text, widths.value("AREDESARE")));
-  addRow(QStringLiteral("Desc. p/Histórico:"),
-         bindEdit(lineEdit(editPage()), QStringLiteral("AREHISARE"), FieldKind::Text, widths.value("AREHISARE")));
+  addFields({{"Código:", "ARECODARE", FieldKind::Upper, 2},
+             {"Descrição:", "AREDESARE", FieldKind::Text, 0},
+             {"Desc. p/Histórico:", "AREHISARE", FieldKind::Text, 0}},
+            widths);
+  findChild<QLineEdit*>(QStringLiteral("ARECODARE"))->setReadOnly(true);
   load();
 }
 
@@ -511,53 +488,46 @@ Tcad_res::Tcad_res(QWidget* owner) : UnitRegister(owner) {
   onEnter(searchBox(), [this] { buscar(); });
 
   const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADRES"));
-  auto box = [&](QFormLayout* form, QWidget* parent, const char* label, const char* field,
-                 FieldKind kind = FieldKind::Text) {
-    const QString f = QString::fromLatin1(field);
-    const bool nome = f.startsWith(QLatin1String("RESNOM"));
-    int max = nome ? 50 : 20;
-    if (widths.value(f) > 0) max = qMin(max, widths.value(f));
-    QLineEdit* e = bindEdit(new QLineEdit(parent), f, kind, kind == FieldKind::Date ? 0 : max);
-    form->addRow(QString::fromUtf8(label), e);
-    return e;
-  };
   QLineEdit* codigo = bindEdit(lineEdit(editPage()), QStringLiteral("RESNUMCOD"), FieldKind::Text, 5);
   codigo->setReadOnly(true);
   addRow(QStringLiteral("Código:"), codigo);
-  auto group = [&](const QString& title, const QString& name) {
+  // A group of boxes: names take up to 50 characters, the others 20, never
+  // more than their column.
+  auto group = [&](const QString& title, const QString& name, std::initializer_list<uxa::core::FieldRow> fields) {
     auto* g = new QGroupBox(title, editPage());
     g->setObjectName(name);
     auto* form = new QFormLayout(g);
     editLayout()->insertWidget(editLayout()->count() - 1, g);
-    return std::make_pair(g, form);
+    for (uxa::core::FieldRow f : fields) {
+      const QString column = QString::fromLatin1(f.column);
+      if (f.kind != FieldKind::Date) {
+        f.maxLength = column.startsWith(QLatin1String("RESNOM")) ? 50 : 20;
+        if (widths.value(column) > 0) f.maxLength = qMin(f.maxLength, widths.value(column));
+      }
+      form->addRow(QString::fromUtf8(f.label), binder().add(f, g));
+    }
   };
-  {
-    auto [g, form] = group(QStringLiteral("Pai"), QStringLiteral("GBPai"));
-    box(form, g, "Nome:", "RESNOMPAI");
-    box(form, g, "Profissão:", "RESPROPAI");
-    box(form, g, "Nascimento:", "RESNASPAI", FieldKind::Date);
-    box(form, g, "Fone:", "RESTELPAI");
-    box(form, g, "Ramal:", "RESPAIRAM");
-    box(form, g, "Nac:", "RESNACPAI");
-  }
-  {
-    auto [g, form] = group(QStringLiteral("Mãe"), QStringLiteral("GBMae"));
-    box(form, g, "Nome:", "RESNOMMAE");
-    box(form, g, "Profissão:", "RESPROMAE");
-    box(form, g, "Nascimento:", "RESNASMAE", FieldKind::Date);
-    box(form, g, "Fone:", "RESTELMAE");
-    box(form, g, "Ramal:", "RESMAERAM");
-    box(form, g, "Nac:", "RESNACMAE");
-  }
-  {
-    auto [g, form] = group(QStringLiteral("Responsável p/Cobrança"), QStringLiteral("GBCobranca"));
-    box(form, g, "End. com. :", "RESDESEND");
-    box(form, g, "Bairro:", "RESDESBAI");
-    box(form, g, "Cep.:", "RESNUMCEP");
-    box(form, g, "Contato:", "RESNOMCON");
-    box(form, g, "Fone :", "RESTELCON");
-    box(form, g, "Complemento:", "RESCOMPLE");
-  }
+  group(QStringLiteral("Pai"), QStringLiteral("GBPai"),
+        {{"Nome:", "RESNOMPAI", FieldKind::Text, 0},
+         {"Profissão:", "RESPROPAI", FieldKind::Text, 0},
+         {"Nascimento:", "RESNASPAI", FieldKind::Date, 0},
+         {"Fone:", "RESTELPAI", FieldKind::Text, 0},
+         {"Ramal:", "RESPAIRAM", FieldKind::Text, 0},
+         {"Nac:", "RESNACPAI", FieldKind::Text, 0}});
+  group(QStringLiteral("Mãe"), QStringLiteral("GBMae"),
+        {{"Nome:", "RESNOMMAE", FieldKind::Text, 0},
+         {"Profissão:", "RESPROMAE", FieldKind::Text, 0},
+         {"Nascimento:", "RESNASMAE", FieldKind::Date, 0},
+         {"Fone:", "RESTELMAE", FieldKind::Text, 0},
+         {"Ramal:", "RESMAERAM", FieldKind::Text, 0},
+         {"Nac:", "RESNACMAE", FieldKind::Text, 0}});
+  group(QStringLiteral("Responsável p/Cobrança"), QStringLiteral("GBCobranca"),
+        {{"End. com. :", "RESDESEND", FieldKind::Text, 0},
+         {"Bairro:", "RESDESBAI", FieldKind::Text, 0},
+         {"Cep.:", "RESNUMCEP", FieldKind::Text, 0},
+         {"Contato:", "RESNOMCON", FieldKind::Text, 0},
+         {"Fone :", "RESTELCON", FieldKind::Text, 0},
+         {"Complemento:", "RESCOMPLE", FieldKind::Text, 0}});
 }
 
 void Tcad_res::buscar() {

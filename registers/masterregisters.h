@@ -3,6 +3,7 @@
 // occurrence types and areas; and the guardian register.
 #include <QMap>
 #include <QString>
+#include <initializer_list>
 
 #include "core/forms/registerform.h"
 
@@ -24,6 +25,9 @@ class UnitRegister : public uxa::core::RegisterForm {
  protected:
   // A label and a control in a row of the edit page.
   void addRow(const QString& label, QWidget* control);
+  // Rows of bound line edits from a table; a field without a maximum length
+  // of its own takes the width of its text column in `widths`.
+  void addFields(std::initializer_list<uxa::core::FieldRow> fields, const QMap<QString, int>& widths);
   // A drop-down of "X - TEXT" choices whose field keeps the code "X" (a
   // whole number with `asInteger`).
   void bindChoice(QComboBox* box, const QString& field, bool asInteger = false);
