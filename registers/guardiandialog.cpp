@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/forms/keynavigation.h"
 #include "platform/db/rowset.h"
 #include "platform/db/save.h"
 #include "platform/messages/messages.h"
@@ -113,7 +114,7 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
   connect(cancelar, &QPushButton::clicked, this, &TFrm_Cadastro_Respon2_Unit::cancel);
 
   binding_.load(*rows_);
-  enterMovesFocus(this);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
 }
 
 bool TFrm_Cadastro_Respon2_Unit::found() const { return rows_->isOpen() && !rows_->isEmpty(); }

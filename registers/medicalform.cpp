@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/forms/keynavigation.h"
 #include "platform/db/rowset.h"
 #include "platform/db/save.h"
 #include "platform/messages/messages.h"
@@ -251,7 +252,7 @@ TFRM_FICHA_MEDICA::TFRM_FICHA_MEDICA(QWidget* owner, QSqlDatabase db, const QStr
   novo_ = rows_->isEmpty();
   if (!novo_) binding_.load(*rows_);
   pages_->setCurrentIndex(0);
-  enterMovesFocus(this);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
 }
 
 bool TFRM_FICHA_MEDICA::save() {

@@ -22,6 +22,7 @@
 #include "core/auditlog.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "core/forms/keynavigation.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/guardiandialog.h"
@@ -375,7 +376,7 @@ void TFrm_CadAluno_Unit::buildUi() {
   connect(tipoMatricula_, &QComboBox::currentIndexChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
   connect(obs_, &QPlainTextEdit::textChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
 
-  enterMovesFocus(this);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
   resize(790, 600);
 }
 

@@ -46,40 +46,6 @@ QVariant dateValue(const QString& text) {
 
 namespace {
 
-class EnterFilter : public QObject {
- public:
-  explicit EnterFilter(QObject* parent) : QObject(parent) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return false;
-    if (qobject_cast<QAbstractButton*>(w)) return false;
-    // A box with its own Enter handling says so.
-    if (w->property("ownEnter").toBool()) return false;
-    if (QWidget* top = w->window()) {
-      QWidget* next = w->nextInFocusChain();
-      while (next && next != w &&
-             (!next->isEnabled() || !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus)))
-        next = next->nextInFocusChain();
-      if (next && next != w && top->isAncestorOf(next)) next->setFocus(Qt::TabFocusReason);
-    }
-    return true;
-  }
-};
-
-}  // namespace
-
-void enterMovesFocus(QWidget* form) {
-  auto* filter = new EnterFilter(form);
-  const QList<QWidget*> children = form->findChildren<QWidget*>();
-  for (QWidget* w : children)
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->installEventFilter(filter);
-}
-
-namespace {
-
 class EnterAction : public QObject {
  public:
   EnterAction(QWidget* box, std::function<void()> action) : QObject(box), box_(box), action_(std::move(action)) {

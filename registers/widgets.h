@@ -41,10 +41,6 @@ using uxa::core::choiceCode;
 using uxa::core::RadioGroup;
 using uxa::core::selectChoice;
 
-// Enter (and Return) in a box of `form` moves the focus to the next box, as
-// Tab does; multi-line memos keep their Enter.
-void enterMovesFocus(QWidget* form);
-
 // The text widths of a table's columns (upper-case names), read once per
 // connection from the database's system tables.
 QMap<QString, int> columnWidths(const QSqlDatabase& db, const QString& table);

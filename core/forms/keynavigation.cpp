@@ -3,15 +3,20 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
 
 namespace uxa::core {
 
-KeyNavigator::KeyNavigator(QWidget* form, bool escapeCloses)
-    : QObject(form), form_(form), escapeCloses_(escapeCloses) {
+KeyNavigator::KeyNavigator(QWidget* form, bool escapeCloses) : KeyNavigator(form, NavigationKeys::All) {
+  escapeCloses_ = escapeCloses;
+}
+
+KeyNavigator::KeyNavigator(QWidget* form, NavigationKeys keys) : QObject(form), form_(form), keys_(keys) {
   qApp->installEventFilter(this);
 }
 
@@ -55,7 +60,7 @@ bool KeyNavigator::eventFilter(QObject* watched, QEvent* event) {
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   const int k = key->key();
   if (k == Qt::Key_Escape) {
-    if (!escapeCloses_) return false;
+    if (keys_ == NavigationKeys::EnterInBoxes || !escapeCloses_) return false;
     form_->close();
     return true;
   }
@@ -65,6 +70,12 @@ bool KeyNavigator::eventFilter(QObject* watched, QEvent* event) {
   // A grid's cell editor: the grid moves between its cells itself.
   for (QWidget* p = w->parentWidget(); p && p != form_; p = p->parentWidget())
     if (qobject_cast<QAbstractItemView*>(p)) return false;
+  if (keys_ == NavigationKeys::EnterInBoxes) {
+    if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w)) return false;
+    moveFocus(form_, true);
+    return true;
+  }
   if (auto* te = qobject_cast<QTextEdit*>(w); te && !te->isReadOnly()) return false;
   if (k == Qt::Key_Return || k == Qt::Key_Enter) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {

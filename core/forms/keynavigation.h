@@ -1,8 +1,14 @@
 #pragma once
-// Keys of the entry forms: Enter and the Down arrow move the focus to the
-// next control, the Up arrow to the previous one, Escape closes the form.
-// Multi-line text boxes and grids keep their own keys, and so does a control
-// whose property "uxaOwnEnter" is true; Enter on a button presses it.
+// Keys of the entry forms, in one of two sets:
+//   All           Enter and the Down arrow move the focus to the next
+//                 control, the Up arrow to the previous one, Escape closes
+//                 the form. Multi-line text boxes and grids keep their own
+//                 keys, and so does a control whose property "uxaOwnEnter"
+//                 is true, or a grid's cell editor; Enter on a button presses it.
+//   EnterInBoxes  Enter in a line edit or a drop-down moves the focus to the
+//                 next control, as Tab does; every other key, and Enter on
+//                 any other control (or a control that keeps its own Enter,
+//                 as above), is left to the control and the form.
 #include <QObject>
 #include <QPointer>
 
@@ -10,12 +16,15 @@ class QWidget;
 
 namespace uxa::core {
 
+enum class NavigationKeys { All, EnterInBoxes };
+
 class KeyNavigator : public QObject {
   Q_OBJECT
  public:
   // Watches the key presses of every control inside `form` (installed on the
-  // application while the navigator lives; make it a child of the form).
+  // application while the navigator lives; it is a child of the form).
   explicit KeyNavigator(QWidget* form, bool escapeCloses = true);
+  KeyNavigator(QWidget* form, NavigationKeys keys);
   ~KeyNavigator() override;
 
  protected:
@@ -23,7 +32,8 @@ class KeyNavigator : public QObject {
 
  private:
   QPointer<QWidget> form_;
-  bool escapeCloses_;
+  NavigationKeys keys_ = NavigationKeys::All;
+  bool escapeCloses_ = true;
 };
 
 // Moves the focus from the focused control of `form` to the next (or

@@ -1,0 +1,74 @@
+// The two key sets of the entry forms, key by key, on a small form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/forms/keynavigation.h"
+
+using uxa::core::KeyNavigator;
+using uxa::core::NavigationKeys;
+
+namespace {
+
+struct Form {
+  QPointer<QDialog> dialog = new QDialog;
+  QLineEdit* first = new QLineEdit(dialog);
+  QComboBox* combo = new QComboBox(dialog);
+  QCheckBox* check = new QCheckBox(QStringLiteral("marca"), dialog);
+  QLineEdit* last = new QLineEdit(dialog);
+  explicit Form(NavigationKeys keys) {
+    auto* l = new QVBoxLayout(dialog);
+    combo->setEditable(true);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(combo), static_cast<QWidget*>(check),
+                       static_cast<QWidget*>(last)})
+      l->addWidget(w);
+    new KeyNavigator(dialog, keys);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+  }
+  ~Form() { delete dialog.data(); }
+  QWidget* byName(const char* name) const {
+    const QString n = QString::fromLatin1(name);
+    if (n == "first") return first;
+    if (n == "combo") return combo;
+    if (n == "check") return check;
+    return last;
+  }
+};
+
+TEST(KeyNavigation, EachKeySetMovesTheFocusOnlyOnItsKeys) {
+  struct Case {
+    NavigationKeys keys;
+    const char* from;
+    Qt::Key key;
+    const char* to;  // where the focus ends
+  } cases[] = {
+      {NavigationKeys::All, "first", Qt::Key_Return, "combo"},
+      {NavigationKeys::All, "combo", Qt::Key_Down, "check"},
+      {NavigationKeys::All, "last", Qt::Key_Up, "check"},
+      {NavigationKeys::EnterInBoxes, "first", Qt::Key_Return, "combo"},
+      {NavigationKeys::EnterInBoxes, "combo", Qt::Key_Enter, "check"},
+      {NavigationKeys::EnterInBoxes, "first", Qt::Key_Down, "first"},
+      {NavigationKeys::EnterInBoxes, "check", Qt::Key_Return, "check"},  // not a box: left to the control
+  };
+  for (const Case& c : cases) {
+    Form f(c.keys);
+    QWidget* from = f.byName(c.from);
+    from->setFocus();
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, c.key);
+    QWidget* now = QApplication::focusWidget();
+    QWidget* expected = f.byName(c.to);
+    EXPECT_TRUE(now == expected || (now && expected->isAncestorOf(now))) << c.from << " " << c.to;
+  }
+}
+
+}  // namespace
