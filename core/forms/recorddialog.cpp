@@ -1,0 +1,84 @@
+#include "core/forms/recorddialog.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "core/forms/keynavigation.h"
+#include "platform/db/rowset.h"
+#include "platform/db/save.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+RecordDialog::RecordDialog(QWidget* owner) : QDialog(owner), rows_(new db::RowSet(this)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  new KeyNavigator(this, NavigationKeys::EnterInBoxes);
+}
+
+bool RecordDialog::openRow(QSqlDatabase db, const QString& sql, const QVariantList& values, const QString& table,
+                           const QStringList& keyColumns, bool allowNew) {
+  allowNew_ = allowNew;
+  const bool ok = rows_->open(db, sql, values);
+  rows_->setUpdateTable(table, keyColumns);
+  return ok;
+}
+
+void RecordDialog::showRow() {
+  if (!isNewRow()) binder_.load(*rows_);
+}
+
+bool RecordDialog::found() const { return rows_->isOpen() && (!rows_->isEmpty() || allowNew_); }
+
+bool RecordDialog::isNewRow() const { return rows_->isOpen() && rows_->isEmpty(); }
+
+void RecordDialog::addButtons(QBoxLayout* layout, const QString& saveName, const QString& cancelName) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* gravar = new QPushButton(QStringLiteral("Gravar"), this);
+  gravar->setObjectName(saveName);
+  gravar->setAutoDefault(false);
+  auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+  cancelar->setObjectName(cancelName);
+  cancelar->setAutoDefault(false);
+  buttons->addWidget(gravar);
+  buttons->addWidget(cancelar);
+  layout->addLayout(buttons);
+  connect(gravar, &QPushButton::clicked, this, [this] { save(); });
+  connect(cancelar, &QPushButton::clicked, this, &RecordDialog::cancel);
+}
+
+bool RecordDialog::save() {
+  if (!found()) return false;
+  if (isNewRow()) {
+    rows_->append();
+    initNewRow();
+  } else if (rows_->state() == db::RowSet::State::Browse && !rows_->edit()) {
+    showError(db::editFailedMessage());
+    return false;
+  }
+  binder_.store(*rows_);
+  beforeWrite();
+  QString err;
+  if (!rows_->applyUpdates(&err)) {
+    showError(db::saveFailedMessage());
+    return false;
+  }
+  accept();
+  return true;
+}
+
+void RecordDialog::cancel() {
+  rows_->cancelUpdates();
+  reject();
+}
+
+void RecordDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cancel();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace uxa::core
