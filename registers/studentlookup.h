@@ -6,17 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/shell/programs.h"
+#include "core/forms/lookupdialog.h"
 
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
-namespace uxa::db {
-class RowSet;
-class RowSetModel;
-}  // namespace uxa::db
 
 namespace uxa::registers {
 
@@ -24,7 +16,7 @@ namespace uxa::registers {
 // student number back to the register. The register keeps the memory of the
 // last search (three lines: "TRUE"/"FALSE" for the surname option, the text,
 // the chosen number) and the chosen number; the dialog reads and refills them.
-class TFrm_CON_ALUNO_Unit : public QDialog {
+class TFrm_CON_ALUNO_Unit : public uxa::core::LookupDialog {
   Q_OBJECT
  public:
   TFrm_CON_ALUNO_Unit(QWidget* owner, QSqlDatabase db, const QString& unit, QStringList* memoria,
@@ -35,10 +27,12 @@ class TFrm_CON_ALUNO_Unit : public QDialog {
   // memory (searched again, on the number chosen then), and the memory is
   // emptied.
   void prepare();
-  void search();
+  // Finds the pupils (an empty box finds none and keeps the focus there).
+  void search() override;
   void confirm();
 
  protected:
+  void fill(const QString& text) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,35 +44,25 @@ class TFrm_CON_ALUNO_Unit : public QDialog {
   QStringList* memoria_;
   QString* rgmSelecionado_;
   QString typeAhead_;
-  uxa::db::RowSet* rows_;
-  uxa::db::RowSetModel* model_;
-  QLineEdit* nome_;
   QCheckBox* sobrenome_;
-  QPushButton* localizar_;
-  QTableView* grid_;
 };
 
 // "Localizar aluno...": the name look-up of the transcript entry. "OK" writes
 // the chosen student number into the box MKRGM of the open transcript entry
 // form (form variable entra_his2) and closes.
-class TFrm_CON_ALUNO_his : public uxa::core::ProgramForm {
+class TFrm_CON_ALUNO_his : public uxa::core::LookupDialog {
   Q_OBJECT
  public:
   explicit TFrm_CON_ALUNO_his(QWidget* owner = nullptr);
 
-  void search();
   void ok();
 
  protected:
+  void fill(const QString& text) override;
   void changeEvent(QEvent* event) override;
 
  private:
   QString unit_;
-  uxa::db::RowSet* rows_;
-  uxa::db::RowSetModel* model_;
-  QLineEdit* nome_;
-  QPushButton* localizar_;
-  QTableView* grid_;
 };
 
 }  // namespace uxa::registers
