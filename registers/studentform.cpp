@@ -598,7 +598,7 @@ void TFrm_CadAluno_Unit::localizar() {
   btIr_->setEnabled(true);
   showPhoto(rgm);
   status_->setText(QStringLiteral("Editando..."));
-  modo_ = QStringLiteral("E");
+  mode_ = EntryMode::Editing;
   serie_->setFocus();
 }
 
@@ -639,14 +639,14 @@ void TFrm_CadAluno_Unit::novo() {
   serieCarregada_.clear();
   setEdit();
   showPhoto(QString());
-  modo_ = QStringLiteral("I");
+  mode_ = EntryMode::Inserting;
   status_->setText(QStringLiteral("Inclusão do novo registro..."));
   serie_->setFocus();
 }
 
 StudentEntry TFrm_CadAluno_Unit::entry() const {
   StudentEntry e;
-  e.modo = modo_;
+  e.mode = mode_;
   e.rgm = localizar_->text();
   e.codResp = codResp_->text();
   e.codRespCarregado = familiaCarregada_;
@@ -689,7 +689,7 @@ void TFrm_CadAluno_Unit::log(const QString& line) {
 
 void TFrm_CadAluno_Unit::gravar() {
   btFecha_->setEnabled(true);
-  if (modo_.isEmpty()) return;
+  if (mode_ == EntryMode::None) return;
   status_->setText(QStringLiteral("Gravando..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const StudentSaveResult r = saveStudent(ctx_, entry());
@@ -705,7 +705,7 @@ void TFrm_CadAluno_Unit::gravar() {
   setBrowse();
   if (!r.message.isEmpty()) uxa::messageSink().show(r.message, r.messageIcon, uxa::MsgButtons::Ok, r.messageTitle);
   localizar_->clear();
-  modo_.clear();
+  mode_ = EntryMode::None;
   cancelar();
 }
 
@@ -717,7 +717,7 @@ void TFrm_CadAluno_Unit::cancelar() {
   showPhoto(QString());
   codResp_->clear();
   localizar_->clear();
-  modo_.clear();
+  mode_ = EntryMode::None;
   familiaCarregada_.clear();
   serieCarregada_.clear();
   pnObs_->hide();

@@ -42,7 +42,7 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   void ir();
   void abreResponsavel();
 
-  QString modo() const { return modo_; }
+  EntryMode mode() const { return mode_; }
   QImage foto() const { return foto_; }
   QString arquivoFoto() const { return arquivoFoto_; }
   // The register's memory of the last look-up and the chosen number.
@@ -73,7 +73,7 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   bool openTarget(const QString& className, int program, const std::function<void(QDialog*)>& setup);
 
   StudentContext ctx_;
-  QString modo_;
+  EntryMode mode_ = EntryMode::None;
   QString familiaCarregada_;
   QString serieCarregada_;
   QStringList memoria_;

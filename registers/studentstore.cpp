@@ -125,7 +125,7 @@ bool writeFamily(QSqlDatabase db, const QString& unit, const StudentEntry& in, c
   // The boxes show the family that was loaded with the pupil: only that
   // family takes their values. Another family that already exists (a
   // sibling's code typed in) stays as it is.
-  const bool own = in.modo == QLatin1String("E") && cod == formataCodigo(in.codRespCarregado);
+  const bool own = in.mode == EntryMode::Editing && cod == formataCodigo(in.codRespCarregado);
   if (!own) {
     bool found = false;
     if (!exists(db, QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
@@ -191,7 +191,7 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& in)
     r.messageIcon = uxa::MsgIcon::Error;
     return r;
   }
-  if (in.modo != QLatin1String("E") && in.modo != QLatin1String("I")) {
+  if (in.mode == EntryMode::None) {
     r.outcome = StudentSaveResult::Outcome::Refused;
     r.message = codigoAlunoFaltandoMessage();
     return r;
@@ -275,7 +275,7 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& in)
   r.auditLines << ctx.user + QStringLiteral(" Cad.Alunos-Ocr/: GRAVADO - ") + now + tail(rgm, cod);
   if (serieInformada) {
     r.auditLines << ctx.user + QStringLiteral(" HISTÓPRICO Ocr: GRAVADO - ") + now + tail(rgm, cod);
-    if (in.modo == QLatin1String("I")) {
+    if (in.mode == EntryMode::Inserting) {
       r.message = QStringLiteral("RM:") + rgm + QStringLiteral(" foi gravado com sucesso.");
       r.messageTitle = QStringLiteral("ok");
       r.messageIcon = uxa::MsgIcon::Information;

@@ -44,13 +44,17 @@ struct StudentContext {
   QString user;   // the logged-in user's name
 };
 
+// What the register's screen is doing: nothing, editing a stored pupil, or
+// entering a new one.
+enum class EntryMode { None, Editing, Inserting };
+
 // What the register's screen holds when the user saves. Values are the texts
 // of the boxes (dates as "dd/mm/yyyy"), keyed by column name.
 struct StudentEntry {
-  QString modo;              // "E" editing a stored pupil, "I" a new pupil
+  EntryMode mode = EntryMode::None;
   QString rgm;               // the search box
   QString codResp;           // the guardian-code box
-  QString codRespCarregado;  // the family loaded with the pupil (mode "E")
+  QString codRespCarregado;  // the family loaded with the pupil (while editing)
   QString tipoMatricula;     // letter of the enrolment type; empty: none chosen
   QVariantMap aluno;         // alunoColumns()
   QVariantMap matricula;     // matriculaColumns() but HISTIPMAT

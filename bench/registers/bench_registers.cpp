@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     all.start();
     for (int i = 0; i < 500; ++i) {
       uxa::registers::StudentEntry e;
-      e.modo = QStringLiteral("I");
+      e.mode = uxa::registers::EntryMode::Inserting;
       e.tipoMatricula = QStringLiteral("N");
       e.aluno = {{"ALUNOMALU", QStringLiteral("ALUNO DE TESTE %1").arg(i)},
                  {"ALUTIPSEX", i % 2 ? "M" : "F"},

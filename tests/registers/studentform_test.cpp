@@ -127,7 +127,7 @@ class StudentFormTest : public FormTest {
   QString store(const QString& nome, const QString& serie = "1S", const QString& turma = "A",
                 const QString& chamada = "07") {
     StudentEntry e;
-    e.modo = "I";
+    e.mode = EntryMode::Inserting;
     e.tipoMatricula = "N";
     e.aluno = {{"ALUNOMALU", nome}, {"ALUNUM9S", "N"}};
     e.matricula = {{"HISNUMSER", serie}, {"HISTIPTUR", turma}, {"HISNUMCHA", chamada}, {"HISTIPPER", "M"}};
@@ -164,7 +164,7 @@ TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
   EXPECT_EQ(series, (QStringList{"1S", "2S", "1C"}));
 
   click(f, "BtnNovo");
-  EXPECT_EQ(f->modo(), "I");
+  EXPECT_EQ(f->mode(), EntryMode::Inserting);
   EXPECT_FALSE(child(f, "BTFECHA")->isEnabled());
   EXPECT_FALSE(child(f, "Ed_Localizar")->isEnabled());
   EXPECT_EQ(textOf(f, "Ed_DATMAT"), uxa::core::formatDate(QDate::currentDate()));
@@ -197,7 +197,7 @@ TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
   EXPECT_EQ(rowsOf("SELECT RESNUMUNI, RESNUMCOD, RESNOMPAI, RESNOMMAE, RESEMAIL FROM UXADRES"),
             QStringList{"01|00001|JOSE|MARIA|casa@mail.com"});
   // The screen is ready for the next pupil.
-  EXPECT_EQ(f->modo(), "");
+  EXPECT_EQ(f->mode(), EntryMode::None);
   EXPECT_EQ(textOf(f, "Ed_Localizar"), "");
   EXPECT_EQ(textOf(f, "Ed_NOME"), "");
   EXPECT_TRUE(child(f, "BTFECHA")->isEnabled());
@@ -215,7 +215,7 @@ TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
   messages.clear();
   locate(f, "1");
   EXPECT_EQ(textOf(f, "Ed_Localizar"), "00001");
-  EXPECT_EQ(f->modo(), "E");
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
   EXPECT_EQ(child<QLabel>(f, "LbStatus")->text(), "Editando...");
   EXPECT_EQ(textOf(f, "Ed_NOME"), QString::fromUtf8("ANA D'ÁVILA"));
   EXPECT_EQ(textOf(f, "Ed_SERIE"), "1S");
@@ -239,7 +239,7 @@ TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
   // An unknown number, then 0 (which clears the screen).
   locate(f, "77");
   EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Registro não localizado, tente novamente.")});
-  EXPECT_EQ(f->modo(), "");
+  EXPECT_EQ(f->mode(), EntryMode::None);
   setText(f, "Ed_Localizar", "0");
   click(f, "BtnLocalizar");
   EXPECT_EQ(textOf(f, "Ed_Localizar"), "");
@@ -258,7 +258,7 @@ TEST_F(StudentFormTest, ARefusedSaveWritesNothingAndTheRetryGetsTheFirstNumber) 
   for (const char* table : {"UXADALU", "UXADHIS", "UXADRES"})
     EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
   EXPECT_EQ(scalar("SELECT GERULTMAT FROM UXADGER").toInt(), 0);
-  EXPECT_EQ(f->modo(), "I");  // still on screen, as typed
+  EXPECT_EQ(f->mode(), EntryMode::Inserting);  // still on screen, as typed
   EXPECT_EQ(textOf(f, "Ed_NOME"), "SEM TIPO");
 
   messages.clear();
@@ -274,15 +274,15 @@ TEST_F(StudentFormTest, NewWithATypedNumberOpensThatPupilOrNothing) {
   TFrm_CadAluno_Unit* f = openRegister();
   setText(f, "Ed_Localizar", "5");
   click(f, "BtnNovo");
-  EXPECT_EQ(f->modo(), "");
+  EXPECT_EQ(f->mode(), EntryMode::None);
   EXPECT_TRUE(child(f, "BTFECHA")->isEnabled());
   setText(f, "Ed_Localizar", "1");
   click(f, "BtnNovo");
-  EXPECT_EQ(f->modo(), "E");
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
   EXPECT_EQ(textOf(f, "Ed_NOME"), "EXISTE");
   // Cancel clears everything back to browsing.
   click(f, "BtnCancelar");
-  EXPECT_EQ(f->modo(), "");
+  EXPECT_EQ(f->mode(), EntryMode::None);
   EXPECT_EQ(textOf(f, "Ed_NOME"), "");
   EXPECT_EQ(textOf(f, "Ed_9ANOS"), "N");
   EXPECT_FALSE(child(f, "sbCADRESPON")->isEnabled());
@@ -338,7 +338,7 @@ TEST_F(StudentFormTest, TheLookUpFindsANameWithAnApostropheAndRemembersTheSearch
     }
   };
   click(f, "BtnLocalizar");  // empty search box: the look-up
-  EXPECT_EQ(f->modo(), "E");
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
   EXPECT_EQ(textOf(f, "Ed_Localizar"), "00001");
   EXPECT_EQ(textOf(f, "Ed_NOME"), QString::fromUtf8("ANA D'ÁVILA"));
   EXPECT_EQ(f->memoriaConsulta(), (QStringList{"TRUE", QString::fromUtf8("D'ÁV"), "00001"}));
@@ -346,7 +346,7 @@ TEST_F(StudentFormTest, TheLookUpFindsANameWithAnApostropheAndRemembersTheSearch
   click(f, "BtnCancelar");
   click(f, "BtnLocalizar");
   EXPECT_EQ(shown, 2);
-  EXPECT_EQ(f->modo(), "");  // cancelled: nothing located
+  EXPECT_EQ(f->mode(), EntryMode::None);  // cancelled: nothing located
   EXPECT_EQ(f->memoriaConsulta(), QStringList{"00000"});
   click(f, "BtnLocalizar");
   EXPECT_EQ(shown, 3);

@@ -25,7 +25,7 @@ int count(QSqlDatabase db, const QString& sql, const QVariantList& v = {}) {
 
 StudentEntry newPupil(const QString& nome, const QString& serie = QStringLiteral("1S")) {
   StudentEntry e;
-  e.modo = QStringLiteral("I");
+  e.mode = EntryMode::Inserting;
   e.tipoMatricula = QStringLiteral("N");
   e.aluno = {{"ALUNOMALU", nome},        {"ALUTIPSEX", "F"},       {"ALUNUM9S", "N"},
              {"ALUTIPCOR", "4"},         {"ALUMAERES", "M"},       {"ALURESPEDA", "A"},
@@ -195,7 +195,7 @@ TEST_F(StudentStoreTest, EditingUpdatesPupilFamilyAndCreatesTheYearsEnrolment) {
   EXPECT_TRUE(rec26.matricula.isEmpty());
 
   StudentEntry e = newPupil("EVA SILVA", "2S");
-  e.modo = "E";
+  e.mode = EntryMode::Editing;
   e.rgm = "00001";
   e.codResp = "00001";
   e.codRespCarregado = "00001";
@@ -252,7 +252,7 @@ TEST_F(StudentStoreTest, SavingAStoredEnrolmentAgainKeepsItsMean) {
                         "VALUES ('01', '00009', '2025', '1S', ?)",
                         {c.stored}));
     StudentEntry e = newPupil("Z", "3S");
-    e.modo = "E";
+    e.mode = EntryMode::Editing;
     e.rgm = "00009";
     StudentSaveResult r = saveStudent(ctx, e);
     ASSERT_TRUE(r.saved()) << r.error.toStdString();
@@ -270,7 +270,7 @@ TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
   ASSERT_TRUE(rec.found);
   EXPECT_TRUE(rec.familia.isEmpty());
   StudentEntry e = newPupil("Z");
-  e.modo = "E";
+  e.mode = EntryMode::Editing;
   e.rgm = "00009";
   e.codResp = "00005";
   e.codRespCarregado = "00005";
