@@ -118,8 +118,56 @@ TFrm_CadAluno_Unit::~TFrm_CadAluno_Unit() = default;
 void TFrm_CadAluno_Unit::buildUi() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 6, 6, 6);
+  root->addLayout(buildTopBar());
+  status_ = new QLabel(QStringLiteral(" "), this);
+  status_->setObjectName(QStringLiteral("LbStatus"));
+  status_->setFrameShape(QFrame::Panel);
+  status_->setFrameShadow(QFrame::Sunken);
+  root->addLayout(buildEnrolment());
+  auto* pessoais = new QGroupBox(QStringLiteral("Dados Pessoais"), this);
+  pessoais->setObjectName(QStringLiteral("PnPessoais"));
+  pnPessoais_ = pessoais;
+  auto* pg = new QGridLayout(pessoais);
+  buildPersonal(pg);
+  buildFamily(pg);
+  root->addWidget(pessoais, 1);
+  root->addWidget(status_);
+  buildRemarks();
+  connectActions();
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
+  resize(790, 600);
+}
 
-  // --- top bar --------------------------------------------------------------
+namespace {
+
+// A caption and its control in a grid: the caption at `column`, the control
+// in the next column (or at `column` itself when there is no caption).
+struct Cell {
+  const char* label;
+  QWidget* control;
+  int row;
+  int column;
+  int rowSpan = 1;
+  int columnSpan = 1;
+};
+
+void place(QGridLayout* grid, QWidget* parent, std::initializer_list<Cell> cells) {
+  for (const Cell& c : cells) {
+    int column = c.column;
+    if (c.label) grid->addWidget(new QLabel(QString::fromUtf8(c.label), parent), c.row, column++);
+    grid->addWidget(c.control, c.row, column, c.rowSpan, c.columnSpan);
+  }
+}
+
+QPushButton* newButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+}  // namespace
+
+QHBoxLayout* TFrm_CadAluno_Unit::buildTopBar() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("RGM"), this));
   localizar_ = new QLineEdit(this);
@@ -127,10 +175,8 @@ void TFrm_CadAluno_Unit::buildUi() {
   localizar_->setMaxLength(5);
   localizar_->setFixedWidth(70);
   top->addWidget(localizar_);
-  btnLocalizar_ = new QPushButton(QStringLiteral("Localizar"), this);
-  btnLocalizar_->setObjectName(QStringLiteral("BtnLocalizar"));
-  btnNovo_ = new QPushButton(QStringLiteral("Novo"), this);
-  btnNovo_->setObjectName(QStringLiteral("BtnNovo"));
+  btnLocalizar_ = newButton(QStringLiteral("Localizar"), "BtnLocalizar", this);
+  btnNovo_ = newButton(QStringLiteral("Novo"), "BtnNovo", this);
   top->addWidget(btnLocalizar_);
   top->addWidget(btnNovo_);
   top->addSpacing(12);
@@ -142,21 +188,15 @@ void TFrm_CadAluno_Unit::buildUi() {
                      QStringLiteral("7 - FICHA MÉDICA")});
   opcoes_->setCurrentIndex(-1);
   top->addWidget(opcoes_, 1);
-  btIr_ = new QPushButton(QStringLiteral("Editar"), this);
-  btIr_->setObjectName(QStringLiteral("btIr"));
+  btIr_ = newButton(QStringLiteral("Editar"), "btIr", this);
   top->addWidget(btIr_);
   top->addStretch();
-  btFecha_ = new QPushButton(QStringLiteral("Fechar"), this);
-  btFecha_->setObjectName(QStringLiteral("BTFECHA"));
+  btFecha_ = newButton(QStringLiteral("Fechar"), "BTFECHA", this);
   top->addWidget(btFecha_);
-  root->addLayout(top);
+  return top;
+}
 
-  status_ = new QLabel(QStringLiteral(" "), this);
-  status_->setObjectName(QStringLiteral("LbStatus"));
-  status_->setFrameShape(QFrame::Panel);
-  status_->setFrameShadow(QFrame::Sunken);
-
-  // --- enrolment panel --------------------------------------------------------
+QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   auto* middle = new QHBoxLayout;
   auto* matricula = new QGroupBox(QStringLiteral("Matrícula"), this);
   matricula->setObjectName(QStringLiteral("PnMatricula"));
@@ -176,27 +216,18 @@ void TFrm_CadAluno_Unit::buildUi() {
   tipoMatricula_->setCurrentIndex(-1);
   dataMatricula_ = newDateEdit(QStringLiteral("Ed_DATMAT"), matricula);
   dataTransf_ = newDateEdit(QStringLiteral("Ed_DATTRAN"), matricula);
-  int r = 0;
-  mg->addWidget(new QLabel(QStringLiteral("Série"), matricula), r, 0);
-  mg->addWidget(serie_, r, 1);
-  mg->addWidget(new QLabel(QStringLiteral("Turma"), matricula), r, 2);
-  mg->addWidget(turma_, r, 3);
-  mg->addWidget(new QLabel(QStringLiteral("Número"), matricula), ++r, 0);
-  mg->addWidget(numero_, r, 1);
-  mg->addWidget(new QLabel(QStringLiteral("Período"), matricula), r, 2);
-  mg->addWidget(periodo_, r, 3);
-  mg->addWidget(new QLabel(QStringLiteral("Tipo de Matricula"), matricula), ++r, 0);
-  mg->addWidget(tipoMatricula_, r, 1, 1, 3);
-  mg->addWidget(new QLabel(QStringLiteral("Data da Matrícula"), matricula), ++r, 0);
-  mg->addWidget(dataMatricula_, r, 1);
-  mg->addWidget(new QLabel(QStringLiteral("Data de Transf."), matricula), r, 2);
-  mg->addWidget(dataTransf_, r, 3);
-  btnGravar_ = new QPushButton(QStringLiteral("Gravar"), matricula);
-  btnGravar_->setObjectName(QStringLiteral("BtnGravar"));
-  btnCancelar_ = new QPushButton(QStringLiteral("Cancelar"), matricula);
-  btnCancelar_->setObjectName(QStringLiteral("BtnCancelar"));
-  mg->addWidget(btnGravar_, ++r, 1);
-  mg->addWidget(btnCancelar_, r, 3);
+  btnGravar_ = newButton(QStringLiteral("Gravar"), "BtnGravar", matricula);
+  btnCancelar_ = newButton(QStringLiteral("Cancelar"), "BtnCancelar", matricula);
+  place(mg, matricula,
+        {{"Série", serie_, 0, 0},
+         {"Turma", turma_, 0, 2},
+         {"Número", numero_, 1, 0},
+         {"Período", periodo_, 1, 2},
+         {"Tipo de Matricula", tipoMatricula_, 2, 0, 1, 3},
+         {"Data da Matrícula", dataMatricula_, 3, 0},
+         {"Data de Transf.", dataTransf_, 3, 2},
+         {nullptr, btnGravar_, 4, 1},
+         {nullptr, btnCancelar_, 4, 3}});
   middle->addWidget(matricula, 1);
   fotoLabel_ = new QLabel(this);
   fotoLabel_->setObjectName(QStringLiteral("ImgFoto"));
@@ -204,13 +235,11 @@ void TFrm_CadAluno_Unit::buildUi() {
   fotoLabel_->setFrameShape(QFrame::Box);
   fotoLabel_->setAlignment(Qt::AlignCenter);
   middle->addWidget(fotoLabel_, 0, Qt::AlignTop);
-  root->addLayout(middle);
+  return middle;
+}
 
-  // --- personal data and family ------------------------------------------------
-  auto* pessoais = new QGroupBox(QStringLiteral("Dados Pessoais"), this);
-  pessoais->setObjectName(QStringLiteral("PnPessoais"));
-  pnPessoais_ = pessoais;
-  auto* pg = new QGridLayout(pessoais);
+void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
+  QWidget* pessoais = pnPessoais_;
   nome_ = newEdit(QStringLiteral("Ed_NOME"), 50, pessoais);
   sexo_ = newCombo(QStringLiteral("Ed_SEXO"), {"M", "F"}, 1, pessoais);
   nacionalidade_ = newEdit(QStringLiteral("Ed_NACIONALIDADE"), 15, pessoais);
@@ -230,40 +259,28 @@ void TFrm_CadAluno_Unit::buildUi() {
                          QStringLiteral("4 - Parda"), QStringLiteral("5 - Amarela"),
                          QStringLiteral("6 - Não declarada")},
                         pessoais);
-  btnObs_ = new QPushButton(QStringLiteral("Observações"), pessoais);
-  btnObs_->setObjectName(QStringLiteral("BtnObs"));
-  r = 0;
-  pg->addWidget(new QLabel(QStringLiteral("Nome do Aluno"), pessoais), r, 0);
-  pg->addWidget(nome_, r, 1, 1, 3);
-  pg->addWidget(new QLabel(QStringLiteral("Sexo"), pessoais), r, 4);
-  pg->addWidget(sexo_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("Nacionalidade"), pessoais), ++r, 0);
-  pg->addWidget(nacionalidade_, r, 1);
-  pg->addWidget(new QLabel(QStringLiteral("Naturalidade"), pessoais), r, 2);
-  pg->addWidget(naturalidade_, r, 3);
-  pg->addWidget(new QLabel(QStringLiteral("Estado"), pessoais), r, 4);
-  pg->addWidget(estado_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("Nascimento"), pessoais), ++r, 0);
-  pg->addWidget(nascimento_, r, 1);
-  pg->addWidget(new QLabel(QStringLiteral("Data da Entrada"), pessoais), r, 2);
-  pg->addWidget(dataEntrada_, r, 3);
-  pg->addWidget(new QLabel(QStringLiteral("Cumpre 9 anos?"), pessoais), r, 4);
-  pg->addWidget(noveAnos_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("R.G."), pessoais), ++r, 0);
-  pg->addWidget(rg_, r, 1);
-  pg->addWidget(new QLabel(QStringLiteral("Exp Rg"), pessoais), r, 2);
-  pg->addWidget(expRg_, r, 3);
-  pg->addWidget(new QLabel(QStringLiteral("R.A."), pessoais), r, 4);
-  pg->addWidget(ra_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("Nº Certid."), pessoais), ++r, 0);
-  pg->addWidget(certidao_, r, 1);
-  pg->addWidget(new QLabel(QStringLiteral("Livro"), pessoais), r, 2);
-  pg->addWidget(livro_, r, 3);
-  pg->addWidget(new QLabel(QStringLiteral("Folha"), pessoais), r, 4);
-  pg->addWidget(folha_, r, 5);
-  pg->addWidget(cor_, 0, 6, 5, 1);
-  pg->addWidget(btnObs_, ++r, 6);
+  btnObs_ = newButton(QStringLiteral("Observações"), "BtnObs", pessoais);
+  place(pg, pessoais,
+        {{"Nome do Aluno", nome_, 0, 0, 1, 3},
+         {"Sexo", sexo_, 0, 4},
+         {"Nacionalidade", nacionalidade_, 1, 0},
+         {"Naturalidade", naturalidade_, 1, 2},
+         {"Estado", estado_, 1, 4},
+         {"Nascimento", nascimento_, 2, 0},
+         {"Data da Entrada", dataEntrada_, 2, 2},
+         {"Cumpre 9 anos?", noveAnos_, 2, 4},
+         {"R.G.", rg_, 3, 0},
+         {"Exp Rg", expRg_, 3, 2},
+         {"R.A.", ra_, 3, 4},
+         {"Nº Certid.", certidao_, 4, 0},
+         {"Livro", livro_, 4, 2},
+         {"Folha", folha_, 4, 4},
+         {nullptr, cor_, 0, 6, 5, 1},
+         {nullptr, btnObs_, 5, 6}});
+}
 
+void TFrm_CadAluno_Unit::buildFamily(QGridLayout* pg) {
+  QWidget* pessoais = pnPessoais_;
   codResp_ = new QLineEdit(pessoais);
   codResp_->setObjectName(QStringLiteral("Ed_CODRESP"));
   codResp_->setMaxLength(5);
@@ -297,37 +314,27 @@ void TFrm_CadAluno_Unit::buildUi() {
                   {bairro_, "RESDESBAI"},
                   {cidade_, "RESDESCID"}},
                  ctx_.db, QStringLiteral("UXADRES"));
-  ++r;
   auto* codRow = new QHBoxLayout;
   codRow->addWidget(codResp_);
   codRow->addWidget(sbCadRespon_);
-  pg->addWidget(new QLabel(QStringLiteral("Cód. Resp."), pessoais), r, 0);
-  pg->addLayout(codRow, r, 1);
-  pg->addWidget(respFinanceiro_, r, 2, 2, 2);
-  pg->addWidget(respPedagogico_, r, 4, 2, 2);
-  pg->addWidget(new QLabel(QStringLiteral("Nome do Pai"), pessoais), r += 2, 0);
-  pg->addWidget(nomePai_, r, 1, 1, 3);
-  pg->addWidget(new QLabel(QStringLiteral("Telefone"), pessoais), r, 4);
-  pg->addWidget(telefone_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("Nome da Mãe"), pessoais), ++r, 0);
-  pg->addWidget(nomeMae_, r, 1, 1, 3);
-  pg->addWidget(new QLabel(QStringLiteral("e-mail"), pessoais), r, 4);
-  pg->addWidget(email_, r, 5, 1, 2);
-  pg->addWidget(new QLabel(QStringLiteral("Nome do Terceiro"), pessoais), ++r, 0);
-  pg->addWidget(nomeTerceiro_, r, 1, 1, 3);
-  pg->addWidget(new QLabel(QStringLiteral("CEP"), pessoais), r, 4);
-  pg->addWidget(cep_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("Endereço"), pessoais), ++r, 0);
-  pg->addWidget(endereco_, r, 1, 1, 3);
-  pg->addWidget(new QLabel(QStringLiteral("Bairro"), pessoais), r, 4);
-  pg->addWidget(bairro_, r, 5);
-  pg->addWidget(new QLabel(QStringLiteral("Cidade"), pessoais), ++r, 0);
-  pg->addWidget(cidade_, r, 1, 1, 3);
-  pg->addWidget(new QLabel(QStringLiteral("UF"), pessoais), r, 4);
-  pg->addWidget(uf_, r, 5);
-  root->addWidget(pessoais, 1);
-  root->addWidget(status_);
+  pg->addWidget(new QLabel(QStringLiteral("Cód. Resp."), pessoais), 6, 0);
+  pg->addLayout(codRow, 6, 1);
+  place(pg, pessoais,
+        {{nullptr, respFinanceiro_, 6, 2, 2, 2},
+         {nullptr, respPedagogico_, 6, 4, 2, 2},
+         {"Nome do Pai", nomePai_, 8, 0, 1, 3},
+         {"Telefone", telefone_, 8, 4},
+         {"Nome da Mãe", nomeMae_, 9, 0, 1, 3},
+         {"e-mail", email_, 9, 4, 1, 2},
+         {"Nome do Terceiro", nomeTerceiro_, 10, 0, 1, 3},
+         {"CEP", cep_, 10, 4},
+         {"Endereço", endereco_, 11, 0, 1, 3},
+         {"Bairro", bairro_, 11, 4},
+         {"Cidade", cidade_, 12, 0, 1, 3},
+         {"UF", uf_, 12, 4}});
+}
 
+void TFrm_CadAluno_Unit::buildRemarks() {
   // The remarks pop-up panel over the form.
   auto* obsPanel = new QGroupBox(QStringLiteral("Observações"), this);
   obsPanel->setObjectName(QStringLiteral("PnObs"));
@@ -337,12 +344,13 @@ void TFrm_CadAluno_Unit::buildUi() {
   obs_ = new QPlainTextEdit(obsPanel);
   obs_->setObjectName(QStringLiteral("MemoObs"));
   ol->addWidget(obs_);
-  auto* fechaObs = new QPushButton(QStringLiteral("Fechar"), obsPanel);
-  fechaObs->setObjectName(QStringLiteral("BtnFechaObs"));
+  auto* fechaObs = newButton(QStringLiteral("Fechar"), "BtnFechaObs", obsPanel);
   ol->addWidget(fechaObs, 0, Qt::AlignRight);
   pnObs_ = obsPanel;
+  connect(fechaObs, &QPushButton::clicked, pnObs_, &QWidget::hide);
+}
 
-  // --- behaviour ---------------------------------------------------------------
+void TFrm_CadAluno_Unit::connectActions() {
   connect(btnLocalizar_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::localizar);
   connect(btnNovo_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::novo);
   connect(btIr_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::ir);
@@ -355,7 +363,6 @@ void TFrm_CadAluno_Unit::buildUi() {
     pnObs_->show();
     obs_->setFocus();
   });
-  connect(fechaObs, &QPushButton::clicked, pnObs_, &QWidget::hide);
   connect(localizar_, &QLineEdit::editingFinished, this, &TFrm_CadAluno_Unit::normalizeSearchBox);
   connect(sexo_->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { sexo_->setEditText(sexo_->currentText().toUpper()); });
@@ -375,9 +382,6 @@ void TFrm_CadAluno_Unit::buildUi() {
     connect(c, &QComboBox::editTextChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
   connect(tipoMatricula_, &QComboBox::currentIndexChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
   connect(obs_, &QPlainTextEdit::textChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
-
-  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
-  resize(790, 600);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "registers/studentstore.h"
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,7 +58,14 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   static QString transferSerieMessage();
 
  private:
+  // The screen, built part by part.
   void buildUi();
+  QHBoxLayout* buildTopBar();
+  QHBoxLayout* buildEnrolment();
+  void buildPersonal(QGridLayout* grid);
+  void buildFamily(QGridLayout* grid);
+  void buildRemarks();
+  void connectActions();
   void setBrowse();
   void setEdit();
   void clearBoxes();
