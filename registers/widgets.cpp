@@ -36,12 +36,6 @@ QString dateText(const QVariant& value) {
   return uxa::core::formatDate(uxa::core::parseDate(value.toString()));
 }
 
-QVariant dateValue(const QString& text) {
-  const QDate d = uxa::core::parseDate(text);
-  if (!d.isValid()) return QVariant(QMetaType::fromType<QDateTime>());
-  return d.startOfDay();
-}
-
 // ---------------------------------------------------------------------------
 
 namespace {

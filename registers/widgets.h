@@ -34,8 +34,6 @@ using uxa::core::forceUpperCase;
 QLineEdit* newDateEdit(const QString& name, QWidget* parent);
 // The text of a date value for a date box ("dd/mm/yyyy"; empty for null).
 QString dateText(const QVariant& value);
-// The value a date column stores from a date box: NULL for an empty or invalid date.
-QVariant dateValue(const QString& text);
 
 using uxa::core::choiceCode;
 using uxa::core::RadioGroup;

@@ -5,7 +5,6 @@
 #include "core/numbers.h"
 #include "core/print/show.h"
 #include "core/print/textbuilders.h"
-#include "core/shell/context.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -135,14 +134,6 @@ bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& tur
   if (rows.isEmpty()) return false;
   return print::showDocument(print::Printable::text(boletimDocument(scope.year, serie, turma, chamada, nome, rows)),
                              print::ShowMode::Preview, parent);
-}
-
-bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
-                    const QString& chamada, const QString& nome, QWidget* parent) {
-  Scope scope = currentScope();
-  scope.unit = unidade;
-  scope.year = ano;
-  return imprimeBoletim(scope, serie, turma, chamada, nome, parent);
 }
 
 QString gradesMovedMessage() { return QStringLiteral("DADOS ALTERADOS"); }

@@ -55,9 +55,6 @@ textprint::TextDocument boletimDocument(const QString& ano, const QString& serie
 // has no grade in a subject of the class's grid.
 bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
                     const QString& nome, QWidget* parent = nullptr);
-// The same for the run's scope with this unit and year (forms that hold no scope yet).
-bool imprimeBoletim(const QString& unidade, const QString& ano, const QString& serie, const QString& turma,
-                    const QString& chamada, const QString& nome, QWidget* parent = nullptr);
 
 // "DADOS ALTERADOS"
 QString gradesMovedMessage();

@@ -107,7 +107,7 @@ TEST_F(ReportCardTest, TheCardShowsTheGridsSubjectsOfTheUnitInThePreview) {
   grade("02", "5S", "A", "07", "001", "01", 3.0);
   grade("01", "5S", "A", "08", "001", "01", 2.0);
 
-  EXPECT_TRUE(imprimeBoletim("01", "2009", "5S", "A", "07", "ANA"));
+  EXPECT_TRUE(imprimeBoletim(currentScope(), "5S", "A", "07", "ANA"));
   ASSERT_EQ(runner.previews.size(), 1u);
   const uxa::report::Page& page = runner.previews[0].pages[0];
   EXPECT_EQ(uxa::test::previewLine(page, 7), at({{1, "MATEMATICA 01"}, {25, "8,0"}, {70, "8,0"}}));
@@ -116,7 +116,7 @@ TEST_F(ReportCardTest, TheCardShowsTheGridsSubjectsOfTheUnitInThePreview) {
   EXPECT_EQ(uxa::test::previewLine(page, 11), "");
   EXPECT_EQ(uxa::test::previewLine(page, 13), "");
   // No grade in a subject of the grid: no preview and no message.
-  EXPECT_FALSE(imprimeBoletim("01", "2009", "5S", "B", "07", "ANA"));
+  EXPECT_FALSE(imprimeBoletim(currentScope(), "5S", "B", "07", "ANA"));
   EXPECT_EQ(runner.previews.size(), 1u);
   EXPECT_TRUE(messages.entries.isEmpty());
 }
