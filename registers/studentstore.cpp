@@ -202,37 +202,48 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& in)
   const bool serieInformada = !serie.trimmed().isEmpty();
 
   Step step = Step::Counter;
-  QString rgm, cod;
-  const bool ok = uxa::db::runInTransaction(
-      ctx.db,
-      [&](QString* err) {
-        // This may run again after a conflict with another desktop: start afresh.
-        step = Step::Counter;
-        rgm = formataCodigo(in.rgm);
-        cod = formataCodigo(in.codResp);
-        if (drawRgm) {
-          int n = 0;
-          if (!drawFree(ctx.db, QStringLiteral("GERULTMAT"),
-                        QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMMAT = ?"), {}, &n, err))
-            return false;
-          rgm = uxa::core::formatNumber(n, u"00000");
-          if (drawCod) {
-            if (!drawFree(ctx.db, QStringLiteral("GERULTCOD"),
-                          QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
-                          {ctx.unit}, &n, err))
-              return false;
-            cod = uxa::core::formatNumber(n, u"00000");
-          }
-        }
-        step = Step::Family;
-        if (codigoNumero(cod) > 0 && !writeFamily(ctx.db, ctx.unit, in, cod, err)) return false;
-        step = Step::Pupil;
-        if (!writePupil(ctx.db, ctx.unit, in, rgm, cod, err)) return false;
-        step = Step::Enrolment;
-        if (serieInformada && !writeEnrolment(ctx.db, ctx.unit, ctx.year, in, rgm, err)) return false;
-        return true;
-      },
-      &r.error);
+  QString rgm = formataCodigo(in.rgm);
+  QString cod = formataCodigo(in.codResp);
+  // The numbers are drawn first, each in a short transaction of its own, so
+  // the counter row is locked for a moment and not for the whole save: four
+  // desktops registering at once never wait on it long. A save that fails
+  // after the draw leaves a gap in the numbers, never a number used twice.
+  auto drawNumbers = [&](QString* err) {
+    if (!drawRgm) return true;
+    int n = 0;
+    if (!drawFree(ctx.db, QStringLiteral("GERULTMAT"), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMMAT = ?"),
+                  {}, &n, err))
+      return false;
+    rgm = uxa::core::formatNumber(n, u"00000");
+    if (drawCod) {
+      if (!drawFree(ctx.db, QStringLiteral("GERULTCOD"),
+                    QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"), {ctx.unit},
+                    &n, err))
+        return false;
+      cod = uxa::core::formatNumber(n, u"00000");
+    }
+    return true;
+  };
+  bool ok = false;
+  // A drawn number that a pupil typed in by hand took in the meantime is
+  // refused by the key: draw again.
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    step = Step::Counter;
+    if (!drawNumbers(&r.error)) break;
+    ok = uxa::db::runInTransaction(
+        ctx.db,
+        [&](QString* err) {
+          step = Step::Family;
+          if (codigoNumero(cod) > 0 && !writeFamily(ctx.db, ctx.unit, in, cod, err)) return false;
+          step = Step::Pupil;
+          if (!writePupil(ctx.db, ctx.unit, in, rgm, cod, err)) return false;
+          step = Step::Enrolment;
+          if (serieInformada && !writeEnrolment(ctx.db, ctx.unit, ctx.year, in, rgm, err)) return false;
+          return true;
+        },
+        &r.error);
+    if (!drawRgm || !r.error.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive)) break;
+  }
 
   if (!ok) {
     r.outcome = StudentSaveResult::Outcome::Failed;

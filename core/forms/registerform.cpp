@@ -34,20 +34,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   return b;
 }
 
-bool retryable(const QString& error) {
-  return db::isConflict(error) || error.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive) ||
-         error.contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
-}
 
 }  // namespace
-
-QString nextCode(const QStringList& codes, int width) {
-  qint64 highest = 0;
-  for (const QString& c : codes) {
-    if (const auto n = parseInteger(c.trimmed()); n && *n > highest) highest = *n;
-  }
-  return formatNumber(highest + 1, QString(qMax(width, 1), QLatin1Char('0')));
-}
 
 QString RegisterForm::deleteQuestion() { return QStringLiteral("Você deseja excluir este registro ?"); }
 
@@ -159,7 +147,7 @@ void RegisterForm::setSearchField(const QString& field) { searchField_ = field; 
 
 void RegisterForm::setNumbering(const QString& codeField, int width, const QString& table,
                                 const QStringList& scopeFields) {
-  numbering_ = Numbering{codeField, width, table, scopeFields};
+  numbering_ = CodeNumbering{codeField, width, table, scopeFields};
 }
 
 bool RegisterForm::load() {
@@ -274,28 +262,6 @@ bool RegisterForm::edit() {
   return true;
 }
 
-bool RegisterForm::drawNewCodes(QString* error) {
-  if (numbering_.field.isEmpty()) return true;
-  QStringList where;
-  QVariantList values;
-  for (const QString& f : numbering_.scope) {
-    where << f + QStringLiteral(" = ?");
-    values << rows_.value(f);
-  }
-  QString sql = QStringLiteral("SELECT %1 FROM %2").arg(numbering_.field, numbering_.table);
-  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-  QStringList codes;
-  if (!db::forEachRow(rows_.database(), sql, values,
-                      [&](const db::RowReader& row) { codes << row.value(0).toString(); }, error))
-    return false;
-  if (rows_.state() == db::RowSet::State::Browse && !rows_.edit()) {
-    if (error) *error = QStringLiteral("registro não localizado");
-    return false;
-  }
-  rows_.setValue(numbering_.field, nextCode(codes, numbering_.width));
-  return true;
-}
-
 QString RegisterForm::saveFailedText() const { return db::saveFailedMessage(); }
 
 bool RegisterForm::save() {
@@ -306,33 +272,10 @@ bool RegisterForm::save() {
   storeFields();
   if (!validate()) return false;
   const bool inserting = rows_.state() == db::RowSet::State::Insert;
-  QSqlDatabase db = rows_.database();
   QString error;
-  bool ok = false;
-  bool reloaded = false;
-  for (int attempt = 0; attempt < 10 && !ok; ++attempt) {
-    db::Transaction tx(db);
-    if (!tx.ok()) {
-      error = db.lastError().text();
-      break;
-    }
-    if (inserting && !drawNewCodes(&error)) {
-      tx.rollback();
-      break;
-    }
-    if (!rows_.applyUpdates(&error)) {
-      tx.rollback();
-      if (inserting && retryable(error)) continue;
-      break;
-    }
-    if (!tx.commit(&error)) {
-      // The rows were taken as written: read them again from the database.
-      rows_.refresh();
-      reloaded = true;
-      break;
-    }
-    ok = true;
-  }
+  const NumberedSave saved = saveWithNumbering(rows_, numbering_, inserting, &error);
+  const bool ok = saved == NumberedSave::Saved;
+  const bool reloaded = saved == NumberedSave::Reloaded;
   if (!ok) {
     if (!reloaded) rows_.cancelUpdates();
     showError(saveFailedText());

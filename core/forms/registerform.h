@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "core/forms/fieldbinder.h"
+#include "core/forms/numbering.h"
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
 #include "platform/db/rowsetmodel.h"
@@ -131,8 +132,6 @@ class RegisterForm : public ProgramForm {
   virtual void afterSave(bool inserted) { Q_UNUSED(inserted); }
   // After a committed deletion, with the deleted row's values.
   virtual void afterDelete(const QVariantMap& row) { Q_UNUSED(row); }
-  // Draws the codes of a new row inside the save's transaction.
-  virtual bool drawNewCodes(QString* error);
   // The message of a failed save.
   virtual QString saveFailedText() const;
   // Finds the row of the search text.
@@ -156,13 +155,6 @@ class RegisterForm : public ProgramForm {
   static QString auditMoment();
 
  private:
-  struct Numbering {
-    QString field;
-    int width = 0;
-    QString table;
-    QStringList scope;
-  };
-
   db::RowSet rows_;
   db::RowSetModel* model_ = nullptr;
   QTabWidget* pages_ = nullptr;
@@ -178,13 +170,11 @@ class RegisterForm : public ProgramForm {
   QString sql_;
   QVariantList values_;
   QString searchField_;
-  Numbering numbering_;
+  CodeNumbering numbering_;
   FieldBinder binder_;
   QVariantMap original_;
   bool syncing_ = false;
 };
 
-// The highest whole-number code in `codes` plus 1, written with `width` digits.
-QString nextCode(const QStringList& codes, int width);
 
 }  // namespace uxa::core

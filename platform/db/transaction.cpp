@@ -87,6 +87,10 @@ bool isConflict(const QString& errorText) {
          t.contains(QLatin1String("lock conflict"));
 }
 
+void waitBeforeRetry(int attempt) {
+  QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
+}
+
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts) {
   QString err;
@@ -108,9 +112,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
       tx.rollback();
     }
     if (nested || !isConflict(err)) break;
-    // Another desktop holds the row: wait a little, a random while so that two
-    // desktops do not meet again at the same moment.
-    QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
+    waitBeforeRetry(attempt + 1);
   }
   if (error) *error = err;
   return false;

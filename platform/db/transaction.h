@@ -37,6 +37,11 @@ class Transaction {
 // another desktop changed the same row at the same time.
 bool isConflict(const QString& errorText);
 
+// Waits a short random while before attempt number `attempt` (from 1) of an
+// action that clashed with another desktop, longer as the attempts grow, so
+// that desktops which met once do not meet again at the same moment.
+void waitBeforeRetry(int attempt);
+
 // Runs `action` inside one transaction and commits it. When the action fails
 // with a conflict (see isConflict) the transaction is rolled back and the
 // action runs again, up to `attempts` times. `action` returns false with its

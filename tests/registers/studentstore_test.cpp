@@ -120,7 +120,7 @@ TEST_F(StudentStoreTest, RefusedSaveWritesNothingAndDrawsNoNumber) {
 
 // A value too long for its column fails that row after the numbers (and the
 // rows before it) were written: all of it is undone, with the step's message.
-TEST_F(StudentStoreTest, FailedWriteUndoesTheNumbersAndTheOtherRows) {
+TEST_F(StudentStoreTest, FailedWriteLeavesNoRowOfThePupil) {
   const QString tooLong(80, QLatin1Char('X'));
   struct Case {
     const char* what;
@@ -148,7 +148,9 @@ TEST_F(StudentStoreTest, FailedWriteUndoesTheNumbersAndTheOtherRows) {
     } else {
       EXPECT_TRUE(r.auditLines.isEmpty()) << c.what;
     }
-    for (const char* table : {"UXADALU", "UXADHIS", "UXADRES", "UXADGER"})
+    // The numbers were drawn in a short transaction of their own: a failed
+    // write leaves a gap in them, and no row of the pupil.
+    for (const char* table : {"UXADALU", "UXADHIS", "UXADRES"})
       EXPECT_EQ(count(tdb.db(), QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << c.what << " " << table;
   }
 }
@@ -338,4 +340,27 @@ TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
   EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU"), 2 * kEach);
   EXPECT_EQ(count(tdb.db(), "SELECT COUNT(DISTINCT ALUNUMCOD) FROM UXADALU"), 2 * kEach);
   EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADGER"), 1);
+}
+
+TEST(StudentStoreConcurrency, FourDesktopsRegisteringAtOnceNeverFail) {
+  TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  constexpr int kDesktops = 4;
+  constexpr int kEach = 60;
+  QStringList rgms[kDesktops];
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), kDesktops, [&](QSqlDatabase db, int who) {
+    StudentContext c{db, "01", "2025", QString("USER%1").arg(who)};
+    for (int i = 0; i < kEach; ++i) {
+      StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
+      if (!r.saved()) return QString("pupil %1: %2 %3").arg(i).arg(r.message, r.error);
+      rgms[who] << r.rgm;
+    }
+    return QString();
+  });
+  EXPECT_EQ(errors, QStringList(kDesktops, QString()));
+  QSet<QString> all;
+  for (const QStringList& l : rgms)
+    for (const QString& r : l) all.insert(r);
+  EXPECT_EQ(all.size(), kDesktops * kEach);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(DISTINCT ALUNUMCOD) FROM UXADALU"), kDesktops * kEach);
 }

@@ -1,0 +1,83 @@
+#include "core/forms/numbering.h"
+
+#include <QSqlError>
+
+#include "core/numbers.h"
+#include "platform/db/rowset.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::core {
+
+namespace {
+
+// A clash with another desktop: the same code taken first, or the same rows
+// written at the same moment.
+bool retryable(const QString& error) {
+  return db::isConflict(error) || error.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive) ||
+         error.contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
+}
+
+bool drawNextCode(db::RowSet& rows, const CodeNumbering& n, QString* error) {
+  QStringList where;
+  QVariantList values;
+  for (const QString& f : n.scope) {
+    where << f + QStringLiteral(" = ?");
+    values << rows.value(f);
+  }
+  QString sql = QStringLiteral("SELECT %1 FROM %2").arg(n.field, n.table);
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  QStringList codes;
+  if (!db::forEachRow(rows.database(), sql, values,
+                      [&](const db::RowReader& row) { codes << row.value(0).toString(); }, error))
+    return false;
+  if (rows.state() == db::RowSet::State::Browse && !rows.edit()) {
+    if (error) *error = QStringLiteral("registro não localizado");
+    return false;
+  }
+  rows.setValue(n.field, nextCode(codes, n.width));
+  return true;
+}
+
+}  // namespace
+
+QString nextCode(const QStringList& codes, int width) {
+  qint64 highest = 0;
+  for (const QString& c : codes) {
+    if (const auto v = parseInteger(c.trimmed()); v && *v > highest) highest = *v;
+  }
+  return formatNumber(highest + 1, QString(qMax(width, 1), QLatin1Char('0')));
+}
+
+NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering, bool inserting,
+                               QString* error) {
+  QSqlDatabase db = rows.database();
+  constexpr int kAttempts = 60;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) db::waitBeforeRetry(attempt);
+    db::Transaction tx(db);
+    if (!tx.ok()) {
+      if (error) *error = db.lastError().text();
+      return NumberedSave::Failed;
+    }
+    if (inserting && numbering.isSet() && !drawNextCode(rows, numbering, error)) {
+      tx.rollback();
+      if (error && retryable(*error)) continue;
+      return NumberedSave::Failed;
+    }
+    if (!rows.applyUpdates(error)) {
+      tx.rollback();
+      if (inserting && error && retryable(*error)) continue;
+      return NumberedSave::Failed;
+    }
+    if (!tx.commit(error)) {
+      // The rows were taken as written: read them again from the database.
+      rows.refresh();
+      return NumberedSave::Reloaded;
+    }
+    return NumberedSave::Saved;
+  }
+  return NumberedSave::Failed;
+}
+
+}  // namespace uxa::core
