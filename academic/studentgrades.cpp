@@ -26,10 +26,10 @@ QString storedText(const uxa::db::RowReader& r, const QString& column) {
   return plainNumber(Decimal::fromDouble(r.value(column).toDouble()));
 }
 
+// The pupil at the seat; false when none (or on an error, in `error`).
 bool findPupil(const uxa::core::Scope& scope, const ClassKey& k, const QString& chamada, StudentSheet* out,
                QString* error) {
-  bool found = false;
-  const bool ok = uxa::db::forEachRow(
+  return uxa::db::firstRow(
       scope.db(),
       QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, A.ALUNOMALU FROM UXADHIS H "
                      "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
@@ -37,14 +37,11 @@ bool findPupil(const uxa::core::Scope& scope, const ClassKey& k, const QString& 
                      "AND H.HISNUMCHA = ? AND H.HISTIPMAT <> 'A' ORDER BY H.HISNUMMAT"),
       {k.unit, k.year, k.serie, k.turma, chamada},
       [&](const uxa::db::RowReader& r) {
-        if (found) return;
-        found = true;
         out->chamada = r.text(QStringLiteral("HISNUMCHA"));
         out->rgm = r.text(QStringLiteral("HISNUMMAT"));
         out->nome = r.text(QStringLiteral("ALUNOMALU"));
       },
       error);
-  return ok && found;
 }
 
 bool readStoredGrades(const uxa::core::Scope& scope, StudentSheet* sheet, QString* error) {

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include "academic/sheetgrid.h"
 #include "academic/studentgradeforms.h"
+#include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::academic;
@@ -450,6 +452,47 @@ TEST_F(GradeScreensTest, ExemptionChoiceRefusalsLeaveTheChoiceOpen) {
   EXPECT_EQ(messages.texts(), QStringList{"Nº 46: valor Y inválido, use X ou E."});
   EXPECT_EQ(QApplication::focusWidget(), at(f, "E46"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UXADDSP")).toInt(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// The student register's option 4
+
+TEST_F(GradeScreensTest, RegisterOptionFourOpensThePupilsSheet) {
+  uxa::core::FormRegistry::instance().clear();
+  registerStudentGradeForms();
+  auto* f = open<uxa::registers::TFrm_CadAluno_Unit>();
+  setText(f, "Ed_Localizar", QStringLiteral("1"));
+  click(f, "BtnLocalizar");
+  auto* options = at<QComboBox>(f, "CBop");
+  auto* model = qobject_cast<QStandardItemModel*>(options->model());
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->item(3)->isEnabled());
+  QStringList shown;
+  runner.driver = [&](QDialog* d) {
+    shown << d->objectName();
+    EXPECT_TRUE(d->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(at<QComboBox>(d, "cbser")->currentText() + at<QComboBox>(d, "cbtur")->currentText() +
+                  at<QLineEdit>(d, "edcha")->text(),
+              "5SA07");
+    // The user still consults.
+    click(d, "fbtn_consulta2");
+    EXPECT_EQ(at<QLabel>(d, "lnom")->text(), "ANA LIMA");
+    EXPECT_EQ(at<SheetGrid>(d, "stg1")->rowCount(), 2);
+  };
+  options->setCurrentIndex(3);
+  click(f, "btIr");
+  EXPECT_EQ(shown, QStringList{"entra_med_alu"});
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
+  EXPECT_TRUE(uxa::core::FormRegistry::instance().variable("Tentra_med_alu").isNull());
+
+  // Without the right to program 2: refused.
+  QString rights(101, QLatin1Char('S'));
+  rights[2 - 1] = 'N';
+  uxa::core::context().direitosUsuario = rights;
+  click(f, "btIr");
+  EXPECT_EQ(shown, QStringList{"entra_med_alu"});
+  EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."});
+  uxa::core::FormRegistry::instance().clear();
 }
 
 }  // namespace
