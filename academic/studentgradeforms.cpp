@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "academic/sheetgrid.h"
 #include "core/forms/keynavigation.h"
@@ -377,6 +378,10 @@ void Tentra_med2_DP::consult() {
     showError(error);
     return;
   }
+  if (sheet_.rows.isEmpty()) {
+    showError(classWithoutPupilsMessage());
+    return;
+  }
   stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QStringLiteral("Notas"), QStringLiteral("Faltas")});
   stg1_->clearContents();
   stg1_->setRowCount(int(sheet_.rows.size()));
@@ -533,16 +538,18 @@ void Tentra_dsp::showSeats() {
   } else if (!inGrid) {
     refusal = subjectNotInGridMessage();
   }
+  if (refusal.isEmpty()) {
+    if (!loadExemptionSheet(scope(), key, subject, bimester, &sheet_, &error))
+      refusal = error;
+    else if (std::none_of(sheet_.seats.begin(), sheet_.seats.end(), [](const ExemptionSeat& s) { return s.markable; }))
+      refusal = classWithoutPupilsMessage();
+  }
   if (!refusal.isEmpty()) {
     // The choice stays open: fetch again, or pick another subject.
     busca_->setEnabled(true);
     cbmat_->setEnabled(true);
     ok_->setEnabled(true);
     showError(refusal);
-    return;
-  }
-  if (!loadExemptionSheet(scope(), key, subject, bimester, &sheet_, &error)) {
-    showError(error);
     return;
   }
   cbmat_->setEnabled(false);

@@ -100,6 +100,8 @@ QStringList gradeScreenSeries(const uxa::core::Scope& scope, QString* error) {
   return out;
 }
 
+QString classWithoutPupilsMessage() { return QStringLiteral("Não há alunos nesta turma."); }
+
 bool classGridSubjects(const uxa::core::Scope& scope, const ClassKey& k, QList<GridSubject>* out, QString* error) {
   out->clear();
   return uxa::db::forEachRow(

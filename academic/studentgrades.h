@@ -35,6 +35,9 @@ using uxa::core::Decimal;
 // levels "0" and "P".
 QStringList gradeScreenSeries(const uxa::core::Scope& scope, QString* error = nullptr);
 
+// "Não há alunos nesta turma."
+QString classWithoutPupilsMessage();
+
 // A subject of a class grid.
 struct GridSubject {
   QString code;  // "001"

@@ -277,6 +277,17 @@ TEST_F(GradeScreensTest, PupilSheetEnterOnARefusedGradeKeepsTheCell) {
   EXPECT_EQ(grid->currentColumn(), 4);
 }
 
+TEST_F(GradeScreensTest, PupilSheetEnterMovesOnAndEscapeCloses) {
+  auto* f = open<Tentra_med_alu>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  EXPECT_EQ(QApplication::focusWidget(), at(f, "edcha"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), at(f, "fbtn_consulta2"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(f->isVisible());
+}
+
 TEST_F(GradeScreensTest, PupilSheetFailedSaveWritesNothing) {
   StudentSheet sheet;
   ASSERT_TRUE(loadStudentSheet(uxa::core::currentScope(), uxa::core::currentScope().classKey("5S", "A"), "07", &sheet).ok);
@@ -357,6 +368,16 @@ TEST_F(GradeScreensTest, DependencySheetRefusals) {
   }
   EXPECT_EQ(grades(), before);
 
+  // A class without pupils.
+  messages.clear();
+  auto* other = open<Tentra_med2_DP>();
+  other->show();
+  setText(other, "CBSER", QStringLiteral("6S"));
+  setText(other, "CBTUR", QStringLiteral("A"));
+  click(other, "SBCONF");
+  EXPECT_EQ(messages.texts(), QStringList{"Não há alunos nesta turma."});
+  EXPECT_FALSE(at(other, "pnot")->isVisible());
+
   // Without a dependency subject there is no consultation.
   exec(QStringLiteral("DELETE FROM UXADMAT WHERE MATCODMAT >= '100'"));
   messages.clear();
@@ -420,17 +441,22 @@ TEST_F(GradeScreensTest, ExemptionChoiceRefusalsLeaveTheChoiceOpen) {
   setText(f, "CBtur", QStringLiteral("A"));
   click(f, "BTBUSCA");
   struct Case {
+    const char* turma;
     const char* subject;
     const char* bimester;
     const char* message;
   };
+  exec(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                      "VALUES ('01', '2009', '5S', 'B', 'B', '001')"));
   const Case cases[] = {
-      {"003 - HISTORIA", "01", "Disciplina não consta na grade "},
-      {"", "01", "DISCIPLINA INVÁLIDA "},
-      {"001 - PORTUGUES", "05", "BIMESTRE INVÁLIDO "},
+      {"A", "003 - HISTORIA", "01", "Disciplina não consta na grade "},
+      {"A", "", "01", "DISCIPLINA INVÁLIDA "},
+      {"A", "001 - PORTUGUES", "05", "BIMESTRE INVÁLIDO "},
+      {"B", "001 - PORTUGUES", "01", "Não há alunos nesta turma."},
   };
   for (const Case& c : cases) {
     messages.clear();
+    setText(f, "CBtur", QLatin1String(c.turma));
     setText(f, "cbmat", QString::fromUtf8(c.subject));
     setText(f, "CBBIM", QLatin1String(c.bimester));
     click(f, "BtoK");
@@ -440,6 +466,7 @@ TEST_F(GradeScreensTest, ExemptionChoiceRefusalsLeaveTheChoiceOpen) {
   }
   // The choice can be made again.
   messages.clear();
+  setText(f, "CBtur", QStringLiteral("A"));
   setText(f, "cbmat", QStringLiteral("002 - MATEMATICA"));
   setText(f, "CBBIM", QStringLiteral("02"));
   click(f, "BtoK");
