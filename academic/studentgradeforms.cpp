@@ -116,7 +116,9 @@ Tentra_med_alu::Tentra_med_alu(QWidget* owner) : ProgramForm(owner) {
   setWindowTitle(QStringLiteral("Médias por turma"));
   buildUi();
   new uxa::core::KeyNavigator(this);
+  // Until the first consultation: a disabled grid with one row, "01".
   resetGrid();
+  stg1_->item(0, 0)->setText(QStringLiteral("01"));
   stg1_->setEnabled(false);
   edcha_->setFocus();
 }

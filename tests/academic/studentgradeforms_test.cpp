@@ -282,6 +282,8 @@ TEST_F(GradeScreensTest, PupilSheetEnterMovesOnAndEscapeCloses) {
   f->show();
   QApplication::setActiveWindow(f);
   EXPECT_EQ(QApplication::focusWidget(), at(f, "edcha"));
+  EXPECT_FALSE(at(f, "stg1")->isEnabled());
+  EXPECT_EQ(at<SheetGrid>(f, "stg1")->cell(0, 0), "01");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), at(f, "fbtn_consulta2"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
