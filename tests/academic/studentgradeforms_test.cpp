@@ -290,6 +290,17 @@ TEST_F(GradeScreensTest, PupilSheetEnterMovesOnAndEscapeCloses) {
   EXPECT_FALSE(f->isVisible());
 }
 
+TEST_F(GradeScreensTest, PupilSheetKeepsWhatAnotherDesktopSavedMeanwhile) {
+  auto* f = consultPupil(QStringLiteral("5S"), QStringLiteral("A"), QStringLiteral("07"));
+  // Another desktop enters the class's grades of the fourth bimester.
+  exec(QStringLiteral("UPDATE UXADMED SET MEDVALNOT = 6.0 WHERE MEDNUMCHA = '07' AND MEDCODMAT = '001' AND "
+                      "MEDDATBIM = '04'"));
+  at<SheetGrid>(f, "stg1")->item(0, 1)->setText(QStringLiteral("9"));
+  click(f, "fbtn_gravar2");
+  EXPECT_EQ(grades(QStringLiteral("MEDNUMCHA = '07' AND MEDCODMAT = '001' AND MEDDATBIM IN ('01', '04')")),
+            QStringList({"07|001|01|9|6|2|00001", "07|001|04|6|<null>|<null>|00001"}));
+}
+
 TEST_F(GradeScreensTest, PupilSheetFailedSaveWritesNothing) {
   StudentSheet sheet;
   ASSERT_TRUE(loadStudentSheet(uxa::core::currentScope(), uxa::core::currentScope().classKey("5S", "A"), "07", &sheet).ok);
