@@ -1,0 +1,134 @@
+#include "academic/dependencygrades.h"
+
+#include "academic/classgrades.h"
+#include "academic/studentgrades.h"
+#include "core/numbers.h"
+#include "platform/db/sql.h"
+
+namespace uxa::academic {
+
+namespace {
+
+using uxa::core::Decimal;
+using uxa::core::Seat;
+
+const QString kNoGrade = QStringLiteral("-");
+constexpr int kLastRoll = 60;
+
+// The grade a removal is asked with.
+bool isRemoval(Decimal grade) { return grade == Decimal::fromParts(2, 1); }
+
+QString where(const QString& chamada) { return QStringLiteral("Nº ") + chamada; }
+
+}  // namespace
+
+bool dependencySubjects(const uxa::core::Scope& scope, QList<DependencySubject>* out, QString* error) {
+  out->clear();
+  QList<std::pair<qint64, DependencySubject>> found;
+  const bool ok = uxa::db::forEachRow(
+      scope.db(), QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT WHERE MATNUMUNI = ?"), {scope.unit},
+      [&](const uxa::db::RowReader& r) {
+        const auto code = uxa::core::parseInteger(r.text(0));
+        if (code && *code >= 100 && *code <= 199) found.append({*code, DependencySubject{r.text(0), r.text(1)}});
+      },
+      error);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& f : found) *out << f.second;
+  return ok;
+}
+
+QString noDependencySubjectMessage() {
+  return QStringLiteral("Não há disciplina de dependência (código 100 a 199) cadastrada.");
+}
+
+bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const QString& subject,
+                         const QString& bimester, DependencySheet* out, QString* error) {
+  *out = DependencySheet();
+  out->classKey = k;
+  out->subject = subject;
+  out->bimester = bimester;
+  QList<DependencyRow> rows;
+  for (int r = 1; r <= kLastRoll; ++r) rows << DependencyRow{Seat::normalRoll(QString::number(r))};
+  int last = 0;
+  const bool pupils = uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, A.ALUNOMALU FROM UXADHIS H "
+                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
+                     "AND A.ALUTIPMAT <> 'T' ORDER BY H.HISNUMCHA"),
+      {k.unit, k.year, k.serie, k.turma},
+      [&](const uxa::db::RowReader& r) {
+        const auto n = uxa::core::parseInteger(r.text(0));
+        if (!n || *n < 1 || *n > kLastRoll) return;
+        DependencyRow& row = rows[int(*n) - 1];
+        row.rgm = r.text(1);
+        row.nome = r.text(2);
+        last = std::max(last, int(*n));
+      },
+      error);
+  if (!pupils) return false;
+  const bool grades = uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT MEDNUMCHA, MEDVALNOT, MEDFALME1 FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? "
+                     "AND MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDCODMAT = ? AND MEDDATBIM = ?"),
+      {k.unit, k.year, k.serie, k.turma, subject, bimester},
+      [&](const uxa::db::RowReader& r) {
+        const auto n = uxa::core::parseInteger(r.text(0));
+        if (!n || *n < 1 || *n > kLastRoll) return;
+        DependencyRow& row = rows[int(*n) - 1];
+        if (!row.hasPupil()) return;
+        row.stored = true;
+        const QString grade = QStringLiteral("MEDVALNOT");
+        const QString absences = QStringLiteral("MEDFALME1");
+        row.grade = r.isNull(grade) ? QString() : plainNumber(Decimal::fromDouble(r.value(grade).toDouble()));
+        row.absences = r.isNull(absences) ? QString() : QString::number(r.integer(absences));
+      },
+      error);
+  if (!grades) return false;
+  out->rows = rows.mid(0, last);
+  return true;
+}
+
+DependencySave saveDependencySheet(const uxa::core::Scope& scope, const DependencySheet& sheet,
+                                   const QList<DependencyTyped>& typed) {
+  DependencySave result;
+  QList<GradeRowWrite> writes;
+  for (int r = 0; r < sheet.rows.size() && r < typed.size(); ++r) {
+    const DependencyRow& row = sheet.rows[r];
+    if (!row.hasPupil()) continue;
+    const QString g = typed[r].grade.trimmed();
+    const QString f = typed[r].absences.trimmed();
+    if (g == row.grade && f == row.absences) continue;
+    // Without a grade nothing is stored, whatever the absences say.
+    const bool noGrade = g == kNoGrade || g.isEmpty();
+    const SheetValue grade = noGrade ? SheetValue{Decimal(), QString()} : readSheetGrade(g, where(row.chamada));
+    const SheetValue absences = readSheetAbsences(f, where(row.chamada));
+    if (!grade.value || !absences.value) {
+      result.message = grade.value ? absences.message : grade.message;
+      result.row = r;
+      result.absences = bool(grade.value);
+      return result;
+    }
+    if (noGrade) continue;
+    GradeRowWrite w;
+    w.chamada = row.chamada;
+    w.subject = sheet.subject;
+    w.period = sheet.bimester;
+    w.grade = *grade.value;
+    w.absences = int(absences.value->units() / Decimal::kScale);
+    w.rgm = row.rgm;
+    w.remove = isRemoval(w.grade);
+    if (w.remove && !row.stored) continue;
+    writes << w;
+    ++(w.remove ? result.removed : result.written);
+  }
+  if (!writeGradeRows(scope, sheet.classKey, writes, &result.error)) {
+    result.message = gradeSaveFailedMessage();
+    result.written = result.removed = 0;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace uxa::academic

@@ -1,0 +1,124 @@
+#include "academic/exemptions.h"
+
+#include "academic/classgrades.h"
+#include "core/forms/entryvalues.h"
+#include "core/numbers.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::academic {
+
+namespace {
+
+using uxa::core::Seat;
+
+const QStringList kDspColumns = {QStringLiteral("DSPNUMUNI"), QStringLiteral("DSPANOLET"), QStringLiteral("DSPNUMSER"),
+                                 QStringLiteral("DSPTIPTUR"), QStringLiteral("DSPNUMCHA"), QStringLiteral("DSPCODMAT"),
+                                 QStringLiteral("DSPDATBIM")};
+
+QString rollOf(int index) { return Seat::normalRoll(QString::number(index + 1)); }
+
+}  // namespace
+
+QString subjectNotInGridMessage() { return QStringLiteral("Disciplina não consta na grade "); }
+
+bool subjectInClassGrid(const uxa::core::Scope& scope, const ClassKey& k, const QString& subject, bool* found,
+                        QString* error) {
+  QString err;
+  const QVariant v = uxa::db::scalar(
+      scope.db(),
+      QStringLiteral("SELECT COUNT(*) FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND GRDNUMSER = ? "
+                     "AND GRDTIPTUR = ? AND GRDCODMAT = ?"),
+      {k.unit, k.year, k.serie, k.turma, subject}, &err);
+  if (!err.isEmpty()) {
+    if (error) *error = err;
+    return false;
+  }
+  *found = v.toInt() > 0;
+  return true;
+}
+
+bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const QString& subject,
+                        const QString& bimester, ExemptionSheet* out, QString* error) {
+  *out = ExemptionSheet();
+  out->classKey = k;
+  out->subject = subject;
+  out->bimester = bimester;
+  auto seatOf = [&](const QString& chamada) -> ExemptionSeat* {
+    const auto n = uxa::core::parseInteger(chamada);
+    return n && *n >= 1 && *n <= kExemptionSeats ? &out->seats[size_t(*n - 1)] : nullptr;
+  };
+  return uxa::db::forEachRow(
+             scope.db(),
+             QStringLiteral("SELECT H.HISNUMCHA FROM UXADHIS H "
+                            "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                            "WHERE H.HISNUMUNI = ? AND H.HISTIPMAT <> 'T' AND H.HISANOLET = ? AND H.HISNUMSER = ? "
+                            "AND H.HISTIPTUR = ?"),
+             {k.unit, k.year, k.serie, k.turma},
+             [&](const uxa::db::RowReader& r) {
+               if (ExemptionSeat* s = seatOf(r.text(0))) s->markable = true;
+             },
+             error) &&
+         uxa::db::forEachRow(
+             scope.db(),
+             QStringLiteral("SELECT DSPNUMCHA FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPNUMSER = ? "
+                            "AND DSPTIPTUR = ? AND DSPCODMAT = ? AND DSPDATBIM = ?"),
+             {k.unit, k.year, k.serie, k.turma, subject, bimester},
+             [&](const uxa::db::RowReader& r) {
+               // The exemption of a seat that no pupil may be marked at stays hidden.
+               if (ExemptionSeat* s = seatOf(r.text(0)); s && s->markable) s->exempt = true;
+             },
+             error);
+}
+
+ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet& sheet,
+                             const std::array<QString, kExemptionSeats>& marks) {
+  ExemptionSave result;
+  uxa::core::GridColumn mark;
+  mark.kind = uxa::core::CellKind::Mark;
+  mark.marks = QStringLiteral("XE");
+  QList<std::pair<QString, bool>> changes;  // roll number, true to add
+  for (int i = 0; i < kExemptionSeats; ++i) {
+    const ExemptionSeat& seat = sheet.seats[size_t(i)];
+    if (!seat.markable) continue;
+    const uxa::core::CellCheck check = uxa::core::checkCell(mark, rollOf(i), marks[size_t(i)]);
+    if (!check.ok) {
+      result.message = check.message;
+      result.seat = i;
+      return result;
+    }
+    if (check.text == QLatin1String("X") && !seat.exempt) changes.append({rollOf(i), true});
+    if (check.text == QLatin1String("E") && seat.exempt) changes.append({rollOf(i), false});
+  }
+  const ClassKey& k = sheet.classKey;
+  const bool ok = uxa::db::runInTransaction(
+      scope.db(),
+      [&](QString* err) {
+        for (const auto& [roll, add] : changes) {
+          const QVariantList key = {k.unit, k.year, k.serie, k.turma, roll, sheet.subject, sheet.bimester};
+          if (add) {
+            // Another desktop may have exempted the seat meanwhile: the row is there either way.
+            uxa::db::ColumnValues columns;
+            for (int c = 0; c < kDspColumns.size(); ++c) columns.append({kDspColumns[c], key[c]});
+            if (!uxa::db::upsert(scope.db(), QStringLiteral("UXADDSP"), columns, kDspColumns, err)) return false;
+          } else if (!uxa::db::execute(scope.db(),
+                                       QStringLiteral("DELETE FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND "
+                                                      "DSPNUMSER = ? AND DSPTIPTUR = ? AND DSPNUMCHA = ? AND "
+                                                      "DSPCODMAT = ? AND DSPDATBIM = ?"),
+                                       key, err)) {
+            return false;
+          }
+        }
+        return true;
+      },
+      &result.error);
+  if (!ok) {
+    result.message = gradeSaveFailedMessage();
+    return result;
+  }
+  for (const auto& c : changes) ++(c.second ? result.added : result.removed);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace uxa::academic

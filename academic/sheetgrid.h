@@ -1,0 +1,74 @@
+#pragma once
+// The string grid of the pupil and dependency grade screens: cells that read
+// "-" for no grade beside numbers, each editable cell checked by the screen.
+//
+// Typing: a key starts editing the cell (at most the column's width in
+// characters); "." becomes ","; Enter moves to the next editable cell as Tab
+// does. Enter or Tab on a value the screen's check refuses shows the message
+// and keeps the cell in edit with its text; leaving the cell otherwise keeps
+// the text as typed, and the screen's save checks it again before writing.
+// Read-only cells are skipped.
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <functional>
+
+#include "core/forms/entryvalues.h"
+
+class QLineEdit;
+
+namespace uxa::academic {
+
+class SheetGrid;
+
+class SheetGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit SheetGridDelegate(SheetGrid* grid);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  SheetGrid* grid_;
+  bool showingMessage_ = false;
+};
+
+class SheetGrid : public QTableWidget {
+  Q_OBJECT
+ public:
+  // Checks the text of cell (row, column): the normal text, or the message.
+  using Check = std::function<uxa::core::CellCheck(int row, int column, const QString& text)>;
+
+  explicit SheetGrid(QWidget* parent = nullptr);
+  void setCheck(Check check) { check_ = std::move(check); }
+  uxa::core::CellCheck check(int row, int column, const QString& text) const;
+  // The most characters a cell of `column` takes (0: no limit).
+  void setColumnLength(int column, int length);
+  int columnLength(int column) const { return lengths_.value(column, 0); }
+
+  // Puts `text` into a cell; read-only cells cannot be edited.
+  void setCell(int row, int column, const QString& text, bool editable);
+  QString cell(int row, int column) const;
+  // Makes (row, column) the current cell and gives the grid the focus.
+  void goTo(int row, int column);
+  // The text of a cell being typed goes into the cell, as when it is left.
+  void commitEditing();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+ private:
+  bool editable(int row, int column) const;
+  QModelIndex nextEditable(int row, int column, bool forward) const;
+
+  Check check_;
+  QHash<int, int> lengths_;
+};
+
+}  // namespace uxa::academic

@@ -1,0 +1,597 @@
+#include "academic/studentgradeforms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "academic/sheetgrid.h"
+#include "core/forms/keynavigation.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::academic {
+
+namespace {
+
+using uxa::core::CellCheck;
+using uxa::core::ClassKey;
+
+// Small builders of the screens' controls, each named as its layout names it.
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+QComboBox* combo(const char* name, const QStringList& items, bool editable, QWidget* parent) {
+  auto* c = named(new QComboBox(parent), name);
+  c->setEditable(editable);
+  c->addItems(items);
+  return c;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+  auto* b = named(new QPushButton(caption, parent), name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QStringList letters(QChar last) {
+  QStringList out;
+  for (QChar c = QLatin1Char('A'); c <= last; c = QChar(c.unicode() + 1)) out << QString(c);
+  return out;
+}
+
+// The class as the boxes give it: série in two characters, turma in one,
+// the same text for the load and the save.
+ClassKey classOf(const uxa::core::Scope& scope, QComboBox* serie, QComboBox* turma) {
+  return scope.classKey(serie->currentText().trimmed().left(2), turma->currentText().trimmed().left(1));
+}
+
+// Refills a série box with the unit's séries, its text emptied.
+void refillSeries(const uxa::core::Scope& scope, QComboBox* box) {
+  box->clear();
+  box->addItems(gradeScreenSeries(scope));
+  box->setEditText(QString());
+}
+
+CellCheck checked(const SheetValue& v, const QString& normal) {
+  return v.value ? CellCheck{true, normal, QString()} : CellCheck{false, QString(), v.message};
+}
+
+// A grade cell of the sheets: "-" or a grade in its plain form.
+CellCheck gradeCell(const QString& text, const QString& where) {
+  const SheetValue v = readSheetGrade(text, where);
+  return checked(v, v.value && v.value->isNegative() ? QStringLiteral("-") : v.value ? plainNumber(*v.value) : QString());
+}
+
+// An absence cell: "-", empty, or the count.
+CellCheck absenceCell(const QString& text, const QString& where) {
+  const QString t = text.trimmed();
+  const SheetValue v = readSheetAbsences(t, where);
+  return checked(v, t == QLatin1String("-") || t.isEmpty() || !v.value ? t : plainNumber(*v.value));
+}
+
+QLabel* title(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  l->setFont(f);
+  return l;
+}
+
+QHBoxLayout* statusRow(QLabel* status) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Status Geral:")));
+  row->addWidget(status, 1);
+  return row;
+}
+
+}  // namespace
+
+void registerStudentGradeForms() {
+  uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  reg.add(QStringLiteral("Tentra_med_alu"), QStringLiteral("entra_med_alu"),
+          [](QWidget* owner) { return new Tentra_med_alu(owner); });
+  reg.add(QStringLiteral("Tentra_med2_DP"), QStringLiteral("entra_med2_DP"),
+          [](QWidget* owner) { return new Tentra_med2_DP(owner); });
+  reg.add(QStringLiteral("Tentra_dsp"), QStringLiteral("entra_dsp"), [](QWidget* owner) { return new Tentra_dsp(owner); });
+}
+
+// ---------------------------------------------------------------------------
+// Grades by pupil
+
+Tentra_med_alu::Tentra_med_alu(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("entra_med_alu"));
+  setWindowTitle(QStringLiteral("Médias por turma"));
+  buildUi();
+  new uxa::core::KeyNavigator(this);
+  // Until the first consultation: a disabled grid with one row, "01".
+  resetGrid();
+  stg1_->item(0, 0)->setText(QStringLiteral("01"));
+  stg1_->setEnabled(false);
+  edcha_->setFocus();
+}
+
+// A cell still being typed is committed while the form goes away: by then
+// the sheet its check reads is gone.
+Tentra_med_alu::~Tentra_med_alu() { stg1_->setCheck({}); }
+
+void Tentra_med_alu::buildUi() {
+  auto* top = new QVBoxLayout(this);
+  auto* head = new QHBoxLayout;
+  head->addWidget(title(QStringLiteral("Médias por Aluno"), this));
+  head->addStretch();
+  head->addWidget(new QLabel(QStringLiteral("Ano Letivo:"), this));
+  nano_ = named(title(scope().year, this), "nano");
+  head->addWidget(nano_);
+  top->addLayout(head);
+
+  gcab_ = named(new QGroupBox(this), "gcab");
+  auto* g = new QHBoxLayout(gcab_);
+  cbser_ = combo("cbser", {}, true, gcab_);
+  cbtur_ = combo("cbtur", letters(QLatin1Char('H')), true, gcab_);
+  cbtur_->setEditText(QString());
+  edcha_ = named(new QLineEdit(gcab_), "edcha");
+  edcha_->setMaxLength(2);
+  edcha_->setFixedWidth(40);
+  consultar_ = button("fbtn_consulta2", QStringLiteral("Consultar"), gcab_);
+  g->addWidget(new QLabel(QStringLiteral("Série"), gcab_));
+  g->addWidget(cbser_);
+  g->addWidget(new QLabel(QStringLiteral("Turma"), gcab_));
+  g->addWidget(cbtur_);
+  g->addWidget(new QLabel(QStringLiteral("Nº"), gcab_));
+  g->addWidget(edcha_);
+  g->addWidget(consultar_);
+  g->addStretch();
+  top->addWidget(gcab_);
+
+  lnom_ = named(new QLabel(this), "lnom");
+  top->addWidget(lnom_);
+
+  stg1_ = named(new SheetGrid(this), "stg1");
+  stg1_->setColumnCount(1 + 2 * kSheetPeriods);
+  QStringList headers = {QStringLiteral("Disciplinas")};
+  for (int p = 0; p < kSheetPeriods; ++p) headers << sheetGradeTitle(p) << sheetAbsenceTitle(p);
+  stg1_->setHorizontalHeaderLabels(headers);
+  stg1_->setColumnWidth(0, 250);
+  for (int c = 1; c < stg1_->columnCount(); ++c) {
+    stg1_->setColumnWidth(c, c % 2 ? 44 : 38);
+    stg1_->setColumnLength(c, c % 2 ? 4 : 2);
+  }
+  stg1_->setCheck([this](int row, int column, const QString& text) {
+    const QString code = row < sheet_.subjects.size() ? sheet_.subjects.at(row).subject.code : QString();
+    const int p = (column - 1) / 2;
+    if (column % 2)
+      return gradeCell(text, QStringLiteral("Disciplina %1, %2").arg(code, sheetGradeTitle(p).trimmed()));
+    return absenceCell(text, QStringLiteral("Disciplina %1, %2").arg(code, sheetAbsenceTitle(p).trimmed()));
+  });
+  top->addWidget(stg1_, 1);
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(new QLabel(QStringLiteral("-  (sem nota)"), this));
+  legend->addSpacing(24);
+  legend->addWidget(new QLabel(QStringLiteral("0  (zero)"), this));
+  legend->addStretch();
+  top->addLayout(legend);
+
+  auto* buttons = new QHBoxLayout;
+  gravar_ = button("fbtn_gravar2", QStringLiteral("Gravar"), this);
+  cancelar_ = button("fbtn_cancelar2", QStringLiteral("Cancelar"), this);
+  sair_ = button("fbtn_sair2", QStringLiteral("Sair"), this);
+  gravar_->setEnabled(false);
+  buttons->addWidget(gravar_);
+  buttons->addWidget(cancelar_);
+  buttons->addStretch();
+  buttons->addWidget(sair_);
+  top->addLayout(buttons);
+  status_ = named(new QLabel(QStringLiteral("Consultando medias"), this), "Lstatus");
+  top->addLayout(statusRow(status_));
+
+  cbser_->installEventFilter(this);
+  connect(consultar_, &QPushButton::clicked, this, &Tentra_med_alu::consult);
+  connect(gravar_, &QPushButton::clicked, this, &Tentra_med_alu::save);
+  connect(cancelar_, &QPushButton::clicked, this, &Tentra_med_alu::cancel);
+  connect(sair_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool Tentra_med_alu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbser_ && event->type() == QEvent::FocusIn) fillSeries();
+  return ProgramForm::eventFilter(watched, event);
+}
+
+void Tentra_med_alu::fillSeries() { refillSeries(scope(), cbser_); }
+
+void Tentra_med_alu::resetGrid() {
+  stg1_->clearContents();
+  stg1_->setRowCount(1);
+  stg1_->setCell(0, 0, QString(), false);
+}
+
+void Tentra_med_alu::consult() {
+  stg1_->setEnabled(true);
+  resetGrid();
+  const ClassKey key = classOf(scope(), cbser_, cbtur_);
+  const QString roll = sheetRoll(edcha_->text());
+  edcha_->setText(roll);
+  status_->setText(QStringLiteral("Consultando Resultados"));
+  const SheetLoad load = loadStudentSheet(scope(), key, roll, &sheet_);
+  lnom_->setText(sheet_.nome);
+  if (!load.ok) {
+    gcab_->setEnabled(true);
+    gravar_->setEnabled(false);
+    showError(load.message);
+    return;
+  }
+  gcab_->setEnabled(false);
+  gravar_->setEnabled(true);
+  stg1_->setRowCount(int(sheet_.subjects.size()));
+  for (int r = 0; r < sheet_.subjects.size(); ++r) {
+    const SubjectLine& line = sheet_.subjects[r];
+    stg1_->setCell(r, 0, line.label(), false);
+    for (int p = 0; p < kSheetPeriods; ++p) {
+      stg1_->setCell(r, 2 * p + 1, line.periods[p].grade, true);
+      stg1_->setCell(r, 2 * p + 2, line.periods[p].absences, true);
+    }
+  }
+  stg1_->goTo(0, 1);
+}
+
+void Tentra_med_alu::save() {
+  stg1_->commitEditing();
+  TypedSheet typed;
+  for (int r = 0; r < sheet_.subjects.size(); ++r) {
+    std::array<TypedPeriod, kSheetPeriods> row;
+    for (int p = 0; p < kSheetPeriods; ++p) row[p] = {stg1_->cell(r, 2 * p + 1), stg1_->cell(r, 2 * p + 2)};
+    typed << row;
+  }
+  const SheetSave saved = saveStudentSheet(scope(), sheet_, typed, edcha_->text());
+  if (!saved.ok) {
+    if (saved.subject >= 0) stg1_->goTo(saved.subject, 2 * saved.period + (saved.absences ? 2 : 1));
+    showError(saved.message);
+    return;
+  }
+  status_->setText(QStringLiteral("Alteração efetuada"));
+  cancel();
+}
+
+void Tentra_med_alu::cancel() {
+  gcab_->setEnabled(true);
+  gravar_->setEnabled(false);
+  lnom_->clear();
+  resetGrid();
+  sheet_ = StudentSheet();
+}
+
+// ---------------------------------------------------------------------------
+// Dependency grades
+
+Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("entra_med2_DP"));
+  setWindowTitle(QStringLiteral("Médias por turma - DP"));
+  setWindowState(Qt::WindowMaximized);
+  buildUi();
+  new uxa::core::KeyNavigator(this);
+  QList<DependencySubject> subjects;
+  dependencySubjects(scope(), &subjects);
+  for (const DependencySubject& s : subjects) subject_->addItem(s.name, s.code);
+}
+
+Tentra_med2_DP::~Tentra_med2_DP() { stg1_->setCheck({}); }
+
+void Tentra_med2_DP::buildUi() {
+  auto* top = new QVBoxLayout(this);
+  pcab_ = named(new QFrame(this), "Pcab");
+  pcab_->setFrameShape(QFrame::StyledPanel);
+  auto* h = new QGridLayout(pcab_);
+  nano_ = named(title(scope().year, pcab_), "nano");
+  cbser_ = combo("CBSER", {}, true, pcab_);
+  cbtur_ = combo("CBTUR", letters(QLatin1Char('J')), true, pcab_);
+  cbtur_->setEditText(QString());
+  cbbim_ = combo("cbbim", {"01", "02", "03", "04"}, false, pcab_);
+  subject_ = combo("DBLookupComboBox1", {}, false, pcab_);
+  subject_->setMinimumWidth(220);
+  consultar_ = button("SBCONF", QStringLiteral("Consultar"), pcab_);
+  sair_ = button("fbtn_sair4", QStringLiteral("Sair"), pcab_);
+  const QStringList captions = {QStringLiteral("Ano Letivo"), QStringLiteral("Série"), QStringLiteral("Turma"),
+                                QStringLiteral("Bimestre"), QStringLiteral("Disciplina")};
+  const QList<QWidget*> boxes = {nano_, cbser_, cbtur_, cbbim_, subject_};
+  for (int i = 0; i < boxes.size(); ++i) {
+    h->addWidget(new QLabel(captions[i], pcab_), 0, i);
+    h->addWidget(boxes[i], 1, i);
+  }
+  h->addWidget(consultar_, 1, int(boxes.size()));
+  h->addWidget(sair_, 1, int(boxes.size()) + 1);
+  h->setColumnStretch(int(boxes.size()) + 2, 1);
+  top->addWidget(pcab_);
+
+  pnot_ = named(new QFrame(this), "pnot");
+  auto* p = new QVBoxLayout(pnot_);
+  p->addWidget(new QLabel(QStringLiteral("Notas e Faltas"), pnot_));
+  stg1_ = named(new SheetGrid(pnot_), "stg1");
+  stg1_->setColumnCount(3);
+  stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QString(), QString()});
+  stg1_->setColumnWidth(0, 34);
+  stg1_->setColumnWidth(1, 75);
+  stg1_->setColumnWidth(2, 75);
+  stg1_->setColumnLength(1, 4);
+  stg1_->setColumnLength(2, 2);
+  stg1_->setMinimumWidth(34 + 75 + 75 + 24);
+  stg1_->setCheck([this](int row, int column, const QString& text) {
+    const QString where = QStringLiteral("Nº ") + (row < sheet_.rows.size() ? sheet_.rows.at(row).chamada : QString());
+    if (column == 1 && text.trimmed().isEmpty()) return CellCheck{true, QString(), QString()};
+    return column == 1 ? gradeCell(text, where) : absenceCell(text, where);
+  });
+  auto* gridRow = new QHBoxLayout;
+  gridRow->addWidget(stg1_);
+  auto* side = new QVBoxLayout;
+  gravar_ = button("sbgravar", QStringLiteral("Gravar"), pnot_);
+  cancelar_ = button("sbcancelar", QStringLiteral("Cancelar"), pnot_);
+  side->addWidget(gravar_);
+  side->addWidget(cancelar_);
+  side->addStretch();
+  gridRow->addLayout(side);
+  gridRow->addStretch();
+  p->addLayout(gridRow, 1);
+  top->addWidget(pnot_, 1);
+  pnot_->hide();
+
+  status_ = named(new QLabel(QStringLiteral("Consultando medias"), this), "Lstatus");
+  top->addLayout(statusRow(status_));
+
+  cbser_->installEventFilter(this);
+  for (QWidget* w : pcab_->findChildren<QWidget*>()) w->installEventFilter(this);
+  connect(consultar_, &QPushButton::clicked, this, &Tentra_med2_DP::consult);
+  connect(gravar_, &QPushButton::clicked, this, &Tentra_med2_DP::save);
+  connect(cancelar_, &QPushButton::clicked, this, &Tentra_med2_DP::cancel);
+  connect(sair_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool Tentra_med2_DP::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    // Entering the header hides the grades.
+    if (pcab_->isEnabled()) pnot_->hide();
+    if (watched == cbser_) refillSeries(scope(), cbser_);
+  }
+  return ProgramForm::eventFilter(watched, event);
+}
+
+void Tentra_med2_DP::consult() {
+  // Without a dependency subject there is nothing to load, and a save would
+  // write rows without a subject code.
+  const QString subject = subject_->currentData().toString();
+  if (subject.isEmpty()) {
+    showError(noDependencySubjectMessage());
+    return;
+  }
+  status_->setText(QStringLiteral("Consultando Resultados"));
+  QString error;
+  if (!loadDependencySheet(scope(), classOf(scope(), cbser_, cbtur_), subject, cbbim_->currentText(), &sheet_,
+                           &error)) {
+    showError(error);
+    return;
+  }
+  if (sheet_.rows.isEmpty()) {
+    showError(classWithoutPupilsMessage());
+    return;
+  }
+  stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QStringLiteral("Notas"), QStringLiteral("Faltas")});
+  stg1_->clearContents();
+  stg1_->setRowCount(int(sheet_.rows.size()));
+  for (int r = 0; r < sheet_.rows.size(); ++r) {
+    const DependencyRow& row = sheet_.rows[r];
+    // A roll number without a pupil takes no grade.
+    stg1_->setCell(r, 0, row.chamada, false);
+    stg1_->item(r, 0)->setToolTip(row.nome);
+    stg1_->setCell(r, 1, row.grade, row.hasPupil());
+    stg1_->setCell(r, 2, row.absences, row.hasPupil());
+  }
+  pcab_->setEnabled(false);
+  pnot_->show();
+  stg1_->goTo(0, 1);
+}
+
+void Tentra_med2_DP::save() {
+  stg1_->commitEditing();
+  QList<DependencyTyped> typed;
+  for (int r = 0; r < sheet_.rows.size(); ++r) typed << DependencyTyped{stg1_->cell(r, 1), stg1_->cell(r, 2)};
+  const DependencySave saved = saveDependencySheet(scope(), sheet_, typed);
+  if (!saved.ok) {
+    if (saved.row >= 0) stg1_->goTo(saved.row, saved.absences ? 2 : 1);
+    showError(saved.message);
+    return;
+  }
+  status_->setText(QStringLiteral("Alteração efetuada"));
+  backToSelection();
+}
+
+void Tentra_med2_DP::cancel() {
+  for (int r = 0; r < stg1_->rowCount(); ++r)
+    for (int c = 1; c <= 2; ++c)
+      if (QTableWidgetItem* i = stg1_->item(r, c)) i->setText(QString());
+  stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QString(), QString()});
+  backToSelection();
+}
+
+void Tentra_med2_DP::backToSelection() {
+  pnot_->hide();
+  pcab_->setEnabled(true);
+  cbser_->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Exemptions
+
+Tentra_dsp::Tentra_dsp(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("entra_dsp"));
+  setWindowTitle(QStringLiteral("Dispensa dos alunos"));
+  setWindowState(Qt::WindowMaximized);
+  buildUi();
+  new uxa::core::KeyNavigator(this);
+  backToClass();
+}
+
+void Tentra_dsp::buildUi() {
+  auto* top = new QVBoxLayout(this);
+  pcab_ = named(new QFrame(this), "PCAB");
+  pcab_->setFrameShape(QFrame::StyledPanel);
+  auto* h = new QGridLayout(pcab_);
+  eano_ = named(title(scope().year, pcab_), "EANO");
+  cbser_ = combo("CBSER", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, true, pcab_);
+  cbtur_ = combo("CBtur", letters(QLatin1Char('I')), true, pcab_);
+  cbbim_ = combo("CBBIM", {"01", "02", "03", "04"}, true, pcab_);
+  cbmat_ = combo("cbmat", {}, true, pcab_);
+  cbmat_->setMinimumWidth(240);
+  busca_ = button("BTBUSCA", QStringLiteral("Buscar"), pcab_);
+  ok_ = button("BtoK", QStringLiteral("OK"), pcab_);
+  const QStringList captions = {QStringLiteral("ANO LETIVO:"), QStringLiteral("SÉRIE"), QStringLiteral("TURMA"),
+                                QStringLiteral("BIMESTRE"), QString(), QStringLiteral("MATÉRIA")};
+  const QList<QWidget*> boxes = {eano_, cbser_, cbtur_, cbbim_, busca_, cbmat_};
+  for (int i = 0; i < boxes.size(); ++i) {
+    h->addWidget(new QLabel(captions[i], pcab_), 0, i);
+    h->addWidget(boxes[i], 1, i);
+  }
+  h->addWidget(ok_, 1, int(boxes.size()));
+  h->setColumnStretch(int(boxes.size()) + 1, 1);
+  top->addWidget(pcab_);
+
+  poc_ = named(new QFrame(this), "POC");
+  auto* p = new QVBoxLayout(poc_);
+  auto* columns = new QGridLayout;
+  for (int col = 0; col < 5; ++col) {
+    columns->addWidget(new QLabel(QStringLiteral("ALUNO"), poc_), 0, 2 * col, 1, 2);
+    for (int row = 0; row < 10; ++row) {
+      const int i = col * 10 + row;
+      auto* box = new QLineEdit(poc_);
+      box->setObjectName(QStringLiteral("E%1").arg(i + 1));
+      // Every box, 46 to 50 included, takes one letter, in capitals.
+      box->setMaxLength(1);
+      box->setFixedWidth(28);
+      connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+        if (t != t.toUpper()) box->setText(t.toUpper());
+      });
+      marks_[size_t(i)] = box;
+      columns->addWidget(new QLabel(QStringLiteral("%1-").arg(i + 1), poc_), row + 1, 2 * col, Qt::AlignRight);
+      columns->addWidget(box, row + 1, 2 * col + 1);
+    }
+  }
+  columns->setColumnStretch(10, 1);
+  p->addLayout(columns);
+  auto* buttons = new QHBoxLayout;
+  gravar_ = button("fbtn_gravar1", QStringLiteral("Gravar"), poc_);
+  cancelar_ = button("fbtn_cancelar1", QStringLiteral("Cancelar"), poc_);
+  buttons->addWidget(gravar_);
+  buttons->addWidget(cancelar_);
+  buttons->addStretch();
+  p->addLayout(buttons);
+  top->addWidget(poc_);
+  top->addStretch(1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  sair_ = button("fbtn_sair9", QStringLiteral("Sair"), this);
+  bottom->addWidget(sair_);
+  top->addLayout(bottom);
+
+  connect(busca_, &QPushButton::clicked, this, &Tentra_dsp::fetchSubjects);
+  connect(ok_, &QPushButton::clicked, this, &Tentra_dsp::showSeats);
+  connect(gravar_, &QPushButton::clicked, this, &Tentra_dsp::save);
+  connect(cancelar_, &QPushButton::clicked, this, &Tentra_dsp::cancel);
+  connect(sair_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tentra_dsp::fetchSubjects() {
+  busca_->setEnabled(false);
+  QList<GridSubject> subjects;
+  QString error;
+  if (!classGridSubjects(scope(), classOf(scope(), cbser_, cbtur_), &subjects, &error)) {
+    busca_->setEnabled(true);
+    showError(error);
+    return;
+  }
+  cbmat_->clear();
+  for (const GridSubject& s : subjects) cbmat_->addItem(s.boxText());
+  cbmat_->setEditText(subjects.isEmpty() ? QStringLiteral(" - ") : subjects.first().boxText());
+  cbmat_->setEnabled(true);
+  ok_->setEnabled(true);
+}
+
+void Tentra_dsp::showSeats() {
+  const ClassKey key = classOf(scope(), cbser_, cbtur_);
+  const QString subject = cbmat_->currentText().left(3).trimmed();
+  const QString bimester = cbbim_->currentText().trimmed();
+  QString refusal;
+  bool inGrid = false;
+  QString error;
+  if (subject.isEmpty()) {
+    refusal = QStringLiteral("DISCIPLINA INVÁLIDA ");
+  } else if (!QStringList{"01", "02", "03", "04"}.contains(bimester)) {
+    refusal = QStringLiteral("BIMESTRE INVÁLIDO ");
+  } else if (!subjectInClassGrid(scope(), key, subject, &inGrid, &error)) {
+    refusal = error;
+  } else if (!inGrid) {
+    refusal = subjectNotInGridMessage();
+  }
+  if (refusal.isEmpty()) {
+    if (!loadExemptionSheet(scope(), key, subject, bimester, &sheet_, &error))
+      refusal = error;
+    else if (std::none_of(sheet_.seats.begin(), sheet_.seats.end(), [](const ExemptionSeat& s) { return s.markable; }))
+      refusal = classWithoutPupilsMessage();
+  }
+  if (!refusal.isEmpty()) {
+    // The choice stays open: fetch again, or pick another subject.
+    busca_->setEnabled(true);
+    cbmat_->setEnabled(true);
+    ok_->setEnabled(true);
+    showError(refusal);
+    return;
+  }
+  cbmat_->setEnabled(false);
+  ok_->setEnabled(false);
+  poc_->show();
+  pcab_->setEnabled(false);
+  QLineEdit* first = nullptr;
+  for (int i = 0; i < kExemptionSeats; ++i) {
+    QLineEdit* box = marks_[size_t(i)];
+    const ExemptionSeat& seat = sheet_.seats[size_t(i)];
+    box->setText(seat.exempt ? QStringLiteral("X") : QString());
+    box->setEnabled(seat.markable);
+    box->setStyleSheet(seat.markable ? QStringLiteral("background: white") : QStringLiteral("background: #C0C0C0"));
+    if (seat.markable && !first) first = box;
+  }
+  if (first) first->setFocus();
+}
+
+void Tentra_dsp::save() {
+  std::array<QString, kExemptionSeats> marks;
+  for (int i = 0; i < kExemptionSeats; ++i) marks[size_t(i)] = marks_[size_t(i)]->text();
+  const ExemptionSave saved = saveExemptions(scope(), sheet_, marks);
+  if (!saved.ok) {
+    if (saved.seat >= 0) marks_[size_t(saved.seat)]->setFocus();
+    showError(saved.message);
+    return;
+  }
+  for (QLineEdit* box : marks_) box->setEnabled(false);
+  backToClass();
+}
+
+void Tentra_dsp::cancel() { backToClass(); }
+
+void Tentra_dsp::backToClass() {
+  busca_->setEnabled(true);
+  poc_->hide();
+  pcab_->setEnabled(true);
+  cbmat_->setEnabled(false);
+  ok_->setEnabled(false);
+  cbser_->setFocus();
+}
+
+}  // namespace uxa::academic

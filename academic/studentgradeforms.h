@@ -1,0 +1,130 @@
+#pragma once
+// The grade screens by pupil, of dependency subjects and of exemptions. Each
+// form wires its controls (named as the screens' layouts name them) to its
+// store in academic/; the stores check, write in one transaction and return
+// the message a form shows.
+#include <QPointer>
+#include <array>
+
+#include "academic/dependencygrades.h"
+#include "academic/exemptions.h"
+#include "academic/studentgrades.h"
+#include "core/shell/programs.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace uxa::academic {
+
+class SheetGrid;
+
+// Registers the three form classes with the program opener.
+void registerStudentGradeForms();
+
+// Every grade and absence count of one pupil: one row per subject of the
+// class grid, the four bimesters and P1, P2 in pairs of columns.
+class Tentra_med_alu : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  explicit Tentra_med_alu(QWidget* owner = nullptr);
+  ~Tentra_med_alu() override;
+
+  void consult();
+  void save();
+  void cancel();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildUi();
+  void resetGrid();
+  void fillSeries();
+
+  QLabel* nano_ = nullptr;
+  QGroupBox* gcab_ = nullptr;
+  QComboBox* cbser_ = nullptr;
+  QComboBox* cbtur_ = nullptr;
+  QLineEdit* edcha_ = nullptr;
+  QPushButton* consultar_ = nullptr;
+  SheetGrid* stg1_ = nullptr;
+  QPushButton* gravar_ = nullptr;
+  QPushButton* cancelar_ = nullptr;
+  QPushButton* sair_ = nullptr;
+  QLabel* lnom_ = nullptr;
+  QLabel* status_ = nullptr;
+  StudentSheet sheet_;
+};
+
+// Grades and absences of a dependency subject (codes 100 to 199) for one
+// class and bimester, by roll number.
+class Tentra_med2_DP : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  explicit Tentra_med2_DP(QWidget* owner = nullptr);
+  ~Tentra_med2_DP() override;
+
+  void consult();
+  void save();
+  void cancel();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildUi();
+  void backToSelection();
+
+  QLabel* nano_ = nullptr;
+  QFrame* pcab_ = nullptr;
+  QComboBox* cbser_ = nullptr;
+  QComboBox* cbtur_ = nullptr;
+  QComboBox* cbbim_ = nullptr;
+  QComboBox* subject_ = nullptr;
+  QPushButton* consultar_ = nullptr;
+  QPushButton* sair_ = nullptr;
+  QFrame* pnot_ = nullptr;
+  SheetGrid* stg1_ = nullptr;
+  QPushButton* gravar_ = nullptr;
+  QPushButton* cancelar_ = nullptr;
+  QLabel* status_ = nullptr;
+  DependencySheet sheet_;
+};
+
+// Exemption marks of one class, subject and bimester: a box per roll
+// number 1 to 50.
+class Tentra_dsp : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  explicit Tentra_dsp(QWidget* owner = nullptr);
+
+  void fetchSubjects();
+  void showSeats();
+  void save();
+  void cancel();
+
+ private:
+  void buildUi();
+  void backToClass();
+
+  QLabel* eano_ = nullptr;
+  QFrame* pcab_ = nullptr;
+  QComboBox* cbser_ = nullptr;
+  QComboBox* cbtur_ = nullptr;
+  QComboBox* cbbim_ = nullptr;
+  QComboBox* cbmat_ = nullptr;
+  QPushButton* busca_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QFrame* poc_ = nullptr;
+  std::array<QLineEdit*, kExemptionSeats> marks_{};
+  QPushButton* gravar_ = nullptr;
+  QPushButton* cancelar_ = nullptr;
+  QPushButton* sair_ = nullptr;
+  ExemptionSheet sheet_;
+};
+
+}  // namespace uxa::academic

@@ -1,0 +1,150 @@
+#pragma once
+// The grades of one pupil: every subject of the pupil's class grid with the
+// grade and the absences of the four bimesters and of the extra assessments
+// P1 and P2 (periods "01" to "06").
+//
+// The pupil is found by seat (série, turma and roll number of the year); the
+// grade rows written carry the seat as their key and the pupil's RGM beside
+// it. On this screen a grade cell reads "-" for no grade, stored as -1, and a
+// number is stored as typed (a typed 0 is stored as 0). A period whose two
+// cells read "-" is never written: a stored row stays as it is, and no row is
+// created for it. Only the periods whose cells changed since the load are
+// written, all of them in one transaction, with one audit line each once it
+// has committed. Every cell to be written is checked first: a grade is "-"
+// or 0 to 10 with one decimal at most, absences "-", empty or 0 to 99; the
+// first refused cell stops the save with a message naming it.
+//
+// Also here: the class lists the grade screens choose from (séries of the
+// unit, subjects of a class grid), read with the unit matched on every join.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "core/numbers.h"
+#include "core/scope.h"
+#include "core/values.h"
+
+namespace uxa::academic {
+
+using uxa::core::ClassKey;
+using uxa::core::Decimal;
+
+// The séries of the unit in their display order, without the pre-school
+// levels "0" and "P".
+QStringList gradeScreenSeries(const uxa::core::Scope& scope, QString* error = nullptr);
+
+// "Não há alunos nesta turma."
+QString classWithoutPupilsMessage();
+
+// A subject of a class grid.
+struct GridSubject {
+  QString code;  // "001"
+  QString name;
+  // "001 - PORTUGUES", as the subject boxes show it.
+  QString boxText() const { return code + QStringLiteral(" - ") + name; }
+};
+// The subjects of a class's grid, in code order, each once.
+bool classGridSubjects(const uxa::core::Scope& scope, const ClassKey& classKey, QList<GridSubject>* out,
+                       QString* error = nullptr);
+
+// A stored grade or absence count as the sheets show it: "7,5", "10", "0".
+QString plainNumber(Decimal value);
+
+// The periods of the sheet, "01" to "06", and their column titles.
+constexpr int kSheetPeriods = 6;
+QString sheetPeriod(int index);       // 0 -> "01"
+QString sheetGradeTitle(int index);   // "Bim1" .. "Bim4", "P1  ", "P2  "
+QString sheetAbsenceTitle(int index); // "Fal1" .. "Fal4", "Fal ", "Fal "
+
+struct PeriodCells {
+  QString grade = QStringLiteral("-");
+  QString absences = QStringLiteral("-");
+  bool stored = false;  // a grade row exists for the period
+};
+
+struct SubjectLine {
+  GridSubject subject;
+  std::array<PeriodCells, kSheetPeriods> periods;
+  QString label() const { return subject.code + QStringLiteral("-") + subject.name; }
+};
+
+struct StudentSheet {
+  ClassKey classKey;
+  QString chamada;  // the roll number as the enrolment stores it
+  QString rgm;
+  QString nome;
+  QList<SubjectLine> subjects;  // the class grid in code order
+};
+
+// "Grade ou Aluno não Cadastrada(o)"
+QString sheetNotFoundMessage();
+
+struct SheetLoad {
+  bool ok = false;
+  QString message;  // the message to show when not ok
+  QString error;    // the database's reason, when that was the cause
+};
+
+// The roll number as the screen looks it up: two digits, "00" for a text
+// that is not a whole number.
+QString sheetRoll(const QString& typed);
+
+// Loads the sheet of the pupil at `chamada` (two digits) of the class. Not
+// found (no grid subject, or no pupil other than an "A" enrolment at that
+// roll number) gives sheetNotFoundMessage().
+SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classKey, const QString& chamada,
+                           StudentSheet* out);
+
+// A grade cell read: -1 for "-", the number otherwise; nothing with `message`
+// set when refused.
+struct SheetValue {
+  std::optional<Decimal> value;
+  QString message;
+};
+// `where` names the cell in the message ("Disciplina 001, Bim1").
+SheetValue readSheetGrade(const QString& text, const QString& where);
+SheetValue readSheetAbsences(const QString& text, const QString& where);
+
+// The texts in the cells now, in the sheet's subject order.
+struct TypedPeriod {
+  QString grade;
+  QString absences;
+};
+using TypedSheet = QList<std::array<TypedPeriod, kSheetPeriods>>;
+
+struct SheetSave {
+  bool ok = false;
+  int written = 0;
+  QString message;  // the message to show when not ok
+  QString error;
+  int subject = -1;  // the refused cell, when a check refused one
+  int period = -1;
+  bool absences = false;
+};
+
+// Checks and writes the changed periods. `rollText` is the roll number as
+// the screen shows it, for the audit lines.
+SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sheet, const TypedSheet& typed,
+                           const QString& rollText);
+
+// One grade row of UXADMED to write or remove, by seat, subject and period.
+// Only the grade, the absences and the RGM are written: the recovery grade
+// of a stored row stays as it is.
+struct GradeRowWrite {
+  QString chamada;
+  QString subject;
+  QString period;
+  Decimal grade;  // as stored: -1 is no grade on the sheets
+  int absences = 0;
+  QString rgm;
+  bool remove = false;  // delete the row instead
+  QString auditText;    // empty: no audit line
+};
+// Writes `rows` in one transaction (all or none); once committed, the audit
+// line of each row that has one. False with the database's reason.
+bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& classKey, const QList<GradeRowWrite>& rows,
+                    QString* error);
+
+}  // namespace uxa::academic
