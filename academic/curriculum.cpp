@@ -106,7 +106,9 @@ QString lessonPeriod(const QString& text) {
 
 QString invalidSelectionMessage() { return QStringLiteral("CONSULTA INVALIDA"); }
 
-QString noGridMessage() { return QStringLiteral("Esta turma não tem grade curricular neste ano."); }
+QString noGridMessage(const ClassKey& k) {
+  return QStringLiteral("A turma %1 da série %2 não tem grade curricular em %3.").arg(k.turma, k.serie, k.year);
+}
 
 CellNumber readCellNumber(const QString& text, qint64 most, bool decimals) {
   CellNumber out;

@@ -48,8 +48,9 @@ QString gridPeriod(const QString& text);
 QString lessonPeriod(const QString& text);
 
 QString invalidSelectionMessage();  // "CONSULTA INVALIDA"
-// A class of the lessons, workload or order screens without grid rows.
-QString noGridMessage();
+// A class of the lessons, workload or order screens without grid rows:
+// "A turma A da série 5S não tem grade curricular em 2009."
+QString noGridMessage(const ClassKey& classKey);
 
 // A number typed in a cell: an empty cell is valid and stores NULL; otherwise
 // a whole number (with decimals after a comma when `decimals`) from 0 to

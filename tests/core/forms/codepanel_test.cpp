@@ -182,3 +182,26 @@ TEST_F(CodePanelTest, EnterFillsTheRowsAndOpensTheSearchPanels) {
   EXPECT_EQ(row.values, QStringList({"007", "012"}));
   EXPECT_EQ(row.labels, QStringList({"PORTUGUÊS", "JOÃO"}));
 }
+
+TEST_F(CodePanelTest, FixedRowsShowOnlyTheRowsGivenAndSkipReadOnlyCells) {
+  PanelColumn subject{QStringLiteral("Disciplina:"), QStringLiteral("E"), QStringLiteral("lma"), subjectSource()};
+  subject.readOnly = true;
+  PanelColumn count{QStringLiteral("Aulas:"), QStringLiteral("F"), QString(), std::nullopt, 4};
+  CodePanel panel(tdb.db().connectionName(), QStringLiteral("01"), {subject, count}, true);
+  new KeyNavigator(&panel, false);
+  panel.setFixedRows(true);
+  panel.setRows({{{"001", "10"}, {"MATEMÁTICA", ""}, false}, {{"007", "20"}, {"PORTUGUÊS", ""}, false}});
+  panel.show();
+  QApplication::setActiveWindow(&panel);
+  EXPECT_EQ(panel.shownRows(), 2);  // no empty row after them
+  EXPECT_FALSE(panel.cell(0, 0)->isEnabled());
+  EXPECT_EQ(panel.findChild<QLabel*>("lma2")->text(), "PORTUGUÊS");
+
+  // Enter goes from count to count, past the read-only codes, and adds no row.
+  panel.cell(0, 1)->setFocus();
+  enter();
+  EXPECT_EQ(QApplication::focusWidget(), panel.cell(1, 1));
+  enter();
+  EXPECT_EQ(panel.shownRows(), 2);
+  EXPECT_EQ(panel.row(1).values, QStringList({"007", "20"}));
+}
