@@ -1,5 +1,6 @@
 #include "academic/academicforms.h"
 
+#include "academic/countforms.h"
 #include "academic/gridforms.h"
 #include "core/shell/programs.h"
 
@@ -11,6 +12,9 @@ void registerForms() {
   // Opened by the grid screen's consult, not by the menu.
   reg.add(QStringLiteral("Tfrm_ord_grade"), QStringLiteral("frm_ord_grade"),
           [](QWidget* owner) { return new Tfrm_ord_grade(owner); });
+  reg.add(QStringLiteral("Tentra_CH"), QStringLiteral("entra_CH"), [](QWidget* owner) { return new Tentra_CH(owner); });
+  reg.add(QStringLiteral("Tentra_aula"), QStringLiteral("entra_aula"),
+          [](QWidget* owner) { return new Tentra_aula(owner); });
 }
 
 }  // namespace uxa::academic

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "academic/academicforms.h"
+#include "academic/countforms.h"
 #include "academic/gridforms.h"
 #include "core/shell/programs.h"
 #include "tests/core/forms/formfixture.h"
@@ -76,11 +77,13 @@ class CurriculumFormsTest : public uxa::test::FormTest {
 
 TEST_F(CurriculumFormsTest, TheMenuOpensEachScreenWithItsRight) {
   // The grid has its own number, 10.
-  const std::pair<const char*, int> numbers[] = {{"sec10", 10}};
+  const std::pair<const char*, int> numbers[] = {{"sec10", 10}, {"sec09", 9}, {"sec06", 16}};
   for (const auto& [item, number] : numbers)
     for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
       if (m.item == QLatin1String(item)) EXPECT_EQ(m.number, number) << item;
   expectEntryOpensWithItsRight("sec10", "entra_gra", "GRADE CURRICULAR");
+  expectEntryOpensWithItsRight("sec09", "entra_CH", "CARGA HORÁRIA");
+  expectEntryOpensWithItsRight("sec06", "entra_aula", "Aulas dadas por turma");
 }
 
 TEST_F(CurriculumFormsTest, AGridIsSavedAndLoadedAgain) {
@@ -236,3 +239,82 @@ TEST_F(CurriculumFormsTest, TheOrderScreenSetsTheOrderOfEveryPeriod) {
   EXPECT_EQ(messages.texts(), QStringList{"CONSULTA INVALIDA"});
 }
 
+TEST_F(CurriculumFormsTest, WorkloadsSeedTheLessonsOfTheChosenClass) {
+  auto* form = open<Tentra_CH>();
+  consult(form, {{"CBSER", "5S"}}, "fbtn_consulta6");
+  ASSERT_TRUE(shown(form, "PCAR"));
+  EXPECT_EQ(text(form, "edtur"), "A");
+  EXPECT_EQ(text(form, "E1"), "001");
+  EXPECT_FALSE(child<QLineEdit>(form, "E1")->isEnabled());
+  EXPECT_EQ(text(form, "lma2"), "PORTUGUÊS");
+  EXPECT_EQ(text(form, "F1"), "0");
+  EXPECT_FALSE(shown(form, "E3"));  // no row to add
+
+  // Letters in a workload: refused, nothing written.
+  set(form, "F1", "8O");
+  click(form, "fbtn_gravar6");
+  EXPECT_EQ(messages.texts(),
+            QStringList{"Carga horária inválida na disciplina 001: informe um número inteiro de 0 a 9999."});
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADCHO")).isEmpty());
+
+  set(form, "F1", "80");
+  set(form, "F2", "30");
+  child<QCheckBox>(form, "cbaul")->setChecked(true);
+  set(form, "edtur", "b");
+  messages.clear();
+  click(form, "fbtn_gravar6");
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_FALSE(shown(form, "PCAR"));
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT CHONUMUNI, CHONUMSER, CHOCODMAT, CHOCARHOR FROM UXADCHO ORDER BY 3")),
+            QStringList({"01|5S|001|80", "01|5S|002|30"}));
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT AULTIPTUR, AULCODMAT, AULDATBIM, AULNUMDA1 FROM UXADAUL ORDER BY 2, 3")),
+            QStringList({"B|001|01|20", "B|001|02|20", "B|001|03|20", "B|001|04|20", "B|002|01|7.5", "B|002|02|7.5",
+                         "B|002|03|7.5", "B|002|04|7.5"}));
+  EXPECT_EQ(auditTexts(),
+            QStringList({" carga horaria SERIE:5S Discip.:001", " carga horaria SERIE:5S Discip.:002"}));
+
+  // A série whose class "A" has no grid.
+  messages.clear();
+  consult(form, {{"CBSER", "6S"}}, "fbtn_consulta6");
+  EXPECT_EQ(messages.texts(), QStringList{"A turma A da série 6S não tem grade curricular em 2009."});
+  EXPECT_FALSE(shown(form, "PCAR"));
+}
+
+TEST_F(CurriculumFormsTest, LessonsGivenOfAClassAndPeriod) {
+  gridRow("02", "M", "001", "012", QVariant(), QStringLiteral("6S"));
+  auto* form = open<Tentra_aula>();
+  consult(form, {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", ""}}, "fbtn_consulta4");
+  EXPECT_EQ(messages.texts(), QStringList{"CONSULTA INVALIDA"});
+  EXPECT_FALSE(shown(form, "PCAR"));
+
+  // Unit 02's class 6S A is not this unit's.
+  messages.clear();
+  consult(form, {{"CBSER", "6S"}, {"cbbim", "01"}}, "fbtn_consulta4");
+  EXPECT_EQ(messages.texts(), QStringList{"A turma A da série 6S não tem grade curricular em 2009."});
+
+  messages.clear();
+  consult(form, {{"CBSER", "5S"}, {"cbbim", "1"}}, "fbtn_consulta4");
+  ASSERT_TRUE(shown(form, "PCAR"));
+  EXPECT_EQ(text(form, "Lstatus"), "Consultando aulas dadas");
+  EXPECT_EQ(text(form, "E2"), "002");
+  EXPECT_EQ(text(form, "F2"), "0");
+  EXPECT_FALSE(shown(form, "E3"));
+
+  set(form, "F1", "1234");
+  click(form, "fbtn_gravar4");
+  EXPECT_EQ(messages.texts(),
+            QStringList{"Quantidade de aulas inválida na disciplina 001: informe um número de 0 a 999."});
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADAUL")).isEmpty());
+
+  set(form, "F1", "12");
+  child<QCheckBox>(form, "cb2")->setChecked(true);
+  messages.clear();
+  click(form, "fbtn_gravar4");
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT AULNUMUNI, AULNUMSER, AULTIPTUR, AULDATBIM, AULCODMAT, AULNUMDA1 "
+                                  "FROM UXADAUL")),
+            QStringList({"01|5S|A|01|001|12"}));
+  EXPECT_EQ(auditTexts(), QStringList({" Aulas dadas SERIE:5S TURMA:A Discip.:001"}));
+  consult(form, {}, "fbtn_consulta4");
+  EXPECT_EQ(text(form, "F1"), "12");
+}
