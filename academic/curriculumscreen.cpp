@@ -1,5 +1,6 @@
 #include "academic/curriculumscreen.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 
 #include "core/forms/codelookup.h"
 #include "core/forms/keynavigation.h"
+#include "platform/messages/messages.h"
 
 namespace uxa::academic {
 
@@ -125,7 +127,34 @@ QPushButton* CurriculumScreen::addRowsButton(const QString& name, const QString&
   return b;
 }
 
+namespace {
+
+QList<PanelRow> panelRows(const CodePanel* panel) {
+  QList<PanelRow> rows;
+  for (int r = 0; r < CodePanel::kRows; ++r) rows << panel->row(r);
+  return rows;
+}
+
+bool sameRows(const QList<PanelRow>& a, const QList<PanelRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (int r = 0; r < a.size(); ++r)
+    if (a[r].values != b[r].values || a[r].ticked != b[r].ticked) return false;
+  return true;
+}
+
+}  // namespace
+
+void CurriculumScreen::closeEvent(QCloseEvent* event) {
+  if (!rows_->isHidden() && !sameRows(consulted_, panelRows(panel_)) &&
+      !uxa::askYesNo(QStringLiteral("Deseja sair sem gravar as alterações?"))) {
+    event->ignore();
+    return;
+  }
+  ProgramForm::closeEvent(event);
+}
+
 void CurriculumScreen::showRows(const QString& status) {
+  consulted_ = panelRows(panel_);
   status_->setText(status);
   header_->setEnabled(false);
   rows_->show();

@@ -4,7 +4,8 @@
 // (`Lstatus` under "Status Geral:"), and a rows panel, hidden until a
 // consult, holding the twenty code rows and the save and cancel buttons.
 // A consult disables the header and shows the rows; save and cancel bring
-// the header back and hide the rows.
+// the header back and hide the rows. Closing the screen while rows changed
+// since the consult are not saved asks first.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,7 @@ class CurriculumScreen : public uxa::core::ProgramForm {
   void focusFirstCell(int column);
   QFrame* header() const { return header_; }
   QFrame* rowsPanel() const { return rows_; }
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QFrame* header_ = nullptr;
@@ -68,6 +70,7 @@ class CurriculumScreen : public uxa::core::ProgramForm {
   QFrame* rows_ = nullptr;
   QBoxLayout* rowsButtons_ = nullptr;
   uxa::core::CodePanel* panel_ = nullptr;
+  QList<uxa::core::PanelRow> consulted_;  // the rows as the consult showed them
 };
 
 }  // namespace uxa::academic

@@ -193,6 +193,24 @@ TEST_F(CurriculumFormsTest, BadGridInputChangesNothing) {
   EXPECT_TRUE(auditTexts().isEmpty());
 }
 
+TEST_F(CurriculumFormsTest, ClosingWithRowsNotSavedAsksFirst) {
+  auto* form = open<Tentra_gra>();
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}}, "fbtn_consulta6");
+  EXPECT_TRUE(form->close());  // nothing changed: no question
+  EXPECT_TRUE(messages.texts().isEmpty());
+
+  form = open<Tentra_gra>();
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}}, "fbtn_consulta6");
+  set(form, "F1", "015");
+  messages.answers = {uxa::MsgAnswer::No};
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(messages.texts(), QStringList{"Deseja sair sem gravar as alterações?"});
+  EXPECT_TRUE(shown(form, "PGRA"));
+  messages.answers = {uxa::MsgAnswer::Yes};
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>"}));
+}
+
 TEST_F(CurriculumFormsTest, TheOrderScreenSetsTheOrderOfEveryPeriod) {
   gridRow("01", "V", "007", "012");
   auto* form = open<Tentra_gra>();
@@ -260,6 +278,12 @@ TEST_F(CurriculumFormsTest, WorkloadsSeedTheLessonsOfTheChosenClass) {
   set(form, "F1", "80");
   set(form, "F2", "30");
   child<QCheckBox>(form, "cbaul")->setChecked(true);
+  // The seeding needs its class.
+  set(form, "edtur", "");
+  messages.clear();
+  click(form, "fbtn_gravar6");
+  EXPECT_EQ(messages.texts(), QStringList{"Informe a turma das aulas dadas."});
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADCHO")).isEmpty());
   set(form, "edtur", "b");
   messages.clear();
   click(form, "fbtn_gravar6");
