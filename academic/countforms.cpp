@@ -98,7 +98,7 @@ Tentra_aula::Tentra_aula(QWidget* owner) : CurriculumScreen(owner, QStringLitera
           &Tentra_aula::consult);
   connect(addHeaderButton(QStringLiteral("fbtn_sair4"), QStringLiteral("Sair")), &QPushButton::clicked, this,
           &QDialog::close);
-  buildRows(QStringLiteral("PCAR"), countColumns(QStringLiteral("Disciplina:"), QStringLiteral("Aulas:")), true, true);
+  buildRows(QStringLiteral("PCAR"), countColumns(QStringLiteral("Disciplina:"), QStringLiteral("Aulas:"), true), true, true);
   connect(addRowsButton(QStringLiteral("fbtn_gravar4"), QStringLiteral("Gravar")), &QPushButton::clicked, this,
           &Tentra_aula::save);
   connect(addRowsButton(QStringLiteral("fbtn_cancelar"), QStringLiteral("Cancelar")), &QPushButton::clicked, this,

@@ -51,11 +51,12 @@ QList<SubjectCount> countsFromPanel(const CodePanel* panel, const QList<SubjectC
   return out;
 }
 
-QList<PanelColumn> countColumns(const QString& subjectTitle, const QString& countTitle) {
+QList<PanelColumn> countColumns(const QString& subjectTitle, const QString& countTitle, bool decimals) {
   PanelColumn subject{subjectTitle, QStringLiteral("E"), QStringLiteral("lma"), uxa::core::subjectSource()};
   subject.readOnly = true;
   subject.width = 40;
   PanelColumn count{countTitle, QStringLiteral("F"), QString(), std::nullopt, 4, 48};
+  count.decimals = decimals;
   return {subject, count};
 }
 

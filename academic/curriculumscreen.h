@@ -30,8 +30,10 @@ QStringList turmaItems();
 // The rows of the code panel for subjects with a count, and back.
 QList<uxa::core::PanelRow> countPanelRows(const QList<SubjectCount>& rows);
 QList<SubjectCount> countsFromPanel(const uxa::core::CodePanel* panel, const QList<SubjectCount>& loaded);
-// The read-only subject column and the count column of those screens.
-QList<uxa::core::PanelColumn> countColumns(const QString& subjectTitle, const QString& countTitle);
+// The read-only subject column and the count column of those screens
+// (`decimals`: the count may hold a comma and decimals).
+QList<uxa::core::PanelColumn> countColumns(const QString& subjectTitle, const QString& countTitle,
+                                           bool decimals = false);
 
 class CurriculumScreen : public uxa::core::ProgramForm {
   Q_OBJECT

@@ -154,8 +154,10 @@ void CodePanel::build(bool tickBoxes) {
       col += 2;
     }
   }
-  const auto digits = [](int n, QObject* owner) {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(n)), owner);
+  const auto digits = [](const PanelColumn& c, QObject* owner) {
+    // A count kept with decimals (a quarter of a workload) may hold a comma and two decimals.
+    const QString pattern = c.decimals ? QStringLiteral("\\d{0,%1}(,\\d{0,2})?") : QStringLiteral("\\d{0,%1}");
+    return new QRegularExpressionValidator(QRegularExpression(pattern.arg(c.digits)), owner);
   };
   for (int r = 0; r < kRows; ++r) {
     const int line = 1 + r % 10;
@@ -170,8 +172,8 @@ void CodePanel::build(bool tickBoxes) {
     for (const PanelColumn& c : columns_) {
       auto* cell = new QLineEdit(rowsArea_);
       cell->setObjectName(c.cellName + n);
-      cell->setMaxLength(c.digits);
-      cell->setValidator(digits(c.digits, cell));
+      cell->setMaxLength(c.digits + (c.decimals ? 3 : 0));
+      cell->setValidator(digits(c, cell));
       cell->setFixedWidth(c.width);
       cell->setEnabled(!c.readOnly);
       ownEnter(cell);

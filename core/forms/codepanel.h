@@ -41,6 +41,7 @@ struct PanelColumn {
   int digits = 3;     // the most characters of a cell
   int width = 40;
   bool readOnly = false;  // the cells are shown disabled (codes that come from elsewhere)
+  bool decimals = false;  // number cells: a comma and up to two decimals allowed
 };
 
 struct PanelRow {
