@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "academic/academicforms.h"
 #include "academic/studentgradeforms.h"
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   uxa::core::registerAdminForms();
   uxa::registers::registerForms();
   uxa::academic::registerStudentGradeForms();
+  uxa::academic::registerForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/forms/keynavigation.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -153,8 +154,10 @@ void CodePanel::build(bool tickBoxes) {
       col += 2;
     }
   }
-  const auto digits = [](int n, QObject* owner) {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(n)), owner);
+  const auto digits = [](const PanelColumn& c, QObject* owner) {
+    // A count kept with decimals (a quarter of a workload) may hold a comma and two decimals.
+    const QString pattern = c.decimals ? QStringLiteral("\\d{0,%1}(,\\d{0,2})?") : QStringLiteral("\\d{0,%1}");
+    return new QRegularExpressionValidator(QRegularExpression(pattern.arg(c.digits)), owner);
   };
   for (int r = 0; r < kRows; ++r) {
     const int line = 1 + r % 10;
@@ -169,9 +172,10 @@ void CodePanel::build(bool tickBoxes) {
     for (const PanelColumn& c : columns_) {
       auto* cell = new QLineEdit(rowsArea_);
       cell->setObjectName(c.cellName + n);
-      cell->setMaxLength(c.digits);
-      cell->setValidator(digits(c.digits, cell));
+      cell->setMaxLength(c.digits + (c.decimals ? 3 : 0));
+      cell->setValidator(digits(c, cell));
       cell->setFixedWidth(c.width);
+      cell->setEnabled(!c.readOnly);
       ownEnter(cell);
       cell->installEventFilter(this);
       grid->addWidget(cell, line, col++);
@@ -212,7 +216,7 @@ void CodePanel::setRows(const QList<PanelRow>& rows) {
       if (cells.labels[c]) cells.labels[c]->setText(row.labels.value(c));
     }
     // The rows given, and one empty row after them.
-    showRow(r, r <= rows.size());
+    showRow(r, r < rows.size() || (r == rows.size() && !fixedRows_));
   }
 }
 
@@ -284,18 +288,24 @@ bool CodePanel::enterIn(int r, int column) {
 }
 
 void CodePanel::moveOn(int r, int column) {
-  if (column + 1 < columns_.size()) {
-    cell(r, column + 1)->setFocus();
-    return;
-  }
+  const auto focusFrom = [this](int row, int first) {
+    for (int c = first; c < columns_.size(); ++c)
+      if (cell(row, c)->isEnabled()) {
+        cell(row, c)->setFocus();
+        return true;
+      }
+    return false;
+  };
+  if (focusFrom(r, column + 1)) return;
   // The last cell of a row: the next row, shown when it was hidden and this
   // row holds a code.
-  if (r + 1 >= kRows) return;
-  if (!isRowShown(r + 1)) {
-    if (cell(r, 0)->text().trimmed().isEmpty()) return;
+  if (r + 1 < kRows && !isRowShown(r + 1) && !fixedRows_ && !cell(r, 0)->text().trimmed().isEmpty())
     showRow(r + 1, true);
+  if (r + 1 < kRows && isRowShown(r + 1)) {
+    focusFrom(r + 1, 0);
+    return;
   }
-  cell(r + 1, 0)->setFocus();
+  if (fixedRows_) moveFocus(window(), true);
 }
 
 bool CodePanel::eventFilter(QObject* object, QEvent* event) {

@@ -40,6 +40,8 @@ struct PanelColumn {
   std::optional<CodeSource> source;  // a code column; none: a number cell
   int digits = 3;     // the most characters of a cell
   int width = 40;
+  bool readOnly = false;  // the cells are shown disabled (codes that come from elsewhere)
+  bool decimals = false;  // number cells: a comma and up to two decimals allowed
 };
 
 struct PanelRow {
@@ -90,8 +92,11 @@ class CodePanel : public QWidget {
   CodePanel(const QString& connectionName, const QString& unit, const QList<PanelColumn>& columns,
             bool tickBoxes, QWidget* parent = nullptr);
 
-  // Shows `rows` (at most twenty) and, when fewer, one empty row after them.
+  // Shows `rows` (at most twenty) and, when fewer, one empty row after them
+  // (none with fixed rows).
   void setRows(const QList<PanelRow>& rows);
+  // Fixed rows: only the rows given are shown, and no row is added.
+  void setFixedRows(bool fixed) { fixedRows_ = fixed; }
   PanelRow row(int r) const;
   int shownRows() const;
   bool isRowShown(int r) const;
@@ -126,6 +131,7 @@ class CodePanel : public QWidget {
   QList<Cells> rows_;
   QList<SearchPanel*> panels_;  // per column; null for number columns
   QWidget* rowsArea_ = nullptr;
+  bool fixedRows_ = false;
 };
 
 }  // namespace uxa::core

@@ -77,7 +77,6 @@ class RegistersTest : public FormTest {
 
 TEST_F(RegistersTest, EveryRegisterOpensFromTheMenuWithItsRight) {
   registerForms();
-  runner.driver = [](QDialog* d) { d->close(); };
   struct Case {
     const char* item;
     const char* formVariable;
@@ -91,33 +90,9 @@ TEST_F(RegistersTest, EveryRegisterOpensFromTheMenuWithItsRight) {
       {"cad06", "Frm_Cadastro_Ocorrencia_Unit", "Cadastro de Área"},
       {"cad07", "Frm_Cadastro_Area_Unit", "Cadastro de Área"},
   };
-  QStringList titles;
-  uxa::core::setTitleSink([&](const QString& t) { titles << t; });
-  for (const Case& c : cases) {
-    const uxa::core::MenuEntry* entry = nullptr;
-    for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
-      if (m.item == QLatin1String(c.item)) entry = &m;
-    ASSERT_TRUE(entry) << c.item;
-    runner.shown.clear();
-    titles.clear();
-    EXPECT_TRUE(uxa::core::openEntry(*entry, nullptr)) << c.item;
-    EXPECT_EQ(runner.shown, QStringList{QString::fromLatin1(c.formVariable)}) << c.item;
-    EXPECT_EQ(titles.value(0), uxa::core::programCode(entry->number, QString::fromUtf8(c.title))) << c.item;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(FormRegistry::instance().variable(uxa::core::formClassFor(*entry, 0)).isNull()) << c.item;
-
-    // Without the program's right the form is refused.
-    QString rights(101, QLatin1Char('S'));
-    rights[entry->number - 1] = QLatin1Char('N');
-    uxa::core::context().direitosUsuario = rights;
-    runner.shown.clear();
-    messages.clear();
-    EXPECT_FALSE(uxa::core::openEntry(*entry, nullptr)) << c.item;
-    EXPECT_TRUE(runner.shown.isEmpty()) << c.item;
-    EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."}) << c.item;
-    uxa::core::context().direitosUsuario = QString(101, QLatin1Char('S'));
-  }
-  uxa::core::setTitleSink({});
+  for (const Case& c : cases)
+    expectEntryOpensWithItsRight(QString::fromLatin1(c.item), QString::fromLatin1(c.formVariable),
+                                 QString::fromUtf8(c.title));
   EXPECT_TRUE(FormRegistry::instance().has("TFrm_CON_ALUNO_his"));
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QValidator>
 
 #include "core/forms/codepanel.h"
 #include "core/forms/keynavigation.h"
@@ -181,4 +182,41 @@ TEST_F(CodePanelTest, EnterFillsTheRowsAndOpensTheSearchPanels) {
   const PanelRow row = panel.row(1);
   EXPECT_EQ(row.values, QStringList({"007", "012"}));
   EXPECT_EQ(row.labels, QStringList({"PORTUGUÊS", "JOÃO"}));
+}
+
+TEST_F(CodePanelTest, FixedRowsShowOnlyTheRowsGivenAndSkipReadOnlyCells) {
+  PanelColumn subject{QStringLiteral("Disciplina:"), QStringLiteral("E"), QStringLiteral("lma"), subjectSource()};
+  subject.readOnly = true;
+  PanelColumn count{QStringLiteral("Aulas:"), QStringLiteral("F"), QString(), std::nullopt, 4};
+  count.decimals = true;
+  CodePanel panel(tdb.db().connectionName(), QStringLiteral("01"), {subject, count}, true);
+  new KeyNavigator(&panel, false);
+  panel.setFixedRows(true);
+  panel.setRows({{{"001", "10"}, {"MATEMÁTICA", ""}, false}, {{"007", "20"}, {"PORTUGUÊS", ""}, false}});
+  panel.show();
+  QApplication::setActiveWindow(&panel);
+  EXPECT_EQ(panel.shownRows(), 2);  // no empty row after them
+  EXPECT_FALSE(panel.cell(0, 0)->isEnabled());
+  EXPECT_EQ(panel.findChild<QLabel*>("lma2")->text(), "PORTUGUÊS");
+
+  // Enter goes from count to count, past the read-only codes, and adds no row.
+  panel.cell(0, 1)->setFocus();
+  enter();
+  EXPECT_EQ(QApplication::focusWidget(), panel.cell(1, 1));
+  enter();
+  EXPECT_EQ(panel.shownRows(), 2);
+  EXPECT_EQ(panel.row(1).values, QStringList({"007", "20"}));
+
+  // A count with decimals takes a comma, the code cells digits only.
+  struct Case {
+    int column;
+    QString text;
+    QValidator::State state;
+  } cases[] = {{1, "7,5", QValidator::Acceptable}, {1, "7,75", QValidator::Acceptable},
+               {1, "7,755", QValidator::Invalid},  {1, "7.5", QValidator::Invalid},
+               {1, "1234", QValidator::Acceptable}, {0, "7,5", QValidator::Invalid}};
+  for (Case& c : cases) {
+    int pos = 0;
+    EXPECT_EQ(panel.cell(0, c.column)->validator()->validate(c.text, pos), c.state) << c.text.toStdString();
+  }
 }

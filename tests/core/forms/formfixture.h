@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/forms/textjobs.h"
+#include "core/shell/programs.h"
 #include "core/shell/context.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -127,6 +128,37 @@ class FormTest : public ::testing::Test {
       out << cols.join(QLatin1Char('|'));
     }
     return out;
+  }
+  // The menu entry `item` opens its form (`formVariable`) with its program's
+  // title line and frees it when it closes; without the program's right the
+  // entry is refused with "Acesso negado.".
+  void expectEntryOpensWithItsRight(const QString& item, const QString& formVariable, const QString& title) {
+    const uxa::core::MenuEntry* entry = nullptr;
+    for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
+      if (m.item == item) entry = &m;
+    ASSERT_TRUE(entry) << item.toStdString();
+    QStringList titles;
+    uxa::core::setTitleSink([&](const QString& t) { titles << t; });
+    runner.driver = [](QDialog* d) { d->close(); };
+    runner.shown.clear();
+    EXPECT_TRUE(uxa::core::openEntry(*entry, nullptr)) << item.toStdString();
+    EXPECT_EQ(runner.shown, QStringList{formVariable}) << item.toStdString();
+    EXPECT_EQ(titles.value(0), uxa::core::programCode(entry->number, title)) << item.toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(uxa::core::FormRegistry::instance().variable(uxa::core::formClassFor(*entry, 0)).isNull())
+        << item.toStdString();
+
+    const QString rights = uxa::core::context().direitosUsuario;
+    QString refused = rights;
+    refused[entry->number - 1] = QLatin1Char('N');
+    uxa::core::context().direitosUsuario = refused;
+    runner.shown.clear();
+    messages.clear();
+    EXPECT_FALSE(uxa::core::openEntry(*entry, nullptr)) << item.toStdString();
+    EXPECT_TRUE(runner.shown.isEmpty()) << item.toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."}) << item.toStdString();
+    uxa::core::context().direitosUsuario = rights;
+    uxa::core::setTitleSink({});
   }
   // The lines of the user's audit file in the working directory.
   QStringList auditFile(const QString& user = QStringLiteral("ANA")) {

@@ -1,0 +1,54 @@
+#pragma once
+// The screens that keep a number per subject of a class's grid.
+//
+// Tentra_CH ("CARGA HORÁRIA"): the annual workload of each subject of a
+// série (the subjects of its class "A"); with "Aulas dadas" ticked the save
+// also sets the lessons given of the class in `edtur` for bimesters "01" to
+// "04" to a quarter of each workload, in the same transaction.
+// Tentra_aula ("Aulas dadas por turma"): the lessons given to a class in a
+// period. Both check every number before the save writes anything.
+#include <QList>
+
+#include "academic/curriculum.h"
+#include "academic/curriculumscreen.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace uxa::academic {
+
+class Tentra_CH : public CurriculumScreen {
+  Q_OBJECT
+ public:
+  explicit Tentra_CH(QWidget* owner = nullptr);
+
+ private:
+  void consult();
+  void save();
+
+  QComboBox* serie_;
+  QLineEdit* seedTurma_;
+  QCheckBox* seed_;
+  QString shownSerie_;
+  QList<SubjectCount> rows_;
+};
+
+class Tentra_aula : public CurriculumScreen {
+  Q_OBJECT
+ public:
+  explicit Tentra_aula(QWidget* owner = nullptr);
+
+ private:
+  void consult();
+  void save();
+
+  QComboBox* serie_;
+  QComboBox* turma_;
+  QComboBox* period_;
+  ClassKey class_;
+  QString shownPeriod_;
+  QList<SubjectCount> rows_;
+};
+
+}  // namespace uxa::academic

@@ -1,0 +1,344 @@
+// The curriculum screens driven by their controls' names on a real database:
+// the grid of a class with its order screen, the annual workloads with the
+// lessons they seed, and the lessons given, reached from the menu with rights.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "academic/academicforms.h"
+#include "academic/countforms.h"
+#include "academic/gridforms.h"
+#include "core/shell/programs.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::academic;
+using uxa::core::FormRegistry;
+using uxa::test::child;
+
+namespace {
+
+class CurriculumFormsTest : public uxa::test::FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    registerForms();
+    const QString mat = QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES (?, ?, ?)");
+    for (const QVariantList& v : QList<QVariantList>{{"01", "001", "MATEMÁTICA"},
+                                                     {"01", "002", "PORTUGUÊS"},
+                                                     {"01", "007", "ARTES"},
+                                                     {"02", "001", "OUTRA MATEMÁTICA"}})
+      exec(mat, v);
+    const QString pro =
+        QStringLiteral("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO, PRONOMRED) VALUES (?, ?, ?, ?)");
+    exec(pro, {"01", "012", "JOÃO DA SILVA", "JOÃO"});
+    exec(pro, {"01", "015", "MARIA SOUZA", "MARIA"});
+    gridRow("01", "M", "001", "012", 2);
+    gridRow("01", "M", "002", "015");
+    // Another unit's class of the same name.
+    gridRow("02", "M", "007", "012");
+  }
+  void gridRow(const QString& unit, const QString& period, const QString& subject, const QString& teacher,
+               const QVariant& order = QVariant(), const QString& serie = QStringLiteral("5S")) {
+    exec(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, "
+                        "GRDCODPRO, GRDNUMAUL) VALUES (?, '2009', ?, 'A', ?, ?, ?, ?)"),
+         {unit, serie, period, subject, teacher, order});
+  }
+  QStringList grid(const QString& unit = QStringLiteral("01")) {
+    return rowsOf(QStringLiteral("SELECT GRDTIPPER, GRDCODMAT, GRDCODPRO, GRDNUMAUL FROM UXADGRD WHERE GRDNUMUNI = ? "
+                                 "AND GRDNUMSER = '5S' ORDER BY GRDTIPPER, GRDCODMAT"),
+                  {unit});
+  }
+  // Chooses the header boxes and consults.
+  void consult(QWidget* form, const QList<std::pair<const char*, const char*>>& boxes, const char* button) {
+    for (const auto& [name, text] : boxes) child<QComboBox>(form, name)->setCurrentText(QString::fromUtf8(text));
+    QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
+  }
+  void click(QWidget* form, const char* button) { QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton); }
+  QString text(QWidget* form, const QString& name) {
+    if (auto* e = form->findChild<QLineEdit*>(name)) return e->text();
+    return child<QLabel>(form, name)->text();
+  }
+  void set(QWidget* form, const QString& name, const QString& value) { child<QLineEdit>(form, name)->setText(value); }
+  bool shown(QWidget* form, const QString& name) { return !child<QWidget>(form, name)->isHidden(); }
+  QStringList auditTexts() {
+    QStringList out;
+    for (const QString& l : auditFile())
+      if (!l.isEmpty()) out << l.mid(QStringLiteral("ANA dd/mm/yyyy hh:mm:ss").size());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(CurriculumFormsTest, TheMenuOpensEachScreenWithItsRight) {
+  // The grid has its own number, 10.
+  const std::pair<const char*, int> numbers[] = {{"sec10", 10}, {"sec09", 9}, {"sec06", 16}};
+  for (const auto& [item, number] : numbers)
+    for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
+      if (m.item == QLatin1String(item)) EXPECT_EQ(m.number, number) << item;
+  expectEntryOpensWithItsRight("sec10", "entra_gra", "GRADE CURRICULAR");
+  expectEntryOpensWithItsRight("sec09", "entra_CH", "CARGA HORÁRIA");
+  expectEntryOpensWithItsRight("sec06", "entra_aula", "Aulas dadas por turma");
+}
+
+TEST_F(CurriculumFormsTest, AGridIsSavedAndLoadedAgain) {
+  auto* form = open<Tentra_gra>();
+  consult(form, {{"CBSER", "5s"}, {"CBTUR", "a"}, {"CBper", "M"}}, "fbtn_consulta6");
+  ASSERT_TRUE(shown(form, "PGRA"));
+  EXPECT_FALSE(child<QWidget>(form, "Pcab")->isEnabled());
+  EXPECT_EQ(text(form, "Lstatus"), "Consultando Grade Curricular");
+  EXPECT_EQ(text(form, "E1"), "001");
+  EXPECT_EQ(text(form, "lma1"), "MATEMÁTICA");
+  EXPECT_EQ(text(form, "F1"), "012");
+  EXPECT_EQ(text(form, "lpro1"), "JOÃO");
+  EXPECT_EQ(text(form, "lpro2"), "MARIA");
+  EXPECT_TRUE(shown(form, "E3"));  // one empty row for a new subject
+  EXPECT_FALSE(shown(form, "E4"));
+
+  // The teacher of 001 changes, 002 leaves, 7 joins with teacher 12.
+  set(form, "F1", "015");
+  child<QCheckBox>(form, "cb2")->setChecked(true);
+  set(form, "E3", "7");
+  set(form, "F3", "12");
+  click(form, "FlatButton1");
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_FALSE(shown(form, "PGRA"));
+  EXPECT_TRUE(child<QWidget>(form, "Pcab")->isEnabled());
+  EXPECT_EQ(grid(), QStringList({"M|001|015|2", "M|007|012|<null>"}));
+  EXPECT_EQ(grid("02"), QStringList({"M|007|012|<null>"}));
+  EXPECT_EQ(auditTexts(), QStringList({" grade curicular SERIE:5S TURMA:A Discip.:001",
+                                       " grade curicular SERIE:5S TURMA:A Discip.:7"}));
+
+  click(form, "fbtn_consulta6");
+  EXPECT_EQ(text(form, "E1"), "001");
+  EXPECT_EQ(text(form, "lpro1"), "MARIA");
+  EXPECT_EQ(text(form, "E2"), "007");
+  EXPECT_EQ(text(form, "lma2"), "ARTES");
+  EXPECT_FALSE(child<QCheckBox>(form, "cb2")->isChecked());
+
+  // The afternoon of the same class is an empty grid here.
+  click(form, "fbtn_cancelar6");
+  consult(form, {{"CBper", "V"}}, "fbtn_consulta6");
+  EXPECT_EQ(text(form, "E1"), "");
+  EXPECT_TRUE(shown(form, "E1"));
+  EXPECT_FALSE(shown(form, "E2"));
+}
+
+TEST_F(CurriculumFormsTest, TwentyOfTwentyThreeRowsAreShownAndTheRestKept) {
+  for (int i = 10; i < 31; ++i) {
+    const QString code = QStringLiteral("0%1").arg(i);
+    exec(QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', ?, ?)"),
+         {code, QStringLiteral("DISCIPLINA ") + code});
+    gridRow("01", "M", code, "012", i);
+  }
+  gridRow("01", "V", "099", "012");  // another period: not shown
+  auto* form = open<Tentra_gra>();
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}}, "fbtn_consulta6");
+  EXPECT_EQ(form->codePanel()->shownRows(), 20);
+  EXPECT_EQ(text(form, "E20"), "027");
+  for (int r = 1; r <= 20; ++r) set(form, QStringLiteral("F%1").arg(r), "015");
+  click(form, "FlatButton1");
+  const QStringList rows = grid();
+  ASSERT_EQ(rows.size(), 24);
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_EQ(rows[19], "M|027|015|27");
+  EXPECT_EQ(rows[20], "M|028|012|28");
+  EXPECT_EQ(rows[22], "M|030|012|30");
+  EXPECT_EQ(rows[23], "V|099|012|<null>");
+  EXPECT_EQ(auditTexts().size(), 20);
+}
+
+TEST_F(CurriculumFormsTest, BadGridInputChangesNothing) {
+  auto* form = open<Tentra_gra>();
+  // An emptied period, série or turma.
+  for (const auto& boxes : QList<QList<std::pair<const char*, const char*>>>{
+           {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", ""}},
+           {{"CBSER", ""}, {"CBTUR", "A"}, {"CBper", "M"}},
+           {{"CBSER", "5S"}, {"CBTUR", " "}, {"CBper", "M"}}}) {
+    messages.clear();
+    consult(form, boxes, "fbtn_consulta6");
+    EXPECT_EQ(messages.texts(), QStringList{"CONSULTA INVALIDA"});
+    EXPECT_FALSE(shown(form, "PGRA"));
+    EXPECT_TRUE(child<QWidget>(form, "Pcab")->isEnabled());
+  }
+
+  // An unknown subject or teacher code: the message, and nothing is stored.
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}}, "fbtn_consulta6");
+  for (const auto& [cell, code] : {std::pair{"E3", "99"}, std::pair{"F1", "77"}}) {
+    set(form, "E3", "7");
+    set(form, cell, code);
+    messages.clear();
+    click(form, "FlatButton1");
+    EXPECT_EQ(messages.texts(), QStringList{"Não existe esse código!"}) << cell;
+    EXPECT_TRUE(shown(form, "PGRA")) << cell;
+    EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>"})) << cell;
+  }
+  set(form, "F1", "012");
+
+  // A save that fails in the database writes no row and no audit line.
+  exec(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused row'"));
+  exec(QStringLiteral("CREATE TRIGGER T_REFUSE FOR UXADGRD BEFORE INSERT AS BEGIN "
+                      "IF (NEW.GRDCODMAT = '007') THEN EXCEPTION E_REFUSED; END"));
+  child<QCheckBox>(form, "cb2")->setChecked(true);
+  messages.clear();
+  click(form, "FlatButton1");
+  EXPECT_EQ(messages.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
+  EXPECT_TRUE(shown(form, "PGRA"));
+  EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>"}));
+  EXPECT_TRUE(auditTexts().isEmpty());
+}
+
+TEST_F(CurriculumFormsTest, ClosingWithRowsNotSavedAsksFirst) {
+  auto* form = open<Tentra_gra>();
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}}, "fbtn_consulta6");
+  EXPECT_TRUE(form->close());  // nothing changed: no question
+  EXPECT_TRUE(messages.texts().isEmpty());
+
+  form = open<Tentra_gra>();
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}}, "fbtn_consulta6");
+  set(form, "F1", "015");
+  messages.answers = {uxa::MsgAnswer::No};
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(messages.texts(), QStringList{"Deseja sair sem gravar as alterações?"});
+  EXPECT_TRUE(shown(form, "PGRA"));
+  messages.answers = {uxa::MsgAnswer::Yes};
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>"}));
+}
+
+TEST_F(CurriculumFormsTest, TheOrderScreenSetsTheOrderOfEveryPeriod) {
+  gridRow("01", "V", "007", "012");
+  auto* form = open<Tentra_gra>();
+  child<QCheckBox>(form, "CkBord")->setChecked(true);
+  int round = 0;
+  runner.driver = [&](QDialog* d) {
+    auto* order = qobject_cast<Tfrm_ord_grade*>(d);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(FormRegistry::instance().variable("Tfrm_ord_grade").data(), d);
+    EXPECT_EQ(order->codePanel()->shownRows(), 3);
+    EXPECT_EQ(text(d, "E1"), "001");
+    EXPECT_FALSE(child<QLineEdit>(d, "E1")->isEnabled());
+    EXPECT_EQ(text(d, "lma2"), "PORTUGUÊS");
+    EXPECT_EQ(text(d, "F1"), "2");
+    EXPECT_EQ(text(d, "E3"), "007");  // stored under the afternoon
+    ++round;
+    // Above 999: refused, and the screen stays.
+    set(d, "F1", "1234");
+    set(d, "F2", "1");
+    click(d, "fbtn_gravar6");
+    EXPECT_EQ(messages.last(), "Ordem inválida na disciplina 001: informe um número inteiro de 0 a 999.");
+    EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>", "V|007|012|<null>"}));
+    set(d, "F1", "10");
+    set(d, "F3", "");
+    click(d, "fbtn_gravar6");
+  };
+  consult(form, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "V"}}, "fbtn_consulta6");
+  EXPECT_EQ(round, 1);
+  EXPECT_EQ(runner.shown, QStringList{"frm_ord_grade"});
+  EXPECT_EQ(grid(), QStringList({"M|001|012|10", "M|002|015|1", "V|007|012|<null>"}));
+  EXPECT_EQ(auditTexts(), QStringList({" Ordem da grade SERIE:5S Discip.:001", " Ordem da grade SERIE:5S Discip.:002",
+                                       " Ordem da grade SERIE:5S Discip.:007"}));
+  EXPECT_TRUE(FormRegistry::instance().variable("Tfrm_ord_grade").isNull());
+  // The grid screen stays in its header state.
+  EXPECT_FALSE(shown(form, "PGRA"));
+
+  // Without a série the order screen says so and shows no row.
+  runner.driver = [&](QDialog* d) {
+    EXPECT_EQ(qobject_cast<Tfrm_ord_grade*>(d)->codePanel()->shownRows(), 0);
+    click(d, "fbtn_cancelar6");
+  };
+  messages.clear();
+  consult(form, {{"CBSER", ""}}, "fbtn_consulta6");
+  EXPECT_EQ(messages.texts(), QStringList{"CONSULTA INVALIDA"});
+}
+
+TEST_F(CurriculumFormsTest, WorkloadsSeedTheLessonsOfTheChosenClass) {
+  auto* form = open<Tentra_CH>();
+  consult(form, {{"CBSER", "5S"}}, "fbtn_consulta6");
+  ASSERT_TRUE(shown(form, "PCAR"));
+  EXPECT_EQ(text(form, "edtur"), "A");
+  EXPECT_EQ(text(form, "E1"), "001");
+  EXPECT_FALSE(child<QLineEdit>(form, "E1")->isEnabled());
+  EXPECT_EQ(text(form, "lma2"), "PORTUGUÊS");
+  EXPECT_EQ(text(form, "F1"), "0");
+  EXPECT_FALSE(shown(form, "E3"));  // no row to add
+
+  // Letters in a workload: refused, nothing written.
+  set(form, "F1", "8O");
+  click(form, "fbtn_gravar6");
+  EXPECT_EQ(messages.texts(),
+            QStringList{"Carga horária inválida na disciplina 001: informe um número inteiro de 0 a 9999."});
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADCHO")).isEmpty());
+
+  set(form, "F1", "80");
+  set(form, "F2", "30");
+  child<QCheckBox>(form, "cbaul")->setChecked(true);
+  // The seeding needs its class.
+  set(form, "edtur", "");
+  messages.clear();
+  click(form, "fbtn_gravar6");
+  EXPECT_EQ(messages.texts(), QStringList{"Informe a turma das aulas dadas."});
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADCHO")).isEmpty());
+  set(form, "edtur", "b");
+  messages.clear();
+  click(form, "fbtn_gravar6");
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_FALSE(shown(form, "PCAR"));
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT CHONUMUNI, CHONUMSER, CHOCODMAT, CHOCARHOR FROM UXADCHO ORDER BY 3")),
+            QStringList({"01|5S|001|80", "01|5S|002|30"}));
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT AULTIPTUR, AULCODMAT, AULDATBIM, AULNUMDA1 FROM UXADAUL ORDER BY 2, 3")),
+            QStringList({"B|001|01|20", "B|001|02|20", "B|001|03|20", "B|001|04|20", "B|002|01|7.5", "B|002|02|7.5",
+                         "B|002|03|7.5", "B|002|04|7.5"}));
+  EXPECT_EQ(auditTexts(),
+            QStringList({" carga horaria SERIE:5S Discip.:001", " carga horaria SERIE:5S Discip.:002"}));
+
+  // A série whose class "A" has no grid.
+  messages.clear();
+  consult(form, {{"CBSER", "6S"}}, "fbtn_consulta6");
+  EXPECT_EQ(messages.texts(), QStringList{"A turma A da série 6S não tem grade curricular em 2009."});
+  EXPECT_FALSE(shown(form, "PCAR"));
+}
+
+TEST_F(CurriculumFormsTest, LessonsGivenOfAClassAndPeriod) {
+  gridRow("02", "M", "001", "012", QVariant(), QStringLiteral("6S"));
+  auto* form = open<Tentra_aula>();
+  consult(form, {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", ""}}, "fbtn_consulta4");
+  EXPECT_EQ(messages.texts(), QStringList{"CONSULTA INVALIDA"});
+  EXPECT_FALSE(shown(form, "PCAR"));
+
+  // Unit 02's class 6S A is not this unit's.
+  messages.clear();
+  consult(form, {{"CBSER", "6S"}, {"cbbim", "01"}}, "fbtn_consulta4");
+  EXPECT_EQ(messages.texts(), QStringList{"A turma A da série 6S não tem grade curricular em 2009."});
+
+  messages.clear();
+  consult(form, {{"CBSER", "5S"}, {"cbbim", "1"}}, "fbtn_consulta4");
+  ASSERT_TRUE(shown(form, "PCAR"));
+  EXPECT_EQ(text(form, "Lstatus"), "Consultando aulas dadas");
+  EXPECT_EQ(text(form, "E2"), "002");
+  EXPECT_EQ(text(form, "F2"), "0");
+  EXPECT_FALSE(shown(form, "E3"));
+
+  set(form, "F1", "1234");
+  click(form, "fbtn_gravar4");
+  EXPECT_EQ(messages.texts(),
+            QStringList{"Quantidade de aulas inválida na disciplina 001: informe um número de 0 a 999."});
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADAUL")).isEmpty());
+
+  set(form, "F1", "12");
+  child<QCheckBox>(form, "cb2")->setChecked(true);
+  messages.clear();
+  click(form, "fbtn_gravar4");
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT AULNUMUNI, AULNUMSER, AULTIPTUR, AULDATBIM, AULCODMAT, AULNUMDA1 "
+                                  "FROM UXADAUL")),
+            QStringList({"01|5S|A|01|001|12"}));
+  EXPECT_EQ(auditTexts(), QStringList({" Aulas dadas SERIE:5S TURMA:A Discip.:001"}));
+  consult(form, {}, "fbtn_consulta4");
+  EXPECT_EQ(text(form, "F1"), "12");
+}
