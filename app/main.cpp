@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "academic/gradeentryforms.h"
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
 
   uxa::core::registerAdminForms();
   uxa::registers::registerForms();
+  uxa::academic::registerGradeEntryForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;
