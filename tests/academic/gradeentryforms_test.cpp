@@ -125,6 +125,36 @@ class GradeEntryTest : public uxa::test::FormTest {
 // ---------------------------------------------------------------------------
 // Tentra_med
 
+TEST_F(GradeEntryTest, MenuEntriesOpenTheScreensWithTheirRight) {
+  registerGradeEntryForms();
+  runner.driver = [](QDialog* d) { d->close(); };
+  struct Case {
+    const char* item;
+    const char* formVariable;
+    bool disabled;
+  } cases[] = {{"sec01", "entra_med", false}, {"sec02", "entra_med2", true}};
+  for (const Case& c : cases) {
+    const uxa::core::MenuEntry* entry = nullptr;
+    for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
+      if (m.item == QLatin1String(c.item)) entry = &m;
+    ASSERT_TRUE(entry) << c.item;
+    EXPECT_EQ(entry->disabled, c.disabled) << c.item;
+    runner.shown.clear();
+    EXPECT_TRUE(uxa::core::openEntry(*entry, nullptr)) << c.item;
+    EXPECT_EQ(runner.shown, QStringList{QString::fromLatin1(c.formVariable)}) << c.item;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QString rights(101, QLatin1Char('S'));
+    rights[entry->number - 1] = QLatin1Char('N');
+    uxa::core::context().direitosUsuario = rights;
+    runner.shown.clear();
+    messages.clear();
+    EXPECT_FALSE(uxa::core::openEntry(*entry, nullptr)) << c.item;
+    EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."}) << c.item;
+    uxa::core::context().direitosUsuario = QString(101, QLatin1Char('S'));
+  }
+}
+
 TEST_F(GradeEntryTest, ClassScreenShowsTheClassAsStored) {
   Tentra_med* f = openMed();
   EXPECT_TRUE(child<QWidget>(f, "pnot")->isVisible());
