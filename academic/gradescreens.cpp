@@ -26,7 +26,7 @@ bool readGradeSeries(const Scope& scope, QStringList* series, QString* error) {
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND "
-                     "(CLACODGRA IS NULL OR CLACODGRA NOT IN ('0', 'P')) ORDER BY CLANUMSEQ, CLACODSER"),
+                     "CLACODGRA <> '0' AND CLACODGRA <> 'P' ORDER BY CLANUMSEQ, CLACODSER"),
       {scope.unit}, [&](const db::RowReader& r) { *series << r.text(0); }, error);
 }
 
