@@ -77,6 +77,12 @@ bool loadSeats(QSqlDatabase db, const ClassKey& k, ClassGrades* out, QString* er
       error);
 }
 
+// A grade column as stored, nothing for NULL.
+std::optional<uxa::core::Decimal> storedColumn(const db::RowReader& r, const QString& column) {
+  if (r.isNull(column)) return std::nullopt;
+  return uxa::core::Decimal::fromDouble(r.value(column).toDouble());
+}
+
 bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
   return readClassRows(
       db, s, kGrades,
@@ -89,6 +95,8 @@ bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, Q
         e.stored = true;
         e.grade = GradeValue::fromColumn(r.value(QStringLiteral("MEDVALNOT")));
         e.recovery = GradeValue::fromColumn(r.value(QStringLiteral("MEDNOTREC")));
+        e.storedGrade = storedColumn(r, QStringLiteral("MEDVALNOT"));
+        e.storedRecovery = storedColumn(r, QStringLiteral("MEDNOTREC"));
         e.absences = int(r.integer(QStringLiteral("MEDFALME1")));
         e.rgm = r.text(QStringLiteral("MEDNUMMAT"));
         out->addGrade(e);
@@ -184,33 +192,87 @@ QString gradeAuditText(const ClassKey& classKey, const GradeChange& c) {
          QStringLiteral(" NOTA:") + c.grade.storedText() + QStringLiteral(" FALTA:") + QString::number(c.absences);
 }
 
+namespace {
+
+const QStringList& gradeKeyColumns() {
+  static const QStringList keys = {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"), QStringLiteral("MEDNUMSER"),
+                                   QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
+                                   QStringLiteral("MEDDATBIM")};
+  return keys;
+}
+
+QVariant gradeColumn(const std::optional<uxa::core::Decimal>& stored, const GradeValue& grade) {
+  return stored ? QVariant(stored->toDouble()) : grade.columnValue();
+}
+
+// Writes one change: only its changed values into a stored row, every value
+// into a new one.
+bool writeChange(QSqlDatabase db, const ClassKey& k, const GradeChange& c, QString* error) {
+  const QVariantList keyValues = {k.unit, k.year, k.serie, k.turma, Seat::normalRoll(c.chamada),
+                                  c.subject.trimmed(), c.period.trimmed()};
+  if (c.fields != kAllGradeFields) {
+    QStringList sets;
+    QVariantList values;
+    if (c.fields & kGradeField) {
+      sets << QStringLiteral("MEDVALNOT = ?");
+      values << gradeColumn(c.storedGrade, c.grade);
+    }
+    if (c.fields & kRecoveryField) {
+      sets << QStringLiteral("MEDNOTREC = ?");
+      values << gradeColumn(c.storedRecovery, c.recovery);
+    }
+    if (c.fields & kAbsencesField) {
+      sets << QStringLiteral("MEDFALME1 = ?");
+      values << c.absences;
+    }
+    sets << QStringLiteral("MEDNUMMAT = ?");
+    values << c.rgm << keyValues;
+    int updated = 0;
+    if (!db::execute(db,
+                     QStringLiteral("UPDATE UXADMED SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")),
+                                                                              gradeKeyColumns().join(QStringLiteral(" = ? AND "))),
+                     values, error, &updated))
+      return false;
+    if (updated > 0) return true;
+  }
+  const db::ColumnValues columns = {
+      {QStringLiteral("MEDNUMUNI"), keyValues[0]},
+      {QStringLiteral("MEDDATLET"), keyValues[1]},
+      {QStringLiteral("MEDNUMSER"), keyValues[2]},
+      {QStringLiteral("MEDTIPTUR"), keyValues[3]},
+      {QStringLiteral("MEDNUMCHA"), keyValues[4]},
+      {QStringLiteral("MEDCODMAT"), keyValues[5]},
+      {QStringLiteral("MEDDATBIM"), keyValues[6]},
+      {QStringLiteral("MEDVALNOT"), gradeColumn(c.storedGrade, c.grade)},
+      {QStringLiteral("MEDNOTREC"), gradeColumn(c.storedRecovery, c.recovery)},
+      {QStringLiteral("MEDFALME1"), c.absences},
+      {QStringLiteral("MEDNUMMAT"), c.rgm},
+  };
+  return db::upsert(db, QStringLiteral("UXADMED"), columns, gradeKeyColumns(), error);
+}
+
+// Another desktop inserted the same new row first: running the save again
+// finds and updates it.
+bool insertedMeanwhile(const QString& error) {
+  return error.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeChange>& changes) {
   GradeSaveResult result;
-  const QStringList keys = {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"), QStringLiteral("MEDNUMSER"),
-                            QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
-                            QStringLiteral("MEDDATBIM")};
-  const bool ok = db::runInTransaction(
-      scope.db(),
-      [&](QString* error) {
-        for (const GradeChange& c : changes) {
-          const db::ColumnValues columns = {
-              {QStringLiteral("MEDNUMUNI"), k.unit},
-              {QStringLiteral("MEDDATLET"), k.year},
-              {QStringLiteral("MEDNUMSER"), k.serie},
-              {QStringLiteral("MEDTIPTUR"), k.turma},
-              {QStringLiteral("MEDNUMCHA"), Seat::normalRoll(c.chamada)},
-              {QStringLiteral("MEDCODMAT"), c.subject.trimmed()},
-              {QStringLiteral("MEDDATBIM"), c.period.trimmed()},
-              {QStringLiteral("MEDVALNOT"), c.grade.columnValue()},
-              {QStringLiteral("MEDNOTREC"), c.recovery.columnValue()},
-              {QStringLiteral("MEDFALME1"), c.absences},
-              {QStringLiteral("MEDNUMMAT"), c.rgm},
-          };
-          if (!db::upsert(scope.db(), QStringLiteral("UXADMED"), columns, keys, error)) return false;
-        }
-        return true;
-      },
-      &result.error);
+  const QSqlDatabase db = scope.db();
+  const auto write = [&](QString* error) {
+    for (const GradeChange& c : changes)
+      if (!writeChange(db, k, c, error)) return false;
+    return true;
+  };
+  bool ok = false;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    result.error.clear();
+    ok = db::runInTransaction(db, write, &result.error);
+    if (!ok && (db::Transaction::active(db) || !insertedMeanwhile(result.error))) break;
+  }
   if (!ok) {
     result.message = gradeSaveFailedMessage();
     return result;

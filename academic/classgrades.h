@@ -15,7 +15,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
+#include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
 
@@ -51,6 +53,10 @@ struct GradeEntry {
   QString rgm;          // MEDNUMMAT of the stored row
   bool exempt = false;  // a UXADDSP row exempts the seat
   int lessons = 0;      // lessons given to the class (UXADAUL); 0 when none recorded
+  // The grade columns as stored, nothing for NULL: the entry screens show an
+  // empty column, 0 and -1 apart, though all three are no grade.
+  std::optional<uxa::core::Decimal> storedGrade;
+  std::optional<uxa::core::Decimal> storedRecovery;
 
   // The grade as the documents read it: exempt when the seat is exempt.
   GradeValue shownGrade() const { return exempt ? GradeValue::exempt() : grade; }
@@ -89,6 +95,9 @@ class ClassGrades {
   QHash<QString, int> lessons_;
 };
 
+// The values of a grade row, as flags of GradeChange::fields.
+enum GradeField { kGradeField = 1, kRecoveryField = 2, kAbsencesField = 4, kAllGradeFields = 7 };
+
 // One grade row to write.
 struct GradeChange {
   QString chamada;
@@ -101,6 +110,14 @@ struct GradeChange {
   // The audit line after the user and the time; empty: the standard line
   // (" medias bimestrais SERIE:.. TURMA:.. BIM:.. Discip.:.. N.O:.. NOTA:.. FALTA:..").
   QString auditText;
+  // Written as is in place of grade / recovery when set (-1, the typed "-"
+  // of the grid entry, or a stored value kept unchanged).
+  std::optional<uxa::core::Decimal> storedGrade;
+  std::optional<uxa::core::Decimal> storedRecovery;
+  // The values to write into a row already stored: only those the user
+  // changed, so that another desktop's change of the others stays. A row not
+  // yet stored receives every value.
+  int fields = kAllGradeFields;
 };
 
 struct GradeSaveResult {
@@ -120,7 +137,8 @@ bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& select
 
 // Writes `changes` into UXADMED (update or insert by seat, subject and
 // period) in one transaction, then one audit line per row through the scope.
-// A failure writes nothing and no audit line.
+// A failure writes nothing and no audit line. A row that another desktop
+// inserted meanwhile makes the whole save run again, updating it.
 GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& classKey,
                            const QList<GradeChange>& changes);
 

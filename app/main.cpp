@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "academic/academicforms.h"
+#include "academic/gradeentryforms.h"
 #include "academic/studentgradeforms.h"
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   uxa::registers::registerForms();
   uxa::academic::registerStudentGradeForms();
   uxa::academic::registerForms();
+  uxa::academic::registerGradeEntryForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

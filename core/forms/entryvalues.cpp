@@ -77,6 +77,10 @@ CellCheck checkMark(const GridColumn& column, const QString& chamada, const QStr
 }  // namespace
 
 CellCheck checkCell(const GridColumn& column, const QString& chamada, const QString& typed) {
+  if (!column.blankMark.isEmpty() && (column.kind == CellKind::Grade || column.kind == CellKind::Integer)) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t == column.blankMark) return CellCheck{true, t, QString()};
+  }
   switch (column.kind) {
     case CellKind::Grade: return checkGrade(column, chamada, typed);
     case CellKind::Integer: return checkInteger(column, chamada, typed);

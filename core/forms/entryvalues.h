@@ -14,7 +14,7 @@
 //   Mark     empty or one of the column's mark letters ("X", "E"), in capitals.
 //   ReadOnly never typed into.
 // A Grade or Integer cell without a single digit is refused: the value it
-// held stays.
+// held stays (unless it is empty or the column's blank mark, where it has one).
 //
 // A grade cell's value as stored is the typed value itself: 0 (typed "0" or
 // "0,0") is no grade, 0,1 the real zero (see GradeValue).
@@ -36,6 +36,9 @@ struct GridColumn {
   // number; Code: the most characters.
   int max = 0;
   QString marks = QStringLiteral("X");  // Mark: the letters accepted
+  // Grade and Integer: a text that stands for "nothing" ("-") and is accepted
+  // as it is; where one is set, an empty cell is accepted too.
+  QString blankMark;
   QString objectName;                   // the column's name, for the form's own use
 };
 

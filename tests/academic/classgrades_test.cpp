@@ -8,6 +8,7 @@
 
 #include "academic/classgrades.h"
 #include "platform/db/sql.h"
+#include "tests/support/desktops.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
 
@@ -193,4 +194,81 @@ TEST_F(ClassGradesTest, AFailedSaveWritesNothing) {
   EXPECT_TRUE(load().entry("01", "001", "01").grade.isNone());
   EXPECT_TRUE(auditFile().isEmpty());
   EXPECT_TRUE(runLog.isEmpty());
+}
+
+TEST_F(ClassGradesTest, EntryScreensSeeTheStoredColumnsAndWriteOnlyTheChangedValues) {
+  const ClassGrades g = load(QStringLiteral("002"), QStringLiteral("01"));
+  EXPECT_EQ(g.entry("01", "002", "01").storedGrade, Decimal::fromInt(-1));  // no grade, yet not 0
+  EXPECT_FALSE(load(QStringLiteral("001"), QStringLiteral("01")).entry("01", "001", "01").storedGrade.has_value());
+
+  // Only the absences of a stored row: its grades stay; a typed "-" is -1.
+  GradeChange absences{QStringLiteral("03"), QStringLiteral("00003"), QStringLiteral("001"), QStringLiteral("01"),
+                       GradeValue(), GradeValue(), 6, QString()};
+  absences.fields = kAbsencesField;
+  GradeChange dash{QStringLiteral("02"), QStringLiteral("00002"), QStringLiteral("001"), QStringLiteral("01"),
+                   GradeValue(), GradeValue(), 0, QString()};
+  dash.fields = kGradeField;
+  dash.storedGrade = Decimal::fromInt(-1);
+  // A row not yet stored gets every value, whatever changed.
+  GradeChange added{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("003"), QStringLiteral("01"),
+                    GradeValue::stored(Decimal::fromInt(6)), GradeValue(), 0, QString()};
+  added.fields = kGradeField;
+  const GradeSaveResult r = saveGrades(scope, key, {absences, dash, added});
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(row("01", "03", "001", "01"), "7.5|8|6|00003");
+  EXPECT_EQ(row("01", "02", "001", "01"), "-1|0|2|00002");
+  EXPECT_EQ(row("01", "01", "003", "01"), "6|0|0|00001");
+}
+
+// Two desktops typing the same class and subject at once: one the grades,
+// the other the absences, of seats that have no row yet. Every row is
+// written once and keeps both desktops' values.
+TEST_F(ClassGradesTest, TwoDesktopsSavingTheSameClassLoseNothing) {
+  constexpr int kRolls = 30;
+  constexpr int kRounds = 6;
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+    uxa::core::Scope desk = scope;
+    desk.connectionName = db.connectionName();
+    desk.user = QStringLiteral("DESK%1").arg(who);
+    desk.runLog = nullptr;
+    for (int round = 1; round <= kRounds; ++round) {
+      QList<GradeChange> changes;
+      for (int n = 1; n <= kRolls; ++n) {
+        GradeChange c{QString::number(n), QStringLiteral("00001"), QStringLiteral("004"), QStringLiteral("02"),
+                      GradeValue::stored(Decimal::fromInt(round)), GradeValue(), round, QString()};
+        c.fields = who == 0 ? kGradeField : kAbsencesField;
+        changes << c;
+      }
+      const GradeSaveResult r = saveGrades(desk, key, changes);
+      if (!r.ok) return r.message + QStringLiteral(" ") + r.error;
+    }
+    return QString();
+  });
+  ASSERT_EQ(errors, QStringList({QString(), QString()}));
+  QString error;
+  const QVariant count = uxa::db::scalar(
+      tdb.db(), QStringLiteral("SELECT COUNT(*) FROM UXADMED WHERE MEDCODMAT = '004' AND MEDDATBIM = '02'"), {}, &error);
+  EXPECT_EQ(count.toInt(), kRolls) << error.toStdString();
+  for (int n = 1; n <= kRolls; ++n) {
+    const QString roll = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(row("01", roll, "004", "02"), QStringLiteral("%1|0|%1|00001").arg(kRounds)) << n;
+  }
+}
+
+// Two desktops loaded the same class; the one that saves a cell later wins it.
+TEST_F(ClassGradesTest, TheLaterSaveOfACellWins) {
+  QSqlDatabase other = tdb.connect(QStringLiteral("second-desk"));
+  uxa::core::Scope second = scope;
+  second.connectionName = other.connectionName();
+  const auto change = [](int grade) {
+    GradeChange c{QStringLiteral("03"), QStringLiteral("00003"), QStringLiteral("001"), QStringLiteral("01"),
+                  GradeValue::stored(Decimal::fromInt(grade)), GradeValue(), 0, QString()};
+    c.fields = kGradeField;
+    return c;
+  };
+  ASSERT_TRUE(saveGrades(scope, key, {change(4)}).ok);
+  ASSERT_TRUE(saveGrades(second, key, {change(9)}).ok);
+  EXPECT_EQ(row("01", "03", "001", "01"), "9|8|3|00003");
+  ASSERT_TRUE(saveGrades(scope, key, {change(5)}).ok);
+  EXPECT_EQ(row("01", "03", "001", "01"), "5|8|3|00003");
 }

@@ -76,6 +76,20 @@ TEST(EntryCells, AcceptTheirKindAndNameTheRollWhenRefusing) {
   }
 }
 
+// A column with a blank mark takes it, and an empty cell, as "nothing typed".
+TEST(EntryCells, ABlankMarkStandsForNothing) {
+  GridColumn grade = column(CellKind::Grade, 100);
+  GridColumn absences = column(CellKind::Integer, 99);
+  grade.blankMark = absences.blankMark = QStringLiteral("-");
+  for (const GridColumn& c : {grade, absences}) {
+    EXPECT_EQ(checkCell(c, QStringLiteral("1"), QStringLiteral(" - ")).text, "-");
+    EXPECT_TRUE(checkCell(c, QStringLiteral("1"), QString()).ok);
+    EXPECT_FALSE(checkCell(c, QStringLiteral("1"), QStringLiteral("--")).ok);
+  }
+  EXPECT_EQ(checkCell(grade, QStringLiteral("1"), QStringLiteral("7")).text, "7,0");
+  EXPECT_FALSE(checkCell(column(CellKind::Grade, 100), QStringLiteral("1"), QStringLiteral("-")).ok);
+}
+
 TEST(EntryCells, GradeTextsAreTheStoredValues) {
   EXPECT_TRUE(tenthsValue(QStringLiteral("0,0")).isNone());
   EXPECT_TRUE(tenthsValue(QStringLiteral("0,1")).isRealZero());

@@ -1,0 +1,766 @@
+#include "academic/gradeentryforms.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/forms/entrygrid.h"
+#include "core/forms/entryvalues.h"
+#include "core/forms/keynavigation.h"
+#include "core/numbers.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::academic {
+
+using uxa::core::CellCheck;
+using uxa::core::CellKind;
+using uxa::core::ClassKey;
+using uxa::core::Decimal;
+using uxa::core::formatNumber;
+using uxa::core::GridColumn;
+using uxa::core::GridRow;
+using uxa::core::Seat;
+
+namespace {
+
+GridColumn gradeColumn(const QString& title, int width = 60) {
+  GridColumn c;
+  c.title = title;
+  c.kind = CellKind::Grade;
+  c.max = 100;  // 10,0
+  c.width = width;
+  return c;
+}
+
+GridColumn absencesColumn(const QString& title, int width = 60) {
+  GridColumn c;
+  c.title = title;
+  c.kind = CellKind::Integer;
+  c.max = 99;
+  c.width = width;
+  return c;
+}
+
+QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(text);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setMinimumWidth(70);
+  return b;
+}
+
+QComboBox* combo(const QString& name, bool editable, QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(editable);
+  c->setMinimumContentsLength(2);
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  return c;
+}
+
+bool hasDigit(const QString& text) { return text.contains(QRegularExpression(QStringLiteral("\\d"))); }
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The periods of a class grade screen.
+QStringList periods(int count) {
+  QStringList out;
+  for (int i = 1; i <= count; ++i) out << formatNumber(i, u"00");
+  return out;
+}
+
+// A stored grade as the edits of the class screen show it: "#0.0" of the
+// stored value ("-1,0" too), "0,0" for an empty column.
+QString storedTenths(const std::optional<Decimal>& stored) {
+  return formatNumber(stored.value_or(Decimal()), u"#0.0");
+}
+
+// A stored grade as the grid shows it: "-" for a negative value (the typed
+// "-"), empty for an empty column.
+QString storedCell(const std::optional<Decimal>& stored) {
+  if (!stored) return QString();
+  if (stored->isNegative()) return QStringLiteral("-");
+  return formatNumber(*stored, u"#0.0");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The edits of the class screen
+
+// A grade or absence edit of one roll: the text is checked as a cell of its
+// column when the edit is left by Enter, Tab or a click. A text unchanged
+// since the load is kept as it is.
+class CheckedEdit : public QLineEdit {
+ public:
+  CheckedEdit(const GridColumn& column, int roll, QWidget* parent)
+      : QLineEdit(parent), column_(column), roll_(formatNumber(roll, u"00")) {
+    setAlignment(Qt::AlignRight);
+    setMaxLength(5);
+  }
+
+  void load(const QString& text) {
+    loaded_ = text;
+    entered_ = text;
+    setText(text);
+  }
+  bool changed() const { return text() != loaded_; }
+
+  // Takes the text as typed: true when it stands; otherwise its message is
+  // shown (an edit without a digit gets its former text back).
+  bool commit() {
+    if (text() == loaded_) return true;
+    const CellCheck check = uxa::core::checkCell(column_, roll_, text());
+    if (check.ok) {
+      setText(check.text);
+      return true;
+    }
+    showing_ = true;
+    showError(check.message);
+    showing_ = false;
+    if (!hasDigit(text())) setText(entered_);
+    return false;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (isEnter(event->key())) {
+      if (commit()) uxa::core::moveFocus(window(), true);
+      event->accept();
+      return;
+    }
+    if (event->text() == QLatin1String(".")) {
+      QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","));
+      QLineEdit::keyPressEvent(&comma);
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(event)->key();
+      if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && !commit()) return true;
+    }
+    return QLineEdit::event(event);
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    if (!showing_) entered_ = text();
+    QLineEdit::focusInEvent(event);
+  }
+
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    // The message box takes the focus for a moment; so does another window.
+    if (showing_ || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+      return;
+    if (!isEnabled() || !isVisible()) return;
+    if (!commit()) QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+  }
+
+ private:
+  GridColumn column_;
+  QString roll_;
+  QString loaded_;
+  QString entered_;  // the text when the edit was entered
+  bool showing_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Tentra_med
+
+Tentra_med::Tentra_med(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("entra_med"));
+  setWindowTitle(QStringLiteral("Médias por turma"));
+  resize(790, 560);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* strip = new QFrame(this);
+  strip->setFrameShape(QFrame::StyledPanel);
+  buildHeader(strip);
+  layout->addWidget(strip);
+  buildPage();
+  layout->addWidget(pnot_, 1);
+  layout->addStretch();
+
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(new QLabel(QStringLiteral("Status Geral:"), this));
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("Lstatus"));
+  statusRow->addWidget(status_, 1);
+  layout->addLayout(statusRow);
+
+  // The série list of the unit, period "01".
+  QStringList series;
+  QString error;
+  if (!readGradeSeries(scope(), &series, &error)) showError(error);
+  cbser_->addItems(series);
+  cbser_->setCurrentIndex(-1);
+  cbser_->setEditText(QString());
+  cbbim_->setCurrentIndex(0);
+
+  new EscapeCloses(this, true);
+  enterMovesOn(this, {cbser_, cbtur_, cbbim_});
+  cbser_->installEventFilter(this);
+  pcab_->installEventFilter(this);
+}
+
+void Tentra_med::buildHeader(QWidget* strip) {
+  auto* v = new QVBoxLayout(strip);
+  auto* title = new QHBoxLayout;
+  auto* caption = new QLabel(QStringLiteral("MÉDIAS POR TURMA"), strip);
+  QFont f = caption->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  caption->setFont(f);
+  nano_ = new QLabel(scope().year, strip);
+  nano_->setObjectName(QStringLiteral("nano"));
+  nano_->setFont(f);
+  title->addWidget(caption);
+  title->addStretch();
+  title->addWidget(nano_);
+  v->addLayout(title);
+
+  pcab_ = new QWidget(strip);
+  pcab_->setObjectName(QStringLiteral("Pcab"));
+  auto* h = new QHBoxLayout(pcab_);
+  h->setContentsMargins(0, 0, 0, 0);
+  cbser_ = combo(QStringLiteral("CBSER"), true, pcab_);
+  cbtur_ = combo(QStringLiteral("CBTUR"), true, pcab_);
+  for (char c = 'A'; c <= 'J'; ++c) cbtur_->addItem(QString(QLatin1Char(c)));
+  cbtur_->setCurrentIndex(-1);
+  cbtur_->setEditText(QString());
+  cbbim_ = combo(QStringLiteral("CBBIM"), false, pcab_);
+  cbbim_->addItems(periods(6));
+  auto* subjects = button(QStringLiteral("FlatButton2"), QStringLiteral("Disciplinas"), pcab_);
+  cbmat_ = combo(QStringLiteral("cbmat"), false, pcab_);
+  cbmat_->setMinimumWidth(150);
+  cbmat_->setEnabled(false);
+  consulta_ = button(QStringLiteral("fbtn_consulta1"), QStringLiteral("Consultar"), pcab_);
+  consulta_->setEnabled(false);
+  auto* leave = button(QStringLiteral("FlatButton1"), QStringLiteral("Sair"), strip);
+  h->addWidget(new QLabel(QStringLiteral("Série"), pcab_));
+  h->addWidget(cbser_);
+  h->addWidget(new QLabel(QStringLiteral("Turma"), pcab_));
+  h->addWidget(cbtur_);
+  h->addWidget(new QLabel(QStringLiteral("Bimestre"), pcab_));
+  h->addWidget(cbbim_);
+  h->addWidget(subjects);
+  h->addWidget(cbmat_, 1);
+  h->addWidget(consulta_);
+  auto* row = new QHBoxLayout;
+  row->addWidget(pcab_, 1);
+  row->addWidget(leave);
+  v->addLayout(row);
+
+  connect(subjects, &QToolButton::clicked, this, &Tentra_med::loadSubjects);
+  connect(consulta_, &QToolButton::clicked, this, &Tentra_med::load);
+  connect(leave, &QToolButton::clicked, this, &QDialog::close);
+}
+
+void Tentra_med::buildPage() {
+  pnot_ = new QWidget(this);
+  pnot_->setObjectName(QStringLiteral("pnot"));
+  auto* v = new QVBoxLayout(pnot_);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(3);
+  grid->setVerticalSpacing(2);
+  // Five blocks of ten rolls side by side; created roll by roll, so that Tab
+  // runs grade, recovery and absences of roll 1, then of roll 2.
+  constexpr int kPerBlock = 10;
+  constexpr int kBlockColumns = 5;  // label, grade, recovery, absences, gap
+  for (int b = 0; b < kRolls / kPerBlock; ++b) {
+    const int c = b * kBlockColumns;
+    grid->addWidget(new QLabel(QStringLiteral("Nota"), pnot_), 0, c + 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Rec."), pnot_), 0, c + 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Falta"), pnot_), 0, c + 3, Qt::AlignCenter);
+    if (b > 0) grid->setColumnMinimumWidth(c - 1, 6);
+  }
+  for (int n = 1; n <= kRolls; ++n) {
+    const int row = 1 + (n - 1) % kPerBlock;
+    const int c = ((n - 1) / kPerBlock) * kBlockColumns;
+    grid->addWidget(new QLabel(QStringLiteral("%1-").arg(n), pnot_), row, c, Qt::AlignRight);
+    auto* e = new CheckedEdit(gradeColumn(QStringLiteral("Nota")), n, pnot_);
+    auto* r = new CheckedEdit(gradeColumn(QStringLiteral("Rec.")), n, pnot_);
+    auto* f = new CheckedEdit(absencesColumn(QStringLiteral("Falta")), n, pnot_);
+    e->setObjectName(QStringLiteral("E%1").arg(n));
+    r->setObjectName(QStringLiteral("R%1").arg(n));
+    f->setObjectName(QStringLiteral("F%1").arg(n));
+    f->setMaxLength(2);
+    e->setFixedWidth(38);
+    r->setFixedWidth(38);
+    f->setFixedWidth(26);
+    grid->addWidget(e, row, c + 1);
+    grid->addWidget(r, row, c + 2);
+    grid->addWidget(f, row, c + 3);
+    grade_ << e;
+    recovery_ << r;
+    absences_ << f;
+  }
+  v->addLayout(grid);
+  v->addStretch(1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* gravar = button(QStringLiteral("fbtn_gravar1"), QStringLiteral("Gravar"), pnot_);
+  auto* cancelar = button(QStringLiteral("fbtn_cancelar1"), QStringLiteral("Cancelar"), pnot_);
+  buttons->addWidget(gravar);
+  buttons->addWidget(cancelar);
+  v->addLayout(buttons);
+  connect(gravar, &QToolButton::clicked, this, &Tentra_med::save);
+  connect(cancelar, &QToolButton::clicked, this, &Tentra_med::cancel);
+  resetRows();
+  pnot_->hide();
+}
+
+void Tentra_med::showEvent(QShowEvent* event) {
+  // The year is read again whenever the screen comes up.
+  nano_->setText(scope().year);
+  ProgramForm::showEvent(event);
+}
+
+bool Tentra_med::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && watched == cbser_) {
+    // A class changed here needs its subjects loaded again.
+    cbmat_->setEnabled(false);
+    consulta_->setEnabled(false);
+  }
+  return ProgramForm::eventFilter(watched, event);
+}
+
+void Tentra_med::loadSubjects() {
+  subjectsClass_ = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
+  QList<SubjectItem> subjects;
+  QString error;
+  if (!readClassSubjects(scope(), subjectsClass_, &subjects, &error)) {
+    showError(error);
+    return;
+  }
+  cbmat_->clear();
+  subjectCodes_.clear();
+  for (const SubjectItem& s : subjects) {
+    cbmat_->addItem(s.label());
+    subjectCodes_ << s.code;
+  }
+  cbmat_->setCurrentIndex(-1);  // the user picks the subject
+  cbmat_->setEnabled(true);
+  consulta_->setEnabled(true);
+}
+
+void Tentra_med::resetRows() {
+  rgm_ = QStringList();
+  for (int i = 0; i < kRolls; ++i) {
+    rgm_ << QString();
+    for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]}) {
+      e->setEnabled(false);
+      e->load(e == absences_[i] ? QStringLiteral("0") : QStringLiteral("0,0"));
+    }
+  }
+}
+
+void Tentra_med::fillRow(int n, const SeatRow& seat, const GradeEntry& entry) {
+  const int i = n - 1;
+  rgm_[i] = seat.rgm;
+  for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]}) e->setEnabled(seat.editable());
+  grade_[i]->load(storedTenths(entry.storedGrade));
+  recovery_[i]->load(storedTenths(entry.storedRecovery));
+  absences_[i]->load(QString::number(entry.absences));
+}
+
+void Tentra_med::load() {
+  const QString subject = cbmat_->currentIndex() >= 0 ? cbmat_->currentText().left(3).trimmed() : QString();
+  const QString period = cbbim_->currentText();
+  const ClassKey key = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
+  if (subject.isEmpty()) {
+    showError(invalidSubjectMessage());
+    return;
+  }
+  if (!periods(6).contains(period)) {
+    showError(invalidPeriodMessage());
+    return;
+  }
+  // The subjects were loaded for one class: another one typed since is refused.
+  if (key != subjectsClass_ || !subjectCodes_.contains(subject)) {
+    showError(notInGridMessage());
+    return;
+  }
+  status_->setText(QStringLiteral("Consultando Médias"));
+  ClassGrades grades;
+  QString error;
+  QStringList withoutPupil;
+  if (!loadClassGrades(scope(), {key, subject, period}, &grades, &error) ||
+      !readSeatsWithoutPupil(scope(), key, &withoutPupil, &error)) {
+    status_->clear();
+    showError(error);
+    return;
+  }
+  resetRows();
+  int listed = 0;
+  for (const SeatRow& seat : grades.seats) {
+    const int n = seat.rollNumber();
+    if (n < 1 || n > kRolls) continue;
+    rgm_[n - 1] = seat.rgm;
+    if (!seat.listed()) continue;
+    fillRow(n, seat, grades.entry(seat.chamada, subject, period));
+    ++listed;
+  }
+  if (listed == 0) {
+    status_->clear();
+    showError(noPupilsMessage());
+    return;
+  }
+  classKey_ = key;
+  subject_ = subject;
+  period_ = period;
+  pcab_->setEnabled(false);
+  pnot_->show();
+  status_->clear();
+  withoutPupil.erase(std::remove_if(withoutPupil.begin(), withoutPupil.end(),
+                                    [](const QString& c) { return Seat::normalRoll(c).toInt() > kRolls; }),
+                     withoutPupil.end());
+  if (!withoutPupil.isEmpty()) showWarning(seatsWithoutPupilMessage(withoutPupil));
+  for (CheckedEdit* e : grade_)
+    if (e->isEnabled()) {
+      e->setFocus(Qt::TabFocusReason);
+      break;
+    }
+}
+
+QList<GradeChange> Tentra_med::changes() const {
+  QList<GradeChange> out;
+  for (int i = 0; i < kRolls; ++i) {
+    if (!grade_[i]->isEnabled()) continue;
+    int fields = 0;
+    if (grade_[i]->changed()) fields |= kGradeField;
+    if (recovery_[i]->changed()) fields |= kRecoveryField;
+    if (absences_[i]->changed()) fields |= kAbsencesField;
+    if (!fields) continue;
+    GradeChange c;
+    c.chamada = formatNumber(i + 1, u"00");
+    c.rgm = rgm_[i];
+    c.subject = subject_;
+    c.period = period_;
+    c.grade = uxa::core::tenthsValue(grade_[i]->text());
+    c.recovery = uxa::core::tenthsValue(recovery_[i]->text());
+    c.absences = int(uxa::core::parseInteger(absences_[i]->text(), 0));
+    c.fields = fields;
+    // The grade in tenths without the comma ("95"); the absences of rolls 1
+    // to 20 keep the blank of an untyped second digit.
+    QString falta = absences_[i]->text().trimmed();
+    if (i < 20) falta = falta.leftJustified(2, QLatin1Char(' '));
+    c.auditText = QStringLiteral(" Medias Bimestrais ") + classKey_.auditText() + QStringLiteral(" BIM:") + period_ +
+                  QStringLiteral(" Discip.:") + subject_ + QStringLiteral(" N.O:") + c.chamada +
+                  QStringLiteral(" NOTA:") + grade_[i]->text().remove(QLatin1Char(',')) +
+                  QStringLiteral(" FALTA:") + falta;
+    out << c;
+  }
+  return out;
+}
+
+void Tentra_med::save() {
+  // Every edit is checked first: a refused value keeps the page as typed.
+  for (int i = 0; i < kRolls; ++i)
+    for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]})
+      if (e->isEnabled() && !e->commit()) {
+        e->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+  const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
+  if (!result.ok) {
+    showError(result.message);
+    return;
+  }
+  status_->setText(QStringLiteral("Alteração efetuada"));
+  for (int i = 0; i < kRolls; ++i)
+    for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]}) e->setEnabled(false);
+  backToSelecting();
+  cbmat_->setEnabled(true);
+  consulta_->setEnabled(true);
+}
+
+void Tentra_med::cancel() {
+  backToSelecting();
+  cbmat_->setEnabled(false);
+  consulta_->setEnabled(false);
+}
+
+void Tentra_med::backToSelecting() {
+  pnot_->hide();
+  pcab_->setEnabled(true);
+  cbser_->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// Tentra_med2
+
+namespace {
+
+enum GridValue { kNotas = 0, kFaltas = 1, kRecup = 2 };
+
+QList<GridColumn> gridColumns() {
+  GridColumn notas = gradeColumn(QStringLiteral("Notas"), 75);
+  GridColumn faltas = absencesColumn(QStringLiteral("Faltas"), 75);
+  GridColumn recup = gradeColumn(QStringLiteral("Recup."), 76);
+  for (GridColumn* c : {&notas, &faltas, &recup}) c->blankMark = QStringLiteral("-");
+  return {notas, faltas, recup};
+}
+
+// The value of a grid grade cell as stored: "-" is -1, an empty cell 0.
+std::optional<Decimal> cellStored(const QString& text) {
+  const QString t = text.trimmed();
+  if (t == QLatin1String("-")) return Decimal::fromInt(-1);
+  if (t.isEmpty()) return Decimal();
+  const uxa::core::GradeValue g = uxa::core::tenthsValue(t);
+  return g.storedValue().value_or(Decimal());
+}
+
+}  // namespace
+
+Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("entra_med2"));
+  setWindowTitle(QStringLiteral("Médias por turma"));
+  resize(790, 560);
+  auto* layout = new QVBoxLayout(this);
+
+  gbcab_ = new QGroupBox(this);
+  gbcab_->setObjectName(QStringLiteral("GBcab"));
+  auto* h = new QHBoxLayout(gbcab_);
+  cbser_ = combo(QStringLiteral("CBSER"), true, gbcab_);
+  cbtur_ = combo(QStringLiteral("CBTUR"), true, gbcab_);
+  cbbim_ = combo(QStringLiteral("cbbim"), false, gbcab_);
+  cbbim_->addItems(periods(5));
+  cbbim_->setCurrentIndex(-1);
+  subjectBox_ = combo(QStringLiteral("DBLookupComboBox1"), false, gbcab_);
+  subjectBox_->setMinimumWidth(160);
+  auto* consulta = button(QStringLiteral("fbtn_consulta2"), QStringLiteral("Consultar"), gbcab_);
+  auto* sair = button(QStringLiteral("fbtn_sair2"), QStringLiteral("Sair"), gbcab_);
+  h->addWidget(new QLabel(QStringLiteral("Série"), gbcab_));
+  h->addWidget(cbser_);
+  h->addWidget(new QLabel(QStringLiteral("Turma"), gbcab_));
+  h->addWidget(cbtur_);
+  h->addWidget(new QLabel(QStringLiteral("Bimestre"), gbcab_));
+  h->addWidget(cbbim_);
+  h->addWidget(new QLabel(QStringLiteral("Disciplina"), gbcab_));
+  h->addWidget(subjectBox_, 1);
+  h->addWidget(consulta);
+  h->addWidget(sair);
+  layout->addWidget(gbcab_);
+
+  gbnot_ = new QGroupBox(QStringLiteral("Notas e Faltas"), this);
+  gbnot_->setObjectName(QStringLiteral("GBnot"));
+  auto* v = new QVBoxLayout(gbnot_);
+  auto* legend = new QHBoxLayout;
+  auto* nano = new QLabel(scope().year, gbnot_);
+  nano->setObjectName(QStringLiteral("nano"));
+  legend->addWidget(nano);
+  legend->addStretch();
+  legend->addWidget(new QLabel(QStringLiteral("-  (sem nota)"), gbnot_));
+  legend->addWidget(new QLabel(QStringLiteral("0  (zero)"), gbnot_));
+  v->addLayout(legend);
+  grid_ = new uxa::core::EntryGrid(gridColumns(), gbnot_);
+  grid_->setObjectName(QStringLiteral("stg1"));
+  grid_->setEnabled(false);
+  v->addWidget(grid_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* gravar = button(QStringLiteral("fbtn_gravar2"), QStringLiteral("Gravar"), gbnot_);
+  auto* cancelar = button(QStringLiteral("fbtn_cancelar2"), QStringLiteral("Cancelar"), gbnot_);
+  buttons->addWidget(gravar);
+  buttons->addWidget(cancelar);
+  v->addLayout(buttons);
+  layout->addWidget(gbnot_, 1);
+  gbnot_->hide();
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(new QLabel(QStringLiteral("Status:"), this));
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("Lstatus"));
+  statusRow->addWidget(status_, 1);
+  layout->addLayout(statusRow);
+
+  QString error;
+  if (!readUnitSubjects(scope(), &subjects_, &error)) showError(error);
+  for (const SubjectItem& s : subjects_) subjectBox_->addItem(s.name);
+  subjectBox_->setCurrentIndex(-1);
+
+  new EscapeCloses(this, false);
+  enterMovesOn(this, {cbser_, cbtur_, cbbim_, subjectBox_});
+  cbser_->installEventFilter(this);
+  cbtur_->installEventFilter(this);
+  connect(consulta, &QToolButton::clicked, this, &Tentra_med2::load);
+  connect(sair, &QToolButton::clicked, this, &QDialog::close);
+  connect(gravar, &QToolButton::clicked, this, &Tentra_med2::save);
+  connect(cancelar, &QToolButton::clicked, this, &Tentra_med2::cancel);
+}
+
+bool Tentra_med2::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == cbser_ || watched == cbtur_)) {
+    // The lists are read again each time their box is entered.
+    auto* box = static_cast<QComboBox*>(watched);
+    const QString typed = box->currentText();
+    QStringList items;
+    QString error;
+    const bool ok = watched == cbser_ ? readGradeSeries(scope(), &items, &error)
+                                      : readTurmas(scope(), cbser_->currentText(), &items, &error);
+    if (ok) {
+      box->clear();
+      box->addItems(items);
+      box->setEditText(typed);
+    }
+  }
+  return ProgramForm::eventFilter(watched, event);
+}
+
+QString Tentra_med2::subjectCode() const {
+  if (subjects_.isEmpty()) return QString();
+  const QString name = subjectBox_->currentText();
+  for (const SubjectItem& s : subjects_)
+    if (subjectBox_->currentIndex() >= 0 && s.name == name) return s.code;
+  return subjects_.first().code;
+}
+
+void Tentra_med2::load() {
+  grid_->setEnabled(true);
+  grid_->setRows({});
+  const ClassKey key = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
+  const QString subject = subjectCode();
+  const auto number = uxa::core::parseInteger(cbbim_->currentText());
+  if (!number) cbbim_->setCurrentIndex(0);
+  const QString period = formatNumber(number.value_or(1), u"00");
+  if (subject.isEmpty()) {
+    showError(invalidSubjectMessage());
+    return;
+  }
+  if (!periods(5).contains(period)) {
+    showError(invalidPeriodMessage());
+    return;
+  }
+  status_->setText(QStringLiteral("Consultando Resultados"));
+  bool inGrid = false;
+  ClassGrades grades;
+  QString error;
+  if (!gridHasSubject(scope(), key, subject, &inGrid, &error) ||
+      (inGrid && !loadClassGrades(scope(), {key, subject, period}, &grades, &error))) {
+    status_->clear();
+    showError(error);
+    return;
+  }
+  if (!inGrid) {
+    status_->clear();
+    showError(notInGridMessage());
+    return;
+  }
+  // One row per roll number up to the highest with a pupil.
+  int highest = 0;
+  for (const SeatRow& seat : grades.seats) {
+    const int n = seat.rollNumber();
+    if (n >= 1 && n <= kRolls) highest = qMax(highest, n);
+  }
+  if (highest == 0) {
+    status_->clear();
+    showError(noPupilsMessage());
+    return;
+  }
+  QList<GridRow> rows;
+  rgm_.clear();
+  stored_.clear();
+  for (int n = 1; n <= highest; ++n) {
+    const QString chamada = formatNumber(n, u"00");
+    const SeatRow* seat = grades.seat(chamada);
+    GridRow row;
+    row.chamada = chamada;
+    row.values = {QStringLiteral("-"), QStringLiteral("-"), QString()};
+    // A roll without a pupil is shown but never written.
+    row.enabled = seat != nullptr && seat->editable();
+    bool stored = false;
+    if (seat) {
+      row.nome = seat->nome;
+      if (!seat->editable()) {
+        row.values[kNotas] = row.values[kFaltas] = QStringLiteral("T");
+      } else {
+        const GradeEntry e = grades.entry(chamada, subject, period);
+        if (e.stored) {
+          stored = true;
+          row.values = {storedCell(e.storedGrade), QString::number(e.absences), storedCell(e.storedRecovery)};
+        }
+      }
+    }
+    rows << row;
+    rgm_ << (seat ? seat->rgm : QString());
+    stored_ << stored;
+  }
+  grid_->setRows(rows);
+  loaded_.clear();
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r) loaded_ << grid_->row(r).values;
+  classKey_ = key;
+  subject_ = subject;
+  period_ = period;
+  gbcab_->setEnabled(false);
+  status_->clear();
+  gbnot_->show();
+  grid_->setFocus(Qt::OtherFocusReason);
+}
+
+QList<GradeChange> Tentra_med2::changes() const {
+  QList<GradeChange> out;
+  for (int r : grid_->changedRows()) {
+    const QStringList now = grid_->row(r).values;
+    GradeChange c;
+    c.chamada = formatNumber(r + 1, u"00");
+    c.rgm = rgm_.value(r);
+    c.subject = subject_;
+    c.period = period_;
+    c.storedGrade = cellStored(now[kNotas]);
+    c.storedRecovery = cellStored(now[kRecup]);
+    c.grade = uxa::core::GradeValue::stored(*c.storedGrade);
+    c.recovery = uxa::core::GradeValue::stored(*c.storedRecovery);
+    c.absences = int(uxa::core::parseInteger(now[kFaltas], 0));
+    c.fields = (now[kNotas] != loaded_[r][kNotas] ? kGradeField : 0) |
+               (now[kRecup] != loaded_[r][kRecup] ? kRecoveryField : 0) |
+               (now[kFaltas] != loaded_[r][kFaltas] ? kAbsencesField : 0);
+    c.auditText = QStringLiteral(" medias bimestrais ") + classKey_.auditText() + QStringLiteral(" BIM:") + period_ +
+                  (stored_.value(r) ? QStringLiteral(" Discip.:") : QStringLiteral(" discip.:")) + subject_ +
+                  QStringLiteral(" N.O:") + c.chamada + QStringLiteral(" NOTA:") + now[kNotas] +
+                  QStringLiteral(" FALTA:") + now[kFaltas];
+    out << c;
+  }
+  return out;
+}
+
+void Tentra_med2::save() {
+  if (!grid_->validate()) return;
+  const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
+  if (!result.ok) {
+    showError(result.message);
+    return;
+  }
+  status_->setText(QStringLiteral("Alteração efetuada"));
+  cancel();
+}
+
+void Tentra_med2::cancel() {
+  gbnot_->hide();
+  gbcab_->setEnabled(true);
+  cbser_->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+
+void registerGradeEntryForms() {
+  uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  reg.add(QStringLiteral("Tentra_med"), QStringLiteral("entra_med"), [](QWidget* owner) { return new Tentra_med(owner); });
+  reg.add(QStringLiteral("Tentra_med2"), QStringLiteral("entra_med2"),
+          [](QWidget* owner) { return new Tentra_med2(owner); });
+}
+
+}  // namespace uxa::academic

@@ -1,0 +1,132 @@
+#pragma once
+// Class grade entry: the grade, recovery grade and absences of every pupil of
+// a class in one subject and period.
+//
+// Tentra_med (program 1) shows up to 50 roll numbers as rows of three edits
+// (E1..E50 grade, R1..R50 recovery, F1..F50 absences). A grade is typed in
+// points and tenths with the decimal comma ("." is read as ","): one or two
+// digits are whole points ("7" is 7,0, "10" is 10,0), "0" is no grade and
+// "0,1" the real zero. Enter, Tab or a click away turn the typed text into
+// the grade; a grade above 10,0, absences above 99 or an edit without a
+// digit get a message naming the roll and keep the focus (an edit without a
+// digit gets its former value back). A stored value is shown as stored
+// ("-1,0" too) and kept unless typed over.
+//
+// Tentra_med2 (program 2) is the same job in an entry grid of up to 60 roll
+// numbers, where "-" is no grade (stored as -1) and 0 is stored as 0; rolls
+// without a pupil and transferred pupils ("T") are shown but not written.
+//
+// Both save only the values the user changed, all rows in one transaction:
+// "Alteração efetuada" is shown once it has committed; on failure the
+// message is shown, nothing is written and the page stays as typed.
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include "academic/classgrades.h"
+#include "academic/gradescreens.h"
+#include "core/shell/programs.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace uxa::core {
+class EntryGrid;
+}
+
+namespace uxa::academic {
+
+class CheckedEdit;
+
+class Tentra_med : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  static constexpr int kRolls = 50;
+  explicit Tentra_med(QWidget* owner = nullptr);
+
+  // The selection header's buttons, and the page's.
+  void loadSubjects();  // FlatButton2
+  void load();          // fbtn_consulta1
+  void save();          // fbtn_gravar1
+  void cancel();        // fbtn_cancelar1
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildHeader(QWidget* strip);
+  void buildPage();
+  void resetRows();
+  void fillRow(int n, const SeatRow& seat, const GradeEntry& entry);
+  void backToSelecting();
+  QList<GradeChange> changes() const;
+
+  QLabel* nano_;
+  QWidget* pcab_;
+  QComboBox* cbser_;
+  QComboBox* cbtur_;
+  QComboBox* cbbim_;
+  QComboBox* cbmat_;
+  QToolButton* consulta_;
+  QWidget* pnot_;
+  QLabel* status_;
+  QList<CheckedEdit*> grade_, recovery_, absences_;
+
+  // The class whose subjects were loaded, and their codes.
+  uxa::core::ClassKey subjectsClass_;
+  QStringList subjectCodes_;
+  // The class, subject and period on the page, and each roll's student number.
+  uxa::core::ClassKey classKey_;
+  QString subject_;
+  QString period_;
+  QStringList rgm_;
+};
+
+class Tentra_med2 : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  static constexpr int kRolls = 60;
+  explicit Tentra_med2(QWidget* owner = nullptr);
+
+  void load();    // fbtn_consulta2
+  void save();    // fbtn_gravar2
+  void cancel();  // fbtn_cancelar2
+  // The subject code that load and save use: the first subject of the chosen
+  // name (the first of the list when none is chosen).
+  QString subjectCode() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QList<GradeChange> changes() const;
+
+  QGroupBox* gbcab_;
+  QGroupBox* gbnot_;
+  QComboBox* cbser_;
+  QComboBox* cbtur_;
+  QComboBox* cbbim_;
+  QComboBox* subjectBox_;
+  uxa::core::EntryGrid* grid_;
+  QLabel* status_;
+  QList<SubjectItem> subjects_;
+
+  uxa::core::ClassKey classKey_;
+  QString subject_;
+  QString period_;
+  // Per grid row: the student number, whether a grade row was stored, and
+  // the values as loaded.
+  QStringList rgm_;
+  QList<bool> stored_;
+  QList<QStringList> loaded_;
+};
+
+// Registers Tentra_med and Tentra_med2 with the program opener.
+void registerGradeEntryForms();
+
+}  // namespace uxa::academic
