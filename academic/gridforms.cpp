@@ -149,6 +149,7 @@ Tfrm_ord_grade::Tfrm_ord_grade(QWidget* owner) : ProgramForm(owner) {
   PanelColumn order{QStringLiteral("Ordem"), QStringLiteral("F"), QString(), std::nullopt, 4, 48};
   panel_ = new CodePanel(scope().connectionName, scope().unit, {subject, order}, false, frame);
   panel_->setFixedRows(true);
+  panel_->setWrapsAtEnd(true);
   inner->addWidget(panel_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -305,6 +305,7 @@ void CodePanel::moveOn(int r, int column) {
     focusFrom(r + 1, 0);
     return;
   }
+  if (wrapsAtEnd_ && r + 1 == kRows && focusFrom(0, 0)) return;
   if (fixedRows_) moveFocus(window(), true);
 }
 

@@ -97,6 +97,9 @@ class CodePanel : public QWidget {
   void setRows(const QList<PanelRow>& rows);
   // Fixed rows: only the rows given are shown, and no row is added.
   void setFixedRows(bool fixed) { fixedRows_ = fixed; }
+  // Enter in the last cell of row 20 goes back to the first cell of row 1
+  // (instead of on to the next control).
+  void setWrapsAtEnd(bool wraps) { wrapsAtEnd_ = wraps; }
   PanelRow row(int r) const;
   int shownRows() const;
   bool isRowShown(int r) const;
@@ -132,6 +135,7 @@ class CodePanel : public QWidget {
   QList<SearchPanel*> panels_;  // per column; null for number columns
   QWidget* rowsArea_ = nullptr;
   bool fixedRows_ = false;
+  bool wrapsAtEnd_ = false;
 };
 
 }  // namespace uxa::core

@@ -207,6 +207,16 @@ TEST_F(CodePanelTest, FixedRowsShowOnlyTheRowsGivenAndSkipReadOnlyCells) {
   EXPECT_EQ(panel.shownRows(), 2);
   EXPECT_EQ(panel.row(1).values, QStringList({"007", "20"}));
 
+  // With all twenty rows and wrapping (the order screen), Enter in the last
+  // order cell goes back to the first.
+  QList<PanelRow> twenty;
+  for (int i = 1; i <= 20; ++i) twenty.append({{QString("%1").arg(i, 3, 10, QChar('0')), QString::number(i)}, {"", ""}, false});
+  panel.setWrapsAtEnd(true);
+  panel.setRows(twenty);
+  panel.cell(19, 1)->setFocus();
+  enter();
+  EXPECT_EQ(QApplication::focusWidget(), panel.cell(0, 1));
+
   // A count with decimals takes a comma, the code cells digits only.
   struct Case {
     int column;
