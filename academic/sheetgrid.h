@@ -8,12 +8,11 @@
 // and keeps the cell in edit with its text; leaving the cell otherwise keeps
 // the text as typed, and the screen's save checks it again before writing.
 // Read-only cells are skipped.
-#include <QPointer>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QHash>
 #include <functional>
 
 #include "core/forms/entryvalues.h"
+#include "core/forms/typinggrid.h"
 
 class QLineEdit;
 
@@ -21,24 +20,22 @@ namespace uxa::academic {
 
 class SheetGrid;
 
-class SheetGridDelegate : public QStyledItemDelegate {
+class SheetGridDelegate : public uxa::core::TypingDelegate {
   Q_OBJECT
  public:
   explicit SheetGridDelegate(SheetGrid* grid);
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
  protected:
-  bool eventFilter(QObject* object, QEvent* event) override;
+  uxa::core::CellCheck checkTyped(const QModelIndex& index, const QString& text) const override;
 
  private:
   SheetGrid* grid_;
-  bool showingMessage_ = false;
 };
 
-class SheetGrid : public QTableWidget {
+class SheetGrid : public uxa::core::TypingGrid {
   Q_OBJECT
  public:
   // Checks the text of cell (row, column): the normal text, or the message.
@@ -59,14 +56,7 @@ class SheetGrid : public QTableWidget {
   // The text of a cell being typed goes into the cell, as when it is left.
   void commitEditing();
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-
  private:
-  bool editable(int row, int column) const;
-  QModelIndex nextEditable(int row, int column, bool forward) const;
-
   Check check_;
   QHash<int, int> lengths_;
 };

@@ -1,7 +1,6 @@
 #include "core/forms/entrygrid.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "core/numbers.h"
@@ -9,67 +8,25 @@
 
 namespace uxa::core {
 
-namespace {
-
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-
-// The cell editor: a point typed is the decimal comma.
-class CellEdit : public QLineEdit {
- public:
-  using QLineEdit::QLineEdit;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->text() == QLatin1String(".")) {
-      QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","));
-      QLineEdit::keyPressEvent(&comma);
-      return;
-    }
-    QLineEdit::keyPressEvent(event);
-  }
-};
-
-}  // namespace
-
-EntryGridDelegate::EntryGridDelegate(EntryGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-
-QWidget* EntryGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                         const QModelIndex& index) const {
-  auto* editor = new CellEdit(parent);
-  editor->setFrame(false);
-  editor->setObjectName(QStringLiteral("celula"));
-  open_ = editor;
-  openIndex_ = index;
-  return editor;
-}
-
-void EntryGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
-}
+EntryGridDelegate::EntryGridDelegate(EntryGrid* grid) : TypingDelegate(grid), grid_(grid) {}
 
 void EntryGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-  const int column = grid_->declaredColumn(index.column());
-  if (column < 0) return;
-  const CellCheck check = checkCell(grid_->columns().at(column), grid_->item(index.row(), 0)->text(),
-                                    static_cast<QLineEdit*>(editor)->text());
+  if (grid_->declaredColumn(index.column()) < 0) return;
+  const CellCheck check = checkTyped(index, static_cast<QLineEdit*>(editor)->text());
   if (check.ok) model->setData(index, check.text, Qt::EditRole);
 }
 
-void EntryGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
-  if (editor == open_) open_ = nullptr;
-  QStyledItemDelegate::destroyEditor(editor, index);
+CellCheck EntryGridDelegate::checkTyped(const QModelIndex& index, const QString& text) const {
+  const int column = grid_->declaredColumn(index.column());
+  if (column < 0) return CellCheck{true, text, QString()};
+  return checkCell(grid_->columns().at(column), grid_->item(index.row(), 0)->text(), text);
 }
 
-bool EntryGridDelegate::accept(QLineEdit* editor, const QModelIndex& index) {
-  const int column = grid_->declaredColumn(index.column());
-  if (column < 0) return true;
-  const CellCheck check =
-      checkCell(grid_->columns().at(column), grid_->item(index.row(), 0)->text(), editor->text());
-  if (check.ok) return true;
-  showingMessage_ = true;
-  showError(check.message);
-  showingMessage_ = false;
-  return false;
+bool EntryGridDelegate::editorLeft(QLineEdit* editor) {
+  if (accept(editor, openIndex_)) return false;
+  // Leaving a refused value drops it: the cell keeps its value.
+  emit closeEditor(editor, RevertModelCache);
+  return true;
 }
 
 bool EntryGridDelegate::commitOpenEditor() {
@@ -84,34 +41,8 @@ bool EntryGridDelegate::commitOpenEditor() {
   return true;
 }
 
-bool EntryGridDelegate::eventFilter(QObject* object, QEvent* event) {
-  auto* editor = qobject_cast<QLineEdit*>(object);
-  if (!editor || editor != open_) return QStyledItemDelegate::eventFilter(object, event);
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int k = key->key();
-    if (isEnter(k) || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
-      // A refused value keeps the cell and its text.
-      if (!accept(editor, openIndex_)) return true;
-      emit commitData(editor);
-      emit closeEditor(editor, k == Qt::Key_Backtab ? EditPreviousItem : EditNextItem);
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusOut) {
-    // The message box of a refused value takes the focus for a moment: the
-    // editor stays open, with what was typed, until it comes back.
-    if (showingMessage_) return true;
-    if (!accept(editor, openIndex_)) {
-      // Leaving a refused value drops it: the cell keeps its value.
-      emit closeEditor(editor, RevertModelCache);
-      return true;
-    }
-  }
-  return QStyledItemDelegate::eventFilter(object, event);
-}
-
 EntryGrid::EntryGrid(const QList<GridColumn>& columns, QWidget* parent)
-    : QTableWidget(parent), columns_(columns), delegate_(new EntryGridDelegate(this)) {
+    : TypingGrid(parent), columns_(columns), delegate_(new EntryGridDelegate(this)) {
   setItemDelegate(delegate_);
   setColumnCount(kFixedColumns + int(columns_.size()));
   QStringList titles = {QStringLiteral("Nº"), QStringLiteral("Nome")};
@@ -208,49 +139,6 @@ QList<int> EntryGrid::changedRows() const {
   for (int r = 0; r < loaded_.size(); ++r)
     if (loaded_[r].enabled && row(r).values != loaded_[r].values) out << r;
   return out;
-}
-
-bool EntryGrid::editable(int r, int tableColumn) const {
-  const QTableWidgetItem* cell = item(r, tableColumn);
-  return cell && (cell->flags() & Qt::ItemIsEditable) && (cell->flags() & Qt::ItemIsEnabled);
-}
-
-QModelIndex EntryGrid::nextEditable(int r, int c, bool forward) const {
-  const int columns = columnCount();
-  for (int guard = 0; guard < rowCount() * columns + 1; ++guard) {
-    c += forward ? 1 : -1;
-    if (c >= columns) {
-      c = 0;
-      ++r;
-    } else if (c < 0) {
-      c = columns - 1;
-      --r;
-    }
-    if (r < 0 || r >= rowCount()) return QModelIndex();
-    if (editable(r, c)) return model()->index(r, c);
-  }
-  return QModelIndex();
-}
-
-QModelIndex EntryGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-  if (action == MoveNext || action == MovePrevious) {
-    const QModelIndex current = currentIndex();
-    const QModelIndex next = nextEditable(current.isValid() ? current.row() : 0,
-                                          current.isValid() ? current.column() : -1, action == MoveNext);
-    return next.isValid() ? next : current;
-  }
-  return QTableWidget::moveCursor(action, modifiers);
-}
-
-void EntryGrid::keyPressEvent(QKeyEvent* event) {
-  if (isEnter(event->key()) && state() != EditingState) {
-    // Enter on a cell moves on as Tab does.
-    const QModelIndex next = moveCursor(MoveNext, event->modifiers());
-    if (next.isValid()) setCurrentIndex(next);
-    event->accept();
-    return;
-  }
-  QTableWidget::keyPressEvent(event);
 }
 
 }  // namespace uxa::core

@@ -15,13 +15,11 @@
 // rows whose values differ from those loaded, the only ones to write.
 // Messages go through platform/messages.
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include "core/forms/entryvalues.h"
+#include "core/forms/typinggrid.h"
 
 class QLineEdit;
 
@@ -38,34 +36,26 @@ struct GridRow {
 class EntryGrid;
 
 // The editor of the grid's cells.
-class EntryGridDelegate : public QStyledItemDelegate {
+class EntryGridDelegate : public TypingDelegate {
   Q_OBJECT
  public:
   explicit EntryGridDelegate(EntryGrid* grid);
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
   // Checks the cell being edited, if any: false (after its message) when its
   // text is refused.
   bool commitOpenEditor();
 
  protected:
-  bool eventFilter(QObject* object, QEvent* event) override;
+  CellCheck checkTyped(const QModelIndex& index, const QString& text) const override;
+  // Leaving a refused value drops it.
+  bool editorLeft(QLineEdit* editor) override;
 
  private:
-  // The check of an editor's text, with the message shown when it is refused.
-  bool accept(QLineEdit* editor, const QModelIndex& index);
-
   EntryGrid* grid_;
-  mutable QPointer<QLineEdit> open_;
-  mutable QPersistentModelIndex openIndex_;
-  bool showingMessage_ = false;
 };
 
-class EntryGrid : public QTableWidget {
+class EntryGrid : public TypingGrid {
   Q_OBJECT
  public:
   static constexpr int kMaxRows = 60;
@@ -95,14 +85,8 @@ class EntryGrid : public QTableWidget {
   // Enabled rows whose values differ from those loaded, in row order.
   QList<int> changedRows() const;
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-
  private:
   static constexpr int kFixedColumns = 2;  // "Nº" and "Nome"
-  bool editable(int r, int tableColumn) const;
-  QModelIndex nextEditable(int r, int c, bool forward) const;
 
   QList<GridColumn> columns_;
   QList<GridRow> loaded_;
