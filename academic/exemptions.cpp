@@ -20,24 +20,6 @@ QString rollOf(int index) { return Seat::normalRoll(QString::number(index + 1));
 
 }  // namespace
 
-QString subjectNotInGridMessage() { return QStringLiteral("Disciplina não consta na grade "); }
-
-bool subjectInClassGrid(const uxa::core::Scope& scope, const ClassKey& k, const QString& subject, bool* found,
-                        QString* error) {
-  QString err;
-  const QVariant v = uxa::db::scalar(
-      scope.db(),
-      QStringLiteral("SELECT COUNT(*) FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND GRDNUMSER = ? "
-                     "AND GRDTIPTUR = ? AND GRDCODMAT = ?"),
-      {k.unit, k.year, k.serie, k.turma, subject}, &err);
-  if (!err.isEmpty()) {
-    if (error) *error = err;
-    return false;
-  }
-  *found = v.toInt() > 0;
-  return true;
-}
-
 bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const QString& subject,
                         const QString& bimester, ExemptionSheet* out, QString* error) {
   *out = ExemptionSheet();

@@ -21,13 +21,6 @@ using uxa::core::ClassKey;
 
 constexpr int kExemptionSeats = 50;
 
-// "Disciplina não consta na grade "
-QString subjectNotInGridMessage();
-
-// Whether `subject` is in the class grid.
-bool subjectInClassGrid(const uxa::core::Scope& scope, const ClassKey& classKey, const QString& subject,
-                        bool* found, QString* error = nullptr);
-
 struct ExemptionSeat {
   bool markable = false;  // a pupil (not transferred) holds the roll number
   bool exempt = false;    // an exemption row exists

@@ -14,58 +14,10 @@ using uxa::core::Scope;
 
 QString invalidSubjectMessage() { return QStringLiteral("DISCIPLINA INVÁLIDA "); }
 QString invalidPeriodMessage() { return QStringLiteral("BIMESTRE INVÁLIDO "); }
-QString notInGridMessage() { return QStringLiteral("Disciplina não consta na grade "); }
 QString noPupilsMessage() { return QStringLiteral("Nenhum aluno matriculado nesta turma."); }
 
 ClassKey chosenClass(const Scope& scope, const QString& serieText, const QString& turmaText) {
   return scope.classKey(serieText.trimmed().left(2), turmaText.trimmed().left(1));
-}
-
-bool readGradeSeries(const Scope& scope, QStringList* series, QString* error) {
-  series->clear();
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND "
-                     "CLACODGRA <> '0' AND CLACODGRA <> 'P' ORDER BY CLANUMSEQ, CLACODSER"),
-      {scope.unit}, [&](const db::RowReader& r) { *series << r.text(0); }, error);
-}
-
-bool readTurmas(const Scope& scope, const QString& serie, QStringList* turmas, QString* error) {
-  turmas->clear();
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT SESTIPTUR FROM UXADSES WHERE SESNUMUNI = ? AND SESNUMSER = ? ORDER BY SESTIPTUR"),
-      {scope.unit, serie.trimmed().left(2).toUpper()}, [&](const db::RowReader& r) { *turmas << r.text(0); },
-      error);
-}
-
-bool readClassSubjects(const Scope& scope, const ClassKey& k, QList<SubjectItem>* subjects, QString* error) {
-  subjects->clear();
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT DISTINCT M.MATCODMAT, M.MATDESMAT FROM UXADGRD G "
-                     "JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
-                     "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? "
-                     "ORDER BY M.MATCODMAT"),
-      {k.unit, k.year, k.serie, k.turma},
-      [&](const db::RowReader& r) { subjects->append({r.text(0), r.text(1)}); }, error);
-}
-
-bool readUnitSubjects(const Scope& scope, QList<SubjectItem>* subjects, QString* error) {
-  subjects->clear();
-  return db::forEachRow(scope.db(),
-                        QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT WHERE MATNUMUNI = ? ORDER BY MATCODMAT"),
-                        {scope.unit}, [&](const db::RowReader& r) { subjects->append({r.text(0), r.text(1)}); },
-                        error);
-}
-
-bool gridHasSubject(const Scope& scope, const ClassKey& k, const QString& subject, bool* has, QString* error) {
-  *has = false;
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT FIRST 1 GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND "
-                     "GRDNUMSER = ? AND GRDTIPTUR = ? AND GRDCODMAT = ?"),
-      {k.unit, k.year, k.serie, k.turma, subject.trimmed()}, [&](const db::RowReader&) { *has = true; }, error);
 }
 
 bool readSeatsWithoutPupil(const Scope& scope, const ClassKey& k, QStringList* chamadas, QString* error) {

@@ -1,17 +1,16 @@
 #pragma once
-// What the grade entry screens share: the lists of their selection headers,
-// the class they work on read once from those boxes, the pupils a class
+// What the grade entry screens share: the class they work on read once from
+// their selection boxes (whose lists are in classlists.h), the pupils a class
 // lists without a register row, and their keys.
 //
-// Every query is bound to the scope's unit (and year where the table has
-// one); the subjects of a class are joined to the subject register of the
-// same unit, so another unit's rows never show.
+// Every query is bound to the scope's unit and year.
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include "academic/classlists.h"
 #include "core/scope.h"
 #include "core/values.h"
 
@@ -19,39 +18,15 @@ class QWidget;
 
 namespace uxa::academic {
 
-// A subject as the selection boxes offer it.
-struct SubjectItem {
-  QString code;  // "001"
-  QString name;
-  // "001 - MATEMÁTICA"
-  QString label() const { return code + QStringLiteral(" - ") + name; }
-};
-
 // The load messages of the class grade screens.
 QString invalidSubjectMessage();  // "DISCIPLINA INVÁLIDA "
 QString invalidPeriodMessage();   // "BIMESTRE INVÁLIDO "
-QString notInGridMessage();       // "Disciplina não consta na grade "
 QString noPupilsMessage();        // a class without a pupil to list
 
 // The class of the séries and turma boxes, each read once in the form the
 // tables hold: the série's first two characters, the turma's first one,
 // trimmed, in capitals. The same key loads and saves.
 uxa::core::ClassKey chosenClass(const uxa::core::Scope& scope, const QString& serieText, const QString& turmaText);
-
-// The séries of the unit that take grades (levels "0" and "P" left out), in
-// their display order (UXADCLA).
-bool readGradeSeries(const uxa::core::Scope& scope, QStringList* series, QString* error = nullptr);
-// The turmas of a série of the unit (UXADSES), in letter order.
-bool readTurmas(const uxa::core::Scope& scope, const QString& serie, QStringList* turmas, QString* error = nullptr);
-// The subjects of a class's curriculum grid (UXADGRD with UXADMAT of the same
-// unit), in code order.
-bool readClassSubjects(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey,
-                       QList<SubjectItem>* subjects, QString* error = nullptr);
-// Every subject of the unit (UXADMAT), in code order.
-bool readUnitSubjects(const uxa::core::Scope& scope, QList<SubjectItem>* subjects, QString* error = nullptr);
-// Whether the class's grid holds the subject.
-bool gridHasSubject(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey, const QString& subject,
-                    bool* has, QString* error = nullptr);
 
 // Roll numbers of the class whose enrolment names a student number that has
 // no student row of the unit: such a seat cannot be listed nor saved.

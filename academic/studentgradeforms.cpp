@@ -60,7 +60,9 @@ ClassKey classOf(const uxa::core::Scope& scope, QComboBox* serie, QComboBox* tur
 // Refills a série box with the unit's séries, its text emptied.
 void refillSeries(const uxa::core::Scope& scope, QComboBox* box) {
   box->clear();
-  box->addItems(gradeScreenSeries(scope));
+  QStringList series;
+  readGradeSeries(scope, &series);
+  box->addItems(series);
   box->setEditText(QString());
 }
 
@@ -510,16 +512,16 @@ void Tentra_dsp::buildUi() {
 
 void Tentra_dsp::fetchSubjects() {
   busca_->setEnabled(false);
-  QList<GridSubject> subjects;
+  QList<SubjectItem> subjects;
   QString error;
-  if (!classGridSubjects(scope(), classOf(scope(), cbser_, cbtur_), &subjects, &error)) {
+  if (!readClassSubjects(scope(), classOf(scope(), cbser_, cbtur_), &subjects, &error)) {
     busca_->setEnabled(true);
     showError(error);
     return;
   }
   cbmat_->clear();
-  for (const GridSubject& s : subjects) cbmat_->addItem(s.boxText());
-  cbmat_->setEditText(subjects.isEmpty() ? QStringLiteral(" - ") : subjects.first().boxText());
+  for (const SubjectItem& s : subjects) cbmat_->addItem(s.label());
+  cbmat_->setEditText(subjects.isEmpty() ? QStringLiteral(" - ") : subjects.first().label());
   cbmat_->setEnabled(true);
   ok_->setEnabled(true);
 }
@@ -535,10 +537,10 @@ void Tentra_dsp::showSeats() {
     refusal = QStringLiteral("DISCIPLINA INVÁLIDA ");
   } else if (!QStringList{"01", "02", "03", "04"}.contains(bimester)) {
     refusal = QStringLiteral("BIMESTRE INVÁLIDO ");
-  } else if (!subjectInClassGrid(scope(), key, subject, &inGrid, &error)) {
+  } else if (!gridHasSubject(scope(), key, subject, &inGrid, &error)) {
     refusal = error;
   } else if (!inGrid) {
-    refusal = subjectNotInGridMessage();
+    refusal = notInGridMessage();
   }
   if (refusal.isEmpty()) {
     if (!loadExemptionSheet(scope(), key, subject, bimester, &sheet_, &error))

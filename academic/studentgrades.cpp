@@ -90,29 +90,7 @@ QString normalAbsences(const QString& text) {
 
 }  // namespace
 
-QStringList gradeScreenSeries(const uxa::core::Scope& scope, QString* error) {
-  QStringList out;
-  uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODGRA <> '0' AND CLACODGRA <> 'P' "
-                     "ORDER BY CLANUMSEQ"),
-      {scope.unit}, [&](const uxa::db::RowReader& r) { out << r.text(0); }, error);
-  return out;
-}
-
 QString classWithoutPupilsMessage() { return QStringLiteral("Não há alunos nesta turma."); }
-
-bool classGridSubjects(const uxa::core::Scope& scope, const ClassKey& k, QList<GridSubject>* out, QString* error) {
-  out->clear();
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT DISTINCT G.GRDCODMAT, M.MATDESMAT FROM UXADGRD G "
-                     "JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
-                     "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? "
-                     "ORDER BY G.GRDCODMAT"),
-      {k.unit, k.year, k.serie, k.turma},
-      [&](const uxa::db::RowReader& r) { *out << GridSubject{r.text(0), r.text(1)}; }, error);
-}
 
 QString plainNumber(Decimal value) {
   QString t = uxa::core::formatNumber(value, u"#0.000000000");
@@ -143,9 +121,9 @@ SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classK
   SheetLoad result;
   *out = StudentSheet();
   out->classKey = classKey;
-  QList<GridSubject> subjects;
+  QList<SubjectItem> subjects;
   const bool pupil = findPupil(scope, classKey, chamada, out, &result.error);
-  if (!result.error.isEmpty() || !classGridSubjects(scope, classKey, &subjects, &result.error)) {
+  if (!result.error.isEmpty() || !readClassSubjects(scope, classKey, &subjects, &result.error)) {
     result.message = result.error;
     return result;
   }
@@ -153,7 +131,7 @@ SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classK
     result.message = sheetNotFoundMessage();
     return result;
   }
-  for (const GridSubject& s : subjects) out->subjects << SubjectLine{s, {}};
+  for (const SubjectItem& s : subjects) out->subjects << SubjectLine{s, {}};
   if (!readStoredGrades(scope, out, &result.error)) {
     result.message = result.error;
     return result;

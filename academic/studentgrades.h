@@ -13,15 +13,13 @@
 // has committed. Every cell to be written is checked first: a grade is "-"
 // or 0 to 10 with one decimal at most, absences "-", empty or 0 to 99; the
 // first refused cell stops the save with a message naming it.
-//
-// Also here: the class lists the grade screens choose from (séries of the
-// unit, subjects of a class grid), read with the unit matched on every join.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
 
+#include "academic/classlists.h"
 #include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
@@ -31,23 +29,8 @@ namespace uxa::academic {
 using uxa::core::ClassKey;
 using uxa::core::Decimal;
 
-// The séries of the unit in their display order, without the pre-school
-// levels "0" and "P".
-QStringList gradeScreenSeries(const uxa::core::Scope& scope, QString* error = nullptr);
-
 // "Não há alunos nesta turma."
 QString classWithoutPupilsMessage();
-
-// A subject of a class grid.
-struct GridSubject {
-  QString code;  // "001"
-  QString name;
-  // "001 - PORTUGUES", as the subject boxes show it.
-  QString boxText() const { return code + QStringLiteral(" - ") + name; }
-};
-// The subjects of a class's grid, in code order, each once.
-bool classGridSubjects(const uxa::core::Scope& scope, const ClassKey& classKey, QList<GridSubject>* out,
-                       QString* error = nullptr);
 
 // A stored grade or absence count as the sheets show it: "7,5", "10", "0".
 QString plainNumber(Decimal value);
@@ -65,7 +48,7 @@ struct PeriodCells {
 };
 
 struct SubjectLine {
-  GridSubject subject;
+  SubjectItem subject;  // of the class grid
   std::array<PeriodCells, kSheetPeriods> periods;
   QString label() const { return subject.code + QStringLiteral("-") + subject.name; }
 };
