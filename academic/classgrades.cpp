@@ -127,6 +127,12 @@ bool loadLessons(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QSt
 
 }  // namespace
 
+std::optional<int> rollIndex(const QString& chamada, int last) {
+  const auto n = uxa::core::parseInteger(chamada);
+  if (!n || *n < 1 || *n > last) return std::nullopt;
+  return int(*n) - 1;
+}
+
 int SeatRow::rollNumber() const {
   const auto n = uxa::core::parseInteger(chamada);
   return n ? int(*n) : 0;

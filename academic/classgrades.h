@@ -41,6 +41,10 @@ struct SeatRow {
   bool listed() const { return tipoAluno != QLatin1String("O"); }
 };
 
+// The place of a stored roll number among the roll numbers 1 to `last` ("07"
+// gives 6), or nothing for one outside them or not a whole number.
+std::optional<int> rollIndex(const QString& chamada, int last);
+
 // One seat's grades in one subject and period.
 struct GradeEntry {
   QString chamada;

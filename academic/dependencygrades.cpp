@@ -58,12 +58,12 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
                      "AND A.ALUTIPMAT <> 'T' ORDER BY H.HISNUMCHA"),
       {k.unit, k.year, k.serie, k.turma},
       [&](const uxa::db::RowReader& r) {
-        const auto n = uxa::core::parseInteger(r.text(0));
-        if (!n || *n < 1 || *n > kLastRoll) return;
-        DependencyRow& row = rows[int(*n) - 1];
+        const auto i = rollIndex(r.text(0), kLastRoll);
+        if (!i) return;
+        DependencyRow& row = rows[*i];
         row.rgm = r.text(1);
         row.nome = r.text(2);
-        last = std::max(last, int(*n));
+        last = std::max(last, *i + 1);
       },
       error);
   if (!pupils) return false;
@@ -73,9 +73,9 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
                      "AND MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDCODMAT = ? AND MEDDATBIM = ?"),
       {k.unit, k.year, k.serie, k.turma, subject, bimester},
       [&](const uxa::db::RowReader& r) {
-        const auto n = uxa::core::parseInteger(r.text(0));
-        if (!n || *n < 1 || *n > kLastRoll) return;
-        DependencyRow& row = rows[int(*n) - 1];
+        const auto i = rollIndex(r.text(0), kLastRoll);
+        if (!i) return;
+        DependencyRow& row = rows[*i];
         if (!row.hasPupil()) return;
         row.stored = true;
         const QString grade = QStringLiteral("MEDVALNOT");

@@ -27,8 +27,8 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
   out->subject = subject;
   out->bimester = bimester;
   auto seatOf = [&](const QString& chamada) -> ExemptionSeat* {
-    const auto n = uxa::core::parseInteger(chamada);
-    return n && *n >= 1 && *n <= kExemptionSeats ? &out->seats[size_t(*n - 1)] : nullptr;
+    const auto i = rollIndex(chamada, kExemptionSeats);
+    return i ? &out->seats[size_t(*i)] : nullptr;
   };
   return uxa::db::forEachRow(
              scope.db(),
