@@ -111,9 +111,25 @@ void registerStudentGradeForms() {
 }
 
 // ---------------------------------------------------------------------------
+// What the two sheet screens share
+
+SheetForm::SheetForm(QWidget* owner) : ProgramForm(owner) {}
+
+// A cell still being typed is committed while the form goes away: by then
+// the sheet its check reads is gone.
+SheetForm::~SheetForm() {
+  if (stg1_) stg1_->setCheck({});
+}
+
+bool SheetForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbser_ && event->type() == QEvent::FocusIn) refillSeries(scope(), cbser_);
+  return ProgramForm::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
 // Grades by pupil
 
-Tentra_med_alu::Tentra_med_alu(QWidget* owner) : ProgramForm(owner) {
+Tentra_med_alu::Tentra_med_alu(QWidget* owner) : SheetForm(owner) {
   setObjectName(QStringLiteral("entra_med_alu"));
   setWindowTitle(QStringLiteral("Médias por turma"));
   buildUi();
@@ -124,10 +140,6 @@ Tentra_med_alu::Tentra_med_alu(QWidget* owner) : ProgramForm(owner) {
   stg1_->setEnabled(false);
   edcha_->setFocus();
 }
-
-// A cell still being typed is committed while the form goes away: by then
-// the sheet its check reads is gone.
-Tentra_med_alu::~Tentra_med_alu() { stg1_->setCheck({}); }
 
 void Tentra_med_alu::buildUi() {
   auto* top = new QVBoxLayout(this);
@@ -206,13 +218,6 @@ void Tentra_med_alu::buildUi() {
   connect(sair_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-bool Tentra_med_alu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cbser_ && event->type() == QEvent::FocusIn) fillSeries();
-  return ProgramForm::eventFilter(watched, event);
-}
-
-void Tentra_med_alu::fillSeries() { refillSeries(scope(), cbser_); }
-
 void Tentra_med_alu::resetGrid() {
   stg1_->clearContents();
   stg1_->setRowCount(1);
@@ -277,7 +282,7 @@ void Tentra_med_alu::cancel() {
 // ---------------------------------------------------------------------------
 // Dependency grades
 
-Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : ProgramForm(owner) {
+Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : SheetForm(owner) {
   setObjectName(QStringLiteral("entra_med2_DP"));
   setWindowTitle(QStringLiteral("Médias por turma - DP"));
   setWindowState(Qt::WindowMaximized);
@@ -287,8 +292,6 @@ Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : ProgramForm(owner) {
   dependencySubjects(scope(), &subjects);
   for (const DependencySubject& s : subjects) subject_->addItem(s.name, s.code);
 }
-
-Tentra_med2_DP::~Tentra_med2_DP() { stg1_->setCheck({}); }
 
 void Tentra_med2_DP::buildUi() {
   auto* top = new QVBoxLayout(this);
@@ -359,12 +362,9 @@ void Tentra_med2_DP::buildUi() {
 }
 
 bool Tentra_med2_DP::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    // Entering the header hides the grades.
-    if (pcab_->isEnabled()) pnot_->hide();
-    if (watched == cbser_) refillSeries(scope(), cbser_);
-  }
-  return ProgramForm::eventFilter(watched, event);
+  // Entering the header hides the grades.
+  if (event->type() == QEvent::FocusIn && pcab_->isEnabled()) pnot_->hide();
+  return SheetForm::eventFilter(watched, event);
 }
 
 void Tentra_med2_DP::consult() {

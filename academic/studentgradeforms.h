@@ -25,48 +25,56 @@ class SheetGrid;
 // Registers the three form classes with the program opener.
 void registerStudentGradeForms();
 
+// What the pupil and dependency screens share: the série and turma boxes
+// (the série list read afresh each time its box takes the focus), the sheet
+// grid with its save and cancel buttons, and the status line.
+class SheetForm : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  ~SheetForm() override;
+
+ protected:
+  explicit SheetForm(QWidget* owner);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QLabel* nano_ = nullptr;
+  QComboBox* cbser_ = nullptr;
+  QComboBox* cbtur_ = nullptr;
+  QPushButton* consultar_ = nullptr;
+  QPushButton* sair_ = nullptr;
+  SheetGrid* stg1_ = nullptr;
+  QPushButton* gravar_ = nullptr;
+  QPushButton* cancelar_ = nullptr;
+  QLabel* status_ = nullptr;
+};
+
 // Every grade and absence count of one pupil: one row per subject of the
 // class grid, the four bimesters and P1, P2 in pairs of columns.
-class Tentra_med_alu : public uxa::core::ProgramForm {
+class Tentra_med_alu : public SheetForm {
   Q_OBJECT
  public:
   explicit Tentra_med_alu(QWidget* owner = nullptr);
-  ~Tentra_med_alu() override;
 
   void consult();
   void save();
   void cancel();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void buildUi();
   void resetGrid();
-  void fillSeries();
 
-  QLabel* nano_ = nullptr;
   QGroupBox* gcab_ = nullptr;
-  QComboBox* cbser_ = nullptr;
-  QComboBox* cbtur_ = nullptr;
   QLineEdit* edcha_ = nullptr;
-  QPushButton* consultar_ = nullptr;
-  SheetGrid* stg1_ = nullptr;
-  QPushButton* gravar_ = nullptr;
-  QPushButton* cancelar_ = nullptr;
-  QPushButton* sair_ = nullptr;
   QLabel* lnom_ = nullptr;
-  QLabel* status_ = nullptr;
   StudentSheet sheet_;
 };
 
 // Grades and absences of a dependency subject (codes 100 to 199) for one
 // class and bimester, by roll number.
-class Tentra_med2_DP : public uxa::core::ProgramForm {
+class Tentra_med2_DP : public SheetForm {
   Q_OBJECT
  public:
   explicit Tentra_med2_DP(QWidget* owner = nullptr);
-  ~Tentra_med2_DP() override;
 
   void consult();
   void save();
@@ -79,19 +87,10 @@ class Tentra_med2_DP : public uxa::core::ProgramForm {
   void buildUi();
   void backToSelection();
 
-  QLabel* nano_ = nullptr;
   QFrame* pcab_ = nullptr;
-  QComboBox* cbser_ = nullptr;
-  QComboBox* cbtur_ = nullptr;
   QComboBox* cbbim_ = nullptr;
   QComboBox* subject_ = nullptr;
-  QPushButton* consultar_ = nullptr;
-  QPushButton* sair_ = nullptr;
   QFrame* pnot_ = nullptr;
-  SheetGrid* stg1_ = nullptr;
-  QPushButton* gravar_ = nullptr;
-  QPushButton* cancelar_ = nullptr;
-  QLabel* status_ = nullptr;
   DependencySheet sheet_;
 };
 
