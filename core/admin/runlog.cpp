@@ -4,7 +4,9 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -15,6 +17,47 @@
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
+
+namespace {
+
+// A date box that takes a date typed in full, "01/01/2020": a click puts the
+// typing on the day, and the "/" typed after a day or month of two digits
+// (which already moved on to the next part) is not taken as a second move.
+class TypedDateEdit : public QDateEdit {
+ public:
+  TypedDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
+    lineEdit()->installEventFilter(this);
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QDateEdit::focusInEvent(event);
+    clicked_ = event->reason() == Qt::MouseFocusReason;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && clicked_) {
+      clicked_ = false;
+      setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    return QDateEdit::eventFilter(watched, event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString typed = event->text();
+    if (typed == QLatin1String("/") && movedOn_) {
+      movedOn_ = false;
+      return;
+    }
+    const int section = currentSectionIndex();
+    QDateEdit::keyPressEvent(event);
+    movedOn_ = typed.size() == 1 && typed.at(0).isDigit() && currentSectionIndex() != section;
+  }
+
+ private:
+  bool movedOn_ = false;
+  bool clicked_ = false;
+};
+
+}  // namespace
 
 QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error) {
   QStringList names;
@@ -72,9 +115,9 @@ Tfrm_cons_log::Tfrm_cons_log(QWidget* owner) : ProgramForm(owner) {
   usuarios_ = new QComboBox(this);
   usuarios_->setObjectName(QStringLiteral("CBusu"));
   form->addRow(QStringLiteral("Usuario:"), usuarios_);
-  inicial_ = new QDateEdit(QDate::currentDate(), this);
+  inicial_ = new TypedDateEdit(QDate::currentDate(), this);
   inicial_->setObjectName(QStringLiteral("DATAINICIAL"));
-  final_ = new QDateEdit(QDate::currentDate(), this);
+  final_ = new TypedDateEdit(QDate::currentDate(), this);
   final_->setObjectName(QStringLiteral("DATAFINAL"));
   for (QDateEdit* d : {inicial_, final_}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

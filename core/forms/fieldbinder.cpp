@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
+#include "core/forms/formrules.h"
 #include "core/forms/radiogroup.h"
 #include "core/numbers.h"
 #include "platform/db/rowset.h"
@@ -64,13 +65,6 @@ QString textOf(const QVariant& v, FieldKind kind) {
   }
 }
 
-// A date box with nothing typed in it (only its mask's separators and blanks).
-bool blankDate(const QString& text) {
-  for (const QChar c : text)
-    if (c != QLatin1Char('/') && c != QLatin1Char(' ') && c != QLatin1Char('_')) return false;
-  return true;
-}
-
 // The value a line edit's text stores.
 QVariant valueOf(const QString& text, FieldKind kind) {
   const QString t = text.trimmed();
@@ -84,7 +78,7 @@ QVariant valueOf(const QString& text, FieldKind kind) {
       return d ? QVariant(d->toDouble()) : QVariant();
     }
     case FieldKind::Date: {
-      if (blankDate(t)) return QVariant();
+      if (isBlankDate(t)) return QVariant();
       const QDate d = parseDate(t);
       return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
     }
@@ -307,11 +301,17 @@ QStringList FieldBinder::columns() const {
   return out;
 }
 
+QWidget* FieldBinder::control(const QString& column) const {
+  for (const auto& i : items_)
+    if (i->column == column && i->control) return i->control.data();
+  return nullptr;
+}
+
 QLineEdit* FieldBinder::firstInvalidDate() const {
   for (const auto& i : items_) {
     if (i->kind != FieldKind::Date || i->custom()) continue;
     QLineEdit* e = i->edit();
-    if (e && !blankDate(e->text().trimmed()) && !parseDate(e->text().trimmed()).isValid()) return e;
+    if (e && !isBlankDate(e->text().trimmed()) && !parseDate(e->text().trimmed()).isValid()) return e;
   }
   return nullptr;
 }

@@ -103,6 +103,8 @@ class FieldBinder {
   // code of a radio group. Custom fields are left out.
   QMap<QString, QString> texts() const;
   QStringList columns() const;
+  // The control bound to `column` (null for none or a custom field).
+  QWidget* control(const QString& column) const;
 
   // The first date box whose typed day does not exist ("31/02/2020"), or null.
   QLineEdit* firstInvalidDate() const;

@@ -1,6 +1,7 @@
 #include "core/forms/lookupdialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -54,6 +55,16 @@ LookupDialog::LookupDialog(QWidget* owner, const QString& caption, const QString
   });
   connect(button_, &QPushButton::clicked, this, [this] { search(); });
   connect(box_, &QLineEdit::returnPressed, this, [this] { search(); });
+  box_->installEventFilter(this);
+}
+
+bool LookupDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && grid_->model()->rowCount() > 0) {
+    grid_->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return ProgramForm::eventFilter(watched, event);
 }
 
 void LookupDialog::addToSearchLine(QWidget* w) { line_->insertWidget(line_->indexOf(button_), w); }
@@ -75,6 +86,7 @@ void LookupDialog::search() {
   fill(box_->text());
   if (!rows_->isEmpty()) showRow(0);
   button_->setEnabled(true);
+  box_->setFocus();
 }
 
 void LookupDialog::showRow(int row) {

@@ -5,7 +5,8 @@
 // a "Localizar" button make the search line; below it a read-only grid shows
 // the declared columns of the rows found (the first column 60 pixels wide,
 // the last one stretched). Enter in the box or the button runs the search;
-// the row set's cursor follows the grid. A dialog either declares its query
+// the focus stays in the box after a search, and the Down arrow moves it to
+// the grid. The row set's cursor follows the grid. A dialog either declares its query
 // (setQuery: the typed text becomes the bound values) or fills the rows its
 // own way (fill). The dialog takes the run's scope like any program form.
 #include <QList>
@@ -60,6 +61,7 @@ class LookupDialog : public ProgramForm {
   // Adds a control to the search line, before the "Localizar" button.
   void addToSearchLine(QWidget* w);
   QVBoxLayout* mainLayout() const { return layout_; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   db::RowSet* rows_;

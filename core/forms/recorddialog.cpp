@@ -2,8 +2,10 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/rowset.h"
 #include "platform/db/save.h"
@@ -50,6 +52,12 @@ void RecordDialog::addButtons(QBoxLayout* layout, const QString& saveName, const
 
 bool RecordDialog::save() {
   if (!found()) return false;
+  // A typed day that does not exist is refused: the stored date stays.
+  if (QLineEdit* bad = binder_.firstInvalidDate()) {
+    showError(invalidDateMessage(fieldCaption(bad), bad->text()));
+    bad->setFocus();
+    return false;
+  }
   if (isNewRow()) {
     rows_->append();
     initNewRow();

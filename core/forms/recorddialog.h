@@ -3,7 +3,8 @@
 //
 // The dialog reads its row when it opens and shows it in controls bound
 // through a FieldBinder. "Gravar" stores the fields the user changed and
-// writes the row (committed before the dialog closes); a failed write shows
+// writes the row (committed before the dialog closes); a date box holding a
+// day that does not exist is refused with a message naming it; a failed write shows
 // the database layer's message and keeps the dialog open with what was typed. "Cancelar"
 // and Escape drop what was typed and close. Enter in a box moves to the
 // next box. A dialog that allows a new row appends it at the first save

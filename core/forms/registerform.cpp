@@ -1,5 +1,6 @@
 #include "core/forms/registerform.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -105,6 +106,9 @@ RegisterForm::RegisterForm(QWidget* owner) : ProgramForm(owner) {
   connect(buttons_[int(Button::Save)], &QPushButton::clicked, this, [this] { save(); });
   connect(buttons_[int(Button::Back)], &QPushButton::clicked, this, [this] { back(); });
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { search(t); });
+  // Enter in the search box finds the row instead of moving on.
+  search_->setProperty("uxaOwnEnter", true);
+  connect(search_, &QLineEdit::returnPressed, this, [this] { search(search_->text()); });
 
   // The grid follows the current row and moves it when the user picks a row.
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { syncGrid(); });
@@ -125,7 +129,22 @@ QPushButton* RegisterForm::button(Button which) const { return buttons_[int(whic
 
 bool RegisterForm::onEditPage() const { return pages_->currentWidget() == editPage_; }
 
+bool RegisterForm::hasUnsavedChanges() const {
+  const auto state = rows_.state();
+  if (!onEditPage() || (state != db::RowSet::State::Edit && state != db::RowSet::State::Insert)) return false;
+  return !binder_.changes().isEmpty();
+}
+
+void RegisterForm::reject() {
+  if (!leave_.mayLeave(hasUnsavedChanges())) return;
+  ProgramForm::reject();
+}
+
 void RegisterForm::closeEvent(QCloseEvent* event) {
+  if (!leave_.mayLeave(hasUnsavedChanges())) {
+    event->ignore();
+    return;
+  }
   rows_.close();
   ProgramForm::closeEvent(event);
 }
@@ -142,6 +161,8 @@ void RegisterForm::setUpdateTable(const QString& table, const QStringList& keyFi
 void RegisterForm::setGridColumns(const QStringList& fields, const QStringList& titles) {
   model_->setColumns(fields, titles);
 }
+
+void RegisterForm::requireField(const QString& column) { required_ << column; }
 
 void RegisterForm::setSearchField(const QString& field) { searchField_ = field; }
 
@@ -220,10 +241,21 @@ void RegisterForm::showEditPage() {
   pages_->setTabVisible(pages_->indexOf(editPage_), true);
   pages_->setCurrentWidget(editPage_);
   pages_->setTabVisible(pages_->indexOf(listPage_), false);
-  // The first control of the page takes the focus.
-  if (isVisible()) {
-    editPage_->setFocus();
-    moveFocus(this, true);
+  leave_.reset();
+  if (isVisible()) focusFirstField();
+}
+
+void RegisterForm::focusFirstField() {
+  QWidget* w = editPage_;
+  for (int guard = 0; guard < 1000; ++guard) {
+    w = w->nextInFocusChain();
+    if (!w || w == editPage_) return;
+    if (!editPage_->isAncestorOf(w) || w->focusProxy() || !w->isVisible() || !w->isEnabled() ||
+        !(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(w))
+      continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly()) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
   }
 }
 
@@ -269,7 +301,21 @@ bool RegisterForm::save() {
     showListPage();
     return false;
   }
+  // A typed day that does not exist is refused before anything is stored:
+  // the row keeps the date it had.
+  if (QLineEdit* bad = binder_.firstInvalidDate()) {
+    showError(invalidDateMessage(fieldCaption(bad), bad->text()));
+    bad->setFocus();
+    return false;
+  }
   storeFields();
+  for (const QString& column : required_) {
+    if (!rows_.text(column).trimmed().isEmpty()) continue;
+    QWidget* control = binder_.control(column);
+    showError(requiredFieldMessage(control ? fieldCaption(control) : column));
+    if (control) control->setFocus();
+    return false;
+  }
   if (!validate()) return false;
   const bool inserting = rows_.state() == db::RowSet::State::Insert;
   QString error;

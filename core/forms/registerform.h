@@ -7,11 +7,16 @@
 // user types, and a grid over the loaded rows) and an edit page with the
 // register's own controls. "Adicionar" appends a row and shows the edit page
 // ("Adicionar..." in the status label), "Editar" edits the current row
-// ("Editar..."), "Gravar" validates, writes the row (committed before the
-// user sees the result) and returns to the list, "Voltar" drops the changes,
-// "Excluir" asks "Você deseja excluir este registro ?" and deletes at once.
+// ("Editar..."); either puts the focus on the first field of the edit page.
+// "Gravar" validates, writes the row (committed before the user sees the
+// result) and returns to the list: a date box holding a day that does not
+// exist, or a required field left empty, is refused with a message naming
+// the box and nothing is written. "Voltar" drops the changes, "Excluir" asks
+// "Você deseja excluir este registro ?" and deletes at once.
 // Enter and the Down arrow move to the next control, the Up arrow to the
-// previous one, Escape closes the form; closing closes the rows.
+// previous one; Enter in the "Localizar:" box searches. Escape closes the
+// form; closing with unsaved changes on the edit page asks first
+// ("Deseja sair sem gravar as alterações?"); closing closes the rows.
 //
 // A register supplies its SQL and key, the grid columns, the search field,
 // the controls of the edit page bound to their fields, and its validation.
@@ -31,6 +36,7 @@
 #include <optional>
 
 #include "core/forms/fieldbinder.h"
+#include "core/forms/formrules.h"
 #include "core/forms/numbering.h"
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
@@ -82,6 +88,12 @@ class RegisterForm : public ProgramForm {
   // The confirmation of a deletion.
   static QString deleteQuestion();
 
+  // The edit page shows changes that were not saved.
+  bool hasUnsavedChanges() const;
+
+ public slots:
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -97,6 +109,9 @@ class RegisterForm : public ProgramForm {
   // digits ("0001"); drawn when the new row is saved.
   void setNumbering(const QString& codeField, int width, const QString& table,
                     const QStringList& scopeFields = {});
+  // A row is not saved while `column` (a bound field) is empty: the message
+  // names the field by its caption.
+  void requireField(const QString& column);
 
   // The layout of the edit page (the register adds its controls there).
   QVBoxLayout* editLayout() const { return editLayout_; }
@@ -141,6 +156,8 @@ class RegisterForm : public ProgramForm {
 
   void showListPage();
   void showEditPage();
+  // The focus goes to the first field of the edit page that takes typing.
+  void focusFirstField();
   // The values of the current row by field name.
   QVariantMap currentRow() const;
   // The stored values of the row being edited, as they were when "Editar"
@@ -173,6 +190,8 @@ class RegisterForm : public ProgramForm {
   CodeNumbering numbering_;
   FieldBinder binder_;
   QVariantMap original_;
+  QStringList required_;
+  LeaveGuard leave_;
   bool syncing_ = false;
 };
 

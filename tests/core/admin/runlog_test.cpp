@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -94,4 +96,32 @@ TEST_F(RunLogTest, ConsultShowsTheRunsAndPrintingPrintsTheMemo) {
   users->setCurrentText("PROF UM");
   EXPECT_TRUE(f->consultar());
   EXPECT_EQ(memo->toPlainText(), "");
+}
+
+TEST_F(RunLogTest, DateBoxesTakeADateAsTyped) {
+  auto* f = open<uxa::core::Tfrm_cons_log>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  auto* users = f->findChild<QComboBox*>("CBusu");
+  struct Case {
+    const char* typed;
+    QDate date;
+  } cases[] = {{"01/01/2020", QDate(2020, 1, 1)}, {"1/1/2020", QDate(2020, 1, 1)},
+               {"15072021", QDate(2021, 7, 15)}, {"31/12/2019", QDate(2019, 12, 31)}};
+  for (const char* name : {"DATAINICIAL", "DATAFINAL"}) {
+    auto* box = f->findChild<QDateEdit*>(name);
+    auto* text = box->findChild<QLineEdit*>();
+    for (const Case& c : cases) {
+      for (bool byMouse : {false, true}) {
+        box->setDate(QDate(2026, 12, 12));
+        users->setFocus();
+        if (byMouse)
+          QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+        else
+          box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->date(), c.date) << name << " " << c.typed << (byMouse ? " (click)" : " (tab)");
+      }
+    }
+  }
 }

@@ -72,3 +72,21 @@ TEST(KeyNavigation, EachKeySetMovesTheFocusOnlyOnItsKeys) {
 }
 
 }  // namespace
+
+// Enter leaves an editable drop-down as it leaves a text box, with the typed
+// text kept, whether it names an entry or not.
+TEST(KeyNavigation, EnterLeavesAnEditableDropDownWithItsText) {
+  for (NavigationKeys keys : {NavigationKeys::All, NavigationKeys::EnterInBoxes}) {
+    for (const char* typed : {"SP", "XX", ""}) {
+      Form f(keys);
+      f.combo->addItems({"RJ", "SP"});
+      f.combo->setCurrentIndex(-1);
+      f.combo->setFocus();
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      EXPECT_EQ(QApplication::focusWidget(), f.check) << typed;
+      EXPECT_EQ(f.combo->currentText(), QString::fromLatin1(typed));
+      EXPECT_EQ(f.combo->count(), 2);
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/forms/formrules.h"
 #include "core/forms/registerform.h"
 #include "platform/db/rowset.h"
 #include "tests/core/forms/formfixture.h"
@@ -257,7 +258,8 @@ TEST_F(RegisterFormTest, DateBoxesStoreADateOrNothing) {
   struct Case {
     const char* typed;
     const char* stored;
-  } cases[] = {{"05031990", "1990-03-05"}, {"", "<null>"}, {"31022000", "<null>"}};
+    bool refused;  // a day that does not exist: refused, then saved with the box emptied
+  } cases[] = {{"05031990", "1990-03-05", false}, {"", "<null>", false}, {"31022000", "<null>", true}};
   int n = 0;
   for (const Case& c : cases) {
     ASSERT_TRUE(f->add());
@@ -265,6 +267,15 @@ TEST_F(RegisterFormTest, DateBoxesStoreADateOrNothing) {
     f->birth->setFocus();
     f->birth->setCursorPosition(0);
     QTest::keyClicks(f->birth, QString::fromLatin1(c.typed));
+    if (c.refused) {
+      EXPECT_FALSE(f->save());
+      EXPECT_EQ(messages.texts(), QStringList{invalidDateMessage("PRODATNAS", "31/02/2000")});
+      EXPECT_TRUE(f->onEditPage());
+      EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UXADPRO WHERE PRONOMPRO = ?"),
+                       {QStringLiteral("PROF %1").arg(n)}).toInt(), 0);
+      messages.clear();
+      f->birth->clear();
+    }
     ASSERT_TRUE(f->save()) << messages.texts().join('|').toStdString();
     const QVariant v = scalar(QStringLiteral("SELECT PRODATNAS FROM UXADPRO WHERE PRONOMPRO = ?"),
                               {QStringLiteral("PROF %1").arg(n)});
@@ -277,6 +288,11 @@ TEST_F(RegisterFormTest, DateBoxesStoreADateOrNothing) {
   f->rows().first();
   ASSERT_TRUE(f->edit());
   EXPECT_EQ(f->birth->text(), "05/03/1990");
+  // A typo never erases a stored date.
+  f->birth->setText("31/02/2019");
+  EXPECT_FALSE(f->save());
+  f->back();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT PRODATNAS FROM UXADPRO WHERE PRONUMCOD = '001'")).toDate(), QDate(1990, 3, 5));
 }
 
 TEST_F(RegisterFormTest, EnterAndArrowsMoveTheFocusAndEscapeCloses) {
@@ -298,4 +314,57 @@ TEST_F(RegisterFormTest, EnterAndArrowsMoveTheFocusAndEscapeCloses) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(f.isNull());  // closed and deleted
   EXPECT_EQ(areas().size(), 1);
+}
+
+TEST_F(RegisterFormTest, AddingOrEditingPutsTheFocusOnTheFirstFieldToType) {
+  area("01", "01", "EXATAS");
+  auto* f = open<AreaRegister>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  for (RegisterForm::Button b : {RegisterForm::Button::Add, RegisterForm::Button::Edit}) {
+    f->button(b)->setFocus();
+    f->button(b)->click();
+    EXPECT_EQ(QApplication::focusWidget(), f->desc) << int(b);  // the read-only code is passed over
+    f->back();
+  }
+}
+
+TEST_F(RegisterFormTest, LeavingWithUnsavedChangesAsksFirst) {
+  area("01", "01", "EXATAS");
+  QPointer<AreaRegister> f = open<AreaRegister>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(f->edit());
+  f->desc->end(false);
+  QTest::keyClicks(f->desc, "X");
+  // Escape, then closing: "No" keeps the form and what was typed.
+  messages.answers = {uxa::MsgAnswer::No, uxa::MsgAnswer::No};
+  QTest::keyClick(f->desc, Qt::Key_Escape);
+  f->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(f.isNull());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->desc->text(), "EXATASX");
+  EXPECT_EQ(messages.texts(), QStringList({unsavedChangesQuestion(), unsavedChangesQuestion()}));
+  // "Yes" closes without saving, asked once.
+  messages.clear();
+  QTest::keyClick(f->desc, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(f.isNull());
+  EXPECT_EQ(messages.texts(), QStringList{unsavedChangesQuestion()});
+  EXPECT_EQ(areas(), QStringList{"01|01|EXATAS|<null>"});
+}
+
+TEST_F(RegisterFormTest, EnterInTheSearchBoxFindsTheRowAndStaysThere) {
+  area("01", "01", "EXATAS");
+  area("01", "02", "HUMANAS");
+  auto* f = open<AreaRegister>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  f->searchBox()->setFocus();
+  f->searchBox()->setText("hu");  // set, not typed: only Enter searches
+  EXPECT_EQ(f->rows().text("ARECODARE"), "01");
+  QTest::keyClick(f->searchBox(), Qt::Key_Return);
+  EXPECT_EQ(f->rows().text("ARECODARE"), "02");
+  EXPECT_EQ(QApplication::focusWidget(), f->searchBox());
 }
