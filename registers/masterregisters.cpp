@@ -16,6 +16,7 @@
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/occurrencereport.h"
+#include "registers/studentstore.h"
 #include "registers/widgets.h"
 
 namespace uxa::registers {
@@ -108,6 +109,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
              {"Nome Reduzido:", "PRONOMRED", FieldKind::Text, 0}},
             widths);
   findChild<QLineEdit*>(QStringLiteral("PRONUMCOD"))->setReadOnly(true);
+  requireField(QStringLiteral("PRONOMPRO"));
   QComboBox* sexo = choices({QStringLiteral("Masculino"), QStringLiteral("Femenino")}, editPage());
   sexo->setObjectName(QStringLiteral("PROTIPSEX"));
   QPointer<QComboBox> sx(sexo);
@@ -190,6 +192,9 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegis
   forceUpperCase(localizar_);
   if (auto* row = qobject_cast<QHBoxLayout*>(listLayout()->itemAt(1)->layout())) row->addWidget(localizar_, 1);
   connect(localizar_, &QComboBox::currentTextChanged, this, [this](const QString& t) { search(t); });
+  // Enter searches, as in every "Localizar:" box.
+  localizar_->setProperty("uxaOwnEnter", true);
+  connect(localizar_->lineEdit(), &QLineEdit::returnPressed, this, [this] { search(localizar_->currentText()); });
 
   const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADCLA"));
   addFields({{"Codigo :", "CLACODSER", FieldKind::Upper, 0},
@@ -197,6 +202,8 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegis
              {"Desc. dos anos:", "CLADESSER2", FieldKind::Text, 0},
              {"Seqüencia :", "CLANUMSEQ", FieldKind::Integer, 0}},
             widths);
+  requireField(QStringLiteral("CLACODSER"));
+  requireField(QStringLiteral("CLADESSER"));
   QComboBox* ensino = choices({QStringLiteral("0 - PRÉ-ESCOLA"), QStringLiteral("1 - Fundamental"),
                                QStringLiteral("2 - Médio"), QStringLiteral("3 - Técnico")},
                               editPage());
@@ -264,6 +271,7 @@ Tcad_mat::Tcad_mat(QWidget* owner) : UnitRegister(owner) {
             {});
   codigo_ = findChild<QLineEdit*>(QStringLiteral("MATCODMAT"));
   codigo_->setReadOnly(true);
+  requireField(QStringLiteral("MATDESMAT"));
   auto* ensinoRow = new QWidget(editPage());
   auto* eh = new QHBoxLayout(ensinoRow);
   eh->setContentsMargins(0, 0, 0, 0);
@@ -390,6 +398,7 @@ TFrm_Cadastro_Ocorrencia_Unit::TFrm_Cadastro_Ocorrencia_Unit(QWidget* owner) : U
 
   addFields({{"Código:", "OCONUMCOD", FieldKind::Upper, 3}, {"Descrição:", "OCODESOCO", FieldKind::Text, 40}}, {});
   findChild<QLineEdit*>(QStringLiteral("OCONUMCOD"))->setReadOnly(true);
+  requireField(QStringLiteral("OCODESOCO"));
   QComboBox* disciplina = choices({QStringLiteral("S"), QStringLiteral("N")}, editPage());
   bindCombo(disciplina, QStringLiteral("OCODISOCO"));
   addRow(QStringLiteral("Veincula a Disciplina:"), disciplina);
@@ -446,6 +455,7 @@ TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(QWidget* owner) : UnitRegister(
              {"Desc. p/Histórico:", "AREHISARE", FieldKind::Text, 0}},
             widths);
   findChild<QLineEdit*>(QStringLiteral("ARECODARE"))->setReadOnly(true);
+  requireField(QStringLiteral("AREDESARE"));
   load();
 }
 
@@ -536,8 +546,9 @@ void Tcad_res::buscar() {
   buscar_->setEnabled(false);
   const bool mae = tipo_->currentIndex() == 1;
   const QString column = mae ? QStringLiteral("RESNOMMAE") : QStringLiteral("RESNOMPAI");
-  setQuery(QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND %1 LIKE ? ORDER BY %1").arg(column),
-           {unit_, text + QStringLiteral("%")});
+  setQuery(QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND ") + nameCondition(column) +
+               QStringLiteral(" ORDER BY ") + column,
+           {unit_, namePattern(text)});
   load();
   buscar_->setEnabled(true);
 }

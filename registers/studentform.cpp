@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -80,9 +81,6 @@ void setBoxText(QWidget* w, const QString& value) {
     if (c->isEditable()) c->setEditText(value);
   }
 }
-
-const QStringList kEstados = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
 }  // namespace
 
@@ -203,11 +201,9 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   pnMatricula_ = matricula;
   auto* mg = new QGridLayout(matricula);
   serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(ctx_.db, ctx_.unit), 2, matricula);
-  turma_ = newCombo(QStringLiteral("Ed_TURMA"), {"A", "B", "C", "D", "E", "F", "G", "H"}, 1, matricula);
-  QStringList numeros;
-  for (int i = 1; i <= 60; ++i) numeros << uxa::core::formatNumber(i, u"00");
-  numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), numeros, 2, matricula);
-  periodo_ = newCombo(QStringLiteral("Ed_PERIODO"), {"M", "V", "N"}, 1, matricula);
+  turma_ = newCombo(QStringLiteral("Ed_TURMA"), choiceValues(QStringLiteral("HISTIPTUR")), 1, matricula);
+  numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), choiceValues(QStringLiteral("HISNUMCHA")), 2, matricula);
+  periodo_ = newCombo(QStringLiteral("Ed_PERIODO"), choiceValues(QStringLiteral("HISTIPPER")), 1, matricula);
   tipoMatricula_ = new QComboBox(matricula);
   tipoMatricula_->setObjectName(QStringLiteral("CBTIPOMAT"));
   tipoMatricula_->addItems({QStringLiteral("N - Normal"), QStringLiteral("B - Bolsista"),
@@ -241,10 +237,10 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
 void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
   QWidget* pessoais = pnPessoais_;
   nome_ = newEdit(QStringLiteral("Ed_NOME"), 50, pessoais);
-  sexo_ = newCombo(QStringLiteral("Ed_SEXO"), {"M", "F"}, 1, pessoais);
+  sexo_ = newCombo(QStringLiteral("Ed_SEXO"), choiceValues(QStringLiteral("ALUTIPSEX")), 1, pessoais);
   nacionalidade_ = newEdit(QStringLiteral("Ed_NACIONALIDADE"), 15, pessoais);
   naturalidade_ = newEdit(QStringLiteral("Ed_NATURALIDADE"), 25, pessoais);
-  estado_ = newCombo(QStringLiteral("Ed_ESTADO"), kEstados, 2, pessoais);
+  estado_ = newCombo(QStringLiteral("Ed_ESTADO"), choiceValues(QStringLiteral("ALUTIPEST")), 2, pessoais);
   nascimento_ = newDateEdit(QStringLiteral("Ed_NASCIMENTO"), pessoais);
   dataEntrada_ = newDateEdit(QStringLiteral("Ed_DATENT"), pessoais);
   rg_ = newEdit(QStringLiteral("Ed_RG"), 14, pessoais);
@@ -253,7 +249,7 @@ void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
   certidao_ = newEdit(QStringLiteral("Ed_CERTIDAO"), 40, pessoais);
   livro_ = newEdit(QStringLiteral("Ed_LIVRO"), 6, pessoais);
   folha_ = newEdit(QStringLiteral("Ed_FOLHA"), 5, pessoais);
-  noveAnos_ = newCombo(QStringLiteral("Ed_9ANOS"), {"N", "S"}, 1, pessoais);
+  noveAnos_ = newCombo(QStringLiteral("Ed_9ANOS"), choiceValues(QStringLiteral("ALUNUM9S")), 1, pessoais);
   cor_ = new RadioGroup(QStringLiteral("RGCOR"), QStringLiteral("Cor / Raça"),
                         {QStringLiteral("1 - Branca "), QStringLiteral("2 - Preta"), QStringLiteral("3 - Indigena"),
                          QStringLiteral("4 - Parda"), QStringLiteral("5 - Amarela"),
@@ -399,6 +395,7 @@ void TFrm_CadAluno_Unit::setBrowse() {
   btIr_->setEnabled(false);
   pnMatricula_->setEnabled(false);
   pnPessoais_->setEnabled(false);
+  changed_ = false;
 }
 
 void TFrm_CadAluno_Unit::setEdit() {
@@ -416,6 +413,8 @@ void TFrm_CadAluno_Unit::setEdit() {
 void TFrm_CadAluno_Unit::onBoxChanged() {
   if (loading_) return;
   if (!pnPessoais_->isEnabled()) return;
+  changed_ = true;
+  leave_.reset();
   btnGravar_->setEnabled(true);
   sbCadRespon_->setEnabled(!codResp_->text().trimmed().isEmpty());
 }
@@ -603,6 +602,7 @@ void TFrm_CadAluno_Unit::localizar() {
   showPhoto(rgm);
   status_->setText(QStringLiteral("Editando..."));
   mode_ = EntryMode::Editing;
+  changed_ = false;
   serie_->setFocus();
 }
 
@@ -645,7 +645,21 @@ void TFrm_CadAluno_Unit::novo() {
   showPhoto(QString());
   mode_ = EntryMode::Inserting;
   status_->setText(QStringLiteral("Inclusão do novo registro..."));
+  changed_ = false;
   serie_->setFocus();
+}
+
+void TFrm_CadAluno_Unit::reject() {
+  if (!leave_.mayLeave(hasUnsavedChanges())) return;
+  ProgramForm::reject();
+}
+
+void TFrm_CadAluno_Unit::closeEvent(QCloseEvent* event) {
+  if (!leave_.mayLeave(hasUnsavedChanges())) {
+    event->ignore();
+    return;
+  }
+  ProgramForm::closeEvent(event);
 }
 
 StudentEntry TFrm_CadAluno_Unit::entry() const {
@@ -694,6 +708,11 @@ void TFrm_CadAluno_Unit::log(const QString& line) {
 void TFrm_CadAluno_Unit::gravar() {
   btFecha_->setEnabled(true);
   if (mode_ == EntryMode::None) return;
+  // Typed dates and drop-down values are checked before anything is drawn.
+  if (const QString refused = checkStudentEntry(ctx_, entry()); !refused.isEmpty()) {
+    uxa::showError(refused);
+    return;
+  }
   status_->setText(QStringLiteral("Gravando..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const StudentSaveResult r = saveStudent(ctx_, entry());

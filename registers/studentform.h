@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/forms/formrules.h"
 #include "core/shell/programs.h"
 #include "registers/studentstore.h"
 
@@ -57,6 +58,16 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   // "A série não pode ser alterada na transferência de turma."
   static QString transferSerieMessage();
 
+  // A pupil on screen holds changes that were not saved.
+  bool hasUnsavedChanges() const { return mode_ != EntryMode::None && changed_; }
+
+ public slots:
+  // Closing or Escape with unsaved changes asks first.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   // The screen, built part by part.
   void buildUi();
@@ -90,6 +101,8 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   QImage foto_;
   QString arquivoFoto_;
   bool loading_ = false;
+  bool changed_ = false;
+  uxa::core::LeaveGuard leave_;
   QPointer<TFrm_CON_ALUNO_Unit> consulta_;
   QPointer<QDialog> responsavel_;
   QPointer<TFRM_FICHA_MEDICA> fichaMedica_;

@@ -68,7 +68,8 @@ void TFrm_CON_ALUNO_Unit::search() {
     return;
   }
   showRow(0);
-  grid()->setFocus();
+  // The user may search again at once; the Down arrow moves to the grid.
+  searchBox()->setFocus();
 }
 
 void TFrm_CON_ALUNO_Unit::confirm() { accept(); }

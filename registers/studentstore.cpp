@@ -1,9 +1,12 @@
 #include "registers/studentstore.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QMetaType>
 
+#include "core/forms/formrules.h"
 #include "core/numbers.h"
+#include "core/values.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -41,6 +44,41 @@ bool isDateColumn(const QString& column) {
                                     QStringLiteral("ALUDATRG"),  QStringLiteral("HISDATMAT"),
                                     QStringLiteral("HISTRAN")};
   return dates.contains(column.toUpper());
+}
+
+QStringList choiceValues(const QString& column) {
+  const QString c = column.toUpper();
+  if (c == QLatin1String("HISTIPTUR")) return {"A", "B", "C", "D", "E", "F", "G", "H"};
+  if (c == QLatin1String("HISNUMCHA")) {
+    QStringList numeros;
+    for (int i = 1; i <= 60; ++i) numeros << uxa::core::formatNumber(i, u"00");
+    return numeros;
+  }
+  if (c == QLatin1String("HISTIPPER")) return {"M", "V", "N"};
+  if (c == QLatin1String("ALUTIPSEX")) return {"M", "F"};
+  if (c == QLatin1String("ALUTIPEST"))
+    return {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+            "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+  if (c == QLatin1String("ALUNUM9S")) return {"N", "S"};
+  return {};
+}
+
+QString boxCaption(const QString& column) {
+  static const QMap<QString, QString> captions = {
+      {QStringLiteral("HISNUMSER"), QStringLiteral("Série")},
+      {QStringLiteral("HISTIPTUR"), QStringLiteral("Turma")},
+      {QStringLiteral("HISNUMCHA"), QStringLiteral("Número")},
+      {QStringLiteral("HISTIPPER"), QStringLiteral("Período")},
+      {QStringLiteral("HISDATMAT"), QStringLiteral("Data da Matrícula")},
+      {QStringLiteral("HISTRAN"), QStringLiteral("Data de Transf.")},
+      {QStringLiteral("ALUTIPSEX"), QStringLiteral("Sexo")},
+      {QStringLiteral("ALUTIPEST"), QStringLiteral("Estado")},
+      {QStringLiteral("ALUNUM9S"), QStringLiteral("Cumpre 9 anos?")},
+      {QStringLiteral("ALUDATNAS"), QStringLiteral("Nascimento")},
+      {QStringLiteral("ALUDATMAT"), QStringLiteral("Data da Entrada")},
+      {QStringLiteral("ALUDATRG"), QStringLiteral("Exp Rg")},
+  };
+  return captions.value(column.toUpper(), column);
 }
 
 int codigoNumero(const QString& text) {
@@ -87,6 +125,54 @@ QVariant storedValue(const QString& column, const QVariant& v) {
   }
   return v.toString();
 }
+
+}  // namespace
+
+// The typed values as they are stored: the drop-downs' values in capitals,
+// the roll number with two digits, "Cumpre 9 anos?" "N" when empty.
+StudentEntry normalisedEntry(const StudentEntry& typed) {
+  StudentEntry in = typed;
+  auto capitals = [](QVariantMap& values, std::initializer_list<const char*> columns) {
+    for (const char* c : columns) {
+      const QString column = QString::fromLatin1(c);
+      if (values.contains(column)) values[column] = values.value(column).toString().trimmed().toUpper();
+    }
+  };
+  capitals(in.matricula, {"HISNUMSER", "HISTIPTUR", "HISTIPPER"});
+  capitals(in.aluno, {"ALUTIPSEX", "ALUTIPEST", "ALUNUM9S"});
+  const QString chamada = in.matricula.value(QStringLiteral("HISNUMCHA")).toString();
+  if (!chamada.trimmed().isEmpty())
+    in.matricula[QStringLiteral("HISNUMCHA")] = uxa::core::Seat::normalRoll(chamada);
+  if (in.aluno.value(QStringLiteral("ALUNUM9S")).toString().trimmed().isEmpty())
+    in.aluno[QStringLiteral("ALUNUM9S")] = QStringLiteral("N");
+  return in;
+}
+
+QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry) {
+  const StudentEntry in = normalisedEntry(entry);
+  for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
+    for (auto it = values->begin(); it != values->end(); ++it) {
+      if (!isDateColumn(it.key()) || it.value().metaType().id() != QMetaType::QString) continue;
+      const QString typed = it.value().toString();
+      if (!uxa::core::isBlankDate(typed) && !uxa::core::parseDate(typed.trimmed()).isValid())
+        return uxa::core::invalidDateMessage(boxCaption(it.key()), typed);
+    }
+  }
+  const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString().trimmed();
+  if (!serie.isEmpty() && !seriesDaUnidade(ctx.db, ctx.unit).contains(serie))
+    return uxa::core::invalidChoiceMessage(boxCaption(QStringLiteral("HISNUMSER")), serie);
+  for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
+    for (auto it = values->begin(); it != values->end(); ++it) {
+      const QStringList offered = choiceValues(it.key());
+      const QString value = it.value().toString().trimmed();
+      if (!offered.isEmpty() && !value.isEmpty() && !offered.contains(value))
+        return uxa::core::invalidChoiceMessage(boxCaption(it.key()), value);
+    }
+  }
+  return QString();
+}
+
+namespace {
 
 QString oneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -173,8 +259,9 @@ bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, c
 
 }  // namespace
 
-StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& in) {
+StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typed) {
   StudentSaveResult r;
+  const StudentEntry in = normalisedEntry(typed);
   const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
   const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString();
   const QString turma = in.matricula.value(QStringLiteral("HISTIPTUR")).toString();
@@ -355,6 +442,19 @@ bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {
       error);
 }
 
+QString nameCondition(const QString& column) {
+  return column + QStringLiteral(" COLLATE WIN_PTBR LIKE ? ESCAPE '\\'");
+}
+
+QString namePattern(const QString& typed, bool anywhere) {
+  QString escaped;
+  for (const QChar c : typed) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return (anywhere ? QStringLiteral("%") : QString()) + escaped + QStringLiteral("%");
+}
+
 bool searchStudents(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
                     bool sobrenome, QString* error) {
   const QString t = text.trimmed();
@@ -364,19 +464,18 @@ bool searchStudents(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit,
                                     "ORDER BY ALUNUMMAT"),
                      {unit, formataCodigo(t)}, error);
   }
-  const QString pattern = (sobrenome ? QStringLiteral("%") : QString()) + text + QStringLiteral("%");
   return rows.open(db,
-                   QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNOMALU LIKE ? "
-                                  "ORDER BY ALUNOMALU"),
-                   {unit, pattern}, error);
+                   QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
+                       nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU"),
+                   {unit, namePattern(text, sobrenome)}, error);
 }
 
 bool searchStudentNames(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
                         QString* error) {
   return rows.open(db,
-                   QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU, ALUTIPMAT FROM UXADALU "
-                                  "WHERE ALUNUMUNI = ? AND ALUNOMALU LIKE ? ORDER BY ALUNOMALU"),
-                   {unit, text + QStringLiteral("%")}, error);
+                   QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU, ALUTIPMAT FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
+                       nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU"),
+                   {unit, namePattern(text)}, error);
 }
 
 QStringList seriesDaUnidade(QSqlDatabase db, const QString& unit) {

@@ -3,6 +3,13 @@
 // without any window: loading a pupil, the name look-ups, and the save that
 // writes pupil, family and enrolment together.
 //
+// The register checks what was typed first (checkStudentEntry): a date box
+// holding a day that does not exist, or a drop-down holding a value it does
+// not offer (a série that the unit does not have, "Cumpre 9 anos?" other than
+// S or N), is refused with a message naming the box. The save keeps the roll
+// number with two digits ("7" gives "07") and stores "N" for an empty
+// "Cumpre 9 anos?".
+//
 // The save runs in this order: the entry is checked first (nothing is
 // written and no number is drawn when it is refused); then, in one
 // transaction, the student number and the guardian code are drawn from the
@@ -26,8 +33,14 @@ namespace uxa::registers {
 QStringList alunoColumns();      // UXADALU (besides unit, RGM and guardian code)
 QStringList matriculaColumns();  // UXADHIS (besides unit, RGM and school year)
 QStringList familiaColumns();    // UXADRES: the ten guardian boxes of the register
-// Date columns among them: a text that is no date stores NULL.
+// Date columns among them: an empty box stores NULL.
 bool isDateColumn(const QString& column);
+// The values that the drop-down of a column offers (HISTIPTUR, HISNUMCHA,
+// HISTIPPER, ALUTIPSEX, ALUTIPEST, ALUNUM9S); empty for any other column.
+// The série box offers seriesDaUnidade().
+QStringList choiceValues(const QString& column);
+// The caption of a column's box on the register ("Série", "Nascimento" ...).
+QString boxCaption(const QString& column);
 
 // A typed student number or guardian code read as a number: 0 for an empty
 // text or one that is not a whole number.
@@ -85,6 +98,13 @@ QString codigoAlunoFaltandoMessage();    // "Falta código do aluno."
 QString generatorFailedMessage();        // "Impossível criar Generator"
 QString alunoNaoLocalizadoMessage();     // "Registro não localizado, tente novamente."
 
+// The message that refuses what the register's boxes hold (dates and
+// drop-downs, as described at the top of this file), or an empty text.
+QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry);
+// The entry as it is stored: the drop-downs' values in capitals, the roll
+// number with two digits, "N" for an empty "Cumpre 9 anos?".
+StudentEntry normalisedEntry(const StudentEntry& entry);
+
 // Checks, draws and writes as described at the top of this file.
 StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& entry);
 
@@ -109,6 +129,14 @@ bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error);
 QString auditTail(const QString& year, const QString& rgm, const QString& serie,
                   const QString& turma, const QString& chamada, const QString& periodo,
                   const QString& codResp);
+
+// Name searches ignore letter case and accents ("conceicao" finds
+// "CONCEIÇÃO", by the database's Portuguese collation), and "%" and "_"
+// typed by the user are plain characters. nameCondition is the condition on
+// a name column (one "?" marker), namePattern the value bound to it: the
+// names that begin with `typed`, or hold it anywhere with `anywhere`.
+QString nameCondition(const QString& column);
+QString namePattern(const QString& typed, bool anywhere = false);
 
 // Student look-up of the register: a number finds that RGM, any other text
 // the names that begin with it (anywhere in the name with `sobrenome`).

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "registers/masterregisters.h"
@@ -187,6 +188,18 @@ TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
   EXPECT_EQ(localizar->count(), 2);
   localizar->setCurrentIndex(1);
   EXPECT_EQ(f->rows().text("CLACODSER"), "2S");
+  // Enter in the box searches and the focus stays there.
+  f->show();
+  QApplication::setActiveWindow(f);
+  localizar->setFocus();
+  {
+    const QSignalBlocker quiet(localizar);
+    localizar->setEditText("1S");
+  }
+  EXPECT_EQ(f->rows().text("CLACODSER"), "2S");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(f->rows().text("CLACODSER"), "1S");
+  EXPECT_TRUE(QApplication::focusWidget() == localizar || localizar->isAncestorOf(QApplication::focusWidget()));
 
   press(f, "BtnAdicionar");
   type(f, "CLACODSER", "1c");
@@ -204,6 +217,7 @@ TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
   // A code already used: the save fails with the message; nothing changes.
   press(f, "BtnAdicionar");
   type(f, "CLACODSER", "1S");
+  type(f, "CLADESSER", "REPETIDA");
   press(f, "BtnGravar");
   EXPECT_EQ(messages.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA WHERE CLANUMUNI = '01'").toInt(), 3);
@@ -377,4 +391,88 @@ TEST_F(RegistersTest, GuardiansAreFoundByParentNameAndKeptWhilePupilsUseThem) {
   ASSERT_GE(audit.size(), 3);
   const QString last = audit[audit.size() - 2];  // the file ends with a line end
   EXPECT_TRUE(last.startsWith("ANA ex ") && last.endsWith(" Cad. Respons. :00002")) << last.toStdString();
+}
+
+// "Adicionar" puts the focus on the first field; a row without its name or
+// description is refused with a message naming the field, and nothing is
+// stored.
+TEST_F(RegistersTest, EveryRegisterStartsOnItsFirstFieldAndRefusesAnEmptyName) {
+  struct Case {
+    const char* what;
+    std::function<RegisterForm*()> open;
+    const char* firstField;
+    const char* refusedFor;  // the caption in the message
+    const char* table;
+  } cases[] = {
+      {"teachers", [this] { return open<TFrm_Cadastro_Prof_Unit>(); }, "PRONOMPRO", "Nome", "UXADPRO"},
+      {"séries", [this] { return open<TFrm_Cadastro_Classe_Unit>(); }, "CLACODSER", "Codigo", "UXADCLA"},
+      {"subjects", [this] { return open<Tcad_mat>(); }, "MATDESMAT", "Desc. da matéria", "UXADMAT"},
+      {"occurrences", [this] { return open<TFrm_Cadastro_Ocorrencia_Unit>(); }, "OCODESOCO", "Descrição", "UXADOCO"},
+      {"areas", [this] { return open<TFrm_Cadastro_Area_Unit>(); }, "AREDESARE", "Descrição", "UXADARE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    RegisterForm* f = c.open();
+    f->show();
+    QApplication::setActiveWindow(f);
+    press(f, "BtnAdicionar");
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.firstField));
+    press(f, "BtnGravar");
+    EXPECT_EQ(messages.texts(), QStringList{uxa::core::requiredFieldMessage(QString::fromUtf8(c.refusedFor))});
+    EXPECT_TRUE(f->onEditPage());
+    EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toInt(), 0);
+    press(f, "BtnVoltar");
+    f->close();
+  }
+  // A série needs its description as well as its code.
+  messages.clear();
+  auto* series = open<TFrm_Cadastro_Classe_Unit>();
+  press(series, "BtnAdicionar");
+  type(series, "CLACODSER", "1S");
+  press(series, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{uxa::core::requiredFieldMessage(QString::fromUtf8("Desc. da Série"))});
+}
+
+TEST_F(RegistersTest, ATeachersStoredDateSurvivesADayThatDoesNotExist) {
+  insertRows("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO, PRODATNAS)", {"'01', '001', 'CARLOS', '1980-12-31'"});
+  auto* f = open<TFrm_Cadastro_Prof_Unit>();
+  press(f, "BtnEditar");
+  type(f, "PRODATNAS", "31/02/2019");
+  press(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{uxa::core::invalidDateMessage("Nascimento", "31/02/2019")});
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_EQ(scalar("SELECT PRODATNAS FROM UXADPRO").toDateTime().date(), QDate(1980, 12, 31));
+}
+
+TEST_F(RegistersTest, GuardianSearchIgnoresCaseAndAccentsAndTakesWildcardsAsTyped) {
+  insertRows("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI, RESNOMMAE)",
+             {"'01', '00001', 'JOSE', 'MARIA DA CONCEIÇÃO'", "'01', '00002', 'JOÃO', 'ANA 100% SILVA'",
+              "'01', '00003', 'JOSÉ_2', 'CONCEICAO'", "'02', '00004', 'JOSE', 'CONCEIÇÃO OUTRA'"});
+  auto* f = open<Tcad_res>();
+  struct Case {
+    const char* parent;
+    const char* typed;
+    QStringList codes;
+  } cases[] = {
+      {"Pai", "jose", {"00001", "00003"}},
+      {"Pai", "JOAO", {"00002"}},
+      {"Mãe", "maria da conceicao", {"00001"}},
+      {"Mãe", "conceição", {"00003"}},
+      {"Mãe", "ANA 100%", {"00002"}},
+      {"Mãe", "ANA 1%", {}},
+      {"Pai", "JOSE_", {"00003"}},
+      {"Pai", "JO_", {}},
+  };
+  for (const Case& c : cases) {
+    pick(f, "CBTipo", QString::fromUtf8(c.parent));
+    f->searchBox()->setText(QString::fromUtf8(c.typed));
+    press(f, "BtnBuscar");
+    QStringList codes;
+    for (int i = 0; i < f->rows().rowCount(); ++i) codes << f->rows().valueAt(i, "RESNUMCOD").toString().trimmed();
+    codes.sort();
+    EXPECT_EQ(codes, c.codes) << c.typed;
+  }
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
 }

@@ -19,9 +19,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "core/textfiles.h"
+#include "platform/db/rowset.h"
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
 #include "registers/studentlookup.h"
@@ -615,4 +617,170 @@ TEST_F(StudentFormTest, TheTranscriptNameLookUpFillsTheTranscriptForm) {
   ASSERT_EQ(grid->model()->rowCount(), 1);  // the other unit's pupil is not listed
   click(look, "btnOK");
   EXPECT_EQ(textOf(entrada, "MKRGM"), "00001");
+}
+
+// What the boxes hold is checked before anything is drawn or written: a
+// day that does not exist, or a value a drop-down does not offer, is refused
+// naming the box; the roll number is stored with two digits and an emptied
+// "Cumpre 9 anos?" stores "N".
+TEST_F(StudentFormTest, TypedValuesAreCheckedBeforeTheSave) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    QString message;  // empty: saved
+  } cases[] = {
+      {"Ed_SERIE", "9X", uxa::core::invalidChoiceMessage(QString::fromUtf8("Série"), "9X")},  // another unit's
+      {"Ed_9ANOS", "X", uxa::core::invalidChoiceMessage("Cumpre 9 anos?", "X")},
+      {"Ed_TURMA", "Z", uxa::core::invalidChoiceMessage("Turma", "Z")},
+      {"Ed_NCHAMADA", "61", uxa::core::invalidChoiceMessage(QString::fromUtf8("Número"), "61")},
+      {"Ed_ESTADO", "XX", uxa::core::invalidChoiceMessage("Estado", "XX")},
+      {"Ed_NASCIMENTO", "31/02/2019", uxa::core::invalidDateMessage("Nascimento", "31/02/2019")},
+      {"Ed_DATTRAN", "00/13/2020", uxa::core::invalidDateMessage("Data de Transf.", "00/13/2020")},
+  };
+  TFrm_CadAluno_Unit* f = openRegister();
+  for (const Case& c : cases) {
+    messages.clear();
+    click(f, "BtnNovo");
+    setText(f, "Ed_NOME", "RECUSADO");
+    setText(f, "Ed_SERIE", "1S");
+    setText(f, "Ed_NCHAMADA", "07");
+    setText(f, c.box, QString::fromLatin1(c.typed));
+    click(f, "BtnGravar");
+    EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.box;
+    EXPECT_EQ(f->mode(), EntryMode::Inserting) << c.box;  // as typed, on screen
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADALU").toInt(), 0) << c.box;
+    EXPECT_EQ(scalar("SELECT GERULTMAT FROM UXADGER").toInt(), 0) << c.box;  // no number drawn
+    click(f, "BtnCancelar");
+  }
+
+  messages.clear();
+  click(f, "BtnNovo");
+  setText(f, "Ed_NOME", "ACEITO");
+  setText(f, "Ed_SERIE", "1s");
+  setText(f, "Ed_NCHAMADA", "7");
+  setText(f, "Ed_9ANOS", "");
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{"RM:00001 foi gravado com sucesso."});
+  EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISNUMCHA FROM UXADHIS"), QStringList{"1S|07"});
+  EXPECT_EQ(scalar("SELECT ALUNUM9S FROM UXADALU").toString(), "N");
+
+  // A stored birth date is never erased by a typo.
+  messages.clear();
+  exec("UPDATE UXADALU SET ALUDATNAS = '2015-03-05'");
+  locate(f, "1");
+  setText(f, "Ed_NASCIMENTO", "31/02/2015");
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{uxa::core::invalidDateMessage("Nascimento", "31/02/2015")});
+  EXPECT_EQ(scalar("SELECT ALUDATNAS FROM UXADALU").toDateTime().date(), QDate(2015, 3, 5));
+}
+
+TEST_F(StudentFormTest, NewStartsOnTheFirstFieldAndLeavingWithChangesAsks) {
+  store("FULANO");
+  QPointer<TFrm_CadAluno_Unit> f = openRegister();
+  f->show();
+  QApplication::setActiveWindow(f);
+  child(f, "BtnNovo")->setFocus();
+  click(f, "BtnNovo");
+  QWidget* serie = child(f, "Ed_SERIE");
+  EXPECT_TRUE(QApplication::focusWidget() == serie || serie->isAncestorOf(QApplication::focusWidget()));
+  click(f, "BtnCancelar");
+
+  // A pupil shown but not changed closes without a question.
+  locate(f, "1");
+  EXPECT_FALSE(f->hasUnsavedChanges());
+  setText(f, "Ed_NOME", "FULANO DE TAL");
+  EXPECT_TRUE(f->hasUnsavedChanges());
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No, uxa::MsgAnswer::No};
+  QTest::keyClick(child(f, "Ed_NOME"), Qt::Key_Escape);
+  f->close();
+  ASSERT_FALSE(f.isNull());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(messages.texts(), QStringList({uxa::core::unsavedChangesQuestion(), uxa::core::unsavedChangesQuestion()}));
+  messages.clear();
+  f->close();
+  EXPECT_FALSE(!f.isNull() && f->isVisible());
+  EXPECT_EQ(messages.texts(), QStringList{uxa::core::unsavedChangesQuestion()});
+  EXPECT_EQ(scalar("SELECT ALUNOMALU FROM UXADALU").toString(), "FULANO");
+}
+
+TEST_F(StudentFormTest, LookUpsIgnoreCaseAndAccentsAndTakeWildcardsAsTyped) {
+  store(QString::fromUtf8("MARIA DA CONCEIÇÃO"));
+  store("ANA 100% SILVA");
+  store("ANA_B");
+  store("ANABELA");
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00050', 'CONCEIÇÃO OUTRA')");
+  struct Case {
+    const char* typed;
+    bool anywhere;
+    QStringList found;
+  } cases[] = {
+      {"maria da conceicao", false, {"00001"}},
+      {"conceicao", true, {"00001"}},
+      {"conceicao", false, {}},
+      {"ANA 100%", false, {"00002"}},
+      {"ANA 1%", false, {}},
+      {"ANA_", false, {"00003"}},
+      {"%SILVA", false, {}},
+  };
+  uxa::db::RowSet rows;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(searchStudents(rows, tdb.db(), "01", QString::fromUtf8(c.typed), c.anywhere));
+    QStringList found;
+    for (int i = 0; i < rows.rowCount(); ++i) found << rows.valueAt(i, "ALUNUMMAT").toString().trimmed();
+    EXPECT_EQ(found, c.found) << c.typed << " " << c.anywhere;
+    if (c.anywhere) continue;
+    ASSERT_TRUE(searchStudentNames(rows, tdb.db(), "01", QString::fromUtf8(c.typed)));
+    found.clear();
+    for (int i = 0; i < rows.rowCount(); ++i) found << rows.valueAt(i, "ALUNUMMAT").toString().trimmed();
+    EXPECT_EQ(found, c.found) << "transcript look-up: " << c.typed;
+  }
+
+  // In the register's look-up the focus stays in the box after the search;
+  // the Down arrow moves to the grid.
+  TFrm_CadAluno_Unit* f = openRegister();
+  runner.driver = [&](QDialog* d) {
+    d->show();
+    QApplication::setActiveWindow(d);
+    auto* nome = child<QLineEdit>(d, "EdNome");
+    nome->setFocus();
+    typeText(nome, "conceicao");
+    QTest::keyClick(nome, Qt::Key_Return);
+    auto* grid = child<QTableView>(d, "DBGrid1");
+    EXPECT_EQ(grid->model()->rowCount(), 0);  // the name does not begin so
+    typeText(nome, "conceicao");
+    child<QCheckBox>(d, "CBSobrenome")->setChecked(true);
+    click(d, "BtnLocalizar");
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), nome);
+    QTest::keyClick(nome, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Return);
+  };
+  click(f, "BtnLocalizar");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), QString::fromUtf8("MARIA DA CONCEIÇÃO"));
+}
+
+// Enter leaves each drop-down of the register as it leaves a text box, with
+// what was typed.
+TEST_F(StudentFormTest, EnterLeavesEveryDropDownWithTheTypedText) {
+  TFrm_CadAluno_Unit* f = openRegister();
+  f->show();
+  QApplication::setActiveWindow(f);
+  click(f, "BtnNovo");
+  struct Case {
+    const char* box;
+    const char* typed;
+  } cases[] = {{"Ed_SERIE", "2S"}, {"Ed_TURMA", "B"},   {"Ed_NCHAMADA", "12"}, {"Ed_PERIODO", "V"},
+               {"Ed_SEXO", "F"},   {"Ed_ESTADO", "SP"}, {"Ed_9ANOS", "S"}};
+  for (const Case& c : cases) {
+    auto* box = child<QComboBox>(f, c.box);
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_TRUE(now && now != box && !box->isAncestorOf(now)) << c.box;
+    EXPECT_EQ(box->currentText(), QString::fromLatin1(c.typed)) << c.box;
+  }
 }
