@@ -23,6 +23,7 @@
 #include "core/auditlog.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "platform/files/files.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -531,9 +532,10 @@ void TFrm_CadAluno_Unit::showPhoto(const QString& rgm) {
   if (!rgm.isEmpty()) {
     // The photographs' folder: the first line of pathfoto.txt, joined to the
     // file name as it is written there.
-    const auto lines = uxa::core::readTextFile(scope().filePath(QStringLiteral("pathfoto.txt")));
-    if (lines && !lines->isEmpty() && !lines->first().trimmed().isEmpty()) {
-      const QString folder = lines->first().trimmed();
+    // Only the first line is read, however large the file.
+    const QString folder =
+        uxa::core::decodeWindows1252(uxa::readFirstLine(scope().filePath(QStringLiteral("pathfoto.txt")))).trimmed();
+    if (!folder.isEmpty()) {
       const QString name = QStringLiteral("F") + rgm + QStringLiteral(".jpg");
       if (!tryFile(folder + name)) tryFile(QDir(folder).filePath(name));
     }

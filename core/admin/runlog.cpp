@@ -176,7 +176,8 @@ bool Tfrm_cons_log::imprimir() {
   QStringList lines;
   const QString text = memo_->toPlainText();
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
-  return print::showDocument(print::Printable::text(runLogDocument(lines)), print::ShowMode::Print, this);
+  // The same preview as every other print: the user prints or saves a PDF from it.
+  return print::showDocument(print::Printable::text(runLogDocument(lines)), print::ShowMode::Preview, this);
 }
 
 }  // namespace uxa::core

@@ -89,9 +89,12 @@ TEST_F(RunLogTest, ConsultShowsTheRunsAndPrintingPrintsTheMemo) {
   EXPECT_FALSE(print->isHidden());
   print->click();
   EXPECT_TRUE(print->isHidden());
-  ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0].pageText(0), "ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO\n" + QString(55, '-'));
-  EXPECT_TRUE(runner.previews.empty());  // printed without a preview
+  // The same preview as every other print, holding the memo's lines.
+  EXPECT_TRUE(printed.empty());
+  ASSERT_EQ(runner.previews.size(), 1u);
+  QStringList texts;
+  for (const auto& item : runner.previews[0].pages.at(0).items) texts << item.text;
+  EXPECT_TRUE(texts.join('\n').contains("ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO")) << texts.join('|').toStdString();
   // Another user with no runs: the memo is empty.
   users->setCurrentText("PROF UM");
   EXPECT_TRUE(f->consultar());
