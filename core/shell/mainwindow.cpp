@@ -1,5 +1,7 @@
 #include "core/shell/mainwindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -21,6 +24,7 @@
 
 #include "core/shell/context.h"
 #include "core/shell/login.h"
+#include "core/shell/look.h"
 #include "core/shell/programs.h"
 #include "core/shell/startup.h"
 #include "platform/db/connection.h"
@@ -53,7 +57,7 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  auto* strip = new QWidget(central);
+  auto* strip = strip_ = new QWidget(central);
   strip->setObjectName(QStringLiteral("ScrollBox1"));
   strip->setFixedHeight(31);
   buildToolbar(strip);
@@ -103,8 +107,25 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
   memolog_->setObjectName(QStringLiteral("memolog"));
   memolog_->hide();
 
+  dock_ = new QScrollArea(central);
+  dock_->setObjectName(QStringLiteral("dock"));
+  dock_->setFrameShape(QFrame::NoFrame);
+  dock_->setWidgetResizable(false);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("dockPage"));
+  applyFormLook(page);
+  dock_->setWidget(page);
+  applyFormLook(dock_->viewport());
+  dock_->hide();
+  central->installEventFilter(this);
+
   setCentralWidget(central);
   buildMenu();
+  auto* f10 = new QAction(this);
+  f10->setObjectName(QStringLiteral("menuKey"));
+  f10->setShortcut(Qt::Key_F10);
+  connect(f10, &QAction::triggered, this, &TMENU_REL::openMenuBar);
+  addAction(f10);
 
   connect(year_, &QComboBox::currentTextChanged, this, &TMENU_REL::yearChanged);
   setTitleSink([this](const QString& t) { setTitle(t); });
@@ -165,7 +186,7 @@ void TMENU_REL::buildMenu() {
   // The top menus in their order; "Listas" and "Finalizar" are entries of the bar itself.
   for (const QString& top : menuBarOrder()) {
     if (top == QLatin1String("Listas") || top == QLatin1String("Finalizar")) continue;
-    QMenu* m = new QMenu(top, bar);
+    QMenu* m = new QMenu(menuTitle(top), bar);
     m->setObjectName(top);
     menus_.insert(top, m);
   }
@@ -179,7 +200,7 @@ void TMENU_REL::buildMenu() {
       for (int k = 1; k < path.size() && menu; ++k) {
         const QString key = path.mid(0, k + 1).join(QLatin1Char('/'));
         if (!menus_.contains(key)) {
-          QMenu* sub = menu->addMenu(path[k]);
+          QMenu* sub = menu->addMenu(menuTitle(path[k]));
           sub->setObjectName(path[k]);
           menus_.insert(key, sub);
         }
@@ -203,6 +224,7 @@ void TMENU_REL::buildMenu() {
       if (entry.separatorBefore) menu->addSeparator();
       menu->addAction(action);
     } else {
+      action->setText(menuTitle(entry.caption));
       barEntries.insert(entry.caption, action);
     }
     if (!entry.toolButton.isEmpty()) {
@@ -218,6 +240,20 @@ void TMENU_REL::buildMenu() {
       bar->addMenu(m);
     else if (QAction* a = barEntries.value(top))
       bar->addAction(a);
+  }
+  showFilledMenus();
+}
+
+void TMENU_REL::showFilledMenus() {
+  // Deepest first, so that a menu holding only empty sub-menus hides too.
+  QList<QMenu*> menus = menus_.values();
+  std::sort(menus.begin(), menus.end(), [this](QMenu* a, QMenu* b) {
+    return menus_.key(a).count(QLatin1Char('/')) > menus_.key(b).count(QLatin1Char('/'));
+  });
+  for (QMenu* m : menus) {
+    bool filled = false;
+    for (QAction* a : m->actions()) filled = filled || (a->isVisible() && !a->isSeparator());
+    m->menuAction()->setVisible(filled);
   }
 }
 
@@ -328,6 +364,7 @@ void TMENU_REL::setSchoolModel(int model) {
   if (model == 3)
     if (QAction* a = actions_.value(QStringLiteral("dochCN")))
       a->setVisible(a->property("available").toBool());
+  showFilledMenus();
 }
 
 void TMENU_REL::setYearEditable(bool editable) { year_->setEnabled(editable); }
@@ -364,10 +401,10 @@ void TMENU_REL::runEntry(const MenuEntry& entry) {
     case OpenWay::Direct: {
       DockFrame frame;
       frame.owner = this;
-      frame.left = 2;
-      frame.top = titulo_->mapToGlobal(QPoint(0, 0)).y() + 70;
-      frame.height = height();
+      frame.area = dock_;
+      frame.setBusy = [this](bool busy) { setBusy(busy); };
       setDockFrame(frame);
+      placeDock();
       openEntry(entry, this);
       // The school-unit form may have rewritten the letterhead.
       if (context().timbre != shownTimbre_) showLetterhead();
@@ -407,8 +444,39 @@ void TMENU_REL::runRepair() {
     showError(error.startsWith(QLatin1String("erro arq")) ? error : QStringLiteral("erro ao conectar"));
 }
 
+void TMENU_REL::placeDock() {
+  QWidget* central = centralWidget();
+  if (central->layout()) central->layout()->activate();
+  const int top = titulo_->y() + 70;
+  const int bar = dock_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  dock_->setGeometry(2, top, qMin(790 + bar, qMax(central->width() - 2, 0)), qMax(central->height() - top, 0));
+  fitDockedForms();
+}
+
+bool TMENU_REL::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) placeDock();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMENU_REL::setBusy(bool busy) {
+  busy_ = busy;
+  menuBar()->setEnabled(!busy);
+  strip_->setEnabled(!busy);
+  titulo_->setEnabled(!busy);
+}
+
+void TMENU_REL::openMenuBar() {
+  if (busy_) return;
+  for (QAction* a : menuBar()->actions())
+    if (a->isVisible() && a->isEnabled() && a->menu()) {
+      menuBar()->setActiveAction(a);
+      return;
+    }
+}
+
 void TMENU_REL::mouseMoveEvent(QMouseEvent* event) {
-  setTitle(kMainTitle);
+  // While a form is open its program's title stays.
+  if (!busy_) setTitle(kMainTitle);
   QMainWindow::mouseMoveEvent(event);
 }
 

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QTextEdit;
 class QToolButton;
 
@@ -52,6 +53,8 @@ class TMENU_REL : public QMainWindow {
   QAction* menuAction(const QString& item) const { return actions_.value(item); }
   QToolButton* toolButton(const QString& name) const { return toolButtons_.value(name); }
   QString title() const;
+  // The area where program forms are docked.
+  QScrollArea* dockArea() const { return dock_; }
   bool shutdownDone() const { return shutdownDone_; }
   // The error of the connection at start, if any.
   QString connectionError() const { return connectionError_; }
@@ -61,16 +64,26 @@ class TMENU_REL : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildMenu();
   void buildToolbar(QWidget* strip);
+  // A menu shows only while it holds a visible entry.
+  void showFilledMenus();
   void runEntry(const MenuEntry& entry);
   void runRepair();
   void shutdown();
   void setTitle(const QString& text);
   void yearChanged();
   void showLetterhead();
+  // Places the dock of program forms in the client area: left 2, title
+  // strip + 70, 790 wide (plus its scroll bar), down to the window's bottom.
+  void placeDock();
+  // The menu, toolbar and title strip are inactive while a form is open.
+  void setBusy(bool busy);
+  // Opens the menu bar's first menu (F10).
+  void openMenuBar();
 
   QString workDir_;
   QLabel* lmem_ = nullptr;
@@ -81,6 +94,9 @@ class TMENU_REL : public QMainWindow {
   QTextEdit* timbre_ = nullptr;
   QPlainTextEdit* memolog_ = nullptr;
   QWidget* titulo_ = nullptr;
+  QWidget* strip_ = nullptr;
+  QScrollArea* dock_ = nullptr;
+  bool busy_ = false;
   QMap<QString, QAction*> actions_;
   QMap<QString, QToolButton*> toolButtons_;
   QMap<QString, QMenu*> menus_;

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 
 #include "core/shell/context.h"
+#include "core/shell/look.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -162,6 +165,23 @@ QStringList menuBarOrder() {
           QStringLiteral("Documentos"), QStringLiteral("Utilitários"), QStringLiteral("Finalizar")};
 }
 
+QString menuTitle(const QString& menu) {
+  static const QMap<QString, QString> titles = {
+      {QStringLiteral("Secretaria"), QStringLiteral("&Secretaria")},
+      {QStringLiteral("Cadastros"), QStringLiteral("&Cadastros")},
+      {QStringLiteral("Listas"), QStringLiteral("&Listas")},
+      {QStringLiteral("Documentos"), QStringLiteral("&Documentos")},
+      {QStringLiteral("Utilitários"), QStringLiteral("&Utilitários")},
+      {QStringLiteral("Finalizar"), QStringLiteral("&Finalizar")},
+      {QStringLiteral("Histórico"), QStringLiteral("&Histórico")},
+      {QStringLiteral("Boletim Escolar"), QStringLiteral("&Boletim Escolar")},
+      {QStringLiteral("Requerimento de Matrícula"), QStringLiteral("&Requerimento de Matrícula")},
+      {QStringLiteral("Lençol"), QStringLiteral("&Lençol")},
+      {QStringLiteral("Declarações"), QStringLiteral("D&eclarações")},
+  };
+  return titles.value(menu, menu);
+}
+
 QStringList toolbarOrder() {
   return {QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton6"), QStringLiteral("sbRGA"),
           QStringLiteral("SB3"),          QStringLiteral("SB4"),          QStringLiteral("SB5"),
@@ -213,14 +233,67 @@ namespace {
 
 DockFrame g_dock;
 std::function<void(const QString&)> g_titleSink;
+constexpr int kDockedWidth = 790;
 
 void setTitle(const QString& text) {
   if (g_titleSink) g_titleSink(text);
 }
 
+// The docked forms, the innermost last: a form opened from a docked form
+// covers it until it closes.
+QList<QPointer<QDialog>> g_docked;
+
+void fitDocked(QScrollArea* area) {
+  QWidget* page = area->widget();
+  if (!page) return;
+  int height = area->viewport()->height();
+  for (const QPointer<QDialog>& f : g_docked)
+    if (f) height = qMax(height, qMax(f->minimumSizeHint().height(), f->minimumHeight()));
+  page->resize(kDockedWidth, height);
+  for (const QPointer<QDialog>& f : g_docked)
+    if (f) f->setGeometry(0, 0, kDockedWidth, height);
+}
+
+// Runs `form` inside the dock area until it closes; the form under it (if
+// any) and the main window's menu, toolbar and title strip are inactive
+// meanwhile.
+void runDocked(QDialog* form) {
+  QScrollArea* area = g_dock.area;
+  QPointer<QDialog> under = g_docked.isEmpty() ? nullptr : g_docked.last();
+  form->setParent(area->widget(), Qt::Widget | Qt::FramelessWindowHint);
+  g_docked << QPointer<QDialog>(form);
+  if (under) under->setEnabled(false);
+  if (g_docked.size() == 1 && g_dock.setBusy) g_dock.setBusy(true);
+  area->show();
+  fitDocked(area);
+  area->ensureVisible(0, 0);
+  // The first box of the form takes the focus once it shows.
+  QTimer::singleShot(0, form, [form] {
+    if (form->isAncestorOf(QApplication::focusWidget())) return;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+      if (form->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+        w->setFocus(Qt::TabFocusReason);
+        return;
+      }
+  });
+  uxa::runModal(form);
+  g_docked.removeAll(QPointer<QDialog>(form));
+  g_docked.removeAll(QPointer<QDialog>());
+  if (under) under->setEnabled(true);
+  if (g_docked.isEmpty()) {
+    area->hide();
+    if (g_dock.setBusy) g_dock.setBusy(false);
+  } else {
+    fitDocked(area);
+  }
+}
+
 }  // namespace
 
 void setDockFrame(const DockFrame& frame) { g_dock = frame; }
+void fitDockedForms() {
+  if (g_dock.area) fitDocked(g_dock.area);
+}
 const DockFrame& dockFrame() { return g_dock; }
 void setTitleSink(std::function<void(const QString&)> sink) { g_titleSink = std::move(sink); }
 
@@ -237,23 +310,17 @@ bool exibeForm(QDialog* form, int number) {
     delete form;
     return false;
   }
-  form->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  form->setWindowState(Qt::WindowNoState);
-  form->setWindowModality(Qt::ApplicationModal);
-  QPalette pal = form->palette();
-  pal.setColor(QPalette::Window, QColor(0xBF, 0xBF, 0xBF));
-  form->setPalette(pal);
-  form->setAutoFillBackground(true);
-  const DockFrame& dock = dockFrame();
-  int left = dock.left, top = dock.top, height = dock.height;
-  if (dock.owner) {
-    const QRect frame = dock.owner->frameGeometry();
-    left += frame.left();
-    if (height <= 0) height = frame.height();
-  }
-  form->setGeometry(left, top, 790, height > 0 ? height : 600);
+  applyFormLook(form);
   QPointer<QDialog> guard(form);
-  uxa::runModal(form);
+  if (g_dock.area) {
+    runDocked(form);
+  } else {
+    form->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    form->setWindowState(Qt::WindowNoState);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->setGeometry(2, 70, 790, 600);
+    uxa::runModal(form);
+  }
   // The form frees itself when it closes: free it now, so that its form
   // variable is empty as soon as the modal run is over.
   if (guard && !guard->isVisible()) delete guard.data();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+class QScrollArea;
+
 #include "core/scope.h"
 
 namespace uxa::core {
@@ -88,6 +90,9 @@ struct MenuEntry {
 const QList<MenuEntry>& menuTable();
 // The top-level menus in order.
 QStringList menuBarOrder();
+// The caption of a menu of the bar or a sub-menu, with its underlined
+// letter ("&Secretaria"); Alt and that letter open it.
+QString menuTitle(const QString& menu);
 // The toolbar buttons, left to right.
 QStringList toolbarOrder();
 // The form class an entry opens for a school model ("" when none).
@@ -115,18 +120,26 @@ bool verificaAcesso(const QString& code);
 // ---------------------------------------------------------------------------
 // Showing program forms
 
-// Where forms are docked: the main window's title bar.
+// Where forms are docked: a scrolling area inside the main window's client
+// area (left 2, title strip + 70, width 790, down to the bottom of the
+// window). A docked form becomes a child of the area's page, 790 wide and as
+// tall as the space left (taller when its contents need it: the area then
+// scrolls). While a form is open the menu, toolbar and title strip stay
+// visible and inactive (`setBusy`). Without an area (no main window) a form
+// is shown as a window of its own.
 struct DockFrame {
-  QWidget* owner = nullptr;  // the main window
-  int left = 2;
-  int top = 0;               // top of the title bar plus 70, in screen coordinates
-  int height = 0;            // the main window's height
+  QWidget* owner = nullptr;         // the main window
+  QScrollArea* area = nullptr;      // its page holds the docked forms
+  std::function<void(bool busy)> setBusy;
 };
 void setDockFrame(const DockFrame& frame);
 const DockFrame& dockFrame();
+// Fits the docked forms to the dock area's size (after the window resized).
+void fitDockedForms();
 
 // Shows a created program form: refuses it with an empty year or without the
-// right (freeing it), otherwise shows it modally, docked. Returns true when shown.
+// right (freeing it), otherwise shows it modally, docked, and returns after it
+// closed. Returns true when shown.
 // `setTitle` receives the title line ("Corva" + number + "-" + caption).
 bool exibeForm(QDialog* form, int number);
 // Creates the form of `className` (when its variable is empty) and shows it.

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -503,4 +507,189 @@ TEST_F(ShellTest, LetterheadIsLoadedCentred) {
   EXPECT_EQ(timbre->toPlainText().trimmed(), QStringLiteral("Colégio Modelo\nRua A, 1"));
   EXPECT_EQ(timbre->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_FALSE(context().timbre.isEmpty());
+}
+
+namespace {
+
+// A program form whose contents need `height` pixels.
+class TallForm : public ProgramForm {
+ public:
+  TallForm(QWidget* owner, int height) : ProgramForm(owner) {
+    setWindowTitle(QStringLiteral("Alta"));
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("primeiro"));
+    setMinimumHeight(height);
+  }
+};
+
+QPoint placeIn(QWidget* w, QWidget* window) { return w->mapTo(window, QPoint(0, 0)); }
+
+}  // namespace
+
+TEST_F(ShellTest, ProgramFormsSitInsideTheMainWindowWhichStaysVisibleAndInactive) {
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  FormRegistry::instance().add("Tcad_mat", "cad_mat", [](QWidget* owner) { return new TallForm(owner, 300); });
+  FormRegistry::instance().add("TFrm_Cadastro_Area_Unit", "Frm_Cadastro_Area_Unit",
+                               [](QWidget* owner) { return new TallForm(owner, 900); });
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  w->resize(1024, 768);
+  w->show();
+  QApplication::processEvents();
+  QWidget* title = w->findChild<QWidget*>("Ptitulo");
+  const int top = placeIn(title, w.get()).y() + 70;
+  const int bottom = placeIn(w->centralWidget(), w.get()).y() + w->centralWidget()->height();
+
+  struct Seen {
+    bool window = true, menuOn = true, toolbarOn = true, titleOn = true, shown = false;
+    QPoint at;
+    QSize size;
+    int scrollRange = -1;
+    QString title;
+  };
+  QMap<QString, Seen> seen;
+  runner.driver = [&](QDialog* d) {
+    QApplication::processEvents();
+    Seen s;
+    s.window = d->isWindow();
+    s.at = placeIn(d, w.get());
+    s.size = d->size();
+    s.menuOn = w->menuBar()->isEnabled() && w->menuBar()->isVisible();
+    s.toolbarOn = w->toolButton("SB9")->isEnabled();
+    s.titleOn = title->isEnabled();
+    s.shown = w->menuBar()->isVisible() && title->isVisible() && w->toolButton("SB9")->isVisible();
+    s.scrollRange = w->dockArea()->verticalScrollBar()->maximum();
+    s.title = w->title();
+    seen.insert(d->objectName(), s);
+  };
+  w->menuAction("cad10")->trigger();  // fits the space left
+  w->menuAction("cad07")->trigger();  // taller than the space left: the area scrolls
+  w->resize(1024, 400);
+  QApplication::processEvents();
+  w->menuAction("cad05")->trigger();  // a small window: the form keeps its height and scrolls
+
+  for (const char* name : {"Frm_PARAMETROS_Unit", "Frm_Cadastro_Area_Unit", "cad_mat"}) {
+    ASSERT_TRUE(seen.contains(name)) << name;
+    const Seen& s = seen[name];
+    EXPECT_FALSE(s.window) << name;
+    EXPECT_EQ(s.at, QPoint(2, top)) << name;
+    EXPECT_EQ(s.size.width(), 790) << name;
+    EXPECT_FALSE(s.menuOn) << name;
+    EXPECT_FALSE(s.toolbarOn) << name;
+    EXPECT_FALSE(s.titleOn) << name;
+    EXPECT_TRUE(s.shown) << name;
+  }
+  EXPECT_EQ(seen["Frm_PARAMETROS_Unit"].size.height(), bottom - top);
+  EXPECT_EQ(seen["Frm_PARAMETROS_Unit"].scrollRange, 0);
+  EXPECT_EQ(seen["Frm_PARAMETROS_Unit"].title, "Corva030-Parametros");
+  EXPECT_EQ(seen["Frm_Cadastro_Area_Unit"].size.height(), 900);
+  EXPECT_GT(seen["Frm_Cadastro_Area_Unit"].scrollRange, 0);
+  EXPECT_EQ(seen["cad_mat"].size.height(), 300);
+  EXPECT_GT(seen["cad_mat"].scrollRange, 0);
+  // Closed: everything is active again and the area is empty.
+  EXPECT_TRUE(w->menuBar()->isEnabled());
+  EXPECT_TRUE(w->toolButton("SB9")->isEnabled() || !w->menuAction("sec10")->property("available").toBool());
+  EXPECT_TRUE(title->isEnabled());
+  EXPECT_FALSE(w->dockArea()->isVisible());
+  EXPECT_TRUE(FormRegistry::instance().variable("Tcad_mat").isNull());
+}
+
+TEST_F(ShellTest, AFormOpenedFromADockedFormCoversItUntilItCloses) {
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  registerDummy("Tentra_gra", "entra_gra", "Grade Curricular");
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  w->resize(1024, 768);
+  w->show();
+  QPointer<QDialog> outer;
+  bool outerActiveUnder = true, innerDocked = false, outerBackAfter = false;
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() == "Frm_PARAMETROS_Unit") {
+      outer = d;
+      abrePrograma(10, "Tentra_gra");
+      outerBackAfter = d->isEnabled() && d->isVisible() && !w->menuBar()->isEnabled();
+    } else {
+      outerActiveUnder = outer && outer->isEnabled();
+      innerDocked = !d->isWindow() && placeIn(d, w.get()) == placeIn(outer, w.get());
+    }
+  };
+  w->menuAction("cad10")->trigger();
+  EXPECT_EQ(runner.shown, (QStringList{"Frm_PARAMETROS_Unit", "entra_gra"}));
+  EXPECT_FALSE(outerActiveUnder);
+  EXPECT_TRUE(innerDocked);
+  EXPECT_TRUE(outerBackAfter);
+  EXPECT_TRUE(w->menuBar()->isEnabled());
+}
+
+TEST_F(ShellTest, EveryMenuOpensFromTheKeyboard) {
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  registerDummy("Tfrm_face", "frm_face", "Listas");
+  registerDummy("Trel_hist_mod4", "rel_hist_mod4");
+  auto w = start();
+  w->resize(1024, 768);
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  QMenuBar* bar = w->menuBar();
+  // Each visible menu of the bar and of its sub-menus has its own underlined letter.
+  std::function<void(QWidget*, const QList<QAction*>&)> checkLetters = [&](QWidget* owner, const QList<QAction*>& actions) {
+    QSet<QChar> letters;
+    for (QAction* a : actions) {
+      if (!a->isVisible() || a->isSeparator()) continue;
+      if (!a->menu() && owner != bar) continue;  // numbered entries are reached with the arrows
+      const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+      EXPECT_FALSE(mnemonic.isEmpty()) << a->text().toStdString();
+      const QChar letter = a->text().at(a->text().indexOf('&') + 1).toUpper();
+      EXPECT_FALSE(letters.contains(letter)) << a->text().toStdString();
+      letters.insert(letter);
+      if (a->menu()) checkLetters(a->menu(), a->menu()->actions());
+    }
+  };
+  checkLetters(bar, bar->actions());
+
+  // Alt and a letter open their menu; F10 opens the first menu.
+  QTest::keyClick(w.get(), Qt::Key_D, Qt::AltModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->objectName(), "Documentos");
+  popup->close();
+  bar->setActiveAction(nullptr);
+  QApplication::setActiveWindow(w.get());  // closing a pop-up leaves no active window offscreen
+  QTest::keyClick(w.get(), Qt::Key_F10);
+  ASSERT_NE(bar->activeAction(), nullptr);
+  EXPECT_EQ(bar->activeAction()->menu()->objectName(), "Secretaria");
+  popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  popup->close();
+  bar->setActiveAction(nullptr);
+  QApplication::setActiveWindow(w.get());
+  QTest::keyClick(w.get(), Qt::Key_D, Qt::AltModifier);
+  popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  // In the open menu the sub-menu's letter opens it.
+  QTest::keyClick(popup, Qt::Key_H);
+  QWidget* sub = QApplication::activePopupWidget();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->objectName(), QStringLiteral("Histórico"));
+  while (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+}
+
+TEST_F(ShellTest, SubMenusWithoutAVisibleEntryAreHidden) {
+  registerDummy("Trel_hist_mod4", "rel_hist_mod4");
+  registerDummy("Trel_his_normal_ujo", "rel_his_normal_ujo");
+  auto w = start();
+  auto menuShown = [&](const char* name) { return w->findChild<QMenu*>(name)->menuAction()->isVisible(); };
+  EXPECT_TRUE(menuShown("Documentos"));
+  EXPECT_TRUE(menuShown("Histórico"));
+  EXPECT_FALSE(menuShown("Lençol"));
+  EXPECT_FALSE(menuShown("Declarações"));
+  EXPECT_FALSE(menuShown("Cadastros"));
+  EXPECT_TRUE(menuShown("Utilitários"));  // "Manutenção (Campos/dados)" needs no form
+
+  // A sub-menu whose only entry shows for one school model.
+  FormRegistry::instance().clear();
+  registerDummy("Trel_his_normal_ujo", "rel_his_normal_ujo");
+  auto w3 = start();
+  EXPECT_FALSE(w3->findChild<QMenu*>("Histórico")->menuAction()->isVisible());
+  login(*w3, "3", {"ABC"});
+  EXPECT_TRUE(w3->findChild<QMenu*>("Histórico")->menuAction()->isVisible());
 }
