@@ -75,7 +75,7 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
     auto* form = new QFormLayout(page);
     for (const FieldRow& f : fields) {
       const QString column = QString::fromLatin1(f.column);
-      QLineEdit* e = f.kind == FieldKind::Date ? newDateEdit(column, page) : new QLineEdit(page);
+      QLineEdit* e = f.kind == FieldKind::Date ? newDateBox(column, page) : new QLineEdit(page);
       e->setObjectName(column);
       if (column.contains(QLatin1String("MAIL")))
         forceLowerCase(e);

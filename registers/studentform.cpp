@@ -36,8 +36,6 @@ namespace uxa::registers {
 
 namespace {
 
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-
 QComboBox* newCombo(const QString& name, const QStringList& items, int maxLength, QWidget* parent) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
@@ -211,8 +209,8 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
                             QStringLiteral("D - Desconto"), QStringLiteral("F - Filho de Professor"),
                             QStringLiteral("S - Seguro Escola"), QStringLiteral("T - Transferido")});
   tipoMatricula_->setCurrentIndex(-1);
-  dataMatricula_ = newDateEdit(QStringLiteral("Ed_DATMAT"), matricula);
-  dataTransf_ = newDateEdit(QStringLiteral("Ed_DATTRAN"), matricula);
+  dataMatricula_ = newDateBox(QStringLiteral("Ed_DATMAT"), matricula);
+  dataTransf_ = newDateBox(QStringLiteral("Ed_DATTRAN"), matricula);
   btnGravar_ = newButton(QStringLiteral("Gravar"), "BtnGravar", matricula);
   btnCancelar_ = newButton(QStringLiteral("Cancelar"), "BtnCancelar", matricula);
   place(mg, matricula,
@@ -242,10 +240,10 @@ void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
   nacionalidade_ = newEdit(QStringLiteral("Ed_NACIONALIDADE"), 15, pessoais);
   naturalidade_ = newEdit(QStringLiteral("Ed_NATURALIDADE"), 25, pessoais);
   estado_ = newCombo(QStringLiteral("Ed_ESTADO"), choiceValues(QStringLiteral("ALUTIPEST")), 2, pessoais);
-  nascimento_ = newDateEdit(QStringLiteral("Ed_NASCIMENTO"), pessoais);
-  dataEntrada_ = newDateEdit(QStringLiteral("Ed_DATENT"), pessoais);
+  nascimento_ = newDateBox(QStringLiteral("Ed_NASCIMENTO"), pessoais);
+  dataEntrada_ = newDateBox(QStringLiteral("Ed_DATENT"), pessoais);
   rg_ = newEdit(QStringLiteral("Ed_RG"), 14, pessoais);
-  expRg_ = newDateEdit(QStringLiteral("Ed_EXPRG"), pessoais);
+  expRg_ = newDateBox(QStringLiteral("Ed_EXPRG"), pessoais);
   ra_ = newEdit(QStringLiteral("Ed_RA"), 20, pessoais);
   certidao_ = newEdit(QStringLiteral("Ed_CERTIDAO"), 40, pessoais);
   livro_ = newEdit(QStringLiteral("Ed_LIVRO"), 6, pessoais);
@@ -386,34 +384,31 @@ void TFrm_CadAluno_Unit::connectActions() {
 
 void TFrm_CadAluno_Unit::setBrowse() {
   localizar_->setEnabled(true);
-  QPalette pal = localizar_->palette();
-  pal.setColor(QPalette::Base, palette().color(QPalette::Base));
-  localizar_->setPalette(pal);
-  localizar_->setAutoFillBackground(false);
   btnLocalizar_->setEnabled(true);
   btnNovo_->setEnabled(true);
   btnGravar_->setEnabled(false);
   btIr_->setEnabled(false);
-  pnMatricula_->setEnabled(false);
-  pnPessoais_->setEnabled(false);
+  // Only the inputs lock: the captions stay readable.
+  uxa::core::setInputsEnabled(pnMatricula_, false);
+  uxa::core::setInputsEnabled(pnPessoais_, false);
   changed_ = false;
 }
 
 void TFrm_CadAluno_Unit::setEdit() {
+  // The disabled RGM box keeps the form palette's light field, readable on the grey form.
   localizar_->setEnabled(false);
-  QPalette pal = localizar_->palette();
-  pal.setColor(QPalette::Base, kSilver);
-  localizar_->setPalette(pal);
   btnLocalizar_->setEnabled(false);
   btnNovo_->setEnabled(false);
   btnGravar_->setEnabled(true);
-  pnMatricula_->setEnabled(true);
-  pnPessoais_->setEnabled(true);
+  uxa::core::setInputsEnabled(pnMatricula_, true);
+  uxa::core::setInputsEnabled(pnPessoais_, true);
+  // The guardian button comes alive on a change while the code box holds a code.
+  sbCadRespon_->setEnabled(false);
 }
 
 void TFrm_CadAluno_Unit::onBoxChanged() {
   if (loading_) return;
-  if (!pnPessoais_->isEnabled()) return;
+  if (!uxa::core::inputsEnabled(pnPessoais_)) return;
   changed_ = true;
   leave_.reset();
   btnGravar_->setEnabled(true);

@@ -22,13 +22,6 @@
 
 namespace uxa::registers {
 
-QLineEdit* newDateEdit(const QString& name, QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setInputMask(QStringLiteral("99/99/9999"));
-  return e;
-}
-
 QString dateText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
   if (value.metaType().id() == QMetaType::QDate) return uxa::core::formatDate(value.toDate());

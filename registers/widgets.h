@@ -1,8 +1,9 @@
 #pragma once
-// Small helpers shared by the register forms: date boxes, Enter moving to
+// Small helpers shared by the register forms: date texts, Enter moving to
 // the next box, the widths of a table's text columns, and pictures from
 // files. Case forcing and the radio group of codes come from the form kit.
 #include "core/forms/fieldbinder.h"
+#include "core/forms/formlook.h"
 #include "core/forms/radiogroup.h"
 #include "platform/files/files.h"
 #include <QImage>
@@ -30,8 +31,8 @@ namespace uxa::registers {
 using uxa::core::forceLowerCase;
 using uxa::core::forceUpperCase;
 
-// A date box with the mask "99/99/9999".
-QLineEdit* newDateEdit(const QString& name, QWidget* parent);
+// The date box of every form (core/forms/formlook.h).
+using uxa::core::newDateBox;
 // The text of a date value for a date box ("dd/mm/yyyy"; empty for null).
 QString dateText(const QVariant& value);
 

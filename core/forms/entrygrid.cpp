@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include "core/forms/formlook.h"
 #include "core/numbers.h"
 #include "platform/messages/messages.h"
 
@@ -57,6 +58,7 @@ EntryGrid::EntryGrid(const QList<GridColumn>& columns, QWidget* parent)
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                   QAbstractItemView::EditKeyPressed);
   setTabKeyNavigation(true);
+  fitColumnsToContents(this);
 }
 
 void EntryGrid::setRows(const QList<GridRow>& rows) {
@@ -92,6 +94,7 @@ void EntryGrid::setRows(const QList<GridRow>& rows) {
       setItem(r, tableColumn(c), cell);
     }
   }
+  fitColumnsNow(this);
   const QModelIndex first = nextEditable(0, -1, true);
   if (first.isValid()) setCurrentIndex(first);
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/forms/formrules.h"
+#include "core/forms/formlook.h"
 #include "core/forms/radiogroup.h"
 #include "core/numbers.h"
 #include "platform/db/rowset.h"
@@ -222,8 +223,7 @@ QWidget* FieldBinder::add(const Field& field) {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(,\\d*)?")), e));
         break;
       case FieldKind::Date:
-        // A box made with its own date mask keeps it.
-        if (e->inputMask().isEmpty()) e->setInputMask(QStringLiteral("99/99/9999;_"));
+        makeDateBox(e);
         break;
       default:
         break;

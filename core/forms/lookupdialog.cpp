@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/forms/formlook.h"
 #include "platform/db/rowset.h"
 #include "platform/db/rowsetmodel.h"
 
@@ -48,6 +49,7 @@ LookupDialog::LookupDialog(QWidget* owner, const QString& caption, const QString
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setColumnWidth(0, 60);
+  fitColumnsToContents(grid_);
   layout_->addWidget(grid_, 1);
   // The row set's cursor follows the grid.
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {

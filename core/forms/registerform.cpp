@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
 #include "platform/db/rowsetmodel.h"
@@ -98,6 +99,7 @@ RegisterForm::RegisterForm(QWidget* owner) : ProgramForm(owner) {
   model_ = new db::RowSetModel(&rows_, this);
   model_->setReadOnly(true);
   grid_->setModel(model_);
+  fitColumnsToContents(grid_);
 
   connect(buttons_[int(Button::Add)], &QPushButton::clicked, this, [this] { add(); });
   connect(buttons_[int(Button::Edit)], &QPushButton::clicked, this, [this] { edit(); });

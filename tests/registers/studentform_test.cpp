@@ -158,7 +158,12 @@ TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
   EXPECT_TRUE(child(f, "Ed_Localizar")->isEnabled());
   EXPECT_FALSE(child(f, "BtnGravar")->isEnabled());
   EXPECT_FALSE(child(f, "btIr")->isEnabled());
-  EXPECT_FALSE(child(f, "PnPessoais")->isEnabled());
+  // The personal panel's inputs are locked; its captions stay enabled and readable.
+  for (QWidget* w : child(f, "PnPessoais")->findChildren<QWidget*>()) {
+    if (qobject_cast<QLabel*>(w)) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  }
   // The "Série" box offers this unit's séries in display order.
   auto* serie = child<QComboBox>(f, "Ed_SERIE");
   QStringList series;
