@@ -127,7 +127,7 @@ void Tentra_gra::openOrder() {
   form->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   form->setWindowModality(Qt::ApplicationModal);
   const QPoint below = mapToGlobal(QPoint(0, header()->geometry().bottom()));
-  form->setGeometry(uxa::core::dockFrame().left, below.y(), 780, qMax(rowsPanel()->height(), 420));
+  form->setGeometry(below.x(), below.y(), 780, qMax(rowsPanel()->height(), 420));
   QPointer<QDialog> guard(form);
   uxa::runModal(form);
   if (guard && !guard->isVisible()) delete guard.data();
