@@ -20,6 +20,7 @@
 #include "core/shell/context.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
+#include "registers/guardiandialog.h"
 #include "registers/registers.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -194,4 +195,18 @@ TEST_F(ScreensTest, APrintPreviewOverTheMainWindow) {
   window->menuAction("cad06")->trigger();
   EXPECT_TRUE(previewed);
   EXPECT_EQ(runner.previews.size(), 1u);
+}
+
+TEST_F(ScreensTest, TheGuardianDialogShowsAWholeName) {
+  const QString name = QString::fromUtf8("JOSÉ ANTÔNIO DE ALBUQUERQUE CAVALCANTI MAGALHÃES FILHO");
+  exec("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI, RESTELPAI) VALUES (?, ?, ?, ?)",
+       {"01", "00001", name, "(011) 98765-4321"});
+  uxa::registers::TFrm_Cadastro_Respon2_Unit dialog(nullptr, tdb.db(), "01", "2009", "00001");
+  dialog.show();
+  QApplication::processEvents();
+  for (const char* box : {"RESNOMPAI", "RESTELPAI"}) {
+    auto* e = child<QLineEdit>(&dialog, box);
+    EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(e->text())) << box << " " << e->text().toStdString();
+  }
+  EXPECT_TRUE(dialog.grab().save(QDir(shotDir()).filePath("guardian-dialog.png")));
 }
