@@ -136,7 +136,7 @@ class CheckedEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (isEnter(event->key())) {
-      if (commit()) uxa::core::moveFocus(window(), true);
+      if (commit()) uxa::core::moveFocus(uxa::core::formOf(this), true);
       event->accept();
       return;
     }

@@ -77,7 +77,7 @@ bool EscapeCloses::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !form_) return false;
   if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
   auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->window() != form_) return false;
+  if (!w || uxa::core::formOf(w) != form_) return false;
   if (w == form_) {
     form_->close();
     return true;

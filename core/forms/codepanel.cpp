@@ -306,7 +306,7 @@ void CodePanel::moveOn(int r, int column) {
     return;
   }
   if (wrapsAtEnd_ && r + 1 == kRows && focusFrom(0, 0)) return;
-  if (fixedRows_) moveFocus(window(), true);
+  if (fixedRows_) moveFocus(formOf(this), true);
 }
 
 bool CodePanel::eventFilter(QObject* object, QEvent* event) {

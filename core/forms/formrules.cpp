@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "core/forms/keynavigation.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -53,7 +54,7 @@ QLabel* rowLabel(const QWidget* control) {
 
 QString fieldCaption(const QWidget* control) {
   if (!control) return QString();
-  const QWidget* window = control->window();
+  const QWidget* window = formOf(const_cast<QWidget*>(control));
   for (const QLabel* label : window->findChildren<QLabel*>())
     if (label->buddy() == control && !cleanCaption(label->text()).isEmpty()) return cleanCaption(label->text());
   if (const QLabel* label = rowLabel(control); label && !cleanCaption(label->text()).isEmpty())

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,10 +29,16 @@ namespace {
 
 bool canTakeFocus(QWidget* form, QWidget* w) {
   return w && w != form && form->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-         (w->focusPolicy() & Qt::TabFocus) && w->window() == form;
+         (w->focusPolicy() & Qt::TabFocus) && formOf(w) == form;
 }
 
 }  // namespace
+
+QWidget* formOf(QWidget* control) {
+  for (QWidget* w = control; w; w = w->parentWidget())
+    if (qobject_cast<QDialog*>(w) || w->isWindow()) return w;
+  return nullptr;
+}
 
 void moveFocus(QWidget* form, bool forward) {
   if (!form) return;
@@ -54,7 +61,7 @@ bool KeyNavigator::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !form_) return false;
   auto* w = qobject_cast<QWidget*>(watched);
   // Only the control that has the focus, not the parents a key travels on to.
-  if (!w || w != QApplication::focusWidget() || !form_->isAncestorOf(w) || w->window() != form_)
+  if (!w || w != QApplication::focusWidget() || !form_->isAncestorOf(w) || formOf(w) != form_)
     return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;

@@ -40,4 +40,9 @@ class KeyNavigator : public QObject {
 // previous) control that can take it.
 void moveFocus(QWidget* form, bool forward);
 
+// The form a control belongs to: its nearest dialog. A program form docked
+// inside the main window is no window of its own, so a control's window()
+// would be the main window; a dialog opened over a form is a form of its own.
+QWidget* formOf(QWidget* control);
+
 }  // namespace uxa::core

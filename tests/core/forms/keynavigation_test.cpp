@@ -73,6 +73,35 @@ TEST(KeyNavigation, EachKeySetMovesTheFocusOnlyOnItsKeys) {
 
 }  // namespace
 
+// A program form docked inside the main window is a child widget, not a
+// window: its keys work as in a window of its own, and a dialog opened over it
+// keeps its own keys.
+TEST(KeyNavigation, AFormDockedInsideAnotherWindowKeepsItsKeys) {
+  QWidget main;
+  auto* form = new QDialog(&main);
+  form->setWindowFlags(Qt::Widget);  // as the shell docks a program form
+  auto* first = new QLineEdit(form);
+  auto* second = new QLineEdit(form);
+  auto* l = new QVBoxLayout(form);
+  l->addWidget(first);
+  l->addWidget(second);
+  new KeyNavigator(form, NavigationKeys::All);
+  form->show();
+  main.show();
+  QApplication::setActiveWindow(&main);
+  ASSERT_FALSE(form->isWindow());
+  EXPECT_EQ(uxa::core::formOf(second), form);
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), second);
+  QTest::keyClick(second, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), first);
+
+  QDialog over(form);
+  auto* box = new QLineEdit(&over);
+  EXPECT_EQ(uxa::core::formOf(box), &over);
+}
+
 // Enter leaves an editable drop-down as it leaves a text box, with the typed
 // text kept, whether it names an entry or not.
 TEST(KeyNavigation, EnterLeavesAnEditableDropDownWithItsText) {
