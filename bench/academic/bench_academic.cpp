@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/benchstats.h"
 #include "academic/gradeentryforms.h"
 #include "core/shell/context.h"
 #include "platform/db/connection.h"
@@ -22,14 +23,12 @@
 #include "platform/messages/messages.h"
 #include "tools/demo/demo.h"
 
+using uxa::bench::median;
+using uxa::bench::ms;
+
 namespace {
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // Class 9Z A of 2026 in unit 01: 50 pupils and one subject in its grid.
 bool addClass(QSqlDatabase db, QString* error) {

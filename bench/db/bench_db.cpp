@@ -10,17 +10,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/benchstats.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "tools/demo/demo.h"
 
+using uxa::bench::median;
+using uxa::bench::ms;
+
 namespace {
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

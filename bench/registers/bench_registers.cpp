@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/benchstats.h"
 #include "core/shell/context.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
@@ -23,24 +24,12 @@
 #include "registers/studentstore.h"
 #include "tools/demo/demo.h"
 
+using uxa::bench::ms;
+using uxa::bench::Stats;
+using uxa::bench::stats;
+
 namespace {
 
-struct Stats {
-  double median = 0, p95 = 0, max = 0, total = 0;
-};
-
-Stats stats(std::vector<double> v) {
-  Stats s;
-  if (v.empty()) return s;
-  std::sort(v.begin(), v.end());
-  s.median = v[v.size() / 2];
-  s.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
-  s.max = v.back();
-  for (double x : v) s.total += x;
-  return s;
-}
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 }  // namespace
 
