@@ -318,7 +318,7 @@ void TFrm_CadAluno_Unit::buildFamily(QGridLayout* pg) {
         {{nullptr, respFinanceiro_, 6, 2, 2, 2},
          {nullptr, respPedagogico_, 6, 4, 2, 2},
          {"Nome do Pai", nomePai_, 8, 0, 1, 3},
-         {"Telefone", telefone_, 8, 4},
+         {"Telefone", telefone_, 8, 4, 1, 2},  // a whole number with its area code shows
          {"Nome da Mãe", nomeMae_, 9, 0, 1, 3},
          {"e-mail", email_, 9, 4, 1, 2},
          {"Nome do Terceiro", nomeTerceiro_, 10, 0, 1, 3},

@@ -130,6 +130,9 @@ TEST_F(ScreensTest, TheStudentRegisterSitsInTheWindowWithReadableLockedPanels) {
       EXPECT_EQ(e->minimumWidth(), dates.first()->minimumWidth()) << e->objectName().toStdString();
       EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("00/00/0000")) << e->objectName().toStdString();
     }
+    // A telephone number with its area code shows whole.
+    auto* fone = child<QLineEdit>(d, "Ed_TELEFONE");
+    EXPECT_GE(fone->width() - 8, fone->fontMetrics().horizontalAdvance("(11) 99999-9999"));
     auto* nome = child<QLineEdit>(d, "Ed_NOME");
     nome->setFocus();
     typeText(nome, QString::fromUtf8("MARIA DA CONCEIÇÃO APARECIDA DOS SANTOS"));
