@@ -1,0 +1,102 @@
+#include "reportcards/carddata.h"
+
+#include <algorithm>
+
+#include "platform/db/sql.h"
+
+namespace uxa::reportcards {
+
+namespace db = uxa::db;
+using uxa::core::ClassKey;
+using uxa::core::Decimal;
+
+bool readCardSubjects(const uxa::core::Scope& scope, const ClassKey& key, SubjectOrder order,
+                      QList<CardSubject>* subjects, QString* error) {
+  subjects->clear();
+  QHash<QString, int> seen;
+  const bool ok = db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT G.GRDCODMAT, M.MATDESMAT, M.MATREDMAT, M.MATAVANOT, M.MATREPROV, G.GRDCODPRO, "
+                     "G.GRDNUMAUL, M.MATCODMAT FROM UXADGRD G "
+                     "LEFT JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
+                     "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? "
+                     "ORDER BY G.GRDCODMAT, G.GRDTIPPER"),
+      {key.unit, key.year, key.serie, key.turma},
+      [&](const db::RowReader& r) {
+        CardSubject s;
+        s.code = r.text(0);
+        s.name = r.text(1);
+        s.shortName = r.text(2);
+        s.gradeKind = r.text(3);
+        s.fails = r.text(4);
+        s.teacher = r.text(5);
+        s.displayOrder = static_cast<int>(r.integer(QStringLiteral("GRDNUMAUL")));
+        s.registered = !r.isNull(QStringLiteral("MATCODMAT"));
+        auto it = seen.find(s.code);
+        if (it == seen.end()) {
+          seen.insert(s.code, subjects->size());
+          subjects->append(s);
+        } else if (s.displayOrder > 0) {
+          CardSubject& kept = (*subjects)[*it];
+          if (kept.displayOrder == 0 || s.displayOrder < kept.displayOrder) kept.displayOrder = s.displayOrder;
+        }
+      },
+      error);
+  if (!ok) return false;
+  if (order == SubjectOrder::Display) {
+    std::stable_sort(subjects->begin(), subjects->end(), [](const CardSubject& a, const CardSubject& b) {
+      const bool aHas = a.displayOrder > 0, bHas = b.displayOrder > 0;
+      if (aHas != bHas) return aHas;
+      return aHas && a.displayOrder < b.displayOrder;
+    });
+  }
+  return true;
+}
+
+const CardClass* CardClasses::find(const QString& serie, const QString& turma, QString* error) {
+  const ClassKey key = scope_.classKey(serie, turma);
+  const QString id = key.serie + QLatin1Char('|') + key.turma;
+  if (auto it = classes_.constFind(id); it != classes_.constEnd()) return it->get();
+  auto cls = std::make_shared<CardClass>();
+  cls->key = key;
+  if (!readCardSubjects(scope_, key, order_, &cls->subjects, error)) return nullptr;
+  if (!uxa::academic::loadClassGrades(scope_, {key, QString(), QString()}, &cls->grades, error)) return nullptr;
+  classes_.insert(id, cls);
+  return cls.get();
+}
+
+std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period) {
+  Decimal sum;
+  qint64 count = 0;
+  for (const uxa::academic::SeatRow& seat : cls.grades.seats) {
+    const uxa::academic::GradeEntry e = cls.grades.entry(seat.chamada, subject, period);
+    if (e.exempt) continue;
+    if (const auto worth = e.grade.worth()) {
+      sum += *worth;
+      ++count;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return sum.dividedBy(count);
+}
+
+SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount) {
+  SlotFit fit;
+  for (const CardSubject& s : subjects) {
+    if (fit.printed.size() < slotCount)
+      fit.printed.append(s);
+    else
+      fit.leftOut.append(s.name.isEmpty() ? s.code : s.name);
+  }
+  return fit;
+}
+
+QString leftOutMessage(const QStringList& names) {
+  if (names.isEmpty()) return QString();
+  if (names.size() == 1)
+    return QStringLiteral("A disciplina seguinte não cabe no documento e não foi impressa: %1.").arg(names.first());
+  return QStringLiteral("As disciplinas seguintes não cabem no documento e não foram impressas: %1.")
+      .arg(names.join(QStringLiteral(", ")));
+}
+
+}  // namespace uxa::reportcards
