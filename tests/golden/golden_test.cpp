@@ -110,6 +110,10 @@ Built runLog(QSqlDatabase db) {
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
+  // Rows a case adds to the small demo school (a case the demo lacks, such
+  // as more subjects than a layout has slots); the case then runs on a copy
+  // of its own, so no other document sees them.
+  bool (*extraRows)(QSqlDatabase db, QString* error) = nullptr;
 };
 
 // Every document of the program has its row here.
@@ -174,7 +178,16 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.document; }
 TEST_P(GoldenPages, MatchTheReviewedDump) {
   ASSERT_TRUE(school_->ok()) << school_->error().toStdString();
   const GoldenCase& c = GetParam();
-  const Built built = c.build(school_->db());
+  std::unique_ptr<uxa::test::TestDatabase> own;
+  if (c.extraRows) {
+    const auto extra = c.extraRows;
+    own = std::make_unique<uxa::test::TestDatabase>(
+        uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed) + QLatin1Char('-') +
+            QLatin1String(c.document),
+        [extra](QSqlDatabase db, QString* error) { return fillDemo(db, error) && extra(db, error); });
+    ASSERT_TRUE(own->ok()) << own->error().toStdString();
+  }
+  const Built built = c.build(own ? own->db() : school_->db());
   ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
   const uxa::report::Document pages = built.doc.render();
   ASSERT_GT(pages.pageCount(), 0);
