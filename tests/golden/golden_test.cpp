@@ -22,6 +22,8 @@
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "registers/occurrencereport.h"
+#include "reportcards/transferrecord.h"
+#include "reportcards/ujorecord.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
@@ -107,6 +109,66 @@ Built runLog(QSqlDatabase db) {
   return {uxa::core::print::Printable::text(uxa::core::runLogDocument(lines)), QString(), nullptr};
 }
 
+// A whole class of the demo school's unit 01 in a year, up to a bimester.
+uxa::core::print::Selection classSelection(const char* serie, const char* turma, const char* bimestre) {
+  uxa::core::print::Selection s;
+  s.choice = uxa::core::print::Choice::Turma;
+  s.serie = QLatin1String(serie);
+  s.turma = QLatin1String(turma);
+  s.bimestre = QLatin1String(bimestre);
+  return s;
+}
+
+// The Ujo individual records of a finished year with recovery exams
+// ("5"), transferred pupils among them, and their stored observations.
+Built ujoIndividualRecords(QSqlDatabase db) {
+  QList<uxa::reportcards::UjoRecord> records;
+  QString error;
+  uxa::reportcards::UjoOptions options;
+  options.box = 5;
+  if (!uxa::reportcards::readUjoRecords(demoScope(db, QStringLiteral("2025")), classSelection("1C", "A", "5"),
+                                        options, &records, &error))
+    return failed(error);
+  return {uxa::reportcards::ujoRecordDocument(records, kPrintDate), QString(), nullptr};
+}
+
+Built transferRecords(QSqlDatabase db, const char* serie, uxa::reportcards::TransferLayout layout) {
+  QList<uxa::reportcards::TransferRecord> records;
+  QString error;
+  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
+  if (!uxa::reportcards::readTransferRecords(scope, classSelection(serie, "A", "4"), 4, layout, &records, &error))
+    return failed(error);
+  return {uxa::reportcards::transferRecordDocument(records, layout, QStringLiteral("TRANSFERIDO(A) NO ANO LETIVO."),
+                                                   scope.unitName, kPrintDate),
+          QString(), nullptr};
+}
+
+// First-primary pupils: the school-days line in place of the lessons given.
+Built transferRecordsStandard(QSqlDatabase db) {
+  return transferRecords(db, "1S", uxa::reportcards::TransferLayout::Standard);
+}
+
+Built transferRecordsUjo(QSqlDatabase db) {
+  return transferRecords(db, "1C", uxa::reportcards::TransferLayout::Ujo);
+}
+
+// More subjects in 1C A of 2025 than the Ujo transfer record has rows.
+bool moreSubjectsThanSlots(QSqlDatabase db, QString* error) {
+  for (int i = 1; i <= 12; ++i) {
+    const QString code = QStringLiteral("%1").arg(800 + i);
+    if (!uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATAVANOT, "
+                                         "MATREPROV) VALUES ('01', ?, ?, 'OPT', 'S', 'N')"),
+                          {code, QStringLiteral("OPTATIVA %1").arg(i)}, error) ||
+        !uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, "
+                                         "GRDCODMAT) VALUES ('01', '2025', '1C', 'A', 'M', ?)"),
+                          {code}, error))
+      return false;
+  }
+  return true;
+}
+
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
@@ -123,6 +185,9 @@ const GoldenCase kDocuments[] = {
     {"report-card-text-current-year", reportCardCurrentYear},
     {"teacher-protocol", protocolList},
     {"run-log", runLog},
+    {"individual-record-ujo", ujoIndividualRecords},
+    {"transfer-record", transferRecordsStandard},
+    {"transfer-record-ujo", transferRecordsUjo, moreSubjectsThanSlots},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

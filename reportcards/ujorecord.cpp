@@ -1,0 +1,516 @@
+#include "reportcards/ujorecord.h"
+
+#include <memory>
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "core/print/builders.h"
+#include "core/textroutines.h"
+#include "platform/db/sql.h"
+#include "reportcards/observations.h"
+#include "reportcards/recordcells.h"
+
+namespace uxa::reportcards {
+
+namespace db = uxa::db;
+using namespace uxa::report;
+using uxa::core::Decimal;
+using uxa::core::print::Choice;
+using uxa::core::print::Printable;
+using uxa::core::print::Selection;
+
+// ---------------------------------------------------------------------------
+// Pupils
+
+bool readRecordPupils(const uxa::core::Scope& scope, const Selection& selection, QList<RecordPupil>* pupils,
+                      QString* error) {
+  pupils->clear();
+  QString where;
+  QVariantList values{scope.unit, scope.year};
+  switch (selection.choice) {
+    case Choice::None:
+      return true;
+    case Choice::Serie:
+      where = QStringLiteral(" AND H.HISNUMSER = ?");
+      values << selection.serie;
+      break;
+    case Choice::Turma:
+      where = QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
+      values << selection.serie << selection.turma;
+      break;
+    case Choice::Rgm:
+      where = QStringLiteral(" AND H.HISNUMMAT = ?");
+      values << selection.rgm;
+      break;
+  }
+  return db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUDATNAS, A.ALUNUM9S, H.HISNUMCHA, H.HISNUMSER, "
+                     "H.HISTIPTUR, H.HISTIPPER, H.HISCONSELHO, C.CLADESSER, C.CLADESSER2 FROM UXADHIS H "
+                     "LEFT JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "LEFT JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
+                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?") +
+          where + QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"),
+      values,
+      [&](const db::RowReader& r) {
+        RecordPupil p;
+        p.rgm = r.text(0);
+        p.nome = r.text(1);
+        p.nascimento = r.value(2).toDate();
+        p.noveAnos = r.text(3);
+        p.chamada = r.text(4);
+        p.serie = r.text(5);
+        p.turma = r.text(6);
+        p.periodo = r.text(7);
+        p.conselho = r.text(8);
+        p.serieNome = r.text(9);
+        p.serieNome9 = r.text(10);
+        pupils->append(p);
+      },
+      error);
+}
+
+QString turnoText(const QString& periodo) {
+  if (periodo == QLatin1String("M")) return QStringLiteral("Matutino");
+  if (periodo == QLatin1String("V")) return QStringLiteral("Vespertino");
+  if (periodo == QLatin1String("N")) return QStringLiteral("Noturno");
+  return QString();
+}
+
+QString ujoCursoText(const QString& serie) {
+  const QChar level = serie.size() == 2 ? serie.at(1) : QChar();
+  const QChar year = serie.size() == 2 ? serie.at(0) : QChar();
+  if (level == QLatin1Char('S') && year >= QLatin1Char('1') && year <= QLatin1Char('8'))
+    return QStringLiteral("ENSINO FUNDAMENTAL");
+  if (level == QLatin1Char('C') && year >= QLatin1Char('1') && year <= QLatin1Char('3'))
+    return QStringLiteral("Ensino Médio ");
+  if ((level == QLatin1Char('N') || level == QLatin1Char('E')) && year >= QLatin1Char('1') &&
+      year <= QLatin1Char('4'))
+    return QStringLiteral("CURSO NORMAL");
+  if (level == QLatin1Char('M') && year >= QLatin1Char('1') && year <= QLatin1Char('4'))
+    return QStringLiteral("Curso Normal");
+  return QString();
+}
+
+// ---------------------------------------------------------------------------
+// One record
+
+namespace {
+
+const QString kDash = QStringLiteral("-");
+
+int wholeNumber(const QString& text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+QString period(int bimester) { return QStringLiteral("0%1").arg(bimester); }
+
+UjoCell gradeCell(const uxa::academic::GradeEntry& e) {
+  UjoCell c;
+  c.text = e.grade.printed();
+  c.bold = uxa::core::notaEmDestaque(c.text);
+  return c;
+}
+
+// The totals of one pupil, kept while his subjects print.
+struct UjoTotals {
+  std::array<int, 4> faltas{};
+  std::array<int, 4> aulas{};
+  int totalFaltas = 0;
+  int totalAulas = 0;
+  Decimal somaMedias;
+  int medias = 0;  // subjects with a final average
+  bool retido = false;
+  QString resultado = QStringLiteral("Resultado:");
+};
+
+bool noGrades(const UjoSubjectRow& row) {
+  for (const UjoCell& c : row.notas)
+    if (c.text != kDash) return false;
+  return true;
+}
+
+// The grade, absence and lessons cells of the bimesters up to the box and
+// the year's recovery exam ("5").
+void fillBimesters(UjoSubjectRow* row, const CardClass& cls, const RecordPupil& pupil, const QString& code,
+                   const UjoOptions& options, UjoTotals* totals) {
+  for (int b = 1; b <= 4; ++b) {
+    if (options.box < b) break;
+    const uxa::academic::GradeEntry e = cls.entry(pupil.chamada, code, period(b));
+    if (!e.stored) continue;
+    row->notas[b - 1] = gradeCell(e);
+    row->faltas[b - 1] = uxa::core::formataFaltas(e.absences);
+    totals->faltas[b - 1] += e.absences;
+    row->aulas[b - 1] = uxa::core::formataFaltas(e.lessons);
+    // With partial approval an ungraded bimester shows its lessons but
+    // leaves them out of the totals.
+    if (!(options.partial && row->notas[b - 1].text == kDash)) totals->aulas[b - 1] += e.lessons;
+  }
+  if (options.box == 5) {
+    const uxa::academic::GradeEntry e = cls.entry(pupil.chamada, code, QStringLiteral("05"));
+    if (e.stored) row->recuperacao = gradeCell(e);
+  }
+}
+
+// Averages, totals and the subject's result code (full year only).
+QString fillYear(UjoSubjectRow* row, const QString& fails, const UjoOptions& options, UjoTotals* totals) {
+  using namespace uxa::core;
+  row->mediaAnual = mediaBimestres(row->notas[0].text, row->notas[1].text, row->notas[2].text, row->notas[3].text,
+                                   options.box);
+  row->mediaFinal = notaComRecuperacao(row->mediaAnual, row->recuperacao.text);
+  row->totalFaltas = somaFaltas6(row->faltas[0], row->faltas[1], row->faltas[2], row->faltas[3],
+                                 QStringLiteral("0"), QStringLiteral("0"));
+  row->totalAulas = somaFaltas4(row->aulas[0], row->aulas[1], row->aulas[2], row->aulas[3]);
+  if (const auto media = lerNota(row->mediaFinal)) {
+    totals->somaMedias += *media;
+    ++totals->medias;
+  }
+  totals->totalFaltas += wholeNumber(row->totalFaltas);
+  if (!(options.partial && noGrades(*row))) totals->totalAulas += wholeNumber(row->totalAulas);
+  return resultadoFinalB(row->mediaFinal, row->recuperacao.text, options.box == 4 ? 4 : 5, fails);
+}
+
+void applyResult(UjoSubjectRow* row, const QString& code, const RecordPupil& pupil, const UjoOptions& options,
+                 UjoTotals* totals) {
+  const bool fullYear = options.box >= 4;
+  if (!fullYear) return;
+  if (row->notas[3].text == kDash) totals->resultado = QStringLiteral("RESULTADO: TRANSFERÊNCIA");
+  if (code == QLatin1String("RT") && !totals->retido) {
+    totals->retido = true;
+    totals->resultado = QStringLiteral("RESULTADO: RETIDO");
+  }
+  if (code == QLatin1String("AP") && !totals->retido) totals->resultado = QStringLiteral("RESULTADO: APROVADO");
+  if (options.partial && noGrades(*row)) {
+    const QString name = row->name;
+    *row = UjoSubjectRow();
+    row->name = name;
+    totals->resultado = QStringLiteral("RESULTADO: APROVADO");
+  }
+  if (options.council || pupil.conselho == QLatin1String("S"))
+    totals->resultado = QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+}
+
+bool hasGradeRows(const CardClass& cls, const QString& chamada, const QString& code) {
+  for (int b = 1; b <= 4; ++b)
+    if (cls.entry(chamada, code, period(b)).stored) return true;
+  return false;
+}
+
+}  // namespace
+
+UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClass* cls, const UjoOptions& options) {
+  UjoRecord rec;
+  rec.pupil = pupil;
+  rec.ano = ano;
+  rec.curso = ujoCursoText(pupil.serie);
+  rec.serie = pupil.serieNome.left(2);
+  rec.turno = turnoText(pupil.periodo);
+  UjoTotals totals;
+  const bool fullYear = options.box >= 4;
+  if (cls) {
+    for (const CardSubject& s : cls->subjects) {
+      UjoSubjectRow row;
+      // A subject missing from the register prints "-" everywhere; its
+      // empty final average still decides a result, as a subject's would.
+      if (s.registered) {
+        row.name = s.name;
+        if (!hasGradeRows(*cls, pupil.chamada, s.code)) {
+          rec.subjects.append(row);
+          continue;
+        }
+        fillBimesters(&row, *cls, pupil, s.code, options, &totals);
+      }
+      QString code = QStringLiteral("AP");
+      if (fullYear) code = fillYear(&row, s.fails, options, &totals);
+      applyResult(&row, code, pupil, options, &totals);
+      rec.subjects.append(row);
+    }
+  }
+  for (int b = 0; b < 4; ++b) {
+    rec.faltas[b] = uxa::core::formataFaltas(totals.faltas[b]);
+    rec.aulas[b] = uxa::core::formataFaltas(totals.aulas[b]);
+  }
+  // The mean of the final averages over the subjects that have one.
+  rec.mediaFinal = totals.medias > 0 ? uxa::core::formataNota(totals.somaMedias.dividedBy(totals.medias)) : kDash;
+  rec.totalFaltas = uxa::core::formataFaltas(totals.totalFaltas);
+  rec.totalAulas = uxa::core::formataFaltas(totals.totalAulas);
+  rec.resultado = totals.resultado;
+  return rec;
+}
+
+bool readUjoRecords(const uxa::core::Scope& scope, const Selection& selection, const UjoOptions& options,
+                    QList<UjoRecord>* records, QString* error) {
+  records->clear();
+  QList<RecordPupil> pupils;
+  if (!readRecordPupils(scope, selection, &pupils, error)) return false;
+  QHash<QString, QString> observations;
+  if (!loadObservations(scope, ObservationKind::IndividualRecord, &observations, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  for (const RecordPupil& p : pupils) {
+    const CardClass* cls = classes.find(p.serie, p.turma, error);
+    if (!cls) return false;
+    UjoRecord rec = ujoRecord(p, scope.year, cls, options);
+    rec.observacao = observations.value(p.rgm);
+    records->append(rec);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+namespace {
+
+// Columns of the grid, in mm from the left margin.
+constexpr double kNameW = 40;
+constexpr double kNotaW = 9, kFalW = 7, kAulW = 7;
+constexpr double kBimW = kNotaW + kFalW + kAulW;
+constexpr double kYearX = kNameW + 4 * kBimW;  // 132
+constexpr double kYearCols[] = {11, 10, 11, 11, 12};  // qrma, RE1, qrmf, QRPTF, qrtotad
+constexpr double kCellSize = 6.5;
+
+double bimX(int b) { return kNameW + b * kBimW; }  // b from 0
+double yearX(int i) {
+  double x = kYearX;
+  for (int k = 0; k < i; ++k) x += kYearCols[k];
+  return x;
+}
+constexpr double kWidth = kYearX + 11 + 10 + 11 + 11 + 12;
+
+// The subjects of the record being printed: the sub-detail's rows.
+class SubjectRows : public RowSource {
+ public:
+  SubjectRows(const QList<UjoRecord>* records, const RowSource* master) : records_(records), master_(master) {}
+  int rowCount() const override {
+    const int m = master_->currentRow();
+    return m >= 0 && m < records_->size() ? records_->at(m).subjects.size() : 0;
+  }
+  int currentRow() const override { return current_; }
+  bool moveTo(int row) override {
+    if (row < 0 || row >= rowCount()) return false;
+    current_ = row;
+    return true;
+  }
+  QVariant value(const QString&) const override { return QVariant(); }
+
+ private:
+  const QList<UjoRecord>* records_;
+  const RowSource* master_;
+  int current_ = -1;
+};
+
+// The record's bands reading the typed records by the row being printed.
+class UjoRecordReport {
+ public:
+  UjoRecordReport(const QList<UjoRecord>& records, const QDate& printDate);
+  std::shared_ptr<Report> report;
+
+ private:
+  void buildHeader(Band* band);
+  void buildRow(Band* band);
+  void buildFooter(Band* band);
+  void buildPageFooter(Band* band, const QDate& printDate);
+  const UjoRecord& record(const BandEvent& e) const { return records_.at(e.masterRow); }
+
+  QList<UjoRecord> records_;
+  VectorRowSource master_;
+  SubjectRows rows_;
+};
+
+UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QDate& printDate)
+    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))),
+      records_(records),
+      master_(QStringList{QStringLiteral("ALUNUMMAT")}),
+      rows_(&records_, &master_) {
+  for (const UjoRecord& r : records_) master_.addRow(QVariantList{r.pupil.rgm});
+  Report& r = *report;
+  r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10}));
+  r.setFont(QFont(QStringLiteral("Verdana"), 8));
+  r.setMaster(&master_);
+  Band* sub = r.addSubDetail(QStringLiteral("QRSubDetail1"), 4.5, &rows_);
+  buildHeader(sub->addHeader(QStringLiteral("QRBand1"), 41));
+  buildRow(sub);
+  buildFooter(sub->addFooter(QStringLiteral("QRBand2"), 34));
+  buildPageFooter(r.addBand(BandType::PageFooter, QStringLiteral("QRBand3"), 26), printDate);
+}
+
+void UjoRecordReport::buildHeader(Band* band) {
+  Label* school = addRecordCell(band, QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6),
+                                QStringLiteral("Colégio Ujo"), 12, Qt::AlignHCenter);
+  school->setBold(true);
+  addRecordCell(band, QStringLiteral("QRLabel2"), QRectF(0, 6, kWidth, 4), QString(), 8, Qt::AlignHCenter);
+  Label* title = addRecordCell(band, QStringLiteral("QRLabel3"), QRectF(40, 11, 70, 5),
+                               QStringLiteral("FICHA INDIVIDUAL "), 10, Qt::AlignRight);
+  title->setBold(true);
+  addRecordCell(band, QStringLiteral("QRLabel4"), QRectF(112, 11, 30, 5), QStringLiteral("ANO LETIVO DE"), 10);
+  Label* ano = addRecordCell(band, QStringLiteral("qrano"), QRectF(142, 11, 15, 5), QString(), 10);
+  ano->setBold(true);
+  Label* curso = addRecordCell(band, QStringLiteral("qrcur1"), QRectF(0, 16, kWidth, 4.5), QString(), 9,
+                               Qt::AlignHCenter);
+
+  struct Field {
+    const char* caption;
+    const char* name;
+    double x, w, y;
+  };
+  const Field fields[] = {
+      {"Nº DE MATRÍCULA:", "ALUNUMMAT", 0, 14, 21.5}, {"ALUNO:", "ALUNOMALU", 44, 90, 21.5},
+      {"Nº DE CHAMADA:", "HISNUMCHA", 160, 8, 21.5},  {"SÉRIE:", "QRser", 0, 10, 26},
+      {"TURMA:", "HISTIPTUR", 26, 6, 26},              {"TURNO:", "qrTurno", 48, 20, 26},
+      {"DATA DE NASCIMENTO:", "ALUDATNAS", 96, 20, 26}};
+  QList<Label*> values;
+  for (const Field& f : fields) {
+    const QString caption = QString::fromUtf8(f.caption);
+    const double cw = caption.size() * 1.55;
+    addRecordCell(band, QStringLiteral("lbl") + QLatin1String(f.name), QRectF(f.x, f.y, cw, 4), caption, 7);
+    Label* v = addRecordCell(band, QLatin1String(f.name), QRectF(f.x + cw + 1, f.y, f.w, 4), QString(), 7.5);
+    v->setBold(true);
+    values << v;
+  }
+
+  // Column headings.
+  const double top = 31;
+  band->addFrame(QStringLiteral("QRShape1"), QRectF(0, top, kWidth, 10));
+  addRecordCell(band, QStringLiteral("QRLabel5"), QRectF(0, top + 3, kNameW, 4), QStringLiteral("DISCIPLINAS"),
+                kCellSize, Qt::AlignHCenter)
+      ->setBold(true);
+  for (int b = 0; b < 4; ++b) {
+    const double x = bimX(b);
+    band->addLine(QStringLiteral("QRLinhaB%1").arg(b + 1), QPointF(x, top), QPointF(x, top + 10));
+    addRecordCell(band, QStringLiteral("QRBim%1").arg(b + 1), QRectF(x, top + 0.5, kBimW, 4),
+                  QStringLiteral("%1º BIMESTRE").arg(b + 1), kCellSize, Qt::AlignHCenter)
+        ->setBold(true);
+    const char* sub[] = {"NOTA", "FAL", "AUL"};
+    const double w[] = {kNotaW, kFalW, kAulW};
+    double cx = x;
+    for (int k = 0; k < 3; ++k) {
+      addRecordCell(band, QStringLiteral("QRCab%1%2").arg(b + 1).arg(QLatin1String(sub[k])),
+                    QRectF(cx, top + 5.5, w[k], 4), QLatin1String(sub[k]), 5.5, Qt::AlignHCenter);
+      cx += w[k];
+    }
+  }
+  const char* stacked[] = {"MÉDIA\nANUAL", "REC.", "MÉDIA\nFINAL", "TOTAL\nFALTAS", "TOTAL\nAULAS\nDADAS"};
+  for (int i = 0; i < 5; ++i) {
+    band->addLine(QStringLiteral("QRLinhaA%1").arg(i + 1), QPointF(yearX(i), top), QPointF(yearX(i), top + 10));
+    Memo* m = band->addMemo(QStringLiteral("QRAno%1").arg(i + 1), QRectF(yearX(i), top + 0.5, kYearCols[i], 9.5));
+    m->setText(QString::fromUtf8(stacked[i]));
+    m->setFontSize(5.5);
+    m->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  }
+
+  band->setBeforePrint([this, ano, curso, values](BandEvent& e) {
+    const UjoRecord& rec = record(e);
+    ano->setText(rec.ano);
+    curso->setText(rec.curso);
+    const QString texts[] = {rec.pupil.rgm, rec.pupil.nome,  rec.pupil.chamada,
+                             rec.serie,     rec.pupil.turma, rec.turno,
+                             rec.pupil.nascimento.isValid() ? rec.pupil.nascimento.toString(QStringLiteral("dd/MM/yyyy"))
+                                                            : QString()};
+    for (int i = 0; i < values.size(); ++i) values[i]->setText(texts[i]);
+  });
+}
+
+void UjoRecordReport::buildRow(Band* band) {
+  const double h = 4.5;
+  Label* name = addRecordCell(band, QStringLiteral("QRmat"), QRectF(0.5, 0.5, kNameW - 1, h - 1), QString(),
+                              kCellSize);
+  name->setBold(true);
+  QList<Label*> notas, faltas, aulas;
+  for (int b = 0; b < 4; ++b) {
+    const double x = bimX(b);
+    notas << addRecordCell(band, QStringLiteral("b%1n1").arg(b + 1), QRectF(x, 0.5, kNotaW - 1, h - 1), QString(),
+                           kCellSize, Qt::AlignRight);
+    faltas << addRecordCell(band, QStringLiteral("b%1f1").arg(b + 1), QRectF(x + kNotaW, 0.5, kFalW - 1, h - 1),
+                            QString(), kCellSize, Qt::AlignRight);
+    aulas << addRecordCell(band, QStringLiteral("b%1ad1").arg(b + 1),
+                           QRectF(x + kNotaW + kFalW, 0.5, kAulW - 1, h - 1), QString(), kCellSize, Qt::AlignRight);
+  }
+  const char* yearNames[] = {"qrma", "RE1", "qrmf", "QRPTF", "qrtotad"};
+  QList<Label*> year;
+  for (int i = 0; i < 5; ++i)
+    year << addRecordCell(band, QLatin1String(yearNames[i]), QRectF(yearX(i), 0.5, kYearCols[i] - 1.5, h - 1),
+                          QString(), kCellSize, Qt::AlignRight);
+  addGridLines(band, QStringLiteral("QRLinhaSub"), h, kWidth,
+               {kNameW, bimX(1), bimX(2), bimX(3), yearX(0), yearX(1), yearX(2), yearX(3), yearX(4)});
+
+  band->setBeforePrint([this, name, notas, faltas, aulas, year](BandEvent& e) {
+    const UjoSubjectRow& row = record(e).subjects.at(e.subRow);
+    name->setText(row.name);
+    for (int b = 0; b < 4; ++b) {
+      notas[b]->setText(row.notas[b].text);
+      notas[b]->setBold(row.notas[b].bold);
+      faltas[b]->setText(row.faltas[b]);
+      aulas[b]->setText(row.aulas[b]);
+    }
+    year[0]->setText(row.mediaAnual);
+    year[1]->setText(row.recuperacao.text);
+    year[1]->setBold(row.recuperacao.bold);
+    year[2]->setText(row.mediaFinal);
+    year[3]->setText(row.totalFaltas);
+    year[4]->setText(row.totalAulas);
+  });
+}
+
+void UjoRecordReport::buildFooter(Band* band) {
+  const double h = 4.5;
+  band->addFrame(QStringLiteral("QRShape2"), QRectF(0, 0, kWidth, h));
+  addRecordCell(band, QStringLiteral("QRLabelTotal"), QRectF(0.5, 0.5, kNameW - 1, h - 1), QStringLiteral("TOTAL"),
+                kCellSize)
+      ->setBold(true);
+  QList<Label*> tb, ta;
+  for (int b = 0; b < 4; ++b) {
+    const double x = bimX(b);
+    tb << addRecordCell(band, QStringLiteral("QRTB%1").arg(b + 1), QRectF(x + kNotaW, 0.5, kFalW - 1, h - 1),
+                        QString(), kCellSize, Qt::AlignRight);
+    ta << addRecordCell(band, QStringLiteral("QRTA%1").arg(b + 1),
+                        QRectF(x + kNotaW + kFalW, 0.5, kAulW - 1, h - 1), QString(), kCellSize, Qt::AlignRight);
+  }
+  Label* tmf = addRecordCell(band, QStringLiteral("qrtmf"), QRectF(yearX(2), 0.5, kYearCols[2] - 1.5, h - 1),
+                             QString(), kCellSize, Qt::AlignRight);
+  Label* ttf = addRecordCell(band, QStringLiteral("qrttf"), QRectF(yearX(3), 0.5, kYearCols[3] - 1.5, h - 1),
+                             QString(), kCellSize, Qt::AlignRight);
+  Label* tad = addRecordCell(band, QStringLiteral("qrtad"), QRectF(yearX(4), 0.5, kYearCols[4] - 1.5, h - 1),
+                             QString(), kCellSize, Qt::AlignRight);
+  Label* res = addRecordCell(band, QStringLiteral("QRRES"), QRectF(0, 6, 150, 4.5), QString(), 8);
+  res->setBold(true);
+  addRecordCell(band, QStringLiteral("QRLabelObs"), QRectF(0, 11.5, 40, 4), QStringLiteral("OBSERVAÇÕES:"), 7);
+  Memo* obs = uxa::core::print::addObservation(band, QStringLiteral("qrobs"), QRectF(0, 15.5, kWidth, 17), QString(),
+                                               7.5);
+  obs->setWordWrap(true);
+
+  band->setBeforePrint([this, tb, ta, tmf, ttf, tad, res, obs](BandEvent& e) {
+    const UjoRecord& rec = record(e);
+    for (int b = 0; b < 4; ++b) {
+      tb[b]->setText(rec.faltas[b]);
+      ta[b]->setText(rec.aulas[b]);
+    }
+    tmf->setText(rec.mediaFinal);
+    ttf->setText(rec.totalFaltas);
+    tad->setText(rec.totalAulas);
+    res->setText(rec.resultado);
+    obs->setText(rec.observacao);
+  });
+}
+
+void UjoRecordReport::buildPageFooter(Band* band, const QDate& printDate) {
+  addRecordCell(band, QStringLiteral("QRDATA"), QRectF(0, 1, kWidth, 4.5), uxa::core::dataExtenso(printDate), 8,
+                Qt::AlignRight);
+  uxa::core::print::addSignature(band, QStringLiteral("QRSecretaria"), QRectF(10, 16, 70, 4),
+                                 QStringLiteral("Secretária"));
+  uxa::core::print::addSignature(band, QStringLiteral("QRDiretora"), QRectF(110, 16, 70, 4),
+                                 QStringLiteral("Diretora"));
+}
+
+}  // namespace
+
+Printable ujoRecordDocument(const QList<UjoRecord>& records, const QDate& printDate) {
+  auto doc = std::make_shared<UjoRecordReport>(records, printDate);
+  doc->report->setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  Printable out = Printable::banded(doc->report, doc);
+  out.setTitle(QStringLiteral("FICHA INDIVIDUAL")).setPreviewName(QStringLiteral("PreviewFichaIndividual"));
+  return out;
+}
+
+}  // namespace uxa::reportcards
