@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/forms/keynavigation.h"
 #include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -107,6 +108,21 @@ bool checkSelection(const QWidget* form, const Selection& selection, int* box, Q
   return true;
 }
 
+// A search whose pupils include a class without a grid prints nothing:
+// false with the message naming those classes.
+template <class Record>
+bool everyClassHasAGrid(const QList<Record>& records, QString* error) {
+  QStringList classes;
+  for (const Record& r : records) {
+    const QString name = r.pupil.serie + QLatin1Char(' ') + r.pupil.turma;
+    if (r.noGrid && !classes.contains(name)) classes << name;
+  }
+  if (classes.isEmpty()) return true;
+  *error = QStringLiteral("Sem grade curricular no ano letivo: %1. Nada foi impresso.")
+               .arg(classes.join(QStringLiteral(", ")));
+  return false;
+}
+
 QString nobodyMessage() { return QStringLiteral("Nenhum aluno encontrado para esta seleção no ano letivo."); }
 
 // After an "RGM" search: the série and class boxes show the pupil's.
@@ -188,6 +204,7 @@ bool TREL_IND_UJO::readDocument(const Selection& selection, QString* error) {
     *error = nobodyMessage();
     return false;
   }
+  if (!everyClassHasAGrid(records_, error)) return false;
   if (selection.choice == Choice::Rgm) {
     lblNome_->setText(QStringLiteral("NOME: ") + records_.first().pupil.nome);
     showPupilClass(this, records_.first().pupil);
@@ -240,6 +257,7 @@ bool TREL_INDT::readDocument(const Selection& selection, QString* error) {
     *error = nobodyMessage();
     return false;
   }
+  if (!everyClassHasAGrid(records_, error)) return false;
   if (selection.choice == Choice::Rgm) {
     lnome_->setText(records_.first().pupil.nome);
     showPupilClass(this, records_.first().pupil);
@@ -260,6 +278,7 @@ TREL_fic_tran_ujo::TREL_fic_tran_ujo(const Scope& scope, QWidget* owner)
     : SelectionFrame(scope, tranUjoConfig(), owner) {
   setObjectName(QStringLiteral("REL_fic_tran_ujo"));
   setWindowTitle(QStringLiteral("FICHA  TRANSFERÊNCIA"));
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
   auto* layout = new QVBoxLayout(panel());
   layout->setContentsMargins(0, 0, 0, 0);
   lnome_ = nameLabel(panel(), QStringLiteral("lnome"), QString());
@@ -283,6 +302,7 @@ bool TREL_fic_tran_ujo::readDocument(const Selection& selection, QString* error)
     *error = nobodyMessage();
     return false;
   }
+  if (!everyClassHasAGrid(records_, error)) return false;
   if (selection.choice == Choice::Rgm) {
     lnome_->setText(records_.first().pupil.nome);
     showPupilClass(this, records_.first().pupil);

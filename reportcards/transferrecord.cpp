@@ -78,6 +78,7 @@ TransferRecord transferRecord(const RecordPupil& pupil, const QString& ano, cons
   }
   const bool daysLine = firstFourYears(pupil.serie);
   int days = 0;
+  rec.noGrid = !cls || cls->subjects.isEmpty();
   if (cls) {
     // Subjects without numeric grades take no row.
     QList<CardSubject> printable;

@@ -59,6 +59,7 @@ struct TransferRecord {
   QList<TransferSubjectRow> rows;  // exactly the layout's slots
   QString dias;                    // qrdia
   QStringList leftOut;             // subjects without a row
+  bool noGrid = false;             // the pupil's class has no curriculum grid
 };
 
 // The course line of a layout for a série; empty for a série it does not name.

@@ -209,6 +209,7 @@ UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClas
   rec.turno = turnoText(pupil.periodo);
   UjoTotals totals;
   const bool fullYear = options.box >= 4;
+  rec.noGrid = !cls || cls->subjects.isEmpty();
   if (cls) {
     for (const CardSubject& s : cls->subjects) {
       UjoSubjectRow row;

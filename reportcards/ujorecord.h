@@ -101,6 +101,7 @@ struct UjoRecord {
   QString totalAulas;             // qrtad
   QString resultado;              // QRRES
   QString observacao;             // qrobs
+  bool noGrid = false;            // the pupil's class has no curriculum grid
 };
 
 // The course line of the record: "ENSINO FUNDAMENTAL" (1S-8S), "Ensino

@@ -732,3 +732,43 @@ TEST_F(RecordFormsTest, TransferRecordOfAClassInTheYearOfItsBox) {
   EXPECT_EQ(doc.pages[0].text("b3n1"), "-");
   EXPECT_EQ(doc.pages[0].text("qrcur1"), "Ensino Médio");
 }
+
+TEST_F(RecordFormsTest, TransferFormsRefuseAClassWithoutAGridAndNameTheSubjectsLeftOut) {
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+       "VALUES ('01', '00020', '2025', '1C', 'B', '01')");
+  for (int i = 1; i <= 15; ++i) {
+    const QString code = QString::number(100 + i);
+    exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATAVANOT) VALUES ('01', ?, ?, 'S')",
+         {code, QStringLiteral("OPT %1").arg(i)});
+    exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+         "VALUES ('01', '2025', '1C', 'A', 'M', ?)",
+         {code});
+  }
+  const struct {
+    const char* name;
+    std::function<uxa::core::SelectionFrame*()> open;
+    QString leftOut;
+    const char* lastRow;
+  } cases[] = {
+      {"standard", [this] { return form<TREL_INDT>(); },
+       "As disciplinas seguintes não cabem no documento e não foram impressas: OPT 14, OPT 15.", "mat15"},
+      {"Ujo", [this] { return form<TREL_fic_tran_ujo>(); },
+       "A disciplina seguinte não cabe no documento e não foi impressa: OPT 15.", "mat16"},
+  };
+  for (const auto& c : cases) {
+    uxa::core::SelectionFrame* f = c.open();
+    messages.clear();
+    searchRgm(f, "20");
+    EXPECT_EQ(messages.texts(), QStringList{"Sem grade curricular no ano letivo: 1C B. Nada foi impresso."}) << c.name;
+    EXPECT_FALSE(child<QPushButton>(f, "PRINTA")->isVisible()) << c.name;
+    messages.clear();
+    runner.previews.clear();
+    searchRgm(f, "12");
+    EXPECT_EQ(messages.texts(), QStringList{c.leftOut}) << c.name;
+    child<QPushButton>(f, "PRINTA")->click();
+    ASSERT_EQ(runner.previews.size(), 1u) << c.name;
+    EXPECT_EQ(runner.previews[0].pages.at(0).text(QLatin1String(c.lastRow)),
+              c.lastRow == QLatin1String("mat16") ? "OPT 14" : "OPT 13")
+        << c.name;
+  }
+}
