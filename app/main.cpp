@@ -11,6 +11,7 @@
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
 #include "registers/registers.h"
+#include "reportcards/doublematrixforms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   uxa::academic::registerStudentGradeForms();
   uxa::academic::registerForms();
   uxa::academic::registerGradeEntryForms();
+  uxa::reportcards::registerDoubleAndMatrixCardForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;
