@@ -96,6 +96,9 @@ TEST(DoubleCardLine, PrintsTheGradesMeansAndResultOfATableOfRows) {
   const Case cases[] = {
       {"a recovery above the grade enters the mean", classWith({{"01", 7, 0, 2}, {"02", 5}, {"03", 8, 0, 1}, {"04", 4, 6}}),
        "4", "S", "PORTUGUES", "7,0 5,0 8,0 4,0 | - - - 6,0 | 2 - 1 - | 6,5 3 - - 6,5 AP"},
+      {"the better of grade and recovery in each bimester",
+       classWith({{"01", 4.1, 5.8, 2}, {"02", 3.4, 4.6, 2}, {"03", 5.2, 0, 1}, {"04", 3.4, 6.3}, {"05", 5.3}}), "4", "S",
+       "PORTUGUES", "4,1 3,4 5,2 3,4 | 5,8 4,6 - 6,3 | 2 2 1 - | 5,5 5 5,3 - 5,5 RE"},
       {"four grades summing 23.0 give 5,5", classWith({{"01", 5}, {"02", 6}, {"03", 6}, {"04", 6}}), "4", "S",
        "PORTUGUES", "5,0 6,0 6,0 6,0 | - - - - | - - - - | 5,5 - - - 5,5 RE"},
       {"a stored 0 or -1 prints - and is not counted", classWith({{"01", 7}, {"02", 0}, {"03", -1}, {"04", 8}}), "4",
