@@ -210,6 +210,14 @@ TEST(DoubleCardSheets, PairCardsOneTwoThreeFourFive) {
       EXPECT_EQ(pages.pages[0].setup.paper, uxa::report::Paper::Legal);
     }
   }
+  // A class without a grid: the heading and the strip, no subject row.
+  DoubleCardRun noGrid = runOf(1);
+  noGrid.cards[0].lines.clear();
+  const uxa::report::Document pages = doubleCardDocument(noGrid, {}, QDate(2026, 12, 1)).render();
+  ASSERT_EQ(pages.pageCount(), 1);
+  EXPECT_EQ(pages.pages[0].text("ALUNOMALU"), "ALUNO 1");
+  EXPECT_EQ(pages.pages[0].text("QRpNome"), "ALUNO 1");
+  EXPECT_TRUE(pages.pages[0].itemsNamed("QRmat").empty());
 }
 
 // --- a small school --------------------------------------------------------------
@@ -416,10 +424,14 @@ TEST_F(DoubleMatrixTest, MoreSubjectsThanSlotsAreNamedAndNeverPrinted) {
   EXPECT_EQ(doc.pageCount(), 1);
   EXPECT_EQ(doc.page(0).textAt(64, 5), QString(76, '-'));
 
-  // The form names them when it searches.
+  // Each form names them when it searches.
   auto* f = open<TREL_IND2>();
   search(f, "R2", "1C", "A", "4");
   EXPECT_EQ(messages.texts(), QStringList{leftOutMessage(matrix.leftOut)});
+  messages.clear();
+  auto* d = open<TREL_BOLE_PARCIAL>();
+  search(d, "R2", "1C", "A", "4");
+  EXPECT_EQ(messages.texts(), QStringList{leftOutMessage(doubles.leftOut)});
 }
 
 TEST_F(DoubleMatrixTest, MatrixPageOfAClassStartsAtItsFirstSeat) {
