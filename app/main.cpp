@@ -12,6 +12,7 @@
 #include "core/shell/termination.h"
 #include "registers/registers.h"
 #include "reportcards/obsrecordforms.h"
+#include "reportcards/doublematrixforms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   uxa::academic::registerForms();
   uxa::academic::registerGradeEntryForms();
   uxa::reportcards::registerObservationRecordForms();
+  uxa::reportcards::registerDoubleAndMatrixCardForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

@@ -297,4 +297,8 @@ bool formataNota2(const QString& b1, const QString& b2, const QString& b3, const
   return s.soma.dividedBy(s.n).rounded(2) > dec(6);
 }
 
+Decimal notaDeAprovacao(const QString& ano) {
+  return parseInteger(ano, 2005) < 2005 ? dec(5) : dec(6);
+}
+
 }  // namespace uxa::core

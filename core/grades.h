@@ -126,4 +126,8 @@ QString textoConselho(const QString& ano, const QString& conselho);
 // and their mean, to two decimals, is above 6.0.
 bool formataNota2(const QString& b1, const QString& b2, const QString& b3, const QString& b4);
 
+// The pass mark of a school year: 5,0 before 2005, 6,0 from 2005 on (a year
+// text that is not a whole number counts as 2005).
+Decimal notaDeAprovacao(const QString& ano);
+
 }  // namespace uxa::core

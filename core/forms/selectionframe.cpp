@@ -102,8 +102,8 @@ void SelectionFrame::buildControls() {
 
   auto* buttons = new QHBoxLayout;
   QPushButton* checa = button(this, QStringLiteral("CHECA"), QStringLiteral("Consultar"));
-  printa_ = button(this, QStringLiteral("PRINTA"), QStringLiteral("Visualizar"));
-  verpri_ = button(this, QStringLiteral("verpri"), QStringLiteral("Imprimir"));
+  printa_ = button(this, config_.previewButton, QStringLiteral("Visualizar"));
+  verpri_ = button(this, config_.printButton, QStringLiteral("Imprimir"));
   QPushButton* sair = button(this, config_.leaveButton, QStringLiteral("Sair"));
   for (QPushButton* b : {checa, printa_, verpri_, sair}) buttons->addWidget(b);
   buttons->addStretch(1);

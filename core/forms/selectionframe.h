@@ -44,6 +44,9 @@ struct FrameConfig {
   bool rgmCopiesClass = false;  // "RGM": the série and class boxes take the student's
   bool observation = true;      // the form has the observation text
   QString leaveButton = QStringLiteral("SpeedButton4");
+  // The names of the preview and print buttons (a form may have them the other way round).
+  QString previewButton = QStringLiteral("PRINTA");
+  QString printButton = QStringLiteral("verpri");
 };
 
 class SelectionFrame : public ProgramForm {

@@ -340,3 +340,12 @@ TEST(LerNota, TellsGradesFromNoGrade) {
     if (v) EXPECT_DOUBLE_EQ(v->toDouble(), *c.value) << c.text;
   }
 }
+
+TEST(NotaDeAprovacao, FollowsTheYearOfTheSwitch) {
+  struct Case {
+    const char* ano;
+    double mark;
+  };
+  const Case cases[] = {{"2004", 5.0}, {"1996", 5.0}, {"2005", 6.0}, {"2026", 6.0}, {"", 6.0}, {"x", 6.0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(core::notaDeAprovacao(c.ano).toDouble(), c.mark) << c.ano;
+}

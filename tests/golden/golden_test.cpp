@@ -24,6 +24,8 @@
 #include "registers/occurrencereport.h"
 #include "reportcards/transferrecord.h"
 #include "reportcards/ujorecord.h"
+#include "reportcards/doublecard.h"
+#include "reportcards/matrixcard.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
@@ -167,6 +169,122 @@ bool moreSubjectsThanSlots(QSqlDatabase db, QString* error) {
       return false;
   }
   return true;
+// The pupils of a selection of unit 01 in 2025.
+bool selectedPupils(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
+                    const QStringList& excluded, QList<uxa::core::print::SelectedStudent>* pupils, QString* error) {
+  uxa::core::print::Selection selection;
+  selection.choice = choice;
+  selection.serie = serie;
+  selection.turma = turma;
+  uxa::core::print::StudentFilter filter;
+  filter.excludedTypes = excluded;
+  return uxa::core::print::readSelectedStudents(demoScope(db, QStringLiteral("2025")), selection, filter, pupils,
+                                                error);
+}
+
+Built doubleCards(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
+                  const QString& bimestre) {
+  QList<uxa::core::print::SelectedStudent> pupils;
+  uxa::reportcards::DoubleCardRun run;
+  QString error;
+  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
+  if (!selectedPupils(db, choice, serie, turma, {QStringLiteral("T"), QStringLiteral("A")}, &pupils, &error) ||
+      !uxa::reportcards::doubleCardsOf(scope, pupils, bimestre, &run, &error))
+    return failed(error);
+  uxa::reportcards::DoubleCardHeading heading;
+  heading.school = uxa::core::print::SchoolHeading::of(scope);
+  heading.year = scope.year;
+  heading.bimestre = bimestre;
+  heading.observation = QStringLiteral("Reunião de pais no dia 10.");
+  return {uxa::reportcards::doubleCardDocument(run, heading, kPrintDate), QString(), nullptr};
+}
+
+Built matrixCards(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
+                  const QString& bimestre) {
+  QList<uxa::core::print::SelectedStudent> pupils;
+  uxa::reportcards::MatrixCardRun run;
+  QString error;
+  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
+  if (!selectedPupils(db, choice, serie, turma, {}, &pupils, &error) ||
+      !uxa::reportcards::matrixCardsOf(scope, pupils, &run, &error))
+    return failed(error);
+  const uxa::reportcards::MatrixCardHeading heading{scope.unitName, scope.year, bimestre, false,
+                                                    QStringLiteral("Reunião de pais no dia 10.")};
+  return {uxa::core::print::Printable::text(uxa::reportcards::matrixCardPages(run, heading)), QString(), nullptr};
+}
+
+// A class of the finished year: recoveries, recovery exams, an exemption.
+Built doubleCardClass(QSqlDatabase db) {
+  return doubleCards(db, uxa::core::print::Choice::Turma, QStringLiteral("1C"), QStringLiteral("A"),
+                     QStringLiteral("4"));
+}
+Built matrixCardClass(QSqlDatabase db) {
+  return matrixCards(db, uxa::core::print::Choice::Turma, QStringLiteral("1C"), QStringLiteral("A"),
+                     QStringLiteral("4"));
+}
+
+// The whole série 1S of 2025 with the rows of secondClass(): a pupil of
+// class B and a pupil with no grades.
+Built doubleCardSerie(QSqlDatabase db) {
+  return doubleCards(db, uxa::core::print::Choice::Serie, QStringLiteral("1S"), QString(), QStringLiteral("5"));
+}
+Built matrixCardSerie(QSqlDatabase db) {
+  return matrixCards(db, uxa::core::print::Choice::Serie, QStringLiteral("1S"), QString(), QStringLiteral("5"));
+}
+
+// Class 1S B of 2025 with the grid of class A and one pupil at roll number
+// 01 (as class A's first pupil) with grades of his own and an exemption;
+// and a pupil of class A with no grade at all.
+bool secondClass(QSqlDatabase db, QString* error) {
+  using uxa::db::execute;
+  const QString unit = QStringLiteral("01"), year = QStringLiteral("2025"), serie = QStringLiteral("1S");
+  const QString b = QStringLiteral("B");
+  if (!execute(db,
+               QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, "
+                              "GRDNUMAUL) SELECT GRDNUMUNI, GRDANOLET, GRDNUMSER, CAST(? AS VARCHAR(1)), GRDTIPPER, "
+                              "GRDCODMAT, GRDNUMAUL FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? "
+                              "AND GRDNUMSER = ? AND GRDTIPTUR = ?"),
+               {b, unit, year, serie, QStringLiteral("A")}, error))
+    return false;
+  const struct {
+    const char* rgm;
+    const char* name;
+    const char* turma;
+    const char* roll;
+  } pupils[] = {{"99001", "ZECA DA TURMA B", "B", "01"}, {"99002", "YARA SEM NOTAS", "A", "30"}};
+  for (const auto& p : pupils) {
+    if (!execute(db,
+                 QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT, ALUNUM9S) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {unit, QLatin1String(p.rgm), QLatin1String(p.name), QStringLiteral("N"), QStringLiteral("N")},
+                 error) ||
+        !execute(db,
+                 QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                                "HISNUMCHA, HISTIPMAT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {unit, QLatin1String(p.rgm), year, serie, QLatin1String(p.turma), QLatin1String(p.roll),
+                  QStringLiteral("N")},
+                 error))
+      return false;
+  }
+  // Every graded subject of the grid: 9,5 - 8,0 - 7,5 - 6,5 with two absences each.
+  const double grades[] = {9.5, 8.0, 7.5, 6.5};
+  for (int bim = 1; bim <= 4; ++bim)
+    if (!execute(db,
+                 QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, "
+                                "MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) "
+                                "SELECT G.GRDNUMUNI, G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, CAST(? AS VARCHAR(2)), "
+                                "G.GRDCODMAT, CAST(? AS VARCHAR(2)), CAST(? AS DOUBLE PRECISION), 0, 2, "
+                                "CAST(? AS VARCHAR(5)) FROM UXADGRD G JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI "
+                                "AND M.MATCODMAT = G.GRDCODMAT WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? "
+                                "AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? AND M.MATAVANOT = 'S'"),
+                 {QStringLiteral("01"), QStringLiteral("0%1").arg(bim), grades[bim - 1], QStringLiteral("99001"),
+                  unit, year, serie, b},
+                 error))
+      return false;
+  return execute(db,
+                 QStringLiteral("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, "
+                                "DSPCODMAT, DSPDATBIM) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {unit, year, serie, b, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("02")}, error);
 }
 
 struct GoldenCase {
@@ -188,6 +306,10 @@ const GoldenCase kDocuments[] = {
     {"individual-record-ujo", ujoIndividualRecords},
     {"transfer-record", transferRecordsStandard},
     {"transfer-record-ujo", transferRecordsUjo, moreSubjectsThanSlots},
+    {"double-card", doubleCardClass},
+    {"double-card-serie", doubleCardSerie, secondClass},
+    {"matrix-card", matrixCardClass},
+    {"matrix-card-serie", matrixCardSerie, secondClass},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

@@ -1,0 +1,386 @@
+#include "reportcards/doublecard.h"
+
+#include <memory>
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "core/numbers.h"
+#include "core/textroutines.h"
+#include "platform/db/sql.h"
+#include "platform/report/report.h"
+#include "platform/report/rowsource.h"
+
+namespace uxa::reportcards {
+
+using uxa::core::GradeValue;
+using namespace uxa::report;
+
+namespace {
+
+const QString kDash = QStringLiteral("-");
+
+QString period(int b) { return QStringLiteral("0%1").arg(b); }
+
+// The better of a bimester's grade and its recovery grade, as stored.
+GradeValue bestOf(const GradeValue& grade, const GradeValue& recovery) {
+  if (!recovery.isGrade()) return grade;
+  if (!grade.isGrade()) return recovery;
+  return *recovery.storedValue() > *grade.storedValue() ? recovery : grade;
+}
+
+}  // namespace
+
+DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
+                              const QString& bimestre) {
+  DoubleCardLine line;
+  line.subject = kDash;
+  for (int b = 0; b < 4; ++b) line.grade[b] = line.recovery[b] = line.absences[b] = kDash;
+  line.annual = line.totalAbsences = line.examGrade = line.examAbsences = line.finalAverage = line.result = kDash;
+
+  uxa::academic::GradeEntry bims[4];
+  bool found = false;
+  for (int b = 0; b < 4; ++b) {
+    bims[b] = cls.entry(chamada, subject.code, period(b + 1));
+    found = found || bims[b].stored || bims[b].exempt;
+  }
+  if (!found) return line;
+  line.subject = subject.name;
+
+  uxa::core::Bimestres best;
+  for (int b = 0; b < 4; ++b) {
+    const uxa::academic::GradeEntry& e = bims[b];
+    if (e.exempt) line.grade[b] = QStringLiteral("D");
+    if (!e.stored) continue;
+    if (!e.exempt) line.grade[b] = e.grade.printed();
+    line.recovery[b] = e.recovery.printed();
+    line.absences[b] = uxa::core::formataFaltas(e.absences);
+    // The means read the stored grades, never the "D" of an exemption.
+    best[static_cast<std::size_t>(b)] = bestOf(e.grade, e.recovery);
+  }
+  const uxa::academic::GradeEntry exam = cls.entry(chamada, subject.code, QStringLiteral("05"));
+  if (exam.stored) {
+    line.examGrade = exam.grade.printed();
+    line.examAbsences = uxa::core::formataFaltas(exam.absences);
+  }
+  const GradeValue second = cls.entry(chamada, subject.code, QStringLiteral("06")).grade;
+
+  const int n = static_cast<int>(uxa::core::parseInteger(bimestre.trimmed(), 1));
+  if (n != 4 && n != 5) return line;
+  line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
+                                              line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
+  if (n == 4) {
+    const uxa::core::Media annual = uxa::core::mediaFinalB(best, exam.grade, 4);
+    line.annual = line.finalAverage = annual.printed();
+    line.result = uxa::core::resultadoFinal(annual, exam.grade, 4, subject.fails);
+  } else {
+    const uxa::core::Media annual = uxa::core::mediaFinal(best, exam.grade, second, 4);
+    line.annual = annual.printed();
+    line.finalAverage = uxa::core::mediaFinal(best, exam.grade, second, 5).printed();
+    line.result = uxa::core::resultadoFinal(annual, exam.grade, 5,
+                                            second.isGrade() ? QStringLiteral("AC") : subject.fails);
+  }
+  return line;
+}
+
+bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+                   const QString& bimestre, DoubleCardRun* run, QString* error) {
+  run->cards.clear();
+  run->leftOut.clear();
+  CardClasses classes(scope, SubjectOrder::Code);
+  for (const uxa::core::print::SelectedStudent& s : students) {
+    DoubleCard card;
+    card.student = s;
+    card.course = uxa::core::nomeCurso(s.serie);
+    QString nineYears;
+    QString caption, caption9;
+    if (!uxa::db::forEachRow(
+            scope.db(),
+            QStringLiteral("SELECT A.ALUNUMRA, A.ALUNUM9S, C.CLADESSER, C.CLADESSER2 FROM UXADALU A "
+                           "LEFT JOIN UXADCLA C ON C.CLANUMUNI = A.ALUNUMUNI AND C.CLACODSER = ? "
+                           "WHERE A.ALUNUMUNI = ? AND A.ALUNUMMAT = ?"),
+            {s.serie, scope.unit, s.rgm},
+            [&](const uxa::db::RowReader& row) {
+              card.ra = row.text(0);
+              nineYears = row.text(1).trimmed();
+              caption = row.text(2);
+              caption9 = row.text(3);
+            },
+            error))
+      return false;
+    card.serieCaption = nineYears == QLatin1String("S") ? caption9 : caption;
+    const CardClass* cls = classes.find(s.serie, s.turma, error);
+    if (!cls) return false;
+    const SlotFit fit = fitSlots(cls->subjects, kDoubleCardSlots);
+    for (const QString& name : fit.leftOut)
+      if (!run->leftOut.contains(name)) run->leftOut << name;
+    for (const CardSubject& subject : fit.printed)
+      card.lines << doubleCardLine(subject, *cls, s.chamada, bimestre);
+    run->cards << card;
+  }
+  return true;
+}
+
+namespace {
+
+// The subject rows of the card of the master's current pupil.
+class CardLines : public RowSource {
+ public:
+  CardLines(const DoubleCardRun* run, const RowSource* master) : run_(run), master_(master) {}
+  int rowCount() const override {
+    const int card = master_->currentRow();
+    return card >= 0 && card < run_->cards.size() ? static_cast<int>(run_->cards[card].lines.size()) : 0;
+  }
+  int currentRow() const override { return current_; }
+  bool moveTo(int row) override {
+    if (row < 0 || row >= rowCount()) return false;
+    current_ = row;
+    return true;
+  }
+  QVariant value(const QString&) const override { return QVariant(); }
+
+ private:
+  const DoubleCardRun* run_;
+  const RowSource* master_;
+  int current_ = -1;
+};
+
+// What the report reads while it renders.
+struct DoubleCardRows {
+  DoubleCardRun run;
+  VectorRowSource master{QStringList{QStringLiteral("ALUNUMMAT")}};
+  std::unique_ptr<CardLines> lines;
+  int cardsOnSheet = 0;
+};
+
+constexpr double kWidth = 203.9;  // Legal less the side margins
+
+// The cells of a subject row, left to right: name, width.
+struct Cell {
+  QString name;
+  double x;
+  double width;
+};
+
+QList<Cell> rowCells() {
+  QList<Cell> cells{{QStringLiteral("QRmat"), 0, 49.9}};
+  double x = 49.9;
+  for (int b = 1; b <= 4; ++b) {
+    cells << Cell{QStringLiteral("b%1n1").arg(b), x, 9} << Cell{QStringLiteral("b%1r1").arg(b), x + 9, 9}
+          << Cell{QStringLiteral("b%1f1").arg(b), x + 18, 7};
+    x += 25;
+  }
+  cells << Cell{QStringLiteral("qrma"), 149.9, 11} << Cell{QStringLiteral("qrptf"), 160.9, 10}
+        << Cell{QStringLiteral("QRrec"), 170.9, 9} << Cell{QStringLiteral("QRrf"), 179.9, 7}
+        << Cell{QStringLiteral("QRmf"), 186.9, 10} << Cell{QStringLiteral("qrfim"), 196.9, 7};
+  return cells;
+}
+
+Label* text(Band* band, const QString& name, const QRectF& rect, const QString& caption, double size = 8,
+            bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+  Label* l = band->addLabel(name, rect, caption);
+  l->setFontSize(size);
+  l->setBold(bold);
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+void addHeader(Band* band, const DoubleCardHeading& heading) {
+  band->addFrame(QStringLiteral("QRShape1"), QRectF(0, 0, kWidth, 30), 0.3);
+  uxa::core::print::HeadingLayout layout;
+  layout.logo = QRectF(2, 2, 22, 22);
+  layout.name = QRectF(26, 2, kWidth - 28, 7);
+  layout.logoName = QStringLiteral("QRImage1");
+  layout.nameName = QStringLiteral("QRtitulo");
+  const auto added = uxa::core::print::addSchoolHeading(band, heading.school, layout);
+  if (added.name) added.name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+
+  text(band, QStringLiteral("QRLabelAno"), QRectF(28, 10, 20, 5), QStringLiteral("Ano letivo:"));
+  text(band, QStringLiteral("qrano"), QRectF(46, 10, 12, 5), heading.year, 8, true);
+  text(band, QStringLiteral("QRLabelTraco"), QRectF(57, 10, 3, 5), QStringLiteral("-"));
+  text(band, QStringLiteral("qrbim"), QRectF(60, 10, 6, 5), heading.bimestre.trimmed() + QStringLiteral("º"), 8,
+       true);
+  text(band, QStringLiteral("QRLabelBim"), QRectF(66, 10, 20, 5), QStringLiteral("Bimestre"));
+
+  text(band, QStringLiteral("QRLabelRgm"), QRectF(28, 16, 10, 5), QStringLiteral("RGM:"));
+  text(band, QStringLiteral("ALUNUMMAT"), QRectF(37, 16, 16, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelNome"), QRectF(56, 16, 24, 5), QStringLiteral("Nome do aluno:"));
+  text(band, QStringLiteral("ALUNOMALU"), QRectF(78, 16, 124, 5), QString(), 8, true);
+
+  text(band, QStringLiteral("QRLabelSerie"), QRectF(28, 22, 10, 5), QStringLiteral("Série:"));
+  text(band, QStringLiteral("QRser"), QRectF(37, 22, 40, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelTurma"), QRectF(78, 22, 11, 5), QStringLiteral("Turma:"));
+  text(band, QStringLiteral("HISTIPTUR"), QRectF(89, 22, 6, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelNo"), QRectF(96, 22, 6, 5), QStringLiteral("N.o"));
+  text(band, QStringLiteral("HISNUMCHA"), QRectF(102, 22, 7, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelCurso"), QRectF(111, 22, 10, 5), QStringLiteral("Curso"));
+  text(band, QStringLiteral("qrcur1"), QRectF(121, 22, 36, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelRa"), QRectF(158, 22, 6, 5), QStringLiteral("RA:"));
+  text(band, QStringLiteral("ALUNUMra"), QRectF(164, 22, 38, 5), QString(), 8, true);
+
+  text(band, QStringLiteral("QRLabelTitulo"), QRectF(0, 31, kWidth, 5), QStringLiteral("BOLETIM DE NOTAS E FALTAS"),
+       10, true, Qt::AlignHCenter);
+
+  // Column heads on two lines, in a ruled box.
+  const double top = 37, mid = 42.4, bottom = 47.9;
+  band->addFrame(QStringLiteral("QRShapeCab"), QRectF(0, top, kWidth, bottom - top), 0.2);
+  text(band, QStringLiteral("QRLabelDisc"), QRectF(1, top, 48, bottom - top), QStringLiteral("Disciplinas"), 8, true);
+  const QList<Cell> cells = rowCells();
+  const QString under[] = {QStringLiteral("Nota"), QStringLiteral("Rec"), QStringLiteral("Fal")};
+  for (int b = 1; b <= 4; ++b) {
+    const double x = 49.9 + 25 * (b - 1);
+    text(band, QStringLiteral("QRLabelB%1").arg(b), QRectF(x, top, 25, mid - top),
+         QStringLiteral("%1º Bimestre").arg(b), 7, true, Qt::AlignHCenter);
+    band->addLine(QStringLiteral("QRShapeB%1").arg(b), QPointF(x, mid), QPointF(x + 25, mid));
+    for (int k = 0; k < 3; ++k) {
+      const Cell& c = cells[1 + 3 * (b - 1) + k];
+      text(band, QStringLiteral("QRLabelB%1%2").arg(b).arg(k + 1), QRectF(c.x, mid, c.width, bottom - mid), under[k],
+           7, false, Qt::AlignHCenter);
+    }
+  }
+  const struct {
+    const char* name;
+    double x, width;
+    const char* first;
+    const char* second;
+  } heads[] = {{"QRLabelMedia", 149.9, 11, "Média", "Anual"}, {"QRLabelTotal", 160.9, 10, "Total", "Faltas"},
+               {"QRLabelRecup", 170.9, 16, "Recup.", nullptr},  {"QRLabelMedF", 186.9, 10, "Méd", "Final"},
+               {"QRLabelRes", 196.9, 7, "Res.", "final"}};
+  for (const auto& h : heads) {
+    const QString name = QString::fromLatin1(h.name);
+    text(band, name + QStringLiteral("1"), QRectF(h.x, top, h.width, mid - top), QString::fromUtf8(h.first), 7, true,
+         Qt::AlignHCenter);
+    if (h.second)
+      text(band, name + QStringLiteral("2"), QRectF(h.x, mid, h.width, bottom - mid), QString::fromUtf8(h.second), 7,
+           true, Qt::AlignHCenter);
+  }
+  band->addLine(QStringLiteral("QRShapeRecup"), QPointF(170.9, mid), QPointF(186.9, mid));
+  text(band, QStringLiteral("QRLabelRecN"), QRectF(170.9, mid, 9, bottom - mid), QStringLiteral("Nota"), 7, false,
+       Qt::AlignHCenter);
+  text(band, QStringLiteral("QRLabelRecF"), QRectF(179.9, mid, 7, bottom - mid), QStringLiteral("Fal"), 7, false,
+       Qt::AlignHCenter);
+  for (int i = 1; i < cells.size(); ++i) {
+    const double x = cells[i].x;
+    const bool bimesterInner = i <= 12 && (i - 1) % 3 != 0;
+    const bool examInner = cells[i].name == QLatin1String("QRrf");
+    band->addLine(QStringLiteral("QRShapeCol%1").arg(i), QPointF(x, bimesterInner || examInner ? mid : top),
+                  QPointF(x, bottom));
+  }
+}
+
+void addRow(Band* band) {
+  const QList<Cell> cells = rowCells();
+  for (int i = 0; i < cells.size(); ++i) {
+    const Cell& c = cells[i];
+    const bool name = i == 0;
+    text(band, c.name, QRectF(c.x + (name ? 1 : 0), 0, c.width - (name ? 1 : 0), 5.8), kDash, name ? 7 : 8, !name,
+         name ? Qt::AlignLeft : Qt::AlignHCenter);
+    band->addLine(QStringLiteral("QRShapeV%1").arg(i), QPointF(c.x, 0), QPointF(c.x, 5.8));
+  }
+  band->addLine(QStringLiteral("QRShapeVFim"), QPointF(kWidth, 0), QPointF(kWidth, 5.8));
+  band->addLine(QStringLiteral("QRShapeBase"), QPointF(0, 5.8), QPointF(kWidth, 5.8));
+}
+
+void addFooter(Band* band, const DoubleCardHeading& heading) {
+  text(band, QStringLiteral("QRLabelMsg"), QRectF(0, 1.5, 18, 5), QStringLiteral("Mensagem:"), 8, true);
+  uxa::core::print::addObservation(band, QStringLiteral("qrobs"), QRectF(19, 2, kWidth - 19, 14), heading.observation,
+                                   8);
+  Line* cut = band->addLine(QStringLiteral("QRShapeCorte"), QPointF(0, 18), QPointF(kWidth, 18));
+  cut->setPenStyle(Qt::DotLine);
+
+  text(band, QStringLiteral("QRLabelpRgm"), QRectF(0, 21, 10, 5), QStringLiteral("RGM:"));
+  text(band, QStringLiteral("QRpRGM"), QRectF(9, 21, 16, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelpNome"), QRectF(28, 21, 11, 5), QStringLiteral("Nome:"));
+  text(band, QStringLiteral("QRpNome"), QRectF(38, 21, 164, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelpSerie"), QRectF(0, 28, 10, 5), QStringLiteral("Série:"));
+  text(band, QStringLiteral("hisnumser"), QRectF(10, 28, 8, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelpTurma"), QRectF(20, 28, 11, 5), QStringLiteral("Turma:"));
+  text(band, QStringLiteral("QRpTurma"), QRectF(31, 28, 6, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRLabelpNo"), QRectF(38, 28, 6, 5), QStringLiteral("N.o"));
+  text(band, QStringLiteral("QRpChamada"), QRectF(44, 28, 8, 5), QString(), 8, true);
+  text(band, QStringLiteral("QRpbim"), QRectF(56, 28, 30, 5), QStringLiteral("___º  Bimestre"));
+  text(band, QStringLiteral("QRLabelData"), QRectF(90, 28, 30, 5), QStringLiteral("____/____/_____"));
+  uxa::core::print::addSignature(band, QStringLiteral("QRLabelAss"), QRectF(125, 37, 77, 5),
+                                 QStringLiteral("Assinatura do responsável"));
+  band->addLine(QStringLiteral("QRShapeFim"), QPointF(0, 45), QPointF(kWidth, 45), 0.8);
+}
+
+void setText(Report& r, const QString& name, const QString& value) {
+  if (Label* l = r.label(name)) l->setText(value);
+}
+
+}  // namespace
+
+uxa::core::print::Printable doubleCardDocument(const DoubleCardRun& run, const DoubleCardHeading& heading,
+                                               const QDate& printDate) {
+  auto rows = std::make_shared<DoubleCardRows>();
+  rows->run = run;
+  for (const DoubleCard& card : rows->run.cards) rows->master.addRow(QVariantList{card.student.rgm});
+  rows->lines = std::make_unique<CardLines>(&rows->run, &rows->master);
+
+  auto report = std::make_shared<Report>(QStringLiteral("QuickRep1"));
+  Report& r = *report;
+  r.setPage(PageSetup::legal(Orientation::Portrait, Margins{5, 5, 7, 5}));
+  r.setFont(QFont(QStringLiteral("Arial"), 8));
+  r.setMaster(&rows->master);
+  r.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  DoubleCardRows* data = rows.get();
+  r.setBeforePrint([data](Report&) { data->cardsOnSheet = 0; });
+
+  Band* sub = r.addSubDetail(QStringLiteral("QRSubDetail1"), 5.8, rows->lines.get());
+  Band* header = sub->addHeader(QStringLiteral("QRBand1"), 47.9);
+  Band* footer = sub->addFooter(QStringLiteral("QRBand2"), 46.0);
+  addHeader(header, heading);
+  addRow(sub);
+  addFooter(footer, heading);
+
+  // Two cards to a sheet: the third, fifth... card starts a new sheet.
+  header->setBeforePrint([data, bimestre = heading.bimestre](BandEvent& e) {
+    const DoubleCard& card = data->run.cards[e.masterRow];
+    Report& rep = e.report;
+    setText(rep, QStringLiteral("ALUNUMMAT"), card.student.rgm);
+    setText(rep, QStringLiteral("ALUNOMALU"), card.student.nome);
+    setText(rep, QStringLiteral("QRser"), card.serieCaption);
+    setText(rep, QStringLiteral("HISTIPTUR"), card.student.turma);
+    setText(rep, QStringLiteral("HISNUMCHA"), card.student.chamada);
+    setText(rep, QStringLiteral("qrcur1"), card.course);
+    setText(rep, QStringLiteral("ALUNUMra"), card.ra);
+    setText(rep, QStringLiteral("QRpbim"), bimestre + QStringLiteral(" º Bimestre"));
+    e.band.setForceNewPage(false);
+    if (data->cardsOnSheet == 2) {
+      data->cardsOnSheet = 0;
+      e.band.setForceNewPage(true);
+    }
+    ++data->cardsOnSheet;
+  });
+  sub->setBeforePrint([data](BandEvent& e) {
+    const DoubleCardLine& line = data->run.cards[e.masterRow].lines[e.subRow];
+    Report& rep = e.report;
+    setText(rep, QStringLiteral("QRmat"), line.subject);
+    for (int b = 0; b < 4; ++b) {
+      setText(rep, QStringLiteral("b%1n1").arg(b + 1), line.grade[b]);
+      setText(rep, QStringLiteral("b%1r1").arg(b + 1), line.recovery[b]);
+      setText(rep, QStringLiteral("b%1f1").arg(b + 1), line.absences[b]);
+    }
+    setText(rep, QStringLiteral("qrma"), line.annual);
+    setText(rep, QStringLiteral("qrptf"), line.totalAbsences);
+    setText(rep, QStringLiteral("QRrec"), line.examGrade);
+    setText(rep, QStringLiteral("QRrf"), line.examAbsences);
+    setText(rep, QStringLiteral("QRmf"), line.finalAverage);
+    setText(rep, QStringLiteral("qrfim"), line.result);
+  });
+  footer->setBeforePrint([data](BandEvent& e) {
+    const DoubleCard& card = data->run.cards[e.masterRow];
+    Report& rep = e.report;
+    setText(rep, QStringLiteral("QRpRGM"), card.student.rgm);
+    setText(rep, QStringLiteral("QRpNome"), card.student.nome);
+    setText(rep, QStringLiteral("hisnumser"), card.student.serie);
+    setText(rep, QStringLiteral("QRpTurma"), card.student.turma);
+    setText(rep, QStringLiteral("QRpChamada"), card.student.chamada);
+  });
+
+  uxa::core::print::Printable doc = uxa::core::print::Printable::banded(report, rows);
+  doc.setTitle(QStringLiteral("Boletim duplo")).setPreviewName(QStringLiteral("PreviewBoletimDuplo"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards

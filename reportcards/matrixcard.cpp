@@ -1,0 +1,186 @@
+#include "reportcards/matrixcard.h"
+
+#include <QSet>
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "core/numbers.h"
+#include "platform/db/sql.h"
+
+namespace uxa::reportcards {
+
+using uxa::core::GradeValue;
+using uxa::textprint::Pitch;
+using uxa::textprint::TextDocument;
+
+namespace {
+
+const QString kBlank = QStringLiteral(" ");
+
+bool fullYear(const QString& bimestre) {
+  const QString b = bimestre.trimmed();
+  return b == QLatin1String("4") || b == QLatin1String("5");
+}
+
+}  // namespace
+
+MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
+                              const QString& ano) {
+  MatrixCardLine line;
+  line.subject = subject.name;
+  line.recovery = kBlank;
+  const bool attendanceOnly = subject.fails == QLatin1String("N");
+  uxa::core::Bimestres grades;
+  bool graded = false;
+  for (int b = 0; b < 4; ++b) {
+    line.grade[b] = kBlank;
+    line.absences[b] = QStringLiteral("0");
+    const uxa::academic::GradeEntry e = cls.entry(chamada, subject.code, QStringLiteral("0%1").arg(b + 1));
+    if (!e.stored) continue;
+    line.absences[b] = QString::number(e.absences);
+    if (attendanceOnly) {
+      // Its grade columns show the attendance: no grade reaches the mean.
+      line.grade[b] = uxa::core::formataPercentual(e.absences, e.lessons);
+      continue;
+    }
+    line.grade[b] = e.grade.storedText();
+    grades[static_cast<std::size_t>(b)] = e.grade;
+    graded = graded || e.grade.isGrade();
+  }
+  const uxa::academic::GradeEntry exam = cls.entry(chamada, subject.code, QStringLiteral("05"));
+  if (exam.stored) line.recovery = exam.grade.storedText();
+
+  line.average = graded ? uxa::core::formatNumber(uxa::core::mediaAnual4(grades), u"#0.0") : QStringLiteral("-");
+  line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
+                                              line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
+  if (graded && !attendanceOnly) {
+    // Decided on the mean as it prints.
+    const auto printed = uxa::core::lerNota(line.average);
+    line.failing = printed && *printed < uxa::core::notaDeAprovacao(ano);
+  }
+  return line;
+}
+
+bool MatrixCard::failed() const {
+  for (const MatrixCardLine& l : lines)
+    if (l.failing) return true;
+  return false;
+}
+
+bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+                   MatrixCardRun* run, QString* error) {
+  run->cards.clear();
+  run->leftOut.clear();
+  QSet<QString> series;
+  if (!uxa::db::forEachRow(
+          scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
+          [&](const uxa::db::RowReader& row) { series.insert(row.text(0).trimmed()); }, error))
+    return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  for (const uxa::core::print::SelectedStudent& s : students) {
+    const CardClass* cls = classes.find(s.serie, s.turma, error);
+    if (!cls) return false;
+    const uxa::academic::SeatRow* seat = cls->grades.seat(s.chamada);
+    if (seat && seat->rgm == s.rgm && seat->tipoAluno == QLatin1String("T")) continue;
+    MatrixCard card;
+    card.student = s;
+    card.serieCode = series.contains(s.serie.trimmed()) ? s.serie.trimmed() : QString();
+    QList<CardSubject> graded;
+    for (const CardSubject& subject : cls->subjects)
+      if (subject.gradeKind.trimmed() == QLatin1String("S")) graded << subject;
+    const SlotFit fit = fitSlots(graded, kMatrixCardSlots);
+    for (const QString& name : fit.leftOut)
+      if (!run->leftOut.contains(name)) run->leftOut << name;
+    for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, s.chamada, scope.year);
+    run->cards << card;
+  }
+  return true;
+}
+
+namespace {
+
+void header(TextDocument& doc, const MatrixCard& card, const MatrixCardHeading& heading) {
+  const QString rule(79, QLatin1Char('-'));
+  doc.print(1, 13, QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO"));
+  doc.print(2, 29, heading.schoolName.left(40).toUpper());
+  doc.print(7, 1, rule);
+  doc.print(8, 5, QStringLiteral("Matric:") + card.student.rgm);
+  doc.print(8, 21, QStringLiteral("Aluno:") + card.student.nome);
+  doc.print(8, 68, QStringLiteral("Ano Let.:") + heading.year);
+  doc.print(9, 5, QStringLiteral("Série:") + card.serieCode);
+  doc.print(9, 21, QStringLiteral("Turma:") + card.student.turma);
+  static const QStringList primary{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S"};
+  static const QStringList secondary{"1C", "2C", "3C"};
+  const QString serie = card.student.serie.trimmed();
+  if (primary.contains(serie)) {
+    doc.print(9, 39, QStringLiteral("Nº:") + card.student.chamada);
+    doc.print(9, 51, QStringLiteral("Curso:Ensino Fundamental"));
+  } else if (secondary.contains(serie)) {
+    doc.print(9, 40, QStringLiteral("Nº:") + card.student.chamada);
+    doc.print(9, 57, QStringLiteral("Curso:Ensino Médio"));
+  }
+  doc.print(10, 1, rule);
+  doc.print(11, 16,
+            QStringLiteral("1ºBimestre   2ºBimestre   3ºBimestre   4ºBimestre     REC   MF   TF  Result"),
+            Pitch::Cpi12);
+  doc.print(12, 1, QStringLiteral("DISCIPLINAS"), Pitch::Cpi12);
+  for (int column : {15, 26, 37, 48}) doc.print(12, column, QStringLiteral("Notas|Fal."), Pitch::Cpi12);
+}
+
+void page(TextDocument& doc, const MatrixCard& card, const MatrixCardHeading& heading) {
+  header(doc, card, heading);
+  const bool full = fullYear(heading.bimestre);
+  int line = 14;
+  for (const MatrixCardLine& l : card.lines) {
+    doc.print(line, 1, l.subject, Pitch::Cpi17);
+    for (int b = 0; b < 4; ++b) {
+      doc.print(line, 16 + 11 * b, l.grade[b], Pitch::Cpi17);
+      if (l.absences[b] != QLatin1String("0")) doc.print(line, 22 + 11 * b, l.absences[b], Pitch::Cpi17);
+    }
+    if (full) {
+      doc.print(line, 61, l.recovery, Pitch::Cpi17);
+      doc.print(line, 66, l.average, Pitch::Cpi17);
+      doc.print(line, 71, l.totalAbsences, Pitch::Cpi17);
+    }
+    ++line;
+  }
+  const int count = static_cast<int>(card.lines.size());
+  if (full) {
+    QString result = QStringLiteral("RESULTADO: APROVADO");
+    if (heading.council)
+      result = QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+    else if (card.failed())
+      result = QStringLiteral("RESULTADO: REPROVADO");
+    doc.print(line + 1, 1, result);
+  }
+  doc.print(line + 3, 5, QStringLiteral("OBSERVAÇÕES "), Pitch::Cpi12);
+  doc.print(line + 4, 5, QString(75, QLatin1Char('-')));
+  const QStringList obs = heading.observation.split(QLatin1Char('\n'));
+  for (int i = 0; i < 12 && i < obs.size(); ++i)
+    if (!obs[i].isEmpty()) doc.print(line + 5 + i, 9, obs[i], Pitch::Cpi17);
+  doc.print(line + 17, 5, QString(76, QLatin1Char('-')));
+  if (count > 0)
+    for (int column : {24, 35, 46, 57, 65, 70, 73}) doc.verticalLine(column, 14, 13 + count);
+}
+
+}  // namespace
+
+TextDocument matrixCardPages(const MatrixCardRun& run, const MatrixCardHeading& heading) {
+  TextDocument doc;
+  doc.setTransliterate(true);
+  for (int i = 0; i < run.cards.size(); ++i) {
+    if (i > 0) doc.newPage();
+    page(doc, run.cards[i], heading);
+  }
+  return doc;
+}
+
+QString tooManyObservationLinesMessage() {
+  return QStringLiteral("Observação não pode ter mais de doze linhas");
+}
+
+bool observationTooLong(const QString& observation) {
+  return !observation.isEmpty() && observation.split(QLatin1Char('\n')).size() > 12;
+}
+
+}  // namespace uxa::reportcards

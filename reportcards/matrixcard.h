@@ -1,0 +1,78 @@
+#pragma once
+// The report card for the dot-matrix printer: one 80 x 66 text page per
+// pupil with the grades and absences of the four bimesters of each graded
+// subject of his class's grid, and from the fourth bimester on the recovery
+// grade, the annual mean, the total absences and the result line; then up to
+// twelve lines of observations.
+//
+// read:  matrixCardsOf() reads each pupil's own class into typed cards;
+// build: matrixCardPages() writes the pages; the texts of a subject line
+//        come from matrixCardLine(), a plain function of the class's rows.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/print/printable.h"
+#include "core/print/selection.h"
+#include "core/scope.h"
+#include "platform/textprint/textdocument.h"
+#include "reportcards/carddata.h"
+
+namespace uxa::reportcards {
+
+// The texts of one subject line.
+struct MatrixCardLine {
+  QString subject;      // MATDESMAT
+  QString grade[4];     // " " without a grade row; "-" for a row without a grade; the
+                        // attendance percentage for a subject that never fails
+  QString absences[4];  // "0" when none (the page leaves it out)
+  QString recovery;     // " " without a recovery row
+  QString average;      // the sum of the bimester grades over 4, "#0.0"; "-" when none holds a grade
+  QString totalAbsences;
+  // A graded subject that can fail the pupil averages below the year's pass mark.
+  bool failing = false;
+};
+
+// The line of `subject` for the pupil at roll number `chamada` of `cls` in
+// school year `ano` (whose pass mark decides `failing`).
+MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
+                              const QString& ano);
+
+// Subject lines that fit a page above the result line and observations.
+constexpr int kMatrixCardSlots = 33;
+
+struct MatrixCard {
+  uxa::core::print::SelectedStudent student;
+  QString serieCode;  // the unit's série row of the pupil's série; empty when the unit has none
+  QList<MatrixCardLine> lines;
+  bool failed() const;
+};
+
+struct MatrixCardRun {
+  QList<MatrixCard> cards;
+  QStringList leftOut;  // subjects that did not fit a page (names)
+};
+
+// The cards of `students` in the scope's year, each with his own class's
+// grid (the subjects graded with a grade, MATAVANOT "S", in code order).
+// Pupils registered as transferred (ALUTIPMAT "T") are left out.
+bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+                   MatrixCardRun* run, QString* error = nullptr);
+
+struct MatrixCardHeading {
+  QString schoolName;
+  QString year;
+  QString bimestre;  // "4" and "5" print the recovery, mean, total and result columns
+  bool council = false;  // "Aprovado pelo conselho"
+  QString observation;   // only its first twelve lines print
+};
+
+// The pages, one per card (no blank page after the last).
+uxa::textprint::TextDocument matrixCardPages(const MatrixCardRun& run, const MatrixCardHeading& heading);
+
+// "Observação não pode ter mais de doze linhas"
+QString tooManyObservationLinesMessage();
+// True when the observation has more lines than the card prints.
+bool observationTooLong(const QString& observation);
+
+}  // namespace uxa::reportcards
