@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "academic/recoverylist.h"
 #include "core/admin/reportcard.h"
 #include "core/admin/runlog.h"
 #include "core/admin/teachers.h"
@@ -107,6 +108,21 @@ Built runLog(QSqlDatabase db) {
   return {uxa::core::print::Printable::text(uxa::core::runLogDocument(lines)), QString(), nullptr};
 }
 
+// The pupils of a class below the pass mark in one subject.
+Built recoveryList(QSqlDatabase db) {
+  uxa::academic::RecoverySelection selection;
+  selection.year = QStringLiteral("2026");
+  selection.serie = QStringLiteral("1C");
+  selection.turma = QStringLiteral("A");
+  selection.bimester = QStringLiteral("1");
+  selection.subject = QStringLiteral("002-MATEMÁTICA");
+  const uxa::core::Scope scope = demoScope(db, selection.year);
+  uxa::academic::RecoveryList list;
+  QString error;
+  if (!uxa::academic::readRecoveryList(scope, selection, &list, &error)) return failed(error);
+  return {uxa::academic::recoveryDocument(scope, list, kPrintDate), QString(), nullptr};
+}
+
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
@@ -123,6 +139,7 @@ const GoldenCase kDocuments[] = {
     {"report-card-text-current-year", reportCardCurrentYear},
     {"teacher-protocol", protocolList},
     {"run-log", runLog},
+    {"recovery-list", recoveryList},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {
