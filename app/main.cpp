@@ -4,6 +4,7 @@
 
 #include "academic/academicforms.h"
 #include "academic/gradeentryforms.h"
+#include "academic/occurrenceforms.h"
 #include "academic/studentgradeforms.h"
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   uxa::academic::registerStudentGradeForms();
   uxa::academic::registerForms();
   uxa::academic::registerGradeEntryForms();
+  uxa::academic::registerOccurrenceForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "academic/occurrenceprint.h"
 #include "academic/recoverylist.h"
 #include "core/admin/reportcard.h"
 #include "core/admin/runlog.h"
@@ -123,6 +124,25 @@ Built recoveryList(QSqlDatabase db) {
   return {uxa::academic::recoveryDocument(scope, list, kPrintDate), QString(), nullptr};
 }
 
+// The occurrence counts of the class that holds the demo school's counts.
+Built occurrenceReport(QSqlDatabase db) {
+  uxa::academic::OccurrenceReportSelection selection;
+  selection.year = QStringLiteral("2026");
+  QString error;
+  if (!uxa::db::firstRow(db,
+                         QStringLiteral("SELECT SERIE, TURMA FROM UXADALOC WHERE UNIDADE = '01' AND ANO = '2026' "
+                                        "AND BIM IS NOT NULL ORDER BY SERIE, TURMA"),
+                         {}, [&](const uxa::db::RowReader& r) {
+                           selection.serie = r.text(0);
+                           selection.turma = r.text(1);
+                         }, &error))
+    return failed(error.isEmpty() ? QStringLiteral("no occurrence counts") : error);
+  QList<uxa::academic::OccurrenceReportRow> rows;
+  if (!uxa::academic::readOccurrenceReport(demoScope(db, selection.year), selection, &rows, &error))
+    return failed(error);
+  return {uxa::academic::occurrenceReportDocument(rows, kPrintDate), QString(), nullptr};
+}
+
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
@@ -140,6 +160,7 @@ const GoldenCase kDocuments[] = {
     {"teacher-protocol", protocolList},
     {"run-log", runLog},
     {"recovery-list", recoveryList},
+    {"occurrence-report", occurrenceReport},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {
