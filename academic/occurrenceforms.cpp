@@ -99,6 +99,18 @@ void layRollBoxes(QFrame* panel, QGridLayout* grid, const QStringList& prefixes,
   grid->setColumnStretch(5 * span, 1);
 }
 
+// The save and cancel buttons under the roll boxes.
+std::pair<QPushButton*, QPushButton*> addSaveButtons(QFrame* panel, QVBoxLayout* layout) {
+  auto* buttons = new QHBoxLayout;
+  auto* gravar = button(QStringLiteral("SpeedButton1"), QStringLiteral("Gravar"), panel);
+  auto* cancelar = button(QStringLiteral("BCAN"), QStringLiteral("Cancelar"), panel);
+  buttons->addWidget(gravar);
+  buttons->addWidget(cancelar);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  return {gravar, cancelar};
+}
+
 void setGrey(QLineEdit* box, bool grey) {
   box->setStyleSheet(grey ? QStringLiteral("background: #C0C0C0") : QStringLiteral("background: white"));
 }
@@ -156,13 +168,7 @@ Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
   layRollBoxes<1>(poc_, grid, {QStringLiteral("E")}, &boxes);
   for (int i = 0; i < kOccurrenceSeats; ++i) boxes_[size_t(i)] = boxes[size_t(i)][0];
   p->addLayout(grid);
-  auto* buttons = new QHBoxLayout;
-  auto* gravar = button(QStringLiteral("SpeedButton1"), QStringLiteral("Gravar"), poc_);
-  auto* cancelar = button(QStringLiteral("BCAN"), QStringLiteral("Cancelar"), poc_);
-  buttons->addWidget(gravar);
-  buttons->addWidget(cancelar);
-  buttons->addStretch();
-  p->addLayout(buttons);
+  auto [gravar, cancelar] = addSaveButtons(poc_, p);
   top->addWidget(poc_);
   top->addStretch(1);
   auto* bottom = new QHBoxLayout;
@@ -286,13 +292,7 @@ TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
   grid->setHorizontalSpacing(3);
   layRollBoxes<3>(poc_, grid, {QStringLiteral("E"), QStringLiteral("O"), QStringLiteral("C")}, &boxes_);
   p->addLayout(grid);
-  auto* buttons = new QHBoxLayout;
-  auto* gravar = button(QStringLiteral("SpeedButton1"), QStringLiteral("Gravar"), poc_);
-  auto* cancelar = button(QStringLiteral("BCAN"), QStringLiteral("Cancelar"), poc_);
-  buttons->addWidget(gravar);
-  buttons->addWidget(cancelar);
-  buttons->addStretch();
-  p->addLayout(buttons);
+  auto [gravar, cancelar] = addSaveButtons(poc_, p);
   top->addWidget(poc_);
   top->addStretch(1);
 

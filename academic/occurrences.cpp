@@ -1,5 +1,7 @@
 #include "academic/occurrences.h"
 
+#include <functional>
+
 #include "academic/classgrades.h"
 #include "academic/classlists.h"
 #include "core/forms/formrules.h"
@@ -55,6 +57,20 @@ OccurrenceSave failedSave(const QString& message, int seat = -1) {
   s.message = message;
   s.seat = seat;
   return s;
+}
+
+// Runs the writes of one save in one transaction; success only once it has
+// committed.
+OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, int rows,
+                                     const std::function<bool(QString*)>& writes) {
+  OccurrenceSave result;
+  if (!uxa::db::runInTransaction(scope.db(), writes, &result.error)) {
+    result.message = gradeSaveFailedMessage();
+    return result;
+  }
+  result.ok = true;
+  result.written = rows;
+  return result;
 }
 
 }  // namespace
@@ -123,11 +139,8 @@ OccurrenceSave saveCounts(const uxa::core::Scope& scope, const CountSheet& sheet
   }
   const CountSelection& sel = sheet.selection;
   const ClassKey& k = sel.classKey;
-  OccurrenceSave result;
   const QStringList key = {"UNIDADE", "ANO", "BIM", "SERIE", "TURMA", "CHAMADA", "CODMAT", "CODOCOR1"};
-  const bool ok = uxa::db::runInTransaction(
-      scope.db(),
-      [&](QString* err) {
+  return writeInOneTransaction(scope, int(writes.size()), [&](QString* err) {
         for (const auto& [roll, count] : writes) {
           const uxa::db::ColumnValues row = {{"UNIDADE", k.unit}, {"ANO", k.year},         {"BIM", sel.bimester},
                                              {"SERIE", k.serie},  {"TURMA", k.turma},      {"CHAMADA", roll},
@@ -136,12 +149,7 @@ OccurrenceSave saveCounts(const uxa::core::Scope& scope, const CountSheet& sheet
           if (!uxa::db::upsert(scope.db(), QStringLiteral("UXADALOC"), row, key, err)) return false;
         }
         return true;
-      },
-      &result.error);
-  if (!ok) return failedSave(gradeSaveFailedMessage());
-  result.ok = true;
-  result.written = int(writes.size());
-  return result;
+      });
 }
 
 // ---------------------------------------------------------------------------
@@ -211,10 +219,7 @@ OccurrenceSave saveDated(const uxa::core::Scope& scope, const DatedSheet& sheet,
   }
   const DatedSelection& sel = sheet.selection;
   const ClassKey& k = sel.classKey;
-  OccurrenceSave result;
-  const bool ok = uxa::db::runInTransaction(
-      scope.db(),
-      [&](QString* err) {
+  return writeInOneTransaction(scope, int(writes.size()), [&](QString* err) {
         for (const Write& w : writes) {
           int updated = 0;
           if (!uxa::db::execute(scope.db(),
@@ -238,12 +243,7 @@ OccurrenceSave saveDated(const uxa::core::Scope& scope, const DatedSheet& sheet,
             return false;
         }
         return true;
-      },
-      &result.error);
-  if (!ok) return failedSave(gradeSaveFailedMessage());
-  result.ok = true;
-  result.written = int(writes.size());
-  return result;
+      });
 }
 
 }  // namespace uxa::academic

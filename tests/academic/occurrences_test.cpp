@@ -303,6 +303,41 @@ TEST_F(OccurrencesTest, CountsRefuseBadInputWithNothingWritten) {
   EXPECT_TRUE(occurrenceRows().isEmpty());
 }
 
+// A row the database refuses fails the whole save: the rows before it are
+// not kept, and the screen says so and stays open.
+TEST_F(OccurrencesTest, AFailedSaveWritesNoRowAndSaysSo) {
+  exec(QStringLiteral("ALTER TABLE UXADALOC ADD CONSTRAINT CK_TEST_ROLL CHECK (CHAMADA <> '50')"));
+  CountSheet counts;
+  ASSERT_TRUE(loadCountSheet(scope(), {scope().classKey("5S", "A"), "001", "01", "004"}, &counts));
+  std::array<QString, kOccurrenceSeats> boxes;
+  boxes[0] = QStringLiteral("1");
+  boxes[49] = QStringLiteral("2");
+  OccurrenceSave saved = saveCounts(scope(), counts, boxes);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.message, "Erro ao tentar gravar registro, tente mais tarde.");
+
+  DatedSheet dated;
+  ASSERT_TRUE(loadDatedSheet(scope(), {scope().classKey("5S", "A"), "001", "10/03/2009"}, &dated));
+  std::array<std::array<QString, 3>, kOccurrenceSeats> codes;
+  codes[0] = {"4", "", ""};
+  codes[49] = {"4", "", ""};
+  saved = saveDated(scope(), dated, codes);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.message, "Erro ao tentar gravar registro, tente mais tarde.");
+  EXPECT_TRUE(occurrenceRows().isEmpty());
+
+  auto* form = open<Tentra_ocor>();
+  setText(form, "CBSER", "5S");
+  setText(form, "CBtur", "A");
+  setText(form, "CBBIM", "01");
+  click(form, "Button1");
+  at<QLineEdit>(form, "E50")->setText(QStringLiteral("3"));
+  click(form, "SpeedButton1");
+  EXPECT_EQ(messages.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
+  EXPECT_FALSE(at(form, "POC")->isHidden());
+  EXPECT_TRUE(occurrenceRows().isEmpty());
+}
+
 TEST_F(OccurrencesTest, CountScreenLoadsSavesAndCancels) {
   auto* form = open<Tentra_ocor>();
   EXPECT_EQ(at<QComboBox>(form, "cbmat")->itemText(0), "001-PORTUGUES");
