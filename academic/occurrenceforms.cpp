@@ -99,6 +99,16 @@ void layRollBoxes(QFrame* panel, QGridLayout* grid, const QStringList& prefixes,
   grid->setColumnStretch(5 * span, 1);
 }
 
+// Names the occurrence form, maximised, and adds its header panel `PCAB`.
+QFrame* startOccurrenceForm(QDialog* form, const QString& name, QVBoxLayout* top) {
+  form->setObjectName(name);
+  form->setWindowTitle(QStringLiteral("Ocorrências do aluno"));
+  form->setWindowState(Qt::WindowMaximized);
+  auto* pcab = named(new QFrame(form), QStringLiteral("PCAB"));
+  pcab->setFrameShape(QFrame::StyledPanel);
+  return pcab;
+}
+
 // The save and cancel buttons under the roll boxes.
 std::pair<QPushButton*, QPushButton*> addSaveButtons(QFrame* panel, QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout;
@@ -131,13 +141,8 @@ void registerOccurrenceForms() {
 // Counts per bimester
 
 Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
-  setObjectName(QStringLiteral("entra_ocor"));
-  setWindowTitle(QStringLiteral("Ocorrências do aluno"));
-  setWindowState(Qt::WindowMaximized);
   auto* top = new QVBoxLayout(this);
-
-  pcab_ = named(new QFrame(this), QStringLiteral("PCAB"));
-  pcab_->setFrameShape(QFrame::StyledPanel);
+  pcab_ = startOccurrenceForm(this, QStringLiteral("entra_ocor"), top);
   auto* h = new QGridLayout(pcab_);
   auto* eano = named(new QLabel(scope().year, pcab_), QStringLiteral("EANO"));
   QFont f = eano->font();
@@ -236,13 +241,8 @@ void Tentra_ocor::backToHeader() {
 // Codes by date
 
 TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
-  setObjectName(QStringLiteral("ENTRA_OCOR_ujo"));
-  setWindowTitle(QStringLiteral("Ocorrências do aluno"));
-  setWindowState(Qt::WindowMaximized);
   auto* top = new QVBoxLayout(this);
-
-  pcab_ = named(new QFrame(this), QStringLiteral("PCAB"));
-  pcab_->setFrameShape(QFrame::StyledPanel);
+  pcab_ = startOccurrenceForm(this, QStringLiteral("ENTRA_OCOR_ujo"), top);
   auto* h = new QGridLayout(pcab_);
   QStringList series;
   readUnitSeries(scope(), &series);
