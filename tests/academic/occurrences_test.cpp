@@ -592,6 +592,27 @@ TEST_F(OccurrencesTest, OccurrenceReportPrintsEachPupilsCountsUnderItsHeader) {
   EXPECT_EQ(occurrenceSerieName(QStringLiteral("9S")), "");
 }
 
+TEST_F(OccurrencesTest, OccurrenceReportFormChoosesChecksAndPreviews) {
+  exec(QStringLiteral("INSERT INTO UXADALOC (UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD, CODOCOR1) "
+                      "VALUES ('01', '2009', '01', '5S', 'A', '04', '001', 2, '004')"));
+  auto* form = open<Trel_ocor>();
+  EXPECT_EQ(at<QComboBox>(form, "CBANO")->currentText(), "2009");
+  EXPECT_TRUE(at<QRadioButton>(form, "R3")->isChecked());
+  setText(form, "CBSER", "5S");
+  at<QRadioButton>(form, "R1")->click();
+  EXPECT_EQ(at<QComboBox>(form, "CBSER")->currentText(), "");
+  at<QLineEdit>(form, "ERGM")->setText(QStringLiteral("00004"));
+  EXPECT_TRUE(at(form, "PRINTA")->isHidden());
+  click(form, "CHECA");
+  EXPECT_EQ(form->rows().size(), 1);
+  ASSERT_FALSE(at(form, "PRINTA")->isHidden());
+  form->setPrintDate(QDate(2009, 5, 2));
+  click(form, "PRINTA");
+  ASSERT_EQ(runner.previews.size(), 1u);
+  EXPECT_EQ(runner.previews[0].texts(QStringLiteral("QRDBNome")), QStringList{"DORA"});
+  EXPECT_TRUE(at(form, "PRINTA")->isHidden());
+}
+
 TEST_F(OccurrencesTest, MenuEntriesOpenTheirFormsWithTheirRights) {
   registerOccurrenceForms();
   expectEntryOpensWithItsRight(QStringLiteral("sec11"), QStringLiteral("entra_ocor"),
