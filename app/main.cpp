@@ -4,6 +4,7 @@
 
 #include "academic/academicforms.h"
 #include "academic/gradeentryforms.h"
+#include "academic/occurrenceforms.h"
 #include "academic/studentgradeforms.h"
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   uxa::academic::registerGradeEntryForms();
   uxa::reportcards::registerObservationRecordForms();
   uxa::reportcards::registerDoubleAndMatrixCardForms();
+  uxa::academic::registerOccurrenceForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

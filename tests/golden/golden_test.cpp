@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "academic/occurrenceprint.h"
+#include "academic/recoverylist.h"
 #include "core/admin/reportcard.h"
 #include "core/admin/runlog.h"
 #include "core/admin/teachers.h"
@@ -285,6 +287,38 @@ bool secondClass(QSqlDatabase db, QString* error) {
                  QStringLiteral("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, "
                                 "DSPCODMAT, DSPDATBIM) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {unit, year, serie, b, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("02")}, error);
+// The pupils of a class below the pass mark in one subject.
+Built recoveryList(QSqlDatabase db) {
+  uxa::academic::RecoverySelection selection;
+  selection.year = QStringLiteral("2026");
+  selection.serie = QStringLiteral("1C");
+  selection.turma = QStringLiteral("A");
+  selection.bimester = QStringLiteral("1");
+  selection.subject = QStringLiteral("002-MATEMÁTICA");
+  const uxa::core::Scope scope = demoScope(db, selection.year);
+  uxa::academic::RecoveryList list;
+  QString error;
+  if (!uxa::academic::readRecoveryList(scope, selection, &list, &error)) return failed(error);
+  return {uxa::academic::recoveryDocument(scope, list, kPrintDate), QString(), nullptr};
+}
+
+// The occurrence counts of the class that holds the demo school's counts.
+Built occurrenceReport(QSqlDatabase db) {
+  uxa::academic::OccurrenceReportSelection selection;
+  selection.year = QStringLiteral("2026");
+  QString error;
+  if (!uxa::db::firstRow(db,
+                         QStringLiteral("SELECT SERIE, TURMA FROM UXADALOC WHERE UNIDADE = '01' AND ANO = '2026' "
+                                        "AND BIM IS NOT NULL ORDER BY SERIE, TURMA"),
+                         {}, [&](const uxa::db::RowReader& r) {
+                           selection.serie = r.text(0);
+                           selection.turma = r.text(1);
+                         }, &error))
+    return failed(error.isEmpty() ? QStringLiteral("no occurrence counts") : error);
+  QList<uxa::academic::OccurrenceReportRow> rows;
+  if (!uxa::academic::readOccurrenceReport(demoScope(db, selection.year), selection, &rows, &error))
+    return failed(error);
+  return {uxa::academic::occurrenceReportDocument(rows, kPrintDate), QString(), nullptr};
 }
 
 struct GoldenCase {
@@ -310,6 +344,8 @@ const GoldenCase kDocuments[] = {
     {"double-card-serie", doubleCardSerie, secondClass},
     {"matrix-card", matrixCardClass},
     {"matrix-card-serie", matrixCardSerie, secondClass},
+    {"recovery-list", recoveryList},
+    {"occurrence-report", occurrenceReport},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

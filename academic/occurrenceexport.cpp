@@ -1,0 +1,178 @@
+#include "academic/occurrenceexport.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include "academic/classgrades.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::academic {
+
+namespace {
+
+struct Field {
+  const char* name;
+  int width;
+};
+const Field kFields[] = {{"UNIDADE", 2}, {"ANO", 4}, {"RGM", 5}, {"DATA", 10}, {"DESCRI", 200}, {"MES", 2}};
+
+struct DatedRow {
+  QString subject;
+  QDate date;
+  QStringList codes;
+};
+
+struct OccurrenceType {
+  QString description;
+  bool subjectBound = false;
+};
+
+QString escaped(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '&': out += QStringLiteral("&amp;"); break;
+      case '<': out += QStringLiteral("&lt;"); break;
+      case '>': out += QStringLiteral("&gt;"); break;
+      case '"': out += QStringLiteral("&quot;"); break;
+      case '\r':
+      case '\n':
+      case '\t': out += QStringLiteral("&#%1;").arg(c.unicode()); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool readOccurrenceExport(const uxa::core::Scope& scope, QList<OcorrenRow>* rows, QString* error) {
+  rows->clear();
+  QHash<QString, OccurrenceType> types;
+  QHash<QString, QString> subjects;
+  // Dated rows by seat ("SERIE|TURMA|CHAMADA"), in subject and date order.
+  QHash<QString, QList<DatedRow>> bySeat;
+  const bool read =
+      uxa::db::forEachRow(
+          scope.db(), QStringLiteral("SELECT OCONUMCOD, OCODESOCO, OCODISOCO FROM UXADOCO WHERE UNIDADE = ?"),
+          {scope.unit},
+          [&](const uxa::db::RowReader& r) {
+            types.insert(r.text(0), {r.text(1), r.text(2) == QLatin1String("S")});
+          },
+          error) &&
+      uxa::db::forEachRow(
+          scope.db(), QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT WHERE MATNUMUNI = ?"), {scope.unit},
+          [&](const uxa::db::RowReader& r) { subjects.insert(r.text(0), r.text(1)); }, error) &&
+      // Count rows carry no date and are not exported.
+      uxa::db::forEachRow(
+          scope.db(),
+          QStringLiteral("SELECT SERIE, TURMA, CHAMADA, CODMAT, DTOCOR, CODOCOR1, CODOCOR2, CODOCOR3 FROM UXADALOC "
+                         "WHERE UNIDADE = ? AND ANO = ? AND DTOCOR IS NOT NULL "
+                         "ORDER BY SERIE, TURMA, CHAMADA, CODMAT, DTOCOR"),
+          {scope.unit, scope.year},
+          [&](const uxa::db::RowReader& r) {
+            bySeat[r.text(0) + QLatin1Char('|') + r.text(1) + QLatin1Char('|') + r.text(2)].append(
+                {r.text(3), r.value(4).toDateTime().date(), {r.text(5), r.text(6), r.text(7)}});
+          },
+          error);
+  if (!read) return false;
+  return uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
+                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
+                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"),
+      {scope.unit, scope.year},
+      [&](const uxa::db::RowReader& r) {
+        const QString seat = r.text(1) + QLatin1Char('|') + r.text(2) + QLatin1Char('|') + r.text(3);
+        for (const DatedRow& d : bySeat.value(seat)) {
+          const QString day = d.date.toString(QStringLiteral("dd"));
+          const QString month = d.date.toString(QStringLiteral("MM"));
+          const QString year = d.date.toString(QStringLiteral("yyyy"));
+          for (const QString& code : d.codes) {
+            if (code.isEmpty()) continue;
+            OcorrenRow row;
+            row.ano = scope.year;
+            row.rgm = r.text(0);
+            row.data = year + QLatin1Char('/') + month + QLatin1Char('/') + day;
+            const auto type = types.constFind(code);
+            if (type != types.constEnd()) {
+              row.descri = QStringLiteral("Dia %1/%2/%3: ").arg(day, month, year) + type->description;
+              if (type->subjectBound && subjects.contains(d.subject))
+                row.descri += QLatin1Char(' ') + subjects.value(d.subject);
+              row.descri = row.descri.left(200);
+              row.mes = month;
+            }
+            rows->append(row);
+          }
+        }
+      },
+      error);
+}
+
+QByteArray occurrenceDataPacket(const QList<OcorrenRow>& rows) {
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"yes\"?>\r\n");
+  xml += QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
+  for (const Field& f : kFields)
+    xml += QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"string\" WIDTH=\"%2\"/>")
+               .arg(QLatin1String(f.name))
+               .arg(f.width);
+  xml += QStringLiteral("</FIELDS><PARAMS/></METADATA><ROWDATA>");
+  for (const OcorrenRow& r : rows) {
+    const QString values[] = {r.unidade, r.ano, r.rgm, r.data, r.descri, r.mes};
+    xml += QStringLiteral("<ROW");
+    // An empty field is a null one: the packet leaves it out of the row.
+    for (int i = 0; i < 6; ++i)
+      if (!values[i].isEmpty())
+        xml += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(kFields[i].name), escaped(values[i]));
+    xml += QStringLiteral("/>");
+  }
+  xml += QStringLiteral("</ROWDATA></DATAPACKET>\r\n");
+  QStringEncoder encoder("windows-1252");
+  return encoder.encode(xml);
+}
+
+ExportResult exportOccurrences(const uxa::core::Scope& scope) {
+  ExportResult result;
+  QList<OcorrenRow> rows;
+  if (!readOccurrenceExport(scope, &rows, &result.error)) {
+    result.message = QStringLiteral("Erro ao ler as ocorrências: ") + result.error;
+    return result;
+  }
+  const bool stored = uxa::db::runInTransaction(
+      scope.db(),
+      [&](QString* err) {
+        if (!uxa::db::execute(scope.db(), QStringLiteral("DELETE FROM OCORREN"), {}, err)) return false;
+        for (const OcorrenRow& r : rows) {
+          auto orNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+          if (!uxa::db::execute(scope.db(),
+                                QStringLiteral("INSERT INTO OCORREN (UNIDADE, ANO, RGM, DATA, DESCRI, MES) "
+                                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                                {orNull(r.unidade), r.ano, r.rgm, r.data, orNull(r.descri), orNull(r.mes)}, err))
+            return false;
+        }
+        return true;
+      },
+      &result.error);
+  if (!stored) {
+    result.message = gradeSaveFailedMessage();
+    return result;
+  }
+  const QString path = scope.filePath(QStringLiteral("ocorren.xml"));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(occurrenceDataPacket(rows)) < 0 || !file.commit()) {
+    result.error = file.errorString();
+    result.message = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path);
+    return result;
+  }
+  result.ok = true;
+  result.rows = int(rows.size());
+  result.message = QStringLiteral("arq. já está gerado");
+  return result;
+}
+
+}  // namespace uxa::academic

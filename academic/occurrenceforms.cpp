@@ -1,0 +1,522 @@
+#include "academic/occurrenceforms.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "academic/classlists.h"
+#include "academic/occurrenceexport.h"
+#include "academic/occurrenceprint.h"
+#include "core/forms/keynavigation.h"
+#include "core/forms/radiogroup.h"
+#include "core/print/show.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::academic {
+
+namespace {
+
+template <class W>
+W* named(W* w, const QString& name) {
+  w->setObjectName(name);
+  return w;
+}
+
+QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent) {
+  auto* c = named(new QComboBox(parent), name);
+  c->setEditable(true);
+  c->addItems(items);
+  return c;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
+  auto* b = named(new QPushButton(caption, parent), name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QStringList letters(QChar last) {
+  QStringList out;
+  for (QChar c = QLatin1Char('A'); c <= last; c = QChar(c.unicode() + 1)) out << QString(c);
+  return out;
+}
+
+// A code or count box: at most three digits.
+QLineEdit* digitBox(const QString& name, QWidget* parent) {
+  auto* box = named(new QLineEdit(parent), name);
+  box->setMaxLength(3);
+  box->setFixedWidth(36);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,3}")), box));
+  return box;
+}
+
+// A labelled row of header controls.
+void addHeaderRow(QGridLayout* grid, const QStringList& captions, const QList<QWidget*>& controls) {
+  for (int i = 0; i < controls.size(); ++i) {
+    grid->addWidget(new QLabel(captions.value(i)), 0, i);
+    grid->addWidget(controls[i], 1, i);
+  }
+  grid->setColumnStretch(int(controls.size()), 1);
+}
+
+// The class of the boxes: série in two characters, turma in one.
+ClassKey classOf(const uxa::core::Scope& scope, const QComboBox* serie, const QComboBox* turma) {
+  return scope.classKey(serie->currentText().trimmed().left(2), turma->currentText().trimmed().left(1));
+}
+
+// The entry panel: five groups of ten roll numbers headed "COD. OCORR.",
+// `perRoll` boxes each, named by `prefixes` + the roll number.
+template <size_t N>
+void layRollBoxes(QFrame* panel, QGridLayout* grid, const QStringList& prefixes,
+                  std::array<std::array<QLineEdit*, N>, kOccurrenceSeats>* boxes) {
+  const int span = int(N) + 1;
+  for (int col = 0; col < 5; ++col) {
+    grid->addWidget(new QLabel(QStringLiteral("COD. OCORR."), panel), 0, col * span, 1, span);
+    for (int row = 0; row < 10; ++row) {
+      const int i = col * 10 + row;
+      grid->addWidget(new QLabel(QStringLiteral("%1-").arg(i + 1), panel), row + 1, col * span, Qt::AlignRight);
+      for (size_t b = 0; b < N; ++b) {
+        QLineEdit* box = digitBox(prefixes[int(b)] + QString::number(i + 1), panel);
+        // A hidden box keeps its place, so the five groups stay in line.
+        QSizePolicy policy = box->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        box->setSizePolicy(policy);
+        (*boxes)[size_t(i)][b] = box;
+        grid->addWidget(box, row + 1, col * span + 1 + int(b));
+      }
+    }
+  }
+  grid->setColumnStretch(5 * span, 1);
+}
+
+// Names the occurrence form, maximised, and adds its header panel `PCAB`.
+QFrame* startOccurrenceForm(QDialog* form, const QString& name, QVBoxLayout* top) {
+  form->setObjectName(name);
+  form->setWindowTitle(QStringLiteral("Ocorrências do aluno"));
+  form->setWindowState(Qt::WindowMaximized);
+  auto* pcab = named(new QFrame(form), QStringLiteral("PCAB"));
+  pcab->setFrameShape(QFrame::StyledPanel);
+  return pcab;
+}
+
+// The save and cancel buttons under the roll boxes.
+std::pair<QPushButton*, QPushButton*> addSaveButtons(QFrame* panel, QVBoxLayout* layout) {
+  auto* buttons = new QHBoxLayout;
+  auto* gravar = button(QStringLiteral("SpeedButton1"), QStringLiteral("Gravar"), panel);
+  auto* cancelar = button(QStringLiteral("BCAN"), QStringLiteral("Cancelar"), panel);
+  buttons->addWidget(gravar);
+  buttons->addWidget(cancelar);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  return {gravar, cancelar};
+}
+
+void setGrey(QLineEdit* box, bool grey) {
+  box->setStyleSheet(grey ? QStringLiteral("background: #C0C0C0") : QStringLiteral("background: white"));
+}
+
+}  // namespace
+
+void registerOccurrenceForms() {
+  uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  reg.add(QStringLiteral("Tentra_ocor"), QStringLiteral("entra_ocor"), [](QWidget* o) { return new Tentra_ocor(o); });
+  reg.add(QStringLiteral("TENTRA_OCOR_ujo"), QStringLiteral("ENTRA_OCOR_ujo"),
+          [](QWidget* o) { return new TENTRA_OCOR_ujo(o); });
+  reg.add(QStringLiteral("TFRM_RECUPERACAO1_UNIT"), QStringLiteral("FRM_RECUPERACAO1_UNIT"),
+          [](QWidget* o) { return new TFRM_RECUPERACAO1_UNIT(o); });
+  reg.add(QStringLiteral("Trel_ocor"), QStringLiteral("rel_ocor"), [](QWidget* o) { return new Trel_ocor(o); });
+}
+
+// ---------------------------------------------------------------------------
+// Counts per bimester
+
+Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
+  auto* top = new QVBoxLayout(this);
+  pcab_ = startOccurrenceForm(this, QStringLiteral("entra_ocor"), top);
+  auto* h = new QGridLayout(pcab_);
+  auto* eano = named(new QLabel(scope().year, pcab_), QStringLiteral("EANO"));
+  QFont f = eano->font();
+  f.setBold(true);
+  eano->setFont(f);
+  cbser_ = combo(QStringLiteral("CBSER"), {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "L1", "L2", "L3"}, pcab_);
+  cbtur_ = combo(QStringLiteral("CBtur"), letters(QLatin1Char('I')), pcab_);
+  QList<SubjectItem> subjects;
+  readUnitSubjects(scope(), &subjects);
+  QStringList subjectItems;
+  for (const SubjectItem& s : subjects) subjectItems << s.code + QLatin1Char('-') + s.name;
+  cbmat_ = combo(QStringLiteral("cbmat"), subjectItems, pcab_);
+  cbmat_->setMinimumWidth(200);
+  QStringList types;
+  readOccurrenceTypeItems(scope(), &types);
+  cboco_ = combo(QStringLiteral("cboco"), types, pcab_);
+  cboco_->setMinimumWidth(200);
+  cbbim_ = combo(QStringLiteral("CBBIM"), {"01", "02", "03", "04"}, pcab_);
+  auto* ok = button(QStringLiteral("Button1"), QStringLiteral("OK"), pcab_);
+  addHeaderRow(h, {"ANO LETIVO", "SÉRIE", "TURMA", "MATÉRIA", "OCORRÊNCIA", "BIMESTRE"},
+               {eano, cbser_, cbtur_, cbmat_, cboco_, cbbim_, ok});
+  top->addWidget(pcab_);
+
+  poc_ = named(new QFrame(this), QStringLiteral("POC"));
+  auto* p = new QVBoxLayout(poc_);
+  auto* grid = new QGridLayout;
+  std::array<std::array<QLineEdit*, 1>, kOccurrenceSeats> boxes{};
+  layRollBoxes<1>(poc_, grid, {QStringLiteral("E")}, &boxes);
+  for (int i = 0; i < kOccurrenceSeats; ++i) boxes_[size_t(i)] = boxes[size_t(i)][0];
+  p->addLayout(grid);
+  auto [gravar, cancelar] = addSaveButtons(poc_, p);
+  top->addWidget(poc_);
+  top->addStretch(1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  auto* sair = button(QStringLiteral("fbtn_sair9"), QStringLiteral("Sair"), this);
+  bottom->addWidget(sair);
+  top->addLayout(bottom);
+
+  connect(ok, &QPushButton::clicked, this, &Tentra_ocor::load);
+  connect(gravar, &QPushButton::clicked, this, &Tentra_ocor::save);
+  connect(cancelar, &QPushButton::clicked, this, &Tentra_ocor::cancel);
+  connect(sair, &QPushButton::clicked, this, &QDialog::close);
+  new uxa::core::KeyNavigator(this);
+  backToHeader();
+}
+
+void Tentra_ocor::load() {
+  CountSelection sel;
+  sel.classKey = classOf(scope(), cbser_, cbtur_);
+  sel.subject = cbmat_->currentText().trimmed().left(3);
+  sel.occurrence = cboco_->currentText().trimmed().left(3);
+  sel.bimester = cbbim_->currentText().trimmed();
+  QString error;
+  if (!loadCountSheet(scope(), sel, &sheet_, &error)) {
+    uxa::showError(error);
+    return;
+  }
+  poc_->show();
+  pcab_->setEnabled(false);
+  QLineEdit* first = nullptr;
+  for (int i = 0; i < kOccurrenceSeats; ++i) {
+    QLineEdit* box = boxes_[size_t(i)];
+    const CountSeat& seat = sheet_.seats[size_t(i)];
+    box->show();
+    box->setText(seat.shown);
+    box->setEnabled(seat.open);
+    setGrey(box, !seat.open);
+    if (seat.open && !first) first = box;
+  }
+  if (first) first->setFocus();
+}
+
+void Tentra_ocor::save() {
+  std::array<QString, kOccurrenceSeats> texts;
+  for (int i = 0; i < kOccurrenceSeats; ++i) texts[size_t(i)] = boxes_[size_t(i)]->text();
+  const OccurrenceSave saved = saveCounts(scope(), sheet_, texts);
+  if (!saved.ok) {
+    if (saved.seat >= 0) boxes_[size_t(saved.seat)]->setFocus();
+    uxa::showError(saved.message);
+    return;
+  }
+  for (QLineEdit* box : boxes_) box->setEnabled(false);
+  backToHeader();
+}
+
+void Tentra_ocor::cancel() { backToHeader(); }
+
+void Tentra_ocor::backToHeader() {
+  poc_->hide();
+  pcab_->setEnabled(true);
+  cbser_->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Codes by date
+
+TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
+  auto* top = new QVBoxLayout(this);
+  pcab_ = startOccurrenceForm(this, QStringLiteral("ENTRA_OCOR_ujo"), top);
+  auto* h = new QGridLayout(pcab_);
+  QStringList series;
+  readUnitSeries(scope(), &series);
+  cbser_ = combo(QStringLiteral("CBSER"), series, pcab_);
+  cbtur_ = combo(QStringLiteral("CBTUR"), letters(QLatin1Char('J')), pcab_);
+  btok1_ = button(QStringLiteral("Btok1"), QStringLiteral("OK"), pcab_);
+  cbmat_ = combo(QStringLiteral("cbmat"), {}, pcab_);
+  cbmat_->setMinimumWidth(220);
+  mkdat_ = named(new QLineEdit(pcab_), QStringLiteral("mkdat"));
+  mkdat_->setInputMask(QStringLiteral("99/99/9999;_"));
+  mkdat_->setFixedWidth(90);
+  colunas_ = named(new QGroupBox(QStringLiteral("Colunas"), pcab_), QStringLiteral("Colunas"));
+  auto* cols = new QHBoxLayout(colunas_);
+  for (int i = 0; i < 3; ++i) {
+    rb_[i] = named(new QRadioButton(QString::number(i + 1), colunas_), QStringLiteral("rb%1").arg(i + 1));
+    cols->addWidget(rb_[i]);
+  }
+  rb_[0]->setChecked(true);
+  btok_ = button(QStringLiteral("btok"), QStringLiteral("OK"), pcab_);
+  auto* sair = button(QStringLiteral("Button5"), QStringLiteral("SAIR"), pcab_);
+  h->addWidget(new QLabel(QStringLiteral("SÉRIE"), pcab_), 0, 0);
+  h->addWidget(cbser_, 1, 0);
+  h->addWidget(new QLabel(QStringLiteral("TURMA"), pcab_), 0, 1);
+  h->addWidget(cbtur_, 1, 1);
+  h->addWidget(btok1_, 1, 2);
+  h->addWidget(new QLabel(QStringLiteral("MATÉRIA"), pcab_), 2, 0, 1, 3);
+  h->addWidget(cbmat_, 3, 0, 1, 3);
+  h->addWidget(new QLabel(QStringLiteral("DATA"), pcab_), 2, 3);
+  h->addWidget(mkdat_, 3, 3);
+  h->addWidget(colunas_, 2, 4, 2, 1);
+  h->addWidget(btok_, 3, 5);
+  h->addWidget(sair, 3, 7);
+  h->setColumnStretch(6, 1);
+  top->addWidget(pcab_);
+
+  auto* actions = new QHBoxLayout;
+  auto* gerar = button(QStringLiteral("Button3"), QStringLiteral("Gerar arq. para internet"), this);
+  auto* imprimir = button(QStringLiteral("Button4"), QStringLiteral("Impressão das ocorrências"), this);
+  actions->addWidget(gerar);
+  actions->addWidget(imprimir);
+  actions->addStretch();
+  top->addLayout(actions);
+
+  poc_ = named(new QFrame(this), QStringLiteral("POC"));
+  auto* p = new QVBoxLayout(poc_);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(3);
+  layRollBoxes<3>(poc_, grid, {QStringLiteral("E"), QStringLiteral("O"), QStringLiteral("C")}, &boxes_);
+  p->addLayout(grid);
+  auto [gravar, cancelar] = addSaveButtons(poc_, p);
+  top->addWidget(poc_);
+  top->addStretch(1);
+
+  connect(btok1_, &QPushButton::clicked, this, &TENTRA_OCOR_ujo::firstStep);
+  connect(btok_, &QPushButton::clicked, this, &TENTRA_OCOR_ujo::load);
+  connect(gravar, &QPushButton::clicked, this, &TENTRA_OCOR_ujo::save);
+  connect(cancelar, &QPushButton::clicked, this, &TENTRA_OCOR_ujo::cancel);
+  connect(gerar, &QPushButton::clicked, this, &TENTRA_OCOR_ujo::exportOccurrences);
+  connect(imprimir, &QPushButton::clicked, this, &TENTRA_OCOR_ujo::printOccurrences);
+  connect(sair, &QPushButton::clicked, this, &QDialog::close);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
+  poc_->hide();
+  toFirstStep();
+}
+
+int TENTRA_OCOR_ujo::columns() const { return rb_[2]->isChecked() ? 3 : rb_[1]->isChecked() ? 2 : 1; }
+
+void TENTRA_OCOR_ujo::toFirstStep() {
+  for (QWidget* w : QList<QWidget*>{cbmat_, mkdat_, colunas_, btok_}) w->setEnabled(false);
+  cbser_->setEnabled(true);
+  cbtur_->setEnabled(true);
+  btok1_->setEnabled(true);
+}
+
+void TENTRA_OCOR_ujo::firstStep() {
+  QList<SubjectItem> subjects;
+  QString error;
+  if (!readClassSubjects(scope(), classOf(scope(), cbser_, cbtur_), &subjects, &error)) {
+    uxa::showError(error);
+    return;
+  }
+  cbmat_->clear();
+  cbmat_->addItem(QStringLiteral("120 - Secretaria"));
+  for (const SubjectItem& s : subjects) cbmat_->addItem(s.label());
+  cbmat_->setCurrentIndex(0);
+  for (QWidget* w : QList<QWidget*>{cbmat_, mkdat_, colunas_, btok_}) w->setEnabled(true);
+  cbser_->setEnabled(false);
+  cbtur_->setEnabled(false);
+  btok1_->setEnabled(false);
+  cbmat_->setFocus();
+}
+
+void TENTRA_OCOR_ujo::load() {
+  DatedSelection sel;
+  sel.classKey = classOf(scope(), cbser_, cbtur_);
+  sel.subject = cbmat_->currentText().trimmed().left(3);
+  sel.dateText = mkdat_->text();
+  QString error;
+  const bool loaded = loadDatedSheet(scope(), sel, &sheet_, &error);
+  if (!loaded) {
+    // A bad date or subject is typed again in the second step.
+    uxa::showError(error);
+    mkdat_->setFocus();
+    return;
+  }
+  toFirstStep();
+  poc_->show();
+  pcab_->setEnabled(false);
+  const int shown = columns();
+  QLineEdit* first = nullptr;
+  for (int i = 0; i < kOccurrenceSeats; ++i) {
+    const DatedSeat& seat = sheet_.seats[size_t(i)];
+    for (int c = 0; c < 3; ++c) {
+      QLineEdit* box = boxes_[size_t(i)][size_t(c)];
+      box->setText(seat.codes[size_t(c)]);
+      box->setVisible(seat.open && c < shown);
+    }
+    if (seat.open && !first) first = boxes_[size_t(i)][0];
+  }
+  if (first) first->setFocus();
+}
+
+void TENTRA_OCOR_ujo::save() {
+  std::array<std::array<QString, 3>, kOccurrenceSeats> texts;
+  for (int i = 0; i < kOccurrenceSeats; ++i)
+    for (int c = 0; c < 3; ++c) texts[size_t(i)][size_t(c)] = boxes_[size_t(i)][size_t(c)]->text();
+  const OccurrenceSave saved = saveDated(scope(), sheet_, texts);
+  if (!saved.ok) {
+    uxa::showError(saved.message);
+    return;
+  }
+  for (auto& row : boxes_)
+    for (QLineEdit* box : row) box->hide();
+  cancel();
+}
+
+void TENTRA_OCOR_ujo::cancel() {
+  poc_->hide();
+  pcab_->setEnabled(true);
+  toFirstStep();
+  cbser_->setFocus();
+}
+
+void TENTRA_OCOR_ujo::exportOccurrences() {
+  const ExportResult result = uxa::academic::exportOccurrences(scope());
+  if (result.ok)
+    uxa::showInfo(result.message);
+  else
+    uxa::showError(result.message);
+}
+
+void TENTRA_OCOR_ujo::printOccurrences() {
+  if (poc_->isVisible()) cancel();
+  uxa::core::FormRegistry& registry = uxa::core::FormRegistry::instance();
+  if (!registry.has(QStringLiteral("Trel_ocor"))) return;
+  QPointer<QDialog>& variable = registry.variable(QStringLiteral("Trel_ocor"));
+  if (!variable) variable = registry.create(QStringLiteral("Trel_ocor"), this);
+  QPointer<QDialog> form = variable;
+  if (!form) return;
+  uxa::runModal(form);
+  if (form && !form->isVisible()) delete form.data();
+}
+
+// ---------------------------------------------------------------------------
+// Pupils in recovery
+
+TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("FRM_RECUPERACAO1_UNIT"));
+  setWindowTitle(QStringLiteral("RELAÇÃO DE ALUNOS EM RECUPERAÇÃO POR DISCIPLINA"));
+  setWindowState(Qt::WindowMaximized);
+  auto* top = new QVBoxLayout(this);
+  auto* panel = new QFrame(this);
+  panel->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(panel);
+
+  QStringList years;
+  for (int y = 1995; y <= 2005; ++y) years << QString::number(y);
+  year_ = combo(QStringLiteral("ComboBox3"), years, panel);
+  year_->setEditText(scope().year);
+  QStringList series;
+  readUnitSeries(scope(), &series);
+  serie_ = combo(QStringLiteral("ComboBox1"), series, panel);
+  serie_->setEditText(QString());
+  turma_ = combo(QStringLiteral("ComboBox2"), letters(QLatin1Char('J')), panel);
+  turma_->setEditText(QString());
+  bimester_ = combo(QStringLiteral("BIMBOX"), {"1", "2", "3", "4", "5"}, panel);
+  bimester_->setEditText(QString());
+  subject_ = combo(QStringLiteral("DISCP"), {}, panel);
+  subject_->setMinimumWidth(240);
+  mode_ = new uxa::core::RadioGroup(QStringLiteral("RG1"), QString(),
+                                    {QStringLiteral("Por Disciplina"), QStringLiteral("Geral")}, panel);
+  mode_->setValue(QStringLiteral("Por Disciplina"));
+  const QStringList captions = {"Ano", "Série", "Turma", "Bimestre", "Disciplina"};
+  const QList<QWidget*> boxes = {year_, serie_, turma_, bimester_, subject_};
+  for (int i = 0; i < boxes.size(); ++i) {
+    grid->addWidget(new QLabel(captions[i], panel), 0, i);
+    grid->addWidget(boxes[i], 1, i);
+  }
+  grid->addWidget(mode_, 0, int(boxes.size()), 2, 1);
+  grid->setColumnStretch(int(boxes.size()) + 1, 1);
+  top->addWidget(panel);
+
+  auto* buttons = new QHBoxLayout;
+  auto* checa = button(QStringLiteral("CHECA"), QStringLiteral("Consultar"), this);
+  preview_ = button(QStringLiteral("PRINTA1"), QStringLiteral("Visualizar"), this);
+  print_ = button(QStringLiteral("PRINTA2"), QStringLiteral("Imprimir"), this);
+  auto* sair = button(QStringLiteral("FlatButton3"), QStringLiteral("Sair"), this);
+  buttons->addWidget(checa);
+  buttons->addWidget(preview_);
+  buttons->addWidget(print_);
+  buttons->addStretch();
+  buttons->addWidget(sair);
+  top->addLayout(buttons);
+  top->addStretch(1);
+  preview_->hide();
+  print_->hide();
+
+  for (QComboBox* box : {year_, serie_, turma_, bimester_}) box->installEventFilter(this);
+  connect(mode_, &uxa::core::RadioGroup::chosen, this, [this](const QString& code) {
+    if (code == QLatin1String("Geral")) subject_->setEditText(QString());
+  });
+  connect(checa, &QPushButton::clicked, this, &TFRM_RECUPERACAO1_UNIT::load);
+  connect(preview_, &QPushButton::clicked, this, &TFRM_RECUPERACAO1_UNIT::preview);
+  connect(print_, &QPushButton::clicked, this, &TFRM_RECUPERACAO1_UNIT::print);
+  connect(sair, &QPushButton::clicked, this, &QDialog::close);
+  new uxa::core::KeyNavigator(this);
+}
+
+bool TFRM_RECUPERACAO1_UNIT::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) refillSubjects();
+  return ProgramForm::eventFilter(watched, event);
+}
+
+void TFRM_RECUPERACAO1_UNIT::refillSubjects() {
+  const QString typed = subject_->currentText();
+  subject_->clear();
+  const QString year = year_->currentText().trimmed();
+  const QString serie = serie_->currentText().trimmed();
+  const QString turma = turma_->currentText().trimmed();
+  if (year.isEmpty() || serie.isEmpty() || turma.isEmpty()) return;
+  QList<SubjectItem> subjects;
+  readClassSubjects(scope().withYear(year), scope().withYear(year).classKey(serie, turma), &subjects);
+  for (const SubjectItem& s : subjects) subject_->addItem(s.code + QLatin1Char('-') + s.name);
+  subject_->setEditText(typed);
+}
+
+bool TFRM_RECUPERACAO1_UNIT::load() {
+  RecoverySelection sel;
+  sel.year = year_->currentText();
+  sel.serie = serie_->currentText();
+  sel.turma = turma_->currentText();
+  sel.bimester = bimester_->currentText();
+  sel.general = mode_->checkedIndex() == 1;
+  sel.subject = subject_->currentText();
+  QString error;
+  if (!readRecoveryList(scope(), sel, &list_, &error)) {
+    uxa::showError(error);
+    return false;
+  }
+  preview_->show();
+  print_->show();
+  return true;
+}
+
+bool TFRM_RECUPERACAO1_UNIT::showList(bool asPreview) {
+  preview_->hide();
+  print_->hide();
+  const QDate date = printDate_.isValid() ? printDate_ : QDate::currentDate();
+  const uxa::core::print::Printable doc = recoveryDocument(scope(), list_, date);
+  return uxa::core::print::showDocument(
+      doc, asPreview ? uxa::core::print::ShowMode::Preview : uxa::core::print::ShowMode::Print, this);
+}
+
+bool TFRM_RECUPERACAO1_UNIT::preview() { return showList(true); }
+bool TFRM_RECUPERACAO1_UNIT::print() { return showList(false); }
+
+}  // namespace uxa::academic
