@@ -171,6 +171,8 @@ bool moreSubjectsThanSlots(QSqlDatabase db, QString* error) {
       return false;
   }
   return true;
+}
+
 // The pupils of a selection of unit 01 in 2025.
 bool selectedPupils(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
                     const QStringList& excluded, QList<uxa::core::print::SelectedStudent>* pupils, QString* error) {
@@ -287,6 +289,8 @@ bool secondClass(QSqlDatabase db, QString* error) {
                  QStringLiteral("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, "
                                 "DSPCODMAT, DSPDATBIM) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {unit, year, serie, b, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("02")}, error);
+}
+
 // The pupils of a class below the pass mark in one subject.
 Built recoveryList(QSqlDatabase db) {
   uxa::academic::RecoverySelection selection;
