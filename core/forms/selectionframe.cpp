@@ -185,6 +185,11 @@ print::Selection SelectionFrame::selection() const {
 }
 
 bool SelectionFrame::search() {
+  // Nothing chosen yet: no statement runs, the user is asked to choose.
+  if (choice_ == Choice::None) {
+    showInfo(QStringLiteral("Escolha SÉRIE, TURMA ou RGM."));
+    return false;
+  }
   searched_ = selection();
   QString error;
   if (!print::readSelectedStudents(scope_, searched_, config_.filter, &students_, &error)) {

@@ -64,7 +64,8 @@ class SelectionFrame : public ProgramForm {
   print::Selection selection() const;
 
   // "Consultar": the selected students, then the form's own reading. Shows
-  // the preview and print buttons; false (a message shown) on failure.
+  // the preview and print buttons; false (a message shown) on failure, and
+  // when no choice is made yet (no statement runs; the user is asked to choose).
   bool search();
   const QList<print::SelectedStudent>& students() const { return students_; }
 

@@ -28,6 +28,8 @@
 #include "reportcards/ujorecord.h"
 #include "reportcards/doublecard.h"
 #include "reportcards/matrixcard.h"
+#include "reportcards/horizontalcard.h"
+#include "reportcards/verticalcard.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
@@ -325,6 +327,125 @@ Built occurrenceReport(QSqlDatabase db) {
   return {uxa::academic::occurrenceReportDocument(rows, kPrintDate), QString(), nullptr};
 }
 
+// The horizontal and the vertical report card of a selection of unit 01 in 2025.
+enum class CardLayout { Horizontal, Vertical };
+
+Built basicCards(QSqlDatabase db, CardLayout layout, uxa::core::print::Choice choice, const QString& serie,
+                 const QString& turma, const QString& rgm = QString()) {
+  namespace print = uxa::core::print;
+  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
+  print::Selection sel;
+  sel.choice = choice;
+  sel.serie = serie;
+  sel.turma = turma;
+  sel.bimestre = QStringLiteral("4");
+  sel.rgm = rgm;
+  QList<print::SelectedStudent> students;
+  QString error;
+  if (!print::readSelectedStudents(scope, sel, {{QStringLiteral("A")}}, &students, &error)) return failed(error);
+  if (students.isEmpty()) return failed(QStringLiteral("nobody selected"));
+  const print::SchoolHeading school = print::SchoolHeading::of(scope);
+  if (layout == CardLayout::Horizontal) {
+    uxa::reportcards::HorizontalRun run;
+    if (!uxa::reportcards::readHorizontalCards(scope, sel, students, &run, &error)) return failed(error);
+    return {uxa::reportcards::horizontalCardDocument(run.cards, school, sel.bimestre, kPrintDate), QString(), nullptr};
+  }
+  uxa::reportcards::VerticalRun run;
+  if (!uxa::reportcards::readVerticalCards(scope, students, &run, &error)) return failed(error);
+  return {uxa::reportcards::verticalCardDocument(run.cards, school, kPrintDate), QString(), nullptr};
+}
+
+// The first pupil of 2025 in unit 01 that a query finds (its first column the RGM).
+Built cardOfPupil(QSqlDatabase db, CardLayout layout, const QString& sql) {
+  QString rgm, error;
+  if (!uxa::db::forEachRow(db, sql, {}, [&](const uxa::db::RowReader& r) { if (rgm.isEmpty()) rgm = r.text(0); },
+                           &error))
+    return failed(error);
+  return basicCards(db, layout, uxa::core::print::Choice::Rgm, QString(), QString(), rgm);
+}
+
+// The pupil of 2025 exempted from a subject.
+Built cardWithExemption(QSqlDatabase db, CardLayout layout) {
+  return cardOfPupil(db, layout,
+                     QStringLiteral("SELECT H.HISNUMMAT FROM UXADDSP D JOIN UXADHIS H ON H.HISNUMUNI = D.DSPNUMUNI "
+                                    "AND H.HISANOLET = D.DSPANOLET AND H.HISNUMSER = D.DSPNUMSER AND H.HISTIPTUR = "
+                                    "D.DSPTIPTUR AND H.HISNUMCHA = D.DSPNUMCHA WHERE D.DSPNUMUNI = '01' AND "
+                                    "D.DSPANOLET = '2025' ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"));
+}
+
+// The pupil of 2025 with the most bimester recovery grades.
+Built cardWithRecoveries(QSqlDatabase db, CardLayout layout) {
+  return cardOfPupil(db, layout,
+                     QStringLiteral("SELECT H.HISNUMMAT, COUNT(*) FROM UXADMED M JOIN UXADHIS H ON H.HISNUMUNI = "
+                                    "M.MEDNUMUNI AND H.HISANOLET = M.MEDDATLET AND H.HISNUMSER = M.MEDNUMSER AND "
+                                    "H.HISTIPTUR = M.MEDTIPTUR AND H.HISNUMCHA = M.MEDNUMCHA WHERE M.MEDNUMUNI = '01' "
+                                    "AND M.MEDDATLET = '2025' AND M.MEDNOTREC > 0 AND M.MEDDATBIM IN ('01', '02', "
+                                    "'03', '04') GROUP BY H.HISNUMMAT ORDER BY 2 DESC, 1"));
+}
+
+// Class 1S B of 2025 (a grid of its own and one pupil at roll 01, with his
+// own grades) and a pupil of 1S A without any grade row.
+bool addClassBAndPupilWithoutGrades(QSqlDatabase db, QString* error) {
+  using uxa::db::execute;
+  const QString alu = QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, 'N')");
+  const QString his = QStringLiteral(
+      "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPPER, HISTIPMAT) "
+      "VALUES ('01', ?, '2025', '1S', ?, ?, 'M', 'N')");
+  if (!execute(db, alu, {QStringLiteral("99901"), QStringLiteral("BRENO DA TURMA B")}, error) ||
+      !execute(db, his, {QStringLiteral("99901"), QStringLiteral("B"), QStringLiteral("01")}, error) ||
+      !execute(db, alu, {QStringLiteral("99902"), QStringLiteral("SOFIA SEM NOTAS")}, error) ||
+      !execute(db, his, {QStringLiteral("99902"), QStringLiteral("A"), QStringLiteral("40")}, error))
+    return false;
+  const struct {
+    const char* subject;
+    int order;
+  } grid[] = {{"002", 1}, {"001", 2}, {"003", 3}};
+  for (const auto& g : grid)
+    if (!execute(db,
+                 QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, "
+                                "GRDNUMAUL) VALUES ('01', '2025', '1S', 'B', 'M', ?, ?)"),
+                 {QLatin1String(g.subject), g.order}, error))
+      return false;
+  const struct {
+    const char* subject;
+    const char* bim;
+    double grade, recovery;
+    int absences;
+  } grades[] = {{"001", "01", 9.5, 0, 1}, {"001", "02", 4.5, 7.0, 0}, {"002", "01", 0.1, 0, 2},
+                {"002", "02", 8.0, 0, 0}, {"003", "03", 6.5, 0, 4}};
+  for (const auto& g : grades)
+    if (!execute(db,
+                 QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                                "MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) "
+                                "VALUES ('01', '2025', '1S', 'B', '01', ?, ?, ?, ?, ?, '99901')"),
+                 {QLatin1String(g.subject), QLatin1String(g.bim), g.grade, g.recovery, g.absences}, error))
+      return false;
+  return true;
+}
+
+Built horizontalClass(QSqlDatabase db) {
+  return basicCards(db, CardLayout::Horizontal, uxa::core::print::Choice::Turma, "1C", "A");
+}
+Built horizontalExemption(QSqlDatabase db) { return cardWithExemption(db, CardLayout::Horizontal); }
+Built horizontalRecoveries(QSqlDatabase db) { return cardWithRecoveries(db, CardLayout::Horizontal); }
+Built horizontalNoGrades(QSqlDatabase db) {
+  return basicCards(db, CardLayout::Horizontal, uxa::core::print::Choice::Rgm, {}, {}, "99902");
+}
+Built horizontalSerieClassB(QSqlDatabase db) {
+  return basicCards(db, CardLayout::Horizontal, uxa::core::print::Choice::Serie, "1S", {});
+}
+Built verticalClass(QSqlDatabase db) {
+  return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Turma, "1S", "A");
+}
+Built verticalExemption(QSqlDatabase db) { return cardWithExemption(db, CardLayout::Vertical); }
+Built verticalRecoveries(QSqlDatabase db) { return cardWithRecoveries(db, CardLayout::Vertical); }
+Built verticalNoGrades(QSqlDatabase db) {
+  return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Rgm, {}, {}, "99902");
+}
+Built verticalSerieClassB(QSqlDatabase db) {
+  return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Serie, "1S", {});
+}
+
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
@@ -350,6 +471,16 @@ const GoldenCase kDocuments[] = {
     {"matrix-card-serie", matrixCardSerie, secondClass},
     {"recovery-list", recoveryList},
     {"occurrence-report", occurrenceReport},
+    {"report-card-horizontal-class", horizontalClass},
+    {"report-card-horizontal-exemption", horizontalExemption},
+    {"report-card-horizontal-recoveries", horizontalRecoveries},
+    {"report-card-horizontal-no-grades", horizontalNoGrades, addClassBAndPupilWithoutGrades},
+    {"report-card-horizontal-serie-class-b", horizontalSerieClassB, addClassBAndPupilWithoutGrades},
+    {"report-card-vertical-class", verticalClass},
+    {"report-card-vertical-exemption", verticalExemption},
+    {"report-card-vertical-recoveries", verticalRecoveries},
+    {"report-card-vertical-no-grades", verticalNoGrades, addClassBAndPupilWithoutGrades},
+    {"report-card-vertical-serie-class-b", verticalSerieClassB, addClassBAndPupilWithoutGrades},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

@@ -1,0 +1,167 @@
+// Vertical report card benchmarks on the large demo school: the cards of a
+// class of 40 (class 9Z A of 2026 added to unit 01, twelve subjects, four
+// bimesters) from the search to the preview's page model, and every pupil
+// of the school's two units to one PDF, queries included.
+// Run: build/bench/bench_reportcards [folder]  (a temporary folder by default).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+#include "bench/support/benchstats.h"
+#include "core/print/selection.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql.h"
+#include "platform/report/output.h"
+#include "reportcards/verticalcard.h"
+#include "tools/demo/demo.h"
+
+using uxa::bench::ms;
+using uxa::bench::stats;
+namespace print = uxa::core::print;
+
+namespace {
+
+// Class 9Z A of 2026 in unit 01: 40 pupils, a grid of twelve subjects, a
+// grade row per pupil, subject and bimester.
+bool addClass(QSqlDatabase db, QString* error) {
+  using uxa::db::execute;
+  for (int s = 1; s <= 12; ++s) {
+    const QString code = QStringLiteral("9%1").arg(s, 2, 10, QLatin1Char('0'));
+    if (!execute(db, QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', ?, ?)"),
+                 {code, QStringLiteral("DISCIPLINA %1").arg(s)}, error) ||
+        !execute(db,
+                 QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, "
+                                "GRDCODMAT, GRDNUMAUL) VALUES ('01', '2026', '9Z', 'A', 'M', ?, ?)"),
+                 {code, s}, error))
+      return false;
+  }
+  for (int n = 1; n <= 40; ++n) {
+    const QString rgm = QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0'));
+    const QString roll = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    if (!execute(db, QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, 'N')"),
+                 {rgm, QStringLiteral("ALUNO %1").arg(n)}, error) ||
+        !execute(db, QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                                    "HISTIPMAT) VALUES ('01', ?, '2026', '9Z', 'A', ?, 'N')"),
+                 {rgm, roll}, error))
+      return false;
+    for (int s = 1; s <= 12; ++s)
+      for (int b = 1; b <= 4; ++b)
+        if (!execute(db,
+                     QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, "
+                                    "MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) "
+                                    "VALUES ('01', '2026', '9Z', 'A', ?, ?, ?, ?, ?, ?, ?)"),
+                     {roll, QStringLiteral("9%1").arg(s, 2, 10, QLatin1Char('0')), QStringLiteral("0%1").arg(b),
+                      double((n + s + b) % 10) + 0.5, (n + s) % 3 == 0 ? 7.0 : 0.0, (n * s + b) % 4, rgm},
+                     error))
+          return false;
+  }
+  return true;
+}
+
+uxa::core::Scope scopeOf(QSqlDatabase db, const QString& unit) {
+  uxa::core::Scope s;
+  s.connectionName = db.connectionName();
+  s.unit = unit;
+  s.unitName = QStringLiteral("ESCOLA");
+  s.year = QStringLiteral("2026");
+  return s;
+}
+
+const print::StudentFilter kFilter{QStringList{QStringLiteral("A")}};
+
+// The class 9Z A: search, cards, page model.
+int classRun(QSqlDatabase db) {
+  const uxa::core::Scope scope = scopeOf(db, QStringLiteral("01"));
+  print::Selection sel;
+  sel.choice = print::Choice::Turma;
+  sel.serie = QStringLiteral("9Z");
+  sel.turma = QStringLiteral("A");
+  QList<print::SelectedStudent> students;
+  uxa::reportcards::VerticalRun run;
+  QString error;
+  if (!print::readSelectedStudents(scope, sel, kFilter, &students, &error) ||
+      !uxa::reportcards::readVerticalCards(scope, students, &run, &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return -1;
+  }
+  return uxa::reportcards::verticalCardDocument(run.cards, print::SchoolHeading::of(scope), QDate(2026, 12, 1))
+      .render()
+      .pageCount();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  QTemporaryDir tmp;
+  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+  QString error;
+  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
+    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+    return 1;
+  }
+  uxa::db::ConnectionSettings settings;
+  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
+  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
+  if (!db.isOpen() || !addClass(db, &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+
+  std::vector<double> classTimes;
+  int pages = 0;
+  for (int round = 0; round < 7; ++round) {
+    QElapsedTimer t;
+    t.start();
+    pages = classRun(db);
+    classTimes.push_back(ms(t));
+  }
+  const auto cs = stats(classTimes);
+  std::printf("vertical report card, a class of 40 to the preview's page model (search, cards, pages): "
+              "%.0f ms median of 7, max %.0f ms (%d pages; goal: under 1 s)\n",
+              cs.median, cs.max, pages);
+
+  // Every pupil of both units, série by série, to one PDF.
+  QElapsedTimer t;
+  t.start();
+  QList<uxa::reportcards::VerticalCard> cards;
+  for (const QString unit : {QStringLiteral("01"), QStringLiteral("02")}) {
+    const uxa::core::Scope scope = scopeOf(db, unit);
+    QStringList series;
+    if (!print::readSeries(scope, print::SerieList::All, &series, &error)) return 1;
+    for (const QString& serie : series) {
+      print::Selection sel;
+      sel.choice = print::Choice::Serie;
+      sel.serie = serie;
+      QList<print::SelectedStudent> students;
+      uxa::reportcards::VerticalRun run;
+      if (!print::readSelectedStudents(scope, sel, kFilter, &students, &error) ||
+          !uxa::reportcards::readVerticalCards(scope, students, &run, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+      }
+      cards += run.cards;
+    }
+  }
+  const double readMs = ms(t);
+  const uxa::report::Document doc =
+      uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(scopeOf(db, QStringLiteral("01"))),
+                                             QDate(2026, 12, 1))
+          .render();
+  const double renderMs = ms(t) - readMs;
+  const QString pdf = QDir(dir).filePath(QStringLiteral("boletins.pdf"));
+  if (!uxa::report::writePdf(doc, pdf, &error)) {
+    std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
+    return 1;
+  }
+  std::printf("vertical report card, every pupil of the large school (%lld cards, %d pages) to one PDF: "
+              "%.1f s in all (queries %.1f s, pages %.1f s, PDF %.1f s; %.1f MB; goal: under 10 s)\n",
+              static_cast<long long>(cards.size()), doc.pageCount(), ms(t) / 1000, readMs / 1000, renderMs / 1000,
+              (ms(t) - readMs - renderMs) / 1000, QFileInfo(pdf).size() / 1e6);
+  return 0;
+}

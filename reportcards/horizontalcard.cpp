@@ -1,0 +1,299 @@
+#include "reportcards/horizontalcard.h"
+
+#include <memory>
+
+#include "core/formatting.h"
+#include "platform/db/sql.h"
+#include "platform/report/report.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+using uxa::academic::GradeEntry;
+using uxa::core::print::Choice;
+using uxa::core::print::Printable;
+using uxa::core::print::SchoolHeading;
+using uxa::core::print::SelectedStudent;
+
+namespace {
+
+const QString kDash = QStringLiteral("-");
+
+QString orDash(const QString& text) { return text.isEmpty() ? kDash : text; }
+
+QString gradeText(const std::optional<uxa::core::Decimal>& stored) {
+  return stored ? orDash(uxa::core::formataNota(*stored)) : kDash;
+}
+
+}  // namespace
+
+bool readSerieNames(const uxa::core::Scope& scope, QHash<QString, QString>* names, QString* error) {
+  names->clear();
+  return uxa::db::forEachRow(
+      scope.db(), QStringLiteral("SELECT CLACODSER, CLADESSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
+      [&](const uxa::db::RowReader& r) { names->insert(r.text(0), r.text(1)); }, error);
+}
+
+HorizontalCells horizontalCells(const GradeEntry& entry) {
+  HorizontalCells c;
+  if (!entry.stored) return c;
+  c.grade = gradeText(entry.storedGrade);
+  c.recovery = gradeText(entry.storedRecovery);
+  c.after = orDash(uxa::core::notaOuRecuperacao(entry.grade.storedText(), entry.recovery.storedText()));
+  c.absences = orDash(uxa::core::formataFaltas(entry.absences));
+  return c;
+}
+
+HorizontalCard horizontalCard(const SelectedStudent& student, const QString& serieName, const QString& year,
+                              const CardClass& cls) {
+  HorizontalCard card;
+  card.rgm = student.rgm;
+  card.nome = student.nome;
+  card.chamada = student.chamada;
+  card.serie = student.serie;
+  card.turma = student.turma;
+  card.serieName = serieName;
+  card.year = year;
+  const SlotFit fit = fitSlots(cls.subjects, kHorizontalSlots);
+  for (int r = 0; r < fit.printed.size(); ++r) {
+    const CardSubject& s = fit.printed[r];
+    card.subjects << s.name;
+    for (int b = 0; b < 4; ++b)
+      card.cells[r][b] = horizontalCells(cls.entry(student.chamada, s.code, QStringLiteral("0%1").arg(b + 1)));
+  }
+  return card;
+}
+
+bool readHorizontalCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                         const QList<SelectedStudent>& students, HorizontalRun* run, QString* error) {
+  run->cards.clear();
+  run->leftOut.clear();
+  QHash<QString, QString> serieNames;
+  if (!readSerieNames(scope, &serieNames, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  for (const SelectedStudent& s : students) {
+    if (selection.choice != Choice::Rgm && s.tipo == QLatin1String("T")) continue;
+    const CardClass* cls = classes.find(s.serie, s.turma, error);
+    if (!cls) return false;
+    for (const QString& name : fitSlots(cls->subjects, kHorizontalSlots).leftOut)
+      if (!run->leftOut.contains(name)) run->leftOut << name;
+    run->cards << horizontalCard(s, serieNames.value(s.serie), scope.year, *cls);
+  }
+  return true;
+}
+
+namespace {
+
+// The design of the card: pixels of a 1108 x 763 band at 100 %.
+constexpr double kSubjectX = 6, kSubjectW = 172;
+constexpr double kBimX = 180, kBimColW = 42;         // upper table: 4 x (M, REC., MFB)
+constexpr double kFinalX = kBimX + 12 * kBimColW;    // MF, C.C, MFD
+constexpr double kFinalW = 54;
+constexpr double kUpperRight = kFinalX + 3 * kFinalW;
+constexpr double kUpperTop = 116, kUpperBottom = 442, kRowY = 176, kRowStep = 18, kRowH = 16;
+constexpr double kLowerTop = 457, kLowerBottom = 758, kParY = 480, kLowerRowY = 500;
+constexpr double kFalX = 180, kFalW = 84;            // lower table: 4 bimesters and TOTAL
+constexpr double kLowerRight = kFalX + 5 * kFalW;
+constexpr double kStrip1 = 856, kStrip2 = 926, kStripX = 934, kStripW = 168;
+
+class HorizontalReport {
+ public:
+  HorizontalReport(const QList<HorizontalCard>& cards, const SchoolHeading& school, const QString& bimestre,
+                   const QDate& printDate);
+  std::shared_ptr<Report> report;
+
+ private:
+  void fill(const HorizontalCard& card);
+  Label* label(Band* band, const QString& name, double x, double y, double w, double h, const QString& text,
+               double size = 8, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+    Label* l = band->addLabel(name, report->pxRect(x, y, w, h), text);
+    l->setFontSize(size);
+    l->setBold(bold);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+  }
+  void hline(Band* band, const QString& name, double x1, double x2, double y, double width = 0.2) {
+    band->addLine(name, QPointF(report->px(x1), report->px(y)), QPointF(report->px(x2), report->px(y)), width);
+  }
+  void vline(Band* band, const QString& name, double x, double y1, double y2, double width = 0.2) {
+    band->addLine(name, QPointF(report->px(x), report->px(y1)), QPointF(report->px(x), report->px(y2)), width);
+  }
+
+  QList<HorizontalCard> cards_;
+  VectorRowSource rows_{QStringList{QStringLiteral("CARD")}};
+  // The labels a card fills, found once.
+  QHash<QString, Label*> fields_;
+  std::array<Label*, kHorizontalSlots> mat_{}, rmat_{};
+  std::array<std::array<std::array<Label*, 4>, 4>, kHorizontalSlots> cells_{};  // [row][bimester][N, R, M, F]
+};
+
+HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const SchoolHeading& school,
+                                   const QString& bimestre, const QDate& printDate)
+    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
+  Report& r = *report;
+  r.setPage(PageSetup::a4(Orientation::Landscape, Margins{2, 2, 2, 2}));
+  r.setZoom(100);
+  r.setPrintIfEmpty(false);
+  r.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  for (int i = 0; i < cards_.size(); ++i) rows_.addRow(QVariantList{i});
+  r.setMaster(&rows_);
+
+  Band* band = r.addBand(BandType::Detail, QStringLiteral("QRBand1"), 201.9);
+  band->setForceNewPage(true);
+  const Qt::Alignment center = Qt::AlignHCenter;
+
+  // Heading.
+  label(band, QStringLiteral("QRtit"), 0, 8, 850, 22, school.name, 12, true, center);
+  label(band, QStringLiteral("QRLabel1"), 0, 38, 850, 20, QStringLiteral("BOLETIM ESCOLAR -  ENSINO MÉDIO"), 11,
+        true, center);
+  band->addImage(QStringLiteral("QRlogo"), r.pxRect(718, 6, 64, 60), school.logo);
+  label(band, QStringLiteral("QRLabel2"), 6, 72, 50, 16, QStringLiteral("ALUNO: "), 9, true);
+  label(band, QStringLiteral("ALUNOMALU"), 56, 72, 500, 16, QString(), 9);
+  label(band, QStringLiteral("QRLabel3"), 600, 72, 110, 16, QStringLiteral("Nº DE CHAMADA: "), 9, true);
+  label(band, QStringLiteral("HISNUMCHA"), 712, 72, 40, 16, QString(), 9);
+  label(band, QStringLiteral("QRLabel4"), 6, 93, 50, 16, QStringLiteral("SÉRIE: "), 9, true);
+  label(band, QStringLiteral("CLADESSER"), 56, 93, 200, 16, QString(), 9);
+  label(band, QStringLiteral("QRLabel5"), 300, 93, 80, 16, QStringLiteral("BIMESTRE: "), 9, true);
+  label(band, QStringLiteral("QRBIM"), 380, 93, 40, 16, bimestre.trimmed() + QStringLiteral("º"), 9);
+  label(band, QStringLiteral("QRLabel6"), 600, 93, 100, 16, QStringLiteral("ANO LETIVO: "), 9, true);
+  label(band, QStringLiteral("HISANOLET"), 700, 93, 60, 16, QString(), 9);
+
+  // Upper table: grades by bimester.
+  band->addFrame(QStringLiteral("QRShapeNotas"), r.pxRect(kSubjectX - 4, kUpperTop, kUpperRight - kSubjectX + 4,
+                                                          kUpperBottom - kUpperTop));
+  label(band, QStringLiteral("QRLabel7"), kSubjectX, kUpperTop + 2, kUpperRight - kSubjectX, 16,
+        QStringLiteral("VERIFICAÇÃO DO RENDIMENTO ESCOLAR"), 9, true, center);
+  hline(band, QStringLiteral("QRLinhaNotas1"), kSubjectX - 4, kUpperRight, kUpperTop + 20);
+  label(band, QStringLiteral("QRLabel8"), kSubjectX, 146, kSubjectW, 16, QStringLiteral("DISCIPLINAS"), 8, true);
+  for (int b = 1; b <= 4; ++b) {
+    const double x = kBimX + (b - 1) * 3 * kBimColW;
+    label(band, QStringLiteral("QRBimestre%1").arg(b), x, 138, 3 * kBimColW, 16,
+          QStringLiteral("%1º BIMESTRE").arg(b), 8, true, center);
+    const char* heads[] = {"M", "REC.", "MFB"};
+    for (int k = 0; k < 3; ++k)
+      label(band, QStringLiteral("QRB%1Tit%2").arg(b).arg(k + 1), x + k * kBimColW, 156, kBimColW, 16,
+            QString::fromLatin1(heads[k]), 8, true, center);
+    vline(band, QStringLiteral("QRLinhaBim%1").arg(b), x, kUpperTop + 20, kUpperBottom);
+    hline(band, QStringLiteral("QRLinhaBimTit%1").arg(b), x, x + 3 * kBimColW, 155);
+  }
+  const char* finals[] = {"MF", "C.C", "MFD"};
+  for (int k = 0; k < 3; ++k) {
+    label(band, QStringLiteral("QRFinal%1").arg(k + 1), kFinalX + k * kFinalW, 146, kFinalW, 16,
+          QString::fromLatin1(finals[k]), 8, true, center);
+    vline(band, QStringLiteral("QRLinhaFinal%1").arg(k + 1), kFinalX + k * kFinalW, kUpperTop + 20, kUpperBottom);
+  }
+  hline(band, QStringLiteral("QRLinhaNotas2"), kSubjectX - 4, kUpperRight, kRowY - 4);
+  for (int row = 1; row <= kHorizontalSlots; ++row) {
+    const double y = kRowY + (row - 1) * kRowStep;
+    label(band, QStringLiteral("MAT%1").arg(row), kSubjectX, y, kSubjectW - 4, kRowH, QString(), 7);
+    for (int b = 1; b <= 4; ++b) {
+      const double x = kBimX + (b - 1) * 3 * kBimColW;
+      label(band, QStringLiteral("B%1N%2").arg(b).arg(row), x, y, kBimColW, kRowH, kDash, 8, false, center);
+      label(band, QStringLiteral("B%1R%2").arg(b).arg(row), x + kBimColW, y, kBimColW, kRowH, kDash, 8, false, center);
+      label(band, QStringLiteral("B%1M%2").arg(b).arg(row), x + 2 * kBimColW, y, kBimColW, kRowH, kDash, 8, false,
+            center);
+    }
+    label(band, QStringLiteral("MED%1").arg(row), kFinalX, y, kFinalW, kRowH, kDash, 8, false, center);
+    label(band, QStringLiteral("CC%1").arg(row), kFinalX + kFinalW, y, kFinalW, kRowH, kDash, 8, false, center);
+    label(band, QStringLiteral("FIM%1").arg(row), kFinalX + 2 * kFinalW, y, kFinalW, kRowH, kDash, 8, false, center);
+    if (row < kHorizontalSlots)
+      hline(band, QStringLiteral("QRLinhaLinha%1").arg(row), kSubjectX - 4, kUpperRight, y + kRowStep - 1, 0.1);
+  }
+
+  // Lower table: absences.
+  band->addFrame(QStringLiteral("QRShapeFaltas"), r.pxRect(kSubjectX - 4, kLowerTop, kLowerRight - kSubjectX + 4,
+                                                           kLowerBottom - kLowerTop));
+  label(band, QStringLiteral("QRLabel9"), kSubjectX, kLowerTop + 3, kSubjectW, 16, QStringLiteral("FALTAS"), 9, true);
+  const QString falHeads[] = {QStringLiteral("1º BIM."), QStringLiteral("2º BIM."), QStringLiteral("3º BIM."),
+                              QStringLiteral("4º BIM."), QStringLiteral("TOTAL")};
+  for (int k = 0; k < 5; ++k) {
+    label(band, QStringLiteral("QRFaltasTit%1").arg(k + 1), kFalX + k * kFalW, kLowerTop + 3, kFalW, 16, falHeads[k],
+          8, true, center);
+    vline(band, QStringLiteral("QRLinhaFaltas%1").arg(k + 1), kFalX + k * kFalW, kLowerTop, kLowerBottom);
+  }
+  hline(band, QStringLiteral("QRLinhaFaltasTit"), kSubjectX - 4, kLowerRight, kLowerTop + 21);
+  for (int k = 0; k < 4; ++k)
+    label(band, QStringLiteral("PAR%1").arg(k + 1), kFalX + k * kFalW, kParY, kFalW, kRowH, kDash, 8, false, center);
+  label(band, QStringLiteral("PARTOT"), kFalX + 4 * kFalW, kParY, kFalW, kRowH, kDash, 8, false, center);
+  for (int row = 1; row <= kHorizontalSlots; ++row) {
+    const double y = kLowerRowY + (row - 1) * kRowStep;
+    hline(band, QStringLiteral("QRLinhaFalta%1").arg(row), kSubjectX - 4, kLowerRight, y - 2, 0.1);
+    label(band, QStringLiteral("RMAT%1").arg(row), kSubjectX, y, kSubjectW - 4, kRowH, QString(), 7);
+    for (int b = 1; b <= 4; ++b)
+      label(band, QStringLiteral("B%1F%2").arg(b).arg(row), kFalX + (b - 1) * kFalW, y, kFalW, kRowH, kDash, 8, false,
+            center);
+    label(band, QStringLiteral("FAL%1").arg(row), kFalX + 4 * kFalW, y, kFalW, kRowH, kDash, 8, false, center);
+  }
+
+  // The identification strip at the right.
+  vline(band, QStringLiteral("QRLinhaDestaque1"), kStrip1, 0, 758, 0.3);
+  vline(band, QStringLiteral("QRLinhaDestaque2"), kStrip2, 0, 758, 0.3);
+  label(band, QStringLiteral("QRLabel10"), kStripX, 20, kStripW, 18, QStringLiteral("BOLETIM ESCOLAR"), 10, true);
+  label(band, QStringLiteral("QRLabel11"), kStripX, 60, 80, 16, QStringLiteral("ANO LETIVO: "), 8, true);
+  label(band, QStringLiteral("HISANOLET2"), kStripX + 80, 60, 60, 16, QString(), 8);
+  label(band, QStringLiteral("QRLabel12"), kStripX, 82, 70, 16, QStringLiteral("BIMESTRE"), 8, true);
+  label(band, QStringLiteral("qrbim2"), kStripX + 70, 82, 40, 16, bimestre.trimmed(), 8);
+  label(band, QStringLiteral("QRLabel13"), kStripX, 104, 40, 16, QStringLiteral("RGM: "), 8, true);
+  label(band, QStringLiteral("HISNUMMAT"), kStripX + 40, 104, 80, 16, QString(), 8);
+  label(band, QStringLiteral("CLADESSER2"), kStripX, 126, kStripW, 16, QString(), 8);
+  label(band, QStringLiteral("QRLabel14"), kStripX, 148, 30, 16, QStringLiteral("Nº : "), 8, true);
+  label(band, QStringLiteral("HISNUMCHA2"), kStripX + 30, 148, 40, 16, QString(), 8);
+  Label* nome = label(band, QStringLiteral("ALUNOMALU2"), kStripX, 170, 148, 64, QString(), 8);
+  nome->setWordWrap(true);
+  nome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  for (const char* name : {"ALUNOMALU", "ALUNOMALU2", "HISNUMCHA", "HISNUMCHA2", "CLADESSER", "CLADESSER2",
+                           "HISANOLET", "HISANOLET2", "HISNUMMAT"})
+    fields_.insert(QLatin1String(name), r.label(QLatin1String(name)));
+  for (int row = 0; row < kHorizontalSlots; ++row) {
+    mat_[row] = r.label(QStringLiteral("MAT%1").arg(row + 1));
+    rmat_[row] = r.label(QStringLiteral("RMAT%1").arg(row + 1));
+    for (int b = 0; b < 4; ++b) {
+      const char* kinds[] = {"N", "R", "M", "F"};
+      for (int k = 0; k < 4; ++k)
+        cells_[row][b][k] = r.label(QStringLiteral("B%1%2%3").arg(b + 1).arg(QLatin1String(kinds[k])).arg(row + 1));
+    }
+  }
+
+  band->setBeforePrint([this](BandEvent& e) {
+    if (e.masterRow < 0 || e.masterRow >= cards_.size()) {
+      e.print = false;
+      return;
+    }
+    fill(cards_[e.masterRow]);
+  });
+}
+
+void HorizontalReport::fill(const HorizontalCard& card) {
+  const QString serie = card.serieName + card.turma;
+  const QString values[][2] = {{QStringLiteral("ALUNOMALU"), card.nome},   {QStringLiteral("ALUNOMALU2"), card.nome},
+                               {QStringLiteral("HISNUMCHA"), card.chamada}, {QStringLiteral("HISNUMCHA2"), card.chamada},
+                               {QStringLiteral("CLADESSER"), serie},        {QStringLiteral("CLADESSER2"), serie},
+                               {QStringLiteral("HISANOLET"), card.year},    {QStringLiteral("HISANOLET2"), card.year},
+                               {QStringLiteral("HISNUMMAT"), card.rgm}};
+  for (const auto& v : values) fields_.value(v[0])->setText(v[1]);
+  for (int row = 0; row < kHorizontalSlots; ++row) {
+    const QString name = card.subjects.value(row);
+    mat_[row]->setText(name);
+    rmat_[row]->setText(name);
+    for (int b = 0; b < 4; ++b) {
+      const HorizontalCells& c = card.cells[row][b];
+      cells_[row][b][0]->setText(c.grade);
+      cells_[row][b][1]->setText(c.recovery);
+      cells_[row][b][2]->setText(c.after);
+      cells_[row][b][3]->setText(c.absences);
+    }
+  }
+}
+
+}  // namespace
+
+Printable horizontalCardDocument(const QList<HorizontalCard>& cards, const SchoolHeading& school,
+                                 const QString& bimestre, const QDate& printDate) {
+  auto owner = std::make_shared<HorizontalReport>(cards, school, bimestre, printDate);
+  Printable doc = Printable::banded(owner->report, owner);
+  doc.setTitle(QStringLiteral("BOLETIM ESCOLAR - ENSINO MÉDIO")).setPreviewName(QStringLiteral("PreviewBoletim2"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards

@@ -1,0 +1,296 @@
+#include "reportcards/verticalcard.h"
+
+#include <QHash>
+#include <memory>
+
+#include "core/formatting.h"
+#include "platform/report/report.h"
+#include "reportcards/horizontalcard.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+using uxa::academic::GradeEntry;
+using uxa::core::print::Printable;
+using uxa::core::print::SchoolHeading;
+using uxa::core::print::SelectedStudent;
+
+namespace {
+const QString kDash = QStringLiteral("-");
+}  // namespace
+
+VerticalCells verticalCells(const GradeEntry& entry) {
+  VerticalCells c;
+  if (!entry.stored || !entry.grade.isGrade()) return c;
+  c.grade = entry.grade.storedText();
+  c.absences = QString::number(entry.absences);
+  if (entry.recovery.isGrade()) {
+    const QString after = uxa::core::notaOuRecuperacao(entry.grade.storedText(), entry.recovery.storedText());
+    if (!after.isEmpty()) c.after = after;
+  }
+  return c;
+}
+
+QString verticalCardTitle(const QString& serie) {
+  const QString s = serie.trimmed().toUpper();
+  if (s.size() == 2 && s[1] == QLatin1Char('S')) {
+    if (s[0] >= QLatin1Char('1') && s[0] <= QLatin1Char('4'))
+      return QStringLiteral("BOLETIM ESCOLAR ENSINO FUNDAMENTAL I");
+    if (s[0] >= QLatin1Char('5') && s[0] <= QLatin1Char('8'))
+      return QStringLiteral("BOLETIM ESCOLAR ENSINO FUNDAMENTAL II");
+  }
+  if (s.size() == 2 && s[1] == QLatin1Char('C') && s[0] >= QLatin1Char('1') && s[0] <= QLatin1Char('3'))
+    return QStringLiteral("BOLETIM ESCOLAR ENSINO MÉDIO");
+  return QString();
+}
+
+VerticalCard verticalCard(const SelectedStudent& student, const QString& serieName, const CardClass& cls) {
+  VerticalCard card;
+  card.nome = student.nome;
+  card.chamada = student.chamada;
+  card.serie = student.serie;
+  card.turma = student.turma;
+  card.serieName = serieName;
+  card.title = verticalCardTitle(student.serie);
+  const SlotFit fit = fitSlots(cls.subjects, kVerticalSlots);
+  for (int r = 0; r < fit.printed.size(); ++r) {
+    const CardSubject& s = fit.printed[r];
+    card.subjects << s.name;
+    for (int b = 0; b < 4; ++b)
+      card.cells[r][b] = verticalCells(cls.entry(student.chamada, s.code, QStringLiteral("0%1").arg(b + 1)));
+  }
+  return card;
+}
+
+bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStudent>& students, VerticalRun* run,
+                       QString* error) {
+  run->cards.clear();
+  run->leftOut.clear();
+  QHash<QString, QString> serieNames;
+  if (!readSerieNames(scope, &serieNames, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Display);
+  for (const SelectedStudent& s : students) {
+    const CardClass* cls = classes.find(s.serie, s.turma, error);
+    if (!cls) return false;
+    for (const QString& name : fitSlots(cls->subjects, kVerticalSlots).leftOut)
+      if (!run->leftOut.contains(name)) run->leftOut << name;
+    run->cards << verticalCard(s, serieNames.value(s.serie), *cls);
+  }
+  return true;
+}
+
+QString verticalLetterhead() {
+  return QStringLiteral("Colégio Sunai\nRua das Flores, 100 - Centro\nSão Paulo - SP - Tel. (11) 1234-5678");
+}
+
+namespace {
+
+// The design of the card: pixels of an 861 x 1129 band at zoom 120.
+constexpr double kWidth = 858;
+constexpr double kSubjectX = 3, kSubjectW = 134;
+constexpr double kBimX = 137, kBimW = 94.5;    // per bimester "N" and "F"
+constexpr double kFinalX = 515, kFinalW = 68.6;  // five final columns
+constexpr double kTableTop = 63, kTableBottom = 516, kHeadBottom = 102, kRowY = 128, kRowStep = 26, kRowH = 20;
+constexpr double kBoxBottom = 636;
+constexpr double kSecondTop = 662, kSecondBottom = 1011, kSecondRowY = 688, kSecondStep = 21, kSecondRowH = 18;
+constexpr double kSecondSubjectW = 400, kSecondBimW = (kWidth - kSubjectX - kSecondSubjectW) / 4;
+
+class VerticalReport {
+ public:
+  VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate);
+  std::shared_ptr<Report> report;
+
+ private:
+  void fill(const VerticalCard& card);
+  Label* label(Band* band, const QString& name, double x, double y, double w, double h, const QString& text,
+               double size = 8, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+    Label* l = band->addLabel(name, report->pxRect(x, y, w, h), text);
+    l->setFontSize(size);
+    l->setBold(bold);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+  }
+  void hline(Band* band, const QString& name, double x1, double x2, double y, double width = 0.2) {
+    band->addLine(name, QPointF(report->px(x1), report->px(y)), QPointF(report->px(x2), report->px(y)), width);
+  }
+  void vline(Band* band, const QString& name, double x, double y1, double y2, double width = 0.2) {
+    band->addLine(name, QPointF(report->px(x), report->px(y1)), QPointF(report->px(x), report->px(y2)), width);
+  }
+
+  QList<VerticalCard> cards_;
+  VectorRowSource rows_{QStringList{QStringLiteral("CARD")}};
+  Label* title_ = nullptr;
+  Label* nome_ = nullptr;
+  Label* chamada_ = nullptr;
+  Label* serie_ = nullptr;
+  std::array<Label*, kVerticalSlots> mat_{}, qrmat_{};
+  std::array<std::array<std::array<Label*, 3>, 4>, kVerticalSlots> cells_{};  // [row][bimester][N, F, after]
+};
+
+VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school,
+                               const QDate& printDate)
+    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
+  Report& r = *report;
+  r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 5, 10, 10}));
+  r.setZoom(120);
+  r.setFont(QFont(QStringLiteral("Verdana"), 8));
+  r.setPrintIfEmpty(true);
+  r.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  for (int i = 0; i < cards_.size(); ++i) rows_.addRow(QVariantList{i});
+  r.setMaster(&rows_);
+  const Qt::Alignment center = Qt::AlignHCenter;
+  const QColor navy(0, 0, 128);
+
+  // The letterhead: logo, the school's fixed lines, a rule of width 2.
+  Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
+  header->addImage(QStringLiteral("QRlogo"), r.pxRect(0, 2, 138, 138), school.logo);
+  RichText* timbre = header->addRichText(QStringLiteral("QRTimbre"), r.pxRect(150, 14, 700, 110));
+  const QStringList lines = verticalLetterhead().split(QLatin1Char('\n'));
+  timbre->setHtml(QStringLiteral("<div align=\"center\" style=\"font-family:Verdana\">"
+                                 "<p style=\"font-size:14pt;font-weight:bold;margin:0\">%1</p>"
+                                 "<p style=\"font-size:9pt;margin:0\">%2</p>"
+                                 "<p style=\"font-size:9pt;margin:0\">%3</p></div>")
+                      .arg(lines.value(0).toHtmlEscaped(), lines.value(1).toHtmlEscaped(),
+                           lines.value(2).toHtmlEscaped()));
+  hline(header, QStringLiteral("QRShape1"), 0, kWidth, 143, r.px(2));
+
+  Band* band = r.addBand(BandType::Detail, QStringLiteral("QRBand3"), 248.9);
+  title_ = label(band, QStringLiteral("qrlcur"), 0, 1, kWidth, 24, kDash, 12, true, center);
+  title_->setColor(navy);
+  label(band, QStringLiteral("QRLabel1"), kSubjectX, 40, 56, 18, QStringLiteral("ALUNO:"), 8, true);
+  nome_ = label(band, QStringLiteral("alunomalu"), 66, 40, 414, 18, QString(), 8);
+  label(band, QStringLiteral("QRLabel2"), 490, 40, 30, 18, QStringLiteral("Nº:"), 8, true);
+  chamada_ = label(band, QStringLiteral("hisnumcha"), 522, 40, 40, 18, QString(), 8);
+  label(band, QStringLiteral("QRLabel3"), 590, 40, 56, 18, QStringLiteral("SÉRIE:"), 8, true);
+  serie_ = label(band, QStringLiteral("cladesser"), 648, 40, 210, 18, QString(), 8);
+
+  // First table: grade and absences of each bimester.
+  band->addFrame(QStringLiteral("QRShape2"), r.pxRect(0, kTableTop, kWidth, kTableBottom - kTableTop));
+  Label* subjectHead = label(band, QStringLiteral("QRLabel4"), kSubjectX, 65, kSubjectW - 3, 37,
+                             QStringLiteral("Componentes Curriculares"), 8, true, center);
+  subjectHead->setWordWrap(true);
+  for (int b = 1; b <= 4; ++b) {
+    const double x = kBimX + (b - 1) * kBimW;
+    vline(band, QStringLiteral("QRLinhaBim%1").arg(b), x, kTableTop, kTableBottom);
+    vline(band, QStringLiteral("QRLinhaNF%1").arg(b), x + kBimW / 2, 84, kTableBottom, 0.1);
+    label(band, QStringLiteral("QRBim%1").arg(b), x, 65, kBimW, 18, QStringLiteral("%1º BIM.").arg(b), 8, true,
+          center);
+    hline(band, QStringLiteral("QRLinhaBimTit%1").arg(b), x, x + kBimW, 84, 0.1);
+    label(band, QStringLiteral("QRN%1").arg(b), x, 85, kBimW / 2, 17, QStringLiteral("N"), 8, true, center);
+    label(band, QStringLiteral("QRF%1").arg(b), x + kBimW / 2, 85, kBimW / 2, 17, QStringLiteral("F"), 8, true,
+          center);
+  }
+  const QString finals[] = {QStringLiteral("Média Anual"), QStringLiteral("Exame"), QStringLiteral("Média Final"),
+                            QStringLiteral("Recuperar"), QStringLiteral("Média Anual")};
+  for (int k = 0; k < 5; ++k) {
+    const double x = kFinalX + k * kFinalW;
+    vline(band, QStringLiteral("QRLinhaFinal%1").arg(k + 1), x, kTableTop, kTableBottom);
+    Label* l = label(band, QStringLiteral("QRFinal%1").arg(k + 1), x + 1, 65, kFinalW - 2, 37, finals[k], 7, true,
+                     center);
+    l->setWordWrap(true);
+  }
+  hline(band, QStringLiteral("QRLinhaTitulo"), 0, kWidth, kHeadBottom + 2);
+  const QString finalNames[] = {QStringLiteral("ma"), QStringLiteral("exa"), QStringLiteral("mf"),
+                                QStringLiteral("rec"), QStringLiteral("mma")};
+  for (int row = 1; row <= kVerticalSlots; ++row) {
+    const double y = kRowY + (row - 1) * kRowStep;
+    if (row > 1) hline(band, QStringLiteral("QRLinhaNota%1").arg(row), 0, kWidth, y - 4, 0.1);
+    mat_[row - 1] = label(band, QStringLiteral("mat%1").arg(row), kSubjectX, y, kSubjectW - 4, kRowH, kDash, 7);
+    for (int b = 1; b <= 4; ++b) {
+      const double x = kBimX + (b - 1) * kBimW;
+      cells_[row - 1][b - 1][0] =
+          label(band, QStringLiteral("n%1b%2").arg(row).arg(b), x, y, kBimW / 2, kRowH, kDash, 8, false, center);
+      cells_[row - 1][b - 1][1] = label(band, QStringLiteral("n%1f%2").arg(row).arg(b), x + kBimW / 2, y, kBimW / 2,
+                                        kRowH, kDash, 8, false, center);
+    }
+    for (int k = 0; k < 5; ++k)
+      label(band, finalNames[k] + QString::number(row), kFinalX + k * kFinalW, y, kFinalW, kRowH, kDash, 8, false,
+            center);
+  }
+
+  // The guardian's signatures and the result box.
+  band->addFrame(QStringLiteral("QRShape3"), r.pxRect(0, kTableBottom, kWidth, kBoxBottom - kTableBottom));
+  label(band, QStringLiteral("QRLabel5"), 6, 520, 560, 16,
+        QStringLiteral("DECLARO HAVER TOMADO CONHECIMENTO DAS NOTAS OBTIDAS"), 7, true);
+  for (int b = 1; b <= 4; ++b) {
+    const double y = 540 + (b - 1) * 20;
+    label(band, QStringLiteral("QRLabelAss%1").arg(b), 6, y, 56, 16, QStringLiteral("%1º BIM.").arg(b), 7);
+    hline(band, QStringLiteral("QRLinhaAss%1").arg(b), 64, 560, y + 15, 0.1);
+  }
+  label(band, QStringLiteral("QRLabel6"), 64, 618, 496, 16, QStringLiteral("ASSINATURA DO PAI OU RESPONSÁVEL"), 7,
+        false, center);
+  band->addFrame(QStringLiteral("QRShape4"), r.pxRect(580, 522, 270, 108));
+  label(band, QStringLiteral("QRLabel7"), 588, 526, 120, 16, QStringLiteral("RESULTADO:"), 8, true);
+  for (int k = 1; k <= 3; ++k) hline(band, QStringLiteral("QRLinhaRes%1").arg(k), 588, 842, 546 + k * 20, 0.1);
+
+  // Second table: the grades after the recovery exams.
+  label(band, QStringLiteral("QRLabel8"), kSubjectX, 638, kWidth, 20, QStringLiteral("MÉDIAS OBTIDAS APÓS A  R.P."),
+        9, true);
+  band->addFrame(QStringLiteral("QRShape5"), r.pxRect(0, kSecondTop, kWidth, kSecondBottom - kSecondTop));
+  label(band, QStringLiteral("QRLabel9"), kSubjectX, 665, kSecondSubjectW - 3, 18,
+        QStringLiteral("COMPONENTES CURRICULARES"), 8, true);
+  hline(band, QStringLiteral("QRLinhaRP"), 0, kWidth, 684);
+  for (int b = 1; b <= 4; ++b) {
+    const double x = kSubjectX + kSecondSubjectW + (b - 1) * kSecondBimW;
+    vline(band, QStringLiteral("QRLinhaRPBim%1").arg(b), x, kSecondTop, kSecondBottom);
+    label(band, QStringLiteral("QRRPBim%1").arg(b), x, 665, kSecondBimW, 18, QStringLiteral("%1º BIM.").arg(b), 8,
+          true, center);
+  }
+  for (int row = 1; row <= kVerticalSlots; ++row) {
+    const double y = kSecondRowY + (row - 1) * kSecondStep;
+    if (row > 1) hline(band, QStringLiteral("QRLinhaRP%1").arg(row), 0, kWidth, y - 2, 0.1);
+    qrmat_[row - 1] =
+        label(band, QStringLiteral("qrmat%1").arg(row), kSubjectX, y, kSecondSubjectW - 4, kSecondRowH, kDash, 7);
+    for (int b = 1; b <= 4; ++b)
+      cells_[row - 1][b - 1][2] = label(band, QStringLiteral("n%1mb%2").arg(row).arg(b),
+                                        kSubjectX + kSecondSubjectW + (b - 1) * kSecondBimW, y, kSecondBimW,
+                                        kSecondRowH, kDash, 8, false, center);
+  }
+
+  // Foot: the guardian signs each bimester.
+  for (int b = 1; b <= 4; ++b) {
+    const double x = (b - 1) * (kWidth / 4);
+    hline(band, QStringLiteral("QRLinhaPe%1").arg(b), x + 10, x + kWidth / 4 - 10, 1060, 0.1);
+    label(band, QStringLiteral("QRLabelPe%1").arg(b), x, 1062, kWidth / 4, 16, QStringLiteral("%1º Bim.").arg(b), 7,
+          false, center);
+  }
+  label(band, QStringLiteral("QRLabel10"), 0, 1084, kWidth, 16, QStringLiteral("ASSINATURA DO PAI OU RESPONSÁVEL"), 7,
+        true, center);
+
+  band->setBeforePrint([this](BandEvent& e) {
+    if (e.masterRow < 0 || e.masterRow >= cards_.size()) {
+      e.print = false;
+      return;
+    }
+    fill(cards_[e.masterRow]);
+  });
+}
+
+void VerticalReport::fill(const VerticalCard& card) {
+  title_->setText(card.title);
+  nome_->setText(card.nome);
+  chamada_->setText(card.chamada);
+  serie_->setText(card.serieName + card.turma);
+  for (int row = 0; row < kVerticalSlots; ++row) {
+    const QString name = card.subjects.value(row);
+    mat_[row]->setText(name);
+    qrmat_[row]->setText(name);
+    for (int b = 0; b < 4; ++b) {
+      const VerticalCells& c = card.cells[row][b];
+      cells_[row][b][0]->setText(c.grade);
+      cells_[row][b][1]->setText(c.absences);
+      cells_[row][b][2]->setText(c.after);
+    }
+  }
+}
+
+}  // namespace
+
+Printable verticalCardDocument(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate) {
+  auto owner = std::make_shared<VerticalReport>(cards, school, printDate);
+  Printable doc = Printable::banded(owner->report, owner);
+  doc.setTitle(QStringLiteral("BOLETIM ESCOLAR")).setPreviewName(QStringLiteral("PreviewBoletimVertical"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards
