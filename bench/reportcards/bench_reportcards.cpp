@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "bench/support/benchstats.h"
@@ -127,8 +128,11 @@ int main(int argc, char** argv) {
               cs.median, cs.max, pages);
 
   // Every pupil of both units, série by série, to one PDF.
+  // Wall time and the process's processor time (all threads, the embedded
+  // engine's included): on a busy machine the second shows what the work costs.
   QElapsedTimer t;
   t.start();
+  const std::clock_t cpu0 = std::clock();
   QList<uxa::reportcards::VerticalCard> cards;
   for (const QString unit : {QStringLiteral("01"), QStringLiteral("02")}) {
     const uxa::core::Scope scope = scopeOf(db, unit);
@@ -159,9 +163,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
     return 1;
   }
+  const double cpuS = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
   std::printf("vertical report card, every pupil of the large school (%lld cards, %d pages) to one PDF: "
-              "%.1f s in all (queries %.1f s, pages %.1f s, PDF %.1f s; %.1f MB; goal: under 10 s)\n",
-              static_cast<long long>(cards.size()), doc.pageCount(), ms(t) / 1000, readMs / 1000, renderMs / 1000,
-              (ms(t) - readMs - renderMs) / 1000, QFileInfo(pdf).size() / 1e6);
+              "%.1f s in all, %.1f s of processor time (queries %.1f s, pages %.1f s, PDF %.1f s; %.1f MB; "
+              "goal: under 10 s)\n",
+              static_cast<long long>(cards.size()), doc.pageCount(), ms(t) / 1000, cpuS, readMs / 1000,
+              renderMs / 1000, (ms(t) - readMs - renderMs) / 1000, QFileInfo(pdf).size() / 1e6);
   return 0;
 }
