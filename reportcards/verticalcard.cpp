@@ -144,14 +144,11 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   // The letterhead: logo, the school's fixed lines, a rule of width 2.
   Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
   header->addImage(QStringLiteral("QRlogo"), r.pxRect(0, 2, 138, 138), school.logo);
-  RichText* timbre = header->addRichText(QStringLiteral("QRTimbre"), r.pxRect(150, 14, 700, 110));
+  // Three centred lines laid out once; plain labels keep thousands of pages light.
   const QStringList lines = verticalLetterhead().split(QLatin1Char('\n'));
-  timbre->setHtml(QStringLiteral("<div align=\"center\" style=\"font-family:Verdana\">"
-                                 "<p style=\"font-size:14pt;font-weight:bold;margin:0\">%1</p>"
-                                 "<p style=\"font-size:9pt;margin:0\">%2</p>"
-                                 "<p style=\"font-size:9pt;margin:0\">%3</p></div>")
-                      .arg(lines.value(0).toHtmlEscaped(), lines.value(1).toHtmlEscaped(),
-                           lines.value(2).toHtmlEscaped()));
+  label(header, QStringLiteral("QRTimbre"), 150, 30, 700, 30, lines.value(0), 14, true, center);
+  label(header, QStringLiteral("QRTimbre2"), 150, 64, 700, 20, lines.value(1), 9, false, center);
+  label(header, QStringLiteral("QRTimbre3"), 150, 86, 700, 20, lines.value(2), 9, false, center);
   hline(header, QStringLiteral("QRShape1"), 0, kWidth, 143, r.px(2));
 
   Band* band = r.addBand(BandType::Detail, QStringLiteral("QRBand3"), 248.9);
