@@ -79,7 +79,7 @@ bool TREL_BOLE_RUV::readDocument(const Selection&, QString* error) {
 }
 
 Printable TREL_BOLE_RUV::buildDocument(const Selection&, const QString&, const QDate& printDate) {
-  return verticalCardDocument(run_.cards, SchoolHeading::of(SelectionFrame::scope()), printDate);
+  return verticalCardDocument(run_.cards, SchoolHeading::of(SelectionFrame::scope()), printDate, run_.letterhead);
 }
 
 void registerBasicCardForms() {

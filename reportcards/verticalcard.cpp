@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/formatting.h"
+#include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "reportcards/horizontalcard.h"
 
@@ -66,6 +67,8 @@ bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStuden
                        QString* error) {
   run->cards.clear();
   run->leftOut.clear();
+  run->letterhead = verticalLetterhead(scope, error);
+  if (run->letterhead.isEmpty()) return false;
   QHash<QString, QString> serieNames;
   if (!readSerieNames(scope, &serieNames, error)) return false;
   CardClasses classes(scope, SubjectOrder::Display);
@@ -79,8 +82,26 @@ bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStuden
   return true;
 }
 
-QString verticalLetterhead() {
-  return QStringLiteral("Colégio Sunai\nRua das Flores, 100 - Centro\nSão Paulo - SP - Tel. (11) 1234-5678");
+QStringList verticalLetterhead(const uxa::core::Scope& scope, QString* error) {
+  QStringList lines{QStringLiteral("Colégio Sunai"), QString(), QString()};
+  const auto joined = [](const QStringList& parts, const QString& glue) {
+    QStringList kept;
+    for (const QString& p : parts)
+      if (!p.isEmpty()) kept << p;
+    return kept.join(glue);
+  };
+  if (!uxa::db::forEachRow(
+          scope.db(),
+          QStringLiteral("SELECT UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL FROM UXADUNI WHERE UNINUMUNI = ?"),
+          {scope.unit},
+          [&](const uxa::db::RowReader& r) {
+            lines[1] = joined({r.text(0), r.text(1)}, QStringLiteral(" - "));
+            const QString phone = r.text(4).isEmpty() ? QString() : QStringLiteral("Tel. ") + r.text(4);
+            lines[2] = joined({r.text(2), r.text(3), phone}, QStringLiteral(" - "));
+          },
+          error))
+    return {};
+  return lines;
 }
 
 namespace {
@@ -97,7 +118,8 @@ constexpr double kSecondSubjectW = 400, kSecondBimW = (kWidth - kSubjectX - kSec
 
 class VerticalReport {
  public:
-  VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate);
+  VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate,
+                 const QStringList& letterhead);
   std::shared_ptr<Report> report;
 
  private:
@@ -128,7 +150,7 @@ class VerticalReport {
 };
 
 VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school,
-                               const QDate& printDate)
+                               const QDate& printDate, const QStringList& letterhead)
     : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
   Report& r = *report;
   r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 5, 10, 10}));
@@ -145,7 +167,7 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
   header->addImage(QStringLiteral("QRlogo"), r.pxRect(0, 2, 138, 138), school.logo);
   // Three centred lines laid out once; plain labels keep thousands of pages light.
-  const QStringList lines = verticalLetterhead().split(QLatin1Char('\n'));
+  const QStringList lines = letterhead.isEmpty() ? QStringList{QStringLiteral("Colégio Sunai")} : letterhead;
   label(header, QStringLiteral("QRTimbre"), 150, 30, 700, 30, lines.value(0), 14, true, center);
   label(header, QStringLiteral("QRTimbre2"), 150, 64, 700, 20, lines.value(1), 9, false, center);
   label(header, QStringLiteral("QRTimbre3"), 150, 86, 700, 20, lines.value(2), 9, false, center);
@@ -283,8 +305,9 @@ void VerticalReport::fill(const VerticalCard& card) {
 
 }  // namespace
 
-Printable verticalCardDocument(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate) {
-  auto owner = std::make_shared<VerticalReport>(cards, school, printDate);
+Printable verticalCardDocument(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate,
+                               const QStringList& letterhead) {
+  auto owner = std::make_shared<VerticalReport>(cards, school, printDate, letterhead);
   Printable doc = Printable::banded(owner->report, owner);
   doc.setTitle(QStringLiteral("BOLETIM ESCOLAR")).setPreviewName(QStringLiteral("PreviewBoletimVertical"));
   return doc;

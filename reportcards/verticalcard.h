@@ -57,16 +57,21 @@ VerticalCard verticalCard(const uxa::core::print::SelectedStudent& student, cons
 struct VerticalRun {
   QList<VerticalCard> cards;
   QStringList leftOut;
+  QStringList letterhead;  // verticalLetterhead() of the run's unit
 };
 bool readVerticalCards(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
                        VerticalRun* run, QString* error = nullptr);
 
-// The school's fixed letterhead of this card, three centred lines.
-QString verticalLetterhead();
+// The card's letterhead, three centred lines: the school's name as the
+// layout has it, then the street and district and the city, state and
+// telephone of the unit's register (an empty part is left out). Empty with
+// the database's text on failure.
+QStringList verticalLetterhead(const uxa::core::Scope& scope, QString* error = nullptr);
 
-// The document: with no cards, the page header alone.
+// The document: with no cards, the page header alone. An empty letterhead
+// prints the school's name alone.
 uxa::core::print::Printable verticalCardDocument(const QList<VerticalCard>& cards,
                                                  const uxa::core::print::SchoolHeading& school,
-                                                 const QDate& printDate);
+                                                 const QDate& printDate, const QStringList& letterhead = {});
 
 }  // namespace uxa::reportcards

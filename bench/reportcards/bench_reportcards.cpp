@@ -89,7 +89,7 @@ int classRun(QSqlDatabase db) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return -1;
   }
-  return uxa::reportcards::verticalCardDocument(run.cards, print::SchoolHeading::of(scope), QDate(2026, 12, 1))
+  return uxa::reportcards::verticalCardDocument(run.cards, print::SchoolHeading::of(scope), QDate(2026, 12, 1), run.letterhead)
       .render()
       .pageCount();
 }
@@ -153,9 +153,10 @@ int main(int argc, char** argv) {
     }
   }
   const double readMs = ms(t);
+  const uxa::core::Scope first = scopeOf(db, QStringLiteral("01"));
   const uxa::report::Document doc =
-      uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(scopeOf(db, QStringLiteral("01"))),
-                                             QDate(2026, 12, 1))
+      uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(first), QDate(2026, 12, 1),
+                                             uxa::reportcards::verticalLetterhead(first))
           .render();
   const double renderMs = ms(t) - readMs;
   const QString pdf = QDir(dir).filePath(QStringLiteral("boletins.pdf"));

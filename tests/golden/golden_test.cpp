@@ -352,7 +352,7 @@ Built basicCards(QSqlDatabase db, CardLayout layout, uxa::core::print::Choice ch
   }
   uxa::reportcards::VerticalRun run;
   if (!uxa::reportcards::readVerticalCards(scope, students, &run, &error)) return failed(error);
-  return {uxa::reportcards::verticalCardDocument(run.cards, school, kPrintDate), QString(), nullptr};
+  return {uxa::reportcards::verticalCardDocument(run.cards, school, kPrintDate, run.letterhead), QString(), nullptr};
 }
 
 // The first pupil of 2025 in unit 01 that a query finds (its first column the RGM).
