@@ -14,6 +14,7 @@
 #include "registers/registers.h"
 #include "reportcards/obsrecordforms.h"
 #include "reportcards/doublematrixforms.h"
+#include "reportcards/recordforms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   uxa::reportcards::registerObservationRecordForms();
   uxa::reportcards::registerDoubleAndMatrixCardForms();
   uxa::academic::registerOccurrenceForms();
+  uxa::reportcards::registerIndividualRecordForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;
