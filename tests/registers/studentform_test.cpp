@@ -535,7 +535,8 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
       EXPECT_EQ(textOf(d, "BIMBOX"), "5");
       EXPECT_EQ(textOf(d, "Edit1"), "00001");
     };
-    f->openOption(2);
+    child<QComboBox>(f, "CBop")->setCurrentIndex(1);
+    click(f, "btIr");
     EXPECT_EQ(seen, c.shown) << c.model;
     f->close();
     if (!c.tavroInstalled)
