@@ -256,22 +256,7 @@ bool readPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection
       "LEFT JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
       "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
   QVariantList values{scope.unit, scope.year};
-  switch (selection.choice) {
-    case Choice::Serie:
-      sql += QStringLiteral(" AND H.HISNUMSER = ?");
-      values << selection.serie;
-      break;
-    case Choice::Turma:
-      sql += QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
-      values << selection.serie << selection.turma;
-      break;
-    case Choice::Rgm:
-      sql += QStringLiteral(" AND A.ALUNUMMAT = ?");
-      values << selection.rgm;
-      break;
-    case Choice::None:
-      break;
-  }
+  sql += uxa::core::print::selectionCondition(selection, &values);
   sql += QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNUMMAT");
   return db::forEachRow(
       scope.db(), sql, values,
@@ -352,20 +337,28 @@ using uxa::report::BandType;
 using uxa::report::Label;
 using uxa::report::Report;
 
-// The pupils of a run, one master row each.
-class PupilRows : public uxa::report::RowSource {
+// A cursor over rows counted by the subclass.
+class CursorRows : public uxa::report::RowSource {
  public:
-  explicit PupilRows(const RecordRun* run) : run_(run) {}
-  int rowCount() const override { return int(run_->pages.size()); }
   int currentRow() const override { return current_; }
   bool moveTo(int row) override {
     if (row < 0 || row >= rowCount()) return false;
     current_ = row;
     return true;
   }
+
+ private:
+  int current_ = -1;
+};
+
+// The pupils of a run, one master row each.
+class PupilRows : public CursorRows {
+ public:
+  explicit PupilRows(const RecordRun* run) : run_(run) {}
+  int rowCount() const override { return int(run_->pages.size()); }
   QVariant value(const QString& field) const override {
-    if (current_ < 0) return {};
-    const IndividualPupil& p = run_->pages[current_].pupil;
+    if (currentRow() < 0) return {};
+    const IndividualPupil& p = run_->pages[currentRow()].pupil;
     if (field.compare(QLatin1String("ALUNUMMAT"), Qt::CaseInsensitive) == 0) return p.rgm;
     if (field.compare(QLatin1String("ALUNOMALU"), Qt::CaseInsensitive) == 0) return p.nome;
     return {};
@@ -373,29 +366,21 @@ class PupilRows : public uxa::report::RowSource {
 
  private:
   const RecordRun* run_;
-  int current_ = -1;
 };
 
 // The subject rows of the master's current pupil.
-class SubjectRows : public uxa::report::RowSource {
+class SubjectRows : public CursorRows {
  public:
   SubjectRows(const RecordRun* run, const PupilRows* pupils) : run_(run), pupils_(pupils) {}
   int rowCount() const override {
     const int page = pupils_->currentRow();
     return page < 0 ? 0 : int(run_->pages[page].subjects.size());
   }
-  int currentRow() const override { return current_; }
-  bool moveTo(int row) override {
-    if (row < 0 || row >= rowCount()) return false;
-    current_ = row;
-    return true;
-  }
   QVariant value(const QString&) const override { return {}; }
 
  private:
   const RecordRun* run_;
   const PupilRows* pupils_;
-  int current_ = -1;
 };
 
 // What the document keeps while it renders.
