@@ -15,6 +15,7 @@
 #include "reportcards/obsrecordforms.h"
 #include "reportcards/doublematrixforms.h"
 #include "reportcards/basiccardforms.h"
+#include "reportcards/recordforms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   uxa::reportcards::registerDoubleAndMatrixCardForms();
   uxa::academic::registerOccurrenceForms();
   uxa::reportcards::registerBasicCardForms();
+  uxa::reportcards::registerIndividualRecordForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

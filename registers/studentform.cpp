@@ -97,6 +97,12 @@ QStringList TFrm_CadAluno_Unit::optionClasses(int option) {
   }
 }
 
+QString TFrm_CadAluno_Unit::individualRecordClass(int model) {
+  for (const uxa::core::MenuEntry& e : uxa::core::menuTable())
+    if (e.number == 83) return uxa::core::formClassFor(e, model);
+  return QStringLiteral("TREL_IND5");
+}
+
 TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(QWidget* owner) : ProgramForm(owner) {
   setObjectName(QStringLiteral("Frm_CadAluno_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Alunos"));
@@ -425,7 +431,9 @@ void TFrm_CadAluno_Unit::updateOptions() {
   const uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   for (int option = 1; option <= 7; ++option) {
     bool available = true;
-    const QStringList classes = optionClasses(option);
+    // Option 2 opens the individual record of the school's model.
+    const QStringList classes =
+        option == 2 ? QStringList{individualRecordClass(scope().model)} : optionClasses(option);
     if (!classes.isEmpty()) {
       available = false;
       for (const QString& c : classes) available = available || reg.has(c);
@@ -804,7 +812,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
       uxa::core::imprimeBoletim(scope().withYear(ctx_.year), serie, turma, chamada, nome_->text(), this);
       return true;
     case 2:
-      return openTarget(QStringLiteral("TREL_IND5"), 83, [&](QDialog* f) {
+      return openTarget(individualRecordClass(scope().model), 83, [&](QDialog* f) {
         if (auto* r3 = f->findChild<QRadioButton*>(QStringLiteral("R3"))) r3->click();
         if (QWidget* bim = f->findChild<QWidget*>(QStringLiteral("BIMBOX"))) {
           bim->setEnabled(true);

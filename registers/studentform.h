@@ -54,6 +54,8 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   // The options of the options box that open forms of other programs:
   // class names, by option number.
   static QStringList optionClasses(int option);
+  // The individual record's form class of a school model (option 2), as menu entry 83 opens it.
+  static QString individualRecordClass(int model);
 
   // "A série não pode ser alterada na transferência de turma."
   static QString transferSerieMessage();

@@ -11,6 +11,23 @@ QString selectionRgm(const QString& typed, RgmReading reading) {
   return formatNumber(number && *number >= 0 ? *number : 0, u"00000");
 }
 
+QString selectionCondition(const Selection& selection, QVariantList* values) {
+  switch (selection.choice) {
+    case Choice::Turma:
+      *values << selection.serie << selection.turma;
+      return QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
+    case Choice::Serie:
+      *values << selection.serie;
+      return QStringLiteral(" AND H.HISNUMSER = ?");
+    case Choice::Rgm:
+      *values << selection.rgm;
+      return QStringLiteral(" AND A.ALUNUMMAT = ?");
+    case Choice::None:
+      break;
+  }
+  return QString();
+}
+
 bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
                           QList<SelectedStudent>* students, QString* error) {
   students->clear();
@@ -20,22 +37,7 @@ bool readSelectedStudents(const Scope& scope, const Selection& selection, const 
       "FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT "
       "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
   QVariantList values{scope.unit, scope.year};
-  switch (selection.choice) {
-    case Choice::Turma:
-      sql += QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
-      values << selection.serie << selection.turma;
-      break;
-    case Choice::Serie:
-      sql += QStringLiteral(" AND H.HISNUMSER = ?");
-      values << selection.serie;
-      break;
-    case Choice::Rgm:
-      sql += QStringLiteral(" AND A.ALUNUMMAT = ?");
-      values << selection.rgm;
-      break;
-    case Choice::None:
-      break;
-  }
+  sql += selectionCondition(selection, &values);
   // An enrolment without a type is a regular one: it is never left out.
   for (const QString& type : filter.excludedTypes) {
     sql += QStringLiteral(" AND (H.HISTIPMAT IS NULL OR H.HISTIPMAT <> ?)");

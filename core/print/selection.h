@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include "core/scope.h"
 
@@ -51,6 +52,11 @@ struct SelectedStudent {
 // database's text on failure.
 bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
                           QList<SelectedStudent>* students, QString* error = nullptr);
+
+// The conditions of a selection on the enrolment H (UXADHIS) and the student
+// A (UXADALU): " AND H.HISNUMSER = ?"... with their values appended to
+// `values`; empty for Choice::None.
+QString selectionCondition(const Selection& selection, QVariantList* values);
 
 // Which séries the série box offers.
 enum class SerieList {

@@ -24,6 +24,8 @@
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "registers/occurrencereport.h"
+#include "reportcards/individualrecord.h"
+#include "reportcards/tavrorecord.h"
 #include "reportcards/transferrecord.h"
 #include "reportcards/ujorecord.h"
 #include "reportcards/doublecard.h"
@@ -446,6 +448,71 @@ Built verticalSerieClassB(QSqlDatabase db) {
   return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Serie, "1S", {});
 }
 
+// The individual record of one pupil of unit 01 in 2025, for the whole year.
+Built individualRecord(QSqlDatabase db, const QString& rgm,
+                       uxa::reportcards::RecordLayout layout = uxa::reportcards::RecordLayout::Default) {
+  using namespace uxa::reportcards;
+  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
+  uxa::core::print::Selection selection;
+  selection.choice = uxa::core::print::Choice::Rgm;
+  selection.rgm = rgm;
+  selection.bimestre = QStringLiteral("5");
+  RecordRun run;
+  QString error;
+  if (!readIndividualRecords(scope, selection, layout, &run, &error)) return failed(error);
+  if (run.pages.isEmpty()) return failed(QStringLiteral("no pupil with that number"));
+  RecordRules rules;
+  rules.layout = layout;
+  rules.bimestre = 5;
+  rules.year = rules.titleYear = scope.year;
+  const QString dateLine = recordDateLine(kPrintDate, scope.year);
+  const QString observation = QStringLiteral("Observação do ano.");
+  return {layout == RecordLayout::Tavro ? tavroRecordDocument(run, rules, observation, dateLine, kPrintDate)
+                                        : individualRecordDocument(run, rules, observation, dateLine, kPrintDate),
+          QString(), nullptr};
+}
+
+// Grades in all four bimesters, no recovery.
+Built individualRecordFullYear(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00046")); }
+// Recovery grades above the grades, and the recovery exams.
+Built individualRecordRecoveries(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00027")); }
+// A pupil whose guardian row is missing.
+Built individualRecordNoGuardian(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00090")); }
+// A class whose grid has more subjects than the page has rows.
+Built individualRecordMoreSubjects(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00015")); }
+// Model 6: a transferred pupil with the guardian's address.
+Built individualRecordTavro(QSqlDatabase db) {
+  return individualRecord(db, QStringLiteral("00050"), uxa::reportcards::RecordLayout::Tavro);
+}
+
+bool addPupilWithoutGuardian(QSqlDatabase db, QString* error) {
+  return uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNUMCOD, ALUNOMALU, ALUMAERES, "
+                                         "ALUNUM9S) VALUES ('01', '00090', '00999', 'PUPILO SEM RESPONSAVEL', 'M', 'N')"),
+                          {}, error) &&
+         uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                                         "HISNUMCHA, HISTIPMAT) VALUES ('01', '00090', '2025', '1S', 'A', '10', 'N')"),
+                          {}, error);
+}
+
+// Thirty more subjects in the grid of 2S A of 2025.
+bool addSubjectsBeyondTheSlots(QSqlDatabase db, QString* error) {
+  for (int i = 1; i <= 30; ++i) {
+    const QString code = QStringLiteral("9%1").arg(i, 2, 10, QLatin1Char('0'));
+    if (!uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATAVANOT, MATREPROV) "
+                                         "VALUES ('01', ?, ?, 'S', 'S')"),
+                          {code, QStringLiteral("OPTATIVA %1").arg(i)}, error) ||
+        !uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, "
+                                         "GRDCODMAT) VALUES ('01', '2025', '2S', 'A', 'M', ?)"),
+                          {code}, error))
+      return false;
+  }
+  return true;
+}
+
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
@@ -481,6 +548,11 @@ const GoldenCase kDocuments[] = {
     {"report-card-vertical-recoveries", verticalRecoveries},
     {"report-card-vertical-no-grades", verticalNoGrades, addClassBAndPupilWithoutGrades},
     {"report-card-vertical-serie-class-b", verticalSerieClassB, addClassBAndPupilWithoutGrades},
+    {"individual-record", individualRecordFullYear},
+    {"individual-record-recoveries", individualRecordRecoveries},
+    {"individual-record-no-guardian", individualRecordNoGuardian, addPupilWithoutGuardian},
+    {"individual-record-more-subjects", individualRecordMoreSubjects, addSubjectsBeyondTheSlots},
+    {"individual-record-tavro", individualRecordTavro},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

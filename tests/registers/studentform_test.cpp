@@ -500,6 +500,53 @@ TEST_F(StudentFormTest, OptionsOpenTheirProgramsOnlyWhenPresentAndAllowed) {
   EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."});
 }
 
+TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
+  store("ALUNO", "1S", "A", "07");
+  FormRegistry& reg = FormRegistry::instance();
+  reg.add("TREL_IND5", "REL_IND5",
+          [](QWidget* o) { return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"}); });
+  const struct {
+    int model;
+    bool tavroInstalled;
+    QStringList shown;
+  } cases[] = {
+      {0, true, {"REL_IND5"}},
+      {6, true, {"REL_IND_tavro"}},
+      {6, false, {}},  // the model's form is not installed: the option is off
+      {4, true, {"REL_IND5"}},
+  };
+  for (const auto& c : cases) {
+    if (c.tavroInstalled)
+      reg.add("TREL_IND_tavro", "REL_IND_tavro", [](QWidget* o) {
+        return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"});
+      });
+    else
+      reg.clear();
+    uxa::core::context().modeloEscola = c.model;
+    TFrm_CadAluno_Unit* f = openRegister();
+    locate(f, "1");
+    auto* model = qobject_cast<QStandardItemModel*>(child<QComboBox>(f, "CBop")->model());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->item(1)->isEnabled(), !c.shown.isEmpty()) << c.model;
+    QStringList seen;
+    runner.driver = [&](QDialog* d) {
+      seen << d->objectName();
+      EXPECT_TRUE(child<QRadioButton>(d, "R3")->isChecked());
+      EXPECT_EQ(textOf(d, "BIMBOX"), "5");
+      EXPECT_EQ(textOf(d, "Edit1"), "00001");
+    };
+    child<QComboBox>(f, "CBop")->setCurrentIndex(1);
+    click(f, "btIr");
+    EXPECT_EQ(seen, c.shown) << c.model;
+    f->close();
+    if (!c.tavroInstalled)
+      reg.add("TREL_IND5", "REL_IND5", [](QWidget* o) {
+        return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"});
+      });
+  }
+  EXPECT_TRUE(messages.entries.isEmpty());
+}
+
 TEST_F(StudentFormTest, ClassTransferMovesTheGradesAndSavesTheEnrolment) {
   store("ALUNO", "1S", "A", "07");
   for (const char* bim : {"01", "02"})

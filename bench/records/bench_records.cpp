@@ -1,0 +1,110 @@
+// The individual records of the large demo school's biggest série, every
+// pupil for the whole year, read, laid out and written to one PDF; goal:
+// under 5 s.
+// Run: build/bench/bench_records [folder]  (a temporary folder by default).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+#include "bench/support/benchstats.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql.h"
+#include "platform/report/output.h"
+#include "reportcards/individualrecord.h"
+#include "tools/demo/demo.h"
+
+using uxa::bench::ms;
+using uxa::bench::stats;
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  QTemporaryDir tmp;
+  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+  QString error;
+  if (!QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb"))) &&
+      !uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
+    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+    return 1;
+  }
+  uxa::db::ConnectionSettings settings;
+  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
+  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
+  if (!db.isOpen()) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+
+  // The série of unit 01 with the most enrolments in a year.
+  QString year, serie;
+  int pupils = 0;
+  uxa::db::forEachRow(
+      db,
+      QStringLiteral("SELECT HISANOLET, HISNUMSER, COUNT(*) FROM UXADHIS WHERE HISNUMUNI = '01' "
+                     "GROUP BY HISANOLET, HISNUMSER ORDER BY 3 DESC, 1 DESC, 2"),
+      {},
+      [&](const uxa::db::RowReader& r) {
+        if (!serie.isEmpty()) return;
+        year = r.text(0);
+        serie = r.text(1);
+        pupils = int(r.integer(QStringLiteral("COUNT")));
+      },
+      &error);
+  if (serie.isEmpty()) {
+    std::fprintf(stderr, "no série: %s\n", qPrintable(error));
+    return 1;
+  }
+
+  uxa::core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = QStringLiteral("01");
+  scope.unitName = QStringLiteral("COLÉGIO JARDIM DAS ACÁCIAS");
+  scope.year = year;
+  uxa::core::print::Selection selection;
+  selection.choice = uxa::core::print::Choice::Serie;
+  selection.serie = serie;
+  selection.bimestre = QStringLiteral("5");
+  uxa::reportcards::RecordRules rules;
+  rules.bimestre = 5;
+  rules.year = rules.titleYear = year;
+  const QString pdf = QDir(dir).filePath(QStringLiteral("fichas.pdf"));
+
+  constexpr int kRounds = 5;
+  std::vector<double> reads, renders, writes, totals;
+  int pages = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer all, t;
+    all.start();
+    t.start();
+    uxa::reportcards::RecordRun run;
+    if (!uxa::reportcards::readIndividualRecords(scope, selection, uxa::reportcards::RecordLayout::Default, &run,
+                                                 &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
+    reads.push_back(ms(t));
+    t.restart();
+    const uxa::report::Document doc =
+        uxa::reportcards::individualRecordDocument(run, rules, QString(),
+                                                   uxa::reportcards::recordDateLine(QDate(2026, 12, 1), year),
+                                                   QDate(2026, 12, 1))
+            .render();
+    renders.push_back(ms(t));
+    t.restart();
+    if (!uxa::report::writePdf(doc, pdf, &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
+    writes.push_back(ms(t));
+    totals.push_back(ms(all));
+    pages = doc.pageCount();
+  }
+  std::printf("individual records of série %s of %s (%d enrolments, %d pages) to one PDF: %.0f ms median of %d "
+              "(read %.0f, lay out %.0f, PDF %.0f; goal: under 5 s)\n",
+              qPrintable(serie), qPrintable(year), pupils, pages, stats(totals).median, kRounds, stats(reads).median,
+              stats(renders).median, stats(writes).median);
+  return 0;
+}

@@ -1,0 +1,630 @@
+#include "reportcards/individualrecord.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <algorithm>
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "core/numbers.h"
+#include "platform/db/sql.h"
+#include "platform/report/rowsource.h"
+
+namespace uxa::reportcards {
+
+namespace db = uxa::db;
+using uxa::academic::GradeEntry;
+using uxa::core::Decimal;
+
+namespace {
+
+const QString kDash = QStringLiteral("-");
+
+// A stored grade column as the record reads it: an empty column reads 0.
+Decimal storedOrZero(const std::optional<Decimal>& v) { return v.value_or(Decimal()); }
+
+// The grade cell of a bimester from its grade row. Bimester 1 prints through
+// formataNota (0.1 prints "0,0"); bimesters 2 to 4 print the stored value
+// (0.1 prints "0,1"). A stored 0 or -1 is no grade: "-". A recovery grade
+// above the grade replaces it.
+QString gradeCell(const GradeEntry& e, int bimestre) {
+  const Decimal grade = storedOrZero(e.storedGrade);
+  QString cell = kDash;
+  if (grade > Decimal()) {
+    cell = bimestre == 1 ? uxa::core::formataNota(grade) : uxa::core::formatNumber(grade, u"#0.0");
+  }
+  const Decimal recovery = storedOrZero(e.storedRecovery);
+  if (recovery > Decimal() && recovery > grade) cell = uxa::core::formataNota(recovery);
+  return cell;
+}
+
+int yearOf(const QString& text, int fallback) {
+  const auto v = uxa::core::parseInteger(text.trimmed());
+  return v ? int(*v) : fallback;
+}
+
+}  // namespace
+
+RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
+  const bool tavro = rules.layout == RecordLayout::Tavro;
+  const int box = std::clamp(rules.bimestre, 1, 5);
+  RecordLine l;
+  bool graded = true;
+  int totalLessons = 0;
+  QString r2 = kDash;
+
+  if (s.subject.registered) {
+    l.materia = s.subject.name;
+    graded = s.subject.gradeKind.trimmed() != QLatin1String("N");
+    // An ungraded subject shows a placeholder in the bimesters of the box.
+    if (!graded && box != 5)
+      for (int b = 1; b <= 4; ++b)
+        if (box >= b) l.nota[b - 1] = tavro ? QStringLiteral("100%") : QStringLiteral("100");
+    bool hasRows = false;
+    for (int b = 0; b < 4; ++b) hasRows = hasRows || s.periods[b].stored;
+    if (!hasRows) return l;  // name and "-": no average and no result
+
+    for (int b = 1; b <= 4; ++b) {
+      const GradeEntry& e = s.periods[b - 1];
+      if (!e.stored || box < b) continue;
+      // A bimester without a lessons row counts 0 lessons.
+      const int lessons = e.lessons;
+      totalLessons += lessons;
+      const QString cell = gradeCell(e, b);
+      l.nota[b - 1] = cell;
+      l.negrito[b - 1] = tavro ? uxa::core::notaEmDestaqueAno(rules.year, cell) : uxa::core::notaEmDestaque(cell);
+      l.faltas[b - 1] = uxa::core::formataFaltas(e.absences);
+      if (!graded) l.nota[b - 1] = uxa::core::formataPercentual(e.absences, lessons);
+      if (b == 4 && e.absences == 0) l.frequencia = QStringLiteral("100");
+      if (lessons > 0 && e.absences > 0) l.frequencia = uxa::core::formataPercentual(e.absences, lessons);
+    }
+    if (box == 5) {
+      const GradeEntry& exam = s.periods[4];
+      if (exam.stored) {
+        const Decimal grade = storedOrZero(exam.storedGrade);
+        // A stored 0 is no recovery grade: "-", and it counts nowhere.
+        if (grade > Decimal()) l.recuperacao = uxa::core::formatNumber(grade, u"#0.0");
+        if (tavro) {
+          const Decimal recovery = storedOrZero(exam.storedRecovery);
+          if (recovery > Decimal() && recovery > grade) l.recuperacao = uxa::core::formataNota(recovery);
+        }
+      }
+      const GradeEntry& second = s.periods[5];
+      if (!tavro && second.stored && storedOrZero(second.storedGrade) > Decimal())
+        r2 = uxa::core::formatNumber(*second.storedGrade, u"#0.0");
+    }
+  }
+
+  auto totalFaltas = [&] {
+    return uxa::core::somaFaltas6(l.faltas[0], l.faltas[1], l.faltas[2], l.faltas[3], QStringLiteral("0"),
+                                  QStringLiteral("0"));
+  };
+
+  if (!tavro) {
+    if (box == 4 && graded) {
+      l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
+      l.mediaFinal = l.media;
+      l.totalFaltas = totalFaltas();
+    }
+    if (box == 5) {
+      if (graded) {
+        l.media = uxa::core::mediaFinal(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, r2,
+                                        QStringLiteral("4"));
+        l.mediaFinal = uxa::core::mediaFinal(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, r2,
+                                             QStringLiteral("5"));
+        l.resultado = uxa::core::resultadoFinalB(l.mediaFinal, QStringLiteral("0"), 5, s.subject.fails);
+        // A final mean of no grade counts 0: a subject with grade rows but no
+        // grade, or missing from the subject register, retains the pupil.
+        if (l.mediaFinal == kDash) l.resultado = QStringLiteral("RT");
+      }
+      l.totalFaltas = totalFaltas();
+      if (l.totalFaltas != kDash)
+        l.frequencia = uxa::core::formataPercentual(int(uxa::core::parseInteger(l.totalFaltas, 0)), totalLessons);
+    }
+    return l;
+  }
+
+  // Model 6: exemptions, the pass mark of the title year, the transcript
+  // grade for school years up to 2003.
+  for (int b = 0; b < 4; ++b)
+    if (s.periods[b].exempt) l.nota[b] = QStringLiteral("D");
+  const Decimal passMark = Decimal::fromInt(yearOf(rules.titleYear, 2005) < 2005 ? 5 : 6);
+  const bool transcriptYear = yearOf(rules.year, 2005) <= 2003;
+  auto codeOf = [&](const QString& mean, QString* code) {
+    const Decimal v = Decimal::parse(mean).value_or(Decimal());
+    if (v >= Decimal() && v < passMark)
+      *code = QStringLiteral("RT");
+    else if (v >= passMark && v <= Decimal::fromInt(10))
+      *code = QStringLiteral("AP");
+  };
+  if (box == 4 && graded) {
+    l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
+    if (transcriptYear) l.media = s.transcriptGrade;
+    l.mediaFinal = l.media;
+    l.totalFaltas = totalFaltas();
+  }
+  l.resultado = QStringLiteral("AP");
+  if (box == 5) {
+    if (graded) {
+      l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
+      codeOf(l.media, &l.resultado);
+      if (transcriptYear) {
+        l.mediaFinal = s.transcriptGrade;
+      } else {
+        l.mediaFinal = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 5);
+        if (Decimal::parse(l.mediaFinal)) codeOf(l.mediaFinal, &l.resultado);
+      }
+    }
+    l.totalFaltas = totalFaltas();
+  }
+  if (std::all_of(l.nota.begin(), l.nota.end(), [](const QString& n) { return n == QLatin1String("D"); }))
+    l.resultado = QStringLiteral("AP");
+  if (!rules.showResult) {
+    l.media = l.totalFaltas = l.mediaFinal = l.recuperacao = l.frequencia = kDash;
+  }
+  return l;
+}
+
+QString recordResult(const QList<RecordLine>& lines, const RecordRules& rules) {
+  // Only the whole year gives a result.
+  if (rules.bimestre != 5 || !rules.showResult) return kDash;
+  bool approved = false;
+  for (const RecordLine& l : lines) {
+    if (l.resultado == QLatin1String("RT")) return QStringLiteral("RETIDO");
+    approved = approved || l.resultado == QLatin1String("AP");
+  }
+  return approved ? QStringLiteral("APROVADO") : kDash;
+}
+
+QString recordCourse(const QString& serie, RecordLayout layout) {
+  const QString s = serie.trimmed();
+  if (s == QLatin1String("N1") || s == QLatin1String("N2") || s == QLatin1String("N3"))
+    return QStringLiteral("EDUCAÇÃO INFANTIL");
+  const QChar last = layout == RecordLayout::Tavro ? QLatin1Char('8') : QLatin1Char('9');
+  if (s.size() == 2 && s[1] == QLatin1Char('S') && s[0] >= QLatin1Char('1') && s[0] <= last)
+    return QStringLiteral("ENSINO FUNDAMENTAL");
+  if (s == QLatin1String("1C") || s == QLatin1String("2C") || s == QLatin1String("3C"))
+    return QStringLiteral("ENSINO MÉDIO");
+  return QString();
+}
+
+QString recordDateLine(const QDate& today, const QString& schoolYear) {
+  static const char* const kMonths[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+  const int day = today.isValid() ? today.day() : 1;
+  const int month = today.isValid() ? today.month() : 1;
+  return QStringLiteral("São Paulo, %1 de %2 de %3")
+      .arg(day)
+      .arg(QString::fromUtf8(kMonths[month - 1]), schoolYear.trimmed());
+}
+
+bool readTranscriptGrade(const uxa::core::Scope& scope, const QString& rgm, const QString& subject,
+                         const QString& serie, const QString& year, QString* grade, QString* error) {
+  *grade = kDash;
+  bool first = true;
+  return db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT NOTAVANOT FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTCODMAT = ? "
+                     "AND NOTNUMSER = ? AND NOTANOLET = ? ORDER BY NOTANOLET"),
+      {scope.unit, rgm, subject, serie, year},
+      [&](const db::RowReader& r) {
+        if (!first) return;
+        first = false;
+        const QVariant v = r.value(0);
+        if (v.isNull()) return;
+        const Decimal d = Decimal::fromDouble(v.toDouble());
+        if (d > Decimal()) *grade = uxa::core::formatNumber(d, u"#0.0");
+      },
+      error);
+}
+
+namespace {
+
+bool readSchool(const uxa::core::Scope& scope, RecordSchool* school, QString* error) {
+  school->heading = uxa::core::print::SchoolHeading::of(scope);
+  return db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL, UNINOMSEC, UNINOMATA "
+                     "FROM UXADUNI WHERE UNINUMUNI = ?"),
+      {scope.unit},
+      [&](const db::RowReader& r) {
+        QStringList parts;
+        for (int i = 0; i < 4; ++i)
+          if (!r.text(i).isEmpty()) parts << r.text(i);
+        school->endereco = parts.join(QStringLiteral(" - "));
+        school->telefone = r.text(4);
+        school->secretario = r.text(5);
+        school->diretor = r.text(6);
+      },
+      error);
+}
+
+bool readPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                QList<IndividualPupil>* pupils, QString* error) {
+  using uxa::core::print::Choice;
+  pupils->clear();
+  if (selection.choice == Choice::None) return true;
+  // The guardian and the série's names join by left join on the unit: a
+  // pupil without either row still prints, once.
+  QString sql = QStringLiteral(
+      "SELECT A.ALUNUMMAT, A.ALUNOMALU, A.ALUDATNAS, A.ALUTIPNAT, A.ALUTIPEST, A.ALUMAERES, A.ALUNUMRG, "
+      "A.ALUNUM9S, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, C.CLADESSER, C.CLADESSER2, R.RESNUMCOD, "
+      "R.RESDESEND, R.RESCOMPLE, R.RESDESBAI, R.RESDESCID, R.RESDESUFE, R.RESNUMTEL "
+      "FROM UXADHIS H "
+      "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+      "LEFT JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD "
+      "LEFT JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
+      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
+  QVariantList values{scope.unit, scope.year};
+  sql += uxa::core::print::selectionCondition(selection, &values);
+  sql += QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNUMMAT");
+  return db::forEachRow(
+      scope.db(), sql, values,
+      [&](const db::RowReader& r) {
+        IndividualPupil p;
+        p.rgm = r.text(0);
+        p.nome = r.text(1);
+        const QVariant birth = r.value(2);
+        if (!birth.isNull()) p.nascimento = birth.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        p.natural = r.text(3);
+        p.estado = r.text(4);
+        p.responsavel = r.text(5);
+        p.rg = r.text(6);
+        p.noveAnos = r.text(7);
+        p.serie = r.text(8);
+        p.turma = r.text(9);
+        p.chamada = r.text(10);
+        p.serieNome = r.text(11);
+        p.serieNome2 = r.text(12);
+        p.temResponsavel = !r.isNull(QStringLiteral("RESNUMCOD"));
+        p.endereco = r.text(14);
+        p.complemento = r.text(15);
+        p.bairro = r.text(16);
+        p.cidade = r.text(17);
+        p.uf = r.text(18);
+        p.telefone = r.text(19);
+        pupils->append(p);
+      },
+      error);
+}
+
+}  // namespace
+
+bool readIndividualRecords(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                           RecordLayout layout, RecordRun* run, QString* error, int slotCount) {
+  *run = RecordRun();
+  if (!readSchool(scope, &run->school, error)) return false;
+  QList<IndividualPupil> pupils;
+  if (!readPupils(scope, selection, &pupils, error)) return false;
+  const bool transcript = layout == RecordLayout::Tavro && yearOf(scope.year, 2005) <= 2003;
+  static const char* const kPeriods[] = {"01", "02", "03", "04", "05", "06"};
+  CardClasses classes(scope, SubjectOrder::Code);
+  QSet<QString> named;
+  for (const IndividualPupil& p : pupils) {
+    const CardClass* cls = classes.find(p.serie, p.turma, error);
+    if (!cls) return false;
+    RecordPage page;
+    page.pupil = p;
+    const SlotFit fit = fitSlots(cls->subjects, slotCount);
+    for (const QString& name : fit.leftOut) {
+      if (named.contains(name)) continue;
+      named.insert(name);
+      run->leftOut << name;
+    }
+    for (const CardSubject& subject : fit.printed) {
+      RecordSubject row;
+      row.subject = subject;
+      for (int i = 0; i < 6; ++i) row.periods[i] = cls->entry(p.chamada, subject.code, QLatin1String(kPeriods[i]));
+      if (transcript &&
+          !readTranscriptGrade(scope, p.rgm, subject.code, p.serie, scope.year, &row.transcriptGrade, error))
+        return false;
+      page.subjects << row;
+    }
+    run->pages << page;
+  }
+  return true;
+}
+
+
+// ---------------------------------------------------------------------------
+// The printed record
+
+namespace {
+
+using uxa::report::Band;
+using uxa::report::BandEvent;
+using uxa::report::BandType;
+using uxa::report::Label;
+using uxa::report::Report;
+
+// A cursor over rows counted by the subclass.
+class CursorRows : public uxa::report::RowSource {
+ public:
+  int currentRow() const override { return current_; }
+  bool moveTo(int row) override {
+    if (row < 0 || row >= rowCount()) return false;
+    current_ = row;
+    return true;
+  }
+
+ private:
+  int current_ = -1;
+};
+
+// The pupils of a run, one master row each.
+class PupilRows : public CursorRows {
+ public:
+  explicit PupilRows(const RecordRun* run) : run_(run) {}
+  int rowCount() const override { return int(run_->pages.size()); }
+  QVariant value(const QString& field) const override {
+    if (currentRow() < 0) return {};
+    const IndividualPupil& p = run_->pages[currentRow()].pupil;
+    if (field.compare(QLatin1String("ALUNUMMAT"), Qt::CaseInsensitive) == 0) return p.rgm;
+    if (field.compare(QLatin1String("ALUNOMALU"), Qt::CaseInsensitive) == 0) return p.nome;
+    return {};
+  }
+
+ private:
+  const RecordRun* run_;
+};
+
+// The subject rows of the master's current pupil.
+class SubjectRows : public CursorRows {
+ public:
+  SubjectRows(const RecordRun* run, const PupilRows* pupils) : run_(run), pupils_(pupils) {}
+  int rowCount() const override {
+    const int page = pupils_->currentRow();
+    return page < 0 ? 0 : int(run_->pages[page].subjects.size());
+  }
+  QVariant value(const QString&) const override { return {}; }
+
+ private:
+  const RecordRun* run_;
+  const PupilRows* pupils_;
+};
+
+// What the document keeps while it renders.
+struct RecordState {
+  RecordRun run;
+  RecordRules rules;
+  QString observation;
+  QString dateLine;
+  std::unique_ptr<PupilRows> pupils;
+  std::unique_ptr<SubjectRows> subjects;
+  QList<RecordLine> lines;  // the current pupil's rows
+};
+
+constexpr double kWidth = 190;
+constexpr double kRow = 5;
+// Columns of the grid: the subject, four bimesters of grade and absences,
+// then the year's five columns.
+constexpr double kSubjectWidth = 44;
+constexpr double kGradeWidth = 10;
+constexpr double kAbsenceWidth = 9;
+constexpr double kYearWidth = 14;
+
+double bimesterX(int b) { return kSubjectWidth + (b - 1) * (kGradeWidth + kAbsenceWidth); }
+double yearX(int i) { return kSubjectWidth + 4 * (kGradeWidth + kAbsenceWidth) + i * kYearWidth; }
+
+Label* text(Band* band, const QString& name, const QRectF& rect, const QString& caption, double size = 8,
+            bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  Label* l = band->addLabel(name, rect, caption);
+  l->setFontSize(size);
+  l->setBold(bold);
+  l->setAlignment(align);
+  return l;
+}
+
+Label* cell(Band* band, const QString& name, const QRectF& rect, const QString& caption, double size = 7,
+            bool bold = false) {
+  band->addFrame(name + QStringLiteral("Box"), rect);
+  Label* l = text(band, name, rect, caption, size, bold, Qt::AlignCenter);
+  l->setWordWrap(true);
+  return l;
+}
+
+// A caption and, beside it, the label a band event fills.
+Label* field(Band* band, const QString& caption, double x, double y, double captionWidth, const QString& name,
+             double width) {
+  text(band, name + QStringLiteral("Caption"), QRectF(x, y, captionWidth, 5), caption, 8, true);
+  return text(band, name, QRectF(x + captionWidth, y, width, 5), QString());
+}
+
+// The grid's column headings from `y` (13.5 mm).
+void addColumnHeadings(Band* band, double y) {
+  const double h = 4.5;
+  cell(band, QStringLiteral("QRLDisciplinas"), QRectF(0, y, kSubjectWidth, 3 * h), QStringLiteral("DISCIPLINAS"), 8,
+       true);
+  cell(band, QStringLiteral("QRLNotasFaltas"), QRectF(kSubjectWidth, y, 4 * (kGradeWidth + kAbsenceWidth), h),
+       QStringLiteral("N O T A S   E   F A L T A S"), 7, true);
+  for (int b = 1; b <= 4; ++b) {
+    cell(band, QStringLiteral("QRLBim%1").arg(b), QRectF(bimesterX(b), y + h, kGradeWidth + kAbsenceWidth, h),
+         QStringLiteral("%1º BIMESTRE").arg(b), 6, true);
+    cell(band, QStringLiteral("QRLNota%1").arg(b), QRectF(bimesterX(b), y + 2 * h, kGradeWidth, h),
+         QStringLiteral("Nota"), 6);
+    cell(band, QStringLiteral("QRLFalta%1").arg(b), QRectF(bimesterX(b) + kGradeWidth, y + 2 * h, kAbsenceWidth, h),
+         QStringLiteral("Falta"), 6);
+  }
+  const char* const titles[] = {"MÉDIA ANUAL", "TOTAL FALTAS", "% DE FREQ.", "NOTA REC.", "MÉDIA FINAL"};
+  for (int i = 0; i < 5; ++i)
+    cell(band, QStringLiteral("QRLAno%1").arg(i + 1), QRectF(yearX(i), y, kYearWidth, 3 * h),
+         QString::fromUtf8(titles[i]), 6, true);
+}
+
+void setText(Report& r, const QString& name, const QString& value) {
+  if (Label* l = r.label(name)) l->setText(value);
+}
+
+}  // namespace
+
+uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const RecordRules& rules,
+                                                     const QString& observation, const QString& dateLine,
+                                                     const QDate& printDate) {
+  const bool tavro = rules.layout == RecordLayout::Tavro;
+  auto state = std::make_shared<RecordState>();
+  state->run = run;
+  state->rules = rules;
+  state->observation = observation;
+  state->dateLine = dateLine;
+  state->pupils = std::make_unique<PupilRows>(&state->run);
+  state->subjects = std::make_unique<SubjectRows>(&state->run, state->pupils.get());
+  RecordState* st = state.get();
+
+  auto report = std::make_shared<Report>(QStringLiteral("QuickRep1"));
+  Report& r = *report;
+  r.setPage(uxa::report::PageSetup::a4(uxa::report::Orientation::Portrait, uxa::report::Margins{10, 10, 10, 10}));
+  r.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  r.setMaster(st->pupils.get());
+
+  // One band per subject row; the heading and the footer of each pupil are
+  // the sub-detail's header and footer, and the heading starts a page.
+  Band* rows = r.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, st->subjects.get());
+  const double gridTop = tavro ? 72 : 56;
+  Band* head = rows->addHeader(QStringLiteral("QRBand1"), gridTop + 13.5);
+  head->setForceNewPage(true);
+  Band* foot = rows->addFooter(QStringLiteral("QRBand2"), 60);
+
+  // Heading.
+  const RecordSchool& school = st->run.school;
+  if (tavro) {
+    head->addFrame(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 22));
+  } else {
+    head->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 22), school.heading.logo);
+  }
+  text(head, QStringLiteral("QRLTITULO1"), QRectF(0, 0, kWidth, 7), QString(), 12, true, Qt::AlignCenter);
+  if (tavro) {
+    text(head, QStringLiteral("QRLCursos"), QRectF(24, 8, kWidth - 48, 5),
+         QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO "), 8, false, Qt::AlignCenter);
+    text(head, QStringLiteral("QRLEndereco"), QRectF(24, 13, kWidth - 48, 5), school.endereco, 8, false,
+         Qt::AlignCenter);
+  } else {
+    auto* letterhead = head->addMemo(QStringLiteral("QRMemo1"), QRectF(24, 8, kWidth - 48, 18));
+    letterhead->setFontSize(7);
+    letterhead->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QStringList lines;
+    if (!school.endereco.isEmpty()) lines << school.endereco;
+    if (!school.telefone.isEmpty()) lines << QStringLiteral("Telefone: ") + school.telefone;
+    letterhead->setLines(lines);
+  }
+  text(head, QStringLiteral("QRLANOLETIVO"), QRectF(0, 27, kWidth, 6), QString(), 11, true, Qt::AlignCenter);
+  field(head, QStringLiteral("Nº MATRÍCULA:"), 0, 36, 24, QStringLiteral("QRLMATRICULA"), 22);
+  field(head, QStringLiteral("Nº DE CHAMADA: "), 48, 36, 27, QStringLiteral("QRLCHAMADA"), 10);
+  field(head, QStringLiteral("ALUNO: "), 88, 36, 13, QStringLiteral("QRLALUNO"), 89);
+  field(head, QStringLiteral("SÉRIE:"), 0, 42, 12, QStringLiteral("QRser"), 48);
+  field(head, QStringLiteral("TURMA:"), 62, 42, 13, QStringLiteral("QRLTURMA"), 10);
+  text(head, QStringLiteral("CUR1"), QRectF(90, 42, 100, 5), QString(), 8, true);
+  if (tavro) {
+    field(head, QStringLiteral("DATA DE NASCIMENTO:"), 0, 48, 36, QStringLiteral("QRLNASCIMENTO"), 22);
+    field(head, QStringLiteral("NATURAL DE:"), 60, 48, 21, QStringLiteral("QRLNATURAL"), 60);
+    field(head, QStringLiteral("ESTADO:"), 145, 48, 15, QStringLiteral("QRLESTADO"), 30);
+    field(head, QStringLiteral("RESIDÊNCIA:"), 0, 54, 22, QStringLiteral("QRLENDRES"), 103);
+    field(head, QStringLiteral("BAIRRO:"), 127, 54, 15, QStringLiteral("QRLBAIRES"), 48);
+    field(head, QStringLiteral("CIDADE:"), 0, 60, 15, QStringLiteral("QRLCIDRES"), 60);
+    field(head, QStringLiteral("ESTADO:"), 77, 60, 15, QStringLiteral("QRLESTRES"), 12);
+    field(head, QStringLiteral("TELEFONE:"), 106, 60, 19, QStringLiteral("QRLTELRES"), 65);
+    field(head, QStringLiteral("OBSERVAÇÕES:"), 0, 66, 25, QStringLiteral("QRLOBS1"), 165)->setText(kDash);
+  } else {
+    field(head, QStringLiteral("NASCIMENTO:"), 0, 48, 22, QStringLiteral("QRLNASCIMENTO"), 24);
+    field(head, QStringLiteral("NATURAL DE:"), 50, 48, 21, QStringLiteral("QRLNATURAL"), 60);
+    field(head, QStringLiteral("RG:"), 135, 48, 7, QStringLiteral("QRLCIDRES"), 48);
+  }
+  addColumnHeadings(head, gridTop);
+
+  head->setBeforePrint([st, tavro](BandEvent& ev) {
+    Report& rep = ev.report;
+    const RecordPage& page = st->run.pages[ev.masterRow];
+    const IndividualPupil& p = page.pupil;
+    st->lines.clear();
+    for (const RecordSubject& s : page.subjects) st->lines << recordLine(s, st->rules);
+    setText(rep, QStringLiteral("QRLTITULO1"), st->run.school.heading.name.left(40));
+    setText(rep, QStringLiteral("QRLANOLETIVO"),
+            QStringLiteral("FICHA INDIVIDUAL DE NOTAS E FALTAS - ANO DE ") +
+                (tavro ? st->rules.titleYear : st->rules.year));
+    setText(rep, QStringLiteral("QRLMATRICULA"), p.rgm);
+    setText(rep, QStringLiteral("QRLCHAMADA"), p.chamada);
+    setText(rep, QStringLiteral("QRLALUNO"), p.nome);
+    setText(rep, QStringLiteral("QRLTURMA"), p.turma);
+    setText(rep, QStringLiteral("CUR1"), recordCourse(p.serie, st->rules.layout));
+    setText(rep, QStringLiteral("QRLNASCIMENTO"), p.nascimento);
+    setText(rep, QStringLiteral("QRLNATURAL"), p.natural);
+    const bool parent = p.responsavel == QLatin1String("P") || p.responsavel == QLatin1String("M");
+    if (tavro) {
+      setText(rep, QStringLiteral("QRser"), p.serieNome);
+      setText(rep, QStringLiteral("QRLESTADO"), p.estado);
+      const bool address = parent && p.temResponsavel;
+      setText(rep, QStringLiteral("QRLENDRES"), address ? p.endereco + QStringLiteral("  ") + p.complemento : QString());
+      setText(rep, QStringLiteral("QRLBAIRES"), address ? p.bairro : QString());
+      setText(rep, QStringLiteral("QRLCIDRES"), address ? p.cidade : QString());
+      setText(rep, QStringLiteral("QRLESTRES"), address ? p.uf : QString());
+      setText(rep, QStringLiteral("QRLTELRES"), address ? p.telefone : QString());
+    } else {
+      setText(rep, QStringLiteral("QRser"), p.noveAnos == QLatin1String("S") ? p.serieNome2 : p.serieNome);
+      setText(rep, QStringLiteral("QRLCIDRES"), parent ? p.rg : QString());
+    }
+  });
+
+  // Subject row.
+  cell(rows, QStringLiteral("MAT1"), QRectF(0, 0, kSubjectWidth, kRow), kDash, 7)
+      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  for (int b = 1; b <= 4; ++b) {
+    cell(rows, QStringLiteral("B%1N1").arg(b), QRectF(bimesterX(b), 0, kGradeWidth, kRow), kDash, 7.5);
+    cell(rows, QStringLiteral("B%1F1").arg(b), QRectF(bimesterX(b) + kGradeWidth, 0, kAbsenceWidth, kRow), kDash, 7.5);
+  }
+  const char* const yearCells[] = {"qrMA", "qrpTF", "PFQ1", "qrRec", "qrFIM"};
+  for (int i = 0; i < 5; ++i)
+    cell(rows, QLatin1String(yearCells[i]), QRectF(yearX(i), 0, kYearWidth, kRow), kDash, 7.5);
+  rows->setBeforePrint([st](BandEvent& ev) {
+    Report& rep = ev.report;
+    if (ev.subRow < 0 || ev.subRow >= st->lines.size()) return;
+    const RecordLine& l = st->lines[ev.subRow];
+    // Only the subject's name is left-aligned.
+    setText(rep, QStringLiteral("MAT1"), l.materia);
+    for (int b = 1; b <= 4; ++b) {
+      if (Label* n = rep.label(QStringLiteral("B%1N1").arg(b))) {
+        n->setText(l.nota[b - 1]);
+        n->setBold(l.negrito[b - 1]);
+      }
+      setText(rep, QStringLiteral("B%1F1").arg(b), l.faltas[b - 1]);
+    }
+    setText(rep, QStringLiteral("qrMA"), l.media);
+    setText(rep, QStringLiteral("qrpTF"), l.totalFaltas);
+    setText(rep, QStringLiteral("PFQ1"), l.frequencia);
+    setText(rep, QStringLiteral("qrRec"), l.recuperacao);
+    setText(rep, QStringLiteral("qrFIM"), l.mediaFinal);
+  });
+
+  // Footer.
+  text(foot, QStringLiteral("QRLResultado"), QRectF(0, 3, 30, 5), QStringLiteral("Resultado Final:"), 9, true);
+  text(foot, QStringLiteral("QRRES"), QRectF(30, 3, 60, 5), kDash, 9, true);
+  text(foot, QStringLiteral("QRLObservacoes"), QRectF(0, 10, 40, 5), QStringLiteral("Observações:"), 8, true);
+  auto* obs = foot->addMemo(QStringLiteral("QRLOBS2"), QRectF(0, 15, kWidth, 15));
+  obs->setFontSize(8);
+  obs->setWordWrap(true);
+  if (tavro) {
+    text(foot, QStringLiteral("QRdata1"), QRectF(0, 32, kWidth, 5), QString(), 9, false, Qt::AlignCenter);
+    text(foot, QStringLiteral("QRLData"), QRectF(0, 37, kWidth, 4), QStringLiteral("DATA"), 7, false, Qt::AlignCenter);
+  } else {
+    text(foot, QStringLiteral("QRDATA"), QRectF(0, 32, kWidth, 5), QString(), 9, true,
+         Qt::AlignRight | Qt::AlignVCenter);
+  }
+  const QString secretary = tavro ? QStringLiteral("Secretária") : QStringLiteral("Secretário");
+  const QString director = tavro ? QStringLiteral("Diretora") : QStringLiteral("Diretora (o)");
+  uxa::core::print::addSignature(foot, QStringLiteral("QRLSecretario"), QRectF(10, 48, 70, 5), secretary);
+  uxa::core::print::addSignature(foot, QStringLiteral("QRLDiretor"), QRectF(110, 48, 70, 5), director);
+  text(foot, QStringLiteral("QRLNomeSecretario"), QRectF(10, 53, 70, 5), school.secretario, 7, false, Qt::AlignCenter);
+  text(foot, QStringLiteral("QRLNomeDiretor"), QRectF(110, 53, 70, 5), school.diretor, 7, false, Qt::AlignCenter);
+  foot->setBeforePrint([st, tavro](BandEvent& ev) {
+    Report& rep = ev.report;
+    setText(rep, QStringLiteral("QRRES"), recordResult(st->lines, st->rules));
+    if (auto* memo = rep.element<uxa::report::Memo>(QStringLiteral("QRLOBS2"))) memo->setText(st->observation);
+    setText(rep, tavro ? QStringLiteral("QRdata1") : QStringLiteral("QRDATA"), st->dateLine);
+  });
+
+  r.setBeforePrint([st](Report&) { st->pupils->moveTo(0); });
+  auto doc = uxa::core::print::Printable::banded(report, state);
+  doc.setTitle(QStringLiteral("RELATÓRIO INDIVIDUAL"))
+      .setPreviewName(tavro ? QStringLiteral("PreviewFichaIndividualTavro") : QStringLiteral("PreviewFichaIndividual"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards
