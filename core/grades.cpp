@@ -275,6 +275,19 @@ QString resultadoFinalB(const Media& media, int estagio) {
   return resultadoBDe(media.value(), media.kind() == Media::Kind::Exempt, estagio);
 }
 
+GradeValue notaComRecuperacaoMaior(const GradeValue& nota, const GradeValue& recuperacao) {
+  const std::optional<Decimal> r = recuperacao.storedValue();
+  if (!r) return nota;
+  const std::optional<Decimal> n = nota.storedValue();
+  return !n || *r > *n ? recuperacao : nota;
+}
+
+QString resultadoAnual(const Media& media, bool reprova) {
+  return reprova && media.value().value_or(Decimal()) < dec(5) ? QStringLiteral("R") : QStringLiteral("A");
+}
+
+bool abaixoDeSete(const Media& media) { return media.value().value_or(Decimal()) < dec(7); }
+
 QString textoConselho(const QString& ano, const QString& conselho) {
   static const char* const ordinais[] = {"Primeiro", "Segundo", "Terceiro", "Quarto", "Quinto"};
   const qint64 numeroAno = parseInteger(ano, 2005);

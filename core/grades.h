@@ -118,6 +118,19 @@ QString resultadoFinal(const Media& media, const GradeValue& recuperacao, int es
 // Only an exempt mean approves without a value, as the text "D" does.
 QString resultadoFinalB(const Media& media, int estagio);
 
+// A bimester's grade after its recovery exam: a recovery grade above the
+// grade replaces it (also when the bimester holds no grade); a lower or equal
+// one leaves the grade as it is.
+GradeValue notaComRecuperacaoMaior(const GradeValue& nota, const GradeValue& recuperacao);
+
+// The yearly result of a subject at the year's end: "R" (retained) when the
+// subject may retain a student (`reprova`) and the final mean is below 5,0;
+// "A" (approved) otherwise. No mean counts as 0.
+QString resultadoAnual(const Media& media, bool reprova);
+// Whether a final mean keeps the student's year open: below 7,0 (no mean
+// counts as 0).
+bool abaixoDeSete(const Media& media);
+
 // The class-council paragraph for council 1 to 5 of a school year (lines
 // separated by a carriage return alone); empty for another council.
 QString textoConselho(const QString& ano, const QString& conselho);

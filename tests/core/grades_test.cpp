@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <array>
 
 #include "core/grades.h"
 #include "tests/support/printers.h"
@@ -348,4 +349,64 @@ TEST(NotaDeAprovacao, FollowsTheYearOfTheSwitch) {
   };
   const Case cases[] = {{"2004", 5.0}, {"1996", 5.0}, {"2005", 6.0}, {"2026", 6.0}, {"", 6.0}, {"x", 6.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(core::notaDeAprovacao(c.ano).toDouble(), c.mark) << c.ano;
+}
+
+// The year-end rules of a subject: the bimester grade after its recovery, the
+// final mean at stage 5, the result letter and whether the year stays open.
+TEST(YearEndRules, AverageTheBimestersAfterRecoveryAndDecideTheLetters) {
+  const auto g = [](const char* text) { return core::GradeValue::fromText(QString::fromUtf8(text)); };
+  const auto stored = [](qint64 tenths) { return core::GradeValue::stored(core::Decimal::fromParts(tenths, 1)); };
+  struct Bimester {
+    core::GradeValue grade;
+    core::GradeValue recovery;
+  };
+  struct Case {
+    const char* name;
+    std::array<Bimester, 4> bimesters;
+    core::GradeValue r1;
+    core::GradeValue r2;
+    bool retains;
+    const char* mean;
+    const char* letter;
+    bool open;
+  };
+  const Case cases[] = {
+      {"6,25 to one decimal then half points", {{{g("6,0"), {}}, {g("6,5"), {}}, {g("6,5"), {}}, {g("6,0"), {}}}},
+       {}, {}, true, "6,5", "A", true},
+      {"four grades summing to 23.0", {{{g("5,0"), {}}, {g("6,0"), {}}, {g("6,0"), {}}, {g("6,0"), {}}}},
+       {}, {}, true, "5,5", "A", true},
+      {"three grades summing to 23.0 are not the 23.0 rule",
+       {{{g("7,0"), {}}, {g("8,0"), {}}, {g("8,0"), {}}, {{}, {}}}}, {}, {}, true, "7,5", "A", false},
+      {"a recovery above the grade replaces it", {{{g("4,0"), g("6,0")}, {g("6,0"), {}}, {g("6,0"), {}}, {g("6,0"), {}}}},
+       {}, {}, true, "6,0", "A", true},
+      {"a recovery below the grade leaves it", {{{g("4,0"), g("3,0")}, {g("6,0"), {}}, {g("6,0"), {}}, {g("6,0"), {}}}},
+       {}, {}, true, "5,5", "A", true},
+      {"a recovery where no grade was given", {{{{}, g("7,0")}, {g("7,0"), {}}, {g("7,0"), {}}, {g("7,0"), {}}}},
+       {}, {}, true, "7,0", "A", false},
+      {"6,5 7 7 7 reach 7,0", {{{g("6,5"), {}}, {g("7,0"), {}}, {g("7,0"), {}}, {g("7,0"), {}}}},
+       {}, {}, true, "7,0", "A", false},
+      {"a stored -1 is no grade", {{{g("7,0"), {}}, {g("7,0"), {}}, {g("7,0"), {}}, {stored(-10), {}}}},
+       {}, {}, true, "7,0", "A", false},
+      {"a positive 06 replaces the mean", {{{g("2,0"), {}}, {g("3,0"), {}}, {g("2,0"), {}}, {g("3,0"), {}}}},
+       g("4,0"), g("6,0"), true, "6,0", "A", true},
+      {"a positive 05 is averaged with the mean", {{{g("4,0"), {}}, {g("4,0"), {}}, {g("4,0"), {}}, {g("4,0"), {}}}},
+       g("8,0"), {}, true, "6,0", "A", true},
+      {"below 5,0 retains when the subject may", {{{g("4,0"), {}}, {g("4,5"), {}}, {g("4,0"), {}}, {g("4,5"), {}}}},
+       {}, {}, true, "4,5", "R", true},
+      {"a subject that never retains", {{{g("1,0"), {}}, {g("1,0"), {}}, {g("1,0"), {}}, {g("1,0"), {}}}},
+       {}, {}, false, "1,0", "A", true},
+      {"no grade at all retains as 0", {{{{}, {}}, {{}, {}}, {{}, {}}, {{}, {}}}}, {}, {}, true, "-", "R", true},
+      {"real zeros", {{{stored(1), {}}, {stored(1), {}}, {stored(1), {}}, {stored(1), {}}}}, {}, {}, true, "0,0", "R",
+       true},
+      {"5,0 is approved and keeps the year open", {{{g("5,0"), {}}, {g("5,0"), {}}, {g("5,0"), {}}, {g("5,0"), {}}}},
+       {}, {}, true, "5,0", "A", true},
+  };
+  for (const Case& c : cases) {
+    core::Bimestres b;
+    for (int i = 0; i < 4; ++i) b[i] = core::notaComRecuperacaoMaior(c.bimesters[i].grade, c.bimesters[i].recovery);
+    const core::Media m = core::mediaFinal(b, c.r1, c.r2, 5);
+    EXPECT_EQ(m.printed(), QString::fromUtf8(c.mean)) << c.name;
+    EXPECT_EQ(core::resultadoAnual(m, c.retains), QString::fromUtf8(c.letter)) << c.name;
+    EXPECT_EQ(core::abaixoDeSete(m), c.open) << c.name;
+  }
 }
