@@ -5,6 +5,7 @@
 #include "academic/academicforms.h"
 #include "academic/gradeentryforms.h"
 #include "academic/occurrenceforms.h"
+#include "academic/resultforms.h"
 #include "academic/studentgradeforms.h"
 #include "core/admin/adminforms.h"
 #include "core/shell/mainwindow.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   uxa::academic::registerOccurrenceForms();
   uxa::reportcards::registerBasicCardForms();
   uxa::reportcards::registerIndividualRecordForms();
+  uxa::academic::registerResultForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

@@ -1,0 +1,306 @@
+#include "academic/finalposition.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <array>
+
+#include "academic/classgrades.h"
+#include "core/grades.h"
+#include "core/values.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::academic {
+
+namespace {
+
+using uxa::core::GradeValue;
+using uxa::core::Media;
+
+// The grades of one subject at a class position: the four bimesters (each
+// after its recovery exam) and the recovery exams "05" and "06".
+struct SubjectGrades {
+  uxa::core::Bimestres bimestres;
+  GradeValue r1;
+  GradeValue r2;
+};
+
+// The grade rows of one class position, by subject code.
+using PositionGrades = QHash<QString, SubjectGrades>;
+
+struct Pupil {
+  QString rgm;
+  QString serie;
+  QString turma;
+  QString chamada;
+};
+
+// One subject row to write, to UXADNOT and UXADATA.
+struct SubjectRow {
+  QString subject;
+  double mean = 0;
+  QString letter;   // ATATIPRES
+  QString concept;  // NOTLETNOT
+};
+
+struct PupilRows {
+  Pupil pupil;
+  QList<SubjectRow> subjects;
+  bool approved = false;  // OUTSITALU "A"
+};
+
+QString positionKey(const QString& turma, const QString& chamada) {
+  return turma + QLatin1Char('|') + uxa::core::Seat::normalRoll(chamada);
+}
+
+// A student number as the tables hold it: five digits when it is a number.
+QString normalRgm(const QString& text) {
+  const QString t = text.trimmed();
+  bool number = !t.isEmpty();
+  for (QChar c : t) number = number && c.isDigit();
+  return number && t.size() < 5 ? t.rightJustified(5, QLatin1Char('0')) : t;
+}
+
+// The turmas of the selection with the subjects of their grids, in code order.
+bool readGrids(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString, QStringList>* grids, QString* error) {
+  QString sql = QStringLiteral(
+      "SELECT DISTINCT GRDTIPTUR, GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND GRDNUMSER = ?");
+  QVariantList values = {k.unit, k.year, k.serie};
+  if (!k.turma.isEmpty()) {
+    sql += QStringLiteral(" AND GRDTIPTUR = ?");
+    values << k.turma;
+  }
+  sql += QStringLiteral(" ORDER BY GRDTIPTUR, GRDCODMAT");
+  return db::forEachRow(
+      db, sql, values, [&](const db::RowReader& r) { (*grids)[r.text(0)] << r.text(1); }, error);
+}
+
+// Subject code -> whether it may retain a student (MATREPROV "S").
+bool readRetaining(QSqlDatabase db, const QString& unit, QHash<QString, bool>* retains, QString* error) {
+  return db::forEachRow(
+      db, QStringLiteral("SELECT MATCODMAT, MATREPROV FROM UXADMAT WHERE MATNUMUNI = ?"), {unit},
+      [&](const db::RowReader& r) { retains->insert(r.text(0), r.text(1) == QLatin1String("S")); }, error);
+}
+
+bool readPupils(QSqlDatabase db, const uxa::core::ClassKey& k, const QString& rgm, QList<Pupil>* pupils,
+                QString* error) {
+  QString sql = QStringLiteral(
+      "SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
+      "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ?");
+  QVariantList values = {k.unit, k.year, k.serie};
+  if (!k.turma.isEmpty()) {
+    sql += QStringLiteral(" AND H.HISTIPTUR = ?");
+    values << k.turma;
+  }
+  if (!rgm.isEmpty()) {
+    sql += QStringLiteral(" AND H.HISNUMMAT = ?");
+    values << rgm;
+  }
+  sql += QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT");
+  return db::forEachRow(
+      db, sql, values,
+      [&](const db::RowReader& r) { pupils->append({r.text(0), r.text(1), r.text(2), r.text(3)}); }, error);
+}
+
+// The grade rows of the selection by class position.
+bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionGrades>* grades,
+                QString* error) {
+  QString sql = QStringLiteral(
+      "SELECT MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC FROM UXADMED "
+      "WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ?");
+  QVariantList values = {k.unit, k.year, k.serie};
+  if (!k.turma.isEmpty()) {
+    sql += QStringLiteral(" AND MEDTIPTUR = ?");
+    values << k.turma;
+  }
+  return db::forEachRow(
+      db, sql, values,
+      [&](const db::RowReader& r) {
+        SubjectGrades& s = (*grades)[positionKey(r.text(0), r.text(1))][r.text(2)];
+        const GradeValue grade = GradeValue::fromColumn(r.value(4));
+        const QString period = r.text(3);
+        if (period == QLatin1String("05")) {
+          s.r1 = grade;
+        } else if (period == QLatin1String("06")) {
+          s.r2 = grade;
+        } else if (period.size() == 2 && period >= QLatin1String("01") && period <= QLatin1String("04")) {
+          s.bimestres[period.toInt() - 1] =
+              uxa::core::notaComRecuperacaoMaior(grade, GradeValue::fromColumn(r.value(5)));
+        }
+      },
+      error);
+}
+
+// The rows of one pupil, from his grid and the grades of his class position.
+PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& grades,
+                 const QHash<QString, bool>& retains) {
+  PupilRows out;
+  out.pupil = p;
+  int open = 0;
+  for (const QString& subject : grid) {
+    const auto found = grades.constFind(subject);
+    const Media mean = found == grades.cend()
+                           ? Media()
+                           : uxa::core::mediaFinal(found->bimestres, found->r1, found->r2, 5);
+    const bool mayRetain = retains.value(subject, false);
+    SubjectRow row;
+    row.subject = subject;
+    row.mean = mean.value().value_or(uxa::core::Decimal()).toDouble();
+    // A subject without grade rows cannot retain: there is nothing to judge.
+    row.letter = uxa::core::resultadoAnual(mean, mayRetain && found != grades.cend());
+    row.concept = mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
+    if (uxa::core::abaixoDeSete(mean)) ++open;
+    out.subjects << row;
+  }
+  out.approved = open == 0;
+  return out;
+}
+
+// A statement prepared once and run with the values of each row.
+class Statement {
+ public:
+  Statement(QSqlDatabase db, const QString& sql) : query_(db) { prepared_ = query_.prepare(sql); }
+  bool run(const QVariantList& values, QString* error) {
+    if (prepared_) {
+      for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
+      if (query_.exec()) return true;
+    }
+    if (error) *error = query_.lastError().text();
+    return false;
+  }
+
+ private:
+  QSqlQuery query_;
+  bool prepared_ = false;
+};
+
+bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QList<PupilRows>& rows,
+               const std::function<void(const QString&)>& progress, QString* error) {
+  Statement grade(db, QStringLiteral(
+                          "UPDATE OR INSERT INTO UXADNOT (NOTNUMUNI, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTNUMMAT, "
+                          "NOTAVANOT, NOTCARHOR, NOTLETNOT) VALUES (?, ?, ?, ?, ?, ?, 0, ?) "
+                          "MATCHING (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)"));
+  Statement result(db, QStringLiteral(
+                           "UPDATE OR INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, "
+                           "ATACODMAT, ATADATBIM, ATAVALNOT, ATATIPRES, ATALETNOT) VALUES (?, ?, ?, ?, ?, ?, '00', ?, ?, '') "
+                           "MATCHING (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM)"));
+  // The school's own transcript year; the situation is written only when
+  // the pupil is approved, otherwise it stays as it was.
+  const QString year = QStringLiteral(
+      "UPDATE OR INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, "
+      "OUTESTESC, OUTOBSESC%1) VALUES (?, ?, ?, ?, 'KOVELA', ?, 'SP', ''%2) "
+      "MATCHING (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER)");
+  Statement approvedYear(db, year.arg(QStringLiteral(", OUTSITALU"), QStringLiteral(", 'A'")));
+  Statement openYear(db, year.arg(QString(), QString()));
+  const QString city = QStringLiteral("SÃO PAULO");
+  for (const PupilRows& r : rows) {
+    const Pupil& p = r.pupil;
+    if (progress)
+      progress(QStringLiteral("  Série: ") + p.serie + QStringLiteral("   turma : ") + p.turma +
+               QStringLiteral("  N.O: ") + p.chamada);
+    for (const SubjectRow& s : r.subjects) {
+      if (!grade.run({scope.unit, scope.year, p.serie, s.subject, p.rgm, s.mean, s.concept}, error) ||
+          !result.run({scope.unit, scope.year, p.serie, p.turma, p.chamada, s.subject, s.mean, s.letter}, error))
+        return false;
+    }
+    Statement& out = r.approved ? approvedYear : openYear;
+    if (!out.run({scope.unit, p.rgm, scope.year, p.serie, city}, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString finalPositionDoneMessage() {
+  return QStringLiteral("POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO");
+}
+QString finalPositionSuccessMessage() { return QStringLiteral("Geração da posição final concluída com sucesso."); }
+QString finalPositionNoSerieMessage() { return QStringLiteral("Informe a série da posição final."); }
+QString finalPositionNoGridMessage() {
+  return QStringLiteral("Não há grade curricular desta série no ano letivo: nada foi gerado.");
+}
+QString finalPositionNoPupilMessage() {
+  return QStringLiteral("Nenhum aluno com notas lançadas nesta seleção: nada foi gerado.");
+}
+
+bool readSeriesInDisplayOrder(const uxa::core::Scope& scope, QStringList* series, QString* error) {
+  return db::forEachRow(
+      scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLANUMSEQ, CLACODSER"),
+      {scope.unit}, [&](const db::RowReader& r) { *series << r.text(0); }, error);
+}
+
+bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error) {
+  QString e;
+  const QVariant flag =
+      db::scalar(scope.db(), QStringLiteral("SELECT PARSITRES FROM UXADPAR WHERE PARNUMUNI = ? AND PARDATLET = ?"),
+                 {scope.unit, scope.year.trimmed()}, &e);
+  if (!e.isEmpty()) {
+    if (error) *error = e;
+    return false;
+  }
+  *done = db::trimmedText(flag) == QLatin1String("S");
+  return true;
+}
+
+FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalPositionRequest& request,
+                                     const std::function<void(const QString&)>& progress) {
+  FinalPositionResult result;
+  const uxa::core::ClassKey k = scope.classKey(request.serie.left(2), request.turma.left(1));
+  if (k.serie.isEmpty() || k.year.isEmpty()) {
+    result.message = finalPositionNoSerieMessage();
+    return result;
+  }
+  QSqlDatabase db = scope.db();
+  QString error;
+  const auto failed = [&] {
+    result.message = gradeSaveFailedMessage();
+    result.error = error;
+    return result;
+  };
+  // The year actually run is checked, whatever year the form opened with.
+  bool done = false;
+  if (!finalPositionDone(scope.withYear(k.year), &done, &error)) return failed();
+  if (done) {
+    result.message = finalPositionDoneMessage();
+    return result;
+  }
+  QMap<QString, QStringList> grids;
+  QHash<QString, bool> retains;
+  QList<Pupil> pupils;
+  QHash<QString, PositionGrades> grades;
+  if (!readGrids(db, k, &grids, &error) || !readRetaining(db, k.unit, &retains, &error) ||
+      !readPupils(db, k, normalRgm(request.rgm), &pupils, &error) || !readGrades(db, k, &grades, &error))
+    return failed();
+  if (grids.isEmpty()) {
+    result.message = finalPositionNoGridMessage();
+    return result;
+  }
+  QList<PupilRows> rows;
+  for (const Pupil& p : pupils) {
+    const QStringList grid = grids.value(p.turma);
+    const auto position = grades.constFind(positionKey(p.turma, p.chamada));
+    // A pupil whose class position holds no grade row is left out.
+    if (!grid.isEmpty() && position == grades.cend()) {
+      ++result.skipped;
+      continue;
+    }
+    rows << rowsOf(p, grid, position == grades.cend() ? PositionGrades() : *position, retains);
+  }
+  if (rows.isEmpty()) {
+    result.message = finalPositionNoPupilMessage();
+    return result;
+  }
+  if (!db::runInTransaction(db, [&](QString* e) { return writeRows(db, scope.withYear(k.year), rows, progress, e); },
+                            &error))
+    return failed();
+  result.ok = true;
+  result.message = finalPositionSuccessMessage();
+  result.pupils = int(rows.size());
+  for (const PupilRows& r : rows) result.subjects += int(r.subjects.size());
+  return result;
+}
+
+}  // namespace uxa::academic

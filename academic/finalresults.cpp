@@ -1,0 +1,194 @@
+#include "academic/finalresults.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "academic/classgrades.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::academic {
+
+namespace {
+
+using uxa::core::Decimal;
+
+QString cellKey(const QString& chamada, const QString& subject) {
+  return uxa::core::Seat::normalRoll(chamada) + QLatin1Char('|') + subject;
+}
+
+// Stored results of period "00": cell key -> grade.
+bool readResults(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, double>* grades, QString* error) {
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT FROM UXADATA WHERE ATANUMUNI = ? AND ATADATLET = ? "
+                     "AND ATANUMSER = ? AND ATATIPTUR = ? AND ATADATBIM = '00'"),
+      {k.unit, k.year, k.serie, k.turma},
+      [&](const db::RowReader& r) { grades->insert(cellKey(r.text(0), r.text(1)), r.value(2).toDouble()); }, error);
+}
+
+}  // namespace
+
+QString classWithoutGridMessage() { return QStringLiteral("Turma não existe no ano Letivo"); }
+QString resultUpdateFailedMessage() { return QStringLiteral("Erro ao tentar atualizar registro."); }
+QString resultInsertFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro."); }
+
+QString resultCellText(double grade) {
+  QString t = QString::number(Decimal::fromDouble(grade).toDouble(), 'f', 2);
+  while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.')))) t.chop(1);
+  return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, FinalResultsTable* out,
+                      QString* message, QString* error) {
+  *out = FinalResultsTable();
+  QSqlDatabase db = scope.db();
+  QString e;
+  const auto failed = [&] {
+    if (message) *message = gradeSaveFailedMessage();
+    if (error) *error = e;
+    return false;
+  };
+  QSet<QString> seen;
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT G.GRDCODMAT, M.MATREDMAT FROM UXADGRD G LEFT JOIN UXADMAT M "
+                         "ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
+                         "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? "
+                         "ORDER BY G.GRDCODMAT"),
+          {k.unit, k.year, k.serie, k.turma},
+          [&](const db::RowReader& r) {
+            if (!seen.contains(r.text(0))) out->subjects << ResultSubject{r.text(0), r.text(1)};
+            seen.insert(r.text(0));
+          },
+          &e))
+    return failed();
+  if (out->subjects.isEmpty()) {
+    if (message) *message = classWithoutGridMessage();
+    return false;
+  }
+  QSet<int> enrolled;
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT H.HISNUMCHA FROM UXADHIS H JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI "
+                         "AND A.ALUNUMMAT = H.HISNUMMAT WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? "
+                         "AND H.HISNUMSER = ? AND H.HISTIPTUR = ?"),
+          {k.unit, k.year, k.serie, k.turma},
+          [&](const db::RowReader& r) {
+            const auto n = uxa::core::parseInteger(r.text(0));
+            // A roll that is not a number counts as the last one.
+            enrolled.insert(n && *n >= 1 && *n <= 50 ? int(*n) : 50);
+          },
+          &e))
+    return failed();
+  QHash<QString, double> results;
+  if (!readResults(db, k, &results, &e)) return failed();
+  int lastRoll = 0;
+  QList<QStringList> cells;
+  for (int j = 1; j <= 50; ++j) {
+    const QString chamada = uxa::core::Seat::normalRoll(QString::number(j));
+    QStringList row;
+    for (const ResultSubject& s : out->subjects) {
+      const auto found = results.constFind(cellKey(chamada, s.code));
+      if (enrolled.contains(j) && found != results.cend()) {
+        row << resultCellText(*found);
+        lastRoll = j;
+      } else {
+        row << QStringLiteral("-");
+      }
+    }
+    cells << row;
+  }
+  const int rows = lastRoll > 0 ? lastRoll : 1;
+  for (int j = 1; j <= rows; ++j) {
+    out->chamadas << uxa::core::Seat::normalRoll(QString::number(j));
+    out->cells << cells.at(j - 1);
+  }
+  return true;
+}
+
+ResultCellValue readResultCell(const QString& typed, bool exists) {
+  ResultCellValue v;
+  QString text = typed.trimmed();
+  text.replace(QLatin1Char('.'), QLatin1Char(','));
+  if (text.isEmpty()) return v;
+  QString number = text;
+  if (exists && !text.back().isDigit()) {
+    number.chop(1);
+    const QChar last = text.back().toUpper();
+    if (last >= QLatin1Char('A') && last <= QLatin1Char('Z')) v.letter = last;
+  }
+  const std::optional<Decimal> grade = Decimal::parse(number.trimmed());
+  if (!grade || *grade < Decimal() || *grade > Decimal::fromInt(10)) return v;
+  v.ok = true;
+  v.grade = *grade;
+  if (!exists) v.letter = *grade < Decimal::fromInt(6) ? QStringLiteral("R") : QStringLiteral("A");
+  return v;
+}
+
+ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& k,
+                                  const QList<ResultCell>& cells) {
+  ResultSaveResult result;
+  QSqlDatabase db = scope.db();
+  QHash<QString, double> stored;
+  if (!readResults(db, k, &stored, &result.error)) {
+    result.message = gradeSaveFailedMessage();
+    return result;
+  }
+  struct Write {
+    QString chamada;
+    QString subject;
+    ResultCellValue value;
+    bool exists;
+  };
+  QList<Write> writes;
+  for (int i = 0; i < cells.size(); ++i) {
+    const ResultCell& c = cells.at(i);
+    const QString text = c.text.trimmed();
+    if (text.isEmpty() || text == QLatin1String("-") || text == c.loaded.trimmed()) continue;
+    const QString chamada = uxa::core::Seat::normalRoll(c.chamada);
+    const bool exists = stored.contains(cellKey(chamada, c.subject));
+    const ResultCellValue v = readResultCell(text, exists);
+    if (!v.ok) {
+      result.refused = i;
+      result.message = exists ? resultUpdateFailedMessage() : resultInsertFailedMessage();
+      return result;
+    }
+    writes << Write{chamada, c.subject.left(3), v, exists};
+  }
+  const auto write = [&](QString* e) {
+    for (const Write& w : writes) {
+      const QVariantList key = {k.unit, k.year, k.serie, k.turma, w.chamada, w.subject};
+      bool ok;
+      if (w.exists && w.value.letter.isEmpty()) {
+        ok = db::execute(db,
+                         QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ? WHERE ATANUMUNI = ? AND ATADATLET = ? "
+                                        "AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? AND ATACODMAT = ? "
+                                        "AND ATADATBIM = '00'"),
+                         QVariantList{w.value.grade.toDouble()} + key, e);
+      } else if (w.exists) {
+        ok = db::execute(db,
+                         QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ?, ATATIPRES = ? WHERE ATANUMUNI = ? "
+                                        "AND ATADATLET = ? AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? "
+                                        "AND ATACODMAT = ? AND ATADATBIM = '00'"),
+                         QVariantList{w.value.grade.toDouble(), w.value.letter} + key, e);
+      } else {
+        ok = db::execute(db,
+                         QStringLiteral("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, "
+                                        "ATACODMAT, ATADATBIM, ATAVALNOT, ATATIPRES) VALUES (?, ?, ?, ?, ?, ?, '00', ?, ?)"),
+                         key + QVariantList{w.value.grade.toDouble(), w.value.letter}, e);
+      }
+      if (!ok) return false;
+    }
+    return true;
+  };
+  if (!db::runInTransaction(db, write, &result.error)) {
+    result.message = gradeSaveFailedMessage();
+    return result;
+  }
+  result.ok = true;
+  result.written = int(writes.size());
+  return result;
+}
+
+}  // namespace uxa::academic

@@ -1,0 +1,83 @@
+#pragma once
+// The final results of a class (UXADATA, the yearly record, period "00"): the
+// final grade and result letter of every roll number in every subject of the
+// class's grid, as a table of rolls by subjects, read and corrected cell by
+// cell. Results of other periods are never read nor written here.
+//
+// A cell holds a grade with the decimal comma ("7,5", "6"), for a result that
+// exists optionally followed by one result letter ("5R", "8a"); "-" or an
+// empty cell is nothing to write. Grades go from 0 to 10. A new result gets
+// "R" below 6,0 and "A" otherwise; a corrected grade keeps its stored letter
+// unless a letter is typed with it.
+//
+// Every query is bound to the class's unit and year; a save writes every
+// changed cell or none, in one transaction.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/numbers.h"
+#include "core/scope.h"
+#include "core/values.h"
+
+namespace uxa::academic {
+
+QString classWithoutGridMessage();   // "Turma não existe no ano Letivo"
+QString resultUpdateFailedMessage(); // "Erro ao tentar atualizar registro."
+QString resultInsertFailedMessage(); // "Erro ao tentar gravar registro."
+
+struct ResultSubject {
+  QString code;
+  QString abbreviation;  // MATREDMAT
+};
+
+struct FinalResultsTable {
+  QList<ResultSubject> subjects;  // the grid, in code order
+  // The roll numbers shown, "01" up to the last enrolled roll that holds a
+  // result ("01" alone when none does).
+  QStringList chamadas;
+  // cells[row][subject]: the text of the stored grade, or "-".
+  QList<QStringList> cells;
+};
+
+// Reads the class's grid, enrolments and yearly results. False with the
+// message when the class has no grid in the year, or on a database error.
+bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey, FinalResultsTable* out,
+                      QString* message, QString* error = nullptr);
+
+// The text a cell shows for a stored grade: the comma, no trailing zeros ("7,5", "6").
+QString resultCellText(double grade);
+
+// A cell read for saving.
+struct ResultCellValue {
+  bool ok = false;
+  uxa::core::Decimal grade;
+  QString letter;  // the letter to store; empty: keep the stored one
+};
+// Reads the trimmed text of a cell for a result that `exists` or a new one.
+ResultCellValue readResultCell(const QString& text, bool exists);
+
+// One cell of the table as it stands, with what it showed when loaded.
+struct ResultCell {
+  QString chamada;
+  QString subject;
+  QString text;
+  QString loaded;  // "" when nothing was loaded
+};
+
+struct ResultSaveResult {
+  bool ok = false;
+  int written = 0;
+  int refused = -1;  // the index in `cells` of the first cell refused
+  QString message;   // the message to show on failure
+  QString error;     // the database's reason
+};
+
+// Writes the cells that changed (not "-", not empty, not as loaded). Every
+// cell is read first: one that cannot be read refuses the whole save with the
+// message of its kind (correction or new result) and nothing is written.
+ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey,
+                                  const QList<ResultCell>& cells);
+
+}  // namespace uxa::academic

@@ -1,0 +1,292 @@
+#include "academic/resultforms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "academic/classgrades.h"
+#include "academic/finalposition.h"
+#include "academic/gradescreens.h"
+#include "academic/sheetgrid.h"
+#include "platform/messages/messages.h"
+
+namespace uxa::academic {
+
+namespace {
+
+QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(text);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setMinimumWidth(70);
+  return b;
+}
+
+QComboBox* combo(const QString& name, bool editable, const QStringList& items, QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(editable);
+  c->addItems(items);
+  c->setCurrentIndex(-1);
+  if (editable) c->setEditText(QString());
+  c->setMinimumContentsLength(4);
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  return c;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  l->setFont(f);
+  return l;
+}
+
+QStringList letters(const char* from, const char* to) {
+  QStringList out;
+  for (char c = *from; c <= *to; ++c) out << QString(QLatin1Char(c));
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Final results per class
+
+Tentra_res::Tentra_res(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("entra_res"));
+  setWindowTitle(QStringLiteral("Resultados por turma"));
+  resize(790, 560);
+  auto* layout = new QVBoxLayout(this);
+
+  // The title panel stays hidden; it holds the year of the run.
+  auto* title = new QWidget(this);
+  auto* titleRow = new QHBoxLayout(title);
+  nano_ = heading(scope().year, title);
+  nano_->setObjectName(QStringLiteral("nano"));
+  titleRow->addWidget(nano_);
+  title->hide();
+  layout->addWidget(title);
+
+  auto* strip = new QFrame(this);
+  strip->setFrameShape(QFrame::StyledPanel);
+  auto* stripRow = new QHBoxLayout(strip);
+  pcab_ = new QWidget(strip);
+  pcab_->setObjectName(QStringLiteral("Pcab"));
+  auto* h = new QHBoxLayout(pcab_);
+  h->setContentsMargins(0, 0, 0, 0);
+  cbser_ = combo(QStringLiteral("CBSER"), true,
+                 {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, pcab_);
+  cbtur_ = combo(QStringLiteral("CBTUR"), true, letters("A", "J"), pcab_);
+  auto* consulta = button(QStringLiteral("fbtn_consulta3"), QStringLiteral("Consultar"), pcab_);
+  h->addWidget(new QLabel(QStringLiteral("Série:"), pcab_));
+  h->addWidget(cbser_);
+  h->addWidget(new QLabel(QStringLiteral("Turma:"), pcab_));
+  h->addWidget(cbtur_);
+  h->addWidget(consulta);
+  h->addStretch();
+  auto* leave = button(QStringLiteral("FlatButton2"), QStringLiteral("Sair"), strip);
+  stripRow->addWidget(pcab_, 1);
+  stripRow->addWidget(leave);
+  layout->addWidget(strip);
+
+  pnot_ = new QWidget(this);
+  pnot_->setObjectName(QStringLiteral("pnot"));
+  auto* page = new QVBoxLayout(pnot_);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(new QLabel(QStringLiteral("Disciplinas"), pnot_));
+  grid_ = new SheetGrid(pnot_);
+  grid_->setObjectName(QStringLiteral("stg1"));
+  grid_->horizontalHeader()->setDefaultSectionSize(34);
+  grid_->horizontalHeader()->setMinimumSectionSize(20);
+  grid_->verticalHeader()->setVisible(true);
+  grid_->verticalHeader()->setDefaultSectionSize(19);
+  page->addWidget(grid_, 1);
+  auto* buttons = new QHBoxLayout;
+  auto* gravar = button(QStringLiteral("fbtn_gravar3"), QStringLiteral("Gravar"), pnot_);
+  auto* cancelar = button(QStringLiteral("fbtn_cancelar3"), QStringLiteral("Cancelar"), pnot_);
+  buttons->addStretch();
+  buttons->addWidget(gravar);
+  buttons->addWidget(cancelar);
+  page->addLayout(buttons);
+  pnot_->hide();
+  layout->addWidget(pnot_, 1);
+  layout->addStretch();
+
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(new QLabel(QStringLiteral("Status Geral:"), this));
+  status_ = new QLabel(QStringLiteral("Consultando medias"), this);
+  status_->setObjectName(QStringLiteral("Lstatus"));
+  statusRow->addWidget(status_, 1);
+  layout->addLayout(statusRow);
+
+  connect(consulta, &QToolButton::clicked, this, &Tentra_res::consult);
+  connect(gravar, &QToolButton::clicked, this, &Tentra_res::save);
+  connect(cancelar, &QToolButton::clicked, this, &Tentra_res::cancel);
+  connect(leave, &QToolButton::clicked, this, &QDialog::close);
+  new EscapeCloses(this, false);
+  enterMovesOn(this, {cbser_, cbtur_});
+}
+
+void Tentra_res::consult() {
+  grid_->clear();
+  grid_->setRowCount(0);
+  grid_->setColumnCount(0);
+  class_ = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
+  status_->setText(QStringLiteral("Consultando Resultados"));
+  QString message, error;
+  if (!loadFinalResults(scope(), class_, &table_, &message, &error)) {
+    showError(message);
+    return;
+  }
+  QStringList headers;
+  for (const ResultSubject& s : table_.subjects) headers << s.abbreviation;
+  grid_->setColumnCount(int(headers.size()));
+  grid_->setHorizontalHeaderLabels(headers);
+  grid_->setRowCount(int(table_.chamadas.size()));
+  grid_->setVerticalHeaderLabels(table_.chamadas);
+  for (int c = 0; c < headers.size(); ++c) grid_->setColumnLength(c, 4);
+  for (int r = 0; r < table_.chamadas.size(); ++r)
+    for (int c = 0; c < headers.size(); ++c) grid_->setCell(r, c, table_.cells.at(r).at(c), true);
+  pcab_->setEnabled(false);
+  pnot_->show();
+  grid_->goTo(0, 0);
+}
+
+void Tentra_res::save() {
+  grid_->commitEditing();
+  QList<ResultCell> cells;
+  QList<QPair<int, int>> where;
+  for (int r = 0; r < table_.chamadas.size(); ++r) {
+    for (int c = 0; c < table_.subjects.size(); ++c) {
+      const QString loaded = table_.cells.at(r).at(c);
+      cells << ResultCell{table_.chamadas.at(r), table_.subjects.at(c).code, grid_->cell(r, c),
+                          loaded == QLatin1String("-") ? QString() : loaded};
+      where << qMakePair(r, c);
+    }
+  }
+  const ResultSaveResult saved = saveFinalResults(scope(), class_, cells);
+  if (!saved.ok) {
+    showError(saved.message);
+    if (saved.refused >= 0) grid_->goTo(where.at(saved.refused).first, where.at(saved.refused).second);
+    return;
+  }
+  status_->setText(QStringLiteral("Alteração efetuada"));
+  toHeader();
+}
+
+void Tentra_res::cancel() { toHeader(); }
+
+void Tentra_res::toHeader() {
+  pnot_->hide();
+  pcab_->setEnabled(true);
+  cbser_->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Final position
+
+TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner) : ProgramForm(owner) {
+  setObjectName(QStringLiteral("Frm_GERACAO_POSICAO_FINAL_Unit"));
+  setWindowTitle(QStringLiteral("Geração da posição final"));
+  resize(790, 300);
+  auto* layout = new QVBoxLayout(this);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(heading(QStringLiteral("GERAÇÃO DA POSIÇÃO FINAL"), this));
+  titleRow->addStretch();
+  auto* close = button(QStringLiteral("SpeedButton1"), QStringLiteral("Sair"), this);
+  titleRow->addWidget(close);
+  layout->addLayout(titleRow);
+
+  ppos_ = new QFrame(this);
+  ppos_->setObjectName(QStringLiteral("ppos"));
+  static_cast<QFrame*>(ppos_)->setFrameShape(QFrame::StyledPanel);
+  auto* v = new QVBoxLayout(ppos_);
+  auto* h = new QHBoxLayout;
+  QStringList years;
+  for (int y = 1996; y <= 2004; ++y) years << QString::number(y);
+  ano_ = combo(QStringLiteral("EdANO"), true, years, ppos_);
+  ano_->setEditText(scope().year);
+  QStringList series;
+  QString error;
+  if (!readSeriesInDisplayOrder(scope(), &series, &error)) showError(gradeSaveFailedMessage());
+  serie_ = combo(QStringLiteral("EdSERIE"), true, series, ppos_);
+  QStringList turmas = letters("A", "H");
+  turmas << QStringLiteral("M") << QStringLiteral("S");
+  turma_ = combo(QStringLiteral("EdTURMA"), false, turmas, ppos_);
+  rgm_ = new QLineEdit(ppos_);
+  rgm_->setObjectName(QStringLiteral("EdRGM"));
+  rgm_->setMaxLength(5);
+  rgm_->setMaximumWidth(80);
+  auto* sb1 = button(QStringLiteral("sb1"), QStringLiteral("Gerar"), ppos_);
+  h->addWidget(new QLabel(QStringLiteral("Ano:"), ppos_));
+  h->addWidget(ano_);
+  h->addWidget(new QLabel(QStringLiteral("Série:"), ppos_));
+  h->addWidget(serie_);
+  h->addWidget(new QLabel(QStringLiteral("Turma:"), ppos_));
+  h->addWidget(turma_);
+  h->addWidget(new QLabel(QStringLiteral("RGM:"), ppos_));
+  h->addWidget(rgm_);
+  h->addWidget(sb1);
+  h->addStretch();
+  v->addLayout(h);
+  status_ = new QLabel(QStringLiteral("Aluno:"), ppos_);
+  status_->setObjectName(QStringLiteral("lstatus"));
+  v->addWidget(status_);
+  layout->addWidget(ppos_);
+  layout->addStretch();
+
+  connect(sb1, &QToolButton::clicked, this, &TFrm_GERACAO_POSICAO_FINAL_Unit::generate);
+  connect(close, &QToolButton::clicked, this, &QDialog::close);
+
+  bool done = false;
+  if (!uxa::academic::finalPositionDone(scope(), &done, &error)) {
+    showError(gradeSaveFailedMessage());
+  } else if (done) {
+    showError(finalPositionDoneMessage());
+    ppos_->setEnabled(false);
+  }
+}
+
+void TFrm_GERACAO_POSICAO_FINAL_Unit::generate() {
+  FinalPositionRequest request;
+  request.serie = serie_->currentText();
+  request.turma = turma_->currentText();
+  request.rgm = rgm_->text();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The label names each pupil as he is written; the window is repainted
+  // every few hundredths of a second, so a whole year is not slowed down.
+  QElapsedTimer shown;
+  shown.start();
+  const FinalPositionResult result =
+      runFinalPosition(scope().withYear(ano_->currentText().trimmed()), request, [&](const QString& text) {
+        status_->setText(text);
+        if (shown.elapsed() >= 40) {
+          status_->repaint();
+          shown.restart();
+        }
+      });
+  QApplication::restoreOverrideCursor();
+  if (result.ok)
+    showInfo(result.message);
+  else
+    showError(result.message);
+}
+
+void registerResultForms() {
+  uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  reg.add(QStringLiteral("Tentra_res"), QStringLiteral("entra_res"), [](QWidget* owner) { return new Tentra_res(owner); });
+  reg.add(QStringLiteral("TFrm_GERACAO_POSICAO_FINAL_Unit"), QStringLiteral("Frm_GERACAO_POSICAO_FINAL_Unit"),
+          [](QWidget* owner) { return new TFrm_GERACAO_POSICAO_FINAL_Unit(owner); });
+}
+
+}  // namespace uxa::academic

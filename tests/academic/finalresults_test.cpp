@@ -1,0 +1,472 @@
+// The year's end on a real database: the final position of a série (the
+// transcript grades, final results and transcript years it writes, a rerun,
+// refusals and a failed run), its form and the student register's option 5,
+// and the final results per class with their screen.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "academic/finalposition.h"
+#include "academic/finalresults.h"
+#include "academic/resultforms.h"
+#include "registers/registers.h"
+#include "registers/studentform.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::academic;
+using uxa::test::child;
+
+namespace {
+
+// Unit 01, year 2009: série 5S with turmas A (grid 001, 002, 003) and B (grid
+// 001); subject 003 never retains. Unit 02 holds a class of the same name
+// with other grades at the same rolls.
+//   00001 5S A 01: 001 6,0 6,5 6,5 6,0; 002 5,0 6,0 6,0 6,0; 003 1,0 x4
+//   00002 5S A 02: 001 4,0 (recovery 6,0) 7 7 7; 002 2 3 2 3, "05" 4,0,
+//                  "06" 8,0; 003 7 7 7 and -1
+//   00003 5S A 03: 001 4,0 4,5 4,0 4,5; no 002 row; 003 the real zero x4
+//   00004 5S A 04: no grade row
+//   00005 5S B 01: 001 8,0 x4
+class FinalResultsTest : public uxa::test::FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    uxa::core::FormRegistry::instance().clear();
+    for (const auto& m : {std::make_tuple("01", "001", "PORT", "S"), std::make_tuple("01", "002", "MAT", "S"),
+                          std::make_tuple("01", "003", "ART", "N"), std::make_tuple("02", "001", "PORT", "S")})
+      exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATREPROV) VALUES (?, ?, ?, ?, ?)",
+           {std::get<0>(m), std::get<1>(m), std::get<2>(m), std::get<2>(m), std::get<3>(m)});
+    for (const auto& g : {std::make_tuple("01", "A", "001"), std::make_tuple("01", "A", "002"),
+                          std::make_tuple("01", "A", "003"), std::make_tuple("01", "B", "001"),
+                          std::make_tuple("02", "A", "001")})
+      exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+           "VALUES (?, '2009', '5S', ?, 'M', ?)",
+           {std::get<0>(g), std::get<1>(g), std::get<2>(g)});
+    for (const auto& c : {std::make_tuple("01", "5S", 1), std::make_tuple("01", "6S", 2)})
+      exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES (?, ?, ?)",
+           {std::get<0>(c), std::get<1>(c), std::get<2>(c)});
+    pupil("01", "00001", "A", "01");
+    pupil("01", "00002", "A", "02");
+    pupil("01", "00003", "A", "03");
+    pupil("01", "00004", "A", "04");
+    pupil("01", "00005", "B", "01");
+    pupil("02", "00001", "A", "01");
+    bimesters("01", "A", "01", "001", {6.0, 6.5, 6.5, 6.0});
+    bimesters("01", "A", "01", "002", {5.0, 6.0, 6.0, 6.0});
+    bimesters("01", "A", "01", "003", {1.0, 1.0, 1.0, 1.0});
+    bimesters("01", "A", "02", "001", {4.0, 7.0, 7.0, 7.0});
+    exec("UPDATE UXADMED SET MEDNOTREC = 6.0 WHERE MEDNUMUNI = '01' AND MEDNUMCHA = '02' AND MEDCODMAT = '001' "
+         "AND MEDDATBIM = '01'");
+    bimesters("01", "A", "02", "002", {2.0, 3.0, 2.0, 3.0, 4.0, 8.0});
+    bimesters("01", "A", "02", "003", {7.0, 7.0, 7.0, -1.0});
+    bimesters("01", "A", "03", "001", {4.0, 4.5, 4.0, 4.5});
+    bimesters("01", "A", "03", "003", {0.1, 0.1, 0.1, 0.1});
+    bimesters("01", "B", "01", "001", {8.0, 8.0, 8.0, 8.0});
+    bimesters("02", "A", "01", "001", {1.0, 1.0, 1.0, 1.0});
+    scope.connectionName = tdb.db().connectionName();
+    scope.unit = "01";
+    scope.year = "2009";
+    scope.user = "ANA";
+  }
+  void TearDown() override {
+    uxa::core::FormRegistry::instance().clear();
+    FormTest::TearDown();
+  }
+
+  void pupil(const char* unit, const char* rgm, const char* turma, const char* chamada) {
+    exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES (?, ?, ?, 'N')",
+         {unit, rgm, QString("ALUNO ") + rgm});
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, HISTIPPER) "
+         "VALUES (?, ?, '2009', '5S', ?, ?, 'N', 'M')",
+         {unit, rgm, turma, chamada});
+  }
+  // Grades of periods "01", "02"... in order.
+  void bimesters(const char* unit, const char* turma, const char* chamada, const char* subject,
+                 const QList<double>& grades) {
+    for (int i = 0; i < grades.size(); ++i)
+      exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+           "MEDVALNOT) VALUES (?, '2009', '5S', ?, ?, ?, ?, ?)",
+           {unit, turma, chamada, subject, QString("0%1").arg(i + 1), grades.at(i)});
+  }
+
+  // The rows the run writes, in key order.
+  QStringList transcriptGrades() {
+    return rowsOf("SELECT NOTNUMUNI, NOTNUMMAT, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTCARHOR, NOTLETNOT FROM UXADNOT "
+                  "WHERE NOTANOLET = '2009' ORDER BY NOTNUMUNI, NOTNUMMAT, NOTCODMAT");
+  }
+  QStringList finalResults() {
+    return rowsOf("SELECT ATANUMUNI, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATAVALNOT, ATATIPRES, ATALETNOT "
+                  "FROM UXADATA WHERE ATADATLET = '2009' ORDER BY ATANUMUNI, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM");
+  }
+  QStringList transcriptYears() {
+    return rowsOf("SELECT OUTNUMUNI, OUTNUMMAT, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, "
+                  "OUTTOTCHO FROM UXADOUT WHERE OUTANOLET = '2009' ORDER BY OUTNUMUNI, OUTNUMMAT");
+  }
+  QStringList everything() { return transcriptGrades() + finalResults() + transcriptYears(); }
+
+  FinalPositionResult run(const QString& serie, const QString& turma = {}, const QString& rgm = {}) {
+    return runFinalPosition(scope, {serie, turma, rgm});
+  }
+
+  uxa::core::Scope scope;
+};
+
+// ---------------------------------------------------------------------------
+// The final position
+
+TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) {
+  // Rows written by hand before: a transcript grade with a workload, a
+  // transcript year "T" with its total workload.
+  exec("INSERT INTO UXADNOT (NOTNUMUNI, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTNUMMAT, NOTAVANOT, NOTCARHOR, NOTLETNOT) "
+       "VALUES ('01', '2009', '5S', '001', '00001', 9.5, 120, 'X')");
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU, OUTTOTCHO) "
+       "VALUES ('01', '00003', '2009', '5S', 'OUTRA', 'T', 800)");
+  // A result of another period is left alone.
+  exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATAVALNOT, "
+       "ATATIPRES) VALUES ('01', '2009', '5S', 'A', '01', '001', '01', 3.0, 'X')");
+  std::vector<std::string> progress;
+  const FinalPositionResult r = runFinalPosition(scope, {"5s", "", ""}, [&](const QString& t) {
+    progress.push_back(t.toStdString());
+  });
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.message, QString::fromUtf8("Geração da posição final concluída com sucesso."));
+  EXPECT_EQ(r.pupils, 4);
+  EXPECT_EQ(r.skipped, 1);  // 00004 has no grade row
+  EXPECT_EQ(r.subjects, 10);
+  EXPECT_EQ(progress.front(), "  Série: 5S   turma : A  N.O: 01");
+  EXPECT_EQ(progress.back(), "  Série: 5S   turma : B  N.O: 01");
+
+  EXPECT_EQ(transcriptGrades(), (QStringList{
+                                    "01|00001|5S|001|6.5|0|",   // 6,25 to 6,3, then 6,5
+                                    "01|00001|5S|002|5.5|0|",   // four grades summing to 23,0
+                                    "01|00001|5S|003|1|0|*",    // never retains
+                                    "01|00002|5S|001|7|0|",     // the recovery 6,0 replaced 4,0
+                                    "01|00002|5S|002|8|0|",     // "06" replaced the mean
+                                    "01|00002|5S|003|7|0|*",    // a stored -1 is no grade
+                                    "01|00003|5S|001|4.5|0|",
+                                    "01|00003|5S|002|0|0|",     // no grade row: 0
+                                    "01|00003|5S|003|0|0|*",    // real zeros
+                                    "01|00005|5S|001|8|0|",
+                                }));
+  EXPECT_EQ(finalResults(), (QStringList{
+                                "01|A|01|001|00|6.5|A|",
+                                "01|A|01|001|01|3|X|<null>",
+                                "01|A|01|002|00|5.5|A|",
+                                "01|A|01|003|00|1|A|",
+                                "01|A|02|001|00|7|A|",
+                                "01|A|02|002|00|8|A|",
+                                "01|A|02|003|00|7|A|",
+                                "01|A|03|001|00|4.5|R|",  // below 5,0 in a subject that retains
+                                "01|A|03|002|00|0|A|",    // no grade row: nothing to retain
+                                "01|A|03|003|00|0|A|",    // never "R" where the subject never retains
+                                "01|B|01|001|00|8|A|",
+                            }));
+  EXPECT_EQ(transcriptYears(),
+            (QStringList{
+                QString::fromUtf8("01|00001|5S|KOVELA|SÃO PAULO|SP||<null>|<null>"),  // a mean below 7,0
+                QString::fromUtf8("01|00002|5S|KOVELA|SÃO PAULO|SP||A|<null>"),
+                QString::fromUtf8("01|00003|5S|KOVELA|SÃO PAULO|SP||T|800"),  // "T" set by hand stays
+                QString::fromUtf8("01|00005|5S|KOVELA|SÃO PAULO|SP||A|<null>"),
+            }));
+
+  // A second run edits the same rows and adds none.
+  const QStringList first = everything();
+  ASSERT_TRUE(run("5S").ok);
+  EXPECT_EQ(everything(), first);
+
+  // One turma, then one pupil, write only their rows.
+  exec("DELETE FROM UXADNOT");
+  exec("DELETE FROM UXADATA WHERE ATADATBIM = '00'");
+  exec("DELETE FROM UXADOUT");
+  EXPECT_EQ(run("5S", "B").pupils, 1);
+  EXPECT_EQ(transcriptYears().size(), 1);
+  const FinalPositionResult one = run("5S", "A", "2");
+  EXPECT_EQ(one.pupils, 1);
+  EXPECT_EQ(one.subjects, 3);
+  EXPECT_EQ(rowsOf("SELECT DISTINCT NOTNUMMAT FROM UXADNOT ORDER BY 1"), (QStringList{"00002", "00005"}));
+}
+
+TEST_F(FinalResultsTest, FinalPositionRefusalsWriteNothing) {
+  exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITRES) VALUES ('01', '2008', 'S')");
+  exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITRES) VALUES ('02', '2009', 'S')");
+  struct Case {
+    const char* name;
+    const char* year;
+    const char* serie;
+    const char* turma;
+    const char* rgm;
+    QString message;
+  };
+  const Case cases[] = {
+      {"a year already closed", "2008", "5S", "", "", finalPositionDoneMessage()},
+      {"an empty série", "2009", " ", "A", "", finalPositionNoSerieMessage()},
+      {"a série without a grid", "2009", "6S", "", "", finalPositionNoGridMessage()},
+      {"a turma without a grid", "2009", "5S", "C", "", finalPositionNoGridMessage()},
+      {"a pupil without grades", "2009", "5S", "A", "00004", finalPositionNoPupilMessage()},
+      {"a pupil of another série", "2009", "5S", "", "99999", finalPositionNoPupilMessage()},
+  };
+  for (const Case& c : cases) {
+    const FinalPositionResult r = runFinalPosition(scope.withYear(c.year), {c.serie, c.turma, c.rgm});
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.message, c.message) << c.name;
+    EXPECT_TRUE(everything().isEmpty()) << c.name;
+  }
+  EXPECT_EQ(finalPositionDoneMessage(), QString::fromUtf8("POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"));
+  // The flag of another unit's year does not close this unit's.
+  bool done = true;
+  ASSERT_TRUE(finalPositionDone(scope, &done));
+  EXPECT_FALSE(done);
+}
+
+TEST_F(FinalResultsTest, AFailedFinalPositionWritesNoRowAtAll) {
+  // The last pupil's transcript year cannot be written: the rows of the
+  // pupils before him are undone with it.
+  exec("ALTER TABLE UXADOUT ADD CONSTRAINT CK_NO_00005 CHECK (OUTNUMMAT <> '00005')");
+  const FinalPositionResult r = run("5S");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."));
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_TRUE(everything().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The final position's form and the student register's option 5
+
+TEST_F(FinalResultsTest, FinalPositionFormRunsTheChosenSerieAndHonoursAClosedYear) {
+  registerResultForms();
+  expectEntryOpensWithItsRight("util02", "Frm_GERACAO_POSICAO_FINAL_Unit", QString::fromUtf8("Geração da posição final"));
+  messages.clear();
+  auto* f = open<TFrm_GERACAO_POSICAO_FINAL_Unit>();
+  EXPECT_TRUE(child(f, "ppos")->isEnabled());
+  EXPECT_EQ(child<QComboBox>(f, "EdANO")->currentText(), "2009");
+  auto* serie = child<QComboBox>(f, "EdSERIE");
+  QStringList series;
+  for (int i = 0; i < serie->count(); ++i) series << serie->itemText(i);
+  EXPECT_EQ(series, (QStringList{"5S", "6S"}));
+  // With no série nothing runs.
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(messages.texts(), QStringList{finalPositionNoSerieMessage()});
+  messages.clear();
+  serie->setEditText("5S");
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(messages.texts(), QStringList{finalPositionSuccessMessage()});
+  EXPECT_EQ(child<QLabel>(f, "lstatus")->text(), "  Série: 5S   turma : B  N.O: 01");
+  EXPECT_EQ(transcriptYears().size(), 4);
+
+  // The year closed: the panel is disabled when the form opens; a year typed
+  // afterwards is checked again when it runs.
+  exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITRES) VALUES ('01', '2009', 'S')");
+  messages.clear();
+  auto* closed = open<TFrm_GERACAO_POSICAO_FINAL_Unit>();
+  EXPECT_EQ(messages.texts(), QStringList{finalPositionDoneMessage()});
+  EXPECT_FALSE(child(closed, "ppos")->isEnabled());
+  messages.clear();
+  child<QComboBox>(f, "EdANO")->setEditText("2009");
+  exec("DELETE FROM UXADOUT");
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(messages.texts(), QStringList{finalPositionDoneMessage()});
+  EXPECT_TRUE(transcriptYears().isEmpty());
+}
+
+TEST_F(FinalResultsTest, OptionFiveRunsTheFinalPositionOfThePupilOnScreen) {
+  uxa::registers::registerForms();
+  registerResultForms();
+  // The register shows the pupil's enrolment of the working year.
+  auto* f = open<uxa::registers::TFrm_CadAluno_Unit>();
+  child<QLineEdit>(f, "Ed_Localizar")->setText("00002");
+  child<QAbstractButton>(f, "BtnLocalizar")->click();
+  auto* op = child<QComboBox>(f, "CBop");
+  auto* model = qobject_cast<QStandardItemModel*>(op->model());
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->item(4)->isEnabled());
+  QStringList shown;
+  runner.driver = [&](QDialog* d) {
+    shown << d->objectName();
+    EXPECT_EQ(child<QComboBox>(d, "EdSERIE")->currentText(), "5S");
+    EXPECT_EQ(child<QComboBox>(d, "EdTURMA")->currentText(), "A");
+    EXPECT_EQ(child<QLineEdit>(d, "EdRGM")->text(), "00002");
+    EXPECT_FALSE(child(d, "EdSERIE")->isEnabled());
+    d->close();
+  };
+  op->setCurrentIndex(4);
+  child<QAbstractButton>(f, "btIr")->click();
+  EXPECT_EQ(shown, QStringList{"Frm_GERACAO_POSICAO_FINAL_Unit"});
+  EXPECT_EQ(messages.texts(), QStringList{finalPositionSuccessMessage()});
+  // Only this pupil's rows, averaged under his own série and turma.
+  EXPECT_EQ(rowsOf("SELECT NOTNUMMAT, NOTCODMAT, NOTAVANOT FROM UXADNOT ORDER BY 1, 2"),
+            (QStringList{"00002|001|7", "00002|002|8", "00002|003|7"}));
+  EXPECT_EQ(transcriptYears(), QStringList{QString::fromUtf8("01|00002|5S|KOVELA|SÃO PAULO|SP||A|<null>")});
+
+  // A closed year: the form says so and nothing runs.
+  exec("DELETE FROM UXADNOT");
+  exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITRES) VALUES ('01', '2009', 'S')");
+  messages.clear();
+  shown.clear();
+  child<QAbstractButton>(f, "btIr")->click();
+  EXPECT_EQ(shown, QStringList{"Frm_GERACAO_POSICAO_FINAL_Unit"});
+  EXPECT_EQ(messages.texts(), QStringList{finalPositionDoneMessage()});
+  EXPECT_TRUE(transcriptGrades().isEmpty());
+
+  // Without the right of program 91 the option is refused.
+  exec("DELETE FROM UXADPAR");
+  QString rights(101, QLatin1Char('S'));
+  rights[91 - 1] = 'N';
+  uxa::core::context().direitosUsuario = rights;
+  messages.clear();
+  shown.clear();
+  child<QAbstractButton>(f, "btIr")->click();
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."});
+  EXPECT_TRUE(transcriptGrades().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Final results per class
+
+TEST_F(FinalResultsTest, ResultsTableShowsRollsUpToTheLastEnrolledResult) {
+  const auto key = scope.classKey("5S", "A");
+  for (const auto& a : {std::make_tuple("02", "001", 7.5), std::make_tuple("03", "002", 6.0),
+                        std::make_tuple("07", "001", 9.0)})  // roll 07 has no pupil: not counted
+    exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
+         "ATAVALNOT, ATATIPRES) VALUES ('01', '2009', '5S', 'A', ?, ?, '00', ?, 'A')",
+         {std::get<0>(a), std::get<1>(a), std::get<2>(a)});
+  exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
+       "ATAVALNOT) VALUES ('01', '2009', '5S', 'A', '01', '001', '01', 2.0)");  // another period: not shown
+  FinalResultsTable t;
+  QString message;
+  ASSERT_TRUE(loadFinalResults(scope, key, &t, &message)) << message.toStdString();
+  QStringList subjects;
+  for (const ResultSubject& s : t.subjects) subjects << s.code + "=" + s.abbreviation;
+  EXPECT_EQ(subjects, (QStringList{"001=PORT", "002=MAT", "003=ART"}));
+  EXPECT_EQ(t.chamadas, (QStringList{"01", "02", "03"}));
+  EXPECT_EQ(t.cells, (QList<QStringList>{{"-", "-", "-"}, {"7,5", "-", "-"}, {"-", "6", "-"}}));
+
+  // A class without results shows roll "01" only; one without a grid is refused.
+  ASSERT_TRUE(loadFinalResults(scope, scope.classKey("5S", "B"), &t, &message));
+  EXPECT_EQ(t.chamadas, QStringList{"01"});
+  EXPECT_FALSE(loadFinalResults(scope, scope.classKey("6S", "A"), &t, &message));
+  EXPECT_EQ(message, QString::fromUtf8("Turma não existe no ano Letivo"));
+}
+
+TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing) {
+  const auto key = scope.classKey("5S", "A");
+  const auto stored = [&](const char* chamada, const char* subject) {
+    const QStringList r = rowsOf("SELECT ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATANUMCHA = ? "
+                                 "AND ATACODMAT = ? AND ATADATBIM = '00'",
+                                 {chamada, subject});
+    return r.value(0, "none");
+  };
+  struct Case {
+    const char* name;
+    bool exists;  // a result with 4,0 and "X" is stored before
+    const char* text;
+    const char* expected;  // the stored grade and letter afterwards
+  };
+  const Case cases[] = {
+      {"a corrected grade keeps the letter", true, "7,5", "7.5|X"},
+      {"a typed point is the comma", true, "7.5", "7.5|X"},
+      {"a letter after the grade", true, "5R", "5|R"},
+      {"a small letter in capitals", true, "8a", "8|A"},
+      {"another character keeps the letter", true, "5%", "5|X"},
+      {"a new result below 6,0", false, "5,9", "5.9|R"},
+      {"a new 6", false, "6", "6|A"},
+      {"a new 6,0", false, "6,0", "6|A"},
+      {"a new 10", false, "10", "10|A"},
+      {"a new 0", false, "0", "0|R"},
+      {"a dash writes nothing", true, "-", "4|X"},
+      {"an empty cell writes nothing", false, "", "none"},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM UXADATA");
+    if (c.exists)
+      exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
+           "ATAVALNOT, ATATIPRES) VALUES ('01', '2009', '5S', 'A', '05', '001', '00', 4.0, 'X')");
+    const ResultSaveResult r = saveFinalResults(scope, key, {{"5", "001", c.text, c.exists ? "4" : ""}});
+    EXPECT_TRUE(r.ok) << c.name << " " << r.message.toStdString();
+    EXPECT_EQ(stored("05", "001"), c.expected) << c.name;
+  }
+
+  // A cell that cannot be read refuses the whole save with its kind's message;
+  // the good cells before it are not written either.
+  struct Refused {
+    const char* name;
+    bool exists;
+    const char* text;
+    QString message;
+  };
+  const Refused refused[] = {
+      {"a letter on a new result", false, "5R", resultInsertFailedMessage()},
+      {"a new grade above 10", false, "95", resultInsertFailedMessage()},
+      {"a corrected grade above 10", true, "11", resultUpdateFailedMessage()},
+      {"a negative grade", true, "-1", resultUpdateFailedMessage()},
+      {"no number", true, "abc", resultUpdateFailedMessage()},
+  };
+  for (const Refused& c : refused) {
+    exec("DELETE FROM UXADATA");
+    if (c.exists)
+      exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
+           "ATAVALNOT, ATATIPRES) VALUES ('01', '2009', '5S', 'A', '05', '001', '00', 4.0, 'X')");
+    const ResultSaveResult r =
+        saveFinalResults(scope, key, {{"01", "002", "9,0", ""}, {"05", "001", c.text, c.exists ? "4" : ""}});
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.refused, 1) << c.name;
+    EXPECT_EQ(r.message, c.message) << c.name;
+    EXPECT_EQ(stored("01", "002"), "none") << c.name;
+    EXPECT_EQ(stored("05", "001"), c.exists ? "4|X" : "none") << c.name;
+  }
+}
+
+TEST_F(FinalResultsTest, ResultsScreenConsultsCorrectsAndSavesTheClass) {
+  registerResultForms();
+  expectEntryOpensWithItsRight("sec05", "entra_res", "Resultados por turma");
+  messages.clear();
+  ASSERT_TRUE(run("5S").ok);
+  auto* f = open<Tentra_res>();
+  EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f));
+  EXPECT_EQ(child<QLabel>(f, "Lstatus")->text(), "Consultando medias");
+  child<QComboBox>(f, "CBSER")->setEditText("6S");
+  child<QComboBox>(f, "CBTUR")->setEditText("A");
+  child<QToolButton>(f, "fbtn_consulta3")->click();
+  EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Turma não existe no ano Letivo")});
+  EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f));
+  messages.clear();
+
+  child<QComboBox>(f, "CBSER")->setEditText("5s");
+  child<QToolButton>(f, "fbtn_consulta3")->click();
+  EXPECT_TRUE(messages.entries.isEmpty());
+  EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f));
+  EXPECT_FALSE(child(f, "Pcab")->isEnabled());
+  auto* grid = child<QTableWidget>(f, "stg1");
+  ASSERT_EQ(grid->columnCount(), 3);
+  ASSERT_EQ(grid->rowCount(), 3);  // roll 04 has no result
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "MAT");
+  EXPECT_EQ(grid->item(0, 0)->text(), "6,5");
+  EXPECT_EQ(grid->item(2, 0)->text(), "4,5");
+
+  // A refused cell keeps the table open and writes nothing.
+  grid->item(0, 0)->setText("7,0");
+  grid->item(2, 1)->setText("95");
+  child<QToolButton>(f, "fbtn_gravar3")->click();
+  EXPECT_EQ(messages.texts(), QStringList{resultUpdateFailedMessage()});
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->currentColumn(), 1);
+  EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f));
+  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|6.5|A|");
+  messages.clear();
+
+  grid->item(2, 1)->setText("9R");
+  child<QToolButton>(f, "fbtn_gravar3")->click();
+  EXPECT_TRUE(messages.entries.isEmpty());
+  EXPECT_EQ(child<QLabel>(f, "Lstatus")->text(), QString::fromUtf8("Alteração efetuada"));
+  EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f));
+  EXPECT_TRUE(child(f, "Pcab")->isEnabled());
+  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|");
+  EXPECT_TRUE(finalResults().contains("01|A|03|002|00|9|R|"));
+}
+
+}  // namespace
