@@ -177,37 +177,136 @@ class Statement {
   bool prepared_ = false;
 };
 
-bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QList<PupilRows>& rows,
+// The columns a run writes to a row that exists, as read before the run:
+// NULL and an empty text differ.
+struct StoredRow {
+  QVariantList values;
+};
+
+bool sameValues(const QVariantList& stored, const QVariantList& wanted) {
+  if (stored.size() != wanted.size()) return false;
+  for (int i = 0; i < stored.size(); ++i) {
+    const QVariant& a = stored.at(i);
+    const QVariant& b = wanted.at(i);
+    if (a.isNull()) return false;
+    if (b.typeId() == QMetaType::Double || b.typeId() == QMetaType::Int) {
+      if (a.toDouble() != b.toDouble()) return false;
+    } else if (db::trimmedText(a) != b.toString()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rows of one table that the run writes: those that exist are read first
+// (inside the run's transaction), a row whose columns already hold the run's
+// values is left as it is, a changed one is updated, a missing one inserted.
+class RowWriter {
+ public:
+  // `columns`: the written columns; `keys`: the key columns after the
+  // selection's (unit, year, série); `where`: the selection's columns.
+  RowWriter(QSqlDatabase db, const QString& table, const QStringList& where, const QStringList& keys,
+            const QStringList& columns)
+      : db_(db), table_(table), where_(where), keys_(keys), columns_(columns),
+        insert_(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, (where + keys + columns).join(QStringLiteral(", ")),
+                             markers(int(where.size() + keys.size() + columns.size())))),
+        update_(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(table, assignments(columns, QStringLiteral(", ")),
+                             assignments(where + keys, QStringLiteral(" AND ")))) {}
+
+  bool read(const QVariantList& selection, QString* error) {
+    stored_.clear();
+    QStringList conditions;
+    for (const QString& w : where_) conditions << w + QStringLiteral(" = ?");
+    return db::forEachRow(
+        db_,
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+            .arg(keys_.join(QStringLiteral(", ")), columns_.join(QStringLiteral(", ")), table_,
+                 conditions.join(QStringLiteral(" AND "))),
+        selection,
+        [&](const db::RowReader& r) {
+          QStringList key;
+          for (int i = 0; i < keys_.size(); ++i) key << r.text(i);
+          StoredRow row;
+          for (int i = 0; i < columns_.size(); ++i) row.values << r.value(int(keys_.size()) + i);
+          stored_.insert(key.join(QLatin1Char('|')), row);
+        },
+        error);
+  }
+
+  // Writes the row of `key` with `values` (one per column).
+  bool write(const QVariantList& selection, const QStringList& key, const QVariantList& values, QString* error) {
+    const auto found = stored_.constFind(key.join(QLatin1Char('|')));
+    QVariantList keyValues;
+    for (const QString& k : key) keyValues << k;
+    if (found == stored_.cend()) return insert_.run(selection + keyValues + values, error);
+    if (sameValues(found->values, values)) return true;
+    return update_.run(values + selection + keyValues, error);
+  }
+
+ private:
+  static QString markers(int n) {
+    QStringList m;
+    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+  }
+  static QString assignments(const QStringList& columns, const QString& separator) {
+    QStringList a;
+    for (const QString& c : columns) a << c + QStringLiteral(" = ?");
+    return a.join(separator);
+  }
+
+  QSqlDatabase db_;
+  QString table_;
+  QStringList where_, keys_, columns_;
+  QHash<QString, StoredRow> stored_;
+  Statement insert_;
+  Statement update_;
+};
+
+QStringList names(std::initializer_list<const char*> list) {
+  QStringList out;
+  for (const char* n : list) out << QString::fromLatin1(n);
+  return out;
+}
+
+bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& serie, const QList<PupilRows>& rows,
                const std::function<void(const QString&)>& progress, QString* error) {
-  Statement grade(db, QStringLiteral(
-                          "UPDATE OR INSERT INTO UXADNOT (NOTNUMUNI, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTNUMMAT, "
-                          "NOTAVANOT, NOTCARHOR, NOTLETNOT) VALUES (?, ?, ?, ?, ?, ?, 0, ?) "
-                          "MATCHING (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)"));
-  Statement result(db, QStringLiteral(
-                           "UPDATE OR INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, "
-                           "ATACODMAT, ATADATBIM, ATAVALNOT, ATATIPRES, ATALETNOT) VALUES (?, ?, ?, ?, ?, ?, '00', ?, ?, '') "
-                           "MATCHING (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM)"));
+  const QVariantList selection = {scope.unit, scope.year, serie};
+  RowWriter grades(db, QStringLiteral("UXADNOT"), names({"NOTNUMUNI", "NOTANOLET", "NOTNUMSER"}),
+                   names({"NOTNUMMAT", "NOTCODMAT"}), names({"NOTAVANOT", "NOTCARHOR", "NOTLETNOT"}));
+  RowWriter results(db, QStringLiteral("UXADATA"), names({"ATANUMUNI", "ATADATLET", "ATANUMSER"}),
+                    names({"ATATIPTUR", "ATANUMCHA", "ATACODMAT", "ATADATBIM"}),
+                    names({"ATAVALNOT", "ATATIPRES", "ATALETNOT"}));
   // The school's own transcript year; the situation is written only when
   // the pupil is approved, otherwise it stays as it was.
-  const QString year = QStringLiteral(
-      "UPDATE OR INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, "
-      "OUTESTESC, OUTOBSESC%1) VALUES (?, ?, ?, ?, 'KOVELA', ?, 'SP', ''%2) "
-      "MATCHING (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER)");
-  Statement approvedYear(db, year.arg(QStringLiteral(", OUTSITALU"), QStringLiteral(", 'A'")));
-  Statement openYear(db, year.arg(QString(), QString()));
-  const QString city = QStringLiteral("SÃO PAULO");
+  const QStringList yearColumns = names({"OUTNOMESC", "OUTCIDESC", "OUTESTESC", "OUTOBSESC"});
+  const QStringList yearWhere = names({"OUTNUMUNI", "OUTANOLET", "OUTNUMSER"});
+  RowWriter approvedYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}),
+                          yearColumns + names({"OUTSITALU"}));
+  RowWriter openYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}), yearColumns);
+  if (!grades.read(selection, error) || !results.read(selection, error) || !approvedYears.read(selection, error) ||
+      !openYears.read(selection, error))
+    return false;
+  const QVariantList school = {QStringLiteral("KOVELA"), QStringLiteral("SÃO PAULO"), QStringLiteral("SP"),
+                               QStringLiteral("")};
+  const QString period = QStringLiteral("00");
+  const QVariant noConcept = QStringLiteral("");
   for (const PupilRows& r : rows) {
     const Pupil& p = r.pupil;
     if (progress)
       progress(QStringLiteral("  Série: ") + p.serie + QStringLiteral("   turma : ") + p.turma +
                QStringLiteral("  N.O: ") + p.chamada);
     for (const SubjectRow& s : r.subjects) {
-      if (!grade.run({scope.unit, scope.year, p.serie, s.subject, p.rgm, s.mean, s.concept}, error) ||
-          !result.run({scope.unit, scope.year, p.serie, p.turma, p.chamada, s.subject, s.mean, s.letter}, error))
+      if (!grades.write(selection, {p.rgm, s.subject}, {s.mean, 0, s.concept}, error) ||
+          !results.write(selection, {p.turma, p.chamada, s.subject, period}, {s.mean, s.letter, noConcept}, error))
         return false;
     }
-    Statement& out = r.approved ? approvedYear : openYear;
-    if (!out.run({scope.unit, p.rgm, scope.year, p.serie, city}, error)) return false;
+    const bool ok = r.approved
+                        ? approvedYears.write(selection, {p.rgm}, school + QVariantList{QStringLiteral("A")}, error)
+                        : openYears.write(selection, {p.rgm}, school, error);
+    if (!ok) return false;
   }
   return true;
 }
@@ -293,7 +392,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
     result.message = finalPositionNoPupilMessage();
     return result;
   }
-  if (!db::runInTransaction(db, [&](QString* e) { return writeRows(db, scope.withYear(k.year), rows, progress, e); },
+  if (!db::runInTransaction(db, [&](QString* e) { return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, e); },
                             &error))
     return failed();
   result.ok = true;

@@ -14,7 +14,8 @@
 // it had is kept.
 //
 // A pupil whose class position has no grade row is left out. A run edits the
-// rows a previous run wrote and adds none; it writes every row or none, in
+// rows a previous run wrote and adds none (a row that already holds the run's
+// values is not written again); it writes every row or none, in
 // one transaction, committed before it reports success. A year whose
 // parameter row says the final position is done (PARSITRES "S") is refused.
 // Every query is bound to the scope's unit and year.

@@ -126,6 +126,11 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
        "VALUES ('01', '2009', '5S', '001', '00001', 9.5, 120, 'X')");
   exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU, OUTTOTCHO) "
        "VALUES ('01', '00003', '2009', '5S', 'OUTRA', 'T', 800)");
+  // Rows of an earlier run with other grades: corrected.
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+       "VALUES ('01', '00002', '2009', '5S', 'KOVELA', 'R')");
+  exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATAVALNOT, "
+       "ATATIPRES, ATALETNOT) VALUES ('01', '2009', '5S', 'A', '01', '002', '00', 1.0, 'R', '')");
   // A result of another period is left alone.
   exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATAVALNOT, "
        "ATATIPRES) VALUES ('01', '2009', '5S', 'A', '01', '001', '01', 3.0, 'X')");
