@@ -51,15 +51,6 @@ GridColumn absencesColumn(const QString& title, int width = 60) {
   return c;
 }
 
-QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumWidth(70);
-  return b;
-}
-
 QComboBox* combo(const QString& name, bool editable, QWidget* parent) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);

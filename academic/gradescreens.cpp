@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QWidget>
 
 #include "core/forms/keynavigation.h"
@@ -15,6 +16,15 @@ using uxa::core::Scope;
 QString invalidSubjectMessage() { return QStringLiteral("DISCIPLINA INVÁLIDA "); }
 QString invalidPeriodMessage() { return QStringLiteral("BIMESTRE INVÁLIDO "); }
 QString noPupilsMessage() { return QStringLiteral("Nenhum aluno matriculado nesta turma."); }
+
+QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(text);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setMinimumWidth(70);
+  return b;
+}
 
 ClassKey chosenClass(const Scope& scope, const QString& serieText, const QString& turmaText) {
   return scope.classKey(serieText.trimmed().left(2), turmaText.trimmed().left(1));

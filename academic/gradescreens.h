@@ -14,6 +14,7 @@
 #include "core/scope.h"
 #include "core/values.h"
 
+class QToolButton;
 class QWidget;
 
 namespace uxa::academic {
@@ -34,6 +35,9 @@ bool readSeatsWithoutPupil(const uxa::core::Scope& scope, const uxa::core::Class
                            QStringList* chamadas, QString* error = nullptr);
 // The message that names them ("" when there are none).
 QString seatsWithoutPupilMessage(const QStringList& chamadas);
+
+// A text button of the screens' headers and pages, named for its role.
+QToolButton* button(const QString& name, const QString& text, QWidget* parent);
 
 // Enter in each of `boxes` moves the focus on as Tab does.
 void enterMovesOn(QWidget* form, const QList<QWidget*>& boxes);

@@ -21,15 +21,6 @@ namespace uxa::academic {
 
 namespace {
 
-QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumWidth(70);
-  return b;
-}
-
 QComboBox* combo(const QString& name, bool editable, const QStringList& items, QWidget* parent) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
