@@ -123,6 +123,7 @@ void BarChart::render(RenderContext& ctx) const {
   item.text = title_;
   item.rect = placed(ctx);
   item.image = snapshot();
+  for (const BarSeries& s : series_) item.chartSeries.append({s.name, s.values, s.labels});
   ctx.add(std::move(item));
 }
 

@@ -1,0 +1,327 @@
+#include "reportcards/classaveragecard.h"
+
+#include <QSet>
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "platform/report/chart.h"
+#include "platform/report/report.h"
+#include "reportcards/resultline.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+using uxa::academic::GradeEntry;
+using uxa::core::Decimal;
+using uxa::core::GradeValue;
+
+namespace {
+
+QString period(int bimester) { return QStringLiteral("0%1").arg(bimester); }
+
+// A bimester's value for the chart: the recovery grade when there is one,
+// else the grade; nothing when neither is a grade.
+std::optional<Decimal> chartValue(const GradeEntry& e) {
+  if (const auto rec = e.recovery.worth()) return rec;
+  return e.grade.worth();
+}
+
+QString chartLabel(const CardSubject& s) { return s.shortName.isEmpty() ? s.code : s.shortName; }
+
+bool positive(const std::optional<Decimal>& v) { return v && *v > Decimal(); }
+
+}  // namespace
+
+QList<double> classAverageSeries(const CardClass& cls, const QList<CardSubject>& subjects, int bimester) {
+  QList<double> series;
+  for (const CardSubject& s : subjects) {
+    Decimal sum;
+    qint64 count = 0;
+    for (const uxa::academic::SeatRow& seat : cls.grades.seats) {
+      const GradeEntry e = cls.entry(seat.chamada, s.code, period(bimester));
+      if (!e.stored || e.exempt) continue;
+      if (const auto v = chartValue(e)) {
+        sum += *v;
+        ++count;
+      }
+    }
+    series << (count > 0 ? sum.dividedBy(count).toDouble() : 0.0);
+  }
+  return series;
+}
+
+ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<CardSubject>& subjects,
+                                          const QString& chamada, const ClassAverageOptions& o,
+                                          const QList<double>& classSeries) {
+  ClassAverageCardText card;
+  QStringList codes;
+  const int shown = std::min(o.bimester, 4);
+  for (int i = 0; i < subjects.size(); ++i) {
+    const CardSubject& s = subjects[i];
+    ClassAverageLine line;
+    card.chartLabels << chartLabel(s);
+    card.classChart << classSeries.value(i);
+    double pupilPoint = 0;
+    bool graded = false;
+    for (int b = 1; b <= 4 && s.registered; ++b) graded = graded || cls.entry(chamada, s.code, period(b)).stored;
+    if (!graded) {
+      // Not in the subject register, or no grade row: dashes, no part in the results.
+      if (s.registered) line.name = s.name;
+      card.subjects.append(line);
+      card.pupilChart << pupilPoint;
+      continue;
+    }
+    line.name = s.name;
+    line.graded = true;
+    uxa::core::Bimestres best;
+    for (int b = 1; b <= 4; ++b) {
+      const GradeEntry e = cls.entry(chamada, s.code, period(b));
+      if (e.exempt) line.grade[b - 1] = QStringLiteral("D");
+      if (b > shown || !e.stored) continue;
+      // The better of grade and recovery grade.
+      best[b - 1] = e.grade;
+      if (positive(e.storedRecovery) && (!e.storedGrade || *e.storedRecovery > *e.storedGrade))
+        best[b - 1] = e.recovery;
+      if (positive(e.storedGrade)) line.grade[b - 1] = oneDecimal(*e.storedGrade);
+      if (positive(e.storedRecovery)) line.recovery[b - 1] = uxa::core::formataNota(*e.storedRecovery);
+      line.absences[b - 1] = uxa::core::formataFaltas(e.absences);
+      line.gradeBold[b - 1] = uxa::core::notaEmDestaqueAno(o.year, line.grade[b - 1]);
+    }
+    if (o.bimester >= 1 && o.bimester <= 5) {
+      const GradeEntry e = cls.entry(chamada, s.code, period(o.bimester));
+      if (e.stored) pupilPoint = chartValue(e).value_or(Decimal()).toDouble();
+    }
+    if (o.bimester == 5) {
+      const GradeEntry e = cls.entry(chamada, s.code, period(5));
+      if (e.stored) {
+        if (positive(e.storedGrade)) line.recoveryExam = oneDecimal(*e.storedGrade);
+        if (positive(e.storedRecovery)) line.recoveryExam = uxa::core::formataNota(*e.storedRecovery);
+      }
+      line.recoveryExamBold = uxa::core::notaEmDestaqueAno(o.year, line.recoveryExam);
+    }
+    if (o.bimester == 4 || o.bimester == 5) {
+      const uxa::core::Media annual = uxa::core::mediaBimestres(best);
+      line.annual = annual.printed();
+      line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
+                                                  line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
+      if (o.bimester == 4) {
+        // A subject with grade rows but no grade in them goes to recovery;
+        // the subject's MATREPROV takes no part.
+        line.result = annual.kind() == uxa::core::Media::Kind::None ? QStringLiteral("RE")
+                                                                     : uxa::core::resultadoFinalB(annual, 4);
+        line.final = line.annual;
+      } else {
+        line.final = uxa::core::notaComRecuperacao(line.annual, line.recoveryExam);
+        line.result = uxa::core::resultadoFinal(line.final, line.recoveryExam, 5, s.fails);
+      }
+    }
+    codes << line.result;
+    card.subjects.append(line);
+    card.pupilChart << pupilPoint;
+  }
+  card.resultLine = resultLine(codes);
+  return card;
+}
+
+bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                           const ClassAverageOptions& options, ClassAverageCards* out, QString* error) {
+  out->options = options;
+  out->unitName = scope.unitName;
+  out->logo = scope.logo;
+  out->cards.clear();
+  out->leftOut.clear();
+  if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  // The class series is computed once per class of the run.
+  QHash<const CardClass*, QList<double>> classSeries;
+  for (const CardPupil& p : out->pupils) {
+    const CardClass* cls = classes.find(p.student.serie, p.student.turma, error);
+    if (!cls) return false;
+    const SlotFit fit = fitSlots(cls->subjects, kClassAverageSlots);
+    for (const QString& name : fit.leftOut)
+      if (!out->leftOut.contains(name)) out->leftOut << name;
+    auto series = classSeries.find(cls);
+    if (series == classSeries.end())
+      series = classSeries.insert(cls, classAverageSeries(*cls, fit.printed, options.bimester));
+    out->cards.append(classAverageCardText(*cls, fit.printed, p.student.chamada, options, *series));
+  }
+  return true;
+}
+
+namespace {
+
+constexpr double kWidth = 200;  // A4 less the margins of 7 and 3 mm
+constexpr double kRow = 6.2;
+constexpr double kCellFont = 8;
+
+CellTable classAverageTable() {
+  CellTable t;
+  t.columns << CellColumn{QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 44, Qt::AlignLeft, false};
+  for (int b = 1; b <= 4; ++b) {
+    const QString group = QStringLiteral("%1º Bimestre").arg(b);
+    t.columns << CellColumn{group, QStringLiteral("Nota"), QStringLiteral("b%1n1").arg(b), 9, Qt::AlignRight, false}
+              << CellColumn{group, QStringLiteral("cons"), QStringLiteral("B%1C1").arg(b), 9, Qt::AlignRight, false}
+              << CellColumn{group, QStringLiteral("Fal"), QStringLiteral("b%1f1").arg(b), 8, Qt::AlignHCenter, true};
+  }
+  t.columns << CellColumn{QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 11, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 11, Qt::AlignHCenter, true}
+            << CellColumn{QString(), QStringLiteral("Rec"), QStringLiteral("re1"), 9, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Média\nfinal"), QStringLiteral("qrmf"), 11, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 10, Qt::AlignHCenter, true};
+  return t;
+}
+
+Label* caption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size = 9,
+               bool bold = false) {
+  Label* l = band->addLabel(name, rect, text);
+  l->setFontSize(size);
+  l->setBold(bold);
+  return l;
+}
+
+DataLabel* field(Band* band, const QString& name, const QRectF& rect) {
+  DataLabel* l = band->addDataLabel(name, rect, name);
+  l->setFontSize(9);
+  l->setBold(true);
+  return l;
+}
+
+struct ClassAverageReport {
+  std::shared_ptr<const ClassAverageCards> cards;
+  VectorRowSource pupils;
+  std::unique_ptr<CountedRows> subjects;
+  Report report{QStringLiteral("QuickRep1")};
+
+  ClassAverageReport(std::shared_ptr<const ClassAverageCards> c, const QString& observation) : cards(std::move(c)) {
+    fillPupilRows(cards->pupils, &pupils);
+    subjects = std::make_unique<CountedRows>(&pupils, [this](int row) {
+      return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
+    });
+    report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, 3}));
+    report.setZoom(90);
+    report.setFont(QFont(QStringLiteral("Arial"), 9));
+    report.setMaster(&pupils);
+    const CellTable table = classAverageTable();
+
+    Band* rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, subjects.get());
+    Band* header = rows->addHeader(QStringLiteral("QRBand1"), 56.4);
+    Band* footer = rows->addFooter(QStringLiteral("QRBand2"), 85.3);
+    footer->setAlignToBottom(true);
+    buildHeader(header, table);
+    addCells(rows, table, kRow, kCellFont);
+    buildFooter(footer, observation);
+
+    header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
+    rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
+    footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
+  }
+
+  void buildHeader(Band* band, const CellTable& table) {
+    band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18), cards->logo);
+    caption(band, QStringLiteral("QRtitulo"), QRectF(22, 4, 170, 7), cards->unitName, 14, true);
+    caption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
+    caption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
+    caption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
+    caption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
+    caption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
+    caption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
+    field(band, QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
+    caption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
+    field(band, QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
+    caption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
+    field(band, QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
+    caption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
+    field(band, QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
+    caption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
+    field(band, QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
+    caption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
+    caption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
+    Label* title = caption(band, QStringLiteral("QRLabel3"), QRectF(0, 38, kWidth, 6),
+                           QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    addCellHeads(band, table, 45, 5.6, 7);
+  }
+
+  void buildFooter(Band* band, const QString& observation) {
+    BarChart* chart = band->addChart(QStringLiteral("QRChart1"), QRectF(0, 1, 160.2, 49.4));
+    chart->setBarWidth(0.6);
+    chart->setValueAxis(0, 10, 1);
+    chart->setFont(QFont(QStringLiteral("Arial"), 6));
+    BarSeries& classBars = chart->series(0);
+    classBars.name = QStringLiteral("Series2");
+    classBars.brush = QBrush(Qt::black, Qt::SolidPattern);
+    BarSeries& pupilBars = chart->series(1);
+    pupilBars.name = QStringLiteral("Series1");
+    pupilBars.brush = QBrush(Qt::black, Qt::FDiagPattern);
+    pupilBars.outline = QPen(Qt::black, 2);
+    Shape* classKey = band->addShape(QStringLiteral("QRShape1"), QRectF(164, 10, 4, 4));
+    classKey->setFill(Qt::black);
+    caption(band, QString(), QRectF(170, 9.5, 28, 5), QStringLiteral("TURMA"), 8);
+    Shape* pupilKey = band->addShape(QStringLiteral("QRShape2"), QRectF(164, 18, 4, 4));
+    pupilKey->setFill(Qt::black, Qt::BDiagPattern);
+    caption(band, QString(), QRectF(170, 17.5, 28, 5), QStringLiteral("ALUNO"), 8);
+    Label* legend = caption(band, QString(), QRectF(164, 26, 36, 10), QStringLiteral("D - Dispensado na disciplina"), 7);
+    legend->setWordWrap(true);
+    Label* result = caption(band, QStringLiteral("QRRES"), QRectF(0, 53, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
+    result->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption(band, QString(), QRectF(0, 62, 22, 5), QStringLiteral("Mensagem:"), 9, true);
+    Memo* memo = band->addMemo(QStringLiteral("qrobs"), QRectF(22, 62, kWidth - 22, 22));
+    memo->setText(observation);
+    memo->setWordWrap(true);
+    memo->setFontSize(9);
+  }
+
+  void headerEvent(BandEvent& e) {
+    const CardPupil& p = cards->pupils[e.masterRow];
+    report.label(QStringLiteral("qrano"))->setText(cards->options.year);
+    report.label(QStringLiteral("qrbim"))->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
+    report.label(QStringLiteral("qrcur1"))->setText(courseName(p.student.serie));
+  }
+
+  void rowEvent(BandEvent& e) {
+    const ClassAverageLine& s = cards->cards[e.masterRow].subjects[e.subRow];
+    report.label(QStringLiteral("QRmat"))->setText(s.name);
+    for (int b = 0; b < 4; ++b) {
+      Label* grade = report.label(QStringLiteral("b%1n1").arg(b + 1));
+      grade->setText(s.grade[b]);
+      grade->setBold(s.gradeBold[b]);
+      report.label(QStringLiteral("B%1C1").arg(b + 1))->setText(s.recovery[b]);
+      report.label(QStringLiteral("b%1f1").arg(b + 1))->setText(s.absences[b]);
+    }
+    report.label(QStringLiteral("qrma"))->setText(s.annual);
+    report.label(QStringLiteral("qrptf"))->setText(s.totalAbsences);
+    Label* exam = report.label(QStringLiteral("re1"));
+    exam->setText(s.recoveryExam);
+    exam->setBold(s.recoveryExamBold);
+    report.label(QStringLiteral("qrmf"))->setText(s.final);
+    report.label(QStringLiteral("qrfim"))->setText(s.result);
+  }
+
+  void footerEvent(BandEvent& e) {
+    const ClassAverageCardText& card = cards->cards[e.masterRow];
+    report.label(QStringLiteral("QRRES"))->setText(card.resultLine);
+    BarChart* chart = report.element<BarChart>(QStringLiteral("QRChart1"));
+    BarSeries& classBars = chart->series(0);
+    BarSeries& pupilBars = chart->series(1);
+    classBars.clear();
+    pupilBars.clear();
+    for (int i = 0; i < card.chartLabels.size(); ++i) {
+      classBars.addPoint(card.classChart.value(i), card.chartLabels[i]);
+      pupilBars.addPoint(card.pupilChart.value(i), card.chartLabels[i]);
+    }
+  }
+};
+
+}  // namespace
+
+uxa::core::print::Printable classAverageCardDocument(std::shared_ptr<const ClassAverageCards> cards,
+                                                     const QString& observation, const QDate& printDate) {
+  auto holder = std::make_shared<ClassAverageReport>(std::move(cards), observation);
+  holder->report.setPrintTime(QDateTime(printDate, QTime(12, 0)));
+  uxa::core::print::Printable doc =
+      uxa::core::print::Printable::banded(std::shared_ptr<Report>(holder, &holder->report));
+  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS")).setPreviewName(QStringLiteral("PreviewBoletimMedias"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards

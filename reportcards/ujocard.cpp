@@ -1,0 +1,275 @@
+#include "reportcards/ujocard.h"
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "platform/report/chart.h"
+#include "platform/report/report.h"
+#include "reportcards/resultline.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+using uxa::core::Decimal;
+
+namespace {
+
+const QString kPeriods[] = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")};
+
+bool hasGradeRow(const CardClass& cls, const QString& chamada, const QString& subject) {
+  for (const QString& p : kPeriods)
+    if (cls.entry(chamada, subject, p).stored) return true;
+  return false;
+}
+
+}  // namespace
+
+UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoCardOptions& o, bool pupilCouncil) {
+  UjoCardText card;
+  QStringList codes;
+  std::array<Decimal, 4> sums{};
+  std::array<int, 4> counts{};
+  const int shown = std::min(o.bimester, 4);  // bimesters printed
+  for (const CardSubject& s : cls.subjects) {
+    UjoSubjectLine line;
+    if (!s.registered) {
+      // Not in the subject register: dashes, and no part in the results.
+      card.subjects.append(line);
+      continue;
+    }
+    line.name = s.name;
+    const bool numeric = s.gradeKind != QLatin1String("N");
+    if (!numeric && o.bimester <= 4)
+      for (int b = 0; b < shown; ++b) line.grade[b] = QStringLiteral("100%");
+    if (!hasGradeRow(cls, chamada, s.code)) {
+      card.subjects.append(line);
+      continue;
+    }
+    line.graded = true;
+    for (int b = 0; b < shown; ++b) {
+      const uxa::academic::GradeEntry e = cls.entry(chamada, s.code, kPeriods[b]);
+      if (!e.stored) continue;
+      if (e.storedGrade && *e.storedGrade > Decimal()) {
+        line.grade[b] = b == 0 ? uxa::core::formataNota(*e.storedGrade) : oneDecimal(*e.storedGrade);
+        if (numeric) {
+          sums[b] += e.grade.worth().value_or(Decimal());
+          ++counts[b];
+        }
+      }
+      line.absences[b] = uxa::core::formataFaltas(e.absences);
+      line.gradeBold[b] = uxa::core::notaEmDestaqueAno(o.year, line.grade[b]);
+      if (!numeric && o.model7) line.grade[b] = uxa::core::formataPercentual(e.absences, e.lessons);
+    }
+    if (o.bimester == 5) {
+      const uxa::academic::GradeEntry e = cls.entry(chamada, s.code, QStringLiteral("05"));
+      if (e.stored && e.storedGrade && *e.storedGrade > Decimal()) line.recovery = oneDecimal(*e.storedGrade);
+      line.recoveryBold = uxa::core::notaEmDestaqueAno(o.year, line.recovery);
+    }
+    if (o.bimester == 4 && numeric) {
+      line.annual = uxa::core::mediaBimestres(line.grade[0], line.grade[1], line.grade[2], line.grade[3], 4, s.code);
+      line.final = uxa::core::notaComRecuperacao(line.annual, line.recovery);
+      line.result = uxa::core::resultadoFinal(line.final, line.recovery, 4, s.fails);
+    }
+    codes << line.result;
+    card.subjects.append(line);
+  }
+  for (int b = 0; b < shown; ++b)
+    card.chart[b] = counts[b] > 0 ? sums[b].dividedBy(counts[b]).toDouble() : 0.0;
+  card.resultLine = resultLine(codes, o.council || pupilCouncil);
+  return card;
+}
+
+bool readUjoCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                  const UjoCardOptions& options, UjoCards* out, QString* error) {
+  out->options = options;
+  out->cards.clear();
+  if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  for (const CardPupil& p : out->pupils) {
+    const CardClass* cls = classes.find(p.student.serie, p.student.turma, error);
+    if (!cls) return false;
+    out->cards.append(ujoCardText(*cls, p.student.chamada, options, p.council));
+  }
+  return true;
+}
+
+namespace {
+
+constexpr double kWidth = 198;  // A4 less the margins of 7 and 5 mm
+constexpr double kRow = 5.9;
+constexpr double kCellFont = 8;
+
+CellTable ujoTable() {
+  CellTable t;
+  t.columns << CellColumn{QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 50, Qt::AlignLeft, false};
+  for (int b = 1; b <= 4; ++b) {
+    const QString group = QStringLiteral("%1º Bimestre").arg(b);
+    t.columns << CellColumn{group, QStringLiteral("Notas"), QStringLiteral("b%1n1").arg(b), 11, Qt::AlignRight, true}
+              << CellColumn{group, QStringLiteral("Faltas"), QStringLiteral("b%1f1").arg(b), 10, Qt::AlignHCenter, true};
+  }
+  t.columns << CellColumn{QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 13, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 12, Qt::AlignHCenter, true}
+            << CellColumn{QString(), QStringLiteral("Rec."), QStringLiteral("re1"), 11, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Média\nFinal"), QStringLiteral("qrmf"), 13, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 13, Qt::AlignHCenter, true};
+  t.left = (kWidth - t.width()) / 2;
+  return t;
+}
+
+Label* caption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size = 9,
+               bool bold = false) {
+  Label* l = band->addLabel(name, rect, text);
+  l->setFontSize(size);
+  l->setBold(bold);
+  return l;
+}
+
+DataLabel* field(Band* band, const QString& name, const QRectF& rect, double size = 9) {
+  DataLabel* l = band->addDataLabel(name, rect, name);
+  l->setFontSize(size);
+  l->setBold(true);
+  return l;
+}
+
+// The report with what it walks.
+struct UjoReport {
+  std::shared_ptr<const UjoCards> cards;
+  VectorRowSource pupils;
+  std::unique_ptr<CountedRows> subjects;
+  Report report{QStringLiteral("QuickRep1")};
+
+  UjoReport(std::shared_ptr<const UjoCards> c, const QString& observation) : cards(std::move(c)) {
+    fillPupilRows(cards->pupils, &pupils);
+    subjects = std::make_unique<CountedRows>(&pupils, [this](int row) {
+      return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
+    });
+    report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, 5}));
+    report.setZoom(90);
+    report.setFont(QFont(QStringLiteral("Arial"), 9));
+    report.setMaster(&pupils);
+    const CellTable table = ujoTable();
+
+    Band* rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, subjects.get());
+    Band* header = rows->addHeader(QStringLiteral("QRBand1"), 59.1);
+    Band* footer = rows->addFooter(QStringLiteral("QRBand2"), 120.5);
+    buildHeader(header, table);
+    addCells(rows, table, kRow, kCellFont);
+    buildFooter(footer, observation);
+
+    header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
+    rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
+    footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
+  }
+
+  void buildHeader(Band* band, const CellTable& table) {
+    band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18));
+    caption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), QStringLiteral("Colégio Ujo"), 14, true);
+    caption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
+    caption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
+    caption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
+    caption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
+    caption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
+    caption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
+    caption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
+    field(band, QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
+    caption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
+    field(band, QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
+    caption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
+    field(band, QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
+    caption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
+    field(band, QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
+    caption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
+    field(band, QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
+    caption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
+    caption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
+    Label* title = caption(band, QStringLiteral("QRLabel3"), QRectF(0, 39, kWidth, 6),
+                           QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    addCellHeads(band, table, 47, 6, 7);
+  }
+
+  void buildFooter(Band* band, const QString& observation) {
+    BarChart* chart = band->addChart(QStringLiteral("QRChart1"), QRectF((kWidth - 104.4) / 2, 1, 104.4, 52.0));
+    chart->setTitle(QStringLiteral("Médias dos Bimestres"));
+    chart->setBarWidth(0.4);
+    chart->setValueAxis(0, 10, 1);
+    chart->setFont(QFont(QStringLiteral("Arial"), 7));
+    BarSeries& bars = chart->series(0);
+    bars.name = QStringLiteral("Series1");
+    bars.brush = QBrush(Qt::black, Qt::FDiagPattern);
+    bars.outline = QPen(Qt::black, 2);
+    caption(band, QString(), QRectF(0, 56, 22, 5), QStringLiteral("Mensagem:"), 9, true);
+    Memo* memo = band->addMemo(QStringLiteral("qrobs"), QRectF(22, 56, kWidth - 22, 18));
+    memo->setText(observation);
+    memo->setWordWrap(true);
+    memo->setFontSize(9);
+    Label* result = caption(band, QStringLiteral("QRRES"), QRectF(0, 76, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
+    result->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Shape* scissors = band->addShape(QStringLiteral("QRImage2"), QRectF(0, 85, 4, 3), ShapeKind::Ellipse);
+    scissors->setPenWidth(0.3);
+    Line* cut = band->addLine(QStringLiteral("QRShape1"), QPointF(5, 86.5), QPointF(kWidth, 86.5), 0.3);
+    cut->setPenStyle(Qt::DotLine);
+    caption(band, QString(), QRectF(0, 91, 12, 5), QStringLiteral("Nome:"));
+    caption(band, QStringLiteral("qrnom"), QRectF(12, 91, 130, 5), QString(), 9, true);
+    caption(band, QString(), QRectF(0, 97, 12, 5), QStringLiteral("Série"));
+    caption(band, QStringLiteral("qrser"), QRectF(12, 97, 180, 5), QString(), 9, true);
+    caption(band, QStringLiteral("QRCUR2"), QRectF(12, 103, 80, 5), QString(), 9, true);
+    Line* sign = band->addLine(QString(), QPointF(0, 113), QPointF(110, 113), 0.2);
+    sign->setPenStyle(Qt::DotLine);
+    caption(band, QString(), QRectF(20, 114, 80, 5), QStringLiteral("Assinatura do pai ou responsável"), 8);
+    caption(band, QString(), QRectF(140, 109, 50, 5), QStringLiteral("......./......./......."));
+    caption(band, QString(), QRectF(155, 114, 20, 5), QStringLiteral("Data"), 8);
+  }
+
+  void headerEvent(BandEvent& e) {
+    const int i = e.masterRow;
+    const CardPupil& p = cards->pupils[i];
+    report.label(QStringLiteral("qrano"))->setText(cards->options.year);
+    report.label(QStringLiteral("qrbim"))->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
+    report.label(QStringLiteral("qrcur1"))->setText(courseName(p.student.serie));
+  }
+
+  void rowEvent(BandEvent& e) {
+    const UjoSubjectLine& s = cards->cards[e.masterRow].subjects[e.subRow];
+    report.label(QStringLiteral("QRmat"))->setText(s.name);
+    for (int b = 0; b < 4; ++b) {
+      Label* grade = report.label(QStringLiteral("b%1n1").arg(b + 1));
+      grade->setText(s.grade[b]);
+      grade->setBold(s.gradeBold[b]);
+      report.label(QStringLiteral("b%1f1").arg(b + 1))->setText(s.absences[b]);
+    }
+    report.label(QStringLiteral("qrma"))->setText(s.annual);
+    report.label(QStringLiteral("qrptf"))->setText(s.totalAbsences);
+    report.label(QStringLiteral("re1"))->setText(s.recovery);
+    report.label(QStringLiteral("re1"))->setBold(s.recoveryBold);
+    report.label(QStringLiteral("qrmf"))->setText(s.final);
+    report.label(QStringLiteral("qrfim"))->setText(s.result);
+  }
+
+  void footerEvent(BandEvent& e) {
+    const int i = e.masterRow;
+    const CardPupil& p = cards->pupils[i];
+    const UjoCardText& card = cards->cards[i];
+    report.label(QStringLiteral("QRRES"))->setText(card.resultLine);
+    report.label(QStringLiteral("qrnom"))->setText(p.student.nome);
+    report.label(QStringLiteral("qrser"))->setText(p.serieName + QStringLiteral("   ") + p.student.turma +
+                                                 QStringLiteral("            Numero:  ") + p.student.chamada +
+                                                 QStringLiteral("            RGM:  ") + p.student.rgm);
+    report.label(QStringLiteral("QRCUR2"))->setText(courseName(p.student.serie, true));
+    BarSeries& bars = report.element<BarChart>(QStringLiteral("QRChart1"))->series(0);
+    bars.clear();
+    for (int b = 0; b < 4; ++b) bars.addPoint(card.chart[b], QString::number(b + 1));
+  }
+};
+
+}  // namespace
+
+uxa::core::print::Printable ujoCardDocument(std::shared_ptr<const UjoCards> cards, const QString& observation,
+                                            const QDate& printDate) {
+  auto holder = std::make_shared<UjoReport>(std::move(cards), observation);
+  holder->report.setPrintTime(QDateTime(printDate, QTime(12, 0)));
+  uxa::core::print::Printable doc = uxa::core::print::Printable::banded(std::shared_ptr<Report>(holder, &holder->report));
+  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS")).setPreviewName(QStringLiteral("PreviewBoletimUjo"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards
