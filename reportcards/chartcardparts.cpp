@@ -127,4 +127,39 @@ void addCells(Band* band, const CellTable& table, double height, double fontSize
   }
 }
 
+Label* addCaption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size, bool bold) {
+  Label* l = band->addLabel(name, rect, text);
+  l->setFontSize(size);
+  l->setBold(bold);
+  return l;
+}
+
+void addPupilLines(Band* band, double width, double titleY) {
+  auto field = [band](const QString& name, const QRectF& rect) {
+    DataLabel* l = band->addDataLabel(name, rect, name);
+    l->setFontSize(9);
+    l->setBold(true);
+  };
+  addCaption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
+  addCaption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
+  addCaption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
+  addCaption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
+  addCaption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
+  addCaption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
+  field(QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
+  addCaption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
+  field(QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
+  addCaption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
+  field(QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
+  addCaption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
+  field(QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
+  addCaption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
+  field(QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
+  addCaption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
+  addCaption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
+  Label* title = addCaption(band, QStringLiteral("QRLabel3"), QRectF(0, titleY, width, 6),
+                            QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
+  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
 }  // namespace uxa::reportcards

@@ -84,4 +84,13 @@ void addCellHeads(uxa::report::Band* band, const CellTable& table, double y, dou
 // One framed cell per column, design-time "-" (the first column empty).
 void addCells(uxa::report::Band* band, const CellTable& table, double height, double fontSize);
 
+// A caption in the report's font at `size` points.
+uxa::report::Label* addCaption(uxa::report::Band* band, const QString& name, const QRectF& rect, const QString& text,
+                               double size = 9, bool bold = false);
+// The pupil's lines of a card header from 20 mm down: "Ano letivo:" qrano -
+// qrbim "Bimestre"; "RGM:", "Nome do aluno:"; "Série:", "Turma:", "N.o",
+// "Curso" qrcur1 (the pupil's fields from the master rows); then the title
+// "BOLETIM DE NOTAS E FALTAS" centred at `titleY` across `width`.
+void addPupilLines(uxa::report::Band* band, double width, double titleY);
+
 }  // namespace uxa::reportcards

@@ -171,26 +171,16 @@ CellTable classAverageTable() {
   return t;
 }
 
-Label* caption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size = 9,
-               bool bold = false) {
-  Label* l = band->addLabel(name, rect, text);
-  l->setFontSize(size);
-  l->setBold(bold);
-  return l;
-}
-
-DataLabel* field(Band* band, const QString& name, const QRectF& rect) {
-  DataLabel* l = band->addDataLabel(name, rect, name);
-  l->setFontSize(9);
-  l->setBold(true);
-  return l;
-}
-
 struct ClassAverageReport {
   std::shared_ptr<const ClassAverageCards> cards;
   VectorRowSource pupils;
   std::unique_ptr<CountedRows> subjects;
   Report report{QStringLiteral("QuickRep1")};
+  // The elements the band events set, found once.
+  Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr, *qrptf = nullptr,
+        *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr;
+  std::array<Label*, 4> grades{}, recoveries{}, absences{};
+  BarChart* chart = nullptr;
 
   ClassAverageReport(std::shared_ptr<const ClassAverageCards> c, const QString& observation) : cards(std::move(c)) {
     fillPupilRows(cards->pupils, &pupils);
@@ -211,6 +201,7 @@ struct ClassAverageReport {
     addCells(rows, table, kRow, kCellFont);
     buildFooter(footer, observation);
 
+    findElements();
     header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
     rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
     footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
@@ -218,27 +209,8 @@ struct ClassAverageReport {
 
   void buildHeader(Band* band, const CellTable& table) {
     band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18), cards->logo);
-    caption(band, QStringLiteral("QRtitulo"), QRectF(22, 4, 170, 7), cards->unitName, 14, true);
-    caption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
-    caption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
-    caption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
-    caption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
-    caption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
-    caption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
-    field(band, QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
-    caption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
-    field(band, QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
-    caption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
-    field(band, QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
-    caption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
-    field(band, QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
-    caption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
-    field(band, QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
-    caption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
-    caption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
-    Label* title = caption(band, QStringLiteral("QRLabel3"), QRectF(0, 38, kWidth, 6),
-                           QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
-    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    addCaption(band, QStringLiteral("QRtitulo"), QRectF(22, 4, 170, 7), cards->unitName, 14, true);
+    addPupilLines(band, kWidth, 38);
     addCellHeads(band, table, 45, 5.6, 7);
   }
 
@@ -246,6 +218,9 @@ struct ClassAverageReport {
     BarChart* chart = band->addChart(QStringLiteral("QRChart1"), QRectF(0, 1, 160.2, 49.4));
     chart->setBarWidth(0.6);
     chart->setValueAxis(0, 10, 1);
+    // Black on white: a grey image at print resolution keeps a run of
+    // thousands of cards small and quick.
+    chart->setResolution(150, true);
     chart->setFont(QFont(QStringLiteral("Arial"), 6));
     BarSeries& classBars = chart->series(0);
     classBars.name = QStringLiteral("Series2");
@@ -256,51 +231,67 @@ struct ClassAverageReport {
     pupilBars.outline = QPen(Qt::black, 2);
     Shape* classKey = band->addShape(QStringLiteral("QRShape1"), QRectF(164, 10, 4, 4));
     classKey->setFill(Qt::black);
-    caption(band, QString(), QRectF(170, 9.5, 28, 5), QStringLiteral("TURMA"), 8);
+    addCaption(band, QString(), QRectF(170, 9.5, 28, 5), QStringLiteral("TURMA"), 8);
     Shape* pupilKey = band->addShape(QStringLiteral("QRShape2"), QRectF(164, 18, 4, 4));
     pupilKey->setFill(Qt::black, Qt::BDiagPattern);
-    caption(band, QString(), QRectF(170, 17.5, 28, 5), QStringLiteral("ALUNO"), 8);
-    Label* legend = caption(band, QString(), QRectF(164, 26, 36, 10), QStringLiteral("D - Dispensado na disciplina"), 7);
+    addCaption(band, QString(), QRectF(170, 17.5, 28, 5), QStringLiteral("ALUNO"), 8);
+    Label* legend = addCaption(band, QString(), QRectF(164, 26, 36, 10), QStringLiteral("D - Dispensado na disciplina"), 7);
     legend->setWordWrap(true);
-    Label* result = caption(band, QStringLiteral("QRRES"), QRectF(0, 53, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
+    Label* result = addCaption(band, QStringLiteral("QRRES"), QRectF(0, 53, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
     result->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    caption(band, QString(), QRectF(0, 62, 22, 5), QStringLiteral("Mensagem:"), 9, true);
+    addCaption(band, QString(), QRectF(0, 62, 22, 5), QStringLiteral("Mensagem:"), 9, true);
     Memo* memo = band->addMemo(QStringLiteral("qrobs"), QRectF(22, 62, kWidth - 22, 22));
     memo->setText(observation);
     memo->setWordWrap(true);
     memo->setFontSize(9);
   }
 
+  void findElements() {
+    qrano = report.label(QStringLiteral("qrano"));
+    qrbim = report.label(QStringLiteral("qrbim"));
+    qrcur1 = report.label(QStringLiteral("qrcur1"));
+    qrmat = report.label(QStringLiteral("QRmat"));
+    qrma = report.label(QStringLiteral("qrma"));
+    qrptf = report.label(QStringLiteral("qrptf"));
+    re1 = report.label(QStringLiteral("re1"));
+    qrmf = report.label(QStringLiteral("qrmf"));
+    qrfim = report.label(QStringLiteral("qrfim"));
+    qrres = report.label(QStringLiteral("QRRES"));
+    for (int b = 0; b < 4; ++b) {
+      grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
+      recoveries[b] = report.label(QStringLiteral("B%1C1").arg(b + 1));
+      absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
+    }
+    chart = report.element<BarChart>(QStringLiteral("QRChart1"));
+  }
+
   void headerEvent(BandEvent& e) {
     const CardPupil& p = cards->pupils[e.masterRow];
-    report.label(QStringLiteral("qrano"))->setText(cards->options.year);
-    report.label(QStringLiteral("qrbim"))->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
-    report.label(QStringLiteral("qrcur1"))->setText(courseName(p.student.serie));
+    qrano->setText(cards->options.year);
+    qrbim->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
+    qrcur1->setText(courseName(p.student.serie));
   }
 
   void rowEvent(BandEvent& e) {
     const ClassAverageLine& s = cards->cards[e.masterRow].subjects[e.subRow];
-    report.label(QStringLiteral("QRmat"))->setText(s.name);
+    qrmat->setText(s.name);
     for (int b = 0; b < 4; ++b) {
-      Label* grade = report.label(QStringLiteral("b%1n1").arg(b + 1));
-      grade->setText(s.grade[b]);
-      grade->setBold(s.gradeBold[b]);
-      report.label(QStringLiteral("B%1C1").arg(b + 1))->setText(s.recovery[b]);
-      report.label(QStringLiteral("b%1f1").arg(b + 1))->setText(s.absences[b]);
+      grades[b]->setText(s.grade[b]);
+      grades[b]->setBold(s.gradeBold[b]);
+      recoveries[b]->setText(s.recovery[b]);
+      absences[b]->setText(s.absences[b]);
     }
-    report.label(QStringLiteral("qrma"))->setText(s.annual);
-    report.label(QStringLiteral("qrptf"))->setText(s.totalAbsences);
-    Label* exam = report.label(QStringLiteral("re1"));
-    exam->setText(s.recoveryExam);
-    exam->setBold(s.recoveryExamBold);
-    report.label(QStringLiteral("qrmf"))->setText(s.final);
-    report.label(QStringLiteral("qrfim"))->setText(s.result);
+    qrma->setText(s.annual);
+    qrptf->setText(s.totalAbsences);
+    re1->setText(s.recoveryExam);
+    re1->setBold(s.recoveryExamBold);
+    qrmf->setText(s.final);
+    qrfim->setText(s.result);
   }
 
   void footerEvent(BandEvent& e) {
     const ClassAverageCardText& card = cards->cards[e.masterRow];
-    report.label(QStringLiteral("QRRES"))->setText(card.resultLine);
-    BarChart* chart = report.element<BarChart>(QStringLiteral("QRChart1"));
+    qrres->setText(card.resultLine);
     BarSeries& classBars = chart->series(0);
     BarSeries& pupilBars = chart->series(1);
     classBars.clear();

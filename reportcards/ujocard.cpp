@@ -115,27 +115,18 @@ CellTable ujoTable() {
   return t;
 }
 
-Label* caption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size = 9,
-               bool bold = false) {
-  Label* l = band->addLabel(name, rect, text);
-  l->setFontSize(size);
-  l->setBold(bold);
-  return l;
-}
-
-DataLabel* field(Band* band, const QString& name, const QRectF& rect, double size = 9) {
-  DataLabel* l = band->addDataLabel(name, rect, name);
-  l->setFontSize(size);
-  l->setBold(true);
-  return l;
-}
-
 // The report with what it walks.
 struct UjoReport {
   std::shared_ptr<const UjoCards> cards;
   VectorRowSource pupils;
   std::unique_ptr<CountedRows> subjects;
   Report report{QStringLiteral("QuickRep1")};
+  // The elements the band events set, found once.
+  Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr, *qrptf = nullptr,
+        *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr, *qrnom = nullptr, *qrser = nullptr,
+        *qrcur2 = nullptr;
+  std::array<Label*, 4> grades{}, absences{};
+  BarChart* chart = nullptr;
 
   UjoReport(std::shared_ptr<const UjoCards> c, const QString& observation) : cards(std::move(c)) {
     fillPupilRows(cards->pupils, &pupils);
@@ -155,6 +146,7 @@ struct UjoReport {
     addCells(rows, table, kRow, kCellFont);
     buildFooter(footer, observation);
 
+    findElements();
     header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
     rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
     footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
@@ -162,28 +154,9 @@ struct UjoReport {
 
   void buildHeader(Band* band, const CellTable& table) {
     band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18));
-    caption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), QStringLiteral("Colégio Ujo"), 14, true);
-    caption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
-    caption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
-    caption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
-    caption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
-    caption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
-    caption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
-    caption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
-    field(band, QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
-    caption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
-    field(band, QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
-    caption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
-    field(band, QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
-    caption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
-    field(band, QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
-    caption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
-    field(band, QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
-    caption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
-    caption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
-    Label* title = caption(band, QStringLiteral("QRLabel3"), QRectF(0, 39, kWidth, 6),
-                           QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
-    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    addCaption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), QStringLiteral("Colégio Ujo"), 14, true);
+    addCaption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
+    addPupilLines(band, kWidth, 39);
     addCellHeads(band, table, 47, 6, 7);
   }
 
@@ -192,70 +165,90 @@ struct UjoReport {
     chart->setTitle(QStringLiteral("Médias dos Bimestres"));
     chart->setBarWidth(0.4);
     chart->setValueAxis(0, 10, 1);
+    // Black on white: a grey image at print resolution keeps a run of
+    // thousands of cards small and quick.
+    chart->setResolution(150, true);
     chart->setFont(QFont(QStringLiteral("Arial"), 7));
     BarSeries& bars = chart->series(0);
     bars.name = QStringLiteral("Series1");
     bars.brush = QBrush(Qt::black, Qt::FDiagPattern);
     bars.outline = QPen(Qt::black, 2);
-    caption(band, QString(), QRectF(0, 56, 22, 5), QStringLiteral("Mensagem:"), 9, true);
+    addCaption(band, QString(), QRectF(0, 56, 22, 5), QStringLiteral("Mensagem:"), 9, true);
     Memo* memo = band->addMemo(QStringLiteral("qrobs"), QRectF(22, 56, kWidth - 22, 18));
     memo->setText(observation);
     memo->setWordWrap(true);
     memo->setFontSize(9);
-    Label* result = caption(band, QStringLiteral("QRRES"), QRectF(0, 76, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
+    Label* result = addCaption(band, QStringLiteral("QRRES"), QRectF(0, 76, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
     result->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Shape* scissors = band->addShape(QStringLiteral("QRImage2"), QRectF(0, 85, 4, 3), ShapeKind::Ellipse);
     scissors->setPenWidth(0.3);
     Line* cut = band->addLine(QStringLiteral("QRShape1"), QPointF(5, 86.5), QPointF(kWidth, 86.5), 0.3);
     cut->setPenStyle(Qt::DotLine);
-    caption(band, QString(), QRectF(0, 91, 12, 5), QStringLiteral("Nome:"));
-    caption(band, QStringLiteral("qrnom"), QRectF(12, 91, 130, 5), QString(), 9, true);
-    caption(band, QString(), QRectF(0, 97, 12, 5), QStringLiteral("Série"));
-    caption(band, QStringLiteral("qrser"), QRectF(12, 97, 180, 5), QString(), 9, true);
-    caption(band, QStringLiteral("QRCUR2"), QRectF(12, 103, 80, 5), QString(), 9, true);
+    addCaption(band, QString(), QRectF(0, 91, 12, 5), QStringLiteral("Nome:"));
+    addCaption(band, QStringLiteral("qrnom"), QRectF(12, 91, 130, 5), QString(), 9, true);
+    addCaption(band, QString(), QRectF(0, 97, 12, 5), QStringLiteral("Série"));
+    addCaption(band, QStringLiteral("qrser"), QRectF(12, 97, 180, 5), QString(), 9, true);
+    addCaption(band, QStringLiteral("QRCUR2"), QRectF(12, 103, 80, 5), QString(), 9, true);
     Line* sign = band->addLine(QString(), QPointF(0, 113), QPointF(110, 113), 0.2);
     sign->setPenStyle(Qt::DotLine);
-    caption(band, QString(), QRectF(20, 114, 80, 5), QStringLiteral("Assinatura do pai ou responsável"), 8);
-    caption(band, QString(), QRectF(140, 109, 50, 5), QStringLiteral("......./......./......."));
-    caption(band, QString(), QRectF(155, 114, 20, 5), QStringLiteral("Data"), 8);
+    addCaption(band, QString(), QRectF(20, 114, 80, 5), QStringLiteral("Assinatura do pai ou responsável"), 8);
+    addCaption(band, QString(), QRectF(140, 109, 50, 5), QStringLiteral("......./......./......."));
+    addCaption(band, QString(), QRectF(155, 114, 20, 5), QStringLiteral("Data"), 8);
+  }
+
+  void findElements() {
+    qrano = report.label(QStringLiteral("qrano"));
+    qrbim = report.label(QStringLiteral("qrbim"));
+    qrcur1 = report.label(QStringLiteral("qrcur1"));
+    qrmat = report.label(QStringLiteral("QRmat"));
+    qrma = report.label(QStringLiteral("qrma"));
+    qrptf = report.label(QStringLiteral("qrptf"));
+    re1 = report.label(QStringLiteral("re1"));
+    qrmf = report.label(QStringLiteral("qrmf"));
+    qrfim = report.label(QStringLiteral("qrfim"));
+    qrres = report.label(QStringLiteral("QRRES"));
+    qrnom = report.label(QStringLiteral("qrnom"));
+    qrser = report.label(QStringLiteral("qrser"));
+    qrcur2 = report.label(QStringLiteral("QRCUR2"));
+    for (int b = 0; b < 4; ++b) {
+      grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
+      absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
+    }
+    chart = report.element<BarChart>(QStringLiteral("QRChart1"));
   }
 
   void headerEvent(BandEvent& e) {
-    const int i = e.masterRow;
-    const CardPupil& p = cards->pupils[i];
-    report.label(QStringLiteral("qrano"))->setText(cards->options.year);
-    report.label(QStringLiteral("qrbim"))->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
-    report.label(QStringLiteral("qrcur1"))->setText(courseName(p.student.serie));
+    const CardPupil& p = cards->pupils[e.masterRow];
+    qrano->setText(cards->options.year);
+    qrbim->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
+    qrcur1->setText(courseName(p.student.serie));
   }
 
   void rowEvent(BandEvent& e) {
     const UjoSubjectLine& s = cards->cards[e.masterRow].subjects[e.subRow];
-    report.label(QStringLiteral("QRmat"))->setText(s.name);
+    qrmat->setText(s.name);
     for (int b = 0; b < 4; ++b) {
-      Label* grade = report.label(QStringLiteral("b%1n1").arg(b + 1));
-      grade->setText(s.grade[b]);
-      grade->setBold(s.gradeBold[b]);
-      report.label(QStringLiteral("b%1f1").arg(b + 1))->setText(s.absences[b]);
+      grades[b]->setText(s.grade[b]);
+      grades[b]->setBold(s.gradeBold[b]);
+      absences[b]->setText(s.absences[b]);
     }
-    report.label(QStringLiteral("qrma"))->setText(s.annual);
-    report.label(QStringLiteral("qrptf"))->setText(s.totalAbsences);
-    report.label(QStringLiteral("re1"))->setText(s.recovery);
-    report.label(QStringLiteral("re1"))->setBold(s.recoveryBold);
-    report.label(QStringLiteral("qrmf"))->setText(s.final);
-    report.label(QStringLiteral("qrfim"))->setText(s.result);
+    qrma->setText(s.annual);
+    qrptf->setText(s.totalAbsences);
+    re1->setText(s.recovery);
+    re1->setBold(s.recoveryBold);
+    qrmf->setText(s.final);
+    qrfim->setText(s.result);
   }
 
   void footerEvent(BandEvent& e) {
-    const int i = e.masterRow;
-    const CardPupil& p = cards->pupils[i];
-    const UjoCardText& card = cards->cards[i];
-    report.label(QStringLiteral("QRRES"))->setText(card.resultLine);
-    report.label(QStringLiteral("qrnom"))->setText(p.student.nome);
-    report.label(QStringLiteral("qrser"))->setText(p.serieName + QStringLiteral("   ") + p.student.turma +
-                                                 QStringLiteral("            Numero:  ") + p.student.chamada +
-                                                 QStringLiteral("            RGM:  ") + p.student.rgm);
-    report.label(QStringLiteral("QRCUR2"))->setText(courseName(p.student.serie, true));
-    BarSeries& bars = report.element<BarChart>(QStringLiteral("QRChart1"))->series(0);
+    const CardPupil& p = cards->pupils[e.masterRow];
+    const UjoCardText& card = cards->cards[e.masterRow];
+    qrres->setText(card.resultLine);
+    qrnom->setText(p.student.nome);
+    qrser->setText(p.serieName + QStringLiteral("   ") + p.student.turma + QStringLiteral("            Numero:  ") +
+                   p.student.chamada + QStringLiteral("            RGM:  ") + p.student.rgm);
+    qrcur2->setText(courseName(p.student.serie, true));
+    BarSeries& bars = chart->series(0);
     bars.clear();
     for (int b = 0; b < 4; ++b) bars.addPoint(card.chart[b], QString::number(b + 1));
   }

@@ -6,9 +6,12 @@
 //     with a chart per card (goal: under 10 s).
 // The times include the queries.
 //
-// Usage: bench_reportcards_charts [dir]   (dir keeps the demo database)
+// Usage: bench_reportcards_charts [dir] [--class]   (dir keeps the demo
+// database for the next run; --class: only the class)
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -62,7 +65,9 @@ int main(int argc, char** argv) {
   QTemporaryDir tmp;
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
   QString error;
-  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
+  // A folder that already holds the large school is used as it is.
+  if (!QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb"))) &&
+      !uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
     std::fprintf(stderr, "demo: %s\n", qPrintable(error));
     return 1;
   }
@@ -104,6 +109,8 @@ int main(int argc, char** argv) {
   }
   std::printf("Ujo cards of class %s %s (%d pupils, %d pages) to the page model: %.0f ms median of %d\n",
               qPrintable(serie), qPrintable(turma), size, classPages, median(classTimes), kRounds);
+
+  if (argc > 2 && QByteArray(argv[2]) == "--class") return 0;
 
   // Every pupil of the school to one PDF.
   QElapsedTimer t;
