@@ -17,7 +17,6 @@
 namespace uxa::reportcards {
 
 using uxa::core::FrameConfig;
-using uxa::core::print::Choice;
 using uxa::core::print::Selection;
 
 namespace {
@@ -43,8 +42,6 @@ QCheckBox* councilBox(QWidget* panel) {
 
 }  // namespace
 
-QString chooseFirstMessage() { return QStringLiteral("Escolha SÉRIE, TURMA ou RGM antes de consultar."); }
-
 TREL_BOLE_ujo::TREL_BOLE_ujo(const uxa::core::Scope& scope, QWidget* owner)
     : SelectionFrame(scope, chartCardConfig({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}), owner) {
   setObjectName(QStringLiteral("REL_BOLE_ujo"));
@@ -67,10 +64,6 @@ bool TREL_BOLE_ujo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TREL_BOLE_ujo::readDocument(const Selection& selection, QString* error) {
-  if (selection.choice == Choice::None) {
-    *error = chooseFirstMessage();
-    return false;
-  }
   UjoCardOptions options;
   options.year = scope().year;
   options.bimester = bimesterChoice(selection.bimestre);
@@ -120,10 +113,6 @@ void TREL_BOLE_tavro::fillClasses(const QString& serie) {
 }
 
 bool TREL_BOLE_tavro::readDocument(const Selection& selection, QString* error) {
-  if (selection.choice == Choice::None) {
-    *error = chooseFirstMessage();
-    return false;
-  }
   ClassAverageOptions options;
   options.year = scope().year;
   options.bimester = bimesterChoice(selection.bimestre);

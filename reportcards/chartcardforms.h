@@ -51,9 +51,6 @@ class TREL_BOLE_tavro : public uxa::core::SelectionFrame {
   std::shared_ptr<const ClassAverageCards> cards_;
 };
 
-// "Escolha SÉRIE, TURMA ou RGM antes de consultar."
-QString chooseFirstMessage();
-
 // Makes both forms known to the program opener.
 void registerChartCardForms();
 

@@ -582,7 +582,7 @@ TEST_F(ChartCardForms, ASearchWithNothingChosenAsksForAChoice) {
                                        static_cast<uxa::core::SelectionFrame*>(tavro)}) {
     messages.clear();
     uxa::test::child<QPushButton>(f, "CHECA")->click();
-    EXPECT_EQ(messages.texts(), QStringList{chooseFirstMessage()});
+    EXPECT_EQ(messages.texts(), QStringList{"Escolha SÉRIE, TURMA ou RGM."});
     EXPECT_TRUE(uxa::test::child<QPushButton>(f, "PRINTA")->isHidden());
   }
 }
