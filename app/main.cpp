@@ -17,6 +17,7 @@
 #include "reportcards/doublematrixforms.h"
 #include "reportcards/basiccardforms.h"
 #include "reportcards/recordforms.h"
+#include "reportcards/chartcardforms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   uxa::reportcards::registerBasicCardForms();
   uxa::reportcards::registerIndividualRecordForms();
   uxa::academic::registerResultForms();
+  uxa::reportcards::registerChartCardForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

@@ -122,7 +122,9 @@ void BarChart::render(RenderContext& ctx) const {
   item.name = name();
   item.text = title_;
   item.rect = placed(ctx);
-  item.image = snapshot();
+  item.image = snapshot(dpi_);
+  if (grey_) item.image = item.image.convertToFormat(QImage::Format_Grayscale8);
+  for (const BarSeries& s : series_) item.chartSeries.append({s.name, s.values, s.labels});
   ctx.add(std::move(item));
 }
 

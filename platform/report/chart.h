@@ -59,6 +59,14 @@ class BarChart : public Element {
   void setFont(const QFont& font) { font_ = font; }
   QFont font() const { return font_; }
 
+  // The resolution of the image that goes into the page model (200 dpi
+  // unless set), and whether it is kept in shades of grey (a quarter of
+  // the memory and of the PDF's image data; for black-and-white charts).
+  void setResolution(double dpi, bool grey = false) {
+    dpi_ = dpi;
+    grey_ = grey;
+  }
+
   // The chart as an image of the element's size at `dpi`.
   QImage snapshot(double dpi = 200) const;
   void render(RenderContext& ctx) const override;
@@ -72,6 +80,8 @@ class BarChart : public Element {
   double step_ = 1;
   bool legend_ = false;
   QFont font_;
+  double dpi_ = 200;
+  bool grey_ = false;
 };
 
 }  // namespace uxa::report

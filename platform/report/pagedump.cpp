@@ -43,8 +43,17 @@ QString itemLine(const PageItem& item) {
   parts << mm(item.rect.x()) << mm(item.rect.y()) << mm(item.rect.width()) << mm(item.rect.height());
   switch (item.kind) {
     case ItemKind::Image:
+      parts << QStringLiteral("%1x%2px").arg(item.image.width()).arg(item.image.height());
+      break;
     case ItemKind::Chart:
       parts << QStringLiteral("%1x%2px").arg(item.image.width()).arg(item.image.height());
+      for (const ChartSeriesValues& s : item.chartSeries) {
+        QStringList points;
+        for (int i = 0; i < s.values.size(); ++i)
+          points << (i < s.labels.size() ? s.labels[i] : QString()) + QLatin1Char('=') +
+                        QString::number(s.values[i], 'f', 2);
+        parts << quoted(s.name) + QLatin1Char('[') + points.join(QLatin1Char(' ')) + QLatin1Char(']');
+      }
       break;
     case ItemKind::Frame:
     case ItemKind::Shape:

@@ -6,7 +6,8 @@
 // in print order: name, kind, rectangle (x y width height, mm to 0.1), font
 // family and size, "bold" when bold, and the text in double quotes (line
 // breaks written "\n"). Lines give their two end points in place of the
-// rectangle; images give their size in pixels. Numbers always use a point,
+// rectangle; images give their size in pixels, charts also the values of each
+// series ("name"[label=value ...]). Numbers always use a point,
 // so the dump does not depend on the machine's locale.
 #include <QString>
 

@@ -22,6 +22,7 @@ PageItem& PageItem::operator=(PageItem&& other) noexcept {
   shape = other.shape;
   fillColor = other.fillColor;
   fillStyle = other.fillStyle;
+  chartSeries = std::move(other.chartSeries);
   return *this;
 }
 

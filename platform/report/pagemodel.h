@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineF>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -24,6 +25,13 @@ namespace uxa::report {
 
 enum class ItemKind { Text, RichText, Image, Line, Frame, Shape, Chart };
 enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse };
+
+// The values a chart item was drawn from, one per series.
+struct ChartSeriesValues {
+  QString name;
+  QList<double> values;
+  QStringList labels;
+};
 
 struct PageItem {
   PageItem() = default;
@@ -51,6 +59,8 @@ struct PageItem {
   ShapeKind shape = ShapeKind::Rectangle;
   QColor fillColor;  // invalid: not filled
   Qt::BrushStyle fillStyle = Qt::SolidPattern;
+  // Chart: the series as drawn, so the values can be read without the image.
+  QList<ChartSeriesValues> chartSeries;
 };
 
 struct Page {

@@ -32,6 +32,8 @@
 #include "reportcards/matrixcard.h"
 #include "reportcards/horizontalcard.h"
 #include "reportcards/verticalcard.h"
+#include "reportcards/classaveragecard.h"
+#include "reportcards/ujocard.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
@@ -329,6 +331,110 @@ Built occurrenceReport(QSqlDatabase db) {
   return {uxa::academic::occurrenceReportDocument(rows, kPrintDate), QString(), nullptr};
 }
 
+// The cards with a chart of unit 01 in a school year.
+uxa::core::print::Selection cardSelection(uxa::core::print::Choice choice, const QString& serie,
+                                          const QString& turma, int bimester) {
+  uxa::core::print::Selection s;
+  s.choice = choice;
+  s.serie = serie;
+  s.turma = turma;
+  s.bimestre = QString::number(bimester);
+  return s;
+}
+
+Built ujoCards(QSqlDatabase db, const QString& year, const uxa::core::print::Selection& selection) {
+  uxa::reportcards::UjoCardOptions options;
+  options.year = year;
+  options.bimester = selection.bimestre.toInt();
+  auto cards = std::make_shared<uxa::reportcards::UjoCards>();
+  QString error;
+  if (!uxa::reportcards::readUjoCards(demoScope(db, year), selection, options, cards.get(), &error))
+    return failed(error);
+  return {uxa::reportcards::ujoCardDocument(cards, QStringLiteral("Reunião de pais no dia 10."), kPrintDate),
+          QString(), nullptr};
+}
+
+Built classAverageCards(QSqlDatabase db, const QString& year, const uxa::core::print::Selection& selection) {
+  uxa::reportcards::ClassAverageOptions options;
+  options.year = year;
+  options.bimester = selection.bimestre.toInt();
+  auto cards = std::make_shared<uxa::reportcards::ClassAverageCards>();
+  QString error;
+  if (!uxa::reportcards::readClassAverageCards(demoScope(db, year), selection, options, cards.get(), &error))
+    return failed(error);
+  return {uxa::reportcards::classAverageCardDocument(cards, QStringLiteral("Reunião de pais no dia 10."),
+                                                     kPrintDate),
+          QString(), nullptr};
+}
+
+// A class B of 1C in 2025 beside the demo's class A: its own grid (class A's
+// without its last subject), a pupil with grades of his own, recoveries in
+// bimester 2 and an exemption in bimester 3 of the first subject, and a
+// pupil with no grades.
+bool classBRows(QSqlDatabase db, QString* error) {
+  const QString unit = QStringLiteral("01"), year = QStringLiteral("2025"), serie = QStringLiteral("1C");
+  QStringList subjects;
+  if (!uxa::db::forEachRow(
+          db,
+          QStringLiteral("SELECT DISTINCT GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? "
+                         "AND GRDNUMSER = ? AND GRDTIPTUR = ? ORDER BY GRDCODMAT"),
+          {unit, year, serie, QStringLiteral("A")}, [&](const uxa::db::RowReader& r) { subjects << r.text(0); },
+          error))
+    return false;
+  if (subjects.size() < 2) {
+    if (error) *error = QStringLiteral("class 1C A of 2025 has no grid");
+    return false;
+  }
+  subjects.removeLast();
+  auto run = [&](const QString& sql, const QVariantList& values) { return uxa::db::execute(db, sql, values, error); };
+  bool ok = run(QStringLiteral("INSERT INTO UXADSES (SESNUMUNI, SESNUMSER, SESTIPTUR) VALUES (?, ?, ?)"),
+                {unit, serie, QStringLiteral("B")}) &&
+            run(QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES (?, ?, ?, ?)"),
+                {unit, QStringLiteral("09901"), QStringLiteral("BRUNO DA TURMA B"), QStringLiteral("N")}) &&
+            run(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                               "HISNUMCHA, HISTIPMAT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {unit, QStringLiteral("09901"), year, serie, QStringLiteral("B"), QStringLiteral("01"),
+                 QStringLiteral("N")}) &&
+            run(QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES (?, ?, ?, ?)"),
+                {unit, QStringLiteral("09902"), QStringLiteral("CLARA SEM NOTAS"), QStringLiteral("N")}) &&
+            run(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                               "HISNUMCHA, HISTIPMAT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {unit, QStringLiteral("09902"), year, serie, QStringLiteral("B"), QStringLiteral("02"),
+                 QStringLiteral("N")}) &&
+            run(QStringLiteral("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, "
+                               "DSPCODMAT, DSPDATBIM) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {unit, year, serie, QStringLiteral("B"), QStringLiteral("01"), subjects[0], QStringLiteral("03")});
+  for (int i = 0; ok && i < subjects.size(); ++i) {
+    ok = run(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, "
+                            "GRDCODMAT, GRDNUMAUL) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {unit, year, serie, QStringLiteral("B"), QStringLiteral("M"), subjects[i], i + 1});
+    for (int b = 1; ok && b <= 4; ++b) {
+      if (i == 0 && b == 3) continue;  // exempt
+      ok = run(QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, "
+                              "MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {unit, year, serie, QStringLiteral("B"), QStringLiteral("01"), subjects[i],
+                QStringLiteral("0%1").arg(b), 4.0 + i + b * 0.5, b == 2 ? 7.5 : 0.0, b, QStringLiteral("09901")});
+    }
+  }
+  return ok;
+}
+
+// Class 1C A of the finished year 2025, all four bimesters.
+Built ujoCardsOfAClass(QSqlDatabase db) {
+  return ujoCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Turma, "1C", "A", 4));
+}
+// The whole série with class B, the recovery exams.
+Built ujoCardsOfASerie(QSqlDatabase db) {
+  return ujoCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Serie, "1C", "", 5));
+}
+Built classAverageCardsOfAClass(QSqlDatabase db) {
+  return classAverageCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Turma, "1C", "A", 4));
+}
+Built classAverageCardsOfASerie(QSqlDatabase db) {
+  return classAverageCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Serie, "1C", "", 4));
+}
+
 // The horizontal and the vertical report card of a selection of unit 01 in 2025.
 enum class CardLayout { Horizontal, Vertical };
 
@@ -553,6 +659,10 @@ const GoldenCase kDocuments[] = {
     {"individual-record-no-guardian", individualRecordNoGuardian, addPupilWithoutGuardian},
     {"individual-record-more-subjects", individualRecordMoreSubjects, addSubjectsBeyondTheSlots},
     {"individual-record-tavro", individualRecordTavro},
+    {"ujo-card", ujoCardsOfAClass},
+    {"ujo-card-serie", ujoCardsOfASerie, classBRows},
+    {"class-average-card", classAverageCardsOfAClass},
+    {"class-average-card-serie", classAverageCardsOfASerie, classBRows},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

@@ -1,0 +1,165 @@
+#include "reportcards/chartcardparts.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "core/numbers.h"
+#include "platform/db/sql.h"
+#include "platform/report/elements.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+
+bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                    QList<CardPupil>* pupils, QString* error) {
+  pupils->clear();
+  QList<uxa::core::print::SelectedStudent> students;
+  if (!uxa::core::print::readSelectedStudents(scope, selection, {}, &students, error)) return false;
+  if (students.isEmpty()) return true;
+  QHash<QString, QString> serieNames;
+  if (!uxa::db::forEachRow(
+          scope.db(), QStringLiteral("SELECT CLACODSER, CLADESSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
+          [&](const uxa::db::RowReader& row) { serieNames.insert(row.text(0), row.text(1)); }, error))
+    return false;
+  QSet<QString> council;
+  if (!uxa::db::forEachRow(scope.db(),
+                           QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
+                                          "AND HISCONSELHO = ?"),
+                           {scope.unit, scope.year, QStringLiteral("S")},
+                           [&](const uxa::db::RowReader& row) { council.insert(row.text(0)); }, error))
+    return false;
+  for (const auto& s : students) pupils->append({s, serieNames.value(s.serie), council.contains(s.rgm)});
+  return true;
+}
+
+QString courseName(const QString& serie, bool strip) {
+  const QString s = serie.trimmed().toUpper();
+  if (s.size() != 2) return QString();
+  const QChar digit = s[0];
+  const QChar kind = s[1];
+  if (kind == QLatin1Char('S') && digit >= QLatin1Char('1') && digit <= QLatin1Char('8'))
+    return QStringLiteral("Ensino Fundamental");
+  if (kind == QLatin1Char('C') && digit >= QLatin1Char('1') && digit <= QLatin1Char('3'))
+    return QStringLiteral("Ensino Médio");
+  if (kind == QLatin1Char('M') && digit >= QLatin1Char('1') && digit <= QLatin1Char('4'))
+    return strip ? QStringLiteral("Curso Normal") : QStringLiteral("Normal");
+  return QString();
+}
+
+int bimesterChoice(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() != 1 || t[0] < QLatin1Char('1') || t[0] > QLatin1Char('5')) return 0;
+  return t[0].digitValue();
+}
+
+QString oneDecimal(uxa::core::Decimal value) { return uxa::core::formatNumber(value, u"#0.0"); }
+
+void fillPupilRows(const QList<CardPupil>& pupils, VectorRowSource* rows) {
+  rows->setFields({QStringLiteral("ALUNUMMAT"), QStringLiteral("ALUNOMALU"), QStringLiteral("CLADESSER"),
+                   QStringLiteral("HISNUMSER"), QStringLiteral("HISTIPTUR"), QStringLiteral("HISNUMCHA")});
+  rows->clear();
+  for (const CardPupil& p : pupils)
+    rows->addRow(QVariantList{p.student.rgm, p.student.nome, p.serieName, p.student.serie, p.student.turma,
+                              p.student.chamada});
+}
+
+int CountedRows::rowCount() const {
+  const int master = master_->currentRow();
+  return master < 0 ? 0 : count_(master);
+}
+
+bool CountedRows::moveTo(int row) {
+  if (row < 0 || row >= rowCount()) return false;
+  current_ = row;
+  return true;
+}
+
+double CellTable::width() const {
+  double w = 0;
+  for (const CellColumn& c : columns) w += c.width;
+  return w;
+}
+
+double CellTable::x(int column) const {
+  double x = left;
+  for (int i = 0; i < column && i < columns.size(); ++i) x += columns[i].width;
+  return x;
+}
+
+void addCellHeads(Band* band, const CellTable& table, double y, double lineHeight, double fontSize) {
+  for (int i = 0; i < table.columns.size();) {
+    const CellColumn& c = table.columns[i];
+    int end = i + 1;
+    while (!c.group.isEmpty() && end < table.columns.size() && table.columns[end].group == c.group) ++end;
+    const double x = table.x(i);
+    const double w = table.x(end) - x;
+    const bool twoLines = !c.group.isEmpty();
+    band->addFrame(QString(), QRectF(x, y, w, twoLines ? lineHeight : 2 * lineHeight));
+    Label* group = band->addLabel(QString(), QRectF(x, y, w, twoLines ? lineHeight : 2 * lineHeight),
+                                  twoLines ? c.group : c.head);
+    group->setFontSize(fontSize);
+    group->setBold(true);
+    group->setWordWrap(true);
+    group->setAlignment(Qt::AlignCenter);
+    if (twoLines) {
+      for (int k = i; k < end; ++k) {
+        const QRectF box(table.x(k), y + lineHeight, table.columns[k].width, lineHeight);
+        band->addFrame(QString(), box);
+        Label* head = band->addLabel(QString(), box, table.columns[k].head);
+        head->setFontSize(fontSize);
+        head->setAlignment(Qt::AlignCenter);
+      }
+    }
+    i = end;
+  }
+}
+
+void addCells(Band* band, const CellTable& table, double height, double fontSize) {
+  for (int i = 0; i < table.columns.size(); ++i) {
+    const CellColumn& c = table.columns[i];
+    const QRectF box(table.x(i), 0, c.width, height);
+    band->addFrame(QString(), box);
+    Label* cell = band->addLabel(c.name, box.adjusted(0.8, 0, -0.8, 0), i == 0 ? QString() : QStringLiteral("-"));
+    cell->setFontSize(fontSize);
+    cell->setBold(c.bold);
+    cell->setAlignment(c.alignment | Qt::AlignVCenter);
+  }
+}
+
+Label* addCaption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size, bool bold) {
+  Label* l = band->addLabel(name, rect, text);
+  l->setFontSize(size);
+  l->setBold(bold);
+  return l;
+}
+
+void addPupilLines(Band* band, double width, double titleY) {
+  auto field = [band](const QString& name, const QRectF& rect) {
+    DataLabel* l = band->addDataLabel(name, rect, name);
+    l->setFontSize(9);
+    l->setBold(true);
+  };
+  addCaption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
+  addCaption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
+  addCaption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
+  addCaption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
+  addCaption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
+  addCaption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
+  field(QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
+  addCaption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
+  field(QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
+  addCaption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
+  field(QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
+  addCaption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
+  field(QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
+  addCaption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
+  field(QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
+  addCaption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
+  addCaption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
+  Label* title = addCaption(band, QStringLiteral("QRLabel3"), QRectF(0, titleY, width, 6),
+                            QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
+  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+}  // namespace uxa::reportcards

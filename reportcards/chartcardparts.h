@@ -1,0 +1,96 @@
+#pragma once
+// What the report cards with a chart share: the pupils of a run with their
+// série's description and the council's approval, the course of a série,
+// the rows a card's bands walk, and the table of subject cells with its
+// two-line column heads.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/numbers.h"
+#include "core/print/selection.h"
+#include "core/scope.h"
+#include "platform/report/band.h"
+#include "platform/report/rowsource.h"
+
+namespace uxa::reportcards {
+
+struct CardPupil {
+  uxa::core::print::SelectedStudent student;
+  QString serieName;     // CLADESSER of the pupil's série in the unit; empty when none
+  bool council = false;  // HISCONSELHO "S": approved by the class council
+};
+
+// The pupils of a selection in the scope's unit and year (no enrolment type
+// left out), in order of série, class and roll number. False with the
+// database's text.
+bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                    QList<CardPupil>* pupils, QString* error = nullptr);
+
+// The course of a série: "Ensino Fundamental" for 1S to 8S, "Ensino Médio"
+// for 1C to 3C, "Normal" for 1M to 4M ("Curso Normal" on the tear-off
+// strip, `strip`); empty for any other série.
+QString courseName(const QString& serie, bool strip = false);
+
+// A bimester choice "1" to "5" as a number; 0 for anything else.
+int bimesterChoice(const QString& text);
+
+// A stored value written "#0.0" (0.1 writes "0,1").
+QString oneDecimal(uxa::core::Decimal value);
+
+// The master rows of a card run, one per pupil: ALUNUMMAT, ALUNOMALU,
+// CLADESSER, HISNUMSER, HISTIPTUR, HISNUMCHA.
+void fillPupilRows(const QList<CardPupil>& pupils, uxa::report::VectorRowSource* rows);
+
+// The rows of a sub-detail whose count depends on the master's current row
+// (the subjects of the pupil printing). The band events read the cursor.
+class CountedRows : public uxa::report::RowSource {
+ public:
+  CountedRows(const uxa::report::RowSource* master, std::function<int(int masterRow)> count)
+      : master_(master), count_(std::move(count)) {}
+  int rowCount() const override;
+  int currentRow() const override { return current_; }
+  bool moveTo(int row) override;
+  QVariant value(const QString&) const override { return QVariant(); }
+
+ private:
+  const uxa::report::RowSource* master_;
+  std::function<int(int)> count_;
+  int current_ = -1;
+};
+
+// One column of a card's subject table: the head over a group of columns
+// ("1º Bimestre"), the head of the column, the cell's element name.
+struct CellColumn {
+  QString group;
+  QString head;
+  QString name;
+  double width = 10;
+  Qt::Alignment alignment = Qt::AlignHCenter;
+  bool bold = true;
+};
+
+struct CellTable {
+  QList<CellColumn> columns;
+  double left = 0;
+  double width() const;
+  double x(int column) const;
+};
+
+// The heads of the table: the group captions on the first line (centred over
+// their columns), the column captions on the second, with frames.
+void addCellHeads(uxa::report::Band* band, const CellTable& table, double y, double lineHeight, double fontSize);
+// One framed cell per column, design-time "-" (the first column empty).
+void addCells(uxa::report::Band* band, const CellTable& table, double height, double fontSize);
+
+// A caption in the report's font at `size` points.
+uxa::report::Label* addCaption(uxa::report::Band* band, const QString& name, const QRectF& rect, const QString& text,
+                               double size = 9, bool bold = false);
+// The pupil's lines of a card header from 20 mm down: "Ano letivo:" qrano -
+// qrbim "Bimestre"; "RGM:", "Nome do aluno:"; "Série:", "Turma:", "N.o",
+// "Curso" qrcur1 (the pupil's fields from the master rows); then the title
+// "BOLETIM DE NOTAS E FALTAS" centred at `titleY` across `width`.
+void addPupilLines(uxa::report::Band* band, double width, double titleY);
+
+}  // namespace uxa::reportcards

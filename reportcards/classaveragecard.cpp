@@ -1,0 +1,318 @@
+#include "reportcards/classaveragecard.h"
+
+#include <QSet>
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "platform/report/chart.h"
+#include "platform/report/report.h"
+#include "reportcards/resultline.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+using uxa::academic::GradeEntry;
+using uxa::core::Decimal;
+using uxa::core::GradeValue;
+
+namespace {
+
+QString period(int bimester) { return QStringLiteral("0%1").arg(bimester); }
+
+// A bimester's value for the chart: the recovery grade when there is one,
+// else the grade; nothing when neither is a grade.
+std::optional<Decimal> chartValue(const GradeEntry& e) {
+  if (const auto rec = e.recovery.worth()) return rec;
+  return e.grade.worth();
+}
+
+QString chartLabel(const CardSubject& s) { return s.shortName.isEmpty() ? s.code : s.shortName; }
+
+bool positive(const std::optional<Decimal>& v) { return v && *v > Decimal(); }
+
+}  // namespace
+
+QList<double> classAverageSeries(const CardClass& cls, const QList<CardSubject>& subjects, int bimester) {
+  QList<double> series;
+  for (const CardSubject& s : subjects) {
+    Decimal sum;
+    qint64 count = 0;
+    for (const uxa::academic::SeatRow& seat : cls.grades.seats) {
+      const GradeEntry e = cls.entry(seat.chamada, s.code, period(bimester));
+      if (!e.stored || e.exempt) continue;
+      if (const auto v = chartValue(e)) {
+        sum += *v;
+        ++count;
+      }
+    }
+    series << (count > 0 ? sum.dividedBy(count).toDouble() : 0.0);
+  }
+  return series;
+}
+
+ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<CardSubject>& subjects,
+                                          const QString& chamada, const ClassAverageOptions& o,
+                                          const QList<double>& classSeries) {
+  ClassAverageCardText card;
+  QStringList codes;
+  const int shown = std::min(o.bimester, 4);
+  for (int i = 0; i < subjects.size(); ++i) {
+    const CardSubject& s = subjects[i];
+    ClassAverageLine line;
+    card.chartLabels << chartLabel(s);
+    card.classChart << classSeries.value(i);
+    double pupilPoint = 0;
+    bool graded = false;
+    for (int b = 1; b <= 4 && s.registered; ++b) graded = graded || cls.entry(chamada, s.code, period(b)).stored;
+    if (!graded) {
+      // Not in the subject register, or no grade row: dashes, no part in the results.
+      if (s.registered) line.name = s.name;
+      card.subjects.append(line);
+      card.pupilChart << pupilPoint;
+      continue;
+    }
+    line.name = s.name;
+    line.graded = true;
+    uxa::core::Bimestres best;
+    for (int b = 1; b <= 4; ++b) {
+      const GradeEntry e = cls.entry(chamada, s.code, period(b));
+      if (e.exempt) line.grade[b - 1] = QStringLiteral("D");
+      if (b > shown || !e.stored) continue;
+      // The better of grade and recovery grade.
+      best[b - 1] = e.grade;
+      if (positive(e.storedRecovery) && (!e.storedGrade || *e.storedRecovery > *e.storedGrade))
+        best[b - 1] = e.recovery;
+      if (positive(e.storedGrade)) line.grade[b - 1] = oneDecimal(*e.storedGrade);
+      if (positive(e.storedRecovery)) line.recovery[b - 1] = uxa::core::formataNota(*e.storedRecovery);
+      line.absences[b - 1] = uxa::core::formataFaltas(e.absences);
+      line.gradeBold[b - 1] = uxa::core::notaEmDestaqueAno(o.year, line.grade[b - 1]);
+    }
+    if (o.bimester >= 1 && o.bimester <= 5) {
+      const GradeEntry e = cls.entry(chamada, s.code, period(o.bimester));
+      if (e.stored) pupilPoint = chartValue(e).value_or(Decimal()).toDouble();
+    }
+    if (o.bimester == 5) {
+      const GradeEntry e = cls.entry(chamada, s.code, period(5));
+      if (e.stored) {
+        if (positive(e.storedGrade)) line.recoveryExam = oneDecimal(*e.storedGrade);
+        if (positive(e.storedRecovery)) line.recoveryExam = uxa::core::formataNota(*e.storedRecovery);
+      }
+      line.recoveryExamBold = uxa::core::notaEmDestaqueAno(o.year, line.recoveryExam);
+    }
+    if (o.bimester == 4 || o.bimester == 5) {
+      const uxa::core::Media annual = uxa::core::mediaBimestres(best);
+      line.annual = annual.printed();
+      line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
+                                                  line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
+      if (o.bimester == 4) {
+        // A subject with grade rows but no grade in them goes to recovery;
+        // the subject's MATREPROV takes no part.
+        line.result = annual.kind() == uxa::core::Media::Kind::None ? QStringLiteral("RE")
+                                                                     : uxa::core::resultadoFinalB(annual, 4);
+        line.final = line.annual;
+      } else {
+        line.final = uxa::core::notaComRecuperacao(line.annual, line.recoveryExam);
+        line.result = uxa::core::resultadoFinal(line.final, line.recoveryExam, 5, s.fails);
+      }
+    }
+    codes << line.result;
+    card.subjects.append(line);
+    card.pupilChart << pupilPoint;
+  }
+  card.resultLine = resultLine(codes);
+  return card;
+}
+
+bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                           const ClassAverageOptions& options, ClassAverageCards* out, QString* error) {
+  out->options = options;
+  out->unitName = scope.unitName;
+  out->logo = scope.logo;
+  out->cards.clear();
+  out->leftOut.clear();
+  if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  // The class series is computed once per class of the run.
+  QHash<const CardClass*, QList<double>> classSeries;
+  for (const CardPupil& p : out->pupils) {
+    const CardClass* cls = classes.find(p.student.serie, p.student.turma, error);
+    if (!cls) return false;
+    const SlotFit fit = fitSlots(cls->subjects, kClassAverageSlots);
+    for (const QString& name : fit.leftOut)
+      if (!out->leftOut.contains(name)) out->leftOut << name;
+    auto series = classSeries.find(cls);
+    if (series == classSeries.end())
+      series = classSeries.insert(cls, classAverageSeries(*cls, fit.printed, options.bimester));
+    out->cards.append(classAverageCardText(*cls, fit.printed, p.student.chamada, options, *series));
+  }
+  return true;
+}
+
+namespace {
+
+constexpr double kWidth = 200;  // A4 less the margins of 7 and 3 mm
+constexpr double kRow = 6.2;
+constexpr double kCellFont = 8;
+
+CellTable classAverageTable() {
+  CellTable t;
+  t.columns << CellColumn{QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 44, Qt::AlignLeft, false};
+  for (int b = 1; b <= 4; ++b) {
+    const QString group = QStringLiteral("%1º Bimestre").arg(b);
+    t.columns << CellColumn{group, QStringLiteral("Nota"), QStringLiteral("b%1n1").arg(b), 9, Qt::AlignRight, false}
+              << CellColumn{group, QStringLiteral("cons"), QStringLiteral("B%1C1").arg(b), 9, Qt::AlignRight, false}
+              << CellColumn{group, QStringLiteral("Fal"), QStringLiteral("b%1f1").arg(b), 8, Qt::AlignHCenter, true};
+  }
+  t.columns << CellColumn{QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 11, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 11, Qt::AlignHCenter, true}
+            << CellColumn{QString(), QStringLiteral("Rec"), QStringLiteral("re1"), 9, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Média\nfinal"), QStringLiteral("qrmf"), 11, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 10, Qt::AlignHCenter, true};
+  return t;
+}
+
+struct ClassAverageReport {
+  std::shared_ptr<const ClassAverageCards> cards;
+  VectorRowSource pupils;
+  std::unique_ptr<CountedRows> subjects;
+  Report report{QStringLiteral("QuickRep1")};
+  // The elements the band events set, found once.
+  Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr, *qrptf = nullptr,
+        *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr;
+  std::array<Label*, 4> grades{}, recoveries{}, absences{};
+  BarChart* chart = nullptr;
+
+  ClassAverageReport(std::shared_ptr<const ClassAverageCards> c, const QString& observation) : cards(std::move(c)) {
+    fillPupilRows(cards->pupils, &pupils);
+    subjects = std::make_unique<CountedRows>(&pupils, [this](int row) {
+      return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
+    });
+    report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, 3}));
+    report.setZoom(90);
+    report.setFont(QFont(QStringLiteral("Arial"), 9));
+    report.setMaster(&pupils);
+    const CellTable table = classAverageTable();
+
+    Band* rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, subjects.get());
+    Band* header = rows->addHeader(QStringLiteral("QRBand1"), 56.4);
+    Band* footer = rows->addFooter(QStringLiteral("QRBand2"), 85.3);
+    footer->setAlignToBottom(true);
+    buildHeader(header, table);
+    addCells(rows, table, kRow, kCellFont);
+    buildFooter(footer, observation);
+
+    findElements();
+    header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
+    rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
+    footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
+  }
+
+  void buildHeader(Band* band, const CellTable& table) {
+    band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18), cards->logo);
+    addCaption(band, QStringLiteral("QRtitulo"), QRectF(22, 4, 170, 7), cards->unitName, 14, true);
+    addPupilLines(band, kWidth, 38);
+    addCellHeads(band, table, 45, 5.6, 7);
+  }
+
+  void buildFooter(Band* band, const QString& observation) {
+    BarChart* chart = band->addChart(QStringLiteral("QRChart1"), QRectF(0, 1, 160.2, 49.4));
+    chart->setBarWidth(0.6);
+    chart->setValueAxis(0, 10, 1);
+    // Black on white: a grey image at print resolution keeps a run of
+    // thousands of cards small and quick.
+    chart->setResolution(150, true);
+    chart->setFont(QFont(QStringLiteral("Arial"), 6));
+    BarSeries& classBars = chart->series(0);
+    classBars.name = QStringLiteral("Series2");
+    classBars.brush = QBrush(Qt::black, Qt::SolidPattern);
+    BarSeries& pupilBars = chart->series(1);
+    pupilBars.name = QStringLiteral("Series1");
+    pupilBars.brush = QBrush(Qt::black, Qt::FDiagPattern);
+    pupilBars.outline = QPen(Qt::black, 2);
+    Shape* classKey = band->addShape(QStringLiteral("QRShape1"), QRectF(164, 10, 4, 4));
+    classKey->setFill(Qt::black);
+    addCaption(band, QString(), QRectF(170, 9.5, 28, 5), QStringLiteral("TURMA"), 8);
+    Shape* pupilKey = band->addShape(QStringLiteral("QRShape2"), QRectF(164, 18, 4, 4));
+    pupilKey->setFill(Qt::black, Qt::BDiagPattern);
+    addCaption(band, QString(), QRectF(170, 17.5, 28, 5), QStringLiteral("ALUNO"), 8);
+    Label* legend = addCaption(band, QString(), QRectF(164, 26, 36, 10), QStringLiteral("D - Dispensado na disciplina"), 7);
+    legend->setWordWrap(true);
+    Label* result = addCaption(band, QStringLiteral("QRRES"), QRectF(0, 53, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
+    result->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    addCaption(band, QString(), QRectF(0, 62, 22, 5), QStringLiteral("Mensagem:"), 9, true);
+    Memo* memo = band->addMemo(QStringLiteral("qrobs"), QRectF(22, 62, kWidth - 22, 22));
+    memo->setText(observation);
+    memo->setWordWrap(true);
+    memo->setFontSize(9);
+  }
+
+  void findElements() {
+    qrano = report.label(QStringLiteral("qrano"));
+    qrbim = report.label(QStringLiteral("qrbim"));
+    qrcur1 = report.label(QStringLiteral("qrcur1"));
+    qrmat = report.label(QStringLiteral("QRmat"));
+    qrma = report.label(QStringLiteral("qrma"));
+    qrptf = report.label(QStringLiteral("qrptf"));
+    re1 = report.label(QStringLiteral("re1"));
+    qrmf = report.label(QStringLiteral("qrmf"));
+    qrfim = report.label(QStringLiteral("qrfim"));
+    qrres = report.label(QStringLiteral("QRRES"));
+    for (int b = 0; b < 4; ++b) {
+      grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
+      recoveries[b] = report.label(QStringLiteral("B%1C1").arg(b + 1));
+      absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
+    }
+    chart = report.element<BarChart>(QStringLiteral("QRChart1"));
+  }
+
+  void headerEvent(BandEvent& e) {
+    const CardPupil& p = cards->pupils[e.masterRow];
+    qrano->setText(cards->options.year);
+    qrbim->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
+    qrcur1->setText(courseName(p.student.serie));
+  }
+
+  void rowEvent(BandEvent& e) {
+    const ClassAverageLine& s = cards->cards[e.masterRow].subjects[e.subRow];
+    qrmat->setText(s.name);
+    for (int b = 0; b < 4; ++b) {
+      grades[b]->setText(s.grade[b]);
+      grades[b]->setBold(s.gradeBold[b]);
+      recoveries[b]->setText(s.recovery[b]);
+      absences[b]->setText(s.absences[b]);
+    }
+    qrma->setText(s.annual);
+    qrptf->setText(s.totalAbsences);
+    re1->setText(s.recoveryExam);
+    re1->setBold(s.recoveryExamBold);
+    qrmf->setText(s.final);
+    qrfim->setText(s.result);
+  }
+
+  void footerEvent(BandEvent& e) {
+    const ClassAverageCardText& card = cards->cards[e.masterRow];
+    qrres->setText(card.resultLine);
+    BarSeries& classBars = chart->series(0);
+    BarSeries& pupilBars = chart->series(1);
+    classBars.clear();
+    pupilBars.clear();
+    for (int i = 0; i < card.chartLabels.size(); ++i) {
+      classBars.addPoint(card.classChart.value(i), card.chartLabels[i]);
+      pupilBars.addPoint(card.pupilChart.value(i), card.chartLabels[i]);
+    }
+  }
+};
+
+}  // namespace
+
+uxa::core::print::Printable classAverageCardDocument(std::shared_ptr<const ClassAverageCards> cards,
+                                                     const QString& observation, const QDate& printDate) {
+  auto holder = std::make_shared<ClassAverageReport>(std::move(cards), observation);
+  holder->report.setPrintTime(QDateTime(printDate, QTime(12, 0)));
+  uxa::core::print::Printable doc =
+      uxa::core::print::Printable::banded(std::shared_ptr<Report>(holder, &holder->report));
+  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS")).setPreviewName(QStringLiteral("PreviewBoletimMedias"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards

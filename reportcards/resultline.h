@@ -1,0 +1,21 @@
+#pragma once
+// The one-line overall result that report cards print under the subjects,
+// from the result codes of the subjects that hold grades, in print order:
+//
+//   - the first "RE" makes the line "RECUPERAÇÃO";
+//   - the first "RT" makes it "RETIDO";
+//   - an "AP" makes it "APROVADO" while no subject was "RE" or "RT";
+//   - any other code ("-", "AC", "") leaves the line as it is.
+//
+// So once a subject is in recovery or retained, later approved subjects no
+// longer change the line; a later first "RT" or first "RE" still does. With
+// the class council's approval the line reads "APROVADO PELO CONSELHO" as
+// soon as one subject holds grades. No subject: an empty line.
+#include <QString>
+#include <QStringList>
+
+namespace uxa::reportcards {
+
+QString resultLine(const QStringList& codes, bool councilApproved = false);
+
+}  // namespace uxa::reportcards

@@ -1,0 +1,268 @@
+#include "reportcards/ujocard.h"
+
+#include "core/formatting.h"
+#include "core/grades.h"
+#include "platform/report/chart.h"
+#include "platform/report/report.h"
+#include "reportcards/resultline.h"
+
+namespace uxa::reportcards {
+
+using namespace uxa::report;
+using uxa::core::Decimal;
+
+namespace {
+
+const QString kPeriods[] = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")};
+
+bool hasGradeRow(const CardClass& cls, const QString& chamada, const QString& subject) {
+  for (const QString& p : kPeriods)
+    if (cls.entry(chamada, subject, p).stored) return true;
+  return false;
+}
+
+}  // namespace
+
+UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoCardOptions& o, bool pupilCouncil) {
+  UjoCardText card;
+  QStringList codes;
+  std::array<Decimal, 4> sums{};
+  std::array<int, 4> counts{};
+  const int shown = std::min(o.bimester, 4);  // bimesters printed
+  for (const CardSubject& s : cls.subjects) {
+    UjoSubjectLine line;
+    if (!s.registered) {
+      // Not in the subject register: dashes, and no part in the results.
+      card.subjects.append(line);
+      continue;
+    }
+    line.name = s.name;
+    const bool numeric = s.gradeKind != QLatin1String("N");
+    if (!numeric && o.bimester <= 4)
+      for (int b = 0; b < shown; ++b) line.grade[b] = QStringLiteral("100%");
+    if (!hasGradeRow(cls, chamada, s.code)) {
+      card.subjects.append(line);
+      continue;
+    }
+    line.graded = true;
+    for (int b = 0; b < shown; ++b) {
+      const uxa::academic::GradeEntry e = cls.entry(chamada, s.code, kPeriods[b]);
+      if (!e.stored) continue;
+      if (e.storedGrade && *e.storedGrade > Decimal()) {
+        line.grade[b] = b == 0 ? uxa::core::formataNota(*e.storedGrade) : oneDecimal(*e.storedGrade);
+        if (numeric) {
+          sums[b] += e.grade.worth().value_or(Decimal());
+          ++counts[b];
+        }
+      }
+      line.absences[b] = uxa::core::formataFaltas(e.absences);
+      line.gradeBold[b] = uxa::core::notaEmDestaqueAno(o.year, line.grade[b]);
+      if (!numeric && o.model7) line.grade[b] = uxa::core::formataPercentual(e.absences, e.lessons);
+    }
+    if (o.bimester == 5) {
+      const uxa::academic::GradeEntry e = cls.entry(chamada, s.code, QStringLiteral("05"));
+      if (e.stored && e.storedGrade && *e.storedGrade > Decimal()) line.recovery = oneDecimal(*e.storedGrade);
+      line.recoveryBold = uxa::core::notaEmDestaqueAno(o.year, line.recovery);
+    }
+    if (o.bimester == 4 && numeric) {
+      line.annual = uxa::core::mediaBimestres(line.grade[0], line.grade[1], line.grade[2], line.grade[3], 4, s.code);
+      line.final = uxa::core::notaComRecuperacao(line.annual, line.recovery);
+      line.result = uxa::core::resultadoFinal(line.final, line.recovery, 4, s.fails);
+    }
+    codes << line.result;
+    card.subjects.append(line);
+  }
+  for (int b = 0; b < shown; ++b)
+    card.chart[b] = counts[b] > 0 ? sums[b].dividedBy(counts[b]).toDouble() : 0.0;
+  card.resultLine = resultLine(codes, o.council || pupilCouncil);
+  return card;
+}
+
+bool readUjoCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                  const UjoCardOptions& options, UjoCards* out, QString* error) {
+  out->options = options;
+  out->cards.clear();
+  if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
+  CardClasses classes(scope, SubjectOrder::Code);
+  for (const CardPupil& p : out->pupils) {
+    const CardClass* cls = classes.find(p.student.serie, p.student.turma, error);
+    if (!cls) return false;
+    out->cards.append(ujoCardText(*cls, p.student.chamada, options, p.council));
+  }
+  return true;
+}
+
+namespace {
+
+constexpr double kWidth = 198;  // A4 less the margins of 7 and 5 mm
+constexpr double kRow = 5.9;
+constexpr double kCellFont = 8;
+
+CellTable ujoTable() {
+  CellTable t;
+  t.columns << CellColumn{QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 50, Qt::AlignLeft, false};
+  for (int b = 1; b <= 4; ++b) {
+    const QString group = QStringLiteral("%1º Bimestre").arg(b);
+    t.columns << CellColumn{group, QStringLiteral("Notas"), QStringLiteral("b%1n1").arg(b), 11, Qt::AlignRight, true}
+              << CellColumn{group, QStringLiteral("Faltas"), QStringLiteral("b%1f1").arg(b), 10, Qt::AlignHCenter, true};
+  }
+  t.columns << CellColumn{QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 13, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 12, Qt::AlignHCenter, true}
+            << CellColumn{QString(), QStringLiteral("Rec."), QStringLiteral("re1"), 11, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Média\nFinal"), QStringLiteral("qrmf"), 13, Qt::AlignRight, true}
+            << CellColumn{QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 13, Qt::AlignHCenter, true};
+  t.left = (kWidth - t.width()) / 2;
+  return t;
+}
+
+// The report with what it walks.
+struct UjoReport {
+  std::shared_ptr<const UjoCards> cards;
+  VectorRowSource pupils;
+  std::unique_ptr<CountedRows> subjects;
+  Report report{QStringLiteral("QuickRep1")};
+  // The elements the band events set, found once.
+  Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr, *qrptf = nullptr,
+        *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr, *qrnom = nullptr, *qrser = nullptr,
+        *qrcur2 = nullptr;
+  std::array<Label*, 4> grades{}, absences{};
+  BarChart* chart = nullptr;
+
+  UjoReport(std::shared_ptr<const UjoCards> c, const QString& observation) : cards(std::move(c)) {
+    fillPupilRows(cards->pupils, &pupils);
+    subjects = std::make_unique<CountedRows>(&pupils, [this](int row) {
+      return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
+    });
+    report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, 5}));
+    report.setZoom(90);
+    report.setFont(QFont(QStringLiteral("Arial"), 9));
+    report.setMaster(&pupils);
+    const CellTable table = ujoTable();
+
+    Band* rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, subjects.get());
+    Band* header = rows->addHeader(QStringLiteral("QRBand1"), 59.1);
+    Band* footer = rows->addFooter(QStringLiteral("QRBand2"), 120.5);
+    buildHeader(header, table);
+    addCells(rows, table, kRow, kCellFont);
+    buildFooter(footer, observation);
+
+    findElements();
+    header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
+    rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
+    footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
+  }
+
+  void buildHeader(Band* band, const CellTable& table) {
+    band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18));
+    addCaption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), QStringLiteral("Colégio Ujo"), 14, true);
+    addCaption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
+    addPupilLines(band, kWidth, 39);
+    addCellHeads(band, table, 47, 6, 7);
+  }
+
+  void buildFooter(Band* band, const QString& observation) {
+    BarChart* chart = band->addChart(QStringLiteral("QRChart1"), QRectF((kWidth - 104.4) / 2, 1, 104.4, 52.0));
+    chart->setTitle(QStringLiteral("Médias dos Bimestres"));
+    chart->setBarWidth(0.4);
+    chart->setValueAxis(0, 10, 1);
+    // Black on white: a grey image at print resolution keeps a run of
+    // thousands of cards small and quick.
+    chart->setResolution(150, true);
+    chart->setFont(QFont(QStringLiteral("Arial"), 7));
+    BarSeries& bars = chart->series(0);
+    bars.name = QStringLiteral("Series1");
+    bars.brush = QBrush(Qt::black, Qt::FDiagPattern);
+    bars.outline = QPen(Qt::black, 2);
+    addCaption(band, QString(), QRectF(0, 56, 22, 5), QStringLiteral("Mensagem:"), 9, true);
+    Memo* memo = band->addMemo(QStringLiteral("qrobs"), QRectF(22, 56, kWidth - 22, 18));
+    memo->setText(observation);
+    memo->setWordWrap(true);
+    memo->setFontSize(9);
+    Label* result = addCaption(band, QStringLiteral("QRRES"), QRectF(0, 76, kWidth, 7), QStringLiteral("RESULTADO"), 12, true);
+    result->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Shape* scissors = band->addShape(QStringLiteral("QRImage2"), QRectF(0, 85, 4, 3), ShapeKind::Ellipse);
+    scissors->setPenWidth(0.3);
+    Line* cut = band->addLine(QStringLiteral("QRShape1"), QPointF(5, 86.5), QPointF(kWidth, 86.5), 0.3);
+    cut->setPenStyle(Qt::DotLine);
+    addCaption(band, QString(), QRectF(0, 91, 12, 5), QStringLiteral("Nome:"));
+    addCaption(band, QStringLiteral("qrnom"), QRectF(12, 91, 130, 5), QString(), 9, true);
+    addCaption(band, QString(), QRectF(0, 97, 12, 5), QStringLiteral("Série"));
+    addCaption(band, QStringLiteral("qrser"), QRectF(12, 97, 180, 5), QString(), 9, true);
+    addCaption(band, QStringLiteral("QRCUR2"), QRectF(12, 103, 80, 5), QString(), 9, true);
+    Line* sign = band->addLine(QString(), QPointF(0, 113), QPointF(110, 113), 0.2);
+    sign->setPenStyle(Qt::DotLine);
+    addCaption(band, QString(), QRectF(20, 114, 80, 5), QStringLiteral("Assinatura do pai ou responsável"), 8);
+    addCaption(band, QString(), QRectF(140, 109, 50, 5), QStringLiteral("......./......./......."));
+    addCaption(band, QString(), QRectF(155, 114, 20, 5), QStringLiteral("Data"), 8);
+  }
+
+  void findElements() {
+    qrano = report.label(QStringLiteral("qrano"));
+    qrbim = report.label(QStringLiteral("qrbim"));
+    qrcur1 = report.label(QStringLiteral("qrcur1"));
+    qrmat = report.label(QStringLiteral("QRmat"));
+    qrma = report.label(QStringLiteral("qrma"));
+    qrptf = report.label(QStringLiteral("qrptf"));
+    re1 = report.label(QStringLiteral("re1"));
+    qrmf = report.label(QStringLiteral("qrmf"));
+    qrfim = report.label(QStringLiteral("qrfim"));
+    qrres = report.label(QStringLiteral("QRRES"));
+    qrnom = report.label(QStringLiteral("qrnom"));
+    qrser = report.label(QStringLiteral("qrser"));
+    qrcur2 = report.label(QStringLiteral("QRCUR2"));
+    for (int b = 0; b < 4; ++b) {
+      grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
+      absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
+    }
+    chart = report.element<BarChart>(QStringLiteral("QRChart1"));
+  }
+
+  void headerEvent(BandEvent& e) {
+    const CardPupil& p = cards->pupils[e.masterRow];
+    qrano->setText(cards->options.year);
+    qrbim->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
+    qrcur1->setText(courseName(p.student.serie));
+  }
+
+  void rowEvent(BandEvent& e) {
+    const UjoSubjectLine& s = cards->cards[e.masterRow].subjects[e.subRow];
+    qrmat->setText(s.name);
+    for (int b = 0; b < 4; ++b) {
+      grades[b]->setText(s.grade[b]);
+      grades[b]->setBold(s.gradeBold[b]);
+      absences[b]->setText(s.absences[b]);
+    }
+    qrma->setText(s.annual);
+    qrptf->setText(s.totalAbsences);
+    re1->setText(s.recovery);
+    re1->setBold(s.recoveryBold);
+    qrmf->setText(s.final);
+    qrfim->setText(s.result);
+  }
+
+  void footerEvent(BandEvent& e) {
+    const CardPupil& p = cards->pupils[e.masterRow];
+    const UjoCardText& card = cards->cards[e.masterRow];
+    qrres->setText(card.resultLine);
+    qrnom->setText(p.student.nome);
+    qrser->setText(p.serieName + QStringLiteral("   ") + p.student.turma + QStringLiteral("            Numero:  ") +
+                   p.student.chamada + QStringLiteral("            RGM:  ") + p.student.rgm);
+    qrcur2->setText(courseName(p.student.serie, true));
+    BarSeries& bars = chart->series(0);
+    bars.clear();
+    for (int b = 0; b < 4; ++b) bars.addPoint(card.chart[b], QString::number(b + 1));
+  }
+};
+
+}  // namespace
+
+uxa::core::print::Printable ujoCardDocument(std::shared_ptr<const UjoCards> cards, const QString& observation,
+                                            const QDate& printDate) {
+  auto holder = std::make_shared<UjoReport>(std::move(cards), observation);
+  holder->report.setPrintTime(QDateTime(printDate, QTime(12, 0)));
+  uxa::core::print::Printable doc = uxa::core::print::Printable::banded(std::shared_ptr<Report>(holder, &holder->report));
+  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS")).setPreviewName(QStringLiteral("PreviewBoletimUjo"));
+  return doc;
+}
+
+}  // namespace uxa::reportcards
