@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "platform/report/elements.h"
@@ -71,7 +72,16 @@ class BarChart : public Element {
   QImage snapshot(double dpi = 200) const;
   void render(RenderContext& ctx) const override;
 
+  ~BarChart() override;
+
  private:
+  // The drawn chart is kept between snapshots: a report prints the same
+  // chart once per student with other values, and building the chart's
+  // items costs far more than moving its bars.
+  struct Scene;
+  QString layoutKey() const;
+  mutable std::unique_ptr<Scene> scene_;
+
   QString title_;
   std::vector<BarSeries> series_;
   double barWidth_ = 0.5;

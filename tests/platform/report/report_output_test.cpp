@@ -171,6 +171,34 @@ TEST(ReportOutput, ChartIsFrozenWhenItsBandPrints) {
   EXPECT_GT(ink(charts[0]->image, false), ink(charts[0]->image, true));
 }
 
+// A chart drawn again with other values (and another axis range) gives the
+// image a chart drawn once with those values gives.
+TEST(ReportOutput, ChartDrawnAgainMatchesAFreshChart) {
+  Report r;
+  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 60);
+  const auto fill = [](BarChart* chart, const QList<double>& values) {
+    for (int i = 0; i < 2; ++i) {
+      BarSeries& s = chart->series(i);
+      s.clear();
+      s.brush = QBrush(Qt::black, i == 0 ? Qt::SolidPattern : Qt::FDiagPattern);
+      for (int k = 0; k < values.size(); ++k) s.addPoint(values[k] * (i + 1) / 2, QStringLiteral("M%1").arg(k));
+    }
+  };
+  BarChart* reused = det->addChart(QStringLiteral("reused"), QRectF(0, 0, 90, 45));
+  BarChart* fresh = det->addChart(QStringLiteral("fresh"), QRectF(0, 0, 90, 45));
+  const QList<QList<double>> runs{{9, 8, 7, 6}, {2, 3, 4, 10}, {1, 1}, {5, 0, 12, 3}};
+  for (const QList<double>& values : runs) {
+    fill(reused, values);
+    const QImage again = reused->snapshot(150);
+    BarChart* once = det->addChart(QStringLiteral("once"), QRectF(0, 0, 90, 45));
+    fill(once, values);
+    EXPECT_EQ(again, once->snapshot(150)) << values.size() << " values from " << values.first();
+  }
+  fill(fresh, runs.first());
+  fill(reused, runs.first());
+  EXPECT_EQ(reused->snapshot(150), fresh->snapshot(150));
+}
+
 TEST(ReportOutput, LetterheadRichTextPrints) {
   Report r;
   r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 5, 10, 10}));
