@@ -18,6 +18,7 @@
 #include "reportcards/basiccardforms.h"
 #include "reportcards/recordforms.h"
 #include "reportcards/chartcardforms.h"
+#include "reportcards/councilforms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   uxa::reportcards::registerIndividualRecordForms();
   uxa::academic::registerResultForms();
   uxa::reportcards::registerChartCardForms();
+  uxa::reportcards::registerCouncilForms();
 
   uxa::core::TMENU_REL window;
   if (!window.startUp()) return 1;

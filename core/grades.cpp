@@ -265,6 +265,37 @@ Decimal mediaAnual(const Bimestres& notas, const GradeValue& recuperacao) {
 
 Decimal mediaAnual4(const Bimestres& notas) { return mediaAnual4De(deValores(notas).notas); }
 
+SomaBimestres somaBimestres(const Bimestres& notas) {
+  const Soma s = somaNotas(deValores(notas).notas);
+  return {s.soma, s.n};
+}
+
+Media mediaConselho(const Bimestres& notas, const GradeValue& r1, const GradeValue& r2) {
+  if (const auto segunda = r2.worth()) return Media::of(*segunda);
+  const SomaBimestres s = somaBimestres(notas);
+  std::optional<Decimal> media;
+  if (s.notas == 4 && s.soma.rounded(1) == dec(23))
+    media = dec(55, 1);
+  else if (s.notas > 0)
+    media = s.soma.dividedBy(s.notas);
+  if (const auto primeira = r1.worth()) media = (media.value_or(Decimal()) + *primeira).dividedBy(2);
+  if (!media) return Media();
+  return Media::of(arredondaNota(*media));
+}
+
+MediasFicha mediasFichaConselho(const Bimestres& notas, const GradeValue& recuperacao) {
+  const SomaBimestres s = somaBimestres(notas);
+  MediasFicha m;
+  if (s.notas > 0) m.anual = Media::of(s.soma.dividedBy(s.notas).rounded(1));
+  const auto rec = recuperacao.worth();
+  const int contadas = s.notas + (rec ? 1 : 0);
+  if (contadas == 5)
+    m.final = Media::of((*m.anual.value() + *rec).dividedBy(2).rounded(1));
+  else if (contadas > 1)
+    m.final = m.anual;
+  return m;
+}
+
 QString resultadoFinal(const Media& media, const GradeValue& recuperacao, int estagio,
                        const QString& flag) {
   return resultadoDe(media.value(), media.kind() != Media::Kind::Value, recuperacao.worth(), estagio,

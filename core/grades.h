@@ -112,6 +112,36 @@ Media mediaFinalB(const Bimestres& notas, const GradeValue& recuperacao, int est
 Media notaComRecuperacao(const GradeValue& nota, const GradeValue& recuperacao);
 Decimal mediaAnual(const Bimestres& notas, const GradeValue& recuperacao);
 Decimal mediaAnual4(const Bimestres& notas);
+// The bimesters of a subject that hold a grade: their sum (each with its
+// worth) and how many they are.
+struct SomaBimestres {
+  Decimal soma;
+  int notas = 0;
+};
+SomaBimestres somaBimestres(const Bimestres& notas);
+
+// The class-council sheet's mean of a subject: the mean of the bimesters
+// that hold a grade, rounded to half points; four grades summing to 23.0
+// (taken to one decimal) give 5,5. A first recovery grade `r1` averages with
+// that mean before its rounding (5.5 under the 23.0 rule, 0 when no bimester
+// holds a grade) and the result is rounded to half points; a second recovery
+// grade `r2` replaces the mean as it stands, not rounded. No mean when
+// nothing holds a grade.
+Media mediaConselho(const Bimestres& notas, const GradeValue& r1, const GradeValue& r2);
+
+// The class-council record's means of a subject (the layout with an annual
+// and a final mean). The annual mean is the plain mean of the bimesters that
+// hold a grade, taken to one decimal; no mean when none holds one. The final
+// mean follows how many grades the subject holds, bimesters and recovery
+// grade together: one gives no mean, two to four the annual mean, five (the
+// four bimesters and the recovery grade) the mean of the recovery grade and
+// the annual mean, taken to one decimal.
+struct MediasFicha {
+  Media anual;
+  Media final;
+};
+MediasFicha mediasFichaConselho(const Bimestres& notas, const GradeValue& recuperacao);
+
 // A mean that is no mean or exempt approves, as the texts "-" and "D" do.
 QString resultadoFinal(const Media& media, const GradeValue& recuperacao, int estagio,
                        const QString& flag);

@@ -410,3 +410,48 @@ TEST(YearEndRules, AverageTheBimestersAfterRecoveryAndDecideTheLetters) {
     EXPECT_EQ(core::abaixoDeSete(m), c.open) << c.name;
   }
 }
+
+// The class-council means: grade texts in, printed means out. "" is a
+// bimester without a grade (a stored 0 or -1 reads as none).
+TEST(CouncilMeans, CountOnlyTheGradesAndKeepTheirOwnRecoveryRules) {
+  const auto g = [](const char* text) { return core::GradeValue::fromText(QString::fromUtf8(text)); };
+  struct Case {
+    const char* name;
+    const char* grades[4];
+    const char* r1;
+    const char* r2;
+    const char* sum;    // somaBimestres, "#0.0"
+    int counted;
+    const char* sheet;  // mediaConselho
+    const char* anual;  // mediasFichaConselho (r2 takes no part)
+    const char* final;
+  };
+  const Case cases[] = {
+      {"sum of 23.0 in four grades", {"6,0", "5,5", "6,0", "5,5"}, "", "", "23,0", 4, "5,5", "5,8", "5,8"},
+      {"23.0 with a first recovery", {"6,0", "5,5", "6,0", "5,5"}, "7,0", "", "23,0", 4, "6,5", "5,8", "6,4"},
+      {"23.0 at one decimal", {"5,1", "9,7", "4,3", "3,9"}, "", "", "23,0", 4, "5,5", "5,8", "5,8"},
+      {"23.0 in three grades is a plain mean", {"7,0", "8,0", "8,0", ""}, "", "", "23,0", 3, "7,5", "7,7", "7,7"},
+      {"three grades, the fourth empty", {"7,0", "6,0", "8,0", ""}, "", "", "21,0", 3, "7,0", "7,0", "7,0"},
+      {"second recovery replaces, unrounded", {"4,0", "4,0", "4,0", "4,0"}, "7,0", "6,3", "16,0", 4, "6,3", "4,0",
+       "5,5"},
+      {"first recovery averages before rounding", {"6,0", "6,0", "6,0", "6,0"}, "4,0", "", "24,0", 4, "5,0",
+       "6,0", "5,0"},
+      {"first recovery after a mean of 5.4666", {"5,5", "5,4", "5,5", ""}, "5,0", "", "16,4", 3, "5,0", "5,5",
+       "5,5"},
+      {"a real zero counts", {"0,0", "6,0", "6,0", "6,0"}, "", "", "18,0", 4, "4,5", "4,5", "4,5"},
+      {"recovery with no bimester grade", {"", "", "", ""}, "6,0", "", "0,0", 0, "3,0", "-", "-"},
+      {"nothing", {"", "", "", ""}, "", "", "0,0", 0, "-", "-", "-"},
+      {"one bimester", {"7,5", "", "", ""}, "", "", "7,5", 1, "7,5", "7,5", "-"},
+      {"ujo example", {"5,0", "6,0", "5,0", "6,0"}, "6,5", "", "22,0", 4, "6,0", "5,5", "6,0"},
+  };
+  for (const Case& c : cases) {
+    const core::Bimestres notas{{g(c.grades[0]), g(c.grades[1]), g(c.grades[2]), g(c.grades[3])}};
+    const core::SomaBimestres soma = core::somaBimestres(notas);
+    EXPECT_EQ(core::Media::of(soma.soma).printed(), QString::fromUtf8(c.sum)) << c.name;
+    EXPECT_EQ(soma.notas, c.counted) << c.name;
+    EXPECT_EQ(core::mediaConselho(notas, g(c.r1), g(c.r2)).printed(), QString::fromUtf8(c.sheet)) << c.name;
+    const core::MediasFicha ficha = core::mediasFichaConselho(notas, g(c.r1));
+    EXPECT_EQ(ficha.anual.printed(), QString::fromUtf8(c.anual)) << c.name;
+    EXPECT_EQ(ficha.final.printed(), QString::fromUtf8(c.final)) << c.name;
+  }
+}

@@ -34,6 +34,7 @@
 #include "reportcards/verticalcard.h"
 #include "reportcards/classaveragecard.h"
 #include "reportcards/ujocard.h"
+#include "reportcards/councilsheet.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
@@ -181,11 +182,13 @@ bool moreSubjectsThanSlots(QSqlDatabase db, QString* error) {
 
 // The pupils of a selection of unit 01 in 2025.
 bool selectedPupils(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
-                    const QStringList& excluded, QList<uxa::core::print::SelectedStudent>* pupils, QString* error) {
+                    const QStringList& excluded, QList<uxa::core::print::SelectedStudent>* pupils, QString* error,
+                    const QString& rgm = QString()) {
   uxa::core::print::Selection selection;
   selection.choice = choice;
   selection.serie = serie;
   selection.turma = turma;
+  selection.rgm = rgm;
   uxa::core::print::StudentFilter filter;
   filter.excludedTypes = excluded;
   return uxa::core::print::readSelectedStudents(demoScope(db, QStringLiteral("2025")), selection, filter, pupils,
@@ -619,6 +622,37 @@ bool addSubjectsBeyondTheSlots(QSqlDatabase db, QString* error) {
   return true;
 }
 
+// The class-council blocks of a selection of unit 01 in 2025.
+Built councilBlocks(QSqlDatabase db, uxa::reportcards::CouncilLayout layout, uxa::core::print::Choice choice,
+                    const QString& serie, const QString& turma, const QString& rgm = QString()) {
+  QList<uxa::core::print::SelectedStudent> pupils;
+  uxa::reportcards::CouncilRows rows;
+  QString error;
+  if (!selectedPupils(db, choice, serie, turma, uxa::reportcards::councilStudentFilter(layout).excludedTypes, &pupils,
+                      &error, rgm) ||
+      !uxa::reportcards::readCouncilRows(demoScope(db, QStringLiteral("2025")), layout, pupils, &rows, &error))
+    return failed(error);
+  return {uxa::reportcards::councilDocument(rows, kPrintDate), QString(), nullptr};
+}
+
+// A class of the finished year: recovery grades, year-end recovery exams.
+Built councilSheet(QSqlDatabase db) {
+  return councilBlocks(db, uxa::reportcards::CouncilLayout::Sheet, uxa::core::print::Choice::Turma,
+                       QStringLiteral("1C"), QStringLiteral("A"));
+}
+
+// The same class in the layout that lists transferred pupils.
+Built councilRecord(QSqlDatabase db) {
+  return councilBlocks(db, uxa::reportcards::CouncilLayout::Record, uxa::core::print::Choice::Turma,
+                       QStringLiteral("1C"), QStringLiteral("A"));
+}
+
+// One pupil with bimester recoveries and the year-end recovery exams.
+Built councilSheetPupil(QSqlDatabase db) {
+  return councilBlocks(db, uxa::reportcards::CouncilLayout::Sheet, uxa::core::print::Choice::Rgm, QString(),
+                       QString(), QStringLiteral("00027"));
+}
+
 struct GoldenCase {
   const char* document;  // the golden file's name, without ".txt"
   std::function<Built(QSqlDatabase)> build;
@@ -663,6 +697,10 @@ const GoldenCase kDocuments[] = {
     {"ujo-card-serie", ujoCardsOfASerie, classBRows},
     {"class-average-card", classAverageCardsOfAClass},
     {"class-average-card-serie", classAverageCardsOfASerie, classBRows},
+    {"council-sheet", councilSheet},
+    {"council-record", councilRecord},
+    {"council-sheet-pupil", councilSheetPupil},
+    {"council-sheet-more-subjects", councilSheet, moreSubjectsThanSlots},
 };
 
 bool fillDemo(QSqlDatabase db, QString* error) {

@@ -1,0 +1,114 @@
+#include "reportcards/councilforms.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/shell/context.h"
+#include "core/shell/programs.h"
+#include "platform/messages/messages.h"
+#include "reportcards/carddata.h"
+
+namespace uxa::reportcards {
+
+using uxa::core::FrameConfig;
+using uxa::core::print::Choice;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Ficha para o Conselho");
+
+FrameConfig frameConfig(CouncilLayout layout) {
+  FrameConfig config;
+  config.filter = councilStudentFilter(layout);
+  config.rgmReading = uxa::core::print::RgmReading::AsNumber;
+  config.rgmCopiesClass = true;
+  config.observation = false;
+  config.leaveButton = QStringLiteral("FlatButton4");
+  if (layout == CouncilLayout::Sheet) {
+    config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S",
+                                     "1C", "2C", "3C", "1M", "2M", "3M", "4M"};
+  } else {
+    config.classLetters = QStringList{"A", "B", "C"};
+  }
+  return config;
+}
+
+// A student number typed for an "RGM" search must be a whole number.
+bool isWholeNumber(const QString& text) {
+  bool ok = false;
+  text.trimmed().toLongLong(&ok);
+  return ok;
+}
+
+}  // namespace
+
+CouncilForm::CouncilForm(CouncilLayout layout, const FrameConfig& config, QWidget* owner)
+    : SelectionFrame(uxa::core::currentScope(), config, owner), layout_(layout) {
+  setWindowTitle(kCaption);
+  // The sheets have no bimester.
+  findChild<QComboBox*>(QStringLiteral("BIMBOX"))->hide();
+  for (QLabel* label : findChildren<QLabel*>())
+    if (label->text() == QLatin1String("Bimestre")) label->hide();
+}
+
+bool CouncilForm::readDocument(const uxa::core::print::Selection& selection, QString* error) {
+  rows_ = CouncilRows();
+  if (selection.choice == Choice::Rgm) {
+    const QString typed = findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+    if (!isWholeNumber(typed)) {
+      *error = QStringLiteral("'%1' não é um número de RGM válido.").arg(typed.trimmed());
+      return false;
+    }
+  }
+  if (!readCouncilRows(scope(), layout_, students(), &rows_, error)) return false;
+  if (!rows_.leftOut.isEmpty()) uxa::showWarning(leftOutMessage(rows_.leftOut));
+  return true;
+}
+
+uxa::core::print::Printable CouncilForm::buildDocument(const uxa::core::print::Selection&, const QString&,
+                                                       const QDate& printDate) {
+  return councilDocument(rows_, printDate);
+}
+
+TREL_BOLE7::TREL_BOLE7(QWidget* owner) : CouncilForm(CouncilLayout::Sheet, frameConfig(CouncilLayout::Sheet), owner) {
+  auto* row = new QHBoxLayout(panel());
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(new QLabel(QStringLiteral("ANO LETIVO:"), panel()));
+  auto* eano = new QLineEdit(scope().year, panel());
+  eano->setObjectName(QStringLiteral("EANO"));
+  eano->setReadOnly(true);
+  eano->setMaximumWidth(80);
+  row->addWidget(eano);
+  row->addStretch(1);
+}
+
+TREL_fic_cons_ujo::TREL_fic_cons_ujo(QWidget* owner)
+    : CouncilForm(CouncilLayout::Record, frameConfig(CouncilLayout::Record), owner) {
+  for (const char* name : {"serbox", "TURBOX", "Edit1", "BIMBOX"})
+    findChild<QWidget*>(QLatin1String(name))->installEventFilter(this);
+}
+
+// Enter in the selection boxes moves to the next control, as Tab does.
+bool TREL_fic_cons_ujo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return CouncilForm::eventFilter(watched, event);
+}
+
+void registerCouncilForms() {
+  uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
+  reg.add(QStringLiteral("TREL_BOLE7"), QStringLiteral("REL_BOLE7"),
+          [](QWidget* owner) { return new TREL_BOLE7(owner); });
+  reg.add(QStringLiteral("TREL_fic_cons_ujo"), QStringLiteral("fic_cons_ujo"),
+          [](QWidget* owner) { return new TREL_fic_cons_ujo(owner); });
+}
+
+}  // namespace uxa::reportcards
