@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "core/shell/context.h"
 #include "core/shell/programs.h"
@@ -63,6 +64,10 @@ bool CouncilForm::readDocument(const uxa::core::print::Selection& selection, QSt
       return false;
     }
   }
+  if (students().isEmpty()) {
+    *error = QStringLiteral("Nenhum aluno encontrado para a seleção no ano letivo de %1.").arg(scope().year);
+    return false;
+  }
   if (!readCouncilRows(scope(), layout_, students(), &rows_, error)) return false;
   if (!rows_.leftOut.isEmpty()) uxa::showWarning(leftOutMessage(rows_.leftOut));
   return true;
@@ -83,6 +88,9 @@ TREL_BOLE7::TREL_BOLE7(QWidget* owner) : CouncilForm(CouncilLayout::Sheet, frame
   eano->setMaximumWidth(80);
   row->addWidget(eano);
   row->addStretch(1);
+  for (const char* radio : {"R1", "R2"})
+    connect(findChild<QRadioButton*>(QLatin1String(radio)), &QRadioButton::clicked, eano,
+            [eano] { eano->setFocus(); });
 }
 
 TREL_fic_cons_ujo::TREL_fic_cons_ujo(QWidget* owner)

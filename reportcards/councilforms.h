@@ -3,7 +3,9 @@
 // p/conselho"): TREL_BOLE7 for most schools and TREL_fic_cons_ujo for the
 // schools of model 3. Both are selection frames without a bimester and
 // without an observation text; a search reads the blocks of the pupils found
-// and names the subjects that have no column.
+// and names the subjects that have no column. A search with a student number
+// that is not a whole number, or that finds nobody, says so and leaves the
+// preview and print buttons hidden.
 #include "core/forms/selectionframe.h"
 #include "reportcards/councilsheet.h"
 

@@ -319,7 +319,7 @@ TEST_F(CouncilTest, FormsShowNoBimesterAndCheckTheTypedNumber) {
   const Case cases[] = {
       {"3", {"CAIO"}, "5S", "B", {}},
       {"00005", {"EVA"}, "6S", "A", {}},
-      {"6", {}, "", "", {}},  // another unit's pupil
+      {"6", {}, "", "", {"Nenhum aluno encontrado para a seleção no ano letivo de 2025."}},  // another unit's
       {"12a", {}, "", "", {"'12a' não é um número de RGM válido."}},
   };
   for (const Case& c : cases) {
@@ -331,6 +331,12 @@ TEST_F(CouncilTest, FormsShowNoBimesterAndCheckTheTypedNumber) {
     EXPECT_EQ(messages.texts(), c.messages) << c.typed;
     EXPECT_EQ(child<QWidget>(f, "PRINTA")->isHidden(), !c.messages.isEmpty()) << c.typed;
   }
+
+  messages.clear();
+  auto* none = open<TREL_fic_cons_ujo>();
+  none->search();  // no choice made
+  EXPECT_EQ(messages.texts(), QStringList{"Escolha SÉRIE, TURMA ou RGM."});
+  EXPECT_TRUE(child<QWidget>(none, "PRINTA")->isHidden());
 }
 
 TEST_F(CouncilTest, PreviewShowsTheSheetAndNeedsANewSearchToPrintAgain) {
