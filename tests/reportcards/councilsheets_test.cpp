@@ -297,6 +297,42 @@ TEST_F(CouncilTest, PagesHoldOneBlockPerPupilAndAPagePerClass) {
   EXPECT_EQ(ujo.texts("rec1"), (QStringList{"7,0", "-"}));
 }
 
+// A page of a class whose série is not registered, after one that is: its
+// header prints empty texts, never the previous page's.
+TEST(CouncilPages, AHeaderWithoutItsRowsPrintsEmpty) {
+  for (CouncilLayout layout : {CouncilLayout::Sheet, CouncilLayout::Record}) {
+    CouncilRows rows;
+    rows.layout = layout;
+    rows.year = "2025";
+    CouncilPupil known;
+    known.nome = "ANA";
+    known.serie = "5S";
+    known.serieName = "QUINTA";
+    known.turma = "A";
+    known.periodo = "M";
+    known.ra = "111";
+    known.subjects = QStringList{"POR"};
+    known.columns = {QStringList(7, "7,0")};
+    CouncilPupil unknown;
+    unknown.nome = "BIA";
+    unknown.serie = "X1";
+    unknown.turma = "B";
+    rows.pupils = {known, unknown};
+    const uxa::report::Document doc = councilDocument(rows, QDate(2026, 12, 1)).render();
+    ASSERT_EQ(doc.pageCount(), 2);
+    const uxa::report::Page& second = doc.pages[1];
+    EXPECT_EQ(second.text("qrcur1"), "");
+    EXPECT_EQ(second.text("MatRed1"), "-");
+    EXPECT_EQ(second.text("b1n1"), "-");
+    if (layout == CouncilLayout::Sheet) {
+      EXPECT_EQ(second.text("CLADESSER"), "");
+      EXPECT_EQ(second.text("alunumra"), "");
+    } else {
+      EXPECT_EQ(second.text("qrlblPeriodo"), "Periodo: Noturno");
+    }
+  }
+}
+
 TEST_F(CouncilTest, FormsShowNoBimesterAndCheckTheTypedNumber) {
   auto* sheet = open<TREL_BOLE7>();
   EXPECT_EQ(child<QLineEdit>(sheet, "EANO")->text(), "2025");
