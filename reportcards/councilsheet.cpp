@@ -12,7 +12,6 @@
 namespace uxa::reportcards {
 
 using uxa::academic::GradeEntry;
-using uxa::core::GradeValue;
 using namespace uxa::report;
 
 namespace {
@@ -27,19 +26,12 @@ bool hasBimesterRow(const CouncilPeriods& periods) {
   return false;
 }
 
-// The bimester's grade or its recovery grade, whichever is greater.
-GradeValue betterOf(const GradeValue& grade, const GradeValue& recovery) {
-  if (!recovery.isGrade()) return grade;
-  if (!grade.isGrade() || *recovery.storedValue() > *grade.storedValue()) return recovery;
-  return grade;
-}
-
 QStringList sheetCells(const CouncilPeriods& periods) {
   QStringList cells(6, kNone);
   if (!hasBimesterRow(periods)) return cells;
   uxa::core::Bimestres notas;
   for (int i = 0; i < 4; ++i) {
-    notas[i] = betterOf(periods[i].grade, periods[i].recovery);
+    notas[i] = uxa::core::notaComRecuperacaoMaior(periods[i].grade, periods[i].recovery);
     cells[i] = notas[i].storedText();
   }
   const uxa::core::SomaBimestres soma = uxa::core::somaBimestres(notas);
