@@ -6,6 +6,7 @@
 // <build>/pages/<document>.png to look at.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -753,6 +754,12 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.document; }
 
 }  // namespace
 
+// The copies with extra rows are cached under a name that changes with every
+// build of this file, so a changed extraRows function never meets a copy made
+// by the one before.
+const QString kExtraRowsBuild = QString::fromLatin1(
+    QCryptographicHash::hash(QByteArrayLiteral(__DATE__ " " __TIME__), QCryptographicHash::Sha1).toHex().left(8));
+
 TEST_P(GoldenPages, MatchTheReviewedDump) {
   ASSERT_TRUE(school_->ok()) << school_->error().toStdString();
   const GoldenCase& c = GetParam();
@@ -761,7 +768,7 @@ TEST_P(GoldenPages, MatchTheReviewedDump) {
     const auto extra = c.extraRows;
     own = std::make_unique<uxa::test::TestDatabase>(
         uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed) + QLatin1Char('-') +
-            QLatin1String(c.document),
+            QLatin1String(c.document) + QLatin1Char('-') + kExtraRowsBuild,
         [extra](QSqlDatabase db, QString* error) { return fillDemo(db, error) && extra(db, error); });
     ASSERT_TRUE(own->ok()) << own->error().toStdString();
   }
