@@ -1,6 +1,9 @@
 #include "academic/gradescreens.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QWidget>
@@ -97,6 +100,31 @@ bool EscapeCloses::eventFilter(QObject* watched, QEvent* event) {
   if (onlyWithoutFocus_) return true;  // a control has the focus: Escape does nothing
   form_->close();
   return true;
+}
+
+QPushButton* pushButton(const QString& name, const QString& caption, QWidget* parent) {
+  auto* b = named(new QPushButton(caption, parent), name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  l->setFont(f);
+  return l;
+}
+
+QStringList turmaLetters(QChar last) {
+  QStringList out;
+  for (QChar c = QLatin1Char('A'); c <= last; c = QChar(c.unicode() + 1)) out << QString(c);
+  return out;
+}
+
+ClassKey boxesClass(const Scope& scope, const QComboBox* serie, const QComboBox* turma) {
+  return scope.classKey(serie->currentText().trimmed().left(2), turma->currentText().trimmed().left(1));
 }
 
 }  // namespace uxa::academic

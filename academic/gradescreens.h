@@ -14,6 +14,9 @@
 #include "core/scope.h"
 #include "core/values.h"
 
+class QComboBox;
+class QLabel;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -38,6 +41,27 @@ QString seatsWithoutPupilMessage(const QStringList& chamadas);
 
 // A text button of the screens' headers and pages, named for its role.
 QToolButton* button(const QString& name, const QString& text, QWidget* parent);
+
+// A push button that Enter does not press unless it has the focus.
+QPushButton* pushButton(const QString& name, const QString& caption, QWidget* parent);
+
+// A screen's heading: bold, three points over the form's font.
+QLabel* heading(const QString& text, QWidget* parent);
+
+// The turma letters "A" to `last`.
+QStringList turmaLetters(QChar last);
+
+// The class as a série and a turma box give it: the série's first two
+// characters, the turma's first one, trimmed, as typed; the same key for the
+// load and the save.
+uxa::core::ClassKey boxesClass(const uxa::core::Scope& scope, const QComboBox* serie, const QComboBox* turma);
+
+// Names `w` as its layout names it.
+template <class W>
+W* named(W* w, const QString& name) {
+  w->setObjectName(name);
+  return w;
+}
 
 // Enter in each of `boxes` moves the focus on as Tab does.
 void enterMovesOn(QWidget* form, const QList<QWidget*>& boxes);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "academic/classlists.h"
+#include "academic/gradescreens.h"
 #include "academic/occurrenceexport.h"
 #include "academic/occurrenceprint.h"
 #include "core/forms/keynavigation.h"
@@ -26,29 +27,11 @@ namespace uxa::academic {
 
 namespace {
 
-template <class W>
-W* named(W* w, const QString& name) {
-  w->setObjectName(name);
-  return w;
-}
-
 QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent) {
   auto* c = named(new QComboBox(parent), name);
   c->setEditable(true);
   c->addItems(items);
   return c;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-  auto* b = named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QStringList letters(QChar last) {
-  QStringList out;
-  for (QChar c = QLatin1Char('A'); c <= last; c = QChar(c.unicode() + 1)) out << QString(c);
-  return out;
 }
 
 // A code or count box: at most three digits.
@@ -67,11 +50,6 @@ void addHeaderRow(QGridLayout* grid, const QStringList& captions, const QList<QW
     grid->addWidget(controls[i], 1, i);
   }
   grid->setColumnStretch(int(controls.size()), 1);
-}
-
-// The class of the boxes: série in two characters, turma in one.
-ClassKey classOf(const uxa::core::Scope& scope, const QComboBox* serie, const QComboBox* turma) {
-  return scope.classKey(serie->currentText().trimmed().left(2), turma->currentText().trimmed().left(1));
 }
 
 // The entry panel: five groups of ten roll numbers headed "COD. OCORR.",
@@ -112,8 +90,8 @@ QFrame* startOccurrenceForm(QDialog* form, const QString& name, QVBoxLayout* top
 // The save and cancel buttons under the roll boxes.
 std::pair<QPushButton*, QPushButton*> addSaveButtons(QFrame* panel, QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout;
-  auto* gravar = button(QStringLiteral("SpeedButton1"), QStringLiteral("Gravar"), panel);
-  auto* cancelar = button(QStringLiteral("BCAN"), QStringLiteral("Cancelar"), panel);
+  auto* gravar = pushButton(QStringLiteral("SpeedButton1"), QStringLiteral("Gravar"), panel);
+  auto* cancelar = pushButton(QStringLiteral("BCAN"), QStringLiteral("Cancelar"), panel);
   buttons->addWidget(gravar);
   buttons->addWidget(cancelar);
   buttons->addStretch();
@@ -149,7 +127,7 @@ Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
   f.setBold(true);
   eano->setFont(f);
   cbser_ = combo(QStringLiteral("CBSER"), {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "L1", "L2", "L3"}, pcab_);
-  cbtur_ = combo(QStringLiteral("CBtur"), letters(QLatin1Char('I')), pcab_);
+  cbtur_ = combo(QStringLiteral("CBtur"), turmaLetters(QLatin1Char('I')), pcab_);
   QList<SubjectItem> subjects;
   readUnitSubjects(scope(), &subjects);
   QStringList subjectItems;
@@ -161,7 +139,7 @@ Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
   cboco_ = combo(QStringLiteral("cboco"), types, pcab_);
   cboco_->setMinimumWidth(200);
   cbbim_ = combo(QStringLiteral("CBBIM"), {"01", "02", "03", "04"}, pcab_);
-  auto* ok = button(QStringLiteral("Button1"), QStringLiteral("OK"), pcab_);
+  auto* ok = pushButton(QStringLiteral("Button1"), QStringLiteral("OK"), pcab_);
   addHeaderRow(h, {"ANO LETIVO", "SÉRIE", "TURMA", "MATÉRIA", "OCORRÊNCIA", "BIMESTRE"},
                {eano, cbser_, cbtur_, cbmat_, cboco_, cbbim_, ok});
   top->addWidget(pcab_);
@@ -178,7 +156,7 @@ Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
   top->addStretch(1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  auto* sair = button(QStringLiteral("fbtn_sair9"), QStringLiteral("Sair"), this);
+  auto* sair = pushButton(QStringLiteral("fbtn_sair9"), QStringLiteral("Sair"), this);
   bottom->addWidget(sair);
   top->addLayout(bottom);
 
@@ -192,7 +170,7 @@ Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
 
 void Tentra_ocor::load() {
   CountSelection sel;
-  sel.classKey = classOf(scope(), cbser_, cbtur_);
+  sel.classKey = boxesClass(scope(), cbser_, cbtur_);
   sel.subject = cbmat_->currentText().trimmed().left(3);
   sel.occurrence = cboco_->currentText().trimmed().left(3);
   sel.bimester = cbbim_->currentText().trimmed();
@@ -247,8 +225,8 @@ TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
   QStringList series;
   readUnitSeries(scope(), &series);
   cbser_ = combo(QStringLiteral("CBSER"), series, pcab_);
-  cbtur_ = combo(QStringLiteral("CBTUR"), letters(QLatin1Char('J')), pcab_);
-  btok1_ = button(QStringLiteral("Btok1"), QStringLiteral("OK"), pcab_);
+  cbtur_ = combo(QStringLiteral("CBTUR"), turmaLetters(QLatin1Char('J')), pcab_);
+  btok1_ = pushButton(QStringLiteral("Btok1"), QStringLiteral("OK"), pcab_);
   cbmat_ = combo(QStringLiteral("cbmat"), {}, pcab_);
   cbmat_->setMinimumWidth(220);
   mkdat_ = named(new QLineEdit(pcab_), QStringLiteral("mkdat"));
@@ -261,8 +239,8 @@ TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
     cols->addWidget(rb_[i]);
   }
   rb_[0]->setChecked(true);
-  btok_ = button(QStringLiteral("btok"), QStringLiteral("OK"), pcab_);
-  auto* sair = button(QStringLiteral("Button5"), QStringLiteral("SAIR"), pcab_);
+  btok_ = pushButton(QStringLiteral("btok"), QStringLiteral("OK"), pcab_);
+  auto* sair = pushButton(QStringLiteral("Button5"), QStringLiteral("SAIR"), pcab_);
   h->addWidget(new QLabel(QStringLiteral("SÉRIE"), pcab_), 0, 0);
   h->addWidget(cbser_, 1, 0);
   h->addWidget(new QLabel(QStringLiteral("TURMA"), pcab_), 0, 1);
@@ -279,8 +257,8 @@ TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
   top->addWidget(pcab_);
 
   auto* actions = new QHBoxLayout;
-  auto* gerar = button(QStringLiteral("Button3"), QStringLiteral("Gerar arq. para internet"), this);
-  auto* imprimir = button(QStringLiteral("Button4"), QStringLiteral("Impressão das ocorrências"), this);
+  auto* gerar = pushButton(QStringLiteral("Button3"), QStringLiteral("Gerar arq. para internet"), this);
+  auto* imprimir = pushButton(QStringLiteral("Button4"), QStringLiteral("Impressão das ocorrências"), this);
   actions->addWidget(gerar);
   actions->addWidget(imprimir);
   actions->addStretch();
@@ -320,7 +298,7 @@ void TENTRA_OCOR_ujo::toFirstStep() {
 void TENTRA_OCOR_ujo::firstStep() {
   QList<SubjectItem> subjects;
   QString error;
-  if (!readClassSubjects(scope(), classOf(scope(), cbser_, cbtur_), &subjects, &error)) {
+  if (!readClassSubjects(scope(), boxesClass(scope(), cbser_, cbtur_), &subjects, &error)) {
     uxa::showError(error);
     return;
   }
@@ -337,7 +315,7 @@ void TENTRA_OCOR_ujo::firstStep() {
 
 void TENTRA_OCOR_ujo::load() {
   DatedSelection sel;
-  sel.classKey = classOf(scope(), cbser_, cbtur_);
+  sel.classKey = boxesClass(scope(), cbser_, cbtur_);
   sel.subject = cbmat_->currentText().trimmed().left(3);
   sel.dateText = mkdat_->text();
   QString error;
@@ -426,7 +404,7 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(own
   readUnitSeries(scope(), &series);
   serie_ = combo(QStringLiteral("ComboBox1"), series, panel);
   serie_->setEditText(QString());
-  turma_ = combo(QStringLiteral("ComboBox2"), letters(QLatin1Char('J')), panel);
+  turma_ = combo(QStringLiteral("ComboBox2"), turmaLetters(QLatin1Char('J')), panel);
   turma_->setEditText(QString());
   bimester_ = combo(QStringLiteral("BIMBOX"), {"1", "2", "3", "4", "5"}, panel);
   bimester_->setEditText(QString());
@@ -446,10 +424,10 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(own
   top->addWidget(panel);
 
   auto* buttons = new QHBoxLayout;
-  auto* checa = button(QStringLiteral("CHECA"), QStringLiteral("Consultar"), this);
-  preview_ = button(QStringLiteral("PRINTA1"), QStringLiteral("Visualizar"), this);
-  print_ = button(QStringLiteral("PRINTA2"), QStringLiteral("Imprimir"), this);
-  auto* sair = button(QStringLiteral("FlatButton3"), QStringLiteral("Sair"), this);
+  auto* checa = pushButton(QStringLiteral("CHECA"), QStringLiteral("Consultar"), this);
+  preview_ = pushButton(QStringLiteral("PRINTA1"), QStringLiteral("Visualizar"), this);
+  print_ = pushButton(QStringLiteral("PRINTA2"), QStringLiteral("Imprimir"), this);
+  auto* sair = pushButton(QStringLiteral("FlatButton3"), QStringLiteral("Sair"), this);
   buttons->addWidget(checa);
   buttons->addWidget(preview_);
   buttons->addWidget(print_);

@@ -33,15 +33,6 @@ QComboBox* combo(const QString& name, bool editable, const QStringList& items, Q
   return c;
 }
 
-QLabel* heading(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPointSize(f.pointSize() + 3);
-  l->setFont(f);
-  return l;
-}
-
 QStringList letters(const char* from, const char* to) {
   QStringList out;
   for (char c = *from; c <= *to; ++c) out << QString(QLatin1Char(c));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "academic/gradescreens.h"
 #include "academic/sheetgrid.h"
 #include "core/forms/keynavigation.h"
 #include "platform/messages/messages.h"
@@ -25,36 +26,11 @@ namespace {
 using uxa::core::CellCheck;
 using uxa::core::ClassKey;
 
-// Small builders of the screens' controls, each named as its layout names it.
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 QComboBox* combo(const char* name, const QStringList& items, bool editable, QWidget* parent) {
   auto* c = named(new QComboBox(parent), name);
   c->setEditable(editable);
   c->addItems(items);
   return c;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-  auto* b = named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QStringList letters(QChar last) {
-  QStringList out;
-  for (QChar c = QLatin1Char('A'); c <= last; c = QChar(c.unicode() + 1)) out << QString(c);
-  return out;
-}
-
-// The class as the boxes give it: série in two characters, turma in one,
-// the same text for the load and the save.
-ClassKey classOf(const uxa::core::Scope& scope, QComboBox* serie, QComboBox* turma) {
-  return scope.classKey(serie->currentText().trimmed().left(2), turma->currentText().trimmed().left(1));
 }
 
 // Refills a série box with the unit's séries, its text emptied.
@@ -81,15 +57,6 @@ CellCheck absenceCell(const QString& text, const QString& where) {
   const QString t = text.trimmed();
   const SheetValue v = readSheetAbsences(t, where);
   return checked(v, t == QLatin1String("-") || t.isEmpty() || !v.value ? t : plainNumber(*v.value));
-}
-
-QLabel* title(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPointSize(f.pointSize() + 3);
-  l->setFont(f);
-  return l;
 }
 
 QHBoxLayout* statusRow(QLabel* status) {
@@ -144,22 +111,22 @@ Tentra_med_alu::Tentra_med_alu(QWidget* owner) : SheetForm(owner) {
 void Tentra_med_alu::buildUi() {
   auto* top = new QVBoxLayout(this);
   auto* head = new QHBoxLayout;
-  head->addWidget(title(QStringLiteral("Médias por Aluno"), this));
+  head->addWidget(heading(QStringLiteral("Médias por Aluno"), this));
   head->addStretch();
   head->addWidget(new QLabel(QStringLiteral("Ano Letivo:"), this));
-  nano_ = named(title(scope().year, this), "nano");
+  nano_ = named(heading(scope().year, this), "nano");
   head->addWidget(nano_);
   top->addLayout(head);
 
   gcab_ = named(new QGroupBox(this), "gcab");
   auto* g = new QHBoxLayout(gcab_);
   cbser_ = combo("cbser", {}, true, gcab_);
-  cbtur_ = combo("cbtur", letters(QLatin1Char('H')), true, gcab_);
+  cbtur_ = combo("cbtur", turmaLetters(QLatin1Char('H')), true, gcab_);
   cbtur_->setEditText(QString());
   edcha_ = named(new QLineEdit(gcab_), "edcha");
   edcha_->setMaxLength(2);
   edcha_->setFixedWidth(40);
-  consultar_ = button("fbtn_consulta2", QStringLiteral("Consultar"), gcab_);
+  consultar_ = pushButton("fbtn_consulta2", QStringLiteral("Consultar"), gcab_);
   g->addWidget(new QLabel(QStringLiteral("Série"), gcab_));
   g->addWidget(cbser_);
   g->addWidget(new QLabel(QStringLiteral("Turma"), gcab_));
@@ -199,9 +166,9 @@ void Tentra_med_alu::buildUi() {
   top->addLayout(legend);
 
   auto* buttons = new QHBoxLayout;
-  gravar_ = button("fbtn_gravar2", QStringLiteral("Gravar"), this);
-  cancelar_ = button("fbtn_cancelar2", QStringLiteral("Cancelar"), this);
-  sair_ = button("fbtn_sair2", QStringLiteral("Sair"), this);
+  gravar_ = pushButton("fbtn_gravar2", QStringLiteral("Gravar"), this);
+  cancelar_ = pushButton("fbtn_cancelar2", QStringLiteral("Cancelar"), this);
+  sair_ = pushButton("fbtn_sair2", QStringLiteral("Sair"), this);
   gravar_->setEnabled(false);
   buttons->addWidget(gravar_);
   buttons->addWidget(cancelar_);
@@ -227,7 +194,7 @@ void Tentra_med_alu::resetGrid() {
 void Tentra_med_alu::consult() {
   stg1_->setEnabled(true);
   resetGrid();
-  const ClassKey key = classOf(scope(), cbser_, cbtur_);
+  const ClassKey key = boxesClass(scope(), cbser_, cbtur_);
   const QString roll = sheetRoll(edcha_->text());
   edcha_->setText(roll);
   status_->setText(QStringLiteral("Consultando Resultados"));
@@ -298,15 +265,15 @@ void Tentra_med2_DP::buildUi() {
   pcab_ = named(new QFrame(this), "Pcab");
   pcab_->setFrameShape(QFrame::StyledPanel);
   auto* h = new QGridLayout(pcab_);
-  nano_ = named(title(scope().year, pcab_), "nano");
+  nano_ = named(heading(scope().year, pcab_), "nano");
   cbser_ = combo("CBSER", {}, true, pcab_);
-  cbtur_ = combo("CBTUR", letters(QLatin1Char('J')), true, pcab_);
+  cbtur_ = combo("CBTUR", turmaLetters(QLatin1Char('J')), true, pcab_);
   cbtur_->setEditText(QString());
   cbbim_ = combo("cbbim", {"01", "02", "03", "04"}, false, pcab_);
   subject_ = combo("DBLookupComboBox1", {}, false, pcab_);
   subject_->setMinimumWidth(220);
-  consultar_ = button("SBCONF", QStringLiteral("Consultar"), pcab_);
-  sair_ = button("fbtn_sair4", QStringLiteral("Sair"), pcab_);
+  consultar_ = pushButton("SBCONF", QStringLiteral("Consultar"), pcab_);
+  sair_ = pushButton("fbtn_sair4", QStringLiteral("Sair"), pcab_);
   const QStringList captions = {QStringLiteral("Ano Letivo"), QStringLiteral("Série"), QStringLiteral("Turma"),
                                 QStringLiteral("Bimestre"), QStringLiteral("Disciplina")};
   const QList<QWidget*> boxes = {nano_, cbser_, cbtur_, cbbim_, subject_};
@@ -339,8 +306,8 @@ void Tentra_med2_DP::buildUi() {
   auto* gridRow = new QHBoxLayout;
   gridRow->addWidget(stg1_);
   auto* side = new QVBoxLayout;
-  gravar_ = button("sbgravar", QStringLiteral("Gravar"), pnot_);
-  cancelar_ = button("sbcancelar", QStringLiteral("Cancelar"), pnot_);
+  gravar_ = pushButton("sbgravar", QStringLiteral("Gravar"), pnot_);
+  cancelar_ = pushButton("sbcancelar", QStringLiteral("Cancelar"), pnot_);
   side->addWidget(gravar_);
   side->addWidget(cancelar_);
   side->addStretch();
@@ -377,7 +344,7 @@ void Tentra_med2_DP::consult() {
   }
   status_->setText(QStringLiteral("Consultando Resultados"));
   QString error;
-  if (!loadDependencySheet(scope(), classOf(scope(), cbser_, cbtur_), subject, cbbim_->currentText(), &sheet_,
+  if (!loadDependencySheet(scope(), boxesClass(scope(), cbser_, cbtur_), subject, cbbim_->currentText(), &sheet_,
                            &error)) {
     showError(error);
     return;
@@ -447,14 +414,14 @@ void Tentra_dsp::buildUi() {
   pcab_ = named(new QFrame(this), "PCAB");
   pcab_->setFrameShape(QFrame::StyledPanel);
   auto* h = new QGridLayout(pcab_);
-  eano_ = named(title(scope().year, pcab_), "EANO");
+  eano_ = named(heading(scope().year, pcab_), "EANO");
   cbser_ = combo("CBSER", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, true, pcab_);
-  cbtur_ = combo("CBtur", letters(QLatin1Char('I')), true, pcab_);
+  cbtur_ = combo("CBtur", turmaLetters(QLatin1Char('I')), true, pcab_);
   cbbim_ = combo("CBBIM", {"01", "02", "03", "04"}, true, pcab_);
   cbmat_ = combo("cbmat", {}, true, pcab_);
   cbmat_->setMinimumWidth(240);
-  busca_ = button("BTBUSCA", QStringLiteral("Buscar"), pcab_);
-  ok_ = button("BtoK", QStringLiteral("OK"), pcab_);
+  busca_ = pushButton("BTBUSCA", QStringLiteral("Buscar"), pcab_);
+  ok_ = pushButton("BtoK", QStringLiteral("OK"), pcab_);
   const QStringList captions = {QStringLiteral("ANO LETIVO:"), QStringLiteral("SÉRIE"), QStringLiteral("TURMA"),
                                 QStringLiteral("BIMESTRE"), QString(), QStringLiteral("MATÉRIA")};
   const QList<QWidget*> boxes = {eano_, cbser_, cbtur_, cbbim_, busca_, cbmat_};
@@ -489,8 +456,8 @@ void Tentra_dsp::buildUi() {
   columns->setColumnStretch(10, 1);
   p->addLayout(columns);
   auto* buttons = new QHBoxLayout;
-  gravar_ = button("fbtn_gravar1", QStringLiteral("Gravar"), poc_);
-  cancelar_ = button("fbtn_cancelar1", QStringLiteral("Cancelar"), poc_);
+  gravar_ = pushButton("fbtn_gravar1", QStringLiteral("Gravar"), poc_);
+  cancelar_ = pushButton("fbtn_cancelar1", QStringLiteral("Cancelar"), poc_);
   buttons->addWidget(gravar_);
   buttons->addWidget(cancelar_);
   buttons->addStretch();
@@ -499,7 +466,7 @@ void Tentra_dsp::buildUi() {
   top->addStretch(1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  sair_ = button("fbtn_sair9", QStringLiteral("Sair"), this);
+  sair_ = pushButton("fbtn_sair9", QStringLiteral("Sair"), this);
   bottom->addWidget(sair_);
   top->addLayout(bottom);
 
@@ -514,7 +481,7 @@ void Tentra_dsp::fetchSubjects() {
   busca_->setEnabled(false);
   QList<SubjectItem> subjects;
   QString error;
-  if (!readClassSubjects(scope(), classOf(scope(), cbser_, cbtur_), &subjects, &error)) {
+  if (!readClassSubjects(scope(), boxesClass(scope(), cbser_, cbtur_), &subjects, &error)) {
     busca_->setEnabled(true);
     showError(error);
     return;
@@ -527,7 +494,7 @@ void Tentra_dsp::fetchSubjects() {
 }
 
 void Tentra_dsp::showSeats() {
-  const ClassKey key = classOf(scope(), cbser_, cbtur_);
+  const ClassKey key = boxesClass(scope(), cbser_, cbtur_);
   const QString subject = cbmat_->currentText().left(3).trimmed();
   const QString bimester = cbbim_->currentText().trimmed();
   QString refusal;

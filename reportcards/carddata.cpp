@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/sql.h"
+#include "platform/report/report.h"
 
 namespace uxa::reportcards {
 
@@ -97,6 +98,26 @@ QString leftOutMessage(const QStringList& names) {
     return QStringLiteral("A disciplina seguinte não cabe no documento e não foi impressa: %1.").arg(names.first());
   return QStringLiteral("As disciplinas seguintes não cabem no documento e não foram impressas: %1.")
       .arg(names.join(QStringLiteral(", ")));
+}
+
+uxa::report::Label* PixelCardReport::label(uxa::report::Band* band, const QString& name, double x, double y, double w,
+                                           double h, const QString& text, double size, bool bold,
+                                           Qt::Alignment align) {
+  uxa::report::Label* l = band->addLabel(name, report->pxRect(x, y, w, h), text);
+  l->setFontSize(size);
+  l->setBold(bold);
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+void PixelCardReport::hline(uxa::report::Band* band, const QString& name, double x1, double x2, double y,
+                            double width) {
+  band->addLine(name, QPointF(report->px(x1), report->px(y)), QPointF(report->px(x2), report->px(y)), width);
+}
+
+void PixelCardReport::vline(uxa::report::Band* band, const QString& name, double x, double y1, double y2,
+                            double width) {
+  band->addLine(name, QPointF(report->px(x), report->px(y1)), QPointF(report->px(x), report->px(y2)), width);
 }
 
 }  // namespace uxa::reportcards

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,12 @@
 #include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
+
+namespace uxa::report {
+class Band;
+class Label;
+class Report;
+}  // namespace uxa::report
 
 namespace uxa::reportcards {
 
@@ -91,5 +98,20 @@ SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount);
 // "As disciplinas seguintes não cabem no documento e não foram impressas: A, B."
 // (one name: "A disciplina seguinte não cabe no documento e não foi impressa: A.")
 QString leftOutMessage(const QStringList& names);
+
+// A card laid out in its report's design pixels: labels and lines placed by
+// pixel coordinates on the bands.
+class PixelCardReport {
+ public:
+  explicit PixelCardReport(std::shared_ptr<uxa::report::Report> r) : report(std::move(r)) {}
+  std::shared_ptr<uxa::report::Report> report;
+
+ protected:
+  uxa::report::Label* label(uxa::report::Band* band, const QString& name, double x, double y, double w, double h,
+                            const QString& text, double size = 8, bool bold = false,
+                            Qt::Alignment align = Qt::AlignLeft);
+  void hline(uxa::report::Band* band, const QString& name, double x1, double x2, double y, double width = 0.2);
+  void vline(uxa::report::Band* band, const QString& name, double x, double y1, double y2, double width = 0.2);
+};
 
 }  // namespace uxa::reportcards

@@ -5,6 +5,7 @@
 
 #include "core/numbers.h"
 #include "platform/db/sql.h"
+#include "platform/report/chart.h"
 #include "platform/report/elements.h"
 
 namespace uxa::reportcards {
@@ -160,6 +161,46 @@ void addPupilLines(Band* band, double width, double titleY) {
   Label* title = addCaption(band, QStringLiteral("QRLabel3"), QRectF(0, titleY, width, 6),
                             QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
   title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+ChartCardReport::Bands ChartCardReport::setUp(const QList<CardPupil>& cardPupils,
+                                              std::function<int(int masterRow)> subjectCount, double rightMargin,
+                                              double rowHeight, double headerHeight, double footerHeight) {
+  fillPupilRows(cardPupils, &pupils);
+  subjects = std::make_unique<CountedRows>(&pupils, std::move(subjectCount));
+  report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, rightMargin}));
+  report.setZoom(90);
+  report.setFont(QFont(QStringLiteral("Arial"), 9));
+  report.setMaster(&pupils);
+  Bands bands;
+  bands.rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), rowHeight, subjects.get());
+  bands.header = bands.rows->addHeader(QStringLiteral("QRBand1"), headerHeight);
+  bands.footer = bands.rows->addFooter(QStringLiteral("QRBand2"), footerHeight);
+  return bands;
+}
+
+void ChartCardReport::findElements() {
+  qrano = report.label(QStringLiteral("qrano"));
+  qrbim = report.label(QStringLiteral("qrbim"));
+  qrcur1 = report.label(QStringLiteral("qrcur1"));
+  qrmat = report.label(QStringLiteral("QRmat"));
+  qrma = report.label(QStringLiteral("qrma"));
+  qrptf = report.label(QStringLiteral("qrptf"));
+  re1 = report.label(QStringLiteral("re1"));
+  qrmf = report.label(QStringLiteral("qrmf"));
+  qrfim = report.label(QStringLiteral("qrfim"));
+  qrres = report.label(QStringLiteral("QRRES"));
+  for (int b = 0; b < 4; ++b) {
+    grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
+    absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
+  }
+  chart = report.element<BarChart>(QStringLiteral("QRChart1"));
+}
+
+void ChartCardReport::setHeader(const QString& year, int bimester, const CardPupil& pupil) {
+  qrano->setText(year);
+  qrbim->setText(QString::number(bimester) + QStringLiteral("º"));
+  qrcur1->setText(courseName(pupil.student.serie));
 }
 
 }  // namespace uxa::reportcards

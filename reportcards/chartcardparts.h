@@ -6,12 +6,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "core/numbers.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
 #include "platform/report/band.h"
+#include "platform/report/elements.h"
+#include "platform/report/report.h"
 #include "platform/report/rowsource.h"
 
 namespace uxa::reportcards {
@@ -92,5 +96,51 @@ uxa::report::Label* addCaption(uxa::report::Band* band, const QString& name, con
 // "Curso" qrcur1 (the pupil's fields from the master rows); then the title
 // "BOLETIM DE NOTAS E FALTAS" centred at `titleY` across `width`.
 void addPupilLines(uxa::report::Band* band, double width, double titleY);
+
+// A chart card's report with what it walks: the pupils as master rows, each
+// pupil's subjects on a sub-detail between a header and a footer band, and
+// the elements both cards' band events set, found once.
+struct ChartCardReport {
+  struct Bands {
+    uxa::report::Band* header = nullptr;
+    uxa::report::Band* rows = nullptr;
+    uxa::report::Band* footer = nullptr;
+  };
+
+  uxa::report::VectorRowSource pupils;
+  std::unique_ptr<CountedRows> subjects;
+  uxa::report::Report report{QStringLiteral("QuickRep1")};
+  uxa::report::Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr,
+                     *qrptf = nullptr, *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr;
+  std::array<uxa::report::Label*, 4> grades{}, absences{};
+  uxa::report::BarChart* chart = nullptr;
+
+  // An A4 portrait page at 90% in Arial 9 with margins of 10, 10, 7 mm and
+  // `rightMargin`; the pupils' rows, the sub-detail of `subjectCount(row)`
+  // rows of `rowHeight` with its header and footer bands.
+  Bands setUp(const QList<CardPupil>& cardPupils, std::function<int(int masterRow)> subjectCount, double rightMargin,
+              double rowHeight, double headerHeight, double footerHeight);
+  // Finds the shared elements; call once the bands are built.
+  void findElements();
+  // "Ano letivo", bimester and course of the header.
+  void setHeader(const QString& year, int bimester, const CardPupil& pupil);
+  // The shared cells of a subject line; `recovery` is the line's recovery
+  // exam cell.
+  template <class Line>
+  void setLine(const Line& s, const QString& recovery, bool recoveryBold) {
+    qrmat->setText(s.name);
+    for (int b = 0; b < 4; ++b) {
+      grades[b]->setText(s.grade[b]);
+      grades[b]->setBold(s.gradeBold[b]);
+      absences[b]->setText(s.absences[b]);
+    }
+    qrma->setText(s.annual);
+    qrptf->setText(s.totalAbsences);
+    re1->setText(recovery);
+    re1->setBold(recoveryBold);
+    qrmf->setText(s.final);
+    qrfim->setText(s.result);
+  }
+};
 
 }  // namespace uxa::reportcards

@@ -171,40 +171,30 @@ CellTable classAverageTable() {
   return t;
 }
 
-struct ClassAverageReport {
+struct ClassAverageReport : ChartCardReport {
   std::shared_ptr<const ClassAverageCards> cards;
-  VectorRowSource pupils;
-  std::unique_ptr<CountedRows> subjects;
-  Report report{QStringLiteral("QuickRep1")};
-  // The elements the band events set, found once.
-  Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr, *qrptf = nullptr,
-        *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr;
-  std::array<Label*, 4> grades{}, recoveries{}, absences{};
-  BarChart* chart = nullptr;
+  std::array<Label*, 4> recoveries{};
 
   ClassAverageReport(std::shared_ptr<const ClassAverageCards> c, const QString& observation) : cards(std::move(c)) {
-    fillPupilRows(cards->pupils, &pupils);
-    subjects = std::make_unique<CountedRows>(&pupils, [this](int row) {
-      return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
-    });
-    report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, 3}));
-    report.setZoom(90);
-    report.setFont(QFont(QStringLiteral("Arial"), 9));
-    report.setMaster(&pupils);
+    const Bands bands = setUp(
+        cards->pupils,
+        [this](int row) {
+          return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
+        },
+        3, kRow, 56.4, 85.3);
+    bands.footer->setAlignToBottom(true);
     const CellTable table = classAverageTable();
-
-    Band* rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, subjects.get());
-    Band* header = rows->addHeader(QStringLiteral("QRBand1"), 56.4);
-    Band* footer = rows->addFooter(QStringLiteral("QRBand2"), 85.3);
-    footer->setAlignToBottom(true);
-    buildHeader(header, table);
-    addCells(rows, table, kRow, kCellFont);
-    buildFooter(footer, observation);
+    buildHeader(bands.header, table);
+    addCells(bands.rows, table, kRow, kCellFont);
+    buildFooter(bands.footer, observation);
 
     findElements();
-    header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
-    rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
-    footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
+    for (int b = 0; b < 4; ++b) recoveries[b] = report.label(QStringLiteral("B%1C1").arg(b + 1));
+    bands.header->setBeforePrint([this](BandEvent& e) {
+      setHeader(cards->options.year, cards->options.bimester, cards->pupils[e.masterRow]);
+    });
+    bands.rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
+    bands.footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
   }
 
   void buildHeader(Band* band, const CellTable& table) {
@@ -246,47 +236,10 @@ struct ClassAverageReport {
     memo->setFontSize(9);
   }
 
-  void findElements() {
-    qrano = report.label(QStringLiteral("qrano"));
-    qrbim = report.label(QStringLiteral("qrbim"));
-    qrcur1 = report.label(QStringLiteral("qrcur1"));
-    qrmat = report.label(QStringLiteral("QRmat"));
-    qrma = report.label(QStringLiteral("qrma"));
-    qrptf = report.label(QStringLiteral("qrptf"));
-    re1 = report.label(QStringLiteral("re1"));
-    qrmf = report.label(QStringLiteral("qrmf"));
-    qrfim = report.label(QStringLiteral("qrfim"));
-    qrres = report.label(QStringLiteral("QRRES"));
-    for (int b = 0; b < 4; ++b) {
-      grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
-      recoveries[b] = report.label(QStringLiteral("B%1C1").arg(b + 1));
-      absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
-    }
-    chart = report.element<BarChart>(QStringLiteral("QRChart1"));
-  }
-
-  void headerEvent(BandEvent& e) {
-    const CardPupil& p = cards->pupils[e.masterRow];
-    qrano->setText(cards->options.year);
-    qrbim->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
-    qrcur1->setText(courseName(p.student.serie));
-  }
-
   void rowEvent(BandEvent& e) {
     const ClassAverageLine& s = cards->cards[e.masterRow].subjects[e.subRow];
-    qrmat->setText(s.name);
-    for (int b = 0; b < 4; ++b) {
-      grades[b]->setText(s.grade[b]);
-      grades[b]->setBold(s.gradeBold[b]);
-      recoveries[b]->setText(s.recovery[b]);
-      absences[b]->setText(s.absences[b]);
-    }
-    qrma->setText(s.annual);
-    qrptf->setText(s.totalAbsences);
-    re1->setText(s.recoveryExam);
-    re1->setBold(s.recoveryExamBold);
-    qrmf->setText(s.final);
-    qrfim->setText(s.result);
+    setLine(s, s.recoveryExam, s.recoveryExamBold);
+    for (int b = 0; b < 4; ++b) recoveries[b]->setText(s.recovery[b]);
   }
 
   void footerEvent(BandEvent& e) {

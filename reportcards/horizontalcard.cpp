@@ -96,28 +96,13 @@ constexpr double kFalX = 180, kFalW = 84;            // lower table: 4 bimesters
 constexpr double kLowerRight = kFalX + 5 * kFalW;
 constexpr double kStrip1 = 856, kStrip2 = 926, kStripX = 934, kStripW = 168;
 
-class HorizontalReport {
+class HorizontalReport : public PixelCardReport {
  public:
   HorizontalReport(const QList<HorizontalCard>& cards, const SchoolHeading& school, const QString& bimestre,
                    const QDate& printDate);
-  std::shared_ptr<Report> report;
 
  private:
   void fill(const HorizontalCard& card);
-  Label* label(Band* band, const QString& name, double x, double y, double w, double h, const QString& text,
-               double size = 8, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Label* l = band->addLabel(name, report->pxRect(x, y, w, h), text);
-    l->setFontSize(size);
-    l->setBold(bold);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-  }
-  void hline(Band* band, const QString& name, double x1, double x2, double y, double width = 0.2) {
-    band->addLine(name, QPointF(report->px(x1), report->px(y)), QPointF(report->px(x2), report->px(y)), width);
-  }
-  void vline(Band* band, const QString& name, double x, double y1, double y2, double width = 0.2) {
-    band->addLine(name, QPointF(report->px(x), report->px(y1)), QPointF(report->px(x), report->px(y2)), width);
-  }
 
   QList<HorizontalCard> cards_;
   VectorRowSource rows_{QStringList{QStringLiteral("CARD")}};
@@ -129,7 +114,7 @@ class HorizontalReport {
 
 HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const SchoolHeading& school,
                                    const QString& bimestre, const QDate& printDate)
-    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
+    : PixelCardReport(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
   Report& r = *report;
   r.setPage(PageSetup::a4(Orientation::Landscape, Margins{2, 2, 2, 2}));
   r.setZoom(100);

@@ -116,40 +116,34 @@ CellTable ujoTable() {
 }
 
 // The report with what it walks.
-struct UjoReport {
+struct UjoReport : ChartCardReport {
   std::shared_ptr<const UjoCards> cards;
-  VectorRowSource pupils;
-  std::unique_ptr<CountedRows> subjects;
-  Report report{QStringLiteral("QuickRep1")};
-  // The elements the band events set, found once.
-  Label *qrano = nullptr, *qrbim = nullptr, *qrcur1 = nullptr, *qrmat = nullptr, *qrma = nullptr, *qrptf = nullptr,
-        *re1 = nullptr, *qrmf = nullptr, *qrfim = nullptr, *qrres = nullptr, *qrnom = nullptr, *qrser = nullptr,
-        *qrcur2 = nullptr;
-  std::array<Label*, 4> grades{}, absences{};
-  BarChart* chart = nullptr;
+  Label *qrnom = nullptr, *qrser = nullptr, *qrcur2 = nullptr;
 
   UjoReport(std::shared_ptr<const UjoCards> c, const QString& observation) : cards(std::move(c)) {
-    fillPupilRows(cards->pupils, &pupils);
-    subjects = std::make_unique<CountedRows>(&pupils, [this](int row) {
-      return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
-    });
-    report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, 5}));
-    report.setZoom(90);
-    report.setFont(QFont(QStringLiteral("Arial"), 9));
-    report.setMaster(&pupils);
+    const Bands bands = setUp(
+        cards->pupils,
+        [this](int row) {
+          return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
+        },
+        5, kRow, 59.1, 120.5);
     const CellTable table = ujoTable();
-
-    Band* rows = report.addSubDetail(QStringLiteral("QRSubDetail1"), kRow, subjects.get());
-    Band* header = rows->addHeader(QStringLiteral("QRBand1"), 59.1);
-    Band* footer = rows->addFooter(QStringLiteral("QRBand2"), 120.5);
-    buildHeader(header, table);
-    addCells(rows, table, kRow, kCellFont);
-    buildFooter(footer, observation);
+    buildHeader(bands.header, table);
+    addCells(bands.rows, table, kRow, kCellFont);
+    buildFooter(bands.footer, observation);
 
     findElements();
-    header->setBeforePrint([this](BandEvent& e) { headerEvent(e); });
-    rows->setBeforePrint([this](BandEvent& e) { rowEvent(e); });
-    footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
+    qrnom = report.label(QStringLiteral("qrnom"));
+    qrser = report.label(QStringLiteral("qrser"));
+    qrcur2 = report.label(QStringLiteral("QRCUR2"));
+    bands.header->setBeforePrint([this](BandEvent& e) {
+      setHeader(cards->options.year, cards->options.bimester, cards->pupils[e.masterRow]);
+    });
+    bands.rows->setBeforePrint([this](BandEvent& e) {
+      const UjoSubjectLine& s = cards->cards[e.masterRow].subjects[e.subRow];
+      setLine(s, s.recovery, s.recoveryBold);
+    });
+    bands.footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
   }
 
   void buildHeader(Band* band, const CellTable& table) {
@@ -194,50 +188,6 @@ struct UjoReport {
     addCaption(band, QString(), QRectF(20, 114, 80, 5), QStringLiteral("Assinatura do pai ou responsável"), 8);
     addCaption(band, QString(), QRectF(140, 109, 50, 5), QStringLiteral("......./......./......."));
     addCaption(band, QString(), QRectF(155, 114, 20, 5), QStringLiteral("Data"), 8);
-  }
-
-  void findElements() {
-    qrano = report.label(QStringLiteral("qrano"));
-    qrbim = report.label(QStringLiteral("qrbim"));
-    qrcur1 = report.label(QStringLiteral("qrcur1"));
-    qrmat = report.label(QStringLiteral("QRmat"));
-    qrma = report.label(QStringLiteral("qrma"));
-    qrptf = report.label(QStringLiteral("qrptf"));
-    re1 = report.label(QStringLiteral("re1"));
-    qrmf = report.label(QStringLiteral("qrmf"));
-    qrfim = report.label(QStringLiteral("qrfim"));
-    qrres = report.label(QStringLiteral("QRRES"));
-    qrnom = report.label(QStringLiteral("qrnom"));
-    qrser = report.label(QStringLiteral("qrser"));
-    qrcur2 = report.label(QStringLiteral("QRCUR2"));
-    for (int b = 0; b < 4; ++b) {
-      grades[b] = report.label(QStringLiteral("b%1n1").arg(b + 1));
-      absences[b] = report.label(QStringLiteral("b%1f1").arg(b + 1));
-    }
-    chart = report.element<BarChart>(QStringLiteral("QRChart1"));
-  }
-
-  void headerEvent(BandEvent& e) {
-    const CardPupil& p = cards->pupils[e.masterRow];
-    qrano->setText(cards->options.year);
-    qrbim->setText(QString::number(cards->options.bimester) + QStringLiteral("º"));
-    qrcur1->setText(courseName(p.student.serie));
-  }
-
-  void rowEvent(BandEvent& e) {
-    const UjoSubjectLine& s = cards->cards[e.masterRow].subjects[e.subRow];
-    qrmat->setText(s.name);
-    for (int b = 0; b < 4; ++b) {
-      grades[b]->setText(s.grade[b]);
-      grades[b]->setBold(s.gradeBold[b]);
-      absences[b]->setText(s.absences[b]);
-    }
-    qrma->setText(s.annual);
-    qrptf->setText(s.totalAbsences);
-    re1->setText(s.recovery);
-    re1->setBold(s.recoveryBold);
-    qrmf->setText(s.final);
-    qrfim->setText(s.result);
   }
 
   void footerEvent(BandEvent& e) {

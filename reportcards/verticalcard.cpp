@@ -116,28 +116,13 @@ constexpr double kBoxBottom = 636;
 constexpr double kSecondTop = 662, kSecondBottom = 1011, kSecondRowY = 688, kSecondStep = 21, kSecondRowH = 18;
 constexpr double kSecondSubjectW = 400, kSecondBimW = (kWidth - kSubjectX - kSecondSubjectW) / 4;
 
-class VerticalReport {
+class VerticalReport : public PixelCardReport {
  public:
   VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate,
                  const QStringList& letterhead);
-  std::shared_ptr<Report> report;
 
  private:
   void fill(const VerticalCard& card);
-  Label* label(Band* band, const QString& name, double x, double y, double w, double h, const QString& text,
-               double size = 8, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Label* l = band->addLabel(name, report->pxRect(x, y, w, h), text);
-    l->setFontSize(size);
-    l->setBold(bold);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-  }
-  void hline(Band* band, const QString& name, double x1, double x2, double y, double width = 0.2) {
-    band->addLine(name, QPointF(report->px(x1), report->px(y)), QPointF(report->px(x2), report->px(y)), width);
-  }
-  void vline(Band* band, const QString& name, double x, double y1, double y2, double width = 0.2) {
-    band->addLine(name, QPointF(report->px(x), report->px(y1)), QPointF(report->px(x), report->px(y2)), width);
-  }
 
   QList<VerticalCard> cards_;
   VectorRowSource rows_{QStringList{QStringLiteral("CARD")}};
@@ -151,7 +136,7 @@ class VerticalReport {
 
 VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school,
                                const QDate& printDate, const QStringList& letterhead)
-    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
+    : PixelCardReport(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
   Report& r = *report;
   r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 5, 10, 10}));
   r.setZoom(120);
