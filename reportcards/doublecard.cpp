@@ -9,6 +9,7 @@
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
+#include "reportcards/chartcardparts.h"
 
 namespace uxa::reportcards {
 
@@ -122,33 +123,11 @@ bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::
 
 namespace {
 
-// The subject rows of the card of the master's current pupil.
-class CardLines : public RowSource {
- public:
-  CardLines(const DoubleCardRun* run, const RowSource* master) : run_(run), master_(master) {}
-  int rowCount() const override {
-    const int card = master_->currentRow();
-    return card >= 0 && card < run_->cards.size() ? static_cast<int>(run_->cards[card].lines.size()) : 0;
-  }
-  int currentRow() const override { return current_; }
-  bool moveTo(int row) override {
-    if (row < 0 || row >= rowCount()) return false;
-    current_ = row;
-    return true;
-  }
-  QVariant value(const QString&) const override { return QVariant(); }
-
- private:
-  const DoubleCardRun* run_;
-  const RowSource* master_;
-  int current_ = -1;
-};
-
 // What the report reads while it renders.
 struct DoubleCardRows {
   DoubleCardRun run;
   VectorRowSource master{QStringList{QStringLiteral("ALUNUMMAT")}};
-  std::unique_ptr<CardLines> lines;
+  std::unique_ptr<CountedRows> lines;  // the subject rows of the master's current pupil
   int cardsOnSheet = 0;
 };
 
@@ -315,7 +294,9 @@ uxa::core::print::Printable doubleCardDocument(const DoubleCardRun& run, const D
   auto rows = std::make_shared<DoubleCardRows>();
   rows->run = run;
   for (const DoubleCard& card : rows->run.cards) rows->master.addRow(QVariantList{card.student.rgm});
-  rows->lines = std::make_unique<CardLines>(&rows->run, &rows->master);
+  rows->lines = std::make_unique<CountedRows>(&rows->master, [run = &rows->run](int card) {
+    return card < run->cards.size() ? static_cast<int>(run->cards[card].lines.size()) : 0;
+  });
 
   auto report = std::make_shared<Report>(QStringLiteral("QuickRep1"));
   Report& r = *report;

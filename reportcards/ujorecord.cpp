@@ -7,6 +7,7 @@
 #include "core/print/builders.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
+#include "reportcards/chartcardparts.h"
 #include "reportcards/observations.h"
 #include "reportcards/recordcells.h"
 
@@ -280,28 +281,6 @@ double yearX(int i) {
 }
 constexpr double kWidth = kYearX + 11 + 10 + 11 + 11 + 12;
 
-// The subjects of the record being printed: the sub-detail's rows.
-class SubjectRows : public RowSource {
- public:
-  SubjectRows(const QList<UjoRecord>* records, const RowSource* master) : records_(records), master_(master) {}
-  int rowCount() const override {
-    const int m = master_->currentRow();
-    return m >= 0 && m < records_->size() ? records_->at(m).subjects.size() : 0;
-  }
-  int currentRow() const override { return current_; }
-  bool moveTo(int row) override {
-    if (row < 0 || row >= rowCount()) return false;
-    current_ = row;
-    return true;
-  }
-  QVariant value(const QString&) const override { return QVariant(); }
-
- private:
-  const QList<UjoRecord>* records_;
-  const RowSource* master_;
-  int current_ = -1;
-};
-
 // The record's bands reading the typed records by the row being printed.
 class UjoRecordReport {
  public:
@@ -317,14 +296,16 @@ class UjoRecordReport {
 
   QList<UjoRecord> records_;
   VectorRowSource master_;
-  SubjectRows rows_;
+  CountedRows rows_;  // the subjects of the record being printed
 };
 
 UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QDate& printDate)
     : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))),
       records_(records),
       master_(QStringList{QStringLiteral("ALUNUMMAT")}),
-      rows_(&records_, &master_) {
+      rows_(&master_, [this](int m) {
+        return m < records_.size() ? static_cast<int>(records_.at(m).subjects.size()) : 0;
+      }) {
   for (const UjoRecord& r : records_) master_.addRow(QVariantList{r.pupil.rgm});
   Report& r = *report;
   r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10}));
