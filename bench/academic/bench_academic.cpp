@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
 #include "academic/gradeentryforms.h"
 #include "core/shell/context.h"
-#include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "tools/demo/demo.h"
@@ -39,16 +39,7 @@ bool addClass(QSqlDatabase db, QString* error) {
                                   "VALUES ('01', '2026', '9Z', 'A', '1', '901')"),
                {}, error))
     return false;
-  for (int n = 1; n <= 50; ++n) {
-    const QString rgm = QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0'));
-    if (!execute(db, QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, 'N')"),
-                 {rgm, QStringLiteral("ALUNO %1").arg(n)}, error) ||
-        !execute(db, QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
-                                    "HISTIPMAT) VALUES ('01', ?, '2026', '9Z', 'A', ?, 'N')"),
-                 {rgm, QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))}, error))
-      return false;
-  }
-  return true;
+  return uxa::bench::addPupils(db, 50, error);
 }
 
 // The grade screen on class 9Z A, subject 901, period 01, loaded.
@@ -70,19 +61,17 @@ uxa::academic::Tentra_med* openClass(double* loadMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
   QString error;
-  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Small, uxa::demo::kDefaultSeed, &error)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen() || !addClass(db, &error)) {
+  uxa::bench::DemoSchoolOptions demoOptions;
+  demoOptions.size = uxa::demo::Size::Small;
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(dir, demoOptions, &demoSchool)) return 1;
+  QSqlDatabase db = demoSchool.db;
+  if (!addClass(db, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }

@@ -12,9 +12,8 @@
 
 #include "academic/finalposition.h"
 #include "bench/support/benchstats.h"
-#include "platform/db/connection.h"
+#include "bench/support/demoschool.h"
 #include "platform/db/sql.h"
-#include "tools/demo/demo.h"
 
 using uxa::bench::median;
 using uxa::bench::ms;
@@ -52,26 +51,14 @@ bool runAll(const uxa::core::Scope& base, const std::vector<Serie>& series, int*
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(uxa::bench::benchFolder(argc, argv, tmp), {}, &demoSchool)) return 1;
+  std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", demoSchool.createMs,
+              demoSchool.counts.students(), demoSchool.counts.grades());
+  QSqlDatabase db = demoSchool.db;
+  QString error;
   QElapsedTimer t;
   t.start();
-  QString error;
-  uxa::demo::Counts counts;
-  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error, &counts)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", ms(t), counts.students(),
-              counts.grades());
-
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen()) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
 
   // The school year with the most grade rows, and its séries by unit.
   const QString year = uxa::db::trimmedText(uxa::db::scalar(

@@ -11,45 +11,27 @@
 #include <vector>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
-#include "tools/demo/demo.h"
 
 using uxa::bench::median;
 using uxa::bench::ms;
 
-namespace {
-
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-
+  uxa::bench::DemoSchoolOptions demoOptions;
+  demoOptions.server = qEnvironmentVariable("UXA_BENCH_SERVER");
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(uxa::bench::benchFolder(argc, argv, tmp), demoOptions, &demoSchool)) return 1;
+  std::printf("create large demo school: %.0f ms (%d students, %d grade rows, %d rows in all)\n", demoSchool.createMs,
+              demoSchool.counts.students(), demoSchool.counts.grades(), demoSchool.counts.total());
+  QSqlDatabase db = demoSchool.db;
+  QString error;
   QElapsedTimer t;
   t.start();
-  QString error;
-  uxa::demo::Counts counts;
-  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error, &counts)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  const double createMs = t.elapsed();
-  std::printf("create large demo school: %.0f ms (%d students, %d grade rows, %d rows in all)\n", createMs,
-              counts.students(), counts.grades(), counts.total());
-
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  const QString server = qEnvironmentVariable("UXA_BENCH_SERVER");
-  if (!server.isEmpty()) settings.database = server + QLatin1Char(':') + settings.database;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen()) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
 
   // A unit's students, as the student register loads them.
   std::vector<double> loads;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/support/benchstats.h"
-#include "platform/db/connection.h"
+#include "bench/support/demoschool.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "reportcards/individualrecord.h"
@@ -20,23 +20,16 @@ using uxa::bench::ms;
 using uxa::bench::stats;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
   QString error;
-  if (!QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb"))) &&
-      !uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen()) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
+  uxa::bench::DemoSchoolOptions demoOptions;
+  demoOptions.keepExisting = true;
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(dir, demoOptions, &demoSchool)) return 1;
+  QSqlDatabase db = demoSchool.db;
 
   // The série of unit 01 with the most enrolments in a year.
   QString year, serie;

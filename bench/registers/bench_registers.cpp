@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
 #include "core/shell/context.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
@@ -22,41 +23,23 @@
 #include "platform/messages/messages.h"
 #include "registers/studentform.h"
 #include "registers/studentstore.h"
-#include "tools/demo/demo.h"
 
 using uxa::bench::ms;
 using uxa::bench::Stats;
 using uxa::bench::stats;
 
-namespace {
-
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-
+  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(dir, {}, &demoSchool)) return 1;
+  std::printf("large demo school created in %.0f ms: %d students, %d guardians, %d enrolments\n", demoSchool.createMs,
+              demoSchool.counts.students(), demoSchool.counts.guardians(), demoSchool.counts.enrolments());
+  QSqlDatabase db = demoSchool.db;
   QElapsedTimer t;
   t.start();
-  QString error;
-  uxa::demo::Counts counts;
-  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error, &counts)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  std::printf("large demo school created in %.0f ms: %d students, %d guardians, %d enrolments\n", ms(t),
-              counts.students(), counts.guardians(), counts.enrolments());
-
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen()) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
 
   // The unit with the most pupils and its latest school year.
   QString unit = QStringLiteral("01");

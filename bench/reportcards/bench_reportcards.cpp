@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
 #include "core/print/selection.h"
-#include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "reportcards/verticalcard.h"
@@ -40,15 +40,10 @@ bool addClass(QSqlDatabase db, QString* error) {
                  {code, s}, error))
       return false;
   }
+  if (!uxa::bench::addPupils(db, 40, error)) return false;
   for (int n = 1; n <= 40; ++n) {
-    const QString rgm = QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0'));
-    const QString roll = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    if (!execute(db, QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, 'N')"),
-                 {rgm, QStringLiteral("ALUNO %1").arg(n)}, error) ||
-        !execute(db, QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
-                                    "HISTIPMAT) VALUES ('01', ?, '2026', '9Z', 'A', ?, 'N')"),
-                 {rgm, roll}, error))
-      return false;
+    const QString rgm = uxa::bench::pupilNumber(n);
+    const QString roll = uxa::bench::pupilRoll(n);
     for (int s = 1; s <= 12; ++s)
       for (int b = 1; b <= 4; ++b)
         if (!execute(db,
@@ -97,19 +92,15 @@ int classRun(QSqlDatabase db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
   QString error;
-  if (!uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen() || !addClass(db, &error)) {
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(dir, {}, &demoSchool)) return 1;
+  QSqlDatabase db = demoSchool.db;
+  if (!addClass(db, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }

@@ -16,8 +16,8 @@
 #include <cstdio>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
 #include "core/print/selection.h"
-#include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "reportcards/ujocard.h"
@@ -60,24 +60,17 @@ UjoCardOptions options() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   QTemporaryDir tmp;
-  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
   QString error;
   // A folder that already holds the large school is used as it is.
-  if (!QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb"))) &&
-      !uxa::demo::createDemoDatabase(dir, uxa::demo::Size::Large, uxa::demo::kDefaultSeed, &error)) {
-    std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-    return 1;
-  }
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, &error)) return 1;
-  QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!db.isOpen()) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
+  uxa::bench::DemoSchoolOptions demoOptions;
+  demoOptions.keepExisting = true;
+  uxa::bench::DemoSchool demoSchool;
+  if (!uxa::bench::openDemoSchool(dir, demoOptions, &demoSchool)) return 1;
+  QSqlDatabase db = demoSchool.db;
 
   // The largest class of unit 01.
   QString serie, turma;

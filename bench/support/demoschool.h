@@ -1,0 +1,92 @@
+#pragma once
+// The demo school every database benchmark runs on: created in the folder named
+// on the command line (a temporary one by default) and opened as connection
+// "bench".
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bench/support/benchstats.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql.h"
+#include "tools/demo/demo.h"
+
+namespace uxa::bench {
+
+// Widgets draw off screen unless the environment names a platform; call before
+// the application object is made.
+inline void offscreenByDefault() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The folder given as the first argument, or the temporary one.
+inline QString benchFolder(int argc, char** argv, const QTemporaryDir& tmp) {
+  return argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+}
+
+struct DemoSchoolOptions {
+  demo::Size size = demo::Size::Large;
+  bool keepExisting = false;  // a folder that already holds a school is used as it is
+  QString server;             // "host/port": open it through that server instead of embedded
+};
+
+struct DemoSchool {
+  QSqlDatabase db;
+  bool created = false;  // false when an existing school was kept
+  demo::Counts counts;   // rows created
+  double createMs = 0;   // time taken to create it
+};
+
+// Creates the demo school in dir (or keeps the one there) and opens it; false,
+// with the reason written to stderr, when either step fails.
+inline bool openDemoSchool(const QString& dir, const DemoSchoolOptions& options, DemoSchool* school) {
+  QString error;
+  if (!options.keepExisting || !QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb")))) {
+    QElapsedTimer t;
+    t.start();
+    if (!demo::createDemoDatabase(dir, options.size, demo::kDefaultSeed, &error, &school->counts)) {
+      std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+      return false;
+    }
+    school->createMs = ms(t);
+    school->created = true;
+  }
+  db::ConnectionSettings settings;
+  if (!db::readSettings(dir, &settings, &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return false;
+  }
+  if (!options.server.isEmpty()) settings.database = options.server + QLatin1Char(':') + settings.database;
+  school->db = db::openDatabase(settings, QStringLiteral("bench"), &error);
+  if (!school->db.isOpen()) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return false;
+  }
+  return true;
+}
+
+// The number and roll of pupil n of the class below.
+inline QString pupilNumber(int n) { return QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0')); }
+inline QString pupilRoll(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Pupils "ALUNO 1" to "ALUNO <count>" enrolled in class 9Z A of 2026 of unit
+// 01, which the demo school leaves empty.
+inline bool addPupils(QSqlDatabase db, int count, QString* error) {
+  for (int n = 1; n <= count; ++n) {
+    if (!db::execute(db,
+                     QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) "
+                                    "VALUES ('01', ?, ?, 'N')"),
+                     {pupilNumber(n), QStringLiteral("ALUNO %1").arg(n)}, error) ||
+        !db::execute(db,
+                     QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                                    "HISNUMCHA, HISTIPMAT) VALUES ('01', ?, '2026', '9Z', 'A', ?, 'N')"),
+                     {pupilNumber(n), pupilRoll(n)}, error))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace uxa::bench
