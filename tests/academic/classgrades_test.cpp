@@ -9,18 +9,16 @@
 #include "academic/classgrades.h"
 #include "platform/db/sql.h"
 #include "tests/support/desktops.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::academic;
 using uxa::core::Decimal;
 using uxa::test::TestDatabase;
+using uxa::test::exec;
 
 namespace {
-
-bool exec(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
-  return uxa::db::execute(db, sql, values, error);
-}
 
 // Class 5S A of 2025 in unit 01, and a class of the same name in unit 02 that
 // holds the same student number under another name.
@@ -57,12 +55,7 @@ class ClassGradesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-    scope.connectionName = tdb.db().connectionName();
-    scope.unit = QStringLiteral("01");
-    scope.year = QStringLiteral("2025");
-    scope.user = QStringLiteral("ANA");
-    scope.workDir = tdb.dir();
-    scope.runLog = &runLog;
+    scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2025"), &runLog);
     key = scope.classKey(QStringLiteral("5s"), QStringLiteral("a"));
   }
   ClassGrades load(const QString& subject = {}, const QString& period = {}) {

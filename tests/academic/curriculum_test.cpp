@@ -12,17 +12,15 @@
 
 #include "academic/curriculum.h"
 #include "platform/db/sql.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::academic;
 using uxa::test::TestDatabase;
+using uxa::test::exec;
 
 namespace {
-
-bool exec(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
-  return uxa::db::execute(db, sql, values, error);
-}
 
 // Unit 01 with four subjects and two teachers; class 5S A of 2009 has a grid
 // of two subjects under the morning; unit 02 has a class of the same name
@@ -53,12 +51,7 @@ class CurriculumTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-    scope.connectionName = tdb.db().connectionName();
-    scope.unit = QStringLiteral("01");
-    scope.year = QStringLiteral("2009");
-    scope.user = QStringLiteral("ANA");
-    scope.workDir = tdb.dir();
-    scope.runLog = &runLog;
+    scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2009"), &runLog);
     key = curriculumClass(scope, QStringLiteral("5S"), QStringLiteral("A"));
   }
   void run(const QString& sql, const QVariantList& values = {}) {

@@ -4,17 +4,15 @@
 
 #include "platform/db/sql.h"
 #include "reportcards/carddata.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::reportcards;
 using uxa::core::Decimal;
 using uxa::test::TestDatabase;
+using uxa::test::exec;
 
 namespace {
-
-bool exec(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
-  return uxa::db::execute(db, sql, values, error);
-}
 
 // 5S of 2025: class A with subjects 001, 002 (002 kept under two periods)
 // and 003 (not registered); class B with 001 only. Seat 01 of each class
@@ -53,9 +51,7 @@ class CardDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-    scope.connectionName = tdb.db().connectionName();
-    scope.unit = QStringLiteral("01");
-    scope.year = QStringLiteral("2025");
+    scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2025"));
   }
   static QStringList codes(const QList<CardSubject>& subjects) {
     QStringList out;

@@ -23,6 +23,7 @@
 #include "reportcards/transferrecord.h"
 #include "reportcards/ujorecord.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/fixtures.h"
 
 using namespace uxa::reportcards;
 using uxa::academic::GradeEntry;
@@ -31,6 +32,7 @@ using uxa::core::GradeValue;
 using uxa::core::print::Choice;
 using uxa::core::print::Selection;
 using uxa::test::child;
+using uxa::test::exec;
 
 namespace {
 
@@ -315,10 +317,6 @@ TEST(TransferRecordTexts, CaptionsByLayout) {
 
 namespace {
 
-bool run(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
-  return uxa::db::execute(db, sql, values, error);
-}
-
 bool school(QSqlDatabase db, QString* error) {
   const QString cla = QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) "
                                      "VALUES (?, ?, ?, '2', ?)");
@@ -338,28 +336,28 @@ bool school(QSqlDatabase db, QString* error) {
       "VALUES ('01', '2025', '1C', 'A', ?, ?, ?)");
   const QVariant null;
   const QDate born(2010, 3, 9);
-  bool ok = run(db, cla, {"01", "1C", "1ª SÉRIE EM", 1}, error) && run(db, cla, {"02", "1C", "OUTRA", 1}, error) &&
-            run(db, alu, {"01", "00012", "ANA", born}, error) && run(db, alu, {"01", "00013", "BRUNO", born}, error) &&
-            run(db, alu, {"01", "00014", "CAIO", born}, error) && run(db, alu, {"01", "00020", "DORA", born}, error) &&
-            run(db, alu, {"02", "00030", "ZECA", born}, error) &&
-            run(db, his, {"01", "00012", "2025", "01", "N", null, null}, error) &&
-            run(db, his, {"01", "00013", "2025", "02", "T", null, "S"}, error) &&
-            run(db, his, {"01", "00014", "2025", "03", "N", "S", "S"}, error) &&
-            run(db, his, {"01", "00099", "2025", "04", "N", null, null}, error) &&
-            run(db, his, {"01", "00020", "2024", "01", "N", null, null}, error) &&
-            run(db, his, {"02", "00030", "2025", "01", "N", null, null}, error) &&
-            run(db, mat, {"001", "PORTUGUES"}, error) && run(db, mat, {"002", "MATEMATICA"}, error) &&
-            run(db, grd, {"001"}, error) && run(db, grd, {"002"}, error);
+  bool ok = exec(db, cla, {"01", "1C", "1ª SÉRIE EM", 1}, error) && exec(db, cla, {"02", "1C", "OUTRA", 1}, error) &&
+            exec(db, alu, {"01", "00012", "ANA", born}, error) && exec(db, alu, {"01", "00013", "BRUNO", born}, error) &&
+            exec(db, alu, {"01", "00014", "CAIO", born}, error) && exec(db, alu, {"01", "00020", "DORA", born}, error) &&
+            exec(db, alu, {"02", "00030", "ZECA", born}, error) &&
+            exec(db, his, {"01", "00012", "2025", "01", "N", null, null}, error) &&
+            exec(db, his, {"01", "00013", "2025", "02", "T", null, "S"}, error) &&
+            exec(db, his, {"01", "00014", "2025", "03", "N", "S", "S"}, error) &&
+            exec(db, his, {"01", "00099", "2025", "04", "N", null, null}, error) &&
+            exec(db, his, {"01", "00020", "2024", "01", "N", null, null}, error) &&
+            exec(db, his, {"02", "00030", "2025", "01", "N", null, null}, error) &&
+            exec(db, mat, {"001", "PORTUGUES"}, error) && exec(db, mat, {"002", "MATEMATICA"}, error) &&
+            exec(db, grd, {"001"}, error) && exec(db, grd, {"002"}, error);
   // Seat 01: 7,0 in every bimester; the fourth has no lessons-given row.
   // Seats 02 and 03: 3,0 in every bimester.
   for (const char* seat : {"01", "02", "03"})
     for (const char* subject : {"001", "002"})
       for (const char* bim : {"01", "02", "03", "04"})
-        ok = ok && run(db, med, {seat, subject, bim, QLatin1String(seat) == QLatin1String("01") ? 7.0 : 3.0, 1}, error);
+        ok = ok && exec(db, med, {seat, subject, bim, QLatin1String(seat) == QLatin1String("01") ? 7.0 : 3.0, 1}, error);
   for (const char* subject : {"001", "002"})
-    for (const char* bim : {"01", "02", "03"}) ok = ok && run(db, aul, {subject, bim, 10}, error);
+    for (const char* bim : {"01", "02", "03"}) ok = ok && exec(db, aul, {subject, bim, 10}, error);
   // BRUNO's form row of the year holds another form's answer and no observation.
-  return ok && run(db, QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET, FICQUES01) "
+  return ok && exec(db, QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET, FICQUES01) "
                                       "VALUES ('01', '00013', '2025', 'S')"),
                    {}, error);
 }
@@ -368,12 +366,7 @@ class RecordsDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-    scope.connectionName = tdb.db().connectionName();
-    scope.unit = QStringLiteral("01");
-    scope.year = QStringLiteral("2025");
-    scope.user = QStringLiteral("ANA");
-    scope.workDir = tdb.dir();
-    scope.runLog = &log;
+    scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2025"), &log);
   }
   static Selection turma() {
     Selection s;
