@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   if (!uxa::bench::openDemoSchool(uxa::bench::benchFolder(argc, argv, tmp), demoOptions, &demoSchool)) return 1;
   std::printf("create large demo school: %.0f ms (%d students, %d grade rows, %d rows in all)\n", demoSchool.createMs,
               demoSchool.counts.students(), demoSchool.counts.grades(), demoSchool.counts.total());
-  QSqlDatabase db = demoSchool.db;
+  QSqlDatabase& db = demoSchool.db;
   QString error;
   QElapsedTimer t;
   t.start();

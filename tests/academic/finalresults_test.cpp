@@ -17,6 +17,7 @@
 #include "registers/registers.h"
 #include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/fixtures.h"
 
 using namespace uxa::academic;
 using uxa::test::child;
@@ -68,10 +69,7 @@ class FinalResultsTest : public uxa::test::FormTest {
     bimesters("01", "A", "03", "003", {0.1, 0.1, 0.1, 0.1});
     bimesters("01", "B", "01", "001", {8.0, 8.0, 8.0, 8.0});
     bimesters("02", "A", "01", "001", {1.0, 1.0, 1.0, 1.0});
-    scope.connectionName = tdb.db().connectionName();
-    scope.unit = "01";
-    scope.year = "2009";
-    scope.user = "ANA";
+    scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2009"));
   }
   void TearDown() override {
     uxa::core::FormRegistry::instance().clear();

@@ -17,6 +17,7 @@
 #include "reportcards/recordforms.h"
 #include "reportcards/tavrorecord.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/fixtures.h"
 
 using namespace uxa::reportcards;
 using uxa::academic::GradeEntry;
@@ -256,10 +257,8 @@ class IndividualRecordDb : public uxa::test::FormTest {
     exec(med, {"02", "A", "01", "001", "01", 2.0, 0, "00005"});
     exec("INSERT INTO UXADAUL (AULNUMUNI, AULDATLET, AULNUMSER, AULTIPTUR, AULCODMAT, AULDATBIM, AULNUMDA1) "
          "VALUES ('01', '2025', '5S', 'A', '001', '01', 40)");
-    scope.connectionName = tdb.db().connectionName();
-    scope.unit = QStringLiteral("01");
+    scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2025"));
     scope.unitName = QStringLiteral("ESCOLA MODELO");
-    scope.year = QStringLiteral("2025");
   }
   void TearDown() override {
     uxa::core::FormRegistry::instance().clear();

@@ -12,6 +12,7 @@
 #include "core/forms/selectionframe.h"
 #include "core/numbers.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/fixtures.h"
 
 using namespace uxa::core;
 using uxa::core::print::Choice;
@@ -73,15 +74,7 @@ class SelectionFrameTest : public uxa::test::FormTest {
     FormTest::TearDown();
   }
 
-  Scope scope() const {
-    Scope s;
-    s.connectionName = tdb.db().connectionName();
-    s.unit = "01";
-    s.year = "2026";
-    s.user = "ANA";
-    s.workDir = tdb.dir();
-    return s;
-  }
+  Scope scope() const { return uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2026")); }
   StudentListFrame* frame(const FrameConfig& config = FrameConfig()) {
     auto* f = new StudentListFrame(scope(), config);
     forms << QPointer<QWidget>(f);
