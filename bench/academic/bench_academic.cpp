@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -63,13 +62,12 @@ uxa::academic::Tentra_med* openClass(double* loadMs) {
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
-  QTemporaryDir tmp;
-  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  const QString dir = demoSchool.dir;
   QString error;
   uxa::bench::DemoSchoolOptions demoOptions;
   demoOptions.size = uxa::demo::Size::Small;
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(dir, demoOptions, &demoSchool)) return 1;
+  if (!demoSchool.open(demoOptions)) return 1;
   QSqlDatabase db = demoSchool.db;
   if (!addClass(db, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

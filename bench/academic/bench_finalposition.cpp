@@ -6,7 +6,6 @@
 // Run: build/bench/bench_finalposition [folder]  (a temporary folder by default).
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -50,9 +49,8 @@ bool runAll(const uxa::core::Scope& base, const std::vector<Serie>& series, int*
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QTemporaryDir tmp;
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(uxa::bench::benchFolder(argc, argv, tmp), {}, &demoSchool)) return 1;
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  if (!demoSchool.open()) return 1;
   std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", demoSchool.createMs,
               demoSchool.counts.students(), demoSchool.counts.grades());
   QSqlDatabase db = demoSchool.db;

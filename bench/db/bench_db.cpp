@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -21,13 +20,13 @@ using uxa::bench::ms;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QTemporaryDir tmp;
+  uxa::bench::DemoSchool demoSchool(argc, argv);
   uxa::bench::DemoSchoolOptions demoOptions;
   demoOptions.server = qEnvironmentVariable("UXA_BENCH_SERVER");
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(uxa::bench::benchFolder(argc, argv, tmp), demoOptions, &demoSchool)) return 1;
+  if (!demoSchool.open(demoOptions)) return 1;
+  const uxa::demo::Counts& counts = demoSchool.counts;
   std::printf("create large demo school: %.0f ms (%d students, %d grade rows, %d rows in all)\n", demoSchool.createMs,
-              demoSchool.counts.students(), demoSchool.counts.grades(), demoSchool.counts.total());
+              counts.students(), counts.grades(), counts.total());
   QSqlDatabase& db = demoSchool.db;
   QString error;
   QElapsedTimer t;

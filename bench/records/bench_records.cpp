@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -22,13 +21,12 @@ using uxa::bench::stats;
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
-  QTemporaryDir tmp;
-  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  const QString dir = demoSchool.dir;
   QString error;
   uxa::bench::DemoSchoolOptions demoOptions;
   demoOptions.keepExisting = true;
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(dir, demoOptions, &demoSchool)) return 1;
+  if (!demoSchool.open(demoOptions)) return 1;
   QSqlDatabase db = demoSchool.db;
 
   // The série of unit 01 with the most enrolments in a year.

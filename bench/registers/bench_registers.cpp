@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -31,12 +30,12 @@ using uxa::bench::stats;
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
-  QTemporaryDir tmp;
-  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(dir, {}, &demoSchool)) return 1;
-  std::printf("large demo school created in %.0f ms: %d students, %d guardians, %d enrolments\n", demoSchool.createMs,
-              demoSchool.counts.students(), demoSchool.counts.guardians(), demoSchool.counts.enrolments());
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  const QString dir = demoSchool.dir;
+  if (!demoSchool.open()) return 1;
+  const uxa::demo::Counts& counts = demoSchool.counts;
+  std::printf("large demo school created in %.0f ms: %d students, %d guardians, %d enrolments\n",
+              demoSchool.createMs, counts.students(), counts.guardians(), counts.enrolments());
   QSqlDatabase db = demoSchool.db;
   QElapsedTimer t;
   t.start();

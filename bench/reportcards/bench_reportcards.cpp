@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -94,11 +93,10 @@ int classRun(QSqlDatabase db) {
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
-  QTemporaryDir tmp;
-  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  const QString dir = demoSchool.dir;
   QString error;
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(dir, {}, &demoSchool)) return 1;
+  if (!demoSchool.open()) return 1;
   QSqlDatabase db = demoSchool.db;
   if (!addClass(db, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

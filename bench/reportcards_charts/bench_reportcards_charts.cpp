@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/support/benchstats.h"
@@ -62,14 +61,13 @@ UjoCardOptions options() {
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
-  QTemporaryDir tmp;
-  const QString dir = uxa::bench::benchFolder(argc, argv, tmp);
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  const QString dir = demoSchool.dir;
   QString error;
   // A folder that already holds the large school is used as it is.
   uxa::bench::DemoSchoolOptions demoOptions;
   demoOptions.keepExisting = true;
-  uxa::bench::DemoSchool demoSchool;
-  if (!uxa::bench::openDemoSchool(dir, demoOptions, &demoSchool)) return 1;
+  if (!demoSchool.open(demoOptions)) return 1;
   QSqlDatabase db = demoSchool.db;
 
   // The largest class of unit 01.

@@ -22,51 +22,52 @@ inline void offscreenByDefault() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The folder given as the first argument, or the temporary one.
-inline QString benchFolder(int argc, char** argv, const QTemporaryDir& tmp) {
-  return argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-}
-
 struct DemoSchoolOptions {
   demo::Size size = demo::Size::Large;
   bool keepExisting = false;  // a folder that already holds a school is used as it is
   QString server;             // "host/port": open it through that server instead of embedded
 };
 
+// The demo school in the folder named as the first argument of the command
+// line, or in a temporary one.
 struct DemoSchool {
+  DemoSchool(int argc, char** argv) : dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path()) {}
+
+  // Creates the school (or keeps the one there) and opens it as connection
+  // "bench"; false, with the reason written to stderr, when either step fails.
+  bool open(const DemoSchoolOptions& options = {}) {
+    QString error;
+    if (!options.keepExisting || !QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb")))) {
+      QElapsedTimer t;
+      t.start();
+      if (!demo::createDemoDatabase(dir, options.size, demo::kDefaultSeed, &error, &counts)) {
+        std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+        return false;
+      }
+      createMs = ms(t);
+      created = true;
+    }
+    db::ConnectionSettings settings;
+    if (!db::readSettings(dir, &settings, &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return false;
+    }
+    if (!options.server.isEmpty()) settings.database = options.server + QLatin1Char(':') + settings.database;
+    db = db::openDatabase(settings, QStringLiteral("bench"), &error);
+    if (!db.isOpen()) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return false;
+    }
+    return true;
+  }
+
+  QTemporaryDir tmp;     // first: it outlives the connection
+  QString dir;
   QSqlDatabase db;
   bool created = false;  // false when an existing school was kept
   demo::Counts counts;   // rows created
   double createMs = 0;   // time taken to create it
 };
-
-// Creates the demo school in dir (or keeps the one there) and opens it; false,
-// with the reason written to stderr, when either step fails.
-inline bool openDemoSchool(const QString& dir, const DemoSchoolOptions& options, DemoSchool* school) {
-  QString error;
-  if (!options.keepExisting || !QFile::exists(QDir(dir).filePath(QStringLiteral("uxa.fdb")))) {
-    QElapsedTimer t;
-    t.start();
-    if (!demo::createDemoDatabase(dir, options.size, demo::kDefaultSeed, &error, &school->counts)) {
-      std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-      return false;
-    }
-    school->createMs = ms(t);
-    school->created = true;
-  }
-  db::ConnectionSettings settings;
-  if (!db::readSettings(dir, &settings, &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return false;
-  }
-  if (!options.server.isEmpty()) settings.database = options.server + QLatin1Char(':') + settings.database;
-  school->db = db::openDatabase(settings, QStringLiteral("bench"), &error);
-  if (!school->db.isOpen()) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return false;
-  }
-  return true;
-}
 
 // The number and roll of pupil n of the class below.
 inline QString pupilNumber(int n) { return QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0')); }
