@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
   uxa::bench::DemoSchool demoSchool(argc, argv);
   const QString dir = demoSchool.dir;
   QString error;
-  uxa::bench::DemoSchoolOptions demoOptions;
-  demoOptions.size = uxa::demo::Size::Small;
-  if (!demoSchool.open(demoOptions)) return 1;
+  if (!demoSchool.open({uxa::demo::Size::Small})) return 1;
   QSqlDatabase db = demoSchool.db;
   if (!addClass(db, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -24,9 +24,7 @@ int main(int argc, char** argv) {
   uxa::bench::DemoSchool demoSchool(argc, argv);
   const QString dir = demoSchool.dir;
   QString error;
-  uxa::bench::DemoSchoolOptions demoOptions;
-  demoOptions.keepExisting = true;
-  if (!demoSchool.open(demoOptions)) return 1;
+  if (!demoSchool.open({uxa::demo::Size::Large, /*keepExisting=*/true})) return 1;
   QSqlDatabase db = demoSchool.db;
 
   // The série of unit 01 with the most enrolments in a year.

@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
   const QString dir = demoSchool.dir;
   QString error;
   // A folder that already holds the large school is used as it is.
-  uxa::bench::DemoSchoolOptions demoOptions;
-  demoOptions.keepExisting = true;
-  if (!demoSchool.open(demoOptions)) return 1;
+  if (!demoSchool.open({uxa::demo::Size::Large, /*keepExisting=*/true})) return 1;
   QSqlDatabase db = demoSchool.db;
 
   // The largest class of unit 01.
