@@ -145,13 +145,8 @@ bool sameRows(const QList<PanelRow>& a, const QList<PanelRow>& b) {
 
 }  // namespace
 
-void CurriculumScreen::closeEvent(QCloseEvent* event) {
-  if (!rows_->isHidden() && !sameRows(consulted_, panelRows(panel_)) &&
-      !uxa::askYesNo(QStringLiteral("Deseja sair sem gravar as alterações?"))) {
-    event->ignore();
-    return;
-  }
-  ProgramForm::closeEvent(event);
+bool CurriculumScreen::hasUnsavedChanges() const {
+  return !rows_->isHidden() && !sameRows(consulted_, panelRows(panel_));
 }
 
 void CurriculumScreen::showRows(const QString& status) {

@@ -62,7 +62,7 @@ class CurriculumScreen : public uxa::core::ProgramForm {
   void focusFirstCell(int column);
   QFrame* header() const { return header_; }
   QFrame* rowsPanel() const { return rows_; }
-  void closeEvent(QCloseEvent* event) override;
+  bool hasUnsavedChanges() const override;
 
  private:
   QFrame* header_ = nullptr;

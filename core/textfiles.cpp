@@ -38,6 +38,24 @@ QByteArray encodeText(const QString& text, const char* encoding) {
   return out;
 }
 
+QString firstUnstorableCharacter(const QString& text, bool multiline) {
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    const qsizetype len = (c.isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+    const ushort u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+      const bool lineBreak = u == '\n' || u == '\r' || u == '\t';
+      if (!(multiline && lineBreak)) return text.mid(i, 1);
+    } else if (u > 0x7F) {
+      QStringEncoder one("windows-1252");
+      const QByteArray b = one.encode(QStringView(text).mid(i, len));
+      if (one.hasError() || b.isEmpty()) return text.mid(i, len);
+    }
+    i += len;
+  }
+  return QString();
+}
+
 QString decodeText(const QByteArray& bytes, const char* encoding) {
   QStringDecoder decoder(encoding);
   if (!decoder.isValid()) return QString::fromLatin1(bytes);

@@ -17,6 +17,12 @@ QString decodeText(const QByteArray& bytes, const char* encoding = "windows-1252
 inline QByteArray encodeWindows1252(const QString& text) { return encodeText(text); }
 inline QString decodeWindows1252(const QByteArray& bytes) { return decodeText(bytes); }
 
+// The first character of `text` that a Windows-1252 column or file cannot
+// hold, as typed (a pair of surrogates stays whole): a character the code
+// page lacks (→ ✓ 😀) or a control character; tab, line feed and carriage
+// return are kept only in a `multiline` text. Empty when all can be stored.
+QString firstUnstorableCharacter(const QString& text, bool multiline = false);
+
 // Appends each line followed by CR LF, creating the file when missing.
 // Returns false when the file cannot be opened or written.
 bool appendTextLines(const QString& path, const QStringList& lines,

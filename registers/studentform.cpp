@@ -416,7 +416,6 @@ void TFrm_CadAluno_Unit::onBoxChanged() {
   if (loading_) return;
   if (!uxa::core::inputsEnabled(pnPessoais_)) return;
   changed_ = true;
-  leave_.reset();
   btnGravar_->setEnabled(true);
   sbCadRespon_->setEnabled(!codResp_->text().trimmed().isEmpty());
 }
@@ -652,19 +651,6 @@ void TFrm_CadAluno_Unit::novo() {
   status_->setText(QStringLiteral("Inclusão do novo registro..."));
   changed_ = false;
   serie_->setFocus();
-}
-
-void TFrm_CadAluno_Unit::reject() {
-  if (!leave_.mayLeave(hasUnsavedChanges())) return;
-  ProgramForm::reject();
-}
-
-void TFrm_CadAluno_Unit::closeEvent(QCloseEvent* event) {
-  if (!leave_.mayLeave(hasUnsavedChanges())) {
-    event->ignore();
-    return;
-  }
-  ProgramForm::closeEvent(event);
 }
 
 StudentEntry TFrm_CadAluno_Unit::entry() const {

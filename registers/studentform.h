@@ -61,14 +61,7 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   static QString transferSerieMessage();
 
   // A pupil on screen holds changes that were not saved.
-  bool hasUnsavedChanges() const { return mode_ != EntryMode::None && changed_; }
-
- public slots:
-  // Closing or Escape with unsaved changes asks first.
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  bool hasUnsavedChanges() const override { return mode_ != EntryMode::None && changed_; }
 
  private:
   // The screen, built part by part.
@@ -104,7 +97,6 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   QString arquivoFoto_;
   bool loading_ = false;
   bool changed_ = false;
-  uxa::core::LeaveGuard leave_;
   QPointer<TFrm_CON_ALUNO_Unit> consulta_;
   QPointer<QDialog> responsavel_;
   QPointer<TFRM_FICHA_MEDICA> fichaMedica_;

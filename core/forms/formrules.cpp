@@ -1,10 +1,16 @@
 #include "core/forms/formrules.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "core/forms/keynavigation.h"
+#include "core/textfiles.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -21,7 +27,13 @@ QString invalidChoiceMessage(const QString& caption, const QString& typed) {
   return QStringLiteral("Valor \"%1\" inválido em \"%2\".").arg(typed.trimmed(), caption);
 }
 
-QString unsavedChangesQuestion() { return QStringLiteral("Deseja sair sem gravar as alterações?"); }
+QString unstorableCharacterMessage(const QString& caption, const QString& character) {
+  const ushort u = character.isEmpty() ? 0 : character.at(0).unicode();
+  if (character.size() == 1 && (u < 0x20 || (u >= 0x7F && u <= 0x9F)))
+    return QStringLiteral("Caractere de controle 0x%1 não pode ser gravado em \"%2\".")
+        .arg(QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0')), caption);
+  return QStringLiteral("Caractere \"%1\" não pode ser gravado em \"%2\".").arg(character, caption);
+}
 
 bool isBlankDate(const QString& text) {
   for (const QChar c : text)
@@ -62,10 +74,120 @@ QString fieldCaption(const QWidget* control) {
   return control->objectName();
 }
 
-bool LeaveGuard::mayLeave(bool unsaved) {
-  if (!unsaved || confirmed_) return true;
-  confirmed_ = askYesNo(unsavedChangesQuestion());
-  return confirmed_;
+namespace {
+
+const char* const kOnlyItems = "uxaOnlyItems";
+const char* const kLastItem = "uxaLastItem";
+
+// Refuses `character` found in `control`: the message, then the focus.
+bool refuseCharacter(QWidget* control, const QString& caption, const QString& character) {
+  showError(unstorableCharacterMessage(caption, character));
+  control->setFocus();
+  return false;
+}
+
+bool isChoiceItem(const QComboBox* box) {
+  if (box->count() == 0 || box->currentIndex() < 0) return box->currentText().trimmed().isEmpty();
+  return box->currentText() == box->itemText(box->currentIndex());
+}
+
+// Puts the box back on the item it held before the typing.
+void restoreItem(QComboBox* box) {
+  const int last = box->property(kLastItem).toInt();
+  if (last >= 0 && last < box->count()) {
+    box->setCurrentIndex(last);
+    box->setEditText(box->itemText(last));
+  } else {
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+  }
+}
+
+// The box left: typed text that names an item (any case) selects it; other
+// text is refused.
+void checkTypedChoice(QComboBox* box) {
+  if (box->property("uxaChecking").toBool() || isChoiceItem(box)) return;
+  const int found = box->findText(box->currentText().trimmed(), Qt::MatchFixedString);
+  if (found >= 0) {
+    box->setCurrentIndex(found);
+    box->setEditText(box->itemText(found));
+    return;
+  }
+  box->setProperty("uxaChecking", true);
+  const QString typed = box->currentText();
+  restoreItem(box);
+  showError(invalidChoiceMessage(fieldCaption(box), typed));
+  box->setProperty("uxaChecking", false);
+}
+
+}  // namespace
+
+bool refuseUnstorableText(QWidget* form) {
+  if (!form) return true;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (!w->isEnabled()) continue;
+    QString bad;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      if (edit->isReadOnly()) continue;
+      // An editable drop-down box is named by the box, not its line.
+      QWidget* named = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+      bad = firstUnstorableCharacter(edit->text());
+      if (!bad.isEmpty()) return refuseCharacter(edit, fieldCaption(named), bad);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+      if (memo->isReadOnly()) continue;
+      bad = firstUnstorableCharacter(memo->toPlainText(), true);
+      if (!bad.isEmpty()) return refuseCharacter(memo, fieldCaption(memo), bad);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+      if (rich->isReadOnly()) continue;
+      // A paragraph end of a rich text is a line end.
+      QString text = rich->toPlainText();
+      text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+      bad = firstUnstorableCharacter(text, true);
+      if (!bad.isEmpty()) return refuseCharacter(rich, fieldCaption(rich), bad);
+    } else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+      if (grid->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) {
+          const QTableWidgetItem* item = grid->item(r, c);
+          if (!item || !(item->flags() & Qt::ItemIsEditable)) continue;
+          bad = firstUnstorableCharacter(item->text());
+          if (bad.isEmpty()) continue;
+          grid->setCurrentCell(r, c);
+          QString caption = fieldCaption(grid);
+          if (const QTableWidgetItem* head = grid->horizontalHeaderItem(c)) caption += QStringLiteral(" / ") + head->text();
+          return refuseCharacter(grid, caption, bad);
+        }
+    }
+  }
+  return true;
+}
+
+void acceptOnlyItems(QComboBox* box) {
+  box->setProperty(kOnlyItems, true);
+  box->setProperty(kLastItem, box->currentIndex());
+  if (!box->isEditable()) return;
+  box->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) {
+    if (index >= 0) box->setProperty(kLastItem, index);
+  });
+  QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] { checkTypedChoice(box); });
+}
+
+bool refuseTypedChoices(QWidget* form) {
+  if (!form) return true;
+  for (QComboBox* box : form->findChildren<QComboBox*>()) {
+    if (!box->property(kOnlyItems).toBool() || !box->isEnabled() || isChoiceItem(box)) continue;
+    const int found = box->findText(box->currentText().trimmed(), Qt::MatchFixedString);
+    if (found >= 0) {
+      box->setCurrentIndex(found);
+      box->setEditText(box->itemText(found));
+      continue;
+    }
+    showError(invalidChoiceMessage(fieldCaption(box), box->currentText()));
+    box->setFocus();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace uxa::core

@@ -8,6 +8,9 @@
 // name.
 #include <QString>
 
+#include "core/shell/programs.h"  // unsavedChangesQuestion, asked by ProgramForm
+
+class QComboBox;
 class QWidget;
 
 namespace uxa::core {
@@ -18,8 +21,10 @@ QString invalidDateMessage(const QString& caption, const QString& typed);
 QString requiredFieldMessage(const QString& caption);
 // "Valor "9X" inválido em "Série"."
 QString invalidChoiceMessage(const QString& caption, const QString& typed);
-// "Deseja sair sem gravar as alterações?"
-QString unsavedChangesQuestion();
+
+// "Caractere "✓" não pode ser gravado em "Nome"."; a control character is
+// named by its code: "Caractere de controle 0x01 não pode ser gravado em "Texto"."
+QString unstorableCharacterMessage(const QString& caption, const QString& character);
 
 // A date box with nothing typed in it: only its mask's separators and
 // blanks ("  /  /    ", "__/__/____"). Such a box stores no date.
@@ -28,18 +33,22 @@ bool isBlankDate(const QString& text);
 // The caption of a control, as described above.
 QString fieldCaption(const QWidget* control);
 
-// Asks before a form with unsaved changes closes. Closing a dialog runs
-// through both its close event and reject(): the question is asked once.
-class LeaveGuard {
- public:
-  // True when the form may close: nothing unsaved, already confirmed, or
-  // the user answers Yes.
-  bool mayLeave(bool unsaved);
-  // The form stays open and is used again: ask again next time.
-  void reset() { confirmed_ = false; }
 
- private:
-  bool confirmed_ = false;
-};
+// Typed text that cannot be stored is refused before a save: the first box
+// under `form` (line edits, editable drop-down boxes, text memos, typed grid
+// cells; read-only boxes skipped) that holds a character Windows-1252 lacks
+// or a control character gets unstorableCharacterMessage naming the box and
+// the character, takes the focus, and false returns. Memos may hold line ends.
+bool refuseUnstorableText(QWidget* form);
+
+// A drop-down box whose text must be one of its items. An editable box keeps
+// its typing (search by code) but text that is not an item is refused naming
+// the box (invalidChoiceMessage) when the box is left, and the box goes back
+// to the item it held; the current index always names the item shown.
+void acceptOnlyItems(QComboBox* box);
+// True when every such box under `form` shows one of its items (or is
+// empty with nothing typed); otherwise the message naming the first one, the
+// focus on it, and false. Call before a save or a load that reads the boxes.
+bool refuseTypedChoices(QWidget* form);
 
 }  // namespace uxa::core

@@ -137,18 +137,9 @@ bool RegisterForm::hasUnsavedChanges() const {
   return !binder_.changes().isEmpty();
 }
 
-void RegisterForm::reject() {
-  if (!leave_.mayLeave(hasUnsavedChanges())) return;
-  ProgramForm::reject();
-}
-
 void RegisterForm::closeEvent(QCloseEvent* event) {
-  if (!leave_.mayLeave(hasUnsavedChanges())) {
-    event->ignore();
-    return;
-  }
-  rows_.close();
   ProgramForm::closeEvent(event);
+  if (event->isAccepted()) rows_.close();
 }
 
 void RegisterForm::setQuery(const QString& sql, const QVariantList& values) {
@@ -243,7 +234,6 @@ void RegisterForm::showEditPage() {
   pages_->setTabVisible(pages_->indexOf(editPage_), true);
   pages_->setCurrentWidget(editPage_);
   pages_->setTabVisible(pages_->indexOf(listPage_), false);
-  leave_.reset();
   if (isVisible()) focusFirstField();
 }
 

@@ -89,10 +89,7 @@ class RegisterForm : public ProgramForm {
   static QString deleteQuestion();
 
   // The edit page shows changes that were not saved.
-  bool hasUnsavedChanges() const;
-
- public slots:
-  void reject() override;
+  bool hasUnsavedChanges() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -191,7 +188,6 @@ class RegisterForm : public ProgramForm {
   FieldBinder binder_;
   QVariantMap original_;
   QStringList required_;
-  LeaveGuard leave_;
   bool syncing_ = false;
 };
 

@@ -496,6 +496,11 @@ void TMENU_REL::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMENU_REL::closeEvent(QCloseEvent* event) {
+  // A screen holding typed values asks first; "Não" keeps the program and the values.
+  if (!terminating_ && !closeDockedForms()) {
+    event->ignore();
+    return;
+  }
   if (!terminating_) shutdown();
   event->accept();
 }

@@ -2,6 +2,7 @@
 #include "core/numbers.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -14,8 +15,37 @@ namespace uxa::core {
 
 // ---------------------------------------------------------------------------
 
+QString unsavedChangesQuestion() { return QStringLiteral("Deseja sair sem gravar as alterações?"); }
+
 ProgramForm::ProgramForm(QWidget* owner) : QDialog(owner), scope_(currentScope()) {
   setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool ProgramForm::mayDropChanges() {
+  if (leaving_ || !hasUnsavedChanges()) return true;
+  return uxa::askYesNo(unsavedChangesQuestion());
+}
+
+void ProgramForm::closeWithoutAsking() {
+  leaving_ = true;
+  if (isVisible()) close();
+  else QDialog::reject();
+}
+
+void ProgramForm::reject() {
+  // reject() and the close event both run when a dialog closes: ask once.
+  if (!leaving_ && !mayDropChanges()) return;
+  leaving_ = true;
+  QDialog::reject();
+}
+
+void ProgramForm::closeEvent(QCloseEvent* event) {
+  if (!leaving_ && !mayDropChanges()) {
+    event->ignore();
+    return;
+  }
+  leaving_ = true;
+  QDialog::closeEvent(event);
 }
 
 void ProgramForm::retakeScope() { scope_ = currentScope(); }
@@ -276,8 +306,11 @@ void runDocked(QDialog* form) {
         return;
       }
   });
+  // The form frees itself when its modal run ends: only the guard may be
+  // looked at afterwards.
+  const QPointer<QDialog> guard(form);
   uxa::runModal(form);
-  g_docked.removeAll(QPointer<QDialog>(form));
+  if (guard) g_docked.removeAll(guard);
   g_docked.removeAll(QPointer<QDialog>());
   if (under) under->setEnabled(true);
   if (g_docked.isEmpty()) {
@@ -295,6 +328,29 @@ void fitDockedForms() {
   if (g_dock.area) fitDocked(g_dock.area);
 }
 const DockFrame& dockFrame() { return g_dock; }
+
+QList<QDialog*> dockedForms() {
+  QList<QDialog*> forms;
+  for (const QPointer<QDialog>& f : g_docked)
+    if (f) forms << f.data();
+  return forms;
+}
+
+bool closeDockedForms() {
+  const QList<QDialog*> forms = dockedForms();
+  bool unsaved = false;
+  for (QDialog* f : forms)
+    if (auto* p = qobject_cast<ProgramForm*>(f)) unsaved = unsaved || p->hasUnsavedChanges();
+  if (unsaved && !uxa::askYesNo(unsavedChangesQuestion())) return false;
+  for (int i = forms.size() - 1; i >= 0; --i) {
+    QPointer<QDialog> f(forms[i]);
+    if (auto* p = qobject_cast<ProgramForm*>(f.data()))
+      p->closeWithoutAsking();
+    else if (f)
+      f->reject();
+  }
+  return true;
+}
 void setTitleSink(std::function<void(const QString&)> sink) { g_titleSink = std::move(sink); }
 
 bool exibeForm(QDialog* form, int number) {

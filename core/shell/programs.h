@@ -18,23 +18,45 @@ namespace uxa::core {
 // ---------------------------------------------------------------------------
 // Program forms
 
+// "Deseja sair sem gravar as alterações?"
+QString unsavedChangesQuestion();
+
 // Base of every program form: shown modally, docked under the main window's
 // title bar, deleted when it closes (its form variable then clears itself).
 // The form takes the run's scope (database, unit, year, user, school model)
 // when it is created and works in it; a form reads no global context.
+//
+// Typed values are never dropped without a question: a form that holds
+// values not saved yet says so in hasUnsavedChanges(); leaving by its own
+// button (reject/close), by Escape, by the window's close box or by closing
+// the main window then asks unsavedChangesQuestion() once, and "Não" keeps
+// the form open with everything typed. A form that reloads its rows (another
+// class, bimester or subject) asks mayDropChanges() first.
 class ProgramForm : public QDialog {
   Q_OBJECT
  public:
   explicit ProgramForm(QWidget* owner = nullptr);
   const Scope& scope() const { return scope_; }
 
+  // True while the form holds typed values that are not saved.
+  virtual bool hasUnsavedChanges() const { return false; }
+  // True when the unsaved values may be dropped: nothing unsaved, already
+  // confirmed for this leave, or the user answers "Sim".
+  bool mayDropChanges();
+  // Closes the form without asking again (the user already answered).
+  void closeWithoutAsking();
+
+  void reject() override;
+
  protected:
+  void closeEvent(QCloseEvent* event) override;
   // Takes the run's scope again (a look-up that stays open while the main
   // window changes unit).
   void retakeScope();
 
  private:
   Scope scope_;
+  bool leaving_ = false;  // the user agreed to drop the changes of this close
 };
 
 using FormFactory = std::function<QDialog*(QWidget* owner)>;
@@ -136,6 +158,12 @@ void setDockFrame(const DockFrame& frame);
 const DockFrame& dockFrame();
 // Fits the docked forms to the dock area's size (after the window resized).
 void fitDockedForms();
+// The forms docked now, the innermost last.
+QList<QDialog*> dockedForms();
+// Before the main window closes: asks once when a docked form holds unsaved
+// values; true when the program may end ("Sim" or nothing unsaved). The forms
+// are then closed without asking again, innermost first.
+bool closeDockedForms();
 
 // Shows a created program form: refuses it with an empty year or without the
 // right (freeing it), otherwise shows it modally, docked, and returns after it
