@@ -1,6 +1,7 @@
 #include "core/shell/mainwindow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAction>
 #include <QApplication>
@@ -283,6 +284,11 @@ bool TMENU_REL::startUp() {
   }
   ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   QSqlDatabase db = uxa::db::openDatabase(settings, ctx.connectionName, &message);
+  if (!db.isOpen() && message == uxa::db::databaseInUseMessage()) {
+    // Another copy of the program holds the file: there is nothing to log in to.
+    showError(message);
+    return false;
+  }
   if (!db.isOpen()) connectionError_ = message;
   lerAnoLetivo();
   return true;
@@ -329,7 +335,8 @@ void TMENU_REL::yearChanged() { context().year = year_->currentText(); }
 
 bool TMENU_REL::event(QEvent* ev) {
   if (ev->type() == QEvent::WindowActivate) {
-    setTitle(kMainTitle);
+    // A message box closing gives the activation back: the open screen keeps its title.
+    if (!busy_) setTitle(kMainTitle);
     if (!context().loginExibido) {
       // After the activation has been handled: the login is modal.
       QMetaObject::invokeMethod(this, &TMENU_REL::openLogin, Qt::QueuedConnection);
@@ -339,12 +346,20 @@ bool TMENU_REL::event(QEvent* ev) {
   return QMainWindow::event(ev);
 }
 
-void TMENU_REL::openLogin() {
+void TMENU_REL::openLogin() { logIn(); }
+
+bool TMENU_REL::logIn() {
   context().loginExibido = true;
+  // The dialog may finish after a test's runner returned: the answer outlives this call.
+  auto accepted = std::make_shared<bool>(false);
   auto* dialog = new Tfrmpsw(this);
   connect(dialog, &Tfrmpsw::leaveProgram, this, &TMENU_REL::terminateNow);
-  connect(dialog, &QDialog::finished, this, [this, dialog](int) { loginClosed(dialog->tentativasLogin()); });
+  connect(dialog, &QDialog::finished, this, [this, dialog, accepted](int result) {
+    *accepted = result == QDialog::Accepted;
+    loginClosed(dialog->tentativasLogin());
+  });
   uxa::runModal(dialog);
+  return *accepted && !terminating_ && !shutdownDone_;
 }
 
 void TMENU_REL::setUnitLabel(const QString& text) {

@@ -34,7 +34,12 @@ class TMENU_REL : public QMainWindow {
   bool startUp();
   void lerAnoLetivo();
 
-  // The login, once per run (the first activation calls it).
+  // The login, once per run: main() shows it before the main window, so it
+  // shows on any display (a window manager or none); true when a user logged
+  // in. False when the user left, three passwords failed or the database is
+  // unusable: the program ends without showing the menu.
+  bool logIn();
+  // The same, for a window shown without it (the first activation calls it).
   void openLogin();
 
   // What the login sets.

@@ -103,8 +103,22 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
   return true;
 }
 
+bool isDatabaseInUse(const QString& driverText) {
+  const QString t = driverText.toLower();
+  // The embedded engine of another process holds the file's lock.
+  return t.contains(QLatin1String("already opened with engine instance")) ||
+         (t.contains(QLatin1String("i/o error")) && t.contains(QLatin1String("\"lock\" operation")));
+}
+
+QString databaseInUseMessage() {
+  return QStringLiteral(
+      "O banco de dados está em uso por outro programa. Para usar o UXA em vários computadores ao mesmo "
+      "tempo, use um servidor Firebird (veja o README).");
+}
+
 QString describeError(const QString& driverText) {
   const QString t = driverText.toLower();
+  if (isDatabaseInUse(driverText)) return QStringLiteral("banco de dados em uso por outro programa");
   if (t.contains(QLatin1String("user name and password")) || t.contains(QLatin1String("login")))
     return QStringLiteral("usuário ou senha do banco de dados não aceitos");
   if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("i/o error")) ||
@@ -160,9 +174,14 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
   db.setPassword(settings.password);
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
   if (!db.open()) {
-    const QString reason = describeError(db.lastError().text());
+    const QString driverText = db.lastError().text();
     db = QSqlDatabase();
-    return fail(reason);
+    if (isDatabaseInUse(driverText)) {
+      closeDatabase(connectionName);
+      if (message) *message = databaseInUseMessage();
+      return QSqlDatabase();
+    }
+    return fail(describeError(driverText));
   }
   QSqlQuery q(db);
   q.prepare(QStringLiteral(

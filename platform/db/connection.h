@@ -47,4 +47,12 @@ void closeDatabase(const QString& connectionName);
 // The reason of a database error in words for the secretary.
 QString describeError(const QString& driverText);
 
+// True when the driver's error says that another program holds the database
+// file (the embedded engine of a second copy, or a server opened on it).
+bool isDatabaseInUse(const QString& driverText);
+// "O banco de dados está em uso por outro programa. Para usar o UXA em vários
+// computadores ao mesmo tempo, use um servidor Firebird (veja o README)."
+// openDatabase gives this whole text as its message in that case.
+QString databaseInUseMessage();
+
 }  // namespace uxa::db

@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -26,6 +28,7 @@
 #include "core/shell/programs.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
+#include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "tests/support/printers.h"
@@ -692,4 +695,83 @@ TEST_F(ShellTest, SubMenusWithoutAVisibleEntryAreHidden) {
   EXPECT_FALSE(w3->findChild<QMenu*>("Histórico")->menuAction()->isVisible());
   login(*w3, "3", {"ABC"});
   EXPECT_TRUE(w3->findChild<QMenu*>("Histórico")->menuAction()->isVisible());
+}
+
+TEST_F(ShellTest, TheLoginSaysWhetherSomebodyLoggedIn) {
+  struct Case {
+    const char* name;
+    QStringList passwords;  // empty: "Sair"
+    bool loggedIn;
+  };
+  for (const Case& c : {Case{"right password", {"ABC"}, true}, Case{"three wrong", {"E1", "E2", "E3"}, false},
+                        Case{"Sair", {}, false}}) {
+    SCOPED_TRACE(c.name);
+    terminated = false;
+    auto w = start();
+    runner.driver = [&](QDialog* d) {
+      if (c.passwords.isEmpty()) {
+        d->findChild<QPushButton*>("Button1")->click();
+        return;
+      }
+      QTest::keyClicks(d->findChild<QLineEdit*>("eduni"), "1");
+      for (const QString& p : c.passwords) {
+        auto* edsen = d->findChild<QLineEdit*>("edsen");
+        edsen->clear();
+        QTest::keyClicks(edsen, p);
+        d->findChild<QPushButton*>("FBTN_ok")->click();
+      }
+    };
+    EXPECT_EQ(w->logIn(), c.loggedIn);
+    // The main window was never shown for a login that failed.
+    EXPECT_FALSE(w->isVisible());
+    runner.driver = nullptr;
+    w->setTerminate([] {});
+  }
+}
+
+TEST_F(ShellTest, AMessageBoxClosingKeepsTheOpenScreensTitle) {
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  w->show();
+  QString titleAfterActivation;
+  runner.driver = [&](QDialog*) {
+    // A message box closed over the screen gives the activation back to the window.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w.get(), &activate);
+    titleAfterActivation = w->title();
+  };
+  w->menuAction("cad10")->trigger();
+  EXPECT_EQ(titleAfterActivation, "Corva030-Parametros");
+}
+
+TEST_F(ShellTest, ADatabaseHeldByAnotherProgramEndsTheStartWithItsMessage) {
+  if (TestDatabase::serverMode()) GTEST_SKIP() << "a server shares the file between its clients";
+  const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+  if (isql.isEmpty()) GTEST_SKIP() << "isql-fb is not installed";
+  // Our own connection lets go of the file so that the other program takes it.
+  const QString name = tdb.db().connectionName();
+  QSqlDatabase::database(name, false).close();
+  QProcess other;
+  other.setProgram(isql);
+  other.setArguments({QStringLiteral("-user"), QStringLiteral("SYSDBA"), tdb.filePath()});
+  other.start();
+  ASSERT_TRUE(other.waitForStarted());
+  other.write("SELECT 'HOLDING' FROM RDB$DATABASE;\n");
+  QByteArray seen;
+  for (int i = 0; i < 100 && !seen.contains("HOLDING"); ++i) {
+    other.waitForReadyRead(100);
+    seen += other.readAllStandardOutput();
+  }
+  ASSERT_TRUE(seen.contains("HOLDING")) << seen.toStdString();
+
+  TMENU_REL w(tdb.dir());
+  w.setTerminate([] {});
+  EXPECT_FALSE(w.startUp());
+  EXPECT_EQ(sink.texts(), QStringList{uxa::db::databaseInUseMessage()});
+
+  other.write("QUIT;\n");
+  other.closeWriteChannel();
+  other.waitForFinished();
+  QSqlDatabase::database(name, true);
 }
