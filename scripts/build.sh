@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the project in ./build.
+# Configures and builds the project in ./build: every target, or only the
+# targets named (scripts/build.sh uxa uxa-demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${UXA_BUILD_DIR:-build}
@@ -11,4 +12,6 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=${UXA_BUILD_TYPE:-RelWithDebInfo}
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"

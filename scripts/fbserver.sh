@@ -21,18 +21,15 @@ start)
   done
   # The character-set module is not found through a link: copy it.
   cp -rL "$FB/intl" "$root/intl"
-  if [ -f /var/lib/firebird/3.0/system/security3.fdb ]; then
-    cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
-  else
-    # No system security database (the package's set-up did not make one): build ours.
-    echo "create database '$root/security3.fdb';" | isql-fb -q
-    isql-fb -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$root/security3.fdb"
-  fi
+  # Everything below reads this folder's configuration and locks, never the
+  # machine's: a Firebird service of the school may run beside the tests.
+  export FIREBIRD="$root" FIREBIRD_LOCK="$root/lock"
   cat > "$root/firebird.conf" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
 UdfAccess = None
 ServerMode = Super
+SecurityDatabase = $root/security3.fdb
 CONF
   cat > "$root/databases.conf" <<CONF
 security.db = $root/security3.fdb
@@ -40,11 +37,16 @@ security.db = $root/security3.fdb
 	RemoteAccess = false
 }
 CONF
+  # A security database of our own, made from the package's script: the
+  # machine's security3.fdb is neither read nor changed (its SYSDBA password
+  # belongs to the machine, and a running service holds the file).
+  echo "create database '$root/security3.fdb';" | isql-fb -q
+  isql-fb -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$root/security3.fdb"
   # The password lives only in this private security database.
   printf "create or alter user %s password '%s' using plugin Srp;\ncommit;\n" "$user" "$pass" > "$root/user.sql"
-  FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" isql-fb -q -user SYSDBA "$root/security3.fdb" -i "$root/user.sql"
+  isql-fb -q -user SYSDBA "$root/security3.fdb" -i "$root/user.sql"
   rm -f "$root/user.sql"
-  FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" setsid /usr/sbin/firebird >"$root/server.log" 2>&1 < /dev/null &
+  setsid /usr/sbin/firebird >"$root/server.log" 2>&1 < /dev/null &
   echo $! > "$root/pid"
   up=0
   for _ in $(seq 1 100); do

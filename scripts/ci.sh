@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# CI: the README's test command with the machine's own Firebird service running
+# beside it, as on a school's server. The tests must pass with it running and
+# leave the machine's security database exactly as it was.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+SEC=/var/lib/firebird/3.0/system/security3.fdb
+fingerprint() { if [ -f "$SEC" ]; then sha256sum "$SEC"; else echo "no $SEC"; fi; }
+listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+started=""
+if ! listening; then
+  # The package's service, as the package would start it: its own user, its
+  # default configuration, lock folder and security database.
+  runuser -u firebird -- setsid /usr/sbin/firebird >/tmp/machine-firebird.log 2>&1 </dev/null &
+  started=$!
+  for _ in $(seq 1 100); do listening && break; sleep 0.1; done
+  listening || { echo "ci: the machine's Firebird service did not start" >&2; cat /tmp/machine-firebird.log >&2; exit 1; }
+fi
+stop() { if [ -n "$started" ]; then pkill -u firebird -x firebird 2>/dev/null || kill "$started" 2>/dev/null || true; fi; }
+trap stop EXIT
+
+before=$(fingerprint)
+./test.sh
+after=$(fingerprint)
+if [ "$before" != "$after" ]; then
+  echo "ci: the tests changed the machine's Firebird security database" >&2
+  exit 1
+fi
+echo "ci: the machine's Firebird service ran beside the tests; its security database is unchanged"
