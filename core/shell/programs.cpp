@@ -361,7 +361,9 @@ bool exibeForm(QDialog* form, int number) {
     return false;
   }
   const QString code = programCode(number, form->windowTitle());
-  setTitle(code);
+  // A form whose caption names another screen gives the title strip its own name.
+  const QString strip = form->property(kTitleStripProperty).toString();
+  setTitle(strip.isEmpty() ? code : programCode(number, strip));
   if (!verificaAcesso(code)) {
     delete form;
     return false;

@@ -165,6 +165,10 @@ QList<QDialog*> dockedForms();
 // are then closed without asking again, innermost first.
 bool closeDockedForms();
 
+// The name a form gives the title strip when its caption names another
+// screen (a dynamic property; the caption still makes the program code).
+inline constexpr char kTitleStripProperty[] = "titleStrip";
+
 // Shows a created program form: refuses it with an empty year or without the
 // right (freeing it), otherwise shows it modally, docked, and returns after it
 // closed. Returns true when shown.
