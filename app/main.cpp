@@ -1,6 +1,7 @@
 // UXA: the administration program of the school's secretary's office.
 #include <QApplication>
 #include <QLocale>
+#include <QScreen>
 
 #include "app/programforms.h"
 #include "core/shell/mainwindow.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   // The login first, on any display (with a window manager or none): the menu
   // appears only once a user has logged in.
   if (!window.logIn()) return 0;
+  // Without a window manager nothing maximises the window: it takes the screen itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   return app.exec();
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTextCursor>
@@ -354,6 +355,13 @@ bool TMENU_REL::logIn() {
   auto accepted = std::make_shared<bool>(false);
   auto* dialog = new Tfrmpsw(this);
   connect(dialog, &Tfrmpsw::leaveProgram, this, &TMENU_REL::terminateNow);
+  if (!isVisible()) {
+    // Shown before the main window, and perhaps with no window manager to place it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      dialog->adjustSize();
+      dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    }
+  }
   connect(dialog, &QDialog::finished, this, [this, dialog, accepted](int result) {
     *accepted = result == QDialog::Accepted;
     loginClosed(dialog->tentativasLogin());
