@@ -12,14 +12,21 @@ listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
 started=""
 if ! listening; then
-  # The package's service, as the package would start it: its own user, its
-  # default configuration, lock folder and security database.
-  runuser -u firebird -- setsid /usr/sbin/firebird >/tmp/machine-firebird.log 2>&1 </dev/null &
-  started=$!
-  for _ in $(seq 1 100); do listening && break; sleep 0.1; done
+  # The package's service with its default configuration, lock folder and
+  # security database: as its own user where the machine allows it, else as root.
+  for as in firebird root; do
+    if [ "$as" = firebird ]; then
+      ( cd / && exec runuser -u firebird -- /usr/sbin/firebird ) >/tmp/machine-firebird.log 2>&1 </dev/null &
+    else
+      ( cd / && exec /usr/sbin/firebird ) >>/tmp/machine-firebird.log 2>&1 </dev/null &
+    fi
+    started=$!
+    for _ in $(seq 1 50); do listening && break; sleep 0.1; done
+    listening && break
+  done
   listening || { echo "ci: the machine's Firebird service did not start" >&2; cat /tmp/machine-firebird.log >&2; exit 1; }
 fi
-stop() { if [ -n "$started" ]; then pkill -u firebird -x firebird 2>/dev/null || kill "$started" 2>/dev/null || true; fi; }
+stop() { if [ -n "$started" ]; then kill "$started" 2>/dev/null || true; fi; }
 trap stop EXIT
 
 before=$(fingerprint)
