@@ -14,8 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "academic/studentgrades.h"
 #include "core/forms/entrygrid.h"
 #include "core/forms/entryvalues.h"
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
 #include "platform/messages/messages.h"
@@ -78,11 +80,18 @@ QString storedTenths(const std::optional<Decimal>& stored) {
 }
 
 // A stored grade as the grid shows it: "-" for a negative value (the typed
-// "-"), empty for an empty column.
+// "-"), the value as stored ("10", "0", "7,5"), empty for an empty column.
 QString storedCell(const std::optional<Decimal>& stored) {
   if (!stored) return QString();
   if (stored->isNegative()) return QStringLiteral("-");
-  return formatNumber(*stored, u"#0.0");
+  return plainNumber(*stored);
+}
+
+// A grid grade cell's text as the grid shows it: a number as stored ("10,0"
+// is "10"); "-", "T" and an empty cell as they are.
+QString shownGrade(const QString& text) {
+  const auto value = Decimal::parse(text);
+  return value && !value->isNegative() ? plainNumber(*value) : text;
 }
 
 }  // namespace
@@ -201,6 +210,8 @@ Tentra_med::Tentra_med(QWidget* owner) : ProgramForm(owner) {
   cbser_->setCurrentIndex(-1);
   cbser_->setEditText(QString());
   cbbim_->setCurrentIndex(0);
+  acceptItemsOrNothing(cbser_);
+  acceptItemsOrNothing(cbtur_);
 
   new EscapeCloses(this, true);
   enterMovesOn(this, {cbser_, cbtur_, cbbim_});
@@ -211,15 +222,15 @@ Tentra_med::Tentra_med(QWidget* owner) : ProgramForm(owner) {
 void Tentra_med::buildHeader(QWidget* strip) {
   auto* v = new QVBoxLayout(strip);
   auto* title = new QHBoxLayout;
-  auto* caption = new QLabel(QStringLiteral("MÉDIAS POR TURMA"), strip);
-  QFont f = caption->font();
+  auto* name = new QLabel(QStringLiteral("MÉDIAS POR TURMA"), strip);
+  QFont f = name->font();
   f.setBold(true);
   f.setPointSize(f.pointSize() + 3);
-  caption->setFont(f);
+  name->setFont(f);
   nano_ = new QLabel(scope().year, strip);
   nano_->setObjectName(QStringLiteral("nano"));
   nano_->setFont(f);
-  title->addWidget(caption);
+  title->addWidget(name);
   title->addStretch();
   title->addWidget(nano_);
   v->addLayout(title);
@@ -242,11 +253,11 @@ void Tentra_med::buildHeader(QWidget* strip) {
   consulta_ = button(QStringLiteral("fbtn_consulta1"), QStringLiteral("Consultar"), pcab_);
   consulta_->setEnabled(false);
   auto* leave = button(QStringLiteral("FlatButton1"), QStringLiteral("Sair"), strip);
-  h->addWidget(new QLabel(QStringLiteral("Série"), pcab_));
+  h->addWidget(caption(QStringLiteral("Série"), cbser_, pcab_));
   h->addWidget(cbser_);
-  h->addWidget(new QLabel(QStringLiteral("Turma"), pcab_));
+  h->addWidget(caption(QStringLiteral("Turma"), cbtur_, pcab_));
   h->addWidget(cbtur_);
-  h->addWidget(new QLabel(QStringLiteral("Bimestre"), pcab_));
+  h->addWidget(caption(QStringLiteral("Bimestre"), cbbim_, pcab_));
   h->addWidget(cbbim_);
   h->addWidget(subjects);
   h->addWidget(cbmat_, 1);
@@ -331,6 +342,7 @@ bool Tentra_med::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tentra_med::loadSubjects() {
+  if (!uxa::core::refuseTypedChoices(this)) return;
   subjectsClass_ = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
   QList<SubjectItem> subjects;
   QString error;
@@ -370,6 +382,7 @@ void Tentra_med::fillRow(int n, const SeatRow& seat, const GradeEntry& entry) {
 }
 
 void Tentra_med::load() {
+  if (!mayDropChanges() || !uxa::core::refuseTypedChoices(this)) return;
   const QString subject = cbmat_->currentIndex() >= 0 ? cbmat_->currentText().left(3).trimmed() : QString();
   const QString period = cbbim_->currentText();
   const ClassKey key = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
@@ -481,9 +494,18 @@ void Tentra_med::save() {
 }
 
 void Tentra_med::cancel() {
+  if (!mayDropChanges()) return;
   backToSelecting();
   cbmat_->setEnabled(false);
   consulta_->setEnabled(false);
+}
+
+bool Tentra_med::hasUnsavedChanges() const {
+  if (pnot_->isHidden()) return false;
+  for (int i = 0; i < kRolls; ++i)
+    for (const CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]})
+      if (e->changed()) return true;
+  return false;
 }
 
 void Tentra_med::backToSelecting() {
@@ -536,13 +558,13 @@ Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
   subjectBox_->setMinimumWidth(160);
   auto* consulta = button(QStringLiteral("fbtn_consulta2"), QStringLiteral("Consultar"), gbcab_);
   auto* sair = button(QStringLiteral("fbtn_sair2"), QStringLiteral("Sair"), gbcab_);
-  h->addWidget(new QLabel(QStringLiteral("Série"), gbcab_));
+  h->addWidget(caption(QStringLiteral("Série"), cbser_, gbcab_));
   h->addWidget(cbser_);
-  h->addWidget(new QLabel(QStringLiteral("Turma"), gbcab_));
+  h->addWidget(caption(QStringLiteral("Turma"), cbtur_, gbcab_));
   h->addWidget(cbtur_);
-  h->addWidget(new QLabel(QStringLiteral("Bimestre"), gbcab_));
+  h->addWidget(caption(QStringLiteral("Bimestre"), cbbim_, gbcab_));
   h->addWidget(cbbim_);
-  h->addWidget(new QLabel(QStringLiteral("Disciplina"), gbcab_));
+  h->addWidget(caption(QStringLiteral("Disciplina"), subjectBox_, gbcab_));
   h->addWidget(subjectBox_, 1);
   h->addWidget(consulta);
   h->addWidget(sair);
@@ -583,6 +605,17 @@ Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
   if (!readUnitSubjects(scope(), &subjects_, &error)) showError(error);
   for (const SubjectItem& s : subjects_) subjectBox_->addItem(s.name);
   subjectBox_->setCurrentIndex(-1);
+  // The série box holds its list from the start: its text must be one of them.
+  readLists(cbser_);
+  acceptItemsOrNothing(cbser_);
+  acceptItemsOrNothing(cbtur_);
+  // A grade typed shows as stored too: "10,0" becomes "10" once the cell is left.
+  connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    const int column = grid_->declaredColumn(item->column());
+    if (column != kNotas && column != kRecup) return;
+    const QString shown = shownGrade(item->text());
+    if (shown != item->text()) item->setText(shown);
+  });
 
   new EscapeCloses(this, false);
   enterMovesOn(this, {cbser_, cbtur_, cbbim_, subjectBox_});
@@ -595,21 +628,16 @@ Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
 }
 
 bool Tentra_med2::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn && (watched == cbser_ || watched == cbtur_)) {
-    // The lists are read again each time their box is entered.
-    auto* box = static_cast<QComboBox*>(watched);
-    const QString typed = box->currentText();
-    QStringList items;
-    QString error;
-    const bool ok = watched == cbser_ ? readGradeSeries(scope(), &items, &error)
-                                      : readTurmas(scope(), cbser_->currentText(), &items, &error);
-    if (ok) {
-      box->clear();
-      box->addItems(items);
-      box->setEditText(typed);
-    }
-  }
+  // The lists are read again each time their box is entered.
+  if (event->type() == QEvent::FocusIn && (watched == cbser_ || watched == cbtur_))
+    readLists(static_cast<QComboBox*>(watched));
   return ProgramForm::eventFilter(watched, event);
+}
+
+void Tentra_med2::readLists(QComboBox* box) {
+  QStringList items;
+  const bool ok = box == cbser_ ? readGradeSeries(scope(), &items) : readTurmas(scope(), cbser_->currentText(), &items);
+  if (ok) refillKeepingText(box, items);
 }
 
 QString Tentra_med2::subjectCode() const {
@@ -621,6 +649,11 @@ QString Tentra_med2::subjectCode() const {
 }
 
 void Tentra_med2::load() {
+  if (!mayDropChanges()) return;
+  // The turmas are those of the série shown, whether or not its box was entered.
+  readLists(cbser_);
+  readLists(cbtur_);
+  if (!uxa::core::refuseTypedChoices(this)) return;
   grid_->setEnabled(true);
   grid_->setRows({});
   const ClassKey key = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
@@ -691,8 +724,9 @@ void Tentra_med2::load() {
     stored_ << stored;
   }
   grid_->setRows(rows);
+  showGradesAsStored();
   loaded_.clear();
-  for (int r = 0; r < grid_->rowCountLoaded(); ++r) loaded_ << grid_->row(r).values;
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r) loaded_ << normalRow(r);
   classKey_ = key;
   subject_ = subject;
   period_ = period;
@@ -702,10 +736,38 @@ void Tentra_med2::load() {
   grid_->setFocus(Qt::OtherFocusReason);
 }
 
+// The grid keeps its cells in the typed normal form ("10,0"); shown as
+// stored, "10" stands for the same grade.
+void Tentra_med2::showGradesAsStored() {
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r)
+    for (int c : {kNotas, kRecup}) grid_->setValue(r, c, shownGrade(grid_->value(r, c)));
+}
+
+QStringList Tentra_med2::normalRow(int r) const {
+  const GridRow row = grid_->row(r);
+  QStringList out;
+  for (int c = 0; c < grid_->columns().size(); ++c) {
+    const CellCheck check = uxa::core::checkCell(grid_->columns().at(c), row.chamada, row.values.value(c));
+    out << (check.ok ? check.text : row.values.value(c).trimmed());
+  }
+  return out;
+}
+
+QList<int> Tentra_med2::changedRows() const {
+  QList<int> out;
+  for (int r = 0; r < loaded_.size(); ++r)
+    if (grid_->isRowEnabled(r) && normalRow(r) != loaded_[r]) out << r;
+  return out;
+}
+
+bool Tentra_med2::hasUnsavedChanges() const {
+  return !gbnot_->isHidden() && (typingInCell(grid_) || !changedRows().isEmpty());
+}
+
 QList<GradeChange> Tentra_med2::changes() const {
   QList<GradeChange> out;
-  for (int r : grid_->changedRows()) {
-    const QStringList now = grid_->row(r).values;
+  for (int r : changedRows()) {
+    const QStringList now = normalRow(r);
     GradeChange c;
     c.chamada = formatNumber(r + 1, u"00");
     c.rgm = rgm_.value(r);
@@ -736,10 +798,15 @@ void Tentra_med2::save() {
     return;
   }
   status_->setText(QStringLiteral("Alteração efetuada"));
-  cancel();
+  backToHeader();
 }
 
 void Tentra_med2::cancel() {
+  if (!mayDropChanges()) return;
+  backToHeader();
+}
+
+void Tentra_med2::backToHeader() {
   gbnot_->hide();
   gbcab_->setEnabled(true);
   cbser_->setFocus(Qt::OtherFocusReason);

@@ -15,6 +15,12 @@
 // Tentra_med2 (program 2) is the same job in an entry grid of up to 60 roll
 // numbers, where "-" is no grade (stored as -1) and 0 is stored as 0; rolls
 // without a pupil and transferred pupils ("T") are shown but not written.
+// Its grade cells show a grade as stored, as the sheets print it: "10", "0",
+// "7,5" (typed "10,0" shows "10" too).
+//
+// The selection boxes accept only their items, and while a page is shown
+// they stay closed; leaving the page (Cancelar, Sair, Escape, the close box)
+// with values typed and not saved asks before dropping them.
 //
 // Both save only the values the user changed, all rows in one transaction:
 // "Alteração efetuada" is shown once it has committed; on failure the
@@ -53,6 +59,9 @@ class Tentra_med : public uxa::core::ProgramForm {
   void load();          // fbtn_consulta1
   void save();          // fbtn_gravar1
   void cancel();        // fbtn_cancelar1
+
+  // A value typed on the page and not saved.
+  bool hasUnsavedChanges() const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,10 +109,20 @@ class Tentra_med2 : public uxa::core::ProgramForm {
   // name (the first of the list when none is chosen).
   QString subjectCode() const;
 
+  // A cell typed (or being typed) and not saved.
+  bool hasUnsavedChanges() const override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Reads the série list, and the turma list of the série shown, afresh.
+  void readLists(QComboBox* box);
+  void showGradesAsStored();
+  void backToHeader();
+  // The values of a row in the cells' normal form ("10" and "10,0" alike).
+  QStringList normalRow(int r) const;
+  QList<int> changedRows() const;
   QList<GradeChange> changes() const;
 
   QGroupBox* gbcab_;
@@ -120,7 +139,7 @@ class Tentra_med2 : public uxa::core::ProgramForm {
   QString subject_;
   QString period_;
   // Per grid row: the student number, whether a grade row was stored, and
-  // the values as loaded.
+  // the values as loaded, in their normal form.
   QStringList rgm_;
   QList<bool> stored_;
   QList<QStringList> loaded_;

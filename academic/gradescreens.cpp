@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QWidget>
 
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/sql.h"
 
@@ -71,6 +74,39 @@ class EnterFilter : public QObject {
 };
 
 }  // namespace
+
+QLabel* caption(const QString& text, QWidget* box, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(box);
+  return label;
+}
+
+void acceptItemsOrNothing(QComboBox* box) {
+  if (box->currentText().isEmpty()) box->setCurrentIndex(-1);
+  uxa::core::acceptOnlyItems(box);
+  // An editable box keeps its item while its text is wiped: without the
+  // item, the empty text reads as "nothing chosen".
+  QObject::connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
+    if (text.isEmpty() && box->currentIndex() >= 0) box->setCurrentIndex(-1);
+  });
+}
+
+void refillKeepingText(QComboBox* box, const QStringList& items) {
+  const QString typed = box->currentText();
+  // Refilling is no choice of the user's: the box's own watchers stay quiet.
+  const QSignalBlocker quiet(box);
+  box->clear();
+  box->addItems(items);
+  const int found = typed.trimmed().isEmpty() ? -1 : box->findText(typed.trimmed(), Qt::MatchFixedString);
+  box->setCurrentIndex(found);
+  box->setEditText(found >= 0 ? box->itemText(found) : typed);
+}
+
+bool typingInCell(const QTableWidget* grid) {
+  const QModelIndex at = grid->currentIndex();
+  const auto* editor = qobject_cast<const QLineEdit*>(grid->indexWidget(at));
+  return editor && editor->text() != at.data(Qt::EditRole).toString();
+}
 
 void enterMovesOn(QWidget* form, const QList<QWidget*>& boxes) {
   auto* filter = new EnterFilter(form);

@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTableWidget;
 class QToolButton;
 class QWidget;
 
@@ -62,6 +63,23 @@ W* named(W* w, const QString& name) {
   w->setObjectName(name);
   return w;
 }
+
+// A label that names `box` in messages (its buddy), as the form shows it.
+QLabel* caption(const QString& text, QWidget* box, QWidget* parent);
+
+// A selection box whose text must be one of its items (acceptOnlyItems in
+// core/forms/formrules.h). Emptied, it chooses nothing: the screen then says
+// which choice is missing, instead of refusing an empty text as a value.
+void acceptItemsOrNothing(QComboBox* box);
+
+// Puts `items` into a selection box read afresh, keeping what it shows: the
+// item that text names is chosen (any case, blanks around it ignored);
+// other text stays as typed, to be refused before it is used.
+void refillKeepingText(QComboBox* box, const QStringList& items);
+
+// True when a cell of `grid` is being typed into with a text other than the
+// cell's own: typed, not yet in the grid, and lost if the form went away.
+bool typingInCell(const QTableWidget* grid);
 
 // Enter in each of `boxes` moves the focus on as Tab does.
 void enterMovesOn(QWidget* form, const QList<QWidget*>& boxes);

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include "academic/gradescreens.h"
+
 namespace uxa::academic {
 
 SheetGridDelegate::SheetGridDelegate(SheetGrid* grid) : TypingDelegate(grid), grid_(grid) {}
@@ -63,6 +65,32 @@ void SheetGrid::commitEditing() {
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
+}
+
+void SheetGrid::markLoaded() {
+  loaded_.clear();
+  for (int r = 0; r < rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < columnCount(); ++c) row << cell(r, c);
+    loaded_ << row;
+  }
+}
+
+QString SheetGrid::normal(int row, int column, const QString& text) const {
+  const uxa::core::CellCheck c = check(row, column, text);
+  return c.ok ? c.text : text.trimmed();
+}
+
+bool SheetGrid::hasChanges() const {
+  if (typingInCell(this)) return true;
+  for (int r = 0; r < rowCount(); ++r)
+    for (int c = 0; c < columnCount(); ++c) {
+      const QTableWidgetItem* i = item(r, c);
+      if (!i || !(i->flags() & Qt::ItemIsEditable)) continue;
+      const QString was = loaded_.value(r).value(c);
+      if (i->text() != was && normal(r, c, i->text()) != normal(r, c, was)) return true;
+    }
+  return false;
 }
 
 }  // namespace uxa::academic

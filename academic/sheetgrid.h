@@ -8,7 +8,12 @@
 // and keeps the cell in edit with its text; leaving the cell otherwise keeps
 // the text as typed, and the screen's save checks it again before writing.
 // Read-only cells are skipped.
+//
+// The grid remembers the texts it was loaded with (markLoaded), so that the
+// screen knows whether anything typed would be lost (hasChanges).
 #include <QHash>
+#include <QList>
+#include <QStringList>
 #include <functional>
 
 #include "core/forms/entryvalues.h"
@@ -56,9 +61,19 @@ class SheetGrid : public uxa::core::TypingGrid {
   // The text of a cell being typed goes into the cell, as when it is left.
   void commitEditing();
 
+  // The cells as they stand are the loaded ones: nothing typed since.
+  void markLoaded();
+  // True when a cell differs from its loaded text (both read as the
+  // screen's check reads them: "10,0" is the loaded "10"), or a cell is
+  // being typed over.
+  bool hasChanges() const;
+
  private:
+  QString normal(int row, int column, const QString& text) const;
+
   Check check_;
   QHash<int, int> lengths_;
+  QList<QStringList> loaded_;
 };
 
 }  // namespace uxa::academic

@@ -16,6 +16,7 @@
 
 #include "academic/gradescreens.h"
 #include "academic/sheetgrid.h"
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "platform/messages/messages.h"
 
@@ -35,11 +36,15 @@ QComboBox* combo(const char* name, const QStringList& items, bool editable, QWid
 
 // Refills a série box with the unit's séries, its text emptied.
 void refillSeries(const uxa::core::Scope& scope, QComboBox* box) {
-  box->clear();
   QStringList series;
   readGradeSeries(scope, &series);
-  box->addItems(series);
   box->setEditText(QString());
+  refillKeepingText(box, series);
+}
+
+// True when the box shows one of its items.
+bool showsItem(const QComboBox* box) {
+  return box->currentIndex() >= 0 && box->currentText() == box->itemText(box->currentIndex());
 }
 
 CellCheck checked(const SheetValue& v, const QString& normal) {
@@ -93,6 +98,14 @@ bool SheetForm::eventFilter(QObject* watched, QEvent* event) {
   return ProgramForm::eventFilter(watched, event);
 }
 
+void SheetForm::setUpClassBoxes() {
+  refillSeries(scope(), cbser_);
+  acceptItemsOrNothing(cbser_);
+  acceptItemsOrNothing(cbtur_);
+}
+
+bool SheetForm::hasUnsavedChanges() const { return stg1_ && stg1_->hasChanges(); }
+
 // ---------------------------------------------------------------------------
 // Grades by pupil
 
@@ -100,6 +113,7 @@ Tentra_med_alu::Tentra_med_alu(QWidget* owner) : SheetForm(owner) {
   setObjectName(QStringLiteral("entra_med_alu"));
   setWindowTitle(QStringLiteral("Médias por turma"));
   buildUi();
+  setUpClassBoxes();
   new uxa::core::KeyNavigator(this);
   // Until the first consultation: a disabled grid with one row, "01".
   resetGrid();
@@ -127,11 +141,11 @@ void Tentra_med_alu::buildUi() {
   edcha_->setMaxLength(2);
   edcha_->setFixedWidth(40);
   consultar_ = pushButton("fbtn_consulta2", QStringLiteral("Consultar"), gcab_);
-  g->addWidget(new QLabel(QStringLiteral("Série"), gcab_));
+  g->addWidget(caption(QStringLiteral("Série"), cbser_, gcab_));
   g->addWidget(cbser_);
-  g->addWidget(new QLabel(QStringLiteral("Turma"), gcab_));
+  g->addWidget(caption(QStringLiteral("Turma"), cbtur_, gcab_));
   g->addWidget(cbtur_);
-  g->addWidget(new QLabel(QStringLiteral("Nº"), gcab_));
+  g->addWidget(caption(QStringLiteral("Nº"), edcha_, gcab_));
   g->addWidget(edcha_);
   g->addWidget(consultar_);
   g->addStretch();
@@ -189,9 +203,11 @@ void Tentra_med_alu::resetGrid() {
   stg1_->clearContents();
   stg1_->setRowCount(1);
   stg1_->setCell(0, 0, QString(), false);
+  stg1_->markLoaded();
 }
 
 void Tentra_med_alu::consult() {
+  if (!mayDropChanges() || !uxa::core::refuseTypedChoices(this)) return;
   stg1_->setEnabled(true);
   resetGrid();
   const ClassKey key = boxesClass(scope(), cbser_, cbtur_);
@@ -217,6 +233,7 @@ void Tentra_med_alu::consult() {
       stg1_->setCell(r, 2 * p + 2, line.periods[p].absences, true);
     }
   }
+  stg1_->markLoaded();
   stg1_->goTo(0, 1);
 }
 
@@ -235,10 +252,15 @@ void Tentra_med_alu::save() {
     return;
   }
   status_->setText(QStringLiteral("Alteração efetuada"));
-  cancel();
+  backToChoice();
 }
 
 void Tentra_med_alu::cancel() {
+  if (!mayDropChanges()) return;
+  backToChoice();
+}
+
+void Tentra_med_alu::backToChoice() {
   gcab_->setEnabled(true);
   gravar_->setEnabled(false);
   lnom_->clear();
@@ -254,6 +276,7 @@ Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : SheetForm(owner) {
   setWindowTitle(QStringLiteral("Médias por turma - DP"));
   setWindowState(Qt::WindowMaximized);
   buildUi();
+  setUpClassBoxes();
   new uxa::core::KeyNavigator(this);
   QList<DependencySubject> subjects;
   dependencySubjects(scope(), &subjects);
@@ -278,7 +301,7 @@ void Tentra_med2_DP::buildUi() {
                                 QStringLiteral("Bimestre"), QStringLiteral("Disciplina")};
   const QList<QWidget*> boxes = {nano_, cbser_, cbtur_, cbbim_, subject_};
   for (int i = 0; i < boxes.size(); ++i) {
-    h->addWidget(new QLabel(captions[i], pcab_), 0, i);
+    h->addWidget(caption(captions[i], boxes[i], pcab_), 0, i);
     h->addWidget(boxes[i], 1, i);
   }
   h->addWidget(consultar_, 1, int(boxes.size()));
@@ -335,6 +358,7 @@ bool Tentra_med2_DP::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tentra_med2_DP::consult() {
+  if (!mayDropChanges() || !uxa::core::refuseTypedChoices(this)) return;
   // Without a dependency subject there is nothing to load, and a save would
   // write rows without a subject code.
   const QString subject = subject_->currentData().toString();
@@ -364,6 +388,7 @@ void Tentra_med2_DP::consult() {
     stg1_->setCell(r, 1, row.grade, row.hasPupil());
     stg1_->setCell(r, 2, row.absences, row.hasPupil());
   }
+  stg1_->markLoaded();
   pcab_->setEnabled(false);
   pnot_->show();
   stg1_->goTo(0, 1);
@@ -380,13 +405,16 @@ void Tentra_med2_DP::save() {
     return;
   }
   status_->setText(QStringLiteral("Alteração efetuada"));
+  stg1_->markLoaded();
   backToSelection();
 }
 
 void Tentra_med2_DP::cancel() {
+  if (!mayDropChanges()) return;
   for (int r = 0; r < stg1_->rowCount(); ++r)
     for (int c = 1; c <= 2; ++c)
       if (QTableWidgetItem* i = stg1_->item(r, c)) i->setText(QString());
+  stg1_->markLoaded();
   stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QString(), QString()});
   backToSelection();
 }
@@ -417,16 +445,20 @@ void Tentra_dsp::buildUi() {
   eano_ = named(heading(scope().year, pcab_), "EANO");
   cbser_ = combo("CBSER", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, true, pcab_);
   cbtur_ = combo("CBtur", turmaLetters(QLatin1Char('I')), true, pcab_);
-  cbbim_ = combo("CBBIM", {"01", "02", "03", "04"}, true, pcab_);
+  // Four bimesters need no typing: the box only offers them.
+  cbbim_ = combo("CBBIM", {"01", "02", "03", "04"}, false, pcab_);
   cbmat_ = combo("cbmat", {}, true, pcab_);
   cbmat_->setMinimumWidth(240);
+  for (QComboBox* box : {cbser_, cbtur_, cbmat_}) acceptItemsOrNothing(box);
   busca_ = pushButton("BTBUSCA", QStringLiteral("Buscar"), pcab_);
   ok_ = pushButton("BtoK", QStringLiteral("OK"), pcab_);
-  const QStringList captions = {QStringLiteral("ANO LETIVO:"), QStringLiteral("SÉRIE"), QStringLiteral("TURMA"),
-                                QStringLiteral("BIMESTRE"), QString(), QStringLiteral("MATÉRIA")};
+  // Captioned as on the other grade screens, so that a message names the
+  // subject box "Disciplina" wherever it is refused.
+  const QStringList captions = {QStringLiteral("Ano Letivo"), QStringLiteral("Série"), QStringLiteral("Turma"),
+                                QStringLiteral("Bimestre"), QString(), QStringLiteral("Disciplina")};
   const QList<QWidget*> boxes = {eano_, cbser_, cbtur_, cbbim_, busca_, cbmat_};
   for (int i = 0; i < boxes.size(); ++i) {
-    h->addWidget(new QLabel(captions[i], pcab_), 0, i);
+    h->addWidget(caption(captions[i], boxes[i], pcab_), 0, i);
     h->addWidget(boxes[i], 1, i);
   }
   h->addWidget(ok_, 1, int(boxes.size()));
@@ -478,6 +510,10 @@ void Tentra_dsp::buildUi() {
 }
 
 void Tentra_dsp::fetchSubjects() {
+  // The subjects are read afresh: what the subject box shows no longer counts.
+  cbmat_->setEnabled(false);
+  ok_->setEnabled(false);
+  if (!uxa::core::refuseTypedChoices(this)) return;
   busca_->setEnabled(false);
   QList<SubjectItem> subjects;
   QString error;
@@ -488,12 +524,17 @@ void Tentra_dsp::fetchSubjects() {
   }
   cbmat_->clear();
   for (const SubjectItem& s : subjects) cbmat_->addItem(s.label());
-  cbmat_->setEditText(subjects.isEmpty() ? QStringLiteral(" - ") : subjects.first().label());
+  cbmat_->setCurrentIndex(subjects.isEmpty() ? -1 : 0);
   cbmat_->setEnabled(true);
   ok_->setEnabled(true);
 }
 
 void Tentra_dsp::showSeats() {
+  if (!mayDropChanges()) return;
+  if (!uxa::core::refuseTypedChoices(this)) {
+    reopenChoice();
+    return;
+  }
   const ClassKey key = boxesClass(scope(), cbser_, cbtur_);
   const QString subject = cbmat_->currentText().left(3).trimmed();
   const QString bimester = cbbim_->currentText().trimmed();
@@ -516,10 +557,7 @@ void Tentra_dsp::showSeats() {
       refusal = classWithoutPupilsMessage();
   }
   if (!refusal.isEmpty()) {
-    // The choice stays open: fetch again, or pick another subject.
-    busca_->setEnabled(true);
-    cbmat_->setEnabled(true);
-    ok_->setEnabled(true);
+    reopenChoice();
     showError(refusal);
     return;
   }
@@ -532,6 +570,7 @@ void Tentra_dsp::showSeats() {
     QLineEdit* box = marks_[size_t(i)];
     const ExemptionSeat& seat = sheet_.seats[size_t(i)];
     box->setText(seat.exempt ? QStringLiteral("X") : QString());
+    shownMarks_[size_t(i)] = box->text();
     box->setEnabled(seat.markable);
     box->setStyleSheet(seat.markable ? QStringLiteral("background: white") : QStringLiteral("background: #C0C0C0"));
     if (seat.markable && !first) first = box;
@@ -539,7 +578,37 @@ void Tentra_dsp::showSeats() {
   if (first) first->setFocus();
 }
 
+// The choice stays open: fetch again, or pick another subject.
+void Tentra_dsp::reopenChoice() {
+  busca_->setEnabled(true);
+  cbmat_->setEnabled(true);
+  ok_->setEnabled(true);
+}
+
+QComboBox* Tentra_dsp::boxOtherThanSheet() const {
+  const ClassKey shown = boxesClass(scope(), cbser_, cbtur_);
+  if (!showsItem(cbser_) || shown.serie != sheet_.classKey.serie) return cbser_;
+  if (!showsItem(cbtur_) || shown.turma != sheet_.classKey.turma) return cbtur_;
+  if (!showsItem(cbbim_) || cbbim_->currentText() != sheet_.bimester) return cbbim_;
+  if (!showsItem(cbmat_) || cbmat_->currentText().left(3).trimmed() != sheet_.subject) return cbmat_;
+  return nullptr;
+}
+
+bool Tentra_dsp::hasUnsavedChanges() const {
+  if (poc_->isHidden()) return false;
+  for (int i = 0; i < kExemptionSeats; ++i)
+    if (marks_[size_t(i)]->text() != shownMarks_[size_t(i)]) return true;
+  return false;
+}
+
 void Tentra_dsp::save() {
+  if (poc_->isHidden()) return;
+  // The marks were read for one class, bimester and subject: boxes showing
+  // anything else would write them to what the user does not see.
+  if (QComboBox* box = boxOtherThanSheet()) {
+    showError(uxa::core::invalidChoiceMessage(uxa::core::fieldCaption(box), box->currentText()));
+    return;
+  }
   std::array<QString, kExemptionSeats> marks;
   for (int i = 0; i < kExemptionSeats; ++i) marks[size_t(i)] = marks_[size_t(i)]->text();
   const ExemptionSave saved = saveExemptions(scope(), sheet_, marks);
@@ -552,7 +621,10 @@ void Tentra_dsp::save() {
   backToClass();
 }
 
-void Tentra_dsp::cancel() { backToClass(); }
+void Tentra_dsp::cancel() {
+  if (!mayDropChanges()) return;
+  backToClass();
+}
 
 void Tentra_dsp::backToClass() {
   busca_->setEnabled(true);

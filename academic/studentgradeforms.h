@@ -3,6 +3,13 @@
 // form wires its controls (named as the screens' layouts name them) to its
 // store in academic/; the stores check, write in one transaction and return
 // the message a form shows.
+//
+// Their selection boxes (série, turma, bimester, subject) accept only their
+// items, and are checked again before a consultation; while a sheet is shown
+// the boxes stay closed. A sheet with values typed and not saved is never
+// dropped without the question: Cancelar, Sair, Escape and the close box ask
+// first. The save of exemptions writes only for the class, bimester and
+// subject its boxes show.
 #include <QPointer>
 #include <array>
 
@@ -33,9 +40,14 @@ class SheetForm : public uxa::core::ProgramForm {
  public:
   ~SheetForm() override;
 
+  // A cell typed (or being typed) since the sheet was shown, not saved.
+  bool hasUnsavedChanges() const override;
+
  protected:
   explicit SheetForm(QWidget* owner);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The série list read into its box, and both class boxes limited to their items.
+  void setUpClassBoxes();
 
   QLabel* nano_ = nullptr;
   QComboBox* cbser_ = nullptr;
@@ -62,6 +74,7 @@ class Tentra_med_alu : public SheetForm {
  private:
   void buildUi();
   void resetGrid();
+  void backToChoice();
 
   QGroupBox* gcab_ = nullptr;
   QLineEdit* edcha_ = nullptr;
@@ -106,9 +119,15 @@ class Tentra_dsp : public uxa::core::ProgramForm {
   void save();
   void cancel();
 
+  // A mark typed and not saved.
+  bool hasUnsavedChanges() const override;
+
  private:
   void buildUi();
   void backToClass();
+  void reopenChoice();
+  // The box whose choice is not the one of the marks shown (nullptr when all are).
+  QComboBox* boxOtherThanSheet() const;
 
   QLabel* eano_ = nullptr;
   QFrame* pcab_ = nullptr;
@@ -120,6 +139,7 @@ class Tentra_dsp : public uxa::core::ProgramForm {
   QPushButton* ok_ = nullptr;
   QFrame* poc_ = nullptr;
   std::array<QLineEdit*, kExemptionSeats> marks_{};
+  std::array<QString, kExemptionSeats> shownMarks_;  // as loaded
   QPushButton* gravar_ = nullptr;
   QPushButton* cancelar_ = nullptr;
   QPushButton* sair_ = nullptr;

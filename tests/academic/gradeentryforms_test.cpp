@@ -372,20 +372,63 @@ TEST_F(GridEntryTest, ShowsOneRowPerRollUpToTheHighest) {
     const char* cells;
     bool enabled;
   };
+  // Grades as stored: 10 is "10" and 0 is "0", as the sheets print them.
   const Row rows[] = {
-      {1, "9,5|2|0,0", true},
+      {1, "9,5|2|0", true},
       {2, "T|T|", false},  // transferred
       {3, "-|-|", true},   // no stored row
       {4, "-|-|", false},  // no pupil of this unit
       {5, "-|0|0,1", true},
       {7, "-|-|", false},  // no register row of the pupil
-      {50, "10,0|1|", true},
+      {50, "10|1|", true},
       {51, "-|-|", true},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(cells(r.roll), r.cells) << r.roll;
     EXPECT_EQ(grid->isRowEnabled(r.roll - 1), r.enabled) << r.roll;
   }
+}
+
+// Grades typed show as stored too, and a grade shown otherwise than typed
+// ("10" for "10,0") is no change: nothing is written for it.
+TEST_F(GridEntryTest, TypedGradesShowAsStoredAndOnlyRealChangesAreWritten) {
+  struct Case {
+    int roll;
+    int column;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {50, Notas, "10,0", "10"},  // ELIS's stored 10, typed again
+      {1, Recup, "0,0", "0"},     // ANA's stored 0, typed again
+      {1, Faltas, "02", "2"},
+      {5, Recup, "0.1", "0,1"},   // DORA's real zero
+  };
+  Tentra_med2* f = openGrid();
+  for (const Case& c : cases) {
+    at(c.roll, c.column);
+    grid->setFocus();
+    type(QString::fromUtf8(c.typed));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->value(c.roll - 1, c.column), c.shown) << c.typed;
+  }
+  messages.clear();
+  EXPECT_FALSE(f->hasUnsavedChanges());
+  click(f, "fbtn_gravar2");
+  EXPECT_TRUE(auditTail().isEmpty()) << auditTail().join("|").toStdString();
+
+  f = openGrid();
+  at(1, Notas);
+  grid->setFocus();
+  type("0");
+  press(Qt::Key_Return);
+  EXPECT_EQ(cells(1), "0|2|0");
+  EXPECT_TRUE(f->hasUnsavedChanges());
+  click(f, "fbtn_gravar2");
+  EXPECT_EQ(med("01"), "0|0|2|00001");
+  EXPECT_EQ(auditTail(), QStringList{" medias bimestrais SERIE:5S TURMA:A BIM:01 Discip.:001 N.O:01 NOTA:0,0 FALTA:2"});
+  f = openGrid();
+  EXPECT_EQ(cells(1), "0|2|0");
 }
 
 TEST_F(GridEntryTest, SavesChangedCellsWithDashAsMinusOne) {

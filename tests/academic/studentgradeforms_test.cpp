@@ -90,9 +90,16 @@ class GradeScreensTest : public uxa::test::FormTest {
     return uxa::test::child<W>(form, QLatin1String(name));
   }
   void click(QWidget* form, const char* name) { at<QPushButton>(form, name)->click(); }
+  // Types `text` into a box; a drop-down box that takes no typing gets the
+  // item of that text chosen (none when it has no such item).
   void setText(QWidget* form, const char* name, const QString& text) {
     QWidget* w = at(form, name);
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+      if (c->isEditable())
+        c->setEditText(text);
+      else
+        c->setCurrentIndex(c->findText(text));
+    }
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
   }
   // The cells of a grid row from `first` on, joined with "|".
@@ -462,7 +469,8 @@ TEST_F(GradeScreensTest, ExemptionChoiceRefusalsLeaveTheChoiceOpen) {
   exec(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
                       "VALUES ('01', '2009', '5S', 'B', 'B', '001')"));
   const Case cases[] = {
-      {"A", "003 - HISTORIA", "01", "Disciplina não consta na grade "},
+      {"A", "003 - HISTORIA", "01", "Valor \"003 - HISTORIA\" inválido em \"Disciplina\"."},  // not in the list
+      {"C", "001 - PORTUGUES", "01", "Disciplina não consta na grade "},
       {"A", "", "01", "DISCIPLINA INVÁLIDA "},
       {"A", "001 - PORTUGUES", "05", "BIMESTRE INVÁLIDO "},
       {"B", "001 - PORTUGUES", "01", "Não há alunos nesta turma."},
