@@ -11,6 +11,9 @@ fingerprint() { if [ -f "$SEC" ]; then sha256sum "$SEC"; else echo "no $SEC"; fi
 listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
 started=""
+# The package's configuration binds the service to "localhost": a bare
+# container may lack the line every installed machine has.
+grep -qw localhost /etc/hosts 2>/dev/null || echo "127.0.0.1 localhost" >> /etc/hosts
 if ! listening; then
   # The package's service with its default configuration, lock folder and
   # security database: as its own user where the machine allows it, else as root.
