@@ -112,6 +112,8 @@ bool SheetForm::hasUnsavedChanges() const { return stg1_ && stg1_->hasChanges();
 Tentra_med_alu::Tentra_med_alu(QWidget* owner) : SheetForm(owner) {
   setObjectName(QStringLiteral("entra_med_alu"));
   setWindowTitle(QStringLiteral("Médias por turma"));
+  // The caption is shared with the class screen; the title strip names this one.
+  setProperty(uxa::core::kTitleStripProperty, QStringLiteral("Médias por Aluno"));
   buildUi();
   setUpClassBoxes();
   new uxa::core::KeyNavigator(this);

@@ -194,6 +194,23 @@ class TypedForm : public ProgramForm {
   QLineEdit* box;
 };
 
+TEST_F(EveryScreen, TheTitleStripNamesTheOpenScreen) {
+  struct Case {
+    const char* item;
+    const char* title;
+  };
+  for (const Case& c : {Case{"sec01", "Corva001-Médias por turma"}, Case{"sec03", "Corva002-Médias por Aluno"},
+                        Case{"cad01", "Corva021-Cadastro de Alunos"}}) {
+    QString seen;
+    QTimer::singleShot(0, window.get(), [&] {
+      seen = window->title();
+      dockedForms().last()->close();
+    });
+    window->menuAction(QString::fromLatin1(c.item))->trigger();
+    EXPECT_EQ(seen, QString::fromUtf8(c.title));
+  }
+}
+
 TEST_F(EveryScreen, ClosingTheMainWindowAsksForTypedValuesAndNoKeepsThem) {
   FormRegistry::instance().add(QStringLiteral("TTypedForm"), QStringLiteral("TypedForm"),
                                [](QWidget* owner) { return new TypedForm(owner); });
