@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/forms/formrules.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -39,8 +40,10 @@ Tentra_CH::Tentra_CH(QWidget* owner) : CurriculumScreen(owner, QStringLiteral("C
           &QDialog::close);
   buildRows(QStringLiteral("PCAR"), countColumns(QStringLiteral("Disciplina"), QStringLiteral("Carga hor.")), true,
             true);
-  rowsButtonLayout()->insertWidget(0, new QLabel(QStringLiteral("Turma"), rowsPanel()));
+  auto* seedCaption = new QLabel(QStringLiteral("Turma"), rowsPanel());
+  rowsButtonLayout()->insertWidget(0, seedCaption);
   seedTurma_ = new QLineEdit(rowsPanel());
+  seedCaption->setBuddy(seedTurma_);
   seedTurma_->setObjectName(QStringLiteral("edtur"));
   seedTurma_->setMaxLength(1);
   seedTurma_->setFixedWidth(30);
@@ -54,8 +57,16 @@ Tentra_CH::Tentra_CH(QWidget* owner) : CurriculumScreen(owner, QStringLiteral("C
           &Tentra_CH::showHeader);
 }
 
+bool Tentra_CH::hasUnsavedChanges() const {
+  if (CurriculumScreen::hasUnsavedChanges()) return true;
+  return !rowsPanel()->isHidden() &&
+         (seed_->isChecked() != consultedSeed_ || seedTurma_->text() != QLatin1String("A"));
+}
+
 void Tentra_CH::consult() {
+  if (!refuseChoices()) return;
   seedTurma_->setText(QStringLiteral("A"));
+  consultedSeed_ = seed_->isChecked();
   // The subjects are those of the série's class "A".
   const ClassKey gridClass = curriculumClass(scope(), serie_->currentText(), QStringLiteral("A"));
   if (gridClass.serie.isEmpty()) {
@@ -72,6 +83,7 @@ void Tentra_CH::consult() {
 }
 
 void Tentra_CH::save() {
+  if (!uxa::core::refuseUnstorableText(this)) return;
   const QString turma = seed_->isChecked() ? seedTurma_->text().trimmed() : QString();
   if (seed_->isChecked() && turma.isEmpty()) {
     uxa::showError(QStringLiteral("Informe a turma das aulas dadas."));
@@ -93,7 +105,7 @@ Tentra_aula::Tentra_aula(QWidget* owner) : CurriculumScreen(owner, QStringLitera
   turma_ = addChoice(QStringLiteral("cbtur"), QStringLiteral("Turma:"), turmaItems());
   QStringList periods;
   for (int i = 1; i <= 6; ++i) periods << QStringLiteral("0%1").arg(i);
-  period_ = addChoice(QStringLiteral("cbbim"), QStringLiteral("Bimestre:"), periods);
+  period_ = addChoice(QStringLiteral("cbbim"), QStringLiteral("Bimestre:"), periods, lessonPeriod);
   connect(addHeaderButton(QStringLiteral("fbtn_consulta4"), QStringLiteral("Consultar")), &QPushButton::clicked, this,
           &Tentra_aula::consult);
   connect(addHeaderButton(QStringLiteral("fbtn_sair4"), QStringLiteral("Sair")), &QPushButton::clicked, this,
@@ -106,6 +118,7 @@ Tentra_aula::Tentra_aula(QWidget* owner) : CurriculumScreen(owner, QStringLitera
 }
 
 void Tentra_aula::consult() {
+  if (!refuseChoices()) return;
   const ClassKey k = curriculumClass(scope(), serie_->currentText(), turma_->currentText());
   const QString period = lessonPeriod(period_->currentText());
   if (k.serie.isEmpty() || k.turma.isEmpty() || period.isEmpty()) {
@@ -123,6 +136,7 @@ void Tentra_aula::consult() {
 }
 
 void Tentra_aula::save() {
+  if (!uxa::core::refuseUnstorableText(this)) return;
   const CurriculumSaveResult result = saveLessons(scope(), class_, shownPeriod_, countsFromPanel(codePanel(), rows_));
   if (!result.ok) {
     uxa::showError(result.message);

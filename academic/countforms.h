@@ -6,7 +6,8 @@
 // also sets the lessons given of the class in `edtur` for bimesters "01" to
 // "04" to a quarter of each workload, in the same transaction.
 // Tentra_aula ("Aulas dadas por turma"): the lessons given to a class in a
-// period. Both check every number before the save writes anything.
+// period. Both check every number before the save writes anything, and the
+// typed text (no control character, nothing Windows-1252 lacks) before that.
 #include <QList>
 
 #include "academic/curriculum.h"
@@ -22,6 +23,8 @@ class Tentra_CH : public CurriculumScreen {
   Q_OBJECT
  public:
   explicit Tentra_CH(QWidget* owner = nullptr);
+  // The rows, or the seeding of the lessons, changed since the consult.
+  bool hasUnsavedChanges() const override;
 
  private:
   void consult();
@@ -30,6 +33,7 @@ class Tentra_CH : public CurriculumScreen {
   QComboBox* serie_;
   QLineEdit* seedTurma_;
   QCheckBox* seed_;
+  bool consultedSeed_ = false;  // "Aulas dadas" as the consult left it
   QString shownSerie_;
   QList<SubjectCount> rows_;
 };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/forms/codelookup.h"
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "platform/messages/messages.h"
 
@@ -84,14 +85,34 @@ CurriculumScreen::CurriculumScreen(QWidget* owner, const QString& caption) : Pro
   new uxa::core::KeyNavigator(this);
 }
 
-QComboBox* CurriculumScreen::addChoice(const QString& name, const QString& caption, const QStringList& items) {
-  addHeaderWidget(new QLabel(caption, header_));
+QComboBox* CurriculumScreen::addChoice(const QString& name, const QString& caption, const QStringList& items,
+                                       std::function<QString(const QString&)> itemOf) {
+  auto* label = new QLabel(caption, header_);
+  addHeaderWidget(label);
   auto* box = new QComboBox(header_);
   box->setObjectName(name);
   box->setEditable(true);
   box->addItems(items);
   box->setCurrentIndex(-1);
   box->setMinimumWidth(60);
+  label->setBuddy(box);
+  if (itemOf) {
+    const auto readTyped = [box, itemOf] {
+      const int found = box->findText(itemOf(box->currentText()));
+      if (found < 0 || box->currentText() == box->itemText(found)) return;
+      box->setCurrentIndex(found);
+      box->setEditText(box->itemText(found));
+    };
+    // Connected before the box's own check, so the check sees the item.
+    connect(box->lineEdit(), &QLineEdit::editingFinished, box, readTyped);
+    readTyped_ << readTyped;
+  }
+  uxa::core::acceptOnlyItems(box);
+  // A box wiped chooses nothing: the consult then says the choice is missing
+  // rather than refusing an empty text as a value.
+  connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
+    if (text.isEmpty() && box->currentIndex() >= 0) box->setCurrentIndex(-1);
+  });
   addHeaderWidget(box);
   if (!firstChoice_) firstChoice_ = box;
   return box;
@@ -125,6 +146,7 @@ QPushButton* CurriculumScreen::addRowsButton(const QString& name, const QString&
   auto* b = new QPushButton(caption, rows_);
   b->setObjectName(name);
   rowsButtons_->addWidget(b);
+  if (caption == QLatin1String("Cancelar")) cancelButtons_ << b;
   return b;
 }
 
@@ -149,6 +171,11 @@ bool CurriculumScreen::hasUnsavedChanges() const {
   return !rows_->isHidden() && !sameRows(consulted_, panelRows(panel_));
 }
 
+bool CurriculumScreen::refuseChoices() {
+  for (const auto& readTyped : readTyped_) readTyped();
+  return uxa::core::refuseTypedChoices(this);
+}
+
 void CurriculumScreen::showRows(const QString& status) {
   consulted_ = panelRows(panel_);
   status_->setText(status);
@@ -157,6 +184,10 @@ void CurriculumScreen::showRows(const QString& status) {
 }
 
 void CurriculumScreen::showHeader() {
+  // The screens wire their "Cancelar" straight to this, and their save calls
+  // it once the rows are written: only the first drops typed rows.
+  auto* from = qobject_cast<QPushButton*>(sender());
+  if (from && cancelButtons_.contains(from) && !mayDropChanges()) return;
   header_->setEnabled(true);
   rows_->hide();
   if (firstChoice_) firstChoice_->setFocus();

@@ -1,11 +1,14 @@
 #include "academic/occurrenceexport.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <QXmlStreamReader>
 
 #include "academic/classgrades.h"
+#include "core/textfiles.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -30,22 +33,61 @@ struct OccurrenceType {
   bool subjectBound = false;
 };
 
+bool isControl(char32_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F); }
+
+// A control character other than tab and line ends turned into a blank:
+// XML 1.0 cannot hold one at all, not even as a reference, and rows stored
+// before such characters were refused where they are typed still export.
+QString blankControls(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (isControl(c.unicode()) && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+      c = QLatin1Char(' ');
+  return out;
+}
+
+bool fitsWindows1252(char32_t u) {
+  return u < 0x80 || uxa::core::firstUnstorableCharacter(QString::fromUcs4(&u, 1)).isEmpty();
+}
+
+// An attribute value: markup escaped, tab and line ends as references, a
+// character Windows-1252 lacks as a reference (the file keeps it whole),
+// other control characters and the non-characters XML refuses as blanks.
 QString escaped(const QString& text) {
   QString out;
   out.reserve(text.size());
-  for (const QChar c : text) {
-    switch (c.unicode()) {
+  for (const char32_t u : text.toUcs4()) {
+    switch (u) {
       case '&': out += QStringLiteral("&amp;"); break;
       case '<': out += QStringLiteral("&lt;"); break;
       case '>': out += QStringLiteral("&gt;"); break;
       case '"': out += QStringLiteral("&quot;"); break;
       case '\r':
       case '\n':
-      case '\t': out += QStringLiteral("&#%1;").arg(c.unicode()); break;
-      default: out += c;
+      case '\t': out += QStringLiteral("&#%1;").arg(uint(u)); break;
+      default:
+        if (isControl(u) || u == 0xFFFE || u == 0xFFFF)
+          out += QLatin1Char(' ');
+        else if (!fitsWindows1252(u))
+          out += QStringLiteral("&#x%1;").arg(QString::number(uint(u), 16).toUpper());
+        else
+          out += QString::fromUcs4(&u, 1);
     }
   }
   return out;
+}
+
+// True when `bytes` read as well-formed XML; otherwise the reader's reason.
+bool wellFormed(const QByteArray& bytes, QString* why) {
+  QXmlStreamReader xml(bytes);
+  while (!xml.atEnd()) xml.readNext();
+  if (!xml.hasError()) return true;
+  *why = QStringLiteral("linha %1, coluna %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString());
+  return false;
+}
+
+QString malformedMessage(const QString& path, const QString& why) {
+  return QStringLiteral("Não foi possível gerar o arquivo \"%1\": o XML ficou mal formado (%2).").arg(path, why);
 }
 
 }  // namespace
@@ -97,14 +139,14 @@ bool readOccurrenceExport(const uxa::core::Scope& scope, QList<OcorrenRow>* rows
             if (code.isEmpty()) continue;
             OcorrenRow row;
             row.ano = scope.year;
-            row.rgm = r.text(0);
+            row.rgm = blankControls(r.text(0));
             row.data = year + QLatin1Char('/') + month + QLatin1Char('/') + day;
             const auto type = types.constFind(code);
             if (type != types.constEnd()) {
               row.descri = QStringLiteral("Dia %1/%2/%3: ").arg(day, month, year) + type->description;
               if (type->subjectBound && subjects.contains(d.subject))
                 row.descri += QLatin1Char(' ') + subjects.value(d.subject);
-              row.descri = row.descri.left(200);
+              row.descri = blankControls(row.descri).left(200);
               row.mes = month;
             }
             rows->append(row);
@@ -143,6 +185,15 @@ ExportResult exportOccurrences(const uxa::core::Scope& scope) {
     result.message = QStringLiteral("Erro ao ler as ocorrências: ") + result.error;
     return result;
   }
+  // A packet that would not read back changes neither the table nor the file.
+  const QString path = scope.filePath(QStringLiteral("ocorren.xml"));
+  const QByteArray packet = occurrenceDataPacket(rows);
+  QString why;
+  if (!wellFormed(packet, &why)) {
+    result.error = why;
+    result.message = malformedMessage(path, why);
+    return result;
+  }
   const bool stored = uxa::db::runInTransaction(
       scope.db(),
       [&](QString* err) {
@@ -162,11 +213,22 @@ ExportResult exportOccurrences(const uxa::core::Scope& scope) {
     result.message = gradeSaveFailedMessage();
     return result;
   }
-  const QString path = scope.filePath(QStringLiteral("ocorren.xml"));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(occurrenceDataPacket(rows)) < 0 || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(packet) < 0 || !file.commit()) {
     result.error = file.errorString();
     result.message = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path);
+    return result;
+  }
+  // Success is reported for the file as the web site will read it.
+  QFile written(path);
+  if (!written.open(QIODevice::ReadOnly)) {
+    result.error = written.errorString();
+    result.message = QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(path);
+    return result;
+  }
+  if (!wellFormed(written.readAll(), &why)) {
+    result.error = why;
+    result.message = malformedMessage(path, why);
     return result;
   }
   result.ok = true;

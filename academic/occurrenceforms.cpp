@@ -18,6 +18,7 @@
 #include "academic/gradescreens.h"
 #include "academic/occurrenceexport.h"
 #include "academic/occurrenceprint.h"
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/radiogroup.h"
 #include "core/print/show.h"
@@ -27,11 +28,26 @@ namespace uxa::academic {
 
 namespace {
 
-QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent) {
+// An editable box; one whose text must be one of its items accepts only
+// them (the code is typed for speed). A year box takes any year.
+QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent, bool onlyItems = true) {
   auto* c = named(new QComboBox(parent), name);
   c->setEditable(true);
   c->addItems(items);
+  if (onlyItems) acceptItemsOrNothing(c);
   return c;
+}
+
+// Puts `box` back on its item that begins with `code` ("001" for
+// "001-PORTUGUES", "5S" for "5S").
+void showCode(QComboBox* box, const QString& code) {
+  if (code.isEmpty()) return;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemText(i).startsWith(code)) {
+      box->setCurrentIndex(i);
+      box->setEditText(box->itemText(i));
+      return;
+    }
 }
 
 // A code or count box: at most three digits.
@@ -46,7 +62,7 @@ QLineEdit* digitBox(const QString& name, QWidget* parent) {
 // A labelled row of header controls.
 void addHeaderRow(QGridLayout* grid, const QStringList& captions, const QList<QWidget*>& controls) {
   for (int i = 0; i < controls.size(); ++i) {
-    grid->addWidget(new QLabel(captions.value(i)), 0, i);
+    grid->addWidget(caption(captions.value(i), controls[i], nullptr), 0, i);
     grid->addWidget(controls[i], 1, i);
   }
   grid->setColumnStretch(int(controls.size()), 1);
@@ -169,6 +185,18 @@ Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
 }
 
 void Tentra_ocor::load() {
+  // Another selection over boxes typed and not saved: "Não" puts the header
+  // back on the rows shown.
+  if (!mayDropChanges()) {
+    const CountSelection& shown = sheet_.selection;
+    showCode(cbser_, shown.classKey.serie);
+    showCode(cbtur_, shown.classKey.turma);
+    showCode(cbmat_, shown.subject);
+    showCode(cboco_, shown.occurrence);
+    showCode(cbbim_, shown.bimester);
+    return;
+  }
+  if (!uxa::core::refuseTypedChoices(this)) return;
   CountSelection sel;
   sel.classKey = boxesClass(scope(), cbser_, cbtur_);
   sel.subject = cbmat_->currentText().trimmed().left(3);
@@ -195,6 +223,7 @@ void Tentra_ocor::load() {
 }
 
 void Tentra_ocor::save() {
+  if (!uxa::core::refuseUnstorableText(this)) return;
   std::array<QString, kOccurrenceSeats> texts;
   for (int i = 0; i < kOccurrenceSeats; ++i) texts[size_t(i)] = boxes_[size_t(i)]->text();
   const OccurrenceSave saved = saveCounts(scope(), sheet_, texts);
@@ -207,7 +236,18 @@ void Tentra_ocor::save() {
   backToHeader();
 }
 
-void Tentra_ocor::cancel() { backToHeader(); }
+void Tentra_ocor::cancel() {
+  if (!mayDropChanges()) return;
+  backToHeader();
+}
+
+bool Tentra_ocor::hasUnsavedChanges() const {
+  if (poc_->isHidden()) return false;
+  for (int i = 0; i < kOccurrenceSeats; ++i)
+    if (sheet_.seats[size_t(i)].open && boxes_[size_t(i)]->text().trimmed() != sheet_.seats[size_t(i)].shown)
+      return true;
+  return false;
+}
 
 void Tentra_ocor::backToHeader() {
   poc_->hide();
@@ -241,14 +281,14 @@ TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
   rb_[0]->setChecked(true);
   btok_ = pushButton(QStringLiteral("btok"), QStringLiteral("OK"), pcab_);
   auto* sair = pushButton(QStringLiteral("Button5"), QStringLiteral("SAIR"), pcab_);
-  h->addWidget(new QLabel(QStringLiteral("SÉRIE"), pcab_), 0, 0);
+  h->addWidget(caption(QStringLiteral("SÉRIE"), cbser_, pcab_), 0, 0);
   h->addWidget(cbser_, 1, 0);
-  h->addWidget(new QLabel(QStringLiteral("TURMA"), pcab_), 0, 1);
+  h->addWidget(caption(QStringLiteral("TURMA"), cbtur_, pcab_), 0, 1);
   h->addWidget(cbtur_, 1, 1);
   h->addWidget(btok1_, 1, 2);
-  h->addWidget(new QLabel(QStringLiteral("MATÉRIA"), pcab_), 2, 0, 1, 3);
+  h->addWidget(caption(QStringLiteral("MATÉRIA"), cbmat_, pcab_), 2, 0, 1, 3);
   h->addWidget(cbmat_, 3, 0, 1, 3);
-  h->addWidget(new QLabel(QStringLiteral("DATA"), pcab_), 2, 3);
+  h->addWidget(caption(QStringLiteral("DATA"), mkdat_, pcab_), 2, 3);
   h->addWidget(mkdat_, 3, 3);
   h->addWidget(colunas_, 2, 4, 2, 1);
   h->addWidget(btok_, 3, 5);
@@ -296,6 +336,15 @@ void TENTRA_OCOR_ujo::toFirstStep() {
 }
 
 void TENTRA_OCOR_ujo::firstStep() {
+  // Another class over codes typed and not saved: asked first.
+  if (!mayDropChanges()) {
+    showCode(cbser_, sheet_.selection.classKey.serie);
+    showCode(cbtur_, sheet_.selection.classKey.turma);
+    return;
+  }
+  poc_->hide();
+  pcab_->setEnabled(true);
+  if (!uxa::core::refuseTypedChoices(this)) return;
   QList<SubjectItem> subjects;
   QString error;
   if (!readClassSubjects(scope(), boxesClass(scope(), cbser_, cbtur_), &subjects, &error)) {
@@ -314,6 +363,13 @@ void TENTRA_OCOR_ujo::firstStep() {
 }
 
 void TENTRA_OCOR_ujo::load() {
+  // Another subject or date over codes typed and not saved: asked first.
+  if (!mayDropChanges()) {
+    showCode(cbmat_, sheet_.selection.subject);
+    mkdat_->setText(sheet_.selection.dateText);
+    return;
+  }
+  if (!uxa::core::refuseTypedChoices(this)) return;
   DatedSelection sel;
   sel.classKey = boxesClass(scope(), cbser_, cbtur_);
   sel.subject = cbmat_->currentText().trimmed().left(3);
@@ -344,6 +400,7 @@ void TENTRA_OCOR_ujo::load() {
 }
 
 void TENTRA_OCOR_ujo::save() {
+  if (!uxa::core::refuseUnstorableText(this)) return;
   std::array<std::array<QString, 3>, kOccurrenceSeats> texts;
   for (int i = 0; i < kOccurrenceSeats; ++i)
     for (int c = 0; c < 3; ++c) texts[size_t(i)][size_t(c)] = boxes_[size_t(i)][size_t(c)]->text();
@@ -354,14 +411,30 @@ void TENTRA_OCOR_ujo::save() {
   }
   for (auto& row : boxes_)
     for (QLineEdit* box : row) box->hide();
-  cancel();
+  backToHeader();
 }
 
 void TENTRA_OCOR_ujo::cancel() {
+  if (!mayDropChanges()) return;
+  backToHeader();
+}
+
+void TENTRA_OCOR_ujo::backToHeader() {
   poc_->hide();
   pcab_->setEnabled(true);
   toFirstStep();
   cbser_->setFocus();
+}
+
+bool TENTRA_OCOR_ujo::hasUnsavedChanges() const {
+  if (poc_->isHidden()) return false;
+  for (int i = 0; i < kOccurrenceSeats; ++i) {
+    const DatedSeat& seat = sheet_.seats[size_t(i)];
+    if (!seat.open) continue;
+    for (int c = 0; c < 3; ++c)
+      if (boxes_[size_t(i)][size_t(c)]->text().trimmed() != seat.codes[size_t(c)]) return true;
+  }
+  return false;
 }
 
 void TENTRA_OCOR_ujo::exportOccurrences() {
@@ -373,7 +446,12 @@ void TENTRA_OCOR_ujo::exportOccurrences() {
 }
 
 void TENTRA_OCOR_ujo::printOccurrences() {
-  if (poc_->isVisible()) cancel();
+  // The report takes the screen: rows typed and not saved are dropped only
+  // when the user agrees.
+  if (!poc_->isHidden()) {
+    if (!mayDropChanges()) return;
+    backToHeader();
+  }
   uxa::core::FormRegistry& registry = uxa::core::FormRegistry::instance();
   if (!registry.has(QStringLiteral("Trel_ocor"))) return;
   QPointer<QDialog>& variable = registry.variable(QStringLiteral("Trel_ocor"));
@@ -398,12 +476,13 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(own
 
   QStringList years;
   for (int y = 1995; y <= 2005; ++y) years << QString::number(y);
-  year_ = combo(QStringLiteral("ComboBox3"), years, panel);
+  year_ = combo(QStringLiteral("ComboBox3"), years, panel, false);
   year_->setEditText(scope().year);
   QStringList series;
   readUnitSeries(scope(), &series);
   serie_ = combo(QStringLiteral("ComboBox1"), series, panel);
   serie_->setEditText(QString());
+  // No turma lists every turma of the série.
   turma_ = combo(QStringLiteral("ComboBox2"), turmaLetters(QLatin1Char('J')), panel);
   turma_->setEditText(QString());
   bimester_ = combo(QStringLiteral("BIMBOX"), {"1", "2", "3", "4", "5"}, panel);
@@ -416,7 +495,7 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(own
   const QStringList captions = {"Ano", "Série", "Turma", "Bimestre", "Disciplina"};
   const QList<QWidget*> boxes = {year_, serie_, turma_, bimester_, subject_};
   for (int i = 0; i < boxes.size(); ++i) {
-    grid->addWidget(new QLabel(captions[i], panel), 0, i);
+    grid->addWidget(caption(captions[i], boxes[i], panel), 0, i);
     grid->addWidget(boxes[i], 1, i);
   }
   grid->addWidget(mode_, 0, int(boxes.size()), 2, 1);
@@ -455,19 +534,22 @@ bool TFRM_RECUPERACAO1_UNIT::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFRM_RECUPERACAO1_UNIT::refillSubjects() {
-  const QString typed = subject_->currentText();
-  subject_->clear();
   const QString year = year_->currentText().trimmed();
   const QString serie = serie_->currentText().trimmed();
   const QString turma = turma_->currentText().trimmed();
-  if (year.isEmpty() || serie.isEmpty() || turma.isEmpty()) return;
-  QList<SubjectItem> subjects;
-  readClassSubjects(scope().withYear(year), scope().withYear(year).classKey(serie, turma), &subjects);
-  for (const SubjectItem& s : subjects) subject_->addItem(s.code + QLatin1Char('-') + s.name);
-  subject_->setEditText(typed);
+  QStringList items;
+  if (!year.isEmpty() && !serie.isEmpty() && !turma.isEmpty()) {
+    QList<SubjectItem> subjects;
+    readClassSubjects(scope().withYear(year), scope().withYear(year).classKey(serie, turma), &subjects);
+    for (const SubjectItem& s : subjects) items << s.code + QLatin1Char('-') + s.name;
+  }
+  // The subject chosen stays chosen when the class has it; text that names
+  // no subject of the class stays as typed, for the load to refuse.
+  refillKeepingText(subject_, items);
 }
 
 bool TFRM_RECUPERACAO1_UNIT::load() {
+  if (!uxa::core::refuseTypedChoices(this)) return false;
   RecoverySelection sel;
   sel.year = year_->currentText();
   sel.serie = serie_->currentText();

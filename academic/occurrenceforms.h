@@ -9,6 +9,13 @@
 // report. TFRM_RECUPERACAO1_UNIT: the list of pupils below the pass mark in a
 // bimester, previewed or printed. Each form wires its controls, named as the
 // screens' layouts name them, to its store in academic/.
+//
+// Rules the forms keep: the drop-down boxes of a class, subject, type or
+// bimester accept only their items, checked again before a load; boxes typed
+// and not saved are never dropped without unsavedChangesQuestion() ("Sair",
+// "Cancelar", Escape, the close box, the report opened over the rows), and
+// "Não" keeps them as typed; a save refuses a control character or one that
+// Windows-1252 lacks, naming the box and the character, before it writes.
 #include <QDate>
 #include <array>
 
@@ -43,6 +50,9 @@ class Tentra_ocor : public uxa::core::ProgramForm {
   void save();    // SpeedButton1
   void cancel();  // BCAN
 
+  // A box of the rows shown differs from what the load put in it.
+  bool hasUnsavedChanges() const override;
+
  private:
   void backToHeader();
 
@@ -69,8 +79,13 @@ class TENTRA_OCOR_ujo : public uxa::core::ProgramForm {
   void exportOccurrences(); // Button3
   void printOccurrences();  // Button4
 
+  // A code box of the rows shown differs from what the load put in it.
+  bool hasUnsavedChanges() const override;
+
  private:
   void toFirstStep();
+  // Rows hidden, the header back at its first step.
+  void backToHeader();
   int columns() const;
 
   QFrame* pcab_ = nullptr;

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "academic/gradescreens.h"
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
 #include "core/print/builders.h"
@@ -169,6 +171,8 @@ Trel_ocor::Trel_ocor(QWidget* owner) : ProgramForm(owner) {
   cbtur_ = named(new QComboBox(panel), QStringLiteral("CBTUR"));
   cbtur_->setEditable(true);
   cbtur_->addItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
+  // The série and turma are typed for speed, but only their items are taken.
+  for (QComboBox* box : {cbser_, cbtur_}) acceptItemsOrNothing(box);
   ergm_ = named(new QLineEdit(panel), QStringLiteral("ERGM"));
   ergm_->setInputMask(QStringLiteral("99999;_"));
   ergm_->setFixedWidth(70);
@@ -182,7 +186,7 @@ Trel_ocor::Trel_ocor(QWidget* owner) : ProgramForm(owner) {
   const QStringList captions = {"Ano", "Série", "Turma", "RGM"};
   const QList<QWidget*> boxes = {cbano_, cbser_, cbtur_, ergm_};
   for (int i = 0; i < boxes.size(); ++i) {
-    grid->addWidget(new QLabel(captions[i], panel), 1, i);
+    grid->addWidget(caption(captions[i], boxes[i], panel), 1, i);
     grid->addWidget(boxes[i], 2, i);
   }
   grid->setColumnStretch(4, 1);
@@ -221,6 +225,7 @@ void Trel_ocor::choose(OccurrenceChoice choice) {
 }
 
 bool Trel_ocor::check() {
+  if (!uxa::core::refuseTypedChoices(this)) return false;
   OccurrenceReportSelection sel;
   sel.choice = choice_;
   sel.year = cbano_->currentText();

@@ -47,6 +47,9 @@ bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportS
 // A4 portrait: a header per pupil, one line per row, a rule after each pupil.
 uxa::core::print::Printable occurrenceReportDocument(const QList<OccurrenceReportRow>& rows, const QDate& printDate);
 
+// The report's form: the pupils by RGM, série or turma (R1 to R3), checked
+// (CHECA) then previewed (PRINTA). Its série and turma boxes accept only
+// their items; a check reads nothing while one shows text that is no item.
 class Trel_ocor : public uxa::core::ProgramForm {
   Q_OBJECT
  public:

@@ -6,6 +6,7 @@
 #include "academic/classlists.h"
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
+#include "core/textfiles.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -212,6 +213,9 @@ OccurrenceSave saveDated(const uxa::core::Scope& scope, const DatedSheet& sheet,
     bool any = false;
     for (int c = 0; c < 3; ++c) {
       const QString typed = boxes[size_t(i)][size_t(c)].trimmed();
+      // The database would refuse the row, and no retry could mend it.
+      if (const QString bad = uxa::core::firstUnstorableCharacter(typed); !bad.isEmpty())
+        return failedSave(uxa::core::unstorableCharacterMessage(QStringLiteral("nº %1").arg(rollOf(i)), bad), i);
       if (!typed.isEmpty()) any = true;
       w.codes[size_t(c)] = occurrenceCode(typed);
     }

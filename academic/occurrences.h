@@ -110,7 +110,9 @@ bool loadDatedSheet(const uxa::core::Scope& scope, const DatedSelection& selecti
 
 // `boxes` holds the three code boxes of roll numbers 1 to 50; open seats
 // only. A stored row takes the three codes in their three-digit form; a new
-// row is written when one of its boxes is not empty.
+// row is written when one of its boxes is not empty. A code holding a
+// control character or one Windows-1252 lacks refuses the save, naming the
+// roll and the character (unstorableCharacterMessage).
 OccurrenceSave saveDated(const uxa::core::Scope& scope, const DatedSheet& sheet,
                          const std::array<std::array<QString, 3>, kOccurrenceSeats>& boxes);
 

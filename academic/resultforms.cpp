@@ -15,6 +15,7 @@
 #include "academic/finalposition.h"
 #include "academic/gradescreens.h"
 #include "academic/sheetgrid.h"
+#include "core/forms/formrules.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -30,6 +31,13 @@ QComboBox* combo(const QString& name, bool editable, const QStringList& items, Q
   if (editable) c->setEditText(QString());
   c->setMinimumContentsLength(4);
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  return c;
+}
+
+// A série or turma box: typed for speed, but only its items are taken.
+QComboBox* choice(const QString& name, const QStringList& items, QWidget* parent) {
+  QComboBox* c = combo(name, true, items, parent);
+  acceptItemsOrNothing(c);
   return c;
 }
 
@@ -66,13 +74,12 @@ Tentra_res::Tentra_res(QWidget* owner) : ProgramForm(owner) {
   pcab_->setObjectName(QStringLiteral("Pcab"));
   auto* h = new QHBoxLayout(pcab_);
   h->setContentsMargins(0, 0, 0, 0);
-  cbser_ = combo(QStringLiteral("CBSER"), true,
-                 {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, pcab_);
-  cbtur_ = combo(QStringLiteral("CBTUR"), true, letters("A", "J"), pcab_);
+  cbser_ = choice(QStringLiteral("CBSER"), {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, pcab_);
+  cbtur_ = choice(QStringLiteral("CBTUR"), letters("A", "J"), pcab_);
   auto* consulta = button(QStringLiteral("fbtn_consulta3"), QStringLiteral("Consultar"), pcab_);
-  h->addWidget(new QLabel(QStringLiteral("Série:"), pcab_));
+  h->addWidget(caption(QStringLiteral("Série:"), cbser_, pcab_));
   h->addWidget(cbser_);
-  h->addWidget(new QLabel(QStringLiteral("Turma:"), pcab_));
+  h->addWidget(caption(QStringLiteral("Turma:"), cbtur_, pcab_));
   h->addWidget(cbtur_);
   h->addWidget(consulta);
   h->addStretch();
@@ -85,9 +92,9 @@ Tentra_res::Tentra_res(QWidget* owner) : ProgramForm(owner) {
   pnot_->setObjectName(QStringLiteral("pnot"));
   auto* page = new QVBoxLayout(pnot_);
   page->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(new QLabel(QStringLiteral("Disciplinas"), pnot_));
   grid_ = new SheetGrid(pnot_);
   grid_->setObjectName(QStringLiteral("stg1"));
+  page->addWidget(caption(QStringLiteral("Disciplinas"), grid_, pnot_));
   grid_->horizontalHeader()->setDefaultSectionSize(34);
   grid_->horizontalHeader()->setMinimumSectionSize(20);
   grid_->verticalHeader()->setVisible(true);
@@ -120,6 +127,16 @@ Tentra_res::Tentra_res(QWidget* owner) : ProgramForm(owner) {
 }
 
 void Tentra_res::consult() {
+  // Another class over cells typed and not saved: "Não" puts the boxes back
+  // on the class shown.
+  if (!mayDropChanges()) {
+    for (const auto& [box, shown] : {std::pair{cbser_, class_.serie}, std::pair{cbtur_, class_.turma}}) {
+      box->setCurrentIndex(box->findText(shown));
+      box->setEditText(shown);
+    }
+    return;
+  }
+  if (!uxa::core::refuseTypedChoices(this)) return;
   grid_->clear();
   grid_->setRowCount(0);
   grid_->setColumnCount(0);
@@ -146,6 +163,7 @@ void Tentra_res::consult() {
 
 void Tentra_res::save() {
   grid_->commitEditing();
+  if (!uxa::core::refuseUnstorableText(this)) return;
   QList<ResultCell> cells;
   QList<QPair<int, int>> where;
   for (int r = 0; r < table_.chamadas.size(); ++r) {
@@ -166,7 +184,22 @@ void Tentra_res::save() {
   toHeader();
 }
 
-void Tentra_res::cancel() { toHeader(); }
+void Tentra_res::cancel() {
+  if (!mayDropChanges()) return;
+  toHeader();
+}
+
+bool Tentra_res::hasUnsavedChanges() const {
+  if (pnot_->isHidden()) return false;
+  if (typingInCell(grid_)) return true;
+  for (int r = 0; r < table_.chamadas.size(); ++r)
+    for (int c = 0; c < table_.subjects.size(); ++c) {
+      // What the save would write: not empty, not "-", not as loaded.
+      const QString text = grid_->cell(r, c).trimmed();
+      if (!text.isEmpty() && text != QLatin1String("-") && text != table_.cells.at(r).at(c).trimmed()) return true;
+    }
+  return false;
+}
 
 void Tentra_res::toHeader() {
   pnot_->hide();
@@ -201,7 +234,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner)
   QStringList series;
   QString error;
   if (!readSeriesInDisplayOrder(scope(), &series, &error)) showError(gradeSaveFailedMessage());
-  serie_ = combo(QStringLiteral("EdSERIE"), true, series, ppos_);
+  serie_ = choice(QStringLiteral("EdSERIE"), series, ppos_);
   QStringList turmas = letters("A", "H");
   turmas << QStringLiteral("M") << QStringLiteral("S");
   turma_ = combo(QStringLiteral("EdTURMA"), false, turmas, ppos_);
@@ -212,7 +245,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner)
   auto* sb1 = button(QStringLiteral("sb1"), QStringLiteral("Gerar"), ppos_);
   h->addWidget(new QLabel(QStringLiteral("Ano:"), ppos_));
   h->addWidget(ano_);
-  h->addWidget(new QLabel(QStringLiteral("Série:"), ppos_));
+  h->addWidget(caption(QStringLiteral("Série:"), serie_, ppos_));
   h->addWidget(serie_);
   h->addWidget(new QLabel(QStringLiteral("Turma:"), ppos_));
   h->addWidget(turma_);
@@ -240,6 +273,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner)
 }
 
 void TFrm_GERACAO_POSICAO_FINAL_Unit::generate() {
+  if (!uxa::core::refuseTypedChoices(this)) return;
   FinalPositionRequest request;
   request.serie = serie_->currentText();
   request.turma = turma_->currentText();

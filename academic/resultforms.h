@@ -3,7 +3,10 @@
 //
 // Tentra_res (program 6): the final results of a class (finalresults.h) as a
 // table of roll numbers by subjects; consult, correct cells, save (every
-// changed cell or none; "Alteração efetuada" once committed), cancel.
+// changed cell or none; "Alteração efetuada" once committed), cancel. Cells
+// typed and not saved are never dropped without the question: "Cancelar",
+// "Sair", Escape and the close box ask, and "Não" keeps the table as typed.
+// The série and turma boxes accept only their items.
 //
 // TFrm_GERACAO_POSICAO_FINAL_Unit (program 91): runs the final position
 // (finalposition.h) of a série, optionally of one turma or one pupil, for the
@@ -32,6 +35,9 @@ class Tentra_res : public uxa::core::ProgramForm {
   void consult();  // fbtn_consulta3
   void save();     // fbtn_gravar3
   void cancel();   // fbtn_cancelar3
+
+  // A cell of the table shown holds a text the save would write.
+  bool hasUnsavedChanges() const override;
 
  private:
   void toHeader();

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "academic/academicforms.h"
 #include "academic/countforms.h"
@@ -341,4 +343,143 @@ TEST_F(CurriculumFormsTest, LessonsGivenOfAClassAndPeriod) {
   EXPECT_EQ(auditTexts(), QStringList({" Aulas dadas SERIE:5S TURMA:A Discip.:001"}));
   consult(form, {}, "fbtn_consulta4");
   EXPECT_EQ(text(form, "F1"), "12");
+}
+
+// "Cancelar" over rows typed and not saved asks, and so do Escape and the
+// close box; "Não" keeps the rows as typed. After "Sim" the rows are gone
+// and "Sair" closes the screen without a question: nothing was lost unasked
+// and nothing was written.
+TEST_F(CurriculumFormsTest, CancelThenSairNeverDropsTypedRows) {
+  const QString question = QStringLiteral("Deseja sair sem gravar as alterações?");
+  struct Screen {
+    const char* name;
+    std::function<QDialog*()> open;
+    QList<std::pair<const char*, const char*>> boxes;
+    const char* consultButton;
+    const char* rows;
+    const char* cancel;
+    const char* sair;
+  };
+  const Screen screens[] = {
+      {"grid", [this] { return open<Tentra_gra>(); }, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}},
+       "fbtn_consulta6", "PGRA", "fbtn_cancelar6", "fbtn_sair6"},
+      {"workloads", [this] { return open<Tentra_CH>(); }, {{"CBSER", "5S"}}, "fbtn_consulta6", "PCAR",
+       "fbtn_cancelar6", "FlatButton2"},
+      {"lessons", [this] { return open<Tentra_aula>(); }, {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", "01"}},
+       "fbtn_consulta4", "PCAR", "fbtn_cancelar", "fbtn_sair4"},
+  };
+  const auto stored = [this] {
+    return grid() + rowsOf(QStringLiteral("SELECT * FROM UXADCHO")) + rowsOf(QStringLiteral("SELECT * FROM UXADAUL"));
+  };
+  const QStringList before = stored();
+  for (const Screen& s : screens) {
+    QPointer<QDialog> form = s.open();
+    form->show();
+    consult(form, s.boxes, s.consultButton);
+    ASSERT_TRUE(shown(form, s.rows)) << s.name;
+    set(form, "F1", "15");
+    for (const auto& leave : QList<std::function<void()>>{[&] { click(form, s.cancel); },
+                                                          [&] { QTest::keyClick(form, Qt::Key_Escape); },
+                                                          [&] { form->close(); }}) {
+      messages.clear();
+      messages.answers = {uxa::MsgAnswer::No};
+      leave();
+      EXPECT_EQ(messages.texts(), QStringList{question}) << s.name;
+      ASSERT_TRUE(form) << s.name;
+      EXPECT_TRUE(form->isVisible()) << s.name;
+      EXPECT_TRUE(shown(form, s.rows)) << s.name;
+      EXPECT_EQ(text(form, "F1"), "15") << s.name;
+    }
+    messages.clear();
+    messages.answers = {uxa::MsgAnswer::Yes};
+    click(form, s.cancel);
+    EXPECT_EQ(messages.texts(), QStringList{question}) << s.name;
+    EXPECT_FALSE(shown(form, s.rows)) << s.name;
+    messages.clear();
+    click(form, s.sair);
+    EXPECT_TRUE(messages.texts().isEmpty()) << s.name;
+    EXPECT_TRUE(!form || form->isHidden()) << s.name;
+    EXPECT_EQ(stored(), before) << s.name;
+    if (form) delete form.data();
+  }
+}
+
+// The workloads' seeding of the lessons is typed too; rows saved hold
+// nothing to lose.
+TEST_F(CurriculumFormsTest, TickingTheLessonsSeedIsAChangeAndASaveLeavesNone) {
+  auto* form = open<Tentra_CH>();
+  consult(form, {{"CBSER", "5S"}}, "fbtn_consulta6");
+  child<QCheckBox>(form, "cbaul")->setChecked(true);
+  messages.answers = {uxa::MsgAnswer::No};
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(messages.texts(), QStringList{"Deseja sair sem gravar as alterações?"});
+  child<QCheckBox>(form, "cbaul")->setChecked(false);
+  set(form, "edtur", "B");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No};
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(messages.texts(), QStringList{"Deseja sair sem gravar as alterações?"});
+
+  auto* lessons = open<Tentra_aula>();
+  consult(lessons, {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", "01"}}, "fbtn_consulta4");
+  set(lessons, "F1", "12");
+  messages.clear();
+  click(lessons, "fbtn_gravar4");
+  ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  consult(lessons, {}, "fbtn_consulta4");
+  EXPECT_TRUE(lessons->close());
+  EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The header's boxes take only their items (any capitals; a period typed
+// as "1" is "01"); the workloads' turma refuses what it cannot store.
+TEST_F(CurriculumFormsTest, HeaderBoxesTakeOnlyTheirItems) {
+  struct Case {
+    const char* what;
+    std::function<QDialog*()> open;
+    QList<std::pair<const char*, const char*>> boxes;
+    const char* consultButton;
+    QString message;  // empty: the rows are shown
+  };
+  const Case cases[] = {
+      {"série", [this] { return open<Tentra_CH>(); }, {{"CBSER", "9X"}}, "fbtn_consulta6",
+       "Valor \"9X\" inválido em \"Série\"."},
+      {"turma", [this] { return open<Tentra_aula>(); }, {{"CBSER", "5S"}, {"cbtur", "Z"}, {"cbbim", "01"}},
+       "fbtn_consulta4", "Valor \"Z\" inválido em \"Turma\"."},
+      {"period", [this] { return open<Tentra_aula>(); }, {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", "7"}},
+       "fbtn_consulta4", "Valor \"7\" inválido em \"Bimestre\"."},
+      {"capitals", [this] { return open<Tentra_aula>(); }, {{"CBSER", "5s"}, {"cbtur", "a"}, {"cbbim", "1"}},
+       "fbtn_consulta4", QString()},
+      // A period chosen, then wiped: no choice, not a bad value.
+      {"wiped",
+       [this] {
+         auto* f = open<Tentra_aula>();
+         child<QComboBox>(f, "cbbim")->setCurrentIndex(0);
+         return f;
+       },
+       {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", ""}}, "fbtn_consulta4", "CONSULTA INVALIDA"},
+  };
+  for (const Case& c : cases) {
+    QDialog* form = c.open();
+    messages.clear();
+    consult(form, c.boxes, c.consultButton);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(messages.texts().isEmpty()) << c.what << ": " << messages.texts().join("; ").toStdString();
+      EXPECT_TRUE(shown(form, "PCAR")) << c.what;
+      EXPECT_EQ(child<QComboBox>(form, "cbbim")->currentText(), "01") << c.what;
+    } else {
+      EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+      EXPECT_FALSE(shown(form, "PCAR")) << c.what;
+    }
+  }
+
+  auto* form = open<Tentra_CH>();
+  consult(form, {{"CBSER", "5S"}}, "fbtn_consulta6");
+  child<QCheckBox>(form, "cbaul")->setChecked(true);
+  set(form, "edtur", QStringLiteral("✓"));
+  messages.clear();
+  click(form, "fbtn_gravar6");
+  EXPECT_EQ(messages.texts(), QStringList{"Caractere \"✓\" não pode ser gravado em \"Turma\"."});
+  EXPECT_TRUE(shown(form, "PCAR"));
+  EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM UXADCHO")).isEmpty());
 }

@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "academic/finalposition.h"
 #include "academic/finalresults.h"
@@ -109,6 +112,17 @@ class FinalResultsTest : public uxa::test::FormTest {
 
   FinalPositionResult run(const QString& serie, const QString& turma = {}, const QString& rgm = {}) {
     return runFinalPosition(scope, {serie, turma, rgm});
+  }
+
+  // The results screen showing 5S A (after the final position of 5S).
+  Tentra_res* consultedResults() {
+    EXPECT_TRUE(run("5S").ok);
+    auto* f = open<Tentra_res>();
+    child<QComboBox>(f, "CBSER")->setEditText("5S");
+    child<QComboBox>(f, "CBTUR")->setEditText("A");
+    child<QToolButton>(f, "fbtn_consulta3")->click();
+    EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f));
+    return f;
   }
 
   uxa::core::Scope scope;
@@ -470,6 +484,133 @@ TEST_F(FinalResultsTest, ResultsScreenConsultsCorrectsAndSavesTheClass) {
   EXPECT_TRUE(child(f, "Pcab")->isEnabled());
   EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|");
   EXPECT_TRUE(finalResults().contains("01|A|03|002|00|9|R|"));
+}
+
+// Every way out of the results table with cells typed and not saved asks;
+// "Não" keeps the form and the cells as typed, "Sim" writes nothing. A cell
+// still in its editor counts as typed.
+TEST_F(FinalResultsTest, ResultsScreenNeverDropsTypedCellsWithoutAQuestion) {
+  registerResultForms();
+  const QString question = QString::fromUtf8("Deseja sair sem gravar as alterações?");
+  struct Way {
+    const char* name;
+    bool closesForm;
+    std::function<void(QDialog*)> leave;
+  };
+  const Way ways[] = {
+      {"Cancelar", false, [](QDialog* f) { child<QToolButton>(f, "fbtn_cancelar3")->click(); }},
+      {"Sair", true, [](QDialog* f) { child<QToolButton>(f, "FlatButton2")->click(); }},
+      {"Escape", true, [](QDialog* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+      {"close box", true, [](QDialog* f) { f->close(); }},
+  };
+  for (const bool inEditor : {false, true})
+    for (const Way& way : ways) {
+      const std::string what = std::string(way.name) + (inEditor ? " (cell in its editor)" : "");
+      exec("DELETE FROM UXADATA");
+      QPointer<QDialog> f = consultedResults();
+      f->show();
+      const QStringList stored = finalResults();
+      auto* grid = child<QTableWidget>(f, "stg1");
+      QLineEdit* editor = nullptr;
+      if (inEditor) {
+        grid->setCurrentCell(0, 0);
+        grid->editItem(grid->item(0, 0));
+        editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_TRUE(editor) << what;
+        editor->setText("7,0");
+      } else {
+        grid->item(0, 0)->setText("7,0");
+      }
+      messages.clear();
+      messages.answers = {uxa::MsgAnswer::No};
+      way.leave(f);
+      EXPECT_EQ(messages.texts(), QStringList{question}) << what;
+      ASSERT_TRUE(f) << what;
+      EXPECT_TRUE(f->isVisible()) << what;
+      EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f)) << what;
+      EXPECT_EQ(inEditor ? editor->text() : grid->item(0, 0)->text(), "7,0") << what;
+
+      messages.clear();
+      messages.answers = {uxa::MsgAnswer::Yes};
+      way.leave(f);
+      EXPECT_EQ(messages.texts(), QStringList{question}) << what;
+      if (way.closesForm) {
+        EXPECT_TRUE(!f || f->isHidden()) << what;
+      } else {
+        ASSERT_TRUE(f) << what;
+        EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f)) << what;
+        messages.clear();
+        EXPECT_TRUE(f->close()) << what;  // nothing left to lose
+        EXPECT_TRUE(messages.texts().isEmpty()) << what;
+      }
+      EXPECT_EQ(finalResults(), stored) << what;
+      if (f) delete f.data();
+    }
+}
+
+// The header is disabled over the table; a consult reached anyway asks, and
+// "Não" puts the boxes back on the class shown. A table left as loaded, or
+// saved, holds nothing to lose.
+TEST_F(FinalResultsTest, ResultsOfAnotherClassOverTypedCellsAskFirst) {
+  const QString question = QString::fromUtf8("Deseja sair sem gravar as alterações?");
+  Tentra_res* f = consultedResults();
+  auto* grid = child<QTableWidget>(f, "stg1");
+  messages.clear();
+  f->consult();  // nothing typed: no question
+  EXPECT_TRUE(messages.texts().isEmpty());
+
+  grid->item(0, 0)->setText("7,0");
+  child<QComboBox>(f, "CBTUR")->setEditText("B");
+  messages.answers = {uxa::MsgAnswer::No};
+  f->consult();
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(child<QComboBox>(f, "CBTUR")->currentText(), "A");
+  EXPECT_EQ(grid->item(0, 0)->text(), "7,0");
+
+  messages.clear();
+  child<QToolButton>(f, "fbtn_gravar3")->click();
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|");
+  EXPECT_TRUE(f->close());
+  EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The série and turma boxes take only their items (in any capitals); a cell
+// holding what the database cannot store is refused naming it.
+TEST_F(FinalResultsTest, ResultsScreenRefusesTypedChoicesAndUnstorableText) {
+  ASSERT_TRUE(run("5S").ok);
+  auto* f = open<Tentra_res>();
+  struct Case {
+    const char* serie;
+    const char* turma;
+    QString message;
+  };
+  const Case cases[] = {
+      {"9X", "A", QString::fromUtf8("Valor \"9X\" inválido em \"Série\".")},
+      {"5S", "Z", QString::fromUtf8("Valor \"Z\" inválido em \"Turma\".")},
+  };
+  for (const Case& c : cases) {
+    child<QComboBox>(f, "CBSER")->setEditText(c.serie);
+    child<QComboBox>(f, "CBTUR")->setEditText(c.turma);
+    messages.clear();
+    child<QToolButton>(f, "fbtn_consulta3")->click();
+    EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.serie << c.turma;
+    EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f));
+  }
+
+  const QStringList stored = finalResults();
+  child<QComboBox>(f, "CBSER")->setEditText("5s");
+  child<QComboBox>(f, "CBTUR")->setEditText("a");
+  messages.clear();
+  child<QToolButton>(f, "fbtn_consulta3")->click();
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
+  ASSERT_TRUE(child(f, "pnot")->isVisibleTo(f));
+  EXPECT_EQ(child<QComboBox>(f, "CBSER")->currentText(), "5S");
+  child<QTableWidget>(f, "stg1")->item(0, 0)->setText(QString::fromUtf8("7✓"));
+  child<QToolButton>(f, "fbtn_gravar3")->click();
+  EXPECT_EQ(messages.texts(),
+            QStringList{QString::fromUtf8("Caractere \"✓\" não pode ser gravado em \"Disciplinas / PORT\".")});
+  EXPECT_EQ(finalResults(), stored);
 }
 
 }  // namespace

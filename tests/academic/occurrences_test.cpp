@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringDecoder>
+#include <QTest>
 #include <QXmlStreamReader>
+#include <functional>
 
 #include "academic/occurrenceexport.h"
 #include "academic/occurrenceforms.h"
@@ -121,6 +123,64 @@ class OccurrencesTest : public uxa::test::FormTest {
         "SELECT UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD, CODOCOR1, CODOCOR2, CODOCOR3, DTOCOR "
         "FROM UXADALOC ORDER BY UNIDADE, CODMAT, CHAMADA, DTOCOR"));
   }
+  // The count screen with 5S A, PORTUGUES, ATRASO, bimester 01 chosen.
+  Tentra_ocor* chosenCounts() {
+    auto* form = open<Tentra_ocor>();
+    setText(form, "CBSER", "5S");
+    setText(form, "CBtur", "A");
+    setText(form, "CBBIM", "01");
+    return form;
+  }
+  // ... and its rows loaded.
+  Tentra_ocor* loadedCounts() {
+    Tentra_ocor* form = chosenCounts();
+    click(form, "Button1");
+    EXPECT_FALSE(at(form, "POC")->isHidden());
+    return form;
+  }
+  // The codes screen with 5S A chosen.
+  TENTRA_OCOR_ujo* chosenCodes() {
+    auto* form = open<TENTRA_OCOR_ujo>();
+    setText(form, "CBSER", "5S");
+    setText(form, "CBTUR", "A");
+    return form;
+  }
+  // ... at its second step, dated 10/03/2009.
+  TENTRA_OCOR_ujo* datedCodes() {
+    TENTRA_OCOR_ujo* form = chosenCodes();
+    click(form, "Btok1");
+    at<QLineEdit>(form, "mkdat")->setText(QStringLiteral("10/03/2009"));
+    return form;
+  }
+  // ... and the rows of PORTUGUES loaded.
+  TENTRA_OCOR_ujo* loadedCodes() {
+    TENTRA_OCOR_ujo* form = datedCodes();
+    at<QComboBox>(form, "cbmat")->setCurrentIndex(1);
+    click(form, "btok");
+    EXPECT_FALSE(at(form, "POC")->isHidden());
+    return form;
+  }
+  // The descriptions of the data packet's rows, as an XML reader reads them;
+  // `error` gets the reader's reason when the packet is not well formed.
+  static QStringList packetDescriptions(const QByteArray& bytes, QString* error) {
+    QXmlStreamReader xml(bytes);
+    QStringList out;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("ROW"))
+        out << xml.attributes().value(QLatin1String("DESCRI")).toString();
+    *error = xml.hasError() ? xml.errorString() : QString();
+    return out;
+  }
+  // The first byte of `bytes` that is a control character other than the
+  // line ends (-1 when none).
+  static int rawControlAt(const QByteArray& bytes) {
+    for (int i = 0; i < bytes.size(); ++i) {
+      const uchar b = uchar(bytes[i]);
+      if ((b < 0x20 && b != '\r' && b != '\n') || b == 0x7F) return i;
+    }
+    return -1;
+  }
+
   void insertDated(const QString& unit, const QString& turma, const QString& roll, const QString& subject,
                    const QDate& date, const QStringList& codes) {
     exec(QStringLiteral("INSERT INTO UXADALOC (UNIDADE, ANO, SERIE, TURMA, CHAMADA, CODMAT, DTOCOR, CODOCOR1, "
@@ -363,7 +423,11 @@ TEST_F(OccurrencesTest, CountScreenLoadsSavesAndCancels) {
   EXPECT_EQ(at<QLineEdit>(form, "E50")->text(), "5");
   at<QLineEdit>(form, "E1")->setText(QStringLiteral("9"));
   click(form, "BCAN");
+  // The typed count goes only once the user agrees.
+  EXPECT_EQ(messages.texts(), QStringList{"Deseja sair sem gravar as alterações?"});
+  EXPECT_TRUE(at(form, "POC")->isHidden());
   EXPECT_EQ(scalar(QStringLiteral("SELECT QTD FROM UXADALOC WHERE CHAMADA = '01'")).toInt(), 2);
+  messages.clear();
 
   setText(form, "CBtur", "B");
   at<QComboBox>(form, "cbmat")->setCurrentIndex(1);
@@ -555,6 +619,299 @@ TEST_F(OccurrencesTest, ExportButtonReportsTheFileAndPrintOpensTheReport) {
   runner.driver = [](QDialog* d) { d->close(); };
   click(form, "Button4");
   EXPECT_EQ(runner.shown, QStringList{"rel_ocor"});
+}
+
+// ---------------------------------------------------------------------------
+// Typed boxes, choices and text on the occurrence screens
+
+// Every way out of a screen with boxes typed and not saved asks; "Não"
+// keeps the form and the boxes as typed, "Sim" drops them and writes nothing.
+TEST_F(OccurrencesTest, TypedBoxesAreNeverDroppedWithoutAQuestion) {
+  const QString question = QStringLiteral("Deseja sair sem gravar as alterações?");
+  struct Screen {
+    const char* name;
+    std::function<QDialog*()> openLoaded;
+    const char* sair;  // none: the screen's "SAIR" is in its header, disabled over the rows
+  };
+  const Screen screens[] = {
+      {"counts", [this] { return loadedCounts(); }, "fbtn_sair9"},
+      {"codes", [this] { return loadedCodes(); }, nullptr},
+  };
+  struct Way {
+    const char* name;
+    bool closesForm;
+    std::function<void(QDialog*, const Screen&)> leave;
+  };
+  const Way ways[] = {
+      {"Cancelar", false, [this](QDialog* f, const Screen&) { click(f, "BCAN"); }},
+      {"Sair", true, [this](QDialog* f, const Screen& s) { click(f, s.sair); }},
+      {"Escape", true, [](QDialog* f, const Screen&) { QTest::keyClick(f, Qt::Key_Escape); }},
+      {"close box", true, [](QDialog* f, const Screen&) { f->close(); }},
+  };
+  for (const Screen& screen : screens)
+    for (const Way& way : ways) {
+      if (!screen.sair && QLatin1String(way.name) == QLatin1String("Sair")) continue;
+      const std::string what = std::string(screen.name) + " / " + way.name;
+      QPointer<QDialog> form = screen.openLoaded();
+      form->show();
+      at<QLineEdit>(form, "E1")->setText(QStringLiteral("7"));
+      messages.clear();
+      messages.answers = {uxa::MsgAnswer::No};
+      way.leave(form, screen);
+      EXPECT_EQ(messages.texts(), QStringList{question}) << what;
+      ASSERT_TRUE(form) << what;
+      EXPECT_TRUE(form->isVisible()) << what;
+      EXPECT_FALSE(at(form, "POC")->isHidden()) << what;
+      EXPECT_EQ(at<QLineEdit>(form, "E1")->text(), "7") << what;
+
+      messages.clear();
+      messages.answers = {uxa::MsgAnswer::Yes};
+      way.leave(form, screen);
+      EXPECT_EQ(messages.texts(), QStringList{question}) << what;
+      if (way.closesForm) {
+        EXPECT_TRUE(!form || form->isHidden()) << what;
+      } else {
+        ASSERT_TRUE(form) << what;
+        EXPECT_TRUE(at(form, "POC")->isHidden()) << what;
+        // Nothing is left to lose: the form closes without a question.
+        messages.clear();
+        EXPECT_TRUE(form->close()) << what;
+        EXPECT_TRUE(messages.texts().isEmpty()) << what;
+      }
+      EXPECT_TRUE(occurrenceRows().isEmpty()) << what;
+      if (form) delete form.data();
+    }
+
+  // Rows loaded and left as loaded, or typed and saved, hold nothing to lose.
+  for (const bool typed : {false, true}) {
+    QPointer<QDialog> form = loadedCounts();
+    if (typed) {
+      at<QLineEdit>(form, "E1")->setText(QStringLiteral("2"));
+      click(form, "SpeedButton1");
+    }
+    messages.clear();
+    EXPECT_TRUE(form->close()) << typed;
+    EXPECT_TRUE(messages.texts().isEmpty()) << typed;
+  }
+  EXPECT_EQ(occurrenceRows().size(), 1);
+}
+
+// The header is disabled over the rows; a load reached anyway, or the report
+// opened over the rows, asks first, and "Não" puts the header back on the
+// rows shown.
+TEST_F(OccurrencesTest, AnotherSelectionOverTypedBoxesAsksFirst) {
+  const QString question = QStringLiteral("Deseja sair sem gravar as alterações?");
+  exec(QStringLiteral("INSERT INTO UXADALOC (UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD, CODOCOR1) "
+                      "VALUES ('01', '2009', '02', '5S', 'A', '01', '001', 4, '004')"));
+  Tentra_ocor* counts = loadedCounts();
+  at<QLineEdit>(counts, "E1")->setText(QStringLiteral("7"));
+  setText(counts, "CBBIM", "02");
+  messages.answers = {uxa::MsgAnswer::No};
+  counts->load();
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(at<QComboBox>(counts, "CBBIM")->currentText(), "01");
+  EXPECT_EQ(at<QLineEdit>(counts, "E1")->text(), "7");
+  messages.clear();
+  setText(counts, "CBBIM", "02");
+  counts->load();  // "Sim": the other bimester's rows
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(at<QLineEdit>(counts, "E1")->text(), "4");
+
+  TENTRA_OCOR_ujo* codes = loadedCodes();
+  at<QLineEdit>(codes, "O1")->setText(QStringLiteral("4"));
+  at<QLineEdit>(codes, "mkdat")->setText(QStringLiteral("11/03/2009"));
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No};
+  codes->load();
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(at<QLineEdit>(codes, "mkdat")->text(), "10/03/2009");
+  EXPECT_EQ(at<QLineEdit>(codes, "O1")->text(), "4");
+
+  setText(codes, "CBTUR", "B");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No};
+  codes->firstStep();
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(at<QComboBox>(codes, "CBTUR")->currentText(), "A");
+  EXPECT_FALSE(at(codes, "POC")->isHidden());
+
+  // The report over the rows: "Não" opens nothing and keeps the rows.
+  registerOccurrenceForms();
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::No};
+  click(codes, "Button4");
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_TRUE(runner.shown.isEmpty());
+  EXPECT_EQ(at<QLineEdit>(codes, "O1")->text(), "4");
+  EXPECT_EQ(occurrenceRows().size(), 1);
+}
+
+// A control character, or one Windows-1252 lacks, is refused naming the box
+// and the character before anything is written, instead of the database's
+// failure that no retry can mend; the rows stay as typed.
+TEST_F(OccurrencesTest, TextTheDatabaseCannotStoreIsRefusedWhereItIsTyped) {
+  struct Case {
+    QString typed;
+    QString message;
+  };
+  const QString box = QStringLiteral("E1");
+  const Case cases[] = {
+      {QString(QChar(0x01)), "Caractere de controle 0x01 não pode ser gravado em \"E1\"."},
+      {QStringLiteral("4") + QChar(0x0B), "Caractere de controle 0x0B não pode ser gravado em \"E1\"."},
+      {QChar(0x1F) + QStringLiteral("4"), "Caractere de controle 0x1F não pode ser gravado em \"E1\"."},
+      {QStringLiteral("→"), "Caractere \"→\" não pode ser gravado em \"E1\"."},
+      {QStringLiteral("1✓"), "Caractere \"✓\" não pode ser gravado em \"E1\"."},
+      {QStringLiteral("😀"), "Caractere \"😀\" não pode ser gravado em \"E1\"."},
+  };
+  for (const bool dated : {false, true}) {
+    QDialog* form = dated ? static_cast<QDialog*>(loadedCodes()) : loadedCounts();
+    for (const Case& c : cases) {
+      at<QLineEdit>(form, box)->setText(c.typed);
+      messages.clear();
+      click(form, "SpeedButton1");
+      EXPECT_EQ(messages.texts(), QStringList{c.message}) << dated;
+      EXPECT_FALSE(at(form, "POC")->isHidden()) << dated;
+      EXPECT_EQ(at<QLineEdit>(form, box)->text(), c.typed) << dated;
+    }
+  }
+  EXPECT_TRUE(occurrenceRows().isEmpty());
+
+  // The store refuses such a code by itself, naming the roll.
+  DatedSheet sheet;
+  ASSERT_TRUE(loadDatedSheet(scope(), {scope().classKey("5S", "A"), "001", "10/03/2009"}, &sheet));
+  std::array<std::array<QString, 3>, kOccurrenceSeats> boxes;
+  boxes[0] = {"4", "", ""};
+  boxes[3] = {"", QStringLiteral("✓"), ""};
+  const OccurrenceSave saved = saveDated(scope(), sheet, boxes);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.seat, 3);
+  EXPECT_EQ(saved.message, "Caractere \"✓\" não pode ser gravado em \"nº 04\".");
+  EXPECT_TRUE(occurrenceRows().isEmpty());
+}
+
+// Text typed in a drop-down box that is none of its items loads nothing and
+// names the box; an item typed in other capitals is that item.
+TEST_F(OccurrencesTest, DropDownBoxesAcceptOnlyTheirItems) {
+  registerOccurrenceForms();
+  struct Case {
+    const char* what;
+    std::function<QDialog*()> form;
+    const char* box;
+    const char* typed;
+    const char* button;
+    const char* shownAfter;  // hidden while nothing was loaded
+    QString message;
+  };
+  const auto counts = [this] { return chosenCounts(); };
+  const auto codes = [this] { return chosenCodes(); };
+  const auto codesSecondStep = [this] { return datedCodes(); };
+  const auto report = [this] { return open<Trel_ocor>(); };
+  const auto recovery = [this] {
+    auto* f = open<TFRM_RECUPERACAO1_UNIT>();
+    setText(f, "ComboBox1", "5S");
+    setText(f, "BIMBOX", "1");
+    at<uxa::core::RadioGroup>(f, "RG1")->setValue(QStringLiteral("Geral"));
+    return f;
+  };
+  const Case cases[] = {
+      {"série", counts, "CBSER", "9X", "Button1", "POC", "Valor \"9X\" inválido em \"SÉRIE\"."},
+      {"type", counts, "cboco", "999-NADA", "Button1", "POC", "Valor \"999-NADA\" inválido em \"OCORRÊNCIA\"."},
+      {"bimester", counts, "CBBIM", "5", "Button1", "POC", "Valor \"5\" inválido em \"BIMESTRE\"."},
+      {"subject", counts, "cbmat", "003", "Button1", "POC", "Valor \"003\" inválido em \"MATÉRIA\"."},
+      {"turma, codes", codes, "CBTUR", "Z", "Btok1", "POC", "Valor \"Z\" inválido em \"TURMA\"."},
+      {"subject, codes", codesSecondStep, "cbmat", "999 - NADA", "btok", "POC",
+       "Valor \"999 - NADA\" inválido em \"MATÉRIA\"."},
+      {"série, report", report, "CBSER", "ZZ", "CHECA", "PRINTA", "Valor \"ZZ\" inválido em \"Série\"."},
+      {"turma, recovery", recovery, "ComboBox2", "Z", "CHECA", "PRINTA1", "Valor \"Z\" inválido em \"Turma\"."},
+      {"capitals", counts, "CBSER", "5s", "Button1", "POC", QString()},
+  };
+  for (const Case& c : cases) {
+    QDialog* form = c.form();
+    setText(form, c.box, QString::fromUtf8(c.typed));
+    messages.clear();
+    click(form, c.button);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(messages.texts().isEmpty()) << c.what << ": " << messages.texts().join(' ').toStdString();
+      EXPECT_FALSE(at(form, c.shownAfter)->isHidden()) << c.what;
+      EXPECT_EQ(at<QComboBox>(form, c.box)->currentText(), "5S") << c.what;
+    } else {
+      EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+      EXPECT_TRUE(at(form, c.shownAfter)->isHidden()) << c.what;
+    }
+  }
+}
+
+// A box emptied by hand chooses nothing: the recovery list without a turma
+// lists the whole série.
+TEST_F(OccurrencesTest, AnErasedTurmaListsTheWholeSerie) {
+  auto* form = open<TFRM_RECUPERACAO1_UNIT>();
+  setText(form, "ComboBox1", "5S");
+  at<QComboBox>(form, "ComboBox2")->setCurrentIndex(0);
+  setText(form, "BIMBOX", "1");
+  form->refillSubjects();
+  at<QComboBox>(form, "DISCP")->setCurrentIndex(0);
+  setText(form, "ComboBox2", "");
+  click(form, "CHECA");
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(' ').toStdString();
+  QStringList turmas;
+  for (const RecoveryRow& r : form->list().rows) turmas << r.turma;
+  EXPECT_EQ(turmas, (QStringList{"A", "A", "B"}));
+}
+
+// Whatever a row holds, the packet reads back as XML with the text kept:
+// line ends and tabs as references, characters Windows-1252 lacks as
+// references, other control characters (which XML 1.0 cannot hold) as
+// blanks; no control character is written raw.
+TEST_F(OccurrencesTest, DataPacketIsWellFormedWhateverTheRowsHold) {
+  struct Case {
+    const char* what;
+    QString descri;
+    QString read;
+  };
+  const QString c1 = QString(QChar(0x01)), vt = QString(QChar(0x0B)), us = QString(QChar(0x1F));
+  const Case cases[] = {
+      {"0x01", "A" + c1 + "B", "A B"},
+      {"0x0B", "A" + vt + "B", "A B"},
+      {"0x1F", "A" + us + "B", "A B"},
+      {"DEL and C1", QStringLiteral("A") + QChar(0x7F) + QChar(0x85) + QStringLiteral("B"), "A  B"},
+      {"line ends and tab", "A\r\nB\tC", "A\r\nB\tC"},
+      {"beyond Windows-1252", QStringLiteral("→ ✓ 😀"), QStringLiteral("→ ✓ 😀")},
+      {"non-character", QStringLiteral("A") + QChar(0xFFFE), "A "},
+      {"Windows-1252", QStringLiteral("ÇÃO € “x”"), QStringLiteral("ÇÃO € “x”")},
+  };
+  for (const Case& c : cases) {
+    OcorrenRow r;
+    r.ano = QStringLiteral("2009");
+    r.descri = c.descri;
+    const QByteArray bytes = occurrenceDataPacket({r});
+    QString error;
+    EXPECT_EQ(packetDescriptions(bytes, &error), QStringList{c.read}) << c.what;
+    EXPECT_TRUE(error.isEmpty()) << c.what << ": " << error.toStdString();
+    EXPECT_EQ(rawControlAt(bytes), -1) << c.what;
+  }
+}
+
+// A type whose description was stored with control characters (before they
+// were refused where they are typed) still exports: the table and the file
+// get blanks, and the file reads back as XML before the export says so.
+TEST_F(OccurrencesTest, ExportOfStoredControlCharactersGivesAWellFormedFile) {
+  exec(QStringLiteral("UPDATE UXADOCO SET OCODESOCO = ? WHERE UNIDADE = '01' AND OCONUMCOD = '004'"),
+       {QStringLiteral("SEM") + QChar(0x01) + QStringLiteral("AVISO") + QChar(0x0B) + QStringLiteral("DE") +
+        QChar(0x1F) + QStringLiteral("CASA")});
+  insertDated("01", "A", "01", "001", QDate(2009, 3, 10), {"004", "", ""});
+  const ExportResult result = exportOccurrences(scope());
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  EXPECT_EQ(result.message, "arq. já está gerado");
+  const QString descri = QStringLiteral("Dia 10/03/2009: SEM AVISO DE CASA");
+  EXPECT_EQ(rowsOf(QStringLiteral("SELECT DESCRI FROM OCORREN")), QStringList{descri});
+
+  QFile file(scope().filePath(QStringLiteral("ocorren.xml")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QString error;
+  EXPECT_EQ(packetDescriptions(bytes, &error), QStringList{descri});
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(rawControlAt(bytes), -1);
 }
 
 // ---------------------------------------------------------------------------
