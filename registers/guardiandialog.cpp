@@ -104,8 +104,7 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
   limitToColumns(limits, db, QStringLiteral("UXADRES"));
   // A box is as wide as the text its column holds: a whole name shows.
   for (const auto& l : limits)
-    if (l.first->inputMask().isEmpty() && l.first->maxLength() > 0 && l.first->maxLength() <= 60)
-      l.first->setMinimumWidth(l.first->fontMetrics().horizontalAdvance(QString(l.first->maxLength(), QLatin1Char('N'))) * 9 / 10 + 12);
+    if (l.first->inputMask().isEmpty()) uxa::core::widenForLength(l.first);
 
   addButtons(layout, QStringLiteral("BtnGravar"), QStringLiteral("BtnCancelar"));
   showRow();

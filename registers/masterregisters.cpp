@@ -73,7 +73,10 @@ void UnitRegister::addFields(std::initializer_list<uxa::core::FieldRow> fields, 
   for (uxa::core::FieldRow f : fields) {
     const bool text = f.kind == FieldKind::Text || f.kind == FieldKind::Upper;
     if (f.maxLength == 0 && text) f.maxLength = widths.value(QString::fromLatin1(f.column));
-    addRow(QString::fromUtf8(f.label), binder().add(f, editPage()));
+    QWidget* box = binder().add(f, editPage());
+    // The longest text of its column shows whole.
+    if (auto* e = qobject_cast<QLineEdit*>(box); e && text) uxa::core::widenForLength(e);
+    addRow(QString::fromUtf8(f.label), box);
   }
 }
 

@@ -166,11 +166,24 @@ void TFRM_FICHA_MEDICA::addLines(QWidget* page, QGridLayout* grid,
   for (const auto& line : lines) {
     // A new grid line below the last one.
     const int r = grid->rowCount();
+    // An answer is named by the question before it on its line, or by the
+    // heading above it on a line of headings alone (messages name the box).
+    QLabel* question = nullptr;
+    QMap<int, QLabel*> headings;
     for (const Item& item : line) {
-      QWidget* w = item.cell == Cell::Label ? label(QString::fromUtf8(item.text), page)
-                                             : answer(item.cell, QString::fromLatin1(item.text), page);
+      if (item.cell == Cell::Label) {
+        question = label(QString::fromUtf8(item.text), page);
+        headings.insert(item.column, question);
+        grid->addWidget(question, r, item.column, 1, item.span);
+        continue;
+      }
+      QWidget* w = answer(item.cell, QString::fromLatin1(item.text), page);
+      if (QLabel* caption = question ? question : headings_.value(item.column)) caption->setBuddy(w);
+      question = nullptr;
+      headings.clear();
       grid->addWidget(w, r, item.column, 1, item.span);
     }
+    headings_ = headings;
   }
 }
 

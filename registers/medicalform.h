@@ -1,6 +1,7 @@
 #pragma once
 // "CADASTRO  DE FICHA MEDICA": the pupil's medical questionnaire, one row of
 // UXADFIC per pupil and unit (the row without a school year).
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include "core/forms/recorddialog.h"
 
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
@@ -48,6 +50,7 @@ class TFRM_FICHA_MEDICA : public uxa::core::RecordDialog {
   QString rgm_;
   QTabWidget* pages_ = nullptr;
   QList<QPair<QLineEdit*, QString>> limits_;
+  QMap<int, QLabel*> headings_;  // a line of headings alone, by grid column
 };
 
 }  // namespace uxa::registers

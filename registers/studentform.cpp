@@ -18,11 +18,13 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/admin/reportcard.h"
 #include "core/auditlog.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "core/values.h"
 #include "platform/files/files.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/sql.h"
@@ -46,6 +48,10 @@ QComboBox* newCombo(const QString& name, const QStringList& items, int maxLength
   box->setEditText(QString());
   if (maxLength > 0) box->lineEdit()->setMaxLength(maxLength);
   forceUpperCase(box);
+  // Codes of a letter or two: the box is as wide as they are.
+  box->setMinimumContentsLength(qMax(maxLength, 2) + 1);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return box;
 }
 
@@ -119,8 +125,12 @@ TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(QWidget* owner) : ProgramForm(owner) {
 TFrm_CadAluno_Unit::~TFrm_CadAluno_Unit() = default;
 
 void TFrm_CadAluno_Unit::buildUi() {
+  // The whole register fits the docked area of the main window (790 wide,
+  // about 600 high on a 1280 x 800 screen) without scrolling: rows close
+  // together, the choices side by side.
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 6, 6, 6);
+  root->setSpacing(4);
   root->addLayout(buildTopBar());
   status_ = new QLabel(QStringLiteral(" "), this);
   status_->setObjectName(QStringLiteral("LbStatus"));
@@ -130,9 +140,11 @@ void TFrm_CadAluno_Unit::buildUi() {
   auto* pessoais = new QGroupBox(QStringLiteral("Dados Pessoais"), this);
   pessoais->setObjectName(QStringLiteral("PnPessoais"));
   pnPessoais_ = pessoais;
-  auto* pg = new QGridLayout(pessoais);
-  buildPersonal(pg);
-  buildFamily(pg);
+  auto* column = new QVBoxLayout(pessoais);
+  column->setSpacing(4);
+  column->addLayout(buildPersonal());
+  column->addLayout(buildFamily());
+  column->addStretch(1);
   root->addWidget(pessoais, 1);
   root->addWidget(status_);
   buildRemarks();
@@ -144,7 +156,8 @@ void TFrm_CadAluno_Unit::buildUi() {
 namespace {
 
 // A caption and its control in a grid: the caption at `column`, the control
-// in the next column (or at `column` itself when there is no caption).
+// in the next column (or at `column` itself when there is no caption). The
+// caption is the control's buddy: messages name the box by it.
 struct Cell {
   const char* label;
   QWidget* control;
@@ -157,9 +170,20 @@ struct Cell {
 void place(QGridLayout* grid, QWidget* parent, std::initializer_list<Cell> cells) {
   for (const Cell& c : cells) {
     int column = c.column;
-    if (c.label) grid->addWidget(new QLabel(QString::fromUtf8(c.label), parent), c.row, column++);
+    if (c.label) {
+      auto* caption = new QLabel(QString::fromUtf8(c.label), parent);
+      caption->setBuddy(c.control);
+      grid->addWidget(caption, c.row, column++);
+    }
     grid->addWidget(c.control, c.row, column, c.rowSpan, c.columnSpan);
   }
+}
+
+QGridLayout* newGrid() {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  return grid;
 }
 
 QPushButton* newButton(const QString& caption, const char* name, QWidget* parent) {
@@ -172,11 +196,13 @@ QPushButton* newButton(const QString& caption, const char* name, QWidget* parent
 
 QHBoxLayout* TFrm_CadAluno_Unit::buildTopBar() {
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("RGM"), this));
+  auto* rgm = new QLabel(QStringLiteral("RGM"), this);
+  top->addWidget(rgm);
   localizar_ = new QLineEdit(this);
   localizar_->setObjectName(QStringLiteral("Ed_Localizar"));
   localizar_->setMaxLength(5);
   localizar_->setFixedWidth(70);
+  rgm->setBuddy(localizar_);
   top->addWidget(localizar_);
   btnLocalizar_ = newButton(QStringLiteral("Localizar"), "BtnLocalizar", this);
   btnNovo_ = newButton(QStringLiteral("Novo"), "BtnNovo", this);
@@ -204,7 +230,8 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   auto* matricula = new QGroupBox(QStringLiteral("Matrícula"), this);
   matricula->setObjectName(QStringLiteral("PnMatricula"));
   pnMatricula_ = matricula;
-  auto* mg = new QGridLayout(matricula);
+  QGridLayout* mg = newGrid();
+  matricula->setLayout(mg);
   serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(ctx_.db, ctx_.unit), 2, matricula);
   turma_ = newCombo(QStringLiteral("Ed_TURMA"), choiceValues(QStringLiteral("HISTIPTUR")), 1, matricula);
   numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), choiceValues(QStringLiteral("HISNUMCHA")), 2, matricula);
@@ -219,16 +246,25 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   dataTransf_ = newDateBox(QStringLiteral("Ed_DATTRAN"), matricula);
   btnGravar_ = newButton(QStringLiteral("Gravar"), "BtnGravar", matricula);
   btnCancelar_ = newButton(QStringLiteral("Cancelar"), "BtnCancelar", matricula);
+  // The class codes side by side, then the dates and the buttons in columns.
+  auto* classRow = new QHBoxLayout;
+  classRow->setSpacing(6);
+  for (const auto& [caption, box] : {std::pair<const char*, QWidget*>{"Série", serie_}, {"Turma", turma_},
+                                     {"Número", numero_}, {"Período", periodo_}}) {
+    auto* label = new QLabel(QString::fromUtf8(caption), matricula);
+    label->setBuddy(box);
+    classRow->addWidget(label);
+    classRow->addWidget(box);
+    classRow->addSpacing(10);
+  }
+  classRow->addStretch(1);
+  mg->addLayout(classRow, 0, 0, 1, 8);
   place(mg, matricula,
-        {{"Série", serie_, 0, 0},
-         {"Turma", turma_, 0, 2},
-         {"Número", numero_, 1, 0},
-         {"Período", periodo_, 1, 2},
-         {"Tipo de Matricula", tipoMatricula_, 2, 0, 1, 3},
-         {"Data da Matrícula", dataMatricula_, 3, 0},
-         {"Data de Transf.", dataTransf_, 3, 2},
-         {nullptr, btnGravar_, 4, 1},
-         {nullptr, btnCancelar_, 4, 3}});
+        {{"Tipo de Matricula", tipoMatricula_, 1, 0, 1, 3},
+         {"Data da Matrícula", dataMatricula_, 1, 4, 1, 3},
+         {"Data de Transf.", dataTransf_, 2, 0},
+         {nullptr, btnGravar_, 2, 4, 1, 2},
+         {nullptr, btnCancelar_, 2, 6, 1, 2}});
   middle->addWidget(matricula, 1);
   fotoLabel_ = new QLabel(this);
   fotoLabel_->setObjectName(QStringLiteral("ImgFoto"));
@@ -239,8 +275,11 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   return middle;
 }
 
-void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
+// The boxes are made in the order they are read, row by row: Enter and Tab
+// follow that order.
+QGridLayout* TFrm_CadAluno_Unit::buildPersonal() {
   QWidget* pessoais = pnPessoais_;
+  QGridLayout* pg = newGrid();
   nome_ = newEdit(QStringLiteral("Ed_NOME"), 50, pessoais);
   sexo_ = newCombo(QStringLiteral("Ed_SEXO"), choiceValues(QStringLiteral("ALUTIPSEX")), 1, pessoais);
   nacionalidade_ = newEdit(QStringLiteral("Ed_NACIONALIDADE"), 15, pessoais);
@@ -248,21 +287,34 @@ void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
   estado_ = newCombo(QStringLiteral("Ed_ESTADO"), choiceValues(QStringLiteral("ALUTIPEST")), 2, pessoais);
   nascimento_ = newDateBox(QStringLiteral("Ed_NASCIMENTO"), pessoais);
   dataEntrada_ = newDateBox(QStringLiteral("Ed_DATENT"), pessoais);
+  noveAnos_ = newCombo(QStringLiteral("Ed_9ANOS"), choiceValues(QStringLiteral("ALUNUM9S")), 1, pessoais);
   rg_ = newEdit(QStringLiteral("Ed_RG"), 14, pessoais);
   expRg_ = newDateBox(QStringLiteral("Ed_EXPRG"), pessoais);
   ra_ = newEdit(QStringLiteral("Ed_RA"), 20, pessoais);
   certidao_ = newEdit(QStringLiteral("Ed_CERTIDAO"), 40, pessoais);
   livro_ = newEdit(QStringLiteral("Ed_LIVRO"), 6, pessoais);
   folha_ = newEdit(QStringLiteral("Ed_FOLHA"), 5, pessoais);
-  noveAnos_ = newCombo(QStringLiteral("Ed_9ANOS"), choiceValues(QStringLiteral("ALUNUM9S")), 1, pessoais);
-  cor_ = new RadioGroup(QStringLiteral("RGCOR"), QStringLiteral("Cor / Raça"),
+  cor_ = new RadioGroup(QStringLiteral("RGCOR"), QString(),
                         {QStringLiteral("1 - Branca "), QStringLiteral("2 - Preta"), QStringLiteral("3 - Indigena"),
                          QStringLiteral("4 - Parda"), QStringLiteral("5 - Amarela"),
                          QStringLiteral("6 - Não declarada")},
-                        pessoais);
-  btnObs_ = newButton(QStringLiteral("Observações"), "BtnObs", pessoais);
+                        pessoais, Qt::Horizontal);
+  uxa::core::widenForLength(ra_);
+  for (QLineEdit* e : {livro_, folha_}) {
+    uxa::core::widenForLength(e);
+    e->setMaximumWidth(e->minimumWidth());
+  }
+  // The birth certificate's book and page share the last column.
+  auto* livroFolha = new QWidget(pessoais);
+  auto* lf = new QHBoxLayout(livroFolha);
+  lf->setContentsMargins(0, 0, 0, 0);
+  lf->addWidget(livro_);
+  auto* folha = new QLabel(QStringLiteral("Folha"), livroFolha);
+  folha->setBuddy(folha_);
+  lf->addWidget(folha);
+  lf->addWidget(folha_);
   place(pg, pessoais,
-        {{"Nome do Aluno", nome_, 0, 0, 1, 3},
+        {{"Nome", nome_, 0, 0, 1, 3},
          {"Sexo", sexo_, 0, 4},
          {"Nacionalidade", nacionalidade_, 1, 0},
          {"Naturalidade", naturalidade_, 1, 2},
@@ -273,41 +325,48 @@ void TFrm_CadAluno_Unit::buildPersonal(QGridLayout* pg) {
          {"R.G.", rg_, 3, 0},
          {"Exp Rg", expRg_, 3, 2},
          {"R.A.", ra_, 3, 4},
-         {"Nº Certid.", certidao_, 4, 0},
-         {"Livro", livro_, 4, 2},
-         {"Folha", folha_, 4, 4},
-         {nullptr, cor_, 0, 6, 5, 1},
-         {nullptr, btnObs_, 5, 6}});
+         {"Nº Certid.", certidao_, 4, 0, 1, 3},
+         {"Cor / Raça", cor_, 5, 0, 1, 5}});
+  auto* livro = new QLabel(QStringLiteral("Livro"), pessoais);
+  livro->setBuddy(livro_);
+  pg->addWidget(livro, 4, 4);
+  pg->addWidget(livroFolha, 4, 5);
+  pg->setColumnStretch(1, 1);
+  pg->setColumnStretch(3, 1);
+  return pg;
 }
 
-void TFrm_CadAluno_Unit::buildFamily(QGridLayout* pg) {
+QGridLayout* TFrm_CadAluno_Unit::buildFamily() {
   QWidget* pessoais = pnPessoais_;
+  QGridLayout* fg = newGrid();
   codResp_ = new QLineEdit(pessoais);
   codResp_->setObjectName(QStringLiteral("Ed_CODRESP"));
   codResp_->setMaxLength(5);
+  uxa::core::widenForLength(codResp_);
   sbCadRespon_ = new QToolButton(pessoais);
   sbCadRespon_->setObjectName(QStringLiteral("sbCADRESPON"));
   sbCadRespon_->setText(QStringLiteral("..."));
   sbCadRespon_->setToolTip(QStringLiteral("Dados do Responsável"));
   respFinanceiro_ = new RadioGroup(QStringLiteral("RGRESPFIN"), QStringLiteral("Resp. Financeiro"),
                                    {QStringLiteral("M - Mãe"), QStringLiteral("P - Pai"), QStringLiteral("T - Terceiro")},
-                                   pessoais);
+                                   pessoais, Qt::Horizontal);
   respPedagogico_ = new RadioGroup(QStringLiteral("RGRESPPED"), QStringLiteral("Resp. pedagog."),
                                    {QStringLiteral("M - Mãe"), QStringLiteral("P - Pai"), QStringLiteral("A - Ambos")},
-                                   pessoais);
+                                   pessoais, Qt::Horizontal);
+  btnObs_ = newButton(QStringLiteral("Observações"), "BtnObs", pessoais);
   nomePai_ = newEdit(QStringLiteral("Ed_NOMEPAI"), 0, pessoais);
+  telefone_ = newEdit(QStringLiteral("Ed_TELEFONE"), 0, pessoais);
   nomeMae_ = newEdit(QStringLiteral("Ed_NOMEMAE"), 0, pessoais);
-  nomeTerceiro_ = newEdit(QStringLiteral("Ed_NOMETER"), 0, pessoais);
   email_ = new QLineEdit(pessoais);
   email_->setObjectName(QStringLiteral("Ed_EMAIL"));
   email_->setMaxLength(40);
   forceLowerCase(email_);
-  telefone_ = newEdit(QStringLiteral("Ed_TELEFONE"), 0, pessoais);
+  nomeTerceiro_ = newEdit(QStringLiteral("Ed_NOMETER"), 0, pessoais);
   cep_ = newEdit(QStringLiteral("Ed_CEP"), 10, pessoais);
-  bairro_ = newEdit(QStringLiteral("Ed_BAIRRO"), 0, pessoais);
-  cidade_ = newEdit(QStringLiteral("Ed_CIDADE"), 0, pessoais);
   endereco_ = newEdit(QStringLiteral("Ed_ENDERECO"), 40, pessoais);
   uf_ = newEdit(QStringLiteral("Ed_UF"), 2, pessoais);
+  bairro_ = newEdit(QStringLiteral("Ed_BAIRRO"), 0, pessoais);
+  cidade_ = newEdit(QStringLiteral("Ed_CIDADE"), 0, pessoais);
   limitToColumns({{nomePai_, "RESNOMPAI"},
                   {nomeMae_, "RESNOMMAE"},
                   {nomeTerceiro_, "RESNOMTER"},
@@ -315,35 +374,53 @@ void TFrm_CadAluno_Unit::buildFamily(QGridLayout* pg) {
                   {bairro_, "RESDESBAI"},
                   {cidade_, "RESDESCID"}},
                  ctx_.db, QStringLiteral("UXADRES"));
+  for (QLineEdit* e : {telefone_, bairro_}) uxa::core::widenForLength(e);
+
   auto* codRow = new QHBoxLayout;
+  auto* cod = new QLabel(QStringLiteral("Cód. Resp."), pessoais);
+  cod->setBuddy(codResp_);
+  codRow->addWidget(cod);
   codRow->addWidget(codResp_);
   codRow->addWidget(sbCadRespon_);
-  pg->addWidget(new QLabel(QStringLiteral("Cód. Resp."), pessoais), 6, 0);
-  pg->addLayout(codRow, 6, 1);
-  place(pg, pessoais,
-        {{nullptr, respFinanceiro_, 6, 2, 2, 2},
-         {nullptr, respPedagogico_, 6, 4, 2, 2},
-         {"Nome do Pai", nomePai_, 8, 0, 1, 3},
-         {"Telefone", telefone_, 8, 4, 1, 2},  // a whole number with its area code shows
-         {"Nome da Mãe", nomeMae_, 9, 0, 1, 3},
-         {"e-mail", email_, 9, 4, 1, 2},
-         {"Nome do Terceiro", nomeTerceiro_, 10, 0, 1, 3},
-         {"CEP", cep_, 10, 4},
-         {"Endereço", endereco_, 11, 0, 1, 3},
-         {"Bairro", bairro_, 11, 4},
-         {"Cidade", cidade_, 12, 0, 1, 3},
-         {"UF", uf_, 12, 4}});
+  codRow->addWidget(respFinanceiro_);
+  codRow->addWidget(respPedagogico_);
+  codRow->addStretch(1);
+  codRow->addWidget(btnObs_, 0, Qt::AlignBottom);
+  fg->addLayout(codRow, 0, 0, 1, 6);
+  place(fg, pessoais,
+        {{"Nome do Pai", nomePai_, 1, 0, 1, 3},
+         {"Telefone", telefone_, 1, 4},  // a whole number with its area code shows
+         {"Nome da Mãe", nomeMae_, 2, 0, 1, 3},
+         {"e-mail", email_, 2, 4},
+         {"Nome do Terceiro", nomeTerceiro_, 3, 0, 1, 3},
+         {"CEP", cep_, 3, 4},
+         {"Endereço", endereco_, 4, 0, 1, 3},
+         {"UF", uf_, 4, 4},
+         {"Bairro", bairro_, 5, 0},
+         {"Cidade", cidade_, 5, 2, 1, 3}});
+  fg->setColumnStretch(1, 1);
+  fg->setColumnStretch(3, 1);
+  return fg;
 }
 
 void TFrm_CadAluno_Unit::buildRemarks() {
-  // The remarks pop-up panel over the form.
-  auto* obsPanel = new QGroupBox(QStringLiteral("Observações"), this);
+  // The remarks pop-up panel over the form, headed by the caption that
+  // messages name the remarks by.
+  auto* obsPanel = new QFrame(this);
   obsPanel->setObjectName(QStringLiteral("PnObs"));
+  obsPanel->setFrameShape(QFrame::Panel);
+  obsPanel->setFrameShadow(QFrame::Raised);
+  obsPanel->setLineWidth(2);
   obsPanel->setGeometry(136, 35, 545, 248);
   obsPanel->setAutoFillBackground(true);
   auto* ol = new QVBoxLayout(obsPanel);
+  auto* caption = new QLabel(QStringLiteral("Observações"), obsPanel);
+  ol->addWidget(caption);
   obs_ = new QPlainTextEdit(obsPanel);
   obs_->setObjectName(QStringLiteral("MemoObs"));
+  // Tab leaves the remarks for the next box, as in every other box.
+  obs_->setTabChangesFocus(true);
+  caption->setBuddy(obs_);
   ol->addWidget(obs_);
   auto* fechaObs = newButton(QStringLiteral("Fechar"), "BtnFechaObs", obsPanel);
   ol->addWidget(fechaObs, 0, Qt::AlignRight);
@@ -359,14 +436,17 @@ void TFrm_CadAluno_Unit::connectActions() {
   connect(btnGravar_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::gravar);
   connect(btnCancelar_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::cancelar);
   connect(sbCadRespon_, &QToolButton::clicked, this, &TFrm_CadAluno_Unit::abreResponsavel);
-  connect(btnObs_, &QPushButton::clicked, this, [this] {
-    pnObs_->raise();
-    pnObs_->show();
-    obs_->setFocus();
-  });
+  connect(btnObs_, &QPushButton::clicked, this, &TFrm_CadAluno_Unit::showRemarks);
   connect(localizar_, &QLineEdit::editingFinished, this, &TFrm_CadAluno_Unit::normalizeSearchBox);
   connect(sexo_->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { sexo_->setEditText(sexo_->currentText().toUpper()); });
+  // What these boxes hold must be one of their values: text that is none is
+  // refused when the box is left, and again at the save. Before that check,
+  // an erased box holds nothing and a roll number is read as a number.
+  for (QComboBox* c : choiceBoxes()) {
+    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { tidyChoice(c); });
+    uxa::core::acceptOnlyItems(c);
+  }
   // Choosing an entry of a radio group moves the focus on.
   for (RadioGroup* g : {cor_, respFinanceiro_, respPedagogico_})
     connect(g, &RadioGroup::chosen, this, [g] {
@@ -379,8 +459,7 @@ void TFrm_CadAluno_Unit::connectActions() {
 
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (e != localizar_) connect(e, &QLineEdit::textChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
-  for (QComboBox* c : {serie_, turma_, numero_, periodo_, sexo_, estado_, noveAnos_})
-    connect(c, &QComboBox::editTextChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
+  for (QComboBox* c : choiceBoxes()) connect(c, &QComboBox::editTextChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
   connect(tipoMatricula_, &QComboBox::currentIndexChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
   connect(obs_, &QPlainTextEdit::textChanged, this, &TFrm_CadAluno_Unit::onBoxChanged);
 }
@@ -420,6 +499,26 @@ void TFrm_CadAluno_Unit::onBoxChanged() {
   sbCadRespon_->setEnabled(!codResp_->text().trimmed().isEmpty());
 }
 
+QList<QComboBox*> TFrm_CadAluno_Unit::choiceBoxes() const {
+  return {serie_, turma_, numero_, periodo_, sexo_, estado_, noveAnos_};
+}
+
+void TFrm_CadAluno_Unit::tidyChoice(QComboBox* box) {
+  const QString typed = box->currentText();
+  if (typed.trimmed().isEmpty()) {
+    setComboText(box, QString());
+  } else if (box == numero_) {
+    const QString roll = uxa::core::Seat::normalRoll(typed);
+    if (roll != typed) setComboText(numero_, roll);
+  }
+}
+
+void TFrm_CadAluno_Unit::showRemarks() {
+  pnObs_->raise();
+  pnObs_->show();
+  obs_->setFocus();
+}
+
 void TFrm_CadAluno_Unit::normalizeSearchBox() {
   if (codigoNumero(localizar_->text()) > 0) localizar_->setText(formataCodigo(localizar_->text()));
 }
@@ -452,7 +551,7 @@ void TFrm_CadAluno_Unit::clearBoxes() {
     if (qobject_cast<QComboBox*>(e->parentWidget())) continue;  // the drop-downs' own boxes
     e->clear();
   }
-  for (QComboBox* c : {serie_, turma_, numero_, periodo_, sexo_, estado_, noveAnos_}) setComboText(c, QString());
+  for (QComboBox* c : choiceBoxes()) setComboText(c, QString());
   setComboText(noveAnos_, QStringLiteral("N"));
   tipoMatricula_->setCurrentIndex(-1);
   obs_->clear();
@@ -699,7 +798,19 @@ void TFrm_CadAluno_Unit::log(const QString& line) {
 void TFrm_CadAluno_Unit::gravar() {
   btFecha_->setEnabled(true);
   if (mode_ == EntryMode::None) return;
-  // Typed dates and drop-down values are checked before anything is drawn.
+  // What was typed is checked before anything is drawn: drop-downs and
+  // characters first, each refusal on its box; then the name; then dates
+  // and values as the store checks them.
+  for (QComboBox* c : choiceBoxes()) tidyChoice(c);
+  if (!uxa::core::refuseTypedEntry(this)) {
+    if (pnObs_->isAncestorOf(focusWidget())) showRemarks();
+    return;
+  }
+  if (nome_->text().trimmed().isEmpty()) {
+    uxa::showError(uxa::core::requiredFieldMessage(uxa::core::fieldCaption(nome_)));
+    nome_->setFocus();
+    return;
+  }
   if (const QString refused = checkStudentEntry(ctx_, entry()); !refused.isEmpty()) {
     uxa::showError(refused);
     return;

@@ -68,8 +68,8 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   void buildUi();
   QHBoxLayout* buildTopBar();
   QHBoxLayout* buildEnrolment();
-  void buildPersonal(QGridLayout* grid);
-  void buildFamily(QGridLayout* grid);
+  QGridLayout* buildPersonal();
+  QGridLayout* buildFamily();
   void buildRemarks();
   void connectActions();
   void setBrowse();
@@ -81,6 +81,14 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   void showPhoto(const QString& rgm);
   void onBoxChanged();
   void normalizeSearchBox();
+  // The drop-downs of class and personal codes, whose text must be one of
+  // their values.
+  QList<QComboBox*> choiceBoxes() const;
+  // Before `box` is checked: an erased box holds nothing, a roll number is
+  // read as a number ("7" is "07").
+  void tidyChoice(QComboBox* box);
+  // Shows the remarks panel with the focus in its memo.
+  void showRemarks();
   void updateOptions();
   StudentEntry entry() const;
   void log(const QString& line);

@@ -6,6 +6,7 @@
 
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
+#include "core/textfiles.h"
 #include "core/values.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
@@ -77,6 +78,25 @@ QString boxCaption(const QString& column) {
       {QStringLiteral("ALUDATNAS"), QStringLiteral("Nascimento")},
       {QStringLiteral("ALUDATMAT"), QStringLiteral("Data da Entrada")},
       {QStringLiteral("ALUDATRG"), QStringLiteral("Exp Rg")},
+      {QStringLiteral("ALUNOMALU"), QStringLiteral("Nome")},
+      {QStringLiteral("ALUTIPNAC"), QStringLiteral("Nacionalidade")},
+      {QStringLiteral("ALUTIPNAT"), QStringLiteral("Naturalidade")},
+      {QStringLiteral("ALUNUMRG"), QStringLiteral("R.G.")},
+      {QStringLiteral("ALUNUMRA"), QStringLiteral("R.A.")},
+      {QStringLiteral("ALUNUMCN"), QStringLiteral("Nº Certid.")},
+      {QStringLiteral("ALULIVCN"), QStringLiteral("Livro")},
+      {QStringLiteral("ALUFOLCN"), QStringLiteral("Folha")},
+      {QStringLiteral("ALUOBS"), QStringLiteral("Observações")},
+      {QStringLiteral("RESNOMPAI"), QStringLiteral("Nome do Pai")},
+      {QStringLiteral("RESNOMMAE"), QStringLiteral("Nome da Mãe")},
+      {QStringLiteral("RESNOMTER"), QStringLiteral("Nome do Terceiro")},
+      {QStringLiteral("RESEMAIL"), QStringLiteral("e-mail")},
+      {QStringLiteral("RESNUMTEL"), QStringLiteral("Telefone")},
+      {QStringLiteral("RESNUMCEP"), QStringLiteral("CEP")},
+      {QStringLiteral("RESDESCID"), QStringLiteral("Cidade")},
+      {QStringLiteral("RESDESBAI"), QStringLiteral("Bairro")},
+      {QStringLiteral("RESDESEND"), QStringLiteral("Endereço")},
+      {QStringLiteral("RESDESUFE"), QStringLiteral("UF")},
   };
   return captions.value(column.toUpper(), column);
 }
@@ -148,6 +168,26 @@ StudentEntry normalisedEntry(const StudentEntry& typed) {
   return in;
 }
 
+namespace {
+
+// What no retry can mend, refused by every path that writes a pupil: a pupil
+// without a name, and text the Windows-1252 columns cannot hold.
+QString checkStudentText(const StudentEntry& in) {
+  const QString nome = QStringLiteral("ALUNOMALU");
+  if (in.aluno.value(nome).toString().trimmed().isEmpty()) return uxa::core::requiredFieldMessage(boxCaption(nome));
+  for (const QVariantMap* values : {&in.matricula, &in.aluno, &in.familia}) {
+    for (auto it = values->begin(); it != values->end(); ++it) {
+      if (it.value().metaType().id() != QMetaType::QString) continue;
+      const bool memo = it.key() == QLatin1String("ALUOBS");
+      const QString bad = uxa::core::firstUnstorableCharacter(it.value().toString(), memo);
+      if (!bad.isEmpty()) return uxa::core::unstorableCharacterMessage(boxCaption(it.key()), bad);
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
 QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry) {
   const StudentEntry in = normalisedEntry(entry);
   for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
@@ -169,7 +209,7 @@ QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry) 
         return uxa::core::invalidChoiceMessage(boxCaption(it.key()), value);
     }
   }
-  return QString();
+  return checkStudentText(in);
 }
 
 namespace {
@@ -281,6 +321,11 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
   if (in.mode == EntryMode::None) {
     r.outcome = StudentSaveResult::Outcome::Refused;
     r.message = codigoAlunoFaltandoMessage();
+    return r;
+  }
+  if (const QString refused = checkStudentText(in); !refused.isEmpty()) {
+    r.outcome = StudentSaveResult::Outcome::Refused;
+    r.message = refused;
     return r;
   }
 

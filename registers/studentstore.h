@@ -6,12 +6,14 @@
 // The register checks what was typed first (checkStudentEntry): a date box
 // holding a day that does not exist, or a drop-down holding a value it does
 // not offer (a série that the unit does not have, "Cumpre 9 anos?" other than
-// S or N), is refused with a message naming the box. The save keeps the roll
-// number with two digits ("7" gives "07") and stores "N" for an empty
-// "Cumpre 9 anos?".
+// S or N), an empty name ("Preencha o campo "Nome".") or a box holding a
+// character that Windows-1252 cannot store, is refused with a message naming
+// the box. The save keeps the roll number with two digits ("7" gives "07")
+// and stores "N" for an empty "Cumpre 9 anos?".
 //
 // The save runs in this order: the entry is checked first (nothing is
-// written and no number is drawn when it is refused); then, in one
+// written and no number is drawn when it is refused: the enrolment type,
+// then the name and the characters, whoever calls the save); then, in one
 // transaction, the student number and the guardian code are drawn from the
 // shared counter row, and the family, the pupil and the enrolment are
 // written. A failure anywhere undoes everything, the drawn numbers included.

@@ -79,7 +79,11 @@ TFrm_Cadastro_Unidade_Unit::TFrm_Cadastro_Unidade_Unit(QWidget* owner) : Registe
   code->setReadOnly(true);
   code->setFocusPolicy(Qt::NoFocus);
   form->addRow(QStringLiteral("Código:"), code);
-  for (const FieldRow& f : kFields) form->addRow(QString::fromUtf8(f.label), binder().add(f, editPage()));
+  QWidget* lastField = code;
+  for (const FieldRow& f : kFields) {
+    lastField = binder().add(f, editPage());
+    form->addRow(QString::fromUtf8(f.label), lastField);
+  }
   top->addLayout(form, 1);
 
   // The logo: a picture loaded from an image file.
@@ -116,7 +120,14 @@ TFrm_Cadastro_Unidade_Unit::TFrm_Cadastro_Unidade_Unit(QWidget* owner) : Registe
   timbre_ = new QTextEdit(editPage());
   timbre_->setObjectName(QStringLiteral("UNIDTIMBRE"));
   timbre_->setAcceptRichText(true);
+  // Tab leaves the letterhead; the RTF it is kept in holds any character.
+  timbre_->setTabChangesFocus(true);
+  timbre_->setProperty("uxaAnyCharacter", true);
   editLayout()->addWidget(timbre_, 1);
+  // Enter on the last box goes on into the letterhead; the logo's button
+  // comes after it.
+  QWidget::setTabOrder(lastField, timbre_);
+  QWidget::setTabOrder(timbre_, chooseButton);
   bindCustom(
       QStringLiteral("UNIDTIMBRE"),
       [this](const QVariant& v) {

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "core/forms/formlook.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/messages.h"
@@ -140,6 +141,7 @@ bool TFrm_SENHA_Unit::save() {
     showError(operationCancelledMessage());
     return false;
   }
+  if (!refuseTypedEntry(editPage())) return false;
   QList<bool> granted;
   for (int i = 0; i < clb_->count(); ++i) granted << (clb_->item(i)->checkState() == Qt::Checked);
   const QString rights = rightsString(granted);

@@ -230,6 +230,9 @@ QWidget* FieldBinder::add(const Field& field) {
     }
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit() && field.maxLength > 0) {
     c->lineEdit()->setMaxLength(field.maxLength);
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    // Tab goes on to the next box: a tab typed into a memo is seldom meant.
+    m->setTabChangesFocus(true);
   }
   auto item = std::make_unique<Item>();
   item->control = w;

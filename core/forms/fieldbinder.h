@@ -22,7 +22,8 @@
 //                 chosen leaves the column as it is.
 //   ComboText     drop-down (or editable drop-down) holding its text; an
 //                 empty text stores NULL.
-//   Memo          multi-line text box; an empty box stores NULL.
+//   Memo          multi-line text box; an empty box stores NULL. Enter
+//                 starts a new line, Tab leaves the box.
 //   Radio         RadioGroup holding the code of the chosen entry.
 // Any other control binds with addCustom: `show` receives the column's value,
 // `read` returns the value to store or nothing to leave the column alone.

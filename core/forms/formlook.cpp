@@ -7,8 +7,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+
+#include "core/forms/formrules.h"
 
 namespace uxa::core {
 
@@ -54,6 +59,41 @@ QLineEdit* newDateBox(const QString& name, QWidget* parent) {
   box->setObjectName(name);
   makeDateBox(box);
   return box;
+}
+
+namespace {
+// A longer text (a note of 250 characters) takes the room the form gives it.
+constexpr int kLongestLine = 60;
+}  // namespace
+
+void widenForLength(QLineEdit* box, int length) {
+  const int chars = length > 0 ? length : box->maxLength();
+  if (chars <= 0 || chars > kLongestLine) return;
+  // Nine tenths of a capital N is a little above the mean of upper-case
+  // Portuguese text with its blanks, and above a digit.
+  const int text = box->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('N'))) * 9 / 10;
+  box->setMinimumWidth(text + 16);
+}
+
+void revealControl(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) break;
+    if (auto* stack = qobject_cast<QStackedWidget*>(parent))
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
+  }
+  // After the pages, so that each scroll area has its size.
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(control);
+}
+
+bool refuseTypedEntry(QWidget* area) {
+  if (refuseTypedChoices(area) && refuseUnstorableText(area)) return true;
+  if (QWidget* refused = area->focusWidget()) {
+    revealControl(refused);
+    refused->setFocus();
+  }
+  return false;
 }
 
 namespace {

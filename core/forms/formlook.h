@@ -25,6 +25,22 @@ QLineEdit* newDateBox(const QString& name, QWidget* parent);
 // Gives an existing line edit the date box's mask and width.
 void makeDateBox(QLineEdit* box);
 
+// A text box at least as wide as `length` typed characters (its maximum
+// length when 0): the longest text its column holds shows whole, whatever
+// room the layout would give it. A box without a length, or one of more than
+// 60 characters (a note), is left as it is.
+void widenForLength(QLineEdit* box, int length = 0);
+
+// Brings `control` into view: the pages of tab widgets that hold it become
+// current and scroll areas scroll to it (a refused box on another page).
+void revealControl(QWidget* control);
+
+// Before a save: a drop-down under `area` showing text that is none of its
+// items, or a box holding a character that cannot be stored, is refused
+// with the message naming it (formrules.h) and brought into view with the
+// focus; true when there is none.
+bool refuseTypedEntry(QWidget* area);
+
 // Enables or disables the inputs of `panel` (boxes, drop-downs, buttons,
 // lists), leaving the panel, its captions and group titles enabled, so that
 // a locked panel stays readable. An input that was already disabled when the

@@ -78,6 +78,7 @@ namespace {
 
 const char* const kOnlyItems = "uxaOnlyItems";
 const char* const kLastItem = "uxaLastItem";
+const char* const kAnyCharacter = "uxaAnyCharacter";
 
 // Refuses `character` found in `control`: the message, then the focus.
 bool refuseCharacter(QWidget* control, const QString& caption, const QString& character) {
@@ -125,7 +126,7 @@ void checkTypedChoice(QComboBox* box) {
 bool refuseUnstorableText(QWidget* form) {
   if (!form) return true;
   for (QWidget* w : form->findChildren<QWidget*>()) {
-    if (!w->isEnabled()) continue;
+    if (!w->isEnabled() || w->property(kAnyCharacter).toBool()) continue;
     QString bad;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       if (edit->isReadOnly()) continue;
@@ -167,9 +168,10 @@ void acceptOnlyItems(QComboBox* box) {
   box->setProperty(kLastItem, box->currentIndex());
   if (!box->isEditable()) return;
   box->setInsertPolicy(QComboBox::NoInsert);
-  QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) {
-    if (index >= 0) box->setProperty(kLastItem, index);
-  });
+  // No item (-1) is held too: a box its form emptied goes back to empty, not
+  // to the item of the record shown before.
+  QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                   [box](int index) { box->setProperty(kLastItem, index); });
   QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] { checkTypedChoice(box); });
 }
 

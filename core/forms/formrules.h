@@ -39,6 +39,8 @@ QString fieldCaption(const QWidget* control);
 // cells; read-only boxes skipped) that holds a character Windows-1252 lacks
 // or a control character gets unstorableCharacterMessage naming the box and
 // the character, takes the focus, and false returns. Memos may hold line ends.
+// A box whose property "uxaAnyCharacter" is true keeps any character its own
+// way (a letterhead written as RTF escapes them) and is skipped.
 bool refuseUnstorableText(QWidget* form);
 
 // A drop-down box whose text must be one of its items. An editable box keeps

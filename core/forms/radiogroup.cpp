@@ -1,19 +1,21 @@
 #include "core/forms/radiogroup.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace uxa::core {
 
-RadioGroup::RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent,
+                       Qt::Orientation orientation)
     : QGroupBox(title, parent), group_(new QButtonGroup(this)) {
   setObjectName(name);
-  auto* layout = new QVBoxLayout(this);
+  const bool across = orientation == Qt::Horizontal;
+  auto* layout = new QBoxLayout(across ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
   layout->setContentsMargins(4, 2, 4, 2);
-  layout->setSpacing(0);
+  layout->setSpacing(across ? 6 : 0);
   for (int i = 0; i < items.size(); ++i) {
     auto* b = new QRadioButton(items[i], this);
     b->setObjectName(name + QString::number(i));
@@ -21,6 +23,7 @@ RadioGroup::RadioGroup(const QString& name, const QString& title, const QStringL
     layout->addWidget(b);
     codes_ << choiceCode(items[i]);
   }
+  if (across) layout->addStretch(1);
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit chosen(codes_.value(id)); });
 }
 

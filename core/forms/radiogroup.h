@@ -17,7 +17,9 @@ namespace uxa::core {
 class RadioGroup : public QGroupBox {
   Q_OBJECT
  public:
-  RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent);
+  // The entries one under the other, or side by side with Qt::Horizontal.
+  RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent,
+             Qt::Orientation orientation = Qt::Vertical);
   // The code of the chosen entry; " " when none is chosen.
   QString value() const;
   // Chooses the entry of `code`; a code of no entry leaves none chosen.

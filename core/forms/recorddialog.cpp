@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/forms/formlook.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/rowset.h"
@@ -58,6 +59,7 @@ bool RecordDialog::save() {
     bad->setFocus();
     return false;
   }
+  if (!refuseTypedEntry(this)) return false;
   if (isNewRow()) {
     rows_->append();
     initNewRow();

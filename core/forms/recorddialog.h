@@ -4,7 +4,9 @@
 // The dialog reads its row when it opens and shows it in controls bound
 // through a FieldBinder. "Gravar" stores the fields the user changed and
 // writes the row (committed before the dialog closes); a date box holding a
-// day that does not exist is refused with a message naming it; a failed write shows
+// day that does not exist, a drop-down whose text is none of its items, or a
+// box holding a character that Windows-1252 cannot store, is refused with a
+// message naming it and shown (its page made current); a failed write shows
 // the database layer's message and keeps the dialog open with what was typed. "Cancelar"
 // and Escape drop what was typed and close. Enter in a box moves to the
 // next box. A dialog that allows a new row appends it at the first save

@@ -300,6 +300,9 @@ bool RegisterForm::save() {
     bad->setFocus();
     return false;
   }
+  // So is a choice that is none of its drop-down's items, or a character the
+  // columns cannot hold: no retry would store either.
+  if (!refuseTypedEntry(editPage_)) return false;
   storeFields();
   for (const QString& column : required_) {
     if (!rows_.text(column).trimmed().isEmpty()) continue;

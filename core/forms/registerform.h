@@ -10,9 +10,11 @@
 // ("Editar..."); either puts the focus on the first field of the edit page.
 // "Gravar" validates, writes the row (committed before the user sees the
 // result) and returns to the list: a date box holding a day that does not
-// exist, or a required field left empty, is refused with a message naming
-// the box and nothing is written. "Voltar" drops the changes, "Excluir" asks
-// "Você deseja excluir este registro ?" and deletes at once.
+// exist, a drop-down whose text is none of its items (acceptOnlyItems), a box
+// holding a character that Windows-1252 cannot store, or a required field
+// left empty, is refused with a message naming the box and nothing is
+// written. "Voltar" drops the changes, "Excluir" asks "Você deseja excluir
+// este registro ?" and deletes at once.
 // Enter and the Down arrow move to the next control, the Up arrow to the
 // previous one; Enter in the "Localizar:" box searches. Escape closes the
 // form; closing with unsaved changes on the edit page asks first

@@ -17,6 +17,7 @@
 #include "registers/occurrencereport.h"
 #include "registers/registers.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/registers/boxes.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -475,4 +476,24 @@ TEST_F(RegistersTest, GuardianSearchIgnoresCaseAndAccentsAndTakesWildcardsAsType
     EXPECT_EQ(codes, c.codes) << c.typed;
   }
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// The subject's boxes show the longest text their columns hold, at the width
+// the main window docks the register in.
+TEST_F(RegistersTest, SubjectBoxesShowTheLongestTextOfTheirColumns) {
+  auto* f = open<Tcad_mat>();
+  f->resize(790, 600);
+  f->show();
+  press(f, "BtnAdicionar");
+  struct Case {
+    const char* column;
+    const char* longest;
+  } cases[] = {
+      {"MATDESMAT", "HISTÓRIA E GEOGRAFIA DO ESTADO DE SÃO PAULO - HGSP"},
+      {"MATREDMAT", "PORT"},
+      {"MATDESMAP", "MATEMÁTICA"},
+  };
+  for (const Case& c : cases)
+    uxa::test::expectShowsTheLongest(tdb.db(), child<QLineEdit>(f, c.column), "UXADMAT", c.column,
+                                     QString::fromUtf8(c.longest));
 }

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
@@ -212,4 +214,36 @@ TEST_F(ScreensTest, TheGuardianDialogShowsAWholeName) {
     EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(e->text())) << box << " " << e->text().toStdString();
   }
   EXPECT_TRUE(dialog.grab().save(QDir(shotDir()).filePath("guardian-dialog.png")));
+}
+
+// On the office's 1280 x 800 screen the student register is docked whole:
+// nothing to scroll, and every box of the personal data inside the area.
+TEST_F(ScreensTest, TheStudentRegisterFitsA1280By800Window) {
+  window->resize(1280, 800);
+  QApplication::processEvents();
+  bool checked = false;
+  runner.driver = [&](QDialog* d) {
+    if (d->objectName() != "Frm_CadAluno_Unit") return;
+    checked = true;
+    QApplication::processEvents();
+    auto* dock = window->findChild<QScrollArea*>("dock");
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(dock->verticalScrollBar()->maximum(), 0) << d->minimumSizeHint().height();
+    EXPECT_EQ(dock->horizontalScrollBar()->maximum(), 0) << d->minimumSizeHint().width();
+    const QRect shown = dock->viewport()->rect();
+    for (QWidget* w : child(d, "PnPessoais")->findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      const QRect r(w->mapTo(dock->viewport(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(shown.contains(r)) << w->objectName().toStdString();
+    }
+    child<QPushButton>(d, "BtnNovo")->click();
+    typeText(child(d, "Ed_NOME"), QString::fromUtf8("MARIA DA CONCEIÇÃO APARECIDA DOS SANTOS"));
+    typeText(child(d, "Ed_BAIRRO"), QString::fromUtf8("JARDIM DAS ACÁCIAS DO PARQUE SÃO DOMINGO"));
+    typeText(child(d, "Ed_RA"), QStringLiteral("000.123.456.789-0/SP"));
+    shoot("student-register-1280x800.png");
+    messages.answers = {uxa::MsgAnswer::Yes};
+    d->close();
+  };
+  window->menuAction("cad01")->trigger();
+  EXPECT_TRUE(checked);
 }

@@ -30,6 +30,7 @@
 #include "registers/studentstore.h"
 #include "registers/widgets.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/registers/boxes.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -834,5 +835,184 @@ TEST_F(StudentFormTest, EnterLeavesEveryDropDownWithTheTypedText) {
     QWidget* now = QApplication::focusWidget();
     EXPECT_TRUE(now && now != box && !box->isAncestorOf(now)) << c.box;
     EXPECT_EQ(box->currentText(), QString::fromLatin1(c.typed)) << c.box;
+  }
+}
+
+// A pupil is never stored without a name: a new one or one being edited,
+// the name empty or only blanks; the name box takes the focus and nothing is
+// written or drawn.
+TEST_F(StudentFormTest, ANameLeftEmptyIsRefused) {
+  store("GUARDADO");
+  struct Case {
+    const char* what;
+    const char* rgm;  // empty: a new pupil
+    const char* name;
+  } cases[] = {{"new, empty", "", ""}, {"new, blanks", "", "   "}, {"edited, emptied", "1", ""}};
+  TFrm_CadAluno_Unit* f = openRegister();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    if (*c.rgm)
+      locate(f, c.rgm);
+    else
+      click(f, "BtnNovo");
+    setText(f, "Ed_SERIE", "1S");
+    child<QLineEdit>(f, "Ed_NOME")->setText(QString::fromLatin1(c.name));
+    click(f, "BtnGravar");
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Preencha o campo \"Nome\".")});
+    EXPECT_EQ(f->focusWidget(), child(f, "Ed_NOME"));
+    EXPECT_NE(f->mode(), EntryMode::None);  // still on screen, as typed
+    EXPECT_EQ(rowsOf("SELECT ALUNUMMAT, ALUNOMALU FROM UXADALU"), QStringList{"00001|GUARDADO"});
+    EXPECT_EQ(scalar("SELECT GERULTMAT FROM UXADGER").toInt(), 1);
+    click(f, "BtnCancelar");
+  }
+
+  // The store refuses it too, whoever calls it.
+  StudentEntry e;
+  e.mode = EntryMode::Inserting;
+  e.tipoMatricula = "N";
+  e.aluno = {{"ALUNOMALU", " "}};
+  const StudentSaveResult r = saveStudent(ctx, e);
+  EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(r.message, QString::fromUtf8("Preencha o campo \"Nome\"."));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADALU").toInt(), 1);
+}
+
+// The class boxes take only their values: text that is none is refused when
+// the box is left and the box goes back to what it held (nothing, for a
+// pupil started after another was shown); a roll number is read as a number.
+TEST_F(StudentFormTest, TheClassBoxesTakeOnlyTheirValues) {
+  store("MOSTRADO", "2S", "B", "07");
+  TFrm_CadAluno_Unit* f = openRegister();
+  f->show();
+  QApplication::setActiveWindow(f);
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* shown;    // after the box is left
+    QString message;      // empty: none
+  } cases[] = {
+      {"Ed_SERIE", "9X", "", uxa::core::invalidChoiceMessage(QString::fromUtf8("Série"), "9X")},
+      {"Ed_SERIE", "2s", "2S", {}},
+      {"Ed_TURMA", "Z", "", uxa::core::invalidChoiceMessage("Turma", "Z")},
+      {"Ed_NCHAMADA", "7", "07", {}},
+      {"Ed_NCHAMADA", "61", "", uxa::core::invalidChoiceMessage(QString::fromUtf8("Número"), "61")},
+      {"Ed_ESTADO", "XX", "", uxa::core::invalidChoiceMessage("Estado", "XX")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    // The pupil shown before holds the items that a new one must not inherit.
+    locate(f, "1");
+    click(f, "BtnCancelar");
+    click(f, "BtnNovo");
+    messages.clear();
+    auto* box = child<QComboBox>(f, c.box);
+    box->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    click(f, "BtnCancelar");
+  }
+
+  // An erased box holds nothing: no message, and the pupil is saved so.
+  locate(f, "1");
+  messages.clear();
+  auto* turma = child<QComboBox>(f, "Ed_TURMA");
+  turma->setFocus();
+  turma->lineEdit()->selectAll();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(turma->currentText(), "");
+  click(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISTIPTUR FROM UXADHIS"), QStringList{"2S|"});
+}
+
+// The register fits the area the main window docks it in (790 wide, about
+// 600 high at 1280 x 800) without scrolling, and at that size the longest
+// neighbourhood and R.A. the columns hold show whole.
+TEST_F(StudentFormTest, TheRegisterFitsTheDockedAreaWithWholeValues) {
+  TFrm_CadAluno_Unit* f = openRegister();
+  EXPECT_LE(f->minimumSizeHint().width(), 790);
+  EXPECT_LE(f->minimumSizeHint().height(), 600);
+  f->resize(790, 600);
+  f->show();
+  click(f, "BtnNovo");
+  struct Case {
+    const char* box;
+    const char* table;
+    const char* column;
+    const char* longest;
+  } cases[] = {
+      {"Ed_BAIRRO", "UXADRES", "RESDESBAI", "JARDIM DAS ACÁCIAS DO PARQUE SÃO DOMINGO"},
+      {"Ed_RA", "UXADALU", "ALUNUMRA", "000.123.456.789-0/SP"},
+  };
+  for (const Case& c : cases)
+    uxa::test::expectShowsTheLongest(tdb.db(), child<QLineEdit>(f, c.box), c.table, c.column,
+                                     QString::fromUtf8(c.longest));
+}
+
+// Enter on the box before a memo goes into it and starts new lines there;
+// Tab leaves a memo for the next box instead of typing a tab.
+TEST_F(StudentFormTest, MemosTakeEnterAndLetTabGoOn) {
+  store("COM FICHA");
+  TFrm_CadAluno_Unit* f = openRegister();
+  f->show();
+  QApplication::setActiveWindow(f);
+  locate(f, "1");
+  auto* medical = new TFRM_FICHA_MEDICA(nullptr, tdb.db(), "01", "00001", "COM FICHA");
+  forms << QPointer<QWidget>(medical);
+  struct Case {
+    QWidget* form;
+    const char* from;
+    Qt::Key key;
+    const char* to;
+  } cases[] = {
+      {f, "Ed_CIDADE", Qt::Key_Return, "MemoObs"},  // the remarks open over the form
+      {f, "MemoObs", Qt::Key_Return, "MemoObs"},
+      {f, "MemoObs", Qt::Key_Tab, "BtnFechaObs"},
+      {medical, "FICQUES01", Qt::Key_Return, "FICQUES01A"},
+      {medical, "FICQUES01A", Qt::Key_Return, "FICQUES01A"},
+      {medical, "FICQUES01A", Qt::Key_Tab, "FICQUES02"},
+  };
+  child<QPushButton>(f, "BtnObs")->click();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    c.form->show();
+    QApplication::setActiveWindow(c.form->window());
+    QWidget* from = child(c.form, c.from);
+    from->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    QWidget* now = QApplication::focusWidget();
+    QWidget* to = child(c.form, c.to);
+    EXPECT_TRUE(now == to || (now && to->isAncestorOf(now))) << (now ? now->objectName().toStdString() : "none");
+  }
+  for (QPlainTextEdit* memo : {child<QPlainTextEdit>(f, "MemoObs"), child<QPlainTextEdit>(medical, "FICQUES01A")})
+    EXPECT_EQ(memo->toPlainText(), "\n") << memo->objectName().toStdString();
+}
+
+// Enter goes from box to box in the order the screen is read, row by row.
+TEST_F(StudentFormTest, EnterFollowsTheRowsOfTheScreen) {
+  TFrm_CadAluno_Unit* f = openRegister();
+  f->show();
+  QApplication::setActiveWindow(f);
+  click(f, "BtnNovo");
+  const QList<QStringList> runs = {
+      {"Ed_SERIE", "Ed_TURMA", "Ed_NCHAMADA", "Ed_PERIODO", "CBTIPOMAT", "Ed_DATMAT", "Ed_DATTRAN"},
+      {"Ed_NOME", "Ed_SEXO", "Ed_NACIONALIDADE", "Ed_NATURALIDADE", "Ed_ESTADO", "Ed_NASCIMENTO", "Ed_DATENT",
+       "Ed_9ANOS", "Ed_RG", "Ed_EXPRG", "Ed_RA", "Ed_CERTIDAO", "Ed_LIVRO", "Ed_FOLHA"},
+      {"Ed_NOMEPAI", "Ed_TELEFONE", "Ed_NOMEMAE", "Ed_EMAIL", "Ed_NOMETER", "Ed_CEP", "Ed_ENDERECO", "Ed_UF",
+       "Ed_BAIRRO", "Ed_CIDADE"},
+  };
+  for (const QStringList& run : runs) {
+    for (int i = 0; i + 1 < run.size(); ++i) {
+      child(f, run[i])->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QWidget* next = child(f, run[i + 1]);
+      QWidget* now = QApplication::focusWidget();
+      EXPECT_TRUE(now == next || (now && next->isAncestorOf(now)))
+          << run[i].toStdString() << " -> " << (now ? now->objectName().toStdString() : "none");
+    }
   }
 }

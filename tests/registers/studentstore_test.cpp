@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include "core/forms/formrules.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
@@ -363,4 +364,40 @@ TEST(StudentStoreConcurrency, FourDesktopsRegisteringAtOnceNeverFail) {
     for (const QString& r : l) all.insert(r);
   EXPECT_EQ(all.size(), kDesktops * kEach);
   EXPECT_EQ(count(tdb.db(), "SELECT COUNT(DISTINCT ALUNUMCOD) FROM UXADALU"), kDesktops * kEach);
+}
+
+// Whoever calls the save, a pupil without a name or with text the columns
+// cannot hold is refused before any number is drawn, naming the box; the
+// remarks may hold line ends and tabs, other boxes not.
+TEST_F(StudentStoreTest, TextNoRetryCouldStoreIsRefusedBeforeTheNumbers) {
+  struct Case {
+    const char* column;
+    QString value;
+    QString message;  // empty: saved
+  } cases[] = {
+      {"ALUNOMALU", "", uxa::core::requiredFieldMessage("Nome")},
+      {"ALUNOMALU", "  ", uxa::core::requiredFieldMessage("Nome")},
+      {"ALUNOMALU", QString::fromUtf8("ANA ✓"), uxa::core::unstorableCharacterMessage("Nome", QString::fromUtf8("✓"))},
+      {"ALUNOMALU", "ANA\tMARIA", uxa::core::unstorableCharacterMessage("Nome", "\t")},
+      {"RESDESBAI", QString::fromUtf8("VILA → NOVA"), uxa::core::unstorableCharacterMessage("Bairro", QString::fromUtf8("→"))},
+      {"ALUNUMRA", QStringLiteral("123") + QChar(0x1B), uxa::core::unstorableCharacterMessage("R.A.", QString(QChar(0x1B)))},
+      {"ALUOBS", QString::fromUtf8("ALERGIA 😀"), uxa::core::unstorableCharacterMessage(QString::fromUtf8("Observações"), QString::fromUtf8("😀"))},
+      {"ALUOBS", QString::fromUtf8("ALÉRGICO:\tSIM\r\nÇ ã º ª"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.value.toStdString());
+    StudentEntry e = newPupil("ANA");
+    const QString column = QString::fromLatin1(c.column);
+    (column.startsWith("RES") ? e.familia : e.aluno)[column] = c.value;
+    const StudentSaveResult r = saveStudent(ctx, e);
+    if (c.message.isEmpty()) {
+      ASSERT_TRUE(r.saved()) << r.error.toStdString();
+      EXPECT_EQ(loadStudent(ctx, r.rgm).aluno.value(column).toString(), c.value);
+      continue;
+    }
+    EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+    EXPECT_EQ(r.message, c.message);
+    for (const char* table : {"UXADALU", "UXADHIS", "UXADRES", "UXADGER"})
+      EXPECT_EQ(count(tdb.db(), QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+  }
 }

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "core/admin/units.h"
+#include "core/forms/formrules.h"
 #include "platform/richtext/rtf.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -133,4 +134,35 @@ TEST_F(UnitsTest, TheLogoIsLoadedFromAnImageFileAndStoredAsBmp) {
   const QImage back = QImage::fromData(stored);
   EXPECT_EQ(back.size(), QSize(20, 10));
   EXPECT_EQ(back.pixelColor(5, 5), QColor(Qt::red));
+}
+
+// The letterhead is kept as RTF, which holds any character: a check mark
+// there is stored, while a box of the unit's row refuses it. Enter on the
+// last box goes into the letterhead and Tab leaves it for the logo.
+TEST_F(UnitsTest, TheLetterheadTakesAnyCharacterAndTabLeavesIt) {
+  unit("01", "ESCOLA UM");
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(f->edit());
+  QTextEdit* editor = f->letterheadEditor();
+  edit(f, "UNINOMATA")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  QTest::keyClick(editor, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), f->findChild<QWidget*>("BtnLogo"));
+  EXPECT_EQ(editor->toPlainText(), "");
+
+  QTextCursor c(editor->document());
+  c.insertText(QString::fromUtf8("COLÉGIO ✓ → 😀"));
+  edit(f, "UNIDESUNI")->setText(QString::fromUtf8("ESCOLA ✓"));
+  EXPECT_FALSE(f->save());
+  EXPECT_EQ(messages.texts(), QStringList{unstorableCharacterMessage("Nome", QString::fromUtf8("✓"))});
+  EXPECT_EQ(scalar("SELECT UNIDESUNI FROM UXADUNI").toString(), "ESCOLA UM");
+  messages.clear();
+  edit(f, "UNIDESUNI")->setText("ESCOLA UM");
+  ASSERT_TRUE(f->save());
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  const QByteArray stored = scalar("SELECT UNIDTIMBRE FROM UXADUNI").toString().toLatin1();
+  EXPECT_EQ(uxa::richtext::rtfToPlainText(stored), QString::fromUtf8("COLÉGIO ✓ → 😀"));
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/admin/users.h"
+#include "core/forms/formrules.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::core;
@@ -154,4 +155,30 @@ TEST_F(UsersTest, AFailedSaveShowsOperacaoCancelada) {
   EXPECT_EQ(edit(f, "Ed_USUDESUSU")->text(), "ROBERTO");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADUSU WHERE USUDESUSU = 'BETO'").toInt(), 1);
   EXPECT_TRUE(uxa::core::context().memolog.isEmpty());
+}
+
+// A character the columns cannot hold is refused naming the box, whichever
+// box; nothing is stored and no audit line written.
+TEST_F(UsersTest, ACharacterThatCannotBeStoredIsRefusedNamingTheBox) {
+  struct Case {
+    const char* box;
+    const char* caption;
+    QString typed;
+    QString character;
+  } cases[] = {
+      {"Ed_USUDESUSU", "Usuário", QString::fromUtf8("ANA ✓"), QString::fromUtf8("✓")},
+      {"Ed_USUSENHA", "Senha", QString::fromUtf8("A😀"), QString::fromUtf8("😀")},
+      {"Ed_USUDESUSU", "Usuário", QStringLiteral("ANA") + QChar(0x07), QString(QChar(0x07))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto* f = openOn(0);
+    edit(f, c.box)->setText(c.typed);
+    messages.clear();
+    EXPECT_FALSE(f->save());
+    EXPECT_EQ(messages.texts(),
+              QStringList{unstorableCharacterMessage(QString::fromUtf8(c.caption), c.character)});
+    EXPECT_EQ(rowsOf("SELECT USUSENHA, USUDESUSU FROM UXADUSU WHERE USUDESUSU = 'ANA'"), QStringList{"AAA|ANA"});
+    EXPECT_TRUE(uxa::core::context().memolog.isEmpty());
+  }
 }

@@ -2,6 +2,7 @@
 // deleting, searching, the codes drawn at save, its messages and its keys.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,4 +368,36 @@ TEST_F(RegisterFormTest, EnterInTheSearchBoxFindsTheRowAndStaysThere) {
   QTest::keyClick(f->searchBox(), Qt::Key_Return);
   EXPECT_EQ(f->rows().text("ARECODARE"), "02");
   EXPECT_EQ(QApplication::focusWidget(), f->searchBox());
+}
+
+// What no retry can store is refused before anything is: a character the
+// columns cannot hold, or a drop-down's text that is none of its items. The
+// typed values stay for the user to mend, and then the save goes through.
+TEST_F(RegisterFormTest, TypedTextThatCannotBeKeptIsRefusedBeforeTheSave) {
+  area("01", "01", "EXATAS");
+  auto* f = open<AreaRegister>();
+  auto* kind = new QComboBox(f->editPage());
+  kind->setObjectName(QStringLiteral("Tipo"));
+  kind->setEditable(true);
+  kind->addItems({QStringLiteral("A"), QStringLiteral("B")});
+  acceptOnlyItems(kind);
+  ASSERT_TRUE(f->edit());
+  f->desc->setText(QString::fromUtf8("CIÊNCIAS ✓"));
+  kind->setEditText(QStringLiteral("Z"));
+  EXPECT_FALSE(f->save());
+  EXPECT_EQ(messages.texts(), QStringList{invalidChoiceMessage("Tipo", "Z")});
+  kind->setEditText(QStringLiteral("b"));
+  messages.clear();
+  EXPECT_FALSE(f->save());
+  EXPECT_EQ(messages.texts(), QStringList{unstorableCharacterMessage("AREDESARE", QString::fromUtf8("✓"))});
+  EXPECT_EQ(kind->currentText(), "B");  // typed in another case, taken as the item
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_EQ(areas(), QStringList{"01|01|EXATAS|<null>"});
+  EXPECT_TRUE(f->saves.isEmpty());
+
+  messages.clear();
+  f->desc->setText(QString::fromUtf8("CIÊNCIAS ª º"));
+  EXPECT_TRUE(f->save());
+  EXPECT_TRUE(messages.entries.isEmpty());
+  EXPECT_EQ(areas(), QStringList{QString::fromUtf8("01|01|CIÊNCIAS ª º|<null>")});
 }
