@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# CI: the README's test command with the machine's own Firebird service running
-# beside it, as on a school's server. The tests must pass with it running and
-# leave the machine's security database exactly as it was.
+# CI: the README's test command twice. First alone: it must leave the
+# machine's Firebird installation byte for byte as it was (its security
+# database holds the machine's SYSDBA password). Then with the machine's own
+# Firebird service running beside it, as on a school's server. (The service
+# rewrites its own security database while it runs, so the bytes are
+# compared on the first run.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,6 +12,15 @@ scripts/setup.sh
 SEC=/var/lib/firebird/3.0/system/security3.fdb
 fingerprint() { if [ -f "$SEC" ]; then sha256sum "$SEC"; else echo "no $SEC"; fi; }
 listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+before=$(fingerprint)
+./test.sh
+after=$(fingerprint)
+if [ "$before" != "$after" ]; then
+  echo "ci: the tests changed the machine's Firebird security database" >&2
+  exit 1
+fi
+echo "ci: the machine's Firebird security database is unchanged"
 
 started=""
 # The package's configuration binds the service to "localhost": a bare
@@ -32,11 +44,5 @@ fi
 stop() { if [ -n "$started" ]; then kill "$started" 2>/dev/null || true; fi; }
 trap stop EXIT
 
-before=$(fingerprint)
 ./test.sh
-after=$(fingerprint)
-if [ "$before" != "$after" ]; then
-  echo "ci: the tests changed the machine's Firebird security database" >&2
-  exit 1
-fi
-echo "ci: the machine's Firebird service ran beside the tests; its security database is unchanged"
+echo "ci: the tests passed with the machine's Firebird service running beside them"
