@@ -1,8 +1,5 @@
 #include "reportcards/basiccardforms.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -67,9 +64,6 @@ TREL_BOLE_RUV::TREL_BOLE_RUV(QWidget* owner)
     : SelectionFrame(uxa::core::currentScope(), verticalConfig(), owner) {
   setObjectName(QStringLiteral("REL_BOLE_RUV"));
   setWindowTitle(QStringLiteral("BOLETIM ESCOLAR"));
-  auto* layout = new QVBoxLayout(panel());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel(QStringLiteral("OBSERVAÇÕES:"), panel()));
 }
 
 bool TREL_BOLE_RUV::readDocument(const Selection&, QString* error) {

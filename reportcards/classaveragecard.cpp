@@ -264,7 +264,9 @@ uxa::core::print::Printable classAverageCardDocument(std::shared_ptr<const Class
   holder->report.setPrintTime(QDateTime(printDate, QTime(12, 0)));
   uxa::core::print::Printable doc =
       uxa::core::print::Printable::banded(std::shared_ptr<Report>(holder, &holder->report));
-  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS")).setPreviewName(QStringLiteral("PreviewBoletimMedias"));
+  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS"))
+      .setPreviewName(QStringLiteral("PreviewBoletimMedias"))
+      .setDocumentName(QStringLiteral("boletim-media-turma"));
   return doc;
 }
 

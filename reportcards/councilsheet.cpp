@@ -374,7 +374,8 @@ uxa::core::print::Printable councilDocument(const CouncilRows& rows, const QDate
   auto printable = uxa::core::print::Printable::banded(std::shared_ptr<Report>(doc, &doc->report()));
   printable.setTitle(QStringLiteral("Ficha para o Conselho"))
       .setPreviewName(rows.layout == CouncilLayout::Sheet ? QStringLiteral("PreviewFichaConselho")
-                                                          : QStringLiteral("PreviewFichaConselhoUjo"));
+                                                          : QStringLiteral("PreviewFichaConselhoUjo"))
+      .setDocumentName(QStringLiteral("ficha-conselho"));
   return printable;
 }
 

@@ -360,7 +360,9 @@ uxa::core::print::Printable doubleCardDocument(const DoubleCardRun& run, const D
   });
 
   uxa::core::print::Printable doc = uxa::core::print::Printable::banded(report, rows);
-  doc.setTitle(QStringLiteral("Boletim duplo")).setPreviewName(QStringLiteral("PreviewBoletimDuplo"));
+  doc.setTitle(QStringLiteral("Boletim duplo"))
+      .setPreviewName(QStringLiteral("PreviewBoletimDuplo"))
+      .setDocumentName(QStringLiteral("boletim-duplo"));
   return doc;
 }
 

@@ -104,7 +104,6 @@ void TREL_IND2::addControls() {
   layout->addWidget(new QLabel(QStringLiteral("ANO LETIVO:"), panel()), 0, 0);
   layout->addWidget(anobox_, 0, 1);
   layout->addWidget(cbac_, 0, 2);
-  layout->addWidget(new QLabel(QStringLiteral("OBSERVAÇÕES:"), panel()), 1, 0, 1, 3);
   layout->setColumnStretch(3, 1);
   // The observation buttons under the memo carry this form's names.
   const struct {
@@ -145,7 +144,9 @@ uxa::core::print::Printable TREL_IND2::buildDocument(const uxa::core::print::Sel
   heading.council = cbac_->isChecked();
   heading.observation = observation;
   uxa::core::print::Printable doc = uxa::core::print::Printable::text(matrixCardPages(run_, heading));
-  doc.setTitle(QStringLiteral("Rdprint Preview")).setPreviewName(QStringLiteral("PreviewBoletimMatricial"));
+  doc.setTitle(QStringLiteral("Rdprint Preview"))
+      .setPreviewName(QStringLiteral("PreviewBoletimMatricial"))
+      .setDocumentName(QStringLiteral("boletim-matricial"));
   return doc;
 }
 

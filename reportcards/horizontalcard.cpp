@@ -277,7 +277,9 @@ Printable horizontalCardDocument(const QList<HorizontalCard>& cards, const Schoo
                                  const QString& bimestre, const QDate& printDate) {
   auto owner = std::make_shared<HorizontalReport>(cards, school, bimestre, printDate);
   Printable doc = Printable::banded(owner->report, owner);
-  doc.setTitle(QStringLiteral("BOLETIM ESCOLAR - ENSINO MÉDIO")).setPreviewName(QStringLiteral("PreviewBoletim2"));
+  doc.setTitle(QStringLiteral("BOLETIM ESCOLAR - ENSINO MÉDIO"))
+      .setPreviewName(QStringLiteral("PreviewBoletim2"))
+      .setDocumentName(QStringLiteral("boletim-horizontal"));
   return doc;
 }
 

@@ -623,7 +623,8 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
   r.setBeforePrint([st](Report&) { st->pupils->moveTo(0); });
   auto doc = uxa::core::print::Printable::banded(report, state);
   doc.setTitle(QStringLiteral("RELATÓRIO INDIVIDUAL"))
-      .setPreviewName(tavro ? QStringLiteral("PreviewFichaIndividualTavro") : QStringLiteral("PreviewFichaIndividual"));
+      .setPreviewName(tavro ? QStringLiteral("PreviewFichaIndividualTavro") : QStringLiteral("PreviewFichaIndividual"))
+      .setDocumentName(QStringLiteral("relatorio-individual"));
   return doc;
 }
 

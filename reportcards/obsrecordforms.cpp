@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/shell/context.h"
 #include "core/shell/programs.h"
@@ -72,9 +73,11 @@ QLabel* nameLabel(QWidget* parent, const QString& name, const QString& caption) 
 
 // The observation memo under its caption, with the form's buttons beside it.
 QPlainTextEdit* addObservationBox(QWidget* form, QVBoxLayout* layout, const QList<QPushButton*>& buttons) {
-  layout->addWidget(new QLabel(QStringLiteral("OBSERVAÇÕES:"), form));
+  auto* caption = new QLabel(QStringLiteral("OBSERVAÇÕES:"), form);
+  layout->addWidget(caption);
   auto* mobs = new QPlainTextEdit(form);
   mobs->setObjectName(QStringLiteral("MOBS"));
+  caption->setBuddy(mobs);  // messages name the memo by its caption
   layout->addWidget(mobs, 1);
   auto* row = new QHBoxLayout;
   for (QPushButton* b : buttons) row->addWidget(b);
@@ -132,7 +135,9 @@ void showPupilClass(QWidget* form, const RecordPupil& pupil) {
 }
 
 // Saves a memo as a pupil's observation; the memo empties only once saved.
-bool saveFromMemo(const Scope& scope, ObservationKind kind, const QWidget* form, QPlainTextEdit* mobs) {
+// A character the column cannot store is refused first, naming the box.
+bool saveFromMemo(const Scope& scope, ObservationKind kind, QWidget* form, QPlainTextEdit* mobs) {
+  if (!uxa::core::refuseUnstorableText(form)) return false;
   const ObservationSaveResult r = saveObservation(scope, kind, typedRgm(form), mobs->toPlainText());
   if (!r.ok) {
     uxa::showError(r.error.isEmpty() ? r.message : r.message + QLatin1Char('\n') + r.error);
@@ -217,7 +222,7 @@ Printable TREL_IND_UJO::buildDocument(const Selection&, const QString&, const QD
   QHash<QString, QString> texts;
   if (loadObservations(scope(), ObservationKind::IndividualRecord, &texts))
     for (UjoRecord& r : records_) r.observacao = texts.value(r.pupil.rgm);
-  return ujoRecordDocument(records_, printDate);
+  return ujoRecordDocument(records_, scope().unitName, printDate);
 }
 
 // ---------------------------------------------------------------------------

@@ -297,7 +297,8 @@ Printable transferRecordDocument(const QList<TransferRecord>& records, TransferL
   Printable out = Printable::banded(doc->report, doc);
   out.setTitle(layout == TransferLayout::Ujo ? QStringLiteral("FICHA  TRANSFERÊNCIA")
                                              : QStringLiteral("FICHA TRANSFERÊNCIA"))
-      .setPreviewName(QStringLiteral("PreviewFichaTransferencia"));
+      .setPreviewName(QStringLiteral("PreviewFichaTransferencia"))
+      .setDocumentName(QStringLiteral("ficha-transferencia"));
   return out;
 }
 

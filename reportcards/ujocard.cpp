@@ -81,6 +81,7 @@ UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoC
 bool readUjoCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                   const UjoCardOptions& options, UjoCards* out, QString* error) {
   out->options = options;
+  out->school = scope.unitName;
   out->cards.clear();
   if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
@@ -148,7 +149,7 @@ struct UjoReport : ChartCardReport {
 
   void buildHeader(Band* band, const CellTable& table) {
     band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18));
-    addCaption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), QStringLiteral("Colégio Ujo"), 14, true);
+    addCaption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), cards->school, 14, true);
     addCaption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
     addPupilLines(band, kWidth, 39);
     addCellHeads(band, table, 47, 6, 7);
@@ -211,7 +212,9 @@ uxa::core::print::Printable ujoCardDocument(std::shared_ptr<const UjoCards> card
   auto holder = std::make_shared<UjoReport>(std::move(cards), observation);
   holder->report.setPrintTime(QDateTime(printDate, QTime(12, 0)));
   uxa::core::print::Printable doc = uxa::core::print::Printable::banded(std::shared_ptr<Report>(holder, &holder->report));
-  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS")).setPreviewName(QStringLiteral("PreviewBoletimUjo"));
+  doc.setTitle(QStringLiteral("BOLETIM DE NOTAS E FALTAS"))
+      .setPreviewName(QStringLiteral("PreviewBoletimUjo"))
+      .setDocumentName(QStringLiteral("boletim-ujo"));
   return doc;
 }
 

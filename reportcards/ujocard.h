@@ -78,6 +78,7 @@ UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoC
 
 struct UjoCards {
   UjoCardOptions options;
+  QString school;  // the unit's name, at the top of every card
   QList<CardPupil> pupils;
   QList<UjoCardText> cards;  // one per pupil
 };

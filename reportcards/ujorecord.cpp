@@ -284,11 +284,11 @@ constexpr double kWidth = kYearX + 11 + 10 + 11 + 11 + 12;
 // The record's bands reading the typed records by the row being printed.
 class UjoRecordReport {
  public:
-  UjoRecordReport(const QList<UjoRecord>& records, const QDate& printDate);
+  UjoRecordReport(const QList<UjoRecord>& records, const QString& schoolName, const QDate& printDate);
   std::shared_ptr<Report> report;
 
  private:
-  void buildHeader(Band* band);
+  void buildHeader(Band* band, const QString& schoolName);
   void buildRow(Band* band);
   void buildFooter(Band* band);
   void buildPageFooter(Band* band, const QDate& printDate);
@@ -299,7 +299,8 @@ class UjoRecordReport {
   CountedRows rows_;  // the subjects of the record being printed
 };
 
-UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QDate& printDate)
+UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QString& schoolName,
+                                 const QDate& printDate)
     : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))),
       records_(records),
       master_(QStringList{QStringLiteral("ALUNUMMAT")}),
@@ -312,15 +313,15 @@ UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QDate& p
   r.setFont(QFont(QStringLiteral("Verdana"), 8));
   r.setMaster(&master_);
   Band* sub = r.addSubDetail(QStringLiteral("QRSubDetail1"), 4.5, &rows_);
-  buildHeader(sub->addHeader(QStringLiteral("QRBand1"), 41));
+  buildHeader(sub->addHeader(QStringLiteral("QRBand1"), 41), schoolName);
   buildRow(sub);
   buildFooter(sub->addFooter(QStringLiteral("QRBand2"), 34));
   buildPageFooter(r.addBand(BandType::PageFooter, QStringLiteral("QRBand3"), 26), printDate);
 }
 
-void UjoRecordReport::buildHeader(Band* band) {
-  Label* school = addRecordCell(band, QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6),
-                                QStringLiteral("Colégio Ujo"), 12, Qt::AlignHCenter);
+void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
+  Label* school =
+      addRecordCell(band, QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6), schoolName, 12, Qt::AlignHCenter);
   school->setBold(true);
   addRecordCell(band, QStringLiteral("QRLabel2"), QRectF(0, 6, kWidth, 4), QString(), 8, Qt::AlignHCenter);
   Label* title = addRecordCell(band, QStringLiteral("QRLabel3"), QRectF(40, 11, 70, 5),
@@ -487,11 +488,13 @@ void UjoRecordReport::buildPageFooter(Band* band, const QDate& printDate) {
 
 }  // namespace
 
-Printable ujoRecordDocument(const QList<UjoRecord>& records, const QDate& printDate) {
-  auto doc = std::make_shared<UjoRecordReport>(records, printDate);
+Printable ujoRecordDocument(const QList<UjoRecord>& records, const QString& schoolName, const QDate& printDate) {
+  auto doc = std::make_shared<UjoRecordReport>(records, schoolName, printDate);
   doc->report->setPrintTime(QDateTime(printDate, QTime(0, 0)));
   Printable out = Printable::banded(doc->report, doc);
-  out.setTitle(QStringLiteral("FICHA INDIVIDUAL")).setPreviewName(QStringLiteral("PreviewFichaIndividual"));
+  out.setTitle(QStringLiteral("FICHA INDIVIDUAL"))
+      .setPreviewName(QStringLiteral("PreviewFichaIndividual"))
+      .setDocumentName(QStringLiteral("ficha-individual"));
   return out;
 }
 

@@ -117,7 +117,9 @@ UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClas
 bool readUjoRecords(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                     const UjoOptions& options, QList<UjoRecord>* records, QString* error = nullptr);
 
-// The document of `records`; its footer dates the pages `printDate`.
-uxa::core::print::Printable ujoRecordDocument(const QList<UjoRecord>& records, const QDate& printDate);
+// The document of `records` under the unit's name `schoolName`; its footer
+// dates the pages `printDate`.
+uxa::core::print::Printable ujoRecordDocument(const QList<UjoRecord>& records, const QString& schoolName,
+                                              const QDate& printDate);
 
 }  // namespace uxa::reportcards

@@ -83,7 +83,7 @@ bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStuden
 }
 
 QStringList verticalLetterhead(const uxa::core::Scope& scope, QString* error) {
-  QStringList lines{QStringLiteral("Colégio Sunai"), QString(), QString()};
+  QStringList lines{scope.unitName.trimmed(), QString(), QString()};
   const auto joined = [](const QStringList& parts, const QString& glue) {
     QStringList kept;
     for (const QString& p : parts)
@@ -148,11 +148,11 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   const Qt::Alignment center = Qt::AlignHCenter;
   const QColor navy(0, 0, 128);
 
-  // The letterhead: logo, the school's fixed lines, a rule of width 2.
+  // The letterhead: logo, the unit's lines, a rule of width 2.
   Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
   header->addImage(QStringLiteral("QRlogo"), r.pxRect(0, 2, 138, 138), school.logo);
   // Three centred lines laid out once; plain labels keep thousands of pages light.
-  const QStringList lines = letterhead.isEmpty() ? QStringList{QStringLiteral("Colégio Sunai")} : letterhead;
+  const QStringList lines = letterhead.isEmpty() ? QStringList{school.name} : letterhead;
   label(header, QStringLiteral("QRTimbre"), 150, 30, 700, 30, lines.value(0), 14, true, center);
   label(header, QStringLiteral("QRTimbre2"), 150, 64, 700, 20, lines.value(1), 9, false, center);
   label(header, QStringLiteral("QRTimbre3"), 150, 86, 700, 20, lines.value(2), 9, false, center);
@@ -294,7 +294,9 @@ Printable verticalCardDocument(const QList<VerticalCard>& cards, const SchoolHea
                                const QStringList& letterhead) {
   auto owner = std::make_shared<VerticalReport>(cards, school, printDate, letterhead);
   Printable doc = Printable::banded(owner->report, owner);
-  doc.setTitle(QStringLiteral("BOLETIM ESCOLAR")).setPreviewName(QStringLiteral("PreviewBoletimVertical"));
+  doc.setTitle(QStringLiteral("BOLETIM ESCOLAR"))
+      .setPreviewName(QStringLiteral("PreviewBoletimVertical"))
+      .setDocumentName(QStringLiteral("boletim-vertical"));
   return doc;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The vertical report card: one A4 page per pupil under the school's fixed
+// The vertical report card: one A4 page per pupil under the unit's
 // letterhead, with up to 15 subjects of the pupil's class grid in the grid's
 // display order, the grade and the absences of each bimester, the box for
 // the guardian's signatures and a second table with the grades after the
@@ -62,10 +62,10 @@ struct VerticalRun {
 bool readVerticalCards(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
                        VerticalRun* run, QString* error = nullptr);
 
-// The card's letterhead, three centred lines: the school's name as the
-// layout has it, then the street and district and the city, state and
-// telephone of the unit's register (an empty part is left out). Empty with
-// the database's text on failure.
+// The card's letterhead, three centred lines: the unit's name (the scope's,
+// as every other document prints it), then the street and district and the
+// city, state and telephone of the unit's register (an empty part is left
+// out). Empty with the database's text on failure.
 QStringList verticalLetterhead(const uxa::core::Scope& scope, QString* error = nullptr);
 
 // The document: with no cards, the page header alone. An empty letterhead

@@ -132,8 +132,9 @@ bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& tur
     return false;
   }
   if (rows.isEmpty()) return false;
-  return print::showDocument(print::Printable::text(boletimDocument(scope.year, serie, turma, chamada, nome, rows)),
-                             print::ShowMode::Preview, parent);
+  print::Printable doc = print::Printable::text(boletimDocument(scope.year, serie, turma, chamada, nome, rows));
+  doc.setDocumentName(QStringLiteral("boletim-consulta")).setClassOf(serie, turma);
+  return print::showDocument(doc, print::ShowMode::Preview, parent);
 }
 
 QString gradesMovedMessage() { return QStringLiteral("DADOS ALTERADOS"); }

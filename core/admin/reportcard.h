@@ -51,8 +51,9 @@ textprint::TextDocument boletimDocument(const QString& ano, const QString& serie
                                         const QString& chamada, const QString& nome,
                                         const QList<BoletimRow>& rows);
 
-// Shows the report card in the preview. Nothing (and false) when the student
-// has no grade in a subject of the class's grid.
+// Shows the report card in the preview ("Salvar PDF" proposes
+// "boletim-consulta-<série>-<turma>.pdf"). Nothing (and false) when the
+// student has no grade in a subject of the class's grid.
 bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
                     const QString& nome, QWidget* parent = nullptr);
 

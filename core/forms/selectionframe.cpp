@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/forms/formrules.h"
 #include "core/textfiles.h"
 #include "platform/messages/messages.h"
 
@@ -41,7 +43,44 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
   return b;
 }
 
+// A button that hides keeps its place, so the buttons beside it stay under
+// the mouse.
+void keepPlaceWhenHidden(QWidget* w) {
+  QSizePolicy policy = w->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(policy);
+}
+
+// The text of an observation file of at most kObservationFileLimit bytes,
+// its lines joined by '\n'; nothing (and the message in `error`) for a file
+// that cannot be read or is larger. Only the limit and one byte more are
+// ever read, whatever the file's size.
+std::optional<QString> readObservationFile(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Não foi possível abrir o arquivo ") + path;
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.read(kObservationFileLimit + 1);
+  if (bytes.size() > kObservationFileLimit) {
+    *error = observationFileTooLargeMessage(path);
+    return std::nullopt;
+  }
+  if (file.error() != QFileDevice::NoError) {
+    *error = QStringLiteral("Não foi possível abrir o arquivo ") + path;
+    return std::nullopt;
+  }
+  QString text = decodeWindows1252(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // a final line end adds no empty line
+  return text;
+}
+
 }  // namespace
+
+QString observationFileTooLargeMessage(const QString& path) {
+  return QStringLiteral("O arquivo \"%1\" é grande demais (mais de 1 MB).").arg(QFileInfo(path).fileName());
+}
 
 void SelectionFrame::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
 
@@ -89,13 +128,22 @@ void SelectionFrame::buildControls() {
                      QStringLiteral("5")});
   edit1_ = new QLineEdit(this);
   edit1_->setObjectName(QStringLiteral("Edit1"));
+  // The boxes offer their items only: a typed série or class that is no item
+  // would search for nobody.
+  for (QComboBox* box : {serbox_, turbox_, bimbox_}) {
+    box->setEditable(false);
+    acceptOnlyItems(box);
+  }
   const struct {
     const char* caption;
     QWidget* box;
   } rows[] = {{"Série", serbox_}, {"Turma", turbox_}, {"Bimestre", bimbox_}, {"RGM", edit1_}};
   int column = 0;
   for (const auto& row : rows) {
-    boxes->addWidget(new QLabel(QString::fromUtf8(row.caption), this), 0, column);
+    // The label is the box's buddy: messages name the box by it.
+    auto* label = new QLabel(QString::fromUtf8(row.caption), this);
+    label->setBuddy(row.box);
+    boxes->addWidget(label, 0, column);
     boxes->addWidget(row.box, 1, column++);
   }
   layout->addLayout(boxes);
@@ -108,6 +156,9 @@ void SelectionFrame::buildControls() {
   for (QPushButton* b : {checa, printa_, verpri_, sair}) buttons->addWidget(b);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  // "Sair" stays where it is when a preview closes and the buttons hide.
+  keepPlaceWhenHidden(printa_);
+  keepPlaceWhenHidden(verpri_);
   printa_->hide();
   verpri_->hide();
   connect(checa, &QPushButton::clicked, this, [this] { search(); });
@@ -122,6 +173,9 @@ void SelectionFrame::buildControls() {
   if (config_.observation) {
     mobs_ = new QPlainTextEdit(this);
     mobs_->setObjectName(QStringLiteral("MOBS"));
+    auto* caption = new QLabel(QStringLiteral("OBSERVAÇÕES:"), this);
+    caption->setBuddy(mobs_);
+    layout->addWidget(caption);
     layout->addWidget(mobs_, 1);
     auto* obsButtons = new QHBoxLayout;
     QPushButton* novo = button(this, QStringLiteral("FlatButton1"), QStringLiteral("Novo"));
@@ -137,6 +191,8 @@ void SelectionFrame::buildControls() {
       if (!path.isEmpty()) loadObservation(path);
     });
     connect(gravar, &QPushButton::clicked, this, [this] {
+      // Refused before a file is chosen: the file could not keep the text.
+      if (!refuseUnstorableText(this)) return;
       const QString path = askFile(this, true, scope_.workDir);
       if (!path.isEmpty()) saveObservation(path);
     });
@@ -190,6 +246,12 @@ bool SelectionFrame::search() {
     showInfo(QStringLiteral("Escolha SÉRIE, TURMA ou RGM."));
     return false;
   }
+  if (!refuseTypedChoices(this)) return false;
+  if (choice_ == Choice::Rgm && !print::rgmFits(edit1_->text(), config_.rgmReading)) {
+    showError(print::rgmTooLongMessage(fieldCaption(edit1_), edit1_->text()));
+    edit1_->setFocus();
+    return false;
+  }
   searched_ = selection();
   QString error;
   if (!print::readSelectedStudents(scope_, searched_, config_.filter, &students_, &error)) {
@@ -220,7 +282,10 @@ void SelectionFrame::hideOutputButtons() {
 
 bool SelectionFrame::showOutput(print::ShowMode mode) {
   hideOutputButtons();
-  return print::showDocument(buildDocument(searched_, observation(), printDate()), mode, this);
+  print::Printable doc = buildDocument(searched_, observation(), printDate());
+  // A whole série has no class of its own to name.
+  doc.setClassOf(searched_.serie, searched_.choice == Choice::Serie ? QString() : searched_.turma);
+  return print::showDocument(doc, mode, this);
 }
 
 bool SelectionFrame::previewDocument() { return showOutput(print::ShowMode::Preview); }
@@ -233,16 +298,18 @@ void SelectionFrame::newObservation() {
 QString SelectionFrame::observation() const { return mobs_ ? mobs_->toPlainText() : QString(); }
 
 bool SelectionFrame::loadObservation(const QString& path) {
-  const std::optional<QStringList> lines = readTextFile(path);
-  if (!lines) {
-    showError(QStringLiteral("Não foi possível abrir o arquivo ") + path);
+  QString error;
+  const std::optional<QString> text = readObservationFile(path, &error);
+  if (!text) {
+    showError(error);
     return false;
   }
-  if (mobs_) mobs_->setPlainText(lines->join(QLatin1Char('\n')));
+  if (mobs_) mobs_->setPlainText(*text);
   return true;
 }
 
 bool SelectionFrame::saveObservation(const QString& path) {
+  if (!refuseUnstorableText(this)) return false;
   QString target = path;
   if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".BOL");
   const QString text = observation();

@@ -11,6 +11,14 @@
 // read and build steps of its document. The preview and print buttons stay
 // hidden until a search has run and hide again when used, so every preview
 // or print follows its own search.
+//
+// A search refuses, before any statement runs, a drop-down box whose text is
+// no item of it and a student number longer than the five digits a student
+// number has (rgmTooLongMessage, naming the box). A document whose search
+// found nothing is not shown (core/print/show.h says so); the preview
+// proposes a PDF name of the document, série and class. The observation
+// files are read only up to kObservationFileLimit, and a memo is written to
+// a file only when every character can be stored (refuseUnstorableText).
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -31,6 +39,11 @@ class QRadioButton;
 class QWidget;
 
 namespace uxa::core {
+
+// The largest observation file "Abrir" reads: 1 MB.
+constexpr qint64 kObservationFileLimit = 1024 * 1024;
+// "O arquivo "AVISO.BOL" é grande demais (mais de 1 MB)."
+QString observationFileTooLargeMessage(const QString& path);
 
 struct FrameConfig {
   print::SerieList serieList = print::SerieList::All;
@@ -74,7 +87,9 @@ class SelectionFrame : public ProgramForm {
   bool printDocument();
 
   // The observation text: "Novo", and the files behind "Abrir" and "Gravar"
-  // (Windows-1252, CR LF; a name without extension gets ".BOL").
+  // (Windows-1252, CR LF; a name without extension gets ".BOL"). A file over
+  // kObservationFileLimit is refused unread; a memo holding a character the
+  // file cannot store is refused unwritten (false and a message each).
   void newObservation();
   bool loadObservation(const QString& path);
   bool saveObservation(const QString& path);

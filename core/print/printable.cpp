@@ -1,6 +1,7 @@
 #include "core/print/printable.h"
 
 #include "platform/report/pagedump.h"
+#include "platform/report/output.h"
 #include "platform/textprint/textoutput.h"
 
 namespace uxa::core::print {
@@ -23,6 +24,23 @@ uxa::report::Document Printable::render(const uxa::report::RenderOptions& option
   if (!report_) return {};
   if (uxa::report::RowSource* rows = report_->master(); rows && rows->rowCount() > 0) rows->moveTo(0);
   return report_->render(options);
+}
+
+bool Printable::hasRows() const {
+  if (text_) {
+    for (int i = 0; i < text_->pageCount(); ++i)
+      for (const uxa::textprint::TextRun& run : text_->page(i).runs)
+        if (!run.text.trimmed().isEmpty()) return true;
+    return false;
+  }
+  if (!report_) return false;
+  const uxa::report::RowSource* rows = report_->master();
+  return rows && rows->rowCount() > 0;
+}
+
+QString Printable::pdfFileName() const {
+  const QString name = documentName_.isEmpty() ? title_.toLower() : documentName_;
+  return uxa::report::pdfFileName({name, serie_, turma_});
 }
 
 QString Printable::dump() const {

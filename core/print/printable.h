@@ -12,6 +12,9 @@
 // A Printable is what build gives: a banded report not yet rendered (the
 // show step renders it with its progress window) or plain-text pages for the
 // dot-matrix printer. Both render to the same page model.
+//
+// A document whose read found no rows (a report without master rows, text
+// pages without a text) is never shown: the show step says so instead.
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -34,6 +37,9 @@ class Printable {
   bool isBanded() const { return report_ != nullptr; }
   bool isText() const { return text_.has_value(); }
   bool isEmpty() const { return !isBanded() && !isText(); }
+  // False when the read gave nothing to print: no master row, or no text on
+  // any page.
+  bool hasRows() const;
 
   uxa::report::Report* report() const { return report_.get(); }
   const uxa::textprint::TextDocument* textPages() const { return text_ ? &*text_ : nullptr; }
@@ -57,12 +63,29 @@ class Printable {
     return *this;
   }
 
+  // The file name "Salvar PDF" proposes: the document's name (its title when
+  // it has none, in small letters), then the série and class it was run
+  // for, as a plain file name: "boletim-vertical-1S-B.pdf".
+  Printable& setDocumentName(const QString& name) {
+    documentName_ = name;
+    return *this;
+  }
+  Printable& setClassOf(const QString& serie, const QString& turma) {
+    serie_ = serie;
+    turma_ = turma;
+    return *this;
+  }
+  QString pdfFileName() const;
+
  private:
   std::shared_ptr<uxa::report::Report> report_;
   std::shared_ptr<void> owned_;
   std::optional<uxa::textprint::TextDocument> text_;
   QString title_;
   QString previewName_;
+  QString documentName_;
+  QString serie_;
+  QString turma_;
 };
 
 }  // namespace uxa::core::print

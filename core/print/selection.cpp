@@ -11,6 +11,14 @@ QString selectionRgm(const QString& typed, RgmReading reading) {
   return formatNumber(number && *number >= 0 ? *number : 0, u"00000");
 }
 
+bool rgmFits(const QString& typed, RgmReading reading) {
+  return selectionRgm(typed, reading).size() <= kRgmLength;
+}
+
+QString rgmTooLongMessage(const QString& caption, const QString& typed) {
+  return QStringLiteral("%1 \"%2\" inválido: o RGM tem até cinco dígitos.").arg(caption, typed.trimmed());
+}
+
 QString selectionCondition(const Selection& selection, QVariantList* values) {
   switch (selection.choice) {
     case Choice::Turma:

@@ -32,6 +32,16 @@ enum class RgmReading {
 
 QString selectionRgm(const QString& typed, RgmReading reading);
 
+// A student number is stored in five characters (ALUNUMMAT and every column
+// that repeats it): a longer one is refused before any statement runs, or
+// the database would answer with its own truncation error.
+constexpr int kRgmLength = 5;
+// Whether `typed`, read as the form reads it, fits in those five characters.
+bool rgmFits(const QString& typed, RgmReading reading);
+// "RGM "123456" inválido: o RGM tem até cinco dígitos.", naming the box by
+// its caption.
+QString rgmTooLongMessage(const QString& caption, const QString& typed);
+
 // What a form configures of the student statement.
 struct StudentFilter {
   QStringList excludedTypes;  // enrolment types (HISTIPMAT) left out: "T" transferred, "A"...

@@ -7,6 +7,8 @@
 
 namespace uxa::core::print {
 
+QString noRowsMessage() { return QStringLiteral("Nenhum registro encontrado."); }
+
 namespace {
 
 TextPrinter& installedPrinter() {
@@ -19,6 +21,7 @@ void preview(const uxa::report::Document& pages, const Printable& doc, QWidget* 
   uxa::report::PreviewDialog dialog(pages, parent);
   dialog.setObjectName(doc.previewName().isEmpty() ? defaultName : doc.previewName());
   dialog.setWindowTitle(doc.title().isEmpty() ? QStringLiteral("Visualização de impressão") : doc.title());
+  dialog.setPdfName(doc.pdfFileName());
   uxa::runModal(&dialog);
 }
 
@@ -43,6 +46,11 @@ bool showBanded(const Printable& doc, ShowMode mode, QWidget* parent, const QStr
   bool cancelled = false;
   const uxa::report::Document pages = uxa::report::renderWithProgress(report, parent, &cancelled);
   if (cancelled) return false;
+  // Rows whose bands all declined to print leave nothing to show either.
+  if (pages.pages.empty()) {
+    uxa::showInfo(noRowsMessage());
+    return false;
+  }
   if (mode == ShowMode::Pdf) return uxa::report::writePdf(pages, pdfPath);
   preview(pages, doc, parent, QStringLiteral("reportPreview"));
   return true;
@@ -53,6 +61,12 @@ bool showBanded(const Printable& doc, ShowMode mode, QWidget* parent, const QStr
 void setTextPrinter(TextPrinter printer) { installedPrinter() = std::move(printer); }
 
 bool showDocument(const Printable& doc, ShowMode mode, QWidget* parent, const QString& pdfPath) {
+  if (doc.isEmpty()) return false;
+  // An empty preview reads as a fault of the program; the message says the selection found nothing.
+  if (!doc.hasRows()) {
+    uxa::showInfo(noRowsMessage());
+    return false;
+  }
   if (doc.isText()) return showText(doc, mode, parent, pdfPath);
   if (doc.isBanded()) return showBanded(doc, mode, parent, pdfPath);
   return false;

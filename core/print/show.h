@@ -7,6 +7,10 @@
 // with progress (a report renders first); text pages go to the installed
 // text printer when one is set (tests keep the pages that way). Pdf: the
 // pages written to a file.
+//
+// A document whose read found no rows (Printable::hasRows) is neither
+// previewed, printed nor written: noRowsMessage() says why. The preview's
+// "Salvar PDF" proposes the document's pdfFileName().
 #include <QString>
 #include <functional>
 
@@ -22,6 +26,9 @@ enum class ShowMode { Preview, Print, Pdf };
 // printer was available or the file could not be written.
 bool showDocument(const Printable& doc, ShowMode mode, QWidget* parent = nullptr,
                   const QString& pdfPath = QString());
+
+// "Nenhum registro encontrado."
+QString noRowsMessage();
 
 // How text pages are printed without a preview: the default printer unless
 // a printer was installed (empty: the default printer again).

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #if defined(__GLIBC__)
@@ -206,6 +207,26 @@ bool writePdf(const Document& doc, const QString& path, QString* error,
     paintPage(painter, page, dpi);
   }
   return painter.end();
+}
+
+QString pdfFileName(const QStringList& parts) {
+  static const QRegularExpression dashes(QStringLiteral("-{2,}"));
+  QStringList kept;
+  for (const QString& part : parts) {
+    QString plain;
+    for (const QChar c : part.normalized(QString::NormalizationForm_KD)) {
+      if (c.isMark()) continue;  // the accent of a letter taken apart
+      const char16_t u = c.unicode();
+      const bool safe = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'_' || u == u'-';
+      plain += safe ? c : QLatin1Char('-');
+    }
+    plain.replace(dashes, QStringLiteral("-"));
+    while (plain.startsWith(QLatin1Char('-'))) plain.remove(0, 1);
+    while (plain.endsWith(QLatin1Char('-'))) plain.chop(1);
+    if (!plain.isEmpty()) kept << plain;
+  }
+  return (kept.isEmpty() ? QStringLiteral("documento") : kept.join(QLatin1Char('-'))) + QStringLiteral(".pdf");
 }
 
 bool printDocument(const Document& doc, QPrinter& printer, const PageProgress& progress) {

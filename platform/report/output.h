@@ -3,6 +3,7 @@
 // and onto a printer. All of them draw the same Document.
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/report/pagemodel.h"
@@ -28,6 +29,12 @@ bool savePagePng(const Document& doc, int index, const QString& path, double dpi
 // Writes every page to a PDF file, each with its own paper size.
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr,
               const PageProgress& progress = PageProgress());
+
+// A plain file name from `parts` joined by "-": ASCII letters, digits, "-"
+// and "_" only (accents dropped, any other character a "-", so no folder or
+// drive can come in), then ".pdf"; "documento.pdf" when nothing is left.
+// {"boletim-vertical", "1S", "B"} gives "boletim-vertical-1S-B.pdf".
+QString pdfFileName(const QStringList& parts);
 
 // Prints every page on `printer` (set up by the caller: printer name,
 // copies); paper size and orientation follow each page. False when the

@@ -32,7 +32,24 @@ QPushButton* toolButton(const QString& name, const QString& text, const QString&
   return button;
 }
 
+PreviewDialog::PdfAsker& pdfAsker() {
+  static PreviewDialog::PdfAsker asker;
+  return asker;
+}
+
+// The page counter as wide as its widest text: a label that grew with
+// "Página 10 de 12" would push the buttons after it away from the mouse.
+void fixCounterWidth(QLabel* label) {
+  const QFontMetrics metrics = label->fontMetrics();
+  const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Página 88888 de 88888")),
+                              metrics.horizontalAdvance(QStringLiteral("Nenhuma página")));
+  label->setFixedWidth(widest + 2 * metrics.averageCharWidth());
+  label->setAlignment(Qt::AlignCenter);
+}
+
 }  // namespace
+
+void PreviewDialog::setPdfAsker(PdfAsker asker) { pdfAsker() = std::move(asker); }
 
 PreviewDialog::PreviewDialog(Document doc, QWidget* parent)
     : QDialog(parent), doc_(std::move(doc)) {
@@ -50,6 +67,7 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent)
                      QStringLiteral("Última página"), this);
   pageLabel_ = new QLabel(this);
   pageLabel_->setObjectName(QStringLiteral("lblPagina"));
+  fixCounterWidth(pageLabel_);
   zoomBox_ = new QComboBox(this);
   zoomBox_->setObjectName(QStringLiteral("cbZoom"));
   for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
@@ -150,10 +168,16 @@ void PreviewDialog::askPrint() {
   printDocumentWithProgress(doc_, this, &printer);
 }
 
+QString PreviewDialog::pdfName() const {
+  return pdfName_.isEmpty() ? pdfFileName({windowTitle()}) : pdfName_;
+}
+
 void PreviewDialog::askSavePdf() {
   if (doc_.pages.empty()) return;
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), QString(),
-                                              QStringLiteral("PDF (*.pdf)"));
+  // The proposed name is a bare file name: the dialog starts in its own folder.
+  QString path = pdfAsker() ? pdfAsker()(this, pdfName())
+                            : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), pdfName(),
+                                                           QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   saveAsPdf(path);

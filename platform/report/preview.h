@@ -3,7 +3,14 @@
 // (modal window with page navigation, zoom, print and "save as PDF") and
 // direct print on the default printer. Both render with a progress window
 // that can cancel.
+//
+// The toolbar keeps its buttons in one place whatever the page counter says
+// and whichever document is shown, so a button clicked twice in a row (">"
+// through the pages, or "Salvar PDF" in the next preview) is still under the
+// mouse. "Salvar PDF" proposes a plain file name that the document gives
+// (pdfFileName in output.h); a cancelled dialog writes nothing.
 #include <QDialog>
+#include <functional>
 
 #include "platform/report/pagemodel.h"
 
@@ -35,15 +42,28 @@ class PreviewDialog : public QDialog {
   void nextPage() { showPage(current_ + 1); }
   void lastPage() { showPage(doc_.pageCount() - 1); }
   bool saveAsPdf(const QString& path);
+  // "Salvar PDF": asks where, proposing pdfName(), then writes the file.
+  void askSavePdf();
+
+  // The file name "Salvar PDF" proposes; pdfFileName() of the window title
+  // unless set.
+  void setPdfName(const QString& name) { pdfName_ = name; }
+  QString pdfName() const;
+
+  // How "Salvar PDF" asks for the file: the proposed name in, the chosen
+  // path out (empty: cancelled). Tests answer without a dialog; an empty
+  // asker goes back to the file dialog.
+  using PdfAsker = std::function<QString(QWidget* parent, const QString& proposedName)>;
+  static void setPdfAsker(PdfAsker asker);
 
  private:
   void askPrint();
-  void askSavePdf();
   void refresh();
 
   Document doc_;
   int current_ = -1;
   double zoom_ = 100;
+  QString pdfName_;
   QLabel* pageLabel_;
   QLabel* image_;
   QScrollArea* scroll_;

@@ -141,7 +141,8 @@ Built ujoIndividualRecords(QSqlDatabase db) {
   if (!uxa::reportcards::readUjoRecords(demoScope(db, QStringLiteral("2025")), classSelection("1C", "A", "5"),
                                         options, &records, &error))
     return failed(error);
-  return {uxa::reportcards::ujoRecordDocument(records, kPrintDate), QString(), nullptr};
+  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
+  return {uxa::reportcards::ujoRecordDocument(records, scope.unitName, kPrintDate), QString(), nullptr};
 }
 
 Built transferRecords(QSqlDatabase db, const char* serie, uxa::reportcards::TransferLayout layout) {

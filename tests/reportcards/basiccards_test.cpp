@@ -14,6 +14,7 @@
 
 #include "core/shell/context.h"
 #include "platform/report/output.h"
+#include "platform/report/preview.h"
 #include "reportcards/basiccardforms.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -345,7 +346,7 @@ TEST_F(BasicCardsTest, TheHorizontalFormAsksForAChoiceThenPreviewsItsSearch) {
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
 }
 
-TEST_F(BasicCardsTest, TheVerticalFormNamesTheSubjectsLeftOutAndPrintsItsHeaderWhenEmpty) {
+TEST_F(BasicCardsTest, TheVerticalFormNamesTheSubjectsLeftOutAndSaysWhenItFindsNobody) {
   auto* f = open<TREL_BOLE_RUV>();
   EXPECT_TRUE(child<QRadioButton>(f, "R2")->isChecked());
   child<QComboBox>(f, "serbox")->setCurrentText("1C");
@@ -363,18 +364,18 @@ TEST_F(BasicCardsTest, TheVerticalFormNamesTheSubjectsLeftOutAndPrintsItsHeaderW
   ASSERT_EQ(runner.previews.size(), 1u);
   EXPECT_EQ(runner.previews[0].pages[0].text("alunomalu"), "CAIO");
   EXPECT_EQ(runner.previews[0].pages[0].text("cladesser"), "5ª SÉRIEB");
-  EXPECT_TRUE(runner.previews[0].pages[0].text("QRTimbre").startsWith("Colégio Sunai"));
+  // The letterhead names the unit as every other document does.
+  EXPECT_EQ(runner.previews[0].pages[0].text("QRTimbre"), "ESCOLA MODELO");
 
+  // Nobody found: a message in place of a page with the letterhead alone.
   child<QRadioButton>(f, "R3")->click();
   child<QLineEdit>(f, "Edit1")->setText("abc");
   ASSERT_TRUE(f->search());
   EXPECT_TRUE(f->run().cards.isEmpty());
   child<QPushButton>(f, "PRINTA")->click();
-  ASSERT_EQ(runner.previews.size(), 2u);
-  ASSERT_EQ(runner.previews[1].pageCount(), 1);
-  EXPECT_NE(runner.previews[1].pages[0].item("QRTimbre"), nullptr);
-  EXPECT_EQ(runner.previews[1].pages[0].item("qrlcur"), nullptr);
-  EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
+  EXPECT_EQ(runner.previews.size(), 1u);
+  EXPECT_EQ(messages.texts(), QStringList{"Nenhum registro encontrado."});
+  messages.clear();
 
   // Cancelled file dialogs neither write nor read a file.
   child<QPlainTextEdit>(f, "MOBS")->setPlainText("AVISO");
@@ -385,6 +386,25 @@ TEST_F(BasicCardsTest, TheVerticalFormNamesTheSubjectsLeftOutAndPrintsItsHeaderW
   EXPECT_EQ(child<QPlainTextEdit>(f, "MOBS")->toPlainText(), "AVISO");
   EXPECT_EQ(QDir(tdb.dir()).entryList({"*.BOL", "*.OBS"}, QDir::Files), QStringList());
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
+}
+
+// The preview proposes a PDF named after the card and the class searched.
+TEST_F(BasicCardsTest, ThePreviewProposesAPdfNamedAfterTheCardAndTheClass) {
+  QStringList proposed;
+  runner.driver = [&](QDialog* d) {
+    if (auto* p = qobject_cast<uxa::report::PreviewDialog*>(d)) proposed << p->pdfName();
+  };
+  const std::function<uxa::core::SelectionFrame*()> forms[] = {[this] { return open<TREL_BOLE2>(); },
+                                                               [this] { return open<TREL_BOLE_RUV>(); }};
+  for (const auto& openForm : forms) {
+    uxa::core::SelectionFrame* f = openForm();
+    child<QRadioButton>(f, "R2")->click();
+    child<QComboBox>(f, "serbox")->setCurrentText("5S");
+    child<QComboBox>(f, "TURBOX")->setCurrentText("A");
+    ASSERT_TRUE(f->search());
+    child<QPushButton>(f, "PRINTA")->click();
+  }
+  EXPECT_EQ(proposed, (QStringList{"boletim-horizontal-5S-A.pdf", "boletim-vertical-5S-A.pdf"}));
 }
 
 QString pdfText(const QString& pdftotext, const QString& path, int page) {
@@ -422,7 +442,7 @@ TEST_F(BasicCardsTest, BothLayoutsReadBackFromTheirPdf) {
   EXPECT_TRUE(h2.contains(QString::fromUtf8("5ª SÉRIEB")));
 
   const QString v1 = pdfText(pdftotext, vpdf, 1);
-  for (const char* text : {"Colégio Sunai", "BOLETIM ESCOLAR ENSINO FUNDAMENTAL II", "Curriculares",
+  for (const char* text : {"ESCOLA MODELO", "BOLETIM ESCOLAR ENSINO FUNDAMENTAL II", "Curriculares",
                            "MATEMÁTICA", "DECLARO HAVER TOMADO CONHECIMENTO DAS NOTAS OBTIDAS",
                            "MÉDIAS OBTIDAS APÓS A R.P.", "COMPONENTES CURRICULARES", "ANA", "0,1", "6,5"})
     EXPECT_TRUE(v1.contains(QString::fromUtf8(text))) << text;

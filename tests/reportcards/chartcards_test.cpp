@@ -512,7 +512,7 @@ TEST_F(ChartCardDocuments, PdfOfEachLayoutReadsBack) {
   ASSERT_TRUE(readUjoCards(schoolScope(tdb.db()), selectionOf(Choice::Turma, "5S", "A", "2"), ujo, ujoCards.get(),
                            &error));
   const QString ujoText = pdfText(ujoCardDocument(ujoCards, QString(), QDate(2009, 6, 1)).render());
-  for (const char* expected : {"Colégio Ujo", "BOLETIM DE NOTAS E FALTAS", "PORTUGUES",
+  for (const char* expected : {"ESCOLA MODELO", "BOLETIM DE NOTAS E FALTAS", "PORTUGUES",
                                "APROVADO PELO CONSELHO", "Assinatura do pai ou responsável", "BETO"})
     EXPECT_TRUE(ujoText.contains(QString::fromUtf8(expected))) << expected;
 

@@ -588,3 +588,26 @@ TEST_F(DoubleMatrixTest, BothCardsReadBackFromTheirPdf) {
 }
 
 }  // namespace
+
+// A search that finds nobody gives no page on either output button of either
+// card, banded or text: the message says why.
+TEST_F(DoubleMatrixTest, BothFormsSayWhenTheirSearchFoundNobody) {
+  const struct {
+    const char* name;
+    std::function<uxa::core::SelectionFrame*()> open;
+  } cases[] = {{"double card", [this] { return open<TREL_BOLE_PARCIAL>(); }},
+               {"matrix card", [this] { return open<TREL_IND2>(); }}};
+  for (const auto& c : cases) {
+    uxa::core::SelectionFrame* f = c.open();
+    for (const char* button : {"PRINTA", "VERPRI", "verpri"}) {
+      auto* b = f->findChild<QPushButton*>(QLatin1String(button));
+      if (!b) continue;
+      search(f, "R3", "", "", "4", "99999");
+      messages.clear();
+      b->click();
+      EXPECT_EQ(messages.texts(), QStringList{"Nenhum registro encontrado."}) << c.name << " " << button;
+    }
+  }
+  EXPECT_TRUE(runner.previews.empty());
+  EXPECT_TRUE(printed.empty());
+}

@@ -450,8 +450,8 @@ TEST_F(RecordsDbTest, DocumentsReadBackFromPdf) {
     uxa::core::print::Printable doc;
     QStringList expected;
   } docs[] = {
-      {"ficha.pdf", ujoRecordDocument(ujo, QDate(2026, 3, 5)),
-       {"FICHA INDIVIDUAL", "ANA", "PORTUGUES", "RESULTADO: APROVADO", "ALUNA DEDICADA",
+      {"ficha.pdf", ujoRecordDocument(ujo, QStringLiteral("ESCOLA MODELO"), QDate(2026, 3, 5)),
+       {"ESCOLA MODELO", "FICHA INDIVIDUAL", "ANA", "PORTUGUES", "RESULTADO: APROVADO", "ALUNA DEDICADA",
         "SÃO PAULO, 5 DE MARÇO DE 2026"}},
       {"transferencia.pdf",
        transferRecordDocument(transfer, TransferLayout::Standard, QStringLiteral("TRANSFERIDO EM MAIO"),
@@ -763,5 +763,45 @@ TEST_F(RecordFormsTest, TransferFormsRefuseAClassWithoutAGridAndNameTheSubjectsL
     EXPECT_EQ(runner.previews[0].pages.at(0).text(QLatin1String(c.lastRow)),
               c.lastRow == QLatin1String("mat16") ? "OPT 14" : "OPT 13")
         << c.name;
+  }
+}
+
+// The stored observations are refused, memo kept and nothing written, when
+// they hold a character the column cannot store.
+TEST_F(RecordFormsTest, AnObservationWithACharacterTheColumnCannotHoldIsNotSaved) {
+  const QStringList before = rowsOf("SELECT FICNUMMAT, FICOBS, FICOBSTRANSF FROM UXADFIC ORDER BY FICNUMMAT");
+  const struct {
+    const char* name;
+    std::function<uxa::core::SelectionFrame*()> open;
+    const char* save;
+  } cases[] = {{"individual record", [this] { return form<TREL_IND_UJO>(); }, "SpeedButton1"},
+               {"Ujo transfer record", [this] { return form<TREL_fic_tran_ujo>(); }, "FlatButton3"}};
+  for (const auto& c : cases) {
+    uxa::core::SelectionFrame* f = c.open();
+    searchRgm(f, "12");
+    auto* mobs = child<QPlainTextEdit>(f, "MOBS");
+    mobs->setPlainText(QString::fromUtf8("SAIU EM MAIO ✓"));
+    messages.clear();
+    child<QPushButton>(f, c.save)->click();
+    EXPECT_EQ(messages.texts(),
+              QStringList{QString::fromUtf8("Caractere \"✓\" não pode ser gravado em \"OBSERVAÇÕES\".")})
+        << c.name;
+    EXPECT_EQ(mobs->toPlainText(), QString::fromUtf8("SAIU EM MAIO ✓")) << c.name;
+  }
+  EXPECT_EQ(rowsOf("SELECT FICNUMMAT, FICOBS, FICOBSTRANSF FROM UXADFIC ORDER BY FICNUMMAT"), before);
+}
+
+TEST_F(RecordFormsTest, ANumberOfSixDigitsIsRefusedNamingTheBox) {
+  const std::function<uxa::core::SelectionFrame*()> forms[] = {
+      [this] { return form<TREL_IND_UJO>(); }, [this] { return form<TREL_INDT>(); },
+      [this] { return form<TREL_fic_tran_ujo>(); }};
+  for (const auto& openForm : forms) {
+    uxa::core::SelectionFrame* f = openForm();
+    messages.clear();
+    searchRgm(f, "123456");
+    EXPECT_EQ(messages.texts(),
+              QStringList{QString::fromUtf8("RGM \"123456\" inválido: o RGM tem até cinco dígitos.")})
+        << f->objectName().toStdString();
+    EXPECT_TRUE(child<QPushButton>(f, "PRINTA")->isHidden()) << f->objectName().toStdString();
   }
 }

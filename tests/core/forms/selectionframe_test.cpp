@@ -3,7 +3,9 @@
 // students a search selects.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 
 #include "core/forms/selectionframe.h"
 #include "core/numbers.h"
+#include "platform/report/preview.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/fixtures.h"
 
@@ -36,7 +39,7 @@ class StudentListFrame : public SelectionFrame {
     for (const print::SelectedStudent& s : students())
       doc.print(line++, 1, s.rgm + " " + s.serie + s.turma + s.chamada + " " + s.nome);
     doc.print(line, 1, observation);
-    return print::Printable::text(doc);
+    return print::Printable::text(doc).setDocumentName("lista");
   }
 };
 
@@ -257,4 +260,150 @@ TEST_F(SelectionFrameTest, ObservationIsSavedAndLoadedAsAWindowsTextFile) {
   EXPECT_EQ(mobs->toPlainText(), QString::fromUtf8("PAIS: REUNIÃO\nDIA 10"));
   EXPECT_FALSE(f->loadObservation(base + ".XYZ"));
   EXPECT_EQ(messages.entries.size(), 1);
+}
+
+// A number longer than the five digits of a student number is refused
+// naming the box, before the database could answer with its own error.
+TEST_F(SelectionFrameTest, AStudentNumberOfSixDigitsIsRefusedBeforeAnyStatement) {
+  const auto typed = print::RgmReading::AsTyped;
+  const auto number = print::RgmReading::AsNumber;
+  const struct {
+    print::RgmReading reading;
+    const char* rgm;
+    QStringList found;  // empty: refused
+  } cases[] = {
+      {number, "123456", {}},
+      {typed, "123456", {}},
+      {typed, " abcdef ", {}},
+      {number, "9999999999999", {}},
+      {number, "0000012", {"00012/02"}},
+      {typed, "00012", {"00012/02"}},
+  };
+  for (const auto& c : cases) {
+    FrameConfig config;
+    config.rgmReading = c.reading;
+    StudentListFrame* f = frame(config);
+    child<QRadioButton>(f, "R3")->click();
+    child<QLineEdit>(f, "Edit1")->setText(c.rgm);
+    messages.clear();
+    EXPECT_EQ(f->search(), !c.found.isEmpty()) << c.rgm;
+    EXPECT_EQ(rgms(f->students()), c.found) << c.rgm;
+    EXPECT_EQ(child<QPushButton>(f, "PRINTA")->isHidden(), c.found.isEmpty()) << c.rgm;
+    const QString refused =
+        QString::fromUtf8("RGM \"%1\" inválido: o RGM tem até cinco dígitos.").arg(QString(c.rgm).trimmed());
+    EXPECT_EQ(messages.texts(), c.found.isEmpty() ? QStringList{refused} : QStringList()) << c.rgm;
+  }
+}
+
+// Typing in the série, class and bimester boxes never leaves a text that is
+// not one of their items for the search to look for.
+TEST_F(SelectionFrameTest, TheSelectionBoxesHoldOnlyTheirItems) {
+  FrameConfig config;
+  config.defaultChoice = Choice::Turma;
+  StudentListFrame* f = frame(config);
+  for (const char* name : {"serbox", "TURBOX", "BIMBOX"}) {
+    auto* box = child<QComboBox>(f, name);
+    uxa::test::typeText(box, "9X ");
+    const QString shown = box->currentText();
+    EXPECT_TRUE(shown.isEmpty() || box->findText(shown, Qt::MatchExactly) >= 0) << name << " " << shown.toStdString();
+  }
+  EXPECT_TRUE(f->search());
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(SelectionFrameTest, ThePreviewProposesAPdfNameOfTheDocumentSerieAndClass) {
+  QStringList proposed;
+  runner.driver = [&](QDialog* d) {
+    if (auto* p = qobject_cast<uxa::report::PreviewDialog*>(d)) proposed << p->pdfName();
+  };
+  FrameConfig config;
+  config.rgmReading = print::RgmReading::AsNumber;
+  config.rgmCopiesClass = true;
+  StudentListFrame* f = frame(config);
+  const struct {
+    const char* radio;
+    const char* serie;
+    const char* turma;
+    const char* rgm;
+  } searches[] = {{"R2", "1S", "B", ""}, {"R1", "2S", "", ""}, {"R3", "", "", "15"}};
+  for (const auto& s : searches) {
+    child<QRadioButton>(f, s.radio)->click();
+    if (*s.serie) child<QComboBox>(f, "serbox")->setCurrentText(s.serie);
+    if (*s.turma) child<QComboBox>(f, "TURBOX")->setCurrentText(s.turma);
+    if (*s.rgm) child<QLineEdit>(f, "Edit1")->setText(s.rgm);
+    ASSERT_TRUE(f->search()) << s.radio;
+    child<QPushButton>(f, "PRINTA")->click();
+  }
+  EXPECT_EQ(proposed, (QStringList{"lista-1S-B.pdf", "lista-2S.pdf", "lista-2S-A.pdf"}));
+}
+
+// "Sair" stays where it was when the preview and print buttons hide after a
+// preview: the mouse that clicked "Visualizar" is not over another button.
+TEST_F(SelectionFrameTest, TheButtonsStayInPlaceWhenThePreviewButtonsHide) {
+  FrameConfig config;
+  config.defaultChoice = Choice::Serie;
+  StudentListFrame* f = frame(config);
+  f->show();
+  auto* sair = child<QPushButton>(f, "SpeedButton4");
+  auto place = [&] {
+    QApplication::processEvents();
+    return sair->geometry();
+  };
+  const QRect before = place();
+  child<QComboBox>(f, "serbox")->setCurrentText("1S");
+  ASSERT_TRUE(f->search());
+  EXPECT_EQ(place(), before);
+  child<QPushButton>(f, "PRINTA")->click();
+  EXPECT_EQ(place(), before);
+}
+
+TEST_F(SelectionFrameTest, AnObservationFileOverOneMegabyteIsRefusedUnread) {
+  StudentListFrame* f = frame();
+  auto* mobs = child<QPlainTextEdit>(f, "MOBS");
+  const struct {
+    const char* file;
+    qint64 size;
+    bool loads;
+  } cases[] = {{"limite.BOL", kObservationFileLimit, true},
+               {"grande.BOL", kObservationFileLimit + 1, false},
+               {"enorme.BOL", 300 * kObservationFileLimit, false}};
+  for (const auto& c : cases) {
+    const QString path = QDir(tdb.dir()).filePath(c.file);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("AVISO\r\n");
+      ASSERT_TRUE(file.resize(c.size));  // the rest is zeros, never written out
+    }
+    mobs->setPlainText("ANTES");
+    messages.clear();
+    EXPECT_EQ(f->loadObservation(path), c.loads) << c.file;
+    if (c.loads) {
+      EXPECT_TRUE(mobs->toPlainText().startsWith("AVISO\n")) << c.file;
+      EXPECT_TRUE(messages.entries.isEmpty()) << c.file;
+    } else {
+      EXPECT_EQ(mobs->toPlainText(), "ANTES") << c.file;
+      EXPECT_EQ(messages.texts(),
+                QStringList{QString::fromUtf8("O arquivo \"%1\" é grande demais (mais de 1 MB).").arg(c.file)});
+    }
+    QFile::remove(path);
+  }
+}
+
+// A character the Windows file cannot hold is refused naming the memo and
+// the character, before a file is even asked for.
+TEST_F(SelectionFrameTest, AMemoWithACharacterTheFileCannotHoldIsNotSaved) {
+  StudentListFrame* f = frame();
+  int asked = 0;
+  SelectionFrame::setFileAsker([&](bool, const QString&) {
+    ++asked;
+    return QDir(tdb.dir()).filePath("aviso");
+  });
+  child<QPlainTextEdit>(f, "MOBS")->setPlainText(QString::fromUtf8("REUNIÃO ✓\nDIA 10"));
+  child<QPushButton>(f, "fbtn_gravar")->click();
+  EXPECT_FALSE(f->saveObservation(QDir(tdb.dir()).filePath("aviso")));
+  EXPECT_EQ(asked, 0);
+  const QString refused = QString::fromUtf8("Caractere \"✓\" não pode ser gravado em \"OBSERVAÇÕES\".");
+  EXPECT_EQ(messages.texts(), (QStringList{refused, refused}));
+  EXPECT_EQ(QDir(tdb.dir()).entryList({"*.BOL"}, QDir::Files), QStringList());
 }

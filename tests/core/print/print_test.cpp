@@ -10,6 +10,7 @@
 #include "core/print/show.h"
 #include "core/print/textbuilders.h"
 #include "platform/report/pagedump.h"
+#include "platform/report/preview.h"
 #include "platform/report/rowsource.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -166,4 +167,53 @@ TEST_F(ShowTest, OneCallPreviewsPrintsAndWritesBothKinds) {
 
   EXPECT_FALSE(showDocument(Printable(), ShowMode::Preview));
   EXPECT_EQ(runner.shown.size(), 2);
+}
+
+// A read that found nothing gives no window, no printed page and no file in
+// any mode: the user is told instead.
+TEST_F(ShowTest, ADocumentWithoutRowsIsNeverShownAndSaysSo) {
+  uxa::textprint::TextDocument blank;
+  blank.print(3, 1, "   ");
+  Printable headed = codeList(0);
+  headed.report()->setPrintIfEmpty(true);
+  auto noMaster = std::make_shared<Report>();
+  noMaster->setPrintIfEmpty(true);
+  noMaster->addBand(BandType::PageHeader, "header", 20)->addLabel("QRTitulo", QRectF(0, 0, 50, 5), "LISTA");
+  const struct {
+    const char* name;
+    Printable doc;
+  } cases[] = {
+      {"a list of no rows", codeList(0)},
+      {"a list of no rows that prints its header", headed},
+      {"text pages of blanks", Printable::text(blank)},
+      {"no text pages", Printable::text(uxa::textprint::TextDocument())},
+      {"a header without rows", Printable::banded(noMaster)},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    for (const ShowMode mode : {ShowMode::Preview, ShowMode::Print, ShowMode::Pdf}) {
+      messages.clear();
+      const QString pdf = dir.filePath("vazio.pdf");
+      EXPECT_FALSE(showDocument(c.doc, mode, nullptr, pdf)) << c.name;
+      EXPECT_EQ(messages.texts(), QStringList{"Nenhum registro encontrado."}) << c.name;
+      EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+    }
+  }
+  EXPECT_TRUE(runner.shown.isEmpty());
+  EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(ShowTest, ThePreviewProposesAPdfNameOfTheDocumentAndItsClass) {
+  QStringList proposed;
+  runner.driver = [&](QDialog* d) {
+    if (auto* p = qobject_cast<uxa::report::PreviewDialog*>(d)) proposed << p->pdfName();
+  };
+  Printable list = codeList(2);
+  list.setTitle("RELAÇÃO DE CÓDIGOS");
+  EXPECT_TRUE(showDocument(list, ShowMode::Preview));
+  list.setDocumentName("lista-codigos").setClassOf("1S", "B");
+  EXPECT_TRUE(showDocument(list, ShowMode::Preview));
+  list.setClassOf("../1S", "");
+  EXPECT_TRUE(showDocument(list, ShowMode::Preview));
+  EXPECT_EQ(proposed, (QStringList{"relacao-de-codigos.pdf", "lista-codigos-1S-B.pdf", "lista-codigos-1S.pdf"}));
 }

@@ -2,7 +2,9 @@
 // into the model, and the rich-text letterhead element.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -13,6 +15,7 @@
 
 #include "platform/report/output.h"
 #include "platform/report/preview.h"
+#include "platform/messages/messages.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/gtest_qt.h"
 
@@ -38,6 +41,32 @@ QString runTool(const QString& tool, const QStringList& args) {
   p.start(tool, args);
   p.waitForFinished(30000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// `count` pages, one name on each.
+Document namePages(int count) {
+  Report r;
+  r.setPage(PageSetup::a4());
+  VectorRowSource rows({QStringLiteral("NOME")});
+  for (int i = 0; i < count; ++i) rows.addRow(QVariantList{QStringLiteral("P%1").arg(i)});
+  r.setMaster(&rows);
+  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 10);
+  det->setForceNewPage(true);
+  det->addDataLabel(QStringLiteral("nome"), QRectF(0, 0, 30, 5), QStringLiteral("NOME"));
+  return r.render();
+}
+
+// Where each toolbar button of a shown preview stands, by name.
+QStringList buttonPlaces(const PreviewDialog& preview) {
+  QStringList places;
+  for (const QPushButton* b : preview.findChildren<QPushButton*>())
+    places << QStringLiteral("%1 %2,%3 %4x%5")
+                  .arg(b->objectName())
+                  .arg(b->x())
+                  .arg(b->y())
+                  .arg(b->width())
+                  .arg(b->height());
+  return places;
 }
 
 const char* kLetterhead =
@@ -263,4 +292,74 @@ TEST(ReportOutput, PreviewNavigatesAndZooms) {
   EXPECT_EQ(empty.currentPage(), -1);
   EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("lblPagina"))->text(),
             QStringLiteral("Nenhuma página"));
+}
+
+// The buttons stay under the mouse: the page counter's text ("Página 9 de
+// 12", "Página 10 de 12", "Nenhuma página") never moves them, in one preview
+// or in the next one opened after it closed.
+TEST(ReportOutput, PreviewButtonsKeepTheirPlaces) {
+  QStringList first;
+  {
+    PreviewDialog preview(namePages(3));
+    preview.show();
+    QApplication::processEvents();
+    first = buttonPlaces(preview);
+    ASSERT_EQ(first.size(), 7) << first.join(" | ").toStdString();
+    preview.accept();
+  }
+  const struct {
+    const char* name;
+    int pages;
+    int shown;  // page shown, 0-based
+  } cases[] = {{"the same document again", 3, 0},
+               {"a two-digit counter", 12, 9},
+               {"the last of twelve", 12, 11},
+               {"no pages", 0, 0}};
+  for (const auto& c : cases) {
+    PreviewDialog preview(namePages(c.pages));
+    preview.show();
+    preview.showPage(c.shown);
+    QApplication::processEvents();
+    EXPECT_EQ(buttonPlaces(preview), first) << c.name;
+    preview.accept();
+  }
+}
+
+TEST(ReportOutput, PdfFileNameKeepsPlainCharactersOnly) {
+  const struct {
+    QStringList parts;
+    const char* name;
+  } cases[] = {
+      {{"boletim-vertical", "1S", "B"}, "boletim-vertical-1S-B.pdf"},
+      {{"boletim-vertical", "1S", ""}, "boletim-vertical-1S.pdf"},
+      {{"relação de alunos em recuperação", "5ª"}, "relacao-de-alunos-em-recuperacao-5a.pdf"},
+      {{"../../etc/passwd"}, "etc-passwd.pdf"},
+      {{"C:\\Windows\\x", "a/b"}, "C-Windows-x-a-b.pdf"},
+      {{"ficha_conselho", " *?\"<>| "}, "ficha_conselho.pdf"},
+      {{}, "documento.pdf"},
+      {{"", "..", "/"}, "documento.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pdfFileName(c.parts), QString::fromUtf8(c.name)) << c.name;
+}
+
+TEST(ReportOutput, SavePdfProposesTheDocumentsNameAndACancelWritesNothing) {
+  uxa::RecordingSink messages;
+  uxa::ScopedMessageSink guard(&messages);
+  QTemporaryDir dir;
+  QStringList proposed;
+  QString answer;
+  PreviewDialog::setPdfAsker([&](QWidget*, const QString& name) {
+    proposed << name;
+    return answer;
+  });
+  PreviewDialog preview(namePages(2));
+  preview.setWindowTitle(QStringLiteral("BOLETIM ESCOLAR"));
+  preview.askSavePdf();  // cancelled
+  preview.setPdfName(QStringLiteral("boletim-vertical-1S-B.pdf"));
+  answer = dir.filePath(QStringLiteral("escolhido"));
+  preview.askSavePdf();
+  PreviewDialog::setPdfAsker({});
+  EXPECT_EQ(proposed, (QStringList{"BOLETIM-ESCOLAR.pdf", "boletim-vertical-1S-B.pdf"}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"escolhido.pdf"});
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
 }
