@@ -108,11 +108,6 @@ QComboBox* CurriculumScreen::addChoice(const QString& name, const QString& capti
     readTyped_ << readTyped;
   }
   uxa::core::acceptOnlyItems(box);
-  // A box wiped chooses nothing: the consult then says the choice is missing
-  // rather than refusing an empty text as a value.
-  connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
-    if (text.isEmpty() && box->currentIndex() >= 0) box->setCurrentIndex(-1);
-  });
   addHeaderWidget(box);
   if (!firstChoice_) firstChoice_ = box;
   return box;

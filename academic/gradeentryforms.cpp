@@ -210,8 +210,8 @@ Tentra_med::Tentra_med(QWidget* owner) : ProgramForm(owner) {
   cbser_->setCurrentIndex(-1);
   cbser_->setEditText(QString());
   cbbim_->setCurrentIndex(0);
-  acceptItemsOrNothing(cbser_);
-  acceptItemsOrNothing(cbtur_);
+  uxa::core::acceptOnlyItems(cbser_);
+  uxa::core::acceptOnlyItems(cbtur_);
 
   new EscapeCloses(this, true);
   enterMovesOn(this, {cbser_, cbtur_, cbbim_});
@@ -607,8 +607,8 @@ Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
   subjectBox_->setCurrentIndex(-1);
   // The série box holds its list from the start: its text must be one of them.
   readLists(cbser_);
-  acceptItemsOrNothing(cbser_);
-  acceptItemsOrNothing(cbtur_);
+  uxa::core::acceptOnlyItems(cbser_);
+  uxa::core::acceptOnlyItems(cbtur_);
   // A grade typed shows as stored too: "10,0" becomes "10" once the cell is left.
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     const int column = grid_->declaredColumn(item->column());

@@ -81,16 +81,6 @@ QLabel* caption(const QString& text, QWidget* box, QWidget* parent) {
   return label;
 }
 
-void acceptItemsOrNothing(QComboBox* box) {
-  if (box->currentText().isEmpty()) box->setCurrentIndex(-1);
-  uxa::core::acceptOnlyItems(box);
-  // An editable box keeps its item while its text is wiped: without the
-  // item, the empty text reads as "nothing chosen".
-  QObject::connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
-    if (text.isEmpty() && box->currentIndex() >= 0) box->setCurrentIndex(-1);
-  });
-}
-
 void refillKeepingText(QComboBox* box, const QStringList& items) {
   const QString typed = box->currentText();
   // Refilling is no choice of the user's: the box's own watchers stay quiet.

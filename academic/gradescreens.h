@@ -67,11 +67,6 @@ W* named(W* w, const QString& name) {
 // A label that names `box` in messages (its buddy), as the form shows it.
 QLabel* caption(const QString& text, QWidget* box, QWidget* parent);
 
-// A selection box whose text must be one of its items (acceptOnlyItems in
-// core/forms/formrules.h). Emptied, it chooses nothing: the screen then says
-// which choice is missing, instead of refusing an empty text as a value.
-void acceptItemsOrNothing(QComboBox* box);
-
 // Puts `items` into a selection box read afresh, keeping what it shows: the
 // item that text names is chosen (any case, blanks around it ignored);
 // other text stays as typed, to be refused before it is used.

@@ -34,7 +34,7 @@ QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent,
   auto* c = named(new QComboBox(parent), name);
   c->setEditable(true);
   c->addItems(items);
-  if (onlyItems) acceptItemsOrNothing(c);
+  if (onlyItems) uxa::core::acceptOnlyItems(c);
   return c;
 }
 

@@ -172,7 +172,7 @@ Trel_ocor::Trel_ocor(QWidget* owner) : ProgramForm(owner) {
   cbtur_->setEditable(true);
   cbtur_->addItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
   // The série and turma are typed for speed, but only their items are taken.
-  for (QComboBox* box : {cbser_, cbtur_}) acceptItemsOrNothing(box);
+  for (QComboBox* box : {cbser_, cbtur_}) uxa::core::acceptOnlyItems(box);
   ergm_ = named(new QLineEdit(panel), QStringLiteral("ERGM"));
   ergm_->setInputMask(QStringLiteral("99999;_"));
   ergm_->setFixedWidth(70);

@@ -37,7 +37,7 @@ QComboBox* combo(const QString& name, bool editable, const QStringList& items, Q
 // A série or turma box: typed for speed, but only its items are taken.
 QComboBox* choice(const QString& name, const QStringList& items, QWidget* parent) {
   QComboBox* c = combo(name, true, items, parent);
-  acceptItemsOrNothing(c);
+  uxa::core::acceptOnlyItems(c);
   return c;
 }
 

@@ -100,8 +100,8 @@ bool SheetForm::eventFilter(QObject* watched, QEvent* event) {
 
 void SheetForm::setUpClassBoxes() {
   refillSeries(scope(), cbser_);
-  acceptItemsOrNothing(cbser_);
-  acceptItemsOrNothing(cbtur_);
+  uxa::core::acceptOnlyItems(cbser_);
+  uxa::core::acceptOnlyItems(cbtur_);
 }
 
 bool SheetForm::hasUnsavedChanges() const { return stg1_ && stg1_->hasChanges(); }
@@ -451,7 +451,7 @@ void Tentra_dsp::buildUi() {
   cbbim_ = combo("CBBIM", {"01", "02", "03", "04"}, false, pcab_);
   cbmat_ = combo("cbmat", {}, true, pcab_);
   cbmat_->setMinimumWidth(240);
-  for (QComboBox* box : {cbser_, cbtur_, cbmat_}) acceptItemsOrNothing(box);
+  for (QComboBox* box : {cbser_, cbtur_, cbmat_}) uxa::core::acceptOnlyItems(box);
   busca_ = pushButton("BTBUSCA", QStringLiteral("Buscar"), pcab_);
   ok_ = pushButton("BtoK", QStringLiteral("OK"), pcab_);
   // Captioned as on the other grade screens, so that a message names the

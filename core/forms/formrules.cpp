@@ -164,10 +164,17 @@ bool refuseUnstorableText(QWidget* form) {
 }
 
 void acceptOnlyItems(QComboBox* box) {
+  if (box->isEditable() && box->currentText().isEmpty()) box->setCurrentIndex(-1);
   box->setProperty(kOnlyItems, true);
   box->setProperty(kLastItem, box->currentIndex());
   if (!box->isEditable()) return;
   box->setInsertPolicy(QComboBox::NoInsert);
+  // A box whose text is wiped chooses nothing (a turma left empty lists the
+  // whole série): the form then says which choice is missing, instead of
+  // refusing an empty text as a value.
+  QObject::connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
+    if (text.isEmpty() && box->currentIndex() >= 0) box->setCurrentIndex(-1);
+  });
   // No item (-1) is held too: a box its form emptied goes back to empty, not
   // to the item of the record shown before.
   QObject::connect(box, &QComboBox::currentIndexChanged, box,

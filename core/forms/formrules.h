@@ -46,7 +46,8 @@ bool refuseUnstorableText(QWidget* form);
 // A drop-down box whose text must be one of its items. An editable box keeps
 // its typing (search by code) but text that is not an item is refused naming
 // the box (invalidChoiceMessage) when the box is left, and the box goes back
-// to the item it held; the current index always names the item shown.
+// to the item it held; the current index always names the item shown. A box
+// whose text is wiped chooses nothing (index -1), and passes the checks.
 void acceptOnlyItems(QComboBox* box);
 // True when every such box under `form` shows one of its items (or is
 // empty with nothing typed); otherwise the message naming the first one, the
