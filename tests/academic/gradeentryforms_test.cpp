@@ -89,13 +89,6 @@ class GradeEntryTest : public uxa::test::FormTest {
     return lines;
   }
 
-  template <typename Form>
-  Form* shown() {
-    Form* f = open<Form>();
-    f->show();
-    QApplication::setActiveWindow(f);
-    return f;
-  }
   static void click(QWidget* form, const QString& name) { child<QToolButton>(form, name)->click(); }
   static QLineEdit* edit(QWidget* form, const QString& name) { return child<QLineEdit>(form, name); }
 

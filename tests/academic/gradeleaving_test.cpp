@@ -56,13 +56,6 @@ class GradeLeavingTest : public uxa::test::FormTest {
            rowsOf("SELECT DSPNUMCHA, DSPCODMAT, DSPDATBIM FROM UXADDSP ORDER BY DSPNUMCHA");
   }
 
-  template <typename Form>
-  Form* shown() {
-    Form* f = open<Form>();
-    f->show();
-    QApplication::setActiveWindow(f);
-    return f;
-  }
   static void click(QWidget* form, const char* name) { child<QAbstractButton>(form, name)->click(); }
   static QComboBox* box(QWidget* form, const char* name) { return child<QComboBox>(form, name); }
   static void choose(QWidget* form, const char* name, const QString& text) {

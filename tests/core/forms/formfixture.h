@@ -105,6 +105,15 @@ class FormTest : public ::testing::Test {
     return f;
   }
 
+  // Opened, shown and active, as the keyboard and focus need it.
+  template <typename Form>
+  Form* shown() {
+    Form* f = open<Form>();
+    f->show();
+    QApplication::setActiveWindow(f);
+    return f;
+  }
+
   void exec(const QString& sql, const QVariantList& values = {}) {
     QString err;
     ASSERT_TRUE(uxa::db::execute(tdb.db(), sql, values, &err)) << err.toStdString() << " / " << sql.toStdString();
