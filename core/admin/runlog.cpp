@@ -176,6 +176,11 @@ bool Tfrm_cons_log::imprimir() {
   QStringList lines;
   const QString text = memo_->toPlainText();
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+  // A heading over no line is no document.
+  if (lines.isEmpty()) {
+    showInfo(print::noRowsMessage());
+    return false;
+  }
   // The same preview as every other print: the user prints or saves a PDF from it.
   return print::showDocument(print::Printable::text(runLogDocument(lines)), print::ShowMode::Preview, this);
 }

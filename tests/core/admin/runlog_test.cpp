@@ -99,6 +99,11 @@ TEST_F(RunLogTest, ConsultShowsTheRunsAndPrintingPrintsTheMemo) {
   users->setCurrentText("PROF UM");
   EXPECT_TRUE(f->consultar());
   EXPECT_EQ(memo->toPlainText(), "");
+  // Printing no line says so instead of a page with only its heading.
+  messages.clear();
+  EXPECT_FALSE(f->imprimir());
+  EXPECT_EQ(messages.texts(), QStringList{"Nenhum registro encontrado."});
+  EXPECT_EQ(runner.previews.size(), 1u);
 }
 
 TEST_F(RunLogTest, DateBoxesTakeADateAsTyped) {
