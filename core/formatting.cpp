@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "core/grades.h"
 #include "core/numbers.h"
 
 namespace uxa::core {
@@ -47,6 +46,12 @@ QString formataPercentual(int faltas, int aulas) {
   if (v > dec(9999, 2)) return formatNumber(v, u"##0%");
   if (v > Decimal()) return formatNumber(v, u"##0.0%");
   return QString();
+}
+
+std::optional<Decimal> lerNota(const QString& texto) {
+  const auto v = Decimal::parse(texto);
+  if (!v || v->isNegative()) return std::nullopt;
+  return v;
 }
 
 QString notaOuRecuperacao(const QString& nota, const QString& recuperacao, const QString& /*terceiro*/) {

@@ -7,6 +7,7 @@
 // screens. A value that a routine does not cover gives an empty text, so a
 // caller that reuses its variable never prints the previous row's value.
 #include <QString>
+#include <optional>
 
 #include "core/numbers.h"
 
@@ -17,6 +18,10 @@ struct ReportLabel {
   QString caption;
   bool bold = false;
 };
+
+// The grade of a grade text, or nothing when the text holds no grade ("-",
+// "", "D", any text that is no number, a negative value).
+std::optional<Decimal> lerNota(const QString& texto);
 
 // Grade text of a stored value: 0 gives "-"; from above 0.019999 to below
 // 0.12222 (the stored 0.1 of a real zero) "0,0"; above 0.1999 "#0.0"

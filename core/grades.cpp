@@ -160,12 +160,6 @@ int estagioDe(const QString& estagio) {
 
 }  // namespace
 
-std::optional<Decimal> lerNota(const QString& texto) {
-  const auto v = Decimal::parse(texto);
-  if (!v || v->isNegative()) return std::nullopt;
-  return v;
-}
-
 Decimal arredondaNota(Decimal valor) {
   const Decimal i = valor.wholePart();
   const Decimal f = valor - i;

@@ -16,13 +16,11 @@
 #include <array>
 #include <optional>
 
+#include "core/formatting.h"  // lerNota
 #include "core/numbers.h"
 #include "core/values.h"
 
 namespace uxa::core {
-
-// The grade of a grade text, or nothing when the text holds no grade.
-std::optional<Decimal> lerNota(const QString& texto);
 
 // Rounds to half points: with i the whole part (toward zero) and f the
 // fraction, 0.25 <= f <= 0.4999 or 0.5 <= f <= 0.7499 give i + 0.5,
