@@ -4,7 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "core/forms/codelookup.h"
-#include "core/lookups.h"
+#include "academic/lookups.h"
 #include "core/numbers.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
@@ -275,7 +275,7 @@ CurriculumSaveResult saveWorkloads(const Scope& scope, const QString& serie, con
       // (none stored: no lessons).
       if (seed) {
         const double quarter = Decimal::fromInt(hours[i].toLongLong()).dividedBy(4).toDouble();
-        if (!uxa::core::gravaAulasBimestres(lessons, k.year, k.serie, k.turma, subject, quarter, k.unit, error))
+        if (!gravaAulasBimestres(lessons, k.year, k.serie, k.turma, subject, quarter, k.unit, error))
           return false;
       }
       *audit << QStringLiteral(" carga horaria SERIE:") + k.serie + QStringLiteral(" Discip.:") + subject;

@@ -1,4 +1,4 @@
-#include "core/lookups.h"
+#include "academic/lookups.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -8,7 +8,7 @@
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 
-namespace uxa::core {
+namespace uxa::academic {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool gravaAulasBimestres(db::RowSet& aulas, const QString& ano, const QString& s
   return true;
 }
 
-}  // namespace uxa::core
+}  // namespace uxa::academic

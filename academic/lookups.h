@@ -12,7 +12,7 @@ namespace uxa::db {
 class RowSet;
 }
 
-namespace uxa::core {
+namespace uxa::academic {
 
 // The first of the regular bimesters "01" to "04" (in this order) that holds
 // a grade row (UXADMED) of the student at this class position and subject.
@@ -46,4 +46,4 @@ bool gravaAulasBimestres(db::RowSet& aulas, const QString& ano, const QString& s
                          const QString& turma, const QString& materia, double aulasDadas,
                          const QString& unidade, QString* erro = nullptr);
 
-}  // namespace uxa::core
+}  // namespace uxa::academic

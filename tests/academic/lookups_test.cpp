@@ -2,13 +2,13 @@
 
 #include <QSqlQuery>
 
-#include "core/lookups.h"
+#include "academic/lookups.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/printers.h"
 
-namespace core = uxa::core;
+namespace academic = uxa::academic;
 using uxa::db::RowSet;
 using uxa::test::TestDatabase;
 
@@ -97,8 +97,8 @@ TEST_F(RecordLookups, GradeOfAStudentIsTheEarliestRegularBimester) {
     for (int b = 0; b < 2; ++b) {
       rows.first();
       const int before = rows.recNo();
-      const bool found = b == 0 ? core::localizaMedia(rows, "2009", "1S", "A", c.roll, c.subject)
-                                : core::localizaMediaB(rows, "2009", "1S", "A", c.roll, c.subject);
+      const bool found = b == 0 ? academic::localizaMedia(rows, "2009", "1S", "A", c.roll, c.subject)
+                                : academic::localizaMediaB(rows, "2009", "1S", "A", c.roll, c.subject);
       EXPECT_EQ(found, c.found) << c.name;
       if (found) {
         EXPECT_EQ(rows.text("MEDNUMCHA"), c.roll) << c.name;
@@ -124,16 +124,16 @@ TEST_F(RecordLookups, ClassGradeLooksAtEveryRollNumber) {
 
   // Students 07 and above count: the row set stands on the lowest roll number
   // and its earliest bimester.
-  ASSERT_TRUE(core::localizaMediaTurma(rows, "2009", "1S", "A", "001"));
+  ASSERT_TRUE(academic::localizaMediaTurma(rows, "2009", "1S", "A", "001"));
   EXPECT_EQ(rows.text("MEDNUMCHA"), "07");
   EXPECT_EQ(rows.text("MEDDATBIM"), "03");
 
   rows.first();
-  EXPECT_FALSE(core::localizaMediaTurma(rows, "2009", "1S", "A", "002"));  // a recovery period only
+  EXPECT_FALSE(academic::localizaMediaTurma(rows, "2009", "1S", "A", "002"));  // a recovery period only
   EXPECT_EQ(rows.recNo(), 0);
-  EXPECT_FALSE(core::localizaMediaTurma(rows, "2009", "1S", "C", "001"));
-  EXPECT_FALSE(core::localizaMediaTurma(rows, "2010", "1S", "A", "001"));
-  EXPECT_TRUE(core::localizaMediaTurma(rows, "2009", "1S", "B", "002"));
+  EXPECT_FALSE(academic::localizaMediaTurma(rows, "2009", "1S", "C", "001"));
+  EXPECT_FALSE(academic::localizaMediaTurma(rows, "2010", "1S", "A", "001"));
+  EXPECT_TRUE(academic::localizaMediaTurma(rows, "2009", "1S", "B", "002"));
 }
 
 TEST_F(RecordLookups, ExemptionIsTheExistenceOfItsRow) {
@@ -144,10 +144,10 @@ TEST_F(RecordLookups, ExemptionIsTheExistenceOfItsRow) {
   QString err;
   ASSERT_TRUE(rows.open(tdb.db(), QStringLiteral("SELECT * FROM UXADDSP WHERE DSPNUMUNI = ?"), {"01"}, &err))
       << err.toStdString();
-  EXPECT_TRUE(core::localizaDispensa(rows, "2009", "1S", "A", "05", "003", "02"));
-  EXPECT_FALSE(core::localizaDispensa(rows, "2009", "1S", "A", "05", "003", "03"));
-  EXPECT_FALSE(core::localizaDispensa(rows, "2009", "1S", "A", "06", "003", "02"));
-  EXPECT_FALSE(core::localizaDispensa(rows, "2008", "1S", "A", "05", "003", "02"));
+  EXPECT_TRUE(academic::localizaDispensa(rows, "2009", "1S", "A", "05", "003", "02"));
+  EXPECT_FALSE(academic::localizaDispensa(rows, "2009", "1S", "A", "05", "003", "03"));
+  EXPECT_FALSE(academic::localizaDispensa(rows, "2009", "1S", "A", "06", "003", "02"));
+  EXPECT_FALSE(academic::localizaDispensa(rows, "2008", "1S", "A", "05", "003", "02"));
 }
 
 TEST_F(RecordLookups, LessonsOfTheFourBimestersAreChangedOrAdded) {
@@ -159,7 +159,7 @@ TEST_F(RecordLookups, LessonsOfTheFourBimestersAreChangedOrAdded) {
   openLessons(rows);
 
   QString err;
-  ASSERT_TRUE(core::gravaAulasBimestres(rows, "2009", "1S", "A", "001", 12.5, "01", &err)) << err.toStdString();
+  ASSERT_TRUE(academic::gravaAulasBimestres(rows, "2009", "1S", "A", "001", 12.5, "01", &err)) << err.toStdString();
   const auto a = storedLessons("A", "001");
   ASSERT_EQ(a.size(), 5);
   for (const QString bim : {"01", "02", "03", "04"}) {
@@ -171,7 +171,7 @@ TEST_F(RecordLookups, LessonsOfTheFourBimestersAreChangedOrAdded) {
   EXPECT_FALSE(rows.hasPendingUpdates());
 
   // A second call changes the four rows that now exist.
-  ASSERT_TRUE(core::gravaAulasBimestres(rows, "2009", "1S", "A", "001", 20, "01", &err)) << err.toStdString();
+  ASSERT_TRUE(academic::gravaAulasBimestres(rows, "2009", "1S", "A", "001", 20, "01", &err)) << err.toStdString();
   const auto again = storedLessons("A", "001");
   EXPECT_EQ(again.size(), 5);
   EXPECT_DOUBLE_EQ(again.value("04").second, 20.0);
@@ -186,7 +186,7 @@ TEST_F(RecordLookups, LessonsAreWrittenAllOrNone) {
   exec(QStringLiteral("DELETE FROM UXADAUL"), {});
 
   QString err;
-  EXPECT_FALSE(core::gravaAulasBimestres(rows, "2009", "1S", "A", "001", 12, "01", &err));
+  EXPECT_FALSE(academic::gravaAulasBimestres(rows, "2009", "1S", "A", "001", 12, "01", &err));
   EXPECT_FALSE(err.isEmpty());
   EXPECT_TRUE(storedLessons("A", "001").isEmpty());
   EXPECT_FALSE(rows.hasPendingUpdates());
