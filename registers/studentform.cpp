@@ -795,43 +795,52 @@ void TFrm_CadAluno_Unit::log(const QString& line) {
   scope().auditLine(line);
 }
 
-void TFrm_CadAluno_Unit::gravar() {
+void TFrm_CadAluno_Unit::gravar() { save(std::nullopt); }
+
+bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
   btFecha_->setEnabled(true);
-  if (mode_ == EntryMode::None) return;
+  if (mode_ == EntryMode::None) return false;
   // What was typed is checked before anything is drawn: drop-downs and
   // characters first, each refusal on its box; then the name; then dates
   // and values as the store checks them.
   for (QComboBox* c : choiceBoxes()) tidyChoice(c);
   if (!uxa::core::refuseTypedEntry(this)) {
     if (pnObs_->isAncestorOf(focusWidget())) showRemarks();
-    return;
+    return false;
   }
   if (nome_->text().trimmed().isEmpty()) {
     uxa::showError(uxa::core::requiredFieldMessage(uxa::core::fieldCaption(nome_)));
     nome_->setFocus();
-    return;
+    return false;
   }
   if (const QString refused = checkStudentEntry(ctx_, entry()); !refused.isEmpty()) {
     uxa::showError(refused);
-    return;
+    return false;
   }
   status_->setText(QStringLiteral("Gravando..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const StudentSaveResult r = saveStudent(ctx_, entry());
+  const StudentSaveResult r = saveStudent(ctx_, entry(), transfer);
   QApplication::restoreOverrideCursor();
   for (const QString& line : r.auditLines) log(line);
   if (!r.saved()) {
     status_->setText(r.outcome == StudentSaveResult::Outcome::Refused ? QString() : QStringLiteral("Editando..."));
     uxa::messageSink().show(r.message, r.messageIcon, uxa::MsgButtons::Ok, r.messageTitle);
-    return;
+    return false;
   }
+  if (transfer)
+    log(ctx_.user + QStringLiteral(" ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
+        QStringLiteral(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >:") + QStringLiteral(" Ano LETIVO:") + ctx_.year +
+        QStringLiteral(" SERIE :") + entry().matricula.value(QStringLiteral("HISNUMSER")).toString() +
+        QStringLiteral(" TURMA: ") + transfer->turma + QStringLiteral(" CHAMADA: ") + transfer->chamada);
   localizar_->setText(r.rgm);
   codResp_->setText(r.codResp);
   setBrowse();
+  if (r.move && !r.move->message.isEmpty()) uxa::showInfo(r.move->message);
   if (!r.message.isEmpty()) uxa::messageSink().show(r.message, r.messageIcon, uxa::MsgButtons::Ok, r.messageTitle);
   localizar_->clear();
   mode_ = EntryMode::None;
   cancelar();
+  return true;
 }
 
 void TFrm_CadAluno_Unit::cancelar() {
@@ -967,14 +976,8 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
         uxa::showError(transferSerieMessage());
         return false;
       }
-      const uxa::core::MoveResult moved = uxa::core::alteraTurmaMedias(ctx_.db, ctx_.unit, ctx_.year, rgm, serie, turma, chamada);
-      if (moved != uxa::core::MoveResult::Moved && moved != uxa::core::MoveResult::NoRows) return false;
-      log(ctx_.user + QStringLiteral(" ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
-          QStringLiteral(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >:") + QStringLiteral(" Ano LETIVO:") + ctx_.year +
-          QStringLiteral(" SERIE :") + serie + QStringLiteral(" TURMA: ") + turma + QStringLiteral(" CHAMADA: ") +
-          chamada);
-      gravar();
-      return true;
+      // The grades move with the pupil's save, in its transaction.
+      return save(GradeTransfer{rgm, turma, chamada});
     }
     case 7: {
       if (fichaMedica_) return false;

@@ -92,6 +92,9 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   void updateOptions();
   StudentEntry entry() const;
   void log(const QString& line);
+  // The save of gravar(), with the class transfer's move of the grades when
+  // given; true when saved.
+  bool save(const std::optional<GradeTransfer>& transfer);
   bool openOption(int option);
   bool openTarget(const QString& className, int program, const std::function<void(QDialog*)>& setup);
 

@@ -227,7 +227,7 @@ bool exists(QSqlDatabase db, const QString& sql, const QVariantList& values, boo
   return true;
 }
 
-enum class Step { Counter, Family, Pupil, Enrolment };
+enum class Step { Counter, Grades, Family, Pupil, Enrolment };
 
 // Draws the next value of a counter column that no row of `table` in use
 // already holds (numbers typed in by hand or imported may be ahead of the
@@ -299,7 +299,8 @@ bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, c
 
 }  // namespace
 
-StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typed) {
+StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typed,
+                              const std::optional<GradeTransfer>& transfer) {
   StudentSaveResult r;
   const StudentEntry in = normalisedEntry(typed);
   const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
@@ -326,6 +327,11 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
   if (const QString refused = checkStudentText(in); !refused.isEmpty()) {
     r.outcome = StudentSaveResult::Outcome::Refused;
     r.message = refused;
+    return r;
+  }
+  if (transfer && uxa::core::moveStudentNumber(transfer->rgm).isEmpty()) {
+    r.outcome = StudentSaveResult::Outcome::Refused;
+    r.message = uxa::core::invalidStudentNumberMessage();
     return r;
   }
 
@@ -365,6 +371,16 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
     ok = uxa::db::runInTransaction(
         ctx.db,
         [&](QString* err) {
+          r.move.reset();
+          if (transfer) {
+            step = Step::Grades;
+            r.move = uxa::core::alteraTurmaMedias(ctx.db, ctx.unit, ctx.year, transfer->rgm, transfer->turma,
+                                                  transfer->chamada);
+            if (!r.move->ok()) {
+              if (err) *err = r.move->error;
+              return false;
+            }
+          }
           step = Step::Family;
           if (codigoNumero(cod) > 0 && !writeFamily(ctx.db, ctx.unit, in, cod, err)) return false;
           step = Step::Pupil;
@@ -379,6 +395,8 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
 
   if (!ok) {
     r.outcome = StudentSaveResult::Outcome::Failed;
+    // A move that ran before the failing step was undone with it.
+    if (step != Step::Grades) r.move.reset();
     const QString reason = oneLine(r.error);
     r.messageIcon = uxa::MsgIcon::Error;
     switch (step) {
@@ -387,6 +405,10 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
                             now + tail(in.rgm, in.codResp);
         r.message = generatorFailedMessage();
         r.messageTitle = QStringLiteral("Erro");
+        break;
+      case Step::Grades:
+        if (r.move->result != uxa::core::MoveResult::Failed) r.outcome = StudentSaveResult::Outcome::Refused;
+        r.message = r.move->message;
         break;
       case Step::Family:
         r.message = QStringLiteral("Não foi possível gravar dados de Responsáveis.");

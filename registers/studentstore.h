@@ -17,12 +17,20 @@
 // transaction, the student number and the guardian code are drawn from the
 // shared counter row, and the family, the pupil and the enrolment are
 // written. A failure anywhere undoes everything, the drawn numbers included.
+//
+// The class transfer of the register asks the save to move the pupil's
+// grades of the year to the new class and roll number too
+// (core::alteraTurmaMedias), first in the same transaction: a refused move
+// writes nothing of the pupil, and a pupil that cannot be written leaves the
+// grades where they were.
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
+#include "core/admin/reportcard.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::db {
@@ -76,6 +84,14 @@ struct StudentEntry {
   QVariantMap familia;       // familiaColumns()
 };
 
+// The class and roll number the pupil's grades move to with the save, and
+// the number whose grades move (the register's search box).
+struct GradeTransfer {
+  QString rgm;
+  QString turma;
+  QString chamada;
+};
+
 struct StudentSaveResult {
   enum class Outcome { Saved, Refused, Failed };
   Outcome outcome = Outcome::Failed;
@@ -90,6 +106,10 @@ struct StudentSaveResult {
   // Audit lines to record, in order (also for a failure).
   QStringList auditLines;
   QString error;  // the database's reason of a failure
+  // The move of the grades, when a transfer was asked for and it ran; its
+  // message is shown after the save's own ("DADOS ALTERADOS"). A refused
+  // or failed move is the save's message.
+  std::optional<uxa::core::GradeMove> move;
 
   bool saved() const { return outcome == Outcome::Saved; }
 };
@@ -107,8 +127,10 @@ QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry);
 // number with two digits, "N" for an empty "Cumpre 9 anos?".
 StudentEntry normalisedEntry(const StudentEntry& entry);
 
-// Checks, draws and writes as described at the top of this file.
-StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& entry);
+// Checks, draws and writes as described at the top of this file, with the
+// move of the grades when `transfer` is given.
+StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& entry,
+                              const std::optional<GradeTransfer>& transfer = std::nullopt);
 
 // A stored pupil with the year's enrolment and the family.
 struct StudentRecord {

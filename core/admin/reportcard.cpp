@@ -143,18 +143,23 @@ QString targetTakenMessage() {
 }
 QString invalidStudentNumberMessage() { return QStringLiteral("Número de matrícula inválido."); }
 
-MoveResult alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& rgm,
-                             const QString& serie, const QString& turma, const QString& chamada) {
-  Q_UNUSED(serie);
+QString moveStudentNumber(const QString& rgm) {
   const auto number = parseInteger(rgm);
-  if (!number) {
-    showError(invalidStudentNumberMessage());
-    return MoveResult::InvalidNumber;
+  if (!number || *number < 0 || *number > 99999) return QString();
+  return formatNumber(*number, u"00000");
+}
+
+GradeMove alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& rgm,
+                            const QString& turma, const QString& chamada) {
+  GradeMove move;
+  const QString matricula = moveStudentNumber(rgm);
+  if (matricula.isEmpty()) {
+    move.result = MoveResult::InvalidNumber;
+    move.message = invalidStudentNumberMessage();
+    return move;
   }
-  const QString matricula = formatNumber(*number, u"00000");
   bool noRows = false;
   bool taken = false;
-  QString error;
   const bool ok = db::runInTransaction(
       db,
       [&](QString* err) {
@@ -188,18 +193,20 @@ MoveResult alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QStr
                                           "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
                            {turma, chamada, unidade, ano, matricula}, err);
       },
-      &error);
+      &move.error);
   if (taken) {
-    showError(targetTakenMessage());
-    return MoveResult::TargetTaken;
+    move.result = MoveResult::TargetTaken;
+    move.message = targetTakenMessage();
+  } else if (!ok) {
+    move.result = MoveResult::Failed;
+    move.message = db::saveFailedMessage();
+  } else if (noRows) {
+    move.result = MoveResult::NoRows;
+  } else {
+    move.result = MoveResult::Moved;
+    move.message = gradesMovedMessage();
   }
-  if (!ok) {
-    showError(db::saveFailedMessage());
-    return MoveResult::Failed;
-  }
-  if (noRows) return MoveResult::NoRows;
-  showInfo(gradesMovedMessage());
-  return MoveResult::Moved;
+  return move;
 }
 
 }  // namespace uxa::core

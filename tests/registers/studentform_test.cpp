@@ -599,6 +599,43 @@ TEST_F(StudentFormTest, ClassTransferMovesTheGradesAndSavesTheEnrolment) {
   EXPECT_EQ(rowsOf("SELECT HISTIPTUR FROM UXADHIS"), QStringList{"B"});
 }
 
+// The grades move in the transaction of the pupil's save: an enrolment the
+// database refuses, or a target that another pupil holds, changes neither.
+TEST_F(StudentFormTest, ClassTransferThatCannotBeSavedMovesNoGrade) {
+  store("ALUNO", "1S", "A", "07");
+  exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+       "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'A', '07', '001', '01', 7.5, '00001')");
+  exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+       "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'B', '03', '001', '01', 5.0, '00099')");
+  exec("CREATE EXCEPTION TEST_REFUSED 'refused by the test'");
+  exec("CREATE TRIGGER TEST_HIS FOR UXADHIS BEFORE UPDATE AS BEGIN "
+       "IF (NEW.HISTIPTUR = 'C') THEN EXCEPTION TEST_REFUSED; END");
+  struct Case {
+    const char* turma;
+    const char* chamada;
+    const char* message;
+  } cases[] = {
+      {"C", "09", "Não foi possível gravar dados do Histórico."},
+      {"B", "03", "Turma e número de chamada de destino já pertencem a outro aluno."},
+  };
+  TFrm_CadAluno_Unit* f = openRegister();
+  for (const Case& c : cases) {
+    messages.clear();
+    locate(f, "1");
+    setText(f, "Ed_TURMA", c.turma);
+    setText(f, "Ed_NCHAMADA", c.chamada);
+    child<QComboBox>(f, "CBop")->setCurrentIndex(5);
+    click(f, "btIr");
+    EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"),
+                                             QString::fromUtf8(c.message)}))
+        << c.turma;
+    EXPECT_EQ(rowsOf("SELECT MEDTIPTUR, MEDNUMCHA FROM UXADMED WHERE MEDNUMMAT = '00001'"), QStringList{"A|07"});
+    EXPECT_EQ(rowsOf("SELECT HISTIPTUR, HISNUMCHA FROM UXADHIS"), QStringList{"A|07"});
+    click(f, "BtnCancelar");
+  }
+  for (const QString& l : auditFile()) EXPECT_FALSE(l.contains("TRANSF. TURMA")) << l.toStdString();
+}
+
 TEST_F(StudentFormTest, TheMedicalQuestionnaireKeepsOneRowPerPupil) {
   store("PRIMEIRO");
   store("SEGUNDO");

@@ -401,3 +401,102 @@ TEST_F(StudentStoreTest, TextNoRetryCouldStoreIsRefusedBeforeTheNumbers) {
       EXPECT_EQ(count(tdb.db(), QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
   }
 }
+
+// The class transfer: the pupil's grades move with the save, in its
+// transaction, or stay where they were.
+class StudentTransferTest : public StudentStoreTest {
+ protected:
+  void SetUp() override {
+    StudentStoreTest::SetUp();
+    ASSERT_TRUE(saveStudent(ctx, newPupil("EVA")).saved());  // 00001, 1S A 07
+    for (const char* subject : {"001", "002"}) grade("00001", "07", subject);
+    grade("00002", "05", "001");
+    // Rows that a trigger fails: a pupil named FALHA, an enrolment of type X.
+    for (const char* sql :
+         {"CREATE EXCEPTION TEST_REFUSED 'refused by the test'",
+          "CREATE TRIGGER TEST_ALU FOR UXADALU BEFORE UPDATE AS BEGIN "
+          "IF (NEW.ALUNOMALU = 'FALHA') THEN EXCEPTION TEST_REFUSED; END",
+          "CREATE TRIGGER TEST_HIS FOR UXADHIS BEFORE UPDATE AS BEGIN "
+          "IF (NEW.HISTIPMAT = 'X') THEN EXCEPTION TEST_REFUSED; END"}) {
+      QString err;
+      ASSERT_TRUE(execute(tdb.db(), sql, {}, &err)) << err.toStdString();
+    }
+  }
+  void grade(const char* rgm, const char* chamada, const char* subject) {
+    ASSERT_TRUE(execute(tdb.db(),
+                        "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                        "MEDDATBIM, MEDVALNOT, MEDNUMMAT) VALUES ('01', '2025', '1S', 'B', ?, ?, '01', 7, ?)",
+                        {chamada, subject, rgm}));
+    if (QString(rgm) == "00001")
+      ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADMED SET MEDTIPTUR = 'A' WHERE MEDNUMMAT = '00001'"));
+  }
+  // The pupil edited to class B, the roll number `chamada`.
+  StudentEntry transferred(const char* chamada) {
+    StudentEntry e = newPupil("EVA");
+    e.mode = EntryMode::Editing;
+    e.rgm = e.codResp = e.codRespCarregado = "00001";
+    e.matricula["HISTIPTUR"] = "B";
+    e.matricula["HISNUMCHA"] = chamada;
+    return e;
+  }
+  int gradesAt(const char* turma, const char* chamada) {
+    return count(tdb.db(),
+                 "SELECT COUNT(*) FROM UXADMED WHERE MEDNUMMAT = '00001' AND MEDTIPTUR = ? AND MEDNUMCHA = ?",
+                 {turma, chamada});
+  }
+  QString enrolmentClass() {
+    return scalar(tdb.db(), "SELECT HISTIPTUR || HISNUMCHA FROM UXADHIS WHERE HISNUMMAT = '00001'").toString();
+  }
+};
+
+TEST_F(StudentTransferTest, TheGradesMoveWithTheEnrolment) {
+  const StudentSaveResult r = saveStudent(ctx, transferred("09"), GradeTransfer{"00001", "B", "09"});
+  ASSERT_TRUE(r.saved()) << r.error.toStdString();
+  ASSERT_TRUE(r.move.has_value());
+  EXPECT_EQ(r.move->result, uxa::core::MoveResult::Moved);
+  EXPECT_EQ(r.move->message, "DADOS ALTERADOS");
+  EXPECT_TRUE(r.message.isEmpty());
+  EXPECT_EQ(gradesAt("B", "09"), 2);
+  EXPECT_EQ(enrolmentClass(), "B09");
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADMED WHERE MEDNUMMAT = '00002' AND MEDNUMCHA = '05'"), 1);
+
+  // A pupil without grades is saved; nothing to move, nothing to tell.
+  ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADMED"));
+  const StudentSaveResult none = saveStudent(ctx, transferred("10"), GradeTransfer{"00001", "B", "10"});
+  ASSERT_TRUE(none.saved()) << none.error.toStdString();
+  EXPECT_EQ(none.move->result, uxa::core::MoveResult::NoRows);
+  EXPECT_TRUE(none.move->message.isEmpty());
+  EXPECT_EQ(enrolmentClass(), "B10");
+}
+
+TEST_F(StudentTransferTest, ASaveRefusedOrFailedLeavesTheGradesAndThePupilAsTheyWere) {
+  struct Case {
+    const char* what;
+    const char* nome;
+    const char* tipo;
+    GradeTransfer transfer;
+    StudentSaveResult::Outcome outcome;
+    const char* message;
+  } cases[] = {
+      {"the pupil's row fails", "FALHA", "N", {"00001", "B", "09"}, StudentSaveResult::Outcome::Failed,
+       "Não foi possível gravar dados de Aluno."},
+      {"the enrolment's row fails", "EVA", "X", {"00001", "B", "09"}, StudentSaveResult::Outcome::Failed,
+       "Não foi possível gravar dados do Histórico."},
+      {"the target belongs to another pupil", "EVA", "N", {"00001", "B", "05"},
+       StudentSaveResult::Outcome::Refused, "Turma e número de chamada de destino já pertencem a outro aluno."},
+      {"six digits", "EVA", "N", {"100001", "B", "09"}, StudentSaveResult::Outcome::Refused,
+       "Número de matrícula inválido."},
+  };
+  for (const Case& c : cases) {
+    StudentEntry e = transferred(c.transfer.chamada.toLatin1().constData());
+    e.aluno["ALUNOMALU"] = c.nome;
+    e.tipoMatricula = c.tipo;
+    const StudentSaveResult r = saveStudent(ctx, e, c.transfer);
+    EXPECT_EQ(r.outcome, c.outcome) << c.what;
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+    EXPECT_FALSE(r.move && r.move->ok()) << c.what;  // no "DADOS ALTERADOS" for a move undone
+    EXPECT_EQ(gradesAt("A", "07"), 2) << c.what;
+    EXPECT_EQ(enrolmentClass(), "A07") << c.what;
+    EXPECT_EQ(scalar(tdb.db(), "SELECT ALUNOMALU FROM UXADALU").toString(), "EVA") << c.what;
+  }
+}

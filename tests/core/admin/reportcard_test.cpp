@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/admin/reportcard.h"
+#include "platform/db/transaction.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::core;
@@ -127,10 +128,14 @@ TEST_F(ReportCardTest, MovingAStudentsGradesMovesEveryRowOfTheYear) {
   grade("01", "6S", "A", "07", "002", "01", 7.0);   // a row of another série moves too
   grade("01", "5S", "A", "07", "001", "01", 5.0, "00123", "2008");  // another year stays
   grade("01", "5S", "A", "08", "001", "01", 4.0, "00456");           // another student stays
-  EXPECT_EQ(alteraTurmaMedias(tdb.db(), "01", "2009", "123", "5S", "B", "09"), MoveResult::Moved);
-  EXPECT_EQ(messages.texts(), QStringList{"DADOS ALTERADOS"});
+  grade("02", "5S", "A", "07", "003", "01", 3.0);                    // another unit stays
+  const GradeMove move = alteraTurmaMedias(tdb.db(), "01", "2009", "123", "B", "09");
+  EXPECT_EQ(move.result, MoveResult::Moved);
+  EXPECT_TRUE(move.ok());
+  EXPECT_EQ(move.message, "DADOS ALTERADOS");
+  EXPECT_TRUE(messages.entries.isEmpty());  // the form shows it
   EXPECT_EQ(positions("00123"), QStringList({"2008|5S|A|07|001|01", "2009|5S|B|09|001|01", "2009|5S|B|09|001|05",
-                                             "2009|6S|B|09|002|01"}));
+                                             "2009|5S|A|07|003|01", "2009|6S|B|09|002|01"}));
   EXPECT_EQ(positions("00456"), QStringList{"2009|5S|A|08|001|01"});
 }
 
@@ -149,14 +154,64 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
       {"123", "B", "03", MoveResult::TargetTaken, "Turma e número de chamada de destino já pertencem a outro aluno."},
       {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro, tente mais tarde."},
       {"12a", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
-      {"999", "C", "01", MoveResult::NoRows, nullptr},
+      // Six digits do not fit the column: refused before any query.
+      {"123456", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
+      {"-123", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
+      {"999", "C", "01", MoveResult::NoRows, ""},
   };
   const QStringList before = positions("00123");
   for (const Case& c : cases) {
-    messages.clear();
-    EXPECT_EQ(alteraTurmaMedias(tdb.db(), "01", "2009", c.rgm, "5S", c.turma, c.chamada), c.result) << c.rgm << c.turma;
-    EXPECT_EQ(messages.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.turma;
+    const GradeMove move = alteraTurmaMedias(tdb.db(), "01", "2009", c.rgm, c.turma, c.chamada);
+    EXPECT_EQ(move.result, c.result) << c.rgm << c.turma;
+    EXPECT_EQ(move.ok(), c.result == MoveResult::NoRows) << c.rgm;
+    EXPECT_EQ(move.message, QString::fromUtf8(c.message)) << c.rgm << c.turma;
     EXPECT_EQ(positions("00123"), before);
     EXPECT_EQ(positions("00456"), QStringList{"2009|5S|B|03|009|01"});
+  }
+  EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+TEST(MoveStudentNumber, IsAWholeNumberOfAtMostFiveDigits) {
+  const struct {
+    const char* typed;
+    const char* number;
+  } cases[] = {{"123", "00123"}, {"00123", "00123"}, {"99999", "99999"}, {"0", "00000"},
+               {"100000", ""},   {"123456", ""},     {"-1", ""},         {"12a", ""},   {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(moveStudentNumber(c.typed), QString(c.number)) << c.typed;
+}
+
+// Inside the caller's transaction the move is written or undone with the
+// caller's rows.
+TEST_F(ReportCardTest, MovingJoinsTheCallersTransaction) {
+  grade("01", "5S", "A", "07", "001", "01", 8.0);
+  grade("01", "5S", "B", "03", "009", "01", 4.0, "00456");
+  const QStringList before = positions("00123");
+  struct Case {
+    const char* what;
+    const char* chamada;
+    bool callerFails;
+    bool committed;
+    QStringList after;
+  } cases[] = {
+      {"the caller fails after the move", "09", true, false, before},
+      {"the move is refused, the caller goes on", "03", false, false, before},
+      {"both succeed", "09", false, true, {"2009|5S|B|09|001|01"}},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    GradeMove move;
+    const bool committed = uxa::db::runInTransaction(
+        tdb.db(),
+        [&](QString* err) {
+          move = alteraTurmaMedias(tdb.db(), "01", "2009", "123", "B", c.chamada);
+          if (c.callerFails) {
+            *err = "caller";
+            return false;
+          }
+          return true;  // even after a refused move
+        },
+        &error);
+    EXPECT_EQ(committed, c.committed) << c.what;
+    EXPECT_EQ(positions("00123"), c.after) << c.what;
   }
 }
