@@ -208,9 +208,6 @@ struct ClassAverageReport : ChartCardReport {
     BarChart* chart = band->addChart(QStringLiteral("QRChart1"), QRectF(0, 1, 160.2, 49.4));
     chart->setBarWidth(0.6);
     chart->setValueAxis(0, 10, 1);
-    // Black on white: a grey image at print resolution keeps a run of
-    // thousands of cards small and quick.
-    chart->setResolution(150, true);
     chart->setFont(QFont(QStringLiteral("Arial"), 6));
     BarSeries& classBars = chart->series(0);
     classBars.name = QStringLiteral("Series2");

@@ -160,9 +160,6 @@ struct UjoReport : ChartCardReport {
     chart->setTitle(QStringLiteral("Médias dos Bimestres"));
     chart->setBarWidth(0.4);
     chart->setValueAxis(0, 10, 1);
-    // Black on white: a grey image at print resolution keeps a run of
-    // thousands of cards small and quick.
-    chart->setResolution(150, true);
     chart->setFont(QFont(QStringLiteral("Arial"), 7));
     BarSeries& bars = chart->series(0);
     bars.name = QStringLiteral("Series1");

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev qt6-image-formats-plugins
+  qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-image-formats-plugins
   firebird3.0-server firebird3.0-utils firebird-dev
   libshp-dev libzip-dev mdbtools-dev
   libgtest-dev libgmock-dev

@@ -1,18 +1,26 @@
 #pragma once
-// A bar chart element, drawn with QtCharts.
+// A bar chart element, drawn as vector items of the page model.
 //
-// Band events fill its series; when its band prints, the chart is drawn into
-// an image that goes into the page model, so later changes to the series (the
-// next student's values) do not alter pages already made.
+// Band events fill its series; when its band prints, the chart adds its items
+// to the page (a Chart item with the values it was drawn from, then grid and
+// axis lines, one Bar item per value, labels, title and legend), so later
+// changes to the series (the next student's values) do not alter pages
+// already made.
+//
+// Layout: the title on top, the legend under it, the value axis on the left
+// with a grid line per step, the categories (the labels of the longest
+// series) along the bottom. Within a category the series' bars stand side by
+// side, together `barWidth` of the category, centred. A bar's height is its
+// value on the value axis, kept within the plot area (a value past the axis
+// ends at its top, one below it has no height); a series shorter than the
+// categories, or a value that is not a number, has no bar there.
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QList>
 #include <QPen>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 #include "platform/report/elements.h"
@@ -23,7 +31,10 @@ struct BarSeries {
   QString name;
   QList<double> values;
   QStringList labels;  // one per point; the category under the bar
+  // Colour and pattern of the bars; a hatched pattern tells the series apart
+  // in black-and-white printing.
   QBrush brush = QBrush(Qt::black, Qt::SolidPattern);
+  // The bars' outline; its width in screen pixels (1/96 inch).
   QPen outline = QPen(Qt::black, 1);
 
   void clear() {
@@ -53,35 +64,20 @@ class BarChart : public Element {
 
   // Bar width as a fraction of a category (0.4 = 40 %).
   void setBarWidth(double fraction) { barWidth_ = fraction; }
-  // Fixed value axis; with min == max the axis follows the values.
+  // Fixed value axis; with min == max the axis runs from 0 to the highest
+  // value rounded up to a step (at least 1).
   void setValueAxis(double min, double max, double step);
   void setLegendVisible(bool visible) { legend_ = visible; }
-  // Font of the title and axis labels.
+  // Font of the title (in bold), the axis labels and the legend.
   void setFont(const QFont& font) { font_ = font; }
   QFont font() const { return font_; }
 
-  // The resolution of the image that goes into the page model (200 dpi
-  // unless set), and whether it is kept in shades of grey (a quarter of
-  // the memory and of the PDF's image data; for black-and-white charts).
-  void setResolution(double dpi, bool grey = false) {
-    dpi_ = dpi;
-    grey_ = grey;
-  }
-
-  // The chart as an image of the element's size at `dpi`.
-  QImage snapshot(double dpi = 200) const;
+  // The page items of the chart with the series as they are now, the chart's
+  // top-left corner at `origin` (mm on the sheet).
+  std::vector<PageItem> items(const QPointF& origin) const;
   void render(RenderContext& ctx) const override;
 
-  ~BarChart() override;
-
  private:
-  // The drawn chart is kept between snapshots: a report prints the same
-  // chart once per student with other values, and building the chart's
-  // items costs far more than moving its bars.
-  struct Scene;
-  QString layoutKey() const;
-  mutable std::unique_ptr<Scene> scene_;
-
   QString title_;
   std::vector<BarSeries> series_;
   double barWidth_ = 0.5;
@@ -90,8 +86,6 @@ class BarChart : public Element {
   double step_ = 1;
   bool legend_ = false;
   QFont font_;
-  double dpi_ = 200;
-  bool grey_ = false;
 };
 
 }  // namespace uxa::report

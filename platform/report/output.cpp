@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -73,6 +74,63 @@ void drawRichText(QPainter& painter, const PageItem& item, double dpi) {
   painter.restore();
 }
 
+// Qt's pattern brushes repeat every 8 device pixels: on a 600-dpi printer
+// the hatching that tells a chart's series apart would shrink into grey.
+// Hatched fills are drawn as lines kHatchMm apart instead, the same on every
+// device. Returns false for a style that is not hatching.
+constexpr double kHatchMm = 1.2;
+
+bool drawHatching(QPainter& painter, const QPainterPath& area, const QColor& color, Qt::BrushStyle style,
+                  double k) {
+  const bool horizontal = style == Qt::HorPattern || style == Qt::CrossPattern;
+  const bool vertical = style == Qt::VerPattern || style == Qt::CrossPattern;
+  const bool forward = style == Qt::FDiagPattern || style == Qt::DiagCrossPattern;    // "\"
+  const bool backward = style == Qt::BDiagPattern || style == Qt::DiagCrossPattern;   // "/"
+  if (!horizontal && !vertical && !forward && !backward) return false;
+  const QRectF r = area.boundingRect();
+  const double step = kHatchMm * k;
+  painter.save();
+  painter.setClipPath(area, Qt::IntersectClip);
+  QPen pen(color);
+  pen.setWidthF(std::max(0.15 * k, 1.0));
+  painter.setPen(pen);
+  if (horizontal)
+    for (double y = r.top() + step / 2; y < r.bottom(); y += step) painter.drawLine(QLineF(r.left(), y, r.right(), y));
+  if (vertical)
+    for (double x = r.left() + step / 2; x < r.right(); x += step) painter.drawLine(QLineF(x, r.top(), x, r.bottom()));
+  const double h = r.height();
+  for (double x = r.left() - h; x < r.right(); x += step) {
+    if (forward) painter.drawLine(QLineF(x, r.top(), x + h, r.bottom()));
+    if (backward) painter.drawLine(QLineF(x, r.bottom(), x + h, r.top()));
+  }
+  painter.restore();
+  return true;
+}
+
+// A shape or bar: its fill, then its outline.
+void drawShape(QPainter& painter, PenCache& pens, const PageItem& item, double k) {
+  const QRectF r = scaled(item.rect, k);
+  const ShapeKind shape = item.kind == ItemKind::Bar ? ShapeKind::Rectangle : item.shape;
+  if (item.fillColor.isValid() && item.fillStyle != Qt::NoBrush) {
+    QPainterPath area;
+    switch (shape) {
+      case ShapeKind::Rectangle: area.addRect(r); break;
+      case ShapeKind::RoundedRectangle: area.addRoundedRect(r, 2.0 * k, 2.0 * k); break;
+      case ShapeKind::Ellipse: area.addEllipse(r); break;
+    }
+    if (!drawHatching(painter, area, item.fillColor, item.fillStyle, k))
+      painter.fillPath(area, QBrush(item.fillColor, item.fillStyle));
+  }
+  if (item.penStyle == Qt::NoPen) return;
+  pens.graphic(item);
+  painter.setBrush(Qt::NoBrush);
+  switch (shape) {
+    case ShapeKind::Rectangle: painter.drawRect(r); break;
+    case ShapeKind::RoundedRectangle: painter.drawRoundedRect(r, 2.0 * k, 2.0 * k); break;
+    case ShapeKind::Ellipse: painter.drawEllipse(r); break;
+  }
+}
+
 // The PDF and print engines allocate and free a large buffer for every page.
 // glibc returns such freed memory to the system at once and faults it in
 // again on the next page, which costs more than drawing the page when the
@@ -122,8 +180,9 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
         fontSet = false;
         break;
       case ItemKind::Image:
-      case ItemKind::Chart:
         painter.drawImage(scaled(item.rect, k), item.image);
+        break;
+      case ItemKind::Chart:  // its lines, bars and labels follow as items of their own
         break;
       case ItemKind::Line:
         pens.graphic(item);
@@ -134,25 +193,10 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(scaled(item.rect, k));
         break;
-      case ItemKind::Shape: {
-        pens.graphic(item);
-        painter.setBrush(item.fillColor.isValid() ? QBrush(item.fillColor, item.fillStyle)
-                                                  : QBrush(Qt::NoBrush));
-        const QRectF r = scaled(item.rect, k);
-        switch (item.shape) {
-          case ShapeKind::Rectangle:
-            painter.drawRect(r);
-            break;
-          case ShapeKind::RoundedRectangle:
-            painter.drawRoundedRect(r, 2.0 * k, 2.0 * k);
-            break;
-          case ShapeKind::Ellipse:
-            painter.drawEllipse(r);
-            break;
-        }
-        painter.setBrush(Qt::NoBrush);
+      case ItemKind::Shape:
+      case ItemKind::Bar:
+        drawShape(painter, pens, item, k);
         break;
-      }
     }
   }
 }

@@ -21,8 +21,25 @@ QString kindName(ItemKind kind) {
     case ItemKind::Frame: return QStringLiteral("frame");
     case ItemKind::Shape: return QStringLiteral("shape");
     case ItemKind::Chart: return QStringLiteral("chart");
+    case ItemKind::Bar: return QStringLiteral("bar");
   }
   return QStringLiteral("?");
+}
+
+QString fillName(const PageItem& item) {
+  if (!item.fillColor.isValid()) return QStringLiteral("empty");
+  QString style;
+  switch (item.fillStyle) {
+    case Qt::SolidPattern: style = QStringLiteral("solid"); break;
+    case Qt::FDiagPattern: style = QStringLiteral("fdiag"); break;
+    case Qt::BDiagPattern: style = QStringLiteral("bdiag"); break;
+    case Qt::DiagCrossPattern: style = QStringLiteral("diagcross"); break;
+    case Qt::HorPattern: style = QStringLiteral("hor"); break;
+    case Qt::VerPattern: style = QStringLiteral("ver"); break;
+    case Qt::CrossPattern: style = QStringLiteral("cross"); break;
+    default: style = QStringLiteral("pattern%1").arg(static_cast<int>(item.fillStyle)); break;
+  }
+  return item.fillColor == Qt::black ? style : style + QLatin1Char(' ') + item.fillColor.name();
 }
 
 QString quoted(QString text) {
@@ -46,7 +63,6 @@ QString itemLine(const PageItem& item) {
       parts << QStringLiteral("%1x%2px").arg(item.image.width()).arg(item.image.height());
       break;
     case ItemKind::Chart:
-      parts << QStringLiteral("%1x%2px").arg(item.image.width()).arg(item.image.height());
       for (const ChartSeriesValues& s : item.chartSeries) {
         QStringList points;
         for (int i = 0; i < s.values.size(); ++i)
@@ -54,6 +70,9 @@ QString itemLine(const PageItem& item) {
                         QString::number(s.values[i], 'f', 2);
         parts << quoted(s.name) + QLatin1Char('[') + points.join(QLatin1Char(' ')) + QLatin1Char(']');
       }
+      break;
+    case ItemKind::Bar:
+      parts << quoted(item.text) << QString::number(item.value, 'f', 2) << fillName(item);
       break;
     case ItemKind::Frame:
     case ItemKind::Shape:

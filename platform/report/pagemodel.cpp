@@ -23,6 +23,7 @@ PageItem& PageItem::operator=(PageItem&& other) noexcept {
   fillColor = other.fillColor;
   fillStyle = other.fillStyle;
   chartSeries = std::move(other.chartSeries);
+  value = other.value;
   return *this;
 }
 

@@ -23,7 +23,10 @@ class QTextDocument;
 
 namespace uxa::report {
 
-enum class ItemKind { Text, RichText, Image, Line, Frame, Shape, Chart };
+// A chart prints as one Chart item (its rectangle and the values it was drawn
+// from) followed by plain vector items of its own: grid and axis lines, one
+// Bar per value, label texts and legend keys.
+enum class ItemKind { Text, RichText, Image, Line, Frame, Shape, Chart, Bar };
 enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse };
 
 // The values a chart item was drawn from, one per series.
@@ -50,17 +53,21 @@ struct PageItem {
   QColor color = Qt::black;  // text colour; pen colour of lines and shapes
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
   bool wordWrap = false;  // memo: wrapped and clipped to `rect`
-  QImage image;           // Image and Chart
+  QImage image;           // Image
   std::shared_ptr<QTextDocument> richText;  // RichText
-  // Lines, frames and shapes.
+  // Lines, frames, shapes and bars. A hatched fill (the diagonal, cross,
+  // horizontal and vertical patterns) is drawn with lines a fixed number of
+  // mm apart, so it reads the same on the screen, in a PDF and on paper.
   QLineF line;  // mm on the sheet (Line)
   double penWidthMm = 0.2;
   Qt::PenStyle penStyle = Qt::SolidLine;
   ShapeKind shape = ShapeKind::Rectangle;
   QColor fillColor;  // invalid: not filled
   Qt::BrushStyle fillStyle = Qt::SolidPattern;
-  // Chart: the series as drawn, so the values can be read without the image.
+  // Chart: the series as drawn, so the values can be read without drawing.
   QList<ChartSeriesValues> chartSeries;
+  // Bar: the value the bar stands for; `text` holds its series' name.
+  double value = 0;
 };
 
 struct Page {

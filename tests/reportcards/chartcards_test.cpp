@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -444,7 +445,12 @@ TEST_F(ChartCardDocuments, UjoCardsOfASerieRunPrintEachPupilsOwnClass) {
   EXPECT_EQ(charts[0]->chartSeries.value(0).labels, (QStringList{"1", "2", "3", "4"}));
   EXPECT_EQ(chartValues(charts[2], "Series1"), (QList<double>{0.0, 0.0, 0.0, 0.0}));  // DORA: no grades
   EXPECT_EQ(chartValues(charts[3], "Series1"), (QList<double>{3.0, 5.75, 0.0, 0.0}));  // CAIO, class B
-  EXPECT_FALSE(charts[0]->image.isNull());
+  // The chart is drawn as vectors: a bar per value, no picture.
+  QList<double> bars;
+  for (const uxa::report::PageItem* bar : doc.pages[0].itemsNamed("QRChart1.bar")) bars << bar->value;
+  EXPECT_EQ(bars.mid(0, 4), (QList<double>{6.5, 4.0, 0.0, 0.0}));
+  for (const uxa::report::Page& page : doc.pages)
+    for (const uxa::report::PageItem& item : page.items) EXPECT_TRUE(item.image.isNull()) << item.name.toStdString();
 
   // The cards flow: the next card starts on the page where the last one ended.
   ASSERT_GE(doc.pageCount(), 2);
@@ -513,7 +519,8 @@ TEST_F(ChartCardDocuments, PdfOfEachLayoutReadsBack) {
                            &error));
   const QString ujoText = pdfText(ujoCardDocument(ujoCards, QString(), QDate(2009, 6, 1)).render());
   for (const char* expected : {"ESCOLA MODELO", "BOLETIM DE NOTAS E FALTAS", "PORTUGUES",
-                               "APROVADO PELO CONSELHO", "Assinatura do pai ou responsável", "BETO"})
+                               "APROVADO PELO CONSELHO", "Assinatura do pai ou responsável", "BETO",
+                               "Médias dos Bimestres"})
     EXPECT_TRUE(ujoText.contains(QString::fromUtf8(expected))) << expected;
 
   ClassAverageOptions avg;
@@ -526,6 +533,24 @@ TEST_F(ChartCardDocuments, PdfOfEachLayoutReadsBack) {
   for (const char* expected : {"ESCOLA MODELO", "BOLETIM DE NOTAS E FALTAS", "D - Dispensado na disciplina",
                                "TURMA", "ALUNO", "RECUPERAÇÃO", "MATEMATICA"})
     EXPECT_TRUE(avgText.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// A run of thousands of cards goes to one PDF: a card with its chart drawn as
+// lines and texts stays a few kilobytes (a picture of the chart alone took
+// tens).
+TEST_F(ChartCardDocuments, PdfOfChartCardsStaysSmall) {
+  QString error;
+  UjoCardOptions ujo;
+  ujo.year = "2009";
+  ujo.bimester = 2;
+  auto cards = std::make_shared<UjoCards>();
+  ASSERT_TRUE(readUjoCards(schoolScope(tdb.db()), selectionOf(Choice::Serie, "5S", "", "2"), ujo, cards.get(), &error));
+  const uxa::report::Document doc = ujoCardDocument(cards, QString(), QDate(2009, 6, 1)).render();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("boletim.pdf"));
+  ASSERT_TRUE(uxa::report::writePdf(doc, path, &error)) << error.toStdString();
+  const qint64 perCard = QFileInfo(path).size() / static_cast<qint64>(cards->pupils.size());
+  EXPECT_LT(perCard, 12000);
 }
 
 // ---------------------------------------------------------------------------

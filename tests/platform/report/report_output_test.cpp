@@ -1,5 +1,5 @@
-// Output drawn from the page model (PNG, PDF, preview window), charts frozen
-// into the model, and the rich-text letterhead element.
+// Output drawn from the page model (PNG, PDF, preview window) and the
+// rich-text letterhead element.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -148,84 +148,6 @@ TEST(ReportOutput, PdfHoldsEveryPageWithItsTextAndPaper) {
   EXPECT_TRUE(page2.contains(QStringLiteral("MARIA ÂNGELA")));
 
   EXPECT_FALSE(writePdf(Document(), dir.filePath(QStringLiteral("vazio.pdf")), &error));
-}
-
-TEST(ReportOutput, ChartIsFrozenWhenItsBandPrints) {
-  Report r;
-  r.setPage(PageSetup::a4());
-  VectorRowSource rows({QStringLiteral("ALUNOMALU")});
-  rows.addRow(QVariantList{"ANA"});
-  rows.addRow(QVariantList{"BIA"});
-  r.setMaster(&rows);
-  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 60);
-  BarChart* chart = det->addChart(QStringLiteral("QRChart1"), QRectF(0, 0, 104.4, 52.0));
-  chart->setTitle(QStringLiteral("Médias dos Bimestres"));
-  chart->setValueAxis(0, 10, 1);
-  chart->setBarWidth(0.4);
-  const QList<double> ana{9, 8, 7, 6};
-  const QList<double> bia{2, 3, 4, 10};
-  det->setBeforePrint([&](BandEvent& e) {
-    BarSeries& s = chart->series(0);
-    s.clear();
-    s.brush = QBrush(Qt::black, Qt::FDiagPattern);
-    s.outline = QPen(Qt::black, 2);
-    const QList<double>& values = e.masterRow == 0 ? ana : bia;
-    for (int b = 0; b < 4; ++b) s.addPoint(values[b], QString::number(b + 1));
-  });
-
-  const Document doc = r.render();
-  const auto charts = doc.itemsNamed(QStringLiteral("QRChart1"));
-  ASSERT_EQ(charts.size(), 2u);
-  EXPECT_EQ(charts[0]->kind, ItemKind::Chart);
-  ASSERT_FALSE(charts[0]->image.isNull());
-  EXPECT_NE(charts[0]->image, charts[1]->image);
-
-  // The first card keeps the first student's chart although the series now
-  // hold the second student's values.
-  BarSeries& s = chart->series(0);
-  s.clear();
-  for (int b = 0; b < 4; ++b) s.addPoint(ana[b], QString::number(b + 1));
-  EXPECT_EQ(chart->snapshot(), charts[0]->image);
-
-  // The bars are drawn: a full-height bar leaves more ink on the right half.
-  auto ink = [](const QImage& img, bool rightHalf) {
-    int n = 0;
-    const int x0 = rightHalf ? img.width() / 2 : 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = x0; x < x0 + img.width() / 2; ++x)
-        if (isDark(img.pixel(x, y))) ++n;
-    return n;
-  };
-  EXPECT_GT(ink(charts[1]->image, true), ink(charts[1]->image, false));
-  EXPECT_GT(ink(charts[0]->image, false), ink(charts[0]->image, true));
-}
-
-// A chart drawn again with other values (and another axis range) gives the
-// image a chart drawn once with those values gives.
-TEST(ReportOutput, ChartDrawnAgainMatchesAFreshChart) {
-  Report r;
-  Band* det = r.addBand(BandType::Detail, QStringLiteral("det"), 60);
-  const auto fill = [](BarChart* chart, const QList<double>& values) {
-    for (int i = 0; i < 2; ++i) {
-      BarSeries& s = chart->series(i);
-      s.clear();
-      s.brush = QBrush(Qt::black, i == 0 ? Qt::SolidPattern : Qt::FDiagPattern);
-      for (int k = 0; k < values.size(); ++k) s.addPoint(values[k] * (i + 1) / 2, QStringLiteral("M%1").arg(k));
-    }
-  };
-  BarChart* reused = det->addChart(QStringLiteral("reused"), QRectF(0, 0, 90, 45));
-  BarChart* fresh = det->addChart(QStringLiteral("fresh"), QRectF(0, 0, 90, 45));
-  const QList<QList<double>> runs{{9, 8, 7, 6}, {2, 3, 4, 10}, {1, 1}, {5, 0, 12, 3}};
-  for (const QList<double>& values : runs) {
-    fill(reused, values);
-    const QImage again = reused->snapshot(150);
-    BarChart* once = det->addChart(QStringLiteral("once"), QRectF(0, 0, 90, 45));
-    fill(once, values);
-    EXPECT_EQ(again, once->snapshot(150)) << values.size() << " values from " << values.first();
-  }
-  fill(fresh, runs.first());
-  fill(reused, runs.first());
-  EXPECT_EQ(reused->snapshot(150), fresh->snapshot(150));
 }
 
 TEST(ReportOutput, LetterheadRichTextPrints) {
