@@ -4,7 +4,7 @@
 // logo, the school's name and "Página x de y"; the student's name and number;
 // a grid of 15 subjects x 10 columns of grades with its rules. The layer's
 // time covers rendering the page model and drawing it to PDF. Goal: the layer
-// within 1.5 times the plain loop.
+// within 1.1 times the plain loop.
 //
 // Usage: bench_report [pages] [--png file]   (--png saves the first page)
 #include <QApplication>
@@ -228,6 +228,6 @@ int main(int argc, char** argv) {
   std::printf("plain QPainter loop: %.0f ms\n", plain);
   std::printf("report layer:        %.0f ms (page model %.0f ms, PDF %.0f ms)\n", layer.total,
               layer.render, layer.total - layer.render);
-  std::printf("ratio layer/plain:   %.2f (goal <= 1.50)\n", layer.total / plain);
+  std::printf("ratio layer/plain:   %.2f (goal <= 1.10)\n", layer.total / plain);
   return 0;
 }
