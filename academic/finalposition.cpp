@@ -2,8 +2,6 @@
 
 #include <QHash>
 #include <QMap>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <array>
 
 #include "academic/classgrades.h"
@@ -159,24 +157,6 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
   return out;
 }
 
-// A statement prepared once and run with the values of each row.
-class Statement {
- public:
-  Statement(QSqlDatabase db, const QString& sql) : query_(db) { prepared_ = query_.prepare(sql); }
-  bool run(const QVariantList& values, QString* error) {
-    if (prepared_) {
-      for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
-      if (query_.exec()) return true;
-    }
-    if (error) *error = query_.lastError().text();
-    return false;
-  }
-
- private:
-  QSqlQuery query_;
-  bool prepared_ = false;
-};
-
 // The columns a run writes to a row that exists, as read before the run:
 // NULL and an empty text differ.
 struct StoredRow {
@@ -240,9 +220,9 @@ class RowWriter {
     const auto found = stored_.constFind(key.join(QLatin1Char('|')));
     QVariantList keyValues;
     for (const QString& k : key) keyValues << k;
-    if (found == stored_.cend()) return insert_.run(selection + keyValues + values, error);
+    if (found == stored_.cend()) return insert_.add(selection + keyValues + values, error);
     if (sameValues(found->values, values)) return true;
-    return update_.run(values + selection + keyValues, error);
+    return update_.add(values + selection + keyValues, error);
   }
 
  private:
@@ -261,8 +241,8 @@ class RowWriter {
   QString table_;
   QStringList where_, keys_, columns_;
   QHash<QString, StoredRow> stored_;
-  Statement insert_;
-  Statement update_;
+  db::Batch insert_;
+  db::Batch update_;
 };
 
 QStringList names(std::initializer_list<const char*> list) {

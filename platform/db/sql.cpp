@@ -119,6 +119,42 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
   return execute(db, sql, values, error);
 }
 
+Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
+  if (!query_.prepare(sql)) error_ = query_.lastError().text();
+}
+
+Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
+    : query_(db), table_(table), columns_(int(columns.size())) {
+  QStringList markers;
+  for (int i = 0; i < columns_; ++i) markers << QStringLiteral("?");
+  const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+  if (!query_.prepare(sql)) error_ = query_.lastError().text();
+}
+
+bool Batch::add(const QVariantList& values, QString* error) {
+  if (error_.isEmpty()) {
+    if (columns_ >= 0 && values.size() != columns_) {
+      error_ = QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns_);
+    } else {
+      for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
+      if (query_.exec()) return true;
+      error_ = query_.lastError().text();
+    }
+  }
+  if (error) *error = reason();
+  return false;
+}
+
+bool Batch::done(QString* error) {
+  query_.finish();
+  if (error_.isEmpty()) return true;
+  if (error) *error = reason();
+  return false;
+}
+
+QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStringLiteral(": ") + error_; }
+
 bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* error) {
   // Only the counter columns may be named here; the name goes into the SQL text.
   if (column.compare(QLatin1String("GERULTMAT"), Qt::CaseInsensitive) != 0 &&

@@ -70,6 +70,35 @@ using ColumnValues = QList<std::pair<QString, QVariant>>;
 bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns,
             const QStringList& keyColumns, QString* error = nullptr);
 
+// Many rows of one table written by one statement prepared once and run
+// with each row's values, inside the caller's transaction: the rows are
+// committed or undone with it. The first row that fails stops the batch:
+// the rows after it are skipped, and its error is what the batch reports,
+// so the caller rolls back with the reason of that row.
+class Batch {
+ public:
+  // Any INSERT, UPDATE or DELETE with values only as '?' markers.
+  Batch(QSqlDatabase db, const QString& sql);
+  // An INSERT of `columns` into `table` (the program's own plain names);
+  // each row gives one value per column, in order, and the error names the
+  // table.
+  Batch(QSqlDatabase db, const QString& table, const QStringList& columns);
+
+  // Runs the statement with `values` bound in order. False with the error of
+  // this row, or of the row that failed before it.
+  bool add(const QVariantList& values, QString* error = nullptr);
+  // Releases the statement. False with the error of the row that failed.
+  bool done(QString* error = nullptr);
+
+ private:
+  QString reason() const;
+
+  QSqlQuery query_;
+  QString table_;
+  int columns_ = -1;  // values a row must give; -1: not checked
+  QString error_;
+};
+
 // Draws the next number of a counter column of UXADGER (GERULTMAT for student
 // numbers, GERULTCOD for guardian codes): one atomic increment of the single
 // counter row, created when missing. Inside a Transaction the draw is undone

@@ -410,43 +410,9 @@ struct ClassInfo {
 // Writing
 
 // The rows of one table: a prepared INSERT executed once per row inside the
-// transaction of the running phase. The first error is kept and the rest of
-// the rows are skipped; done() reports it with the table's name.
-class Batch {
- public:
-  Batch(QSqlDatabase db, const QString& table, const QStringList& columns) : table_(table), query_(db) {
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    // Table and column names are constants of this file; values are always bound.
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    if (!query_.prepare(sql)) error_ = query_.lastError().text();
-    columns_ = int(columns.size());
-  }
-
-  void add(const QVariantList& values) {
-    if (!error_.isEmpty()) return;
-    if (values.size() != columns_) {
-      error_ = QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns_);
-      return;
-    }
-    for (int i = 0; i < columns_; ++i) query_.bindValue(i, values.at(i));
-    if (!query_.exec()) error_ = query_.lastError().text();
-  }
-
-  bool done(QString* error) {
-    query_.finish();
-    if (error_.isEmpty()) return true;
-    if (error && error->isEmpty()) *error = table_ + QStringLiteral(": ") + error_;
-    return false;
-  }
-
- private:
-  QString table_;
-  QSqlQuery query_;
-  int columns_ = 0;
-  QString error_;
-};
+// transaction of the running phase; done() reports the first failure with
+// the table's name.
+using db::Batch;
 
 QStringList cols(const char* list) {
   QStringList out;
