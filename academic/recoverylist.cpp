@@ -4,6 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/classlists.h"
+#include "core/courses.h"
 #include "core/print/builders.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
@@ -23,13 +24,8 @@ bool inRecovery(const GradeValue& grade) {
 }
 
 QString recoveryLevelText(const QString& serie) {
-  static const QStringList infantil = {"N1", "N2", "N3", "N4", "N5", "M1"};
-  static const QStringList fundamental = {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S"};
-  static const QStringList medio = {"1C", "2C", "3C"};
-  if (infantil.contains(serie)) return QStringLiteral("EDUCAÇÃO INFANTIL");
-  if (fundamental.contains(serie)) return QStringLiteral("ENSINO FUNDAMENTAL");
-  if (medio.contains(serie)) return QStringLiteral("ENSINO MÉDIO");
-  return QString();
+  using namespace uxa::core;
+  return courseText(serie, SerieList::Recovery, CourseStyle::Capitals);
 }
 
 QString recoveryNoSerieMessage() { return QStringLiteral("Informe a série."); }

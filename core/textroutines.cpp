@@ -1,28 +1,9 @@
 #include "core/textroutines.h"
 
+#include "core/courses.h"
 #include "core/numbers.h"
 
 namespace uxa::core {
-
-namespace {
-
-enum class Curso { Nenhum, Infantil, Fundamental, Medio };
-
-Curso cursoDaSerie(const QString& serie) {
-  static const QStringList infantil = {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"),
-                                       QStringLiteral("N4"), QStringLiteral("N5"), QStringLiteral("J1"),
-                                       QStringLiteral("J2"), QStringLiteral("MT")};
-  if (infantil.contains(serie)) return Curso::Infantil;
-  if (serie.size() == 2 && serie[0] >= QLatin1Char('1') && serie[0] <= QLatin1Char('9') &&
-      serie[1] == QLatin1Char('S'))
-    return Curso::Fundamental;
-  if (serie.size() == 2 && serie[0] >= QLatin1Char('1') && serie[0] <= QLatin1Char('3') &&
-      serie[1] == QLatin1Char('C'))
-    return Curso::Medio;
-  return Curso::Nenhum;
-}
-
-}  // namespace
 
 QString dataExtenso(const QDate& data) {
   static const char* const meses[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
@@ -38,23 +19,11 @@ QString dataExtenso(const QDate& data) {
 QString dataExtenso(const QDateTime& data) { return dataExtenso(data.date()); }
 
 QString nomeCurso(const QString& serie) {
-  switch (cursoDaSerie(serie)) {
-    case Curso::Infantil: return QStringLiteral("EDUCAÇÃO INFANTIL");
-    case Curso::Fundamental: return QStringLiteral("ENS. FUND.");
-    case Curso::Medio: return QStringLiteral("ENS. MÉDIO");
-    case Curso::Nenhum: break;
-  }
-  return QString();
+  return courseText(serie, SerieList::Names, CourseStyle::Name);
 }
 
 QString nomeCursoAbrev(const QString& serie) {
-  switch (cursoDaSerie(serie)) {
-    case Curso::Infantil: return QStringLiteral("E.I.");
-    case Curso::Fundamental: return QStringLiteral("E.F.");
-    case Curso::Medio: return QStringLiteral("E.M.");
-    case Curso::Nenhum: break;
-  }
-  return QString();
+  return courseText(serie, SerieList::Names, CourseStyle::Abbreviation);
 }
 
 QString formataCPF(const QString& cpf) {

@@ -11,9 +11,10 @@ namespace uxa::core {
 QString dataExtenso(const QDate& data);
 QString dataExtenso(const QDateTime& data);
 
-// Course of a série code, by exact code: "N1"-"N5", "J1", "J2", "MT" give
-// "EDUCAÇÃO INFANTIL"; "1S"-"9S" "ENS. FUND."; "1C"-"3C" "ENS. MÉDIO"; any
-// other code (also with blanks or in lower case) an empty text.
+// Course of a série code, by exact code (the names' list of core/courses.h):
+// "N1"-"N5", "J1", "J2", "MT" give "EDUCAÇÃO INFANTIL"; "1S"-"9S" "ENS. FUND.";
+// "1C"-"3C" "ENS. MÉDIO"; any other code (also with blanks or in lower case)
+// an empty text.
 QString nomeCurso(const QString& serie);
 // The same abbreviated: "E.I.", "E.F.", "E.M." or an empty text.
 QString nomeCursoAbrev(const QString& serie);

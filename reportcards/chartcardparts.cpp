@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "core/courses.h"
 #include "core/numbers.h"
 #include "platform/db/sql.h"
 #include "platform/report/chart.h"
@@ -35,17 +36,9 @@ bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selec
 }
 
 QString courseName(const QString& serie, bool strip) {
-  const QString s = serie.trimmed().toUpper();
-  if (s.size() != 2) return QString();
-  const QChar digit = s[0];
-  const QChar kind = s[1];
-  if (kind == QLatin1Char('S') && digit >= QLatin1Char('1') && digit <= QLatin1Char('8'))
-    return QStringLiteral("Ensino Fundamental");
-  if (kind == QLatin1Char('C') && digit >= QLatin1Char('1') && digit <= QLatin1Char('3'))
-    return QStringLiteral("Ensino Médio");
-  if (kind == QLatin1Char('M') && digit >= QLatin1Char('1') && digit <= QLatin1Char('4'))
-    return strip ? QStringLiteral("Curso Normal") : QStringLiteral("Normal");
-  return QString();
+  using namespace uxa::core;
+  return courseText(serie.trimmed().toUpper(), SerieList::CardsNormal,
+                    strip ? CourseStyle::Title : CourseStyle::ShortTitle);
 }
 
 int bimesterChoice(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <memory>
 
+#include "core/courses.h"
 #include "core/grades.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
@@ -152,23 +153,10 @@ bool readCouncilRows(const uxa::core::Scope& scope, CouncilLayout layout,
 }
 
 QString councilCourse(CouncilLayout layout, const QString& serie, const QString& serieName) {
-  static const QStringList primary{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S"};
-  static const QStringList secondary{"1C", "2C", "3C"};
-  if (layout == CouncilLayout::Sheet) {
-    if (primary.contains(serie)) return QStringLiteral("Ensino Fundamental (1º Grau Regular)");
-    if (secondary.contains(serie)) return QStringLiteral("Ensino Médio (2º Grau Regular)");
-    if (QStringList{"1M", "2M", "3M", "4M"}.contains(serie)) return QStringLiteral("Normal");
-    return QString();
-  }
-  QString course;
-  if (primary.mid(0, 8).contains(serie))
-    course = QStringLiteral("Ensino Fundamental");
-  else if (secondary.contains(serie))
-    course = QStringLiteral("Ensino Médio");
-  else if (QStringList{"3E", "4E", "3M", "4M"}.contains(serie))
-    course = QStringLiteral("Curso Normal");
-  else
-    return QString();
+  using namespace uxa::core;
+  if (layout == CouncilLayout::Sheet) return courseText(serie, SerieList::CouncilSheet, CourseStyle::CouncilSheet);
+  const QString course = courseText(serie, SerieList::CouncilRecord, CourseStyle::Title);
+  if (course.isEmpty()) return QString();
   return QStringLiteral("Curso: ") + course + QStringLiteral(" - Série: ") + serieName;
 }
 

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/courses.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
@@ -177,15 +178,9 @@ QString recordResult(const QList<RecordLine>& lines, const RecordRules& rules) {
 }
 
 QString recordCourse(const QString& serie, RecordLayout layout) {
-  const QString s = serie.trimmed();
-  if (s == QLatin1String("N1") || s == QLatin1String("N2") || s == QLatin1String("N3"))
-    return QStringLiteral("EDUCAÇÃO INFANTIL");
-  const QChar last = layout == RecordLayout::Tavro ? QLatin1Char('8') : QLatin1Char('9');
-  if (s.size() == 2 && s[1] == QLatin1Char('S') && s[0] >= QLatin1Char('1') && s[0] <= last)
-    return QStringLiteral("ENSINO FUNDAMENTAL");
-  if (s == QLatin1String("1C") || s == QLatin1String("2C") || s == QLatin1String("3C"))
-    return QStringLiteral("ENSINO MÉDIO");
-  return QString();
+  using namespace uxa::core;
+  const SerieList list = layout == RecordLayout::Tavro ? SerieList::RecordEightYears : SerieList::Record;
+  return courseText(serie.trimmed(), list, CourseStyle::Capitals);
 }
 
 QString recordDateLine(const QDate& today, const QString& schoolYear) {

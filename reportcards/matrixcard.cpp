@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/courses.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
@@ -109,15 +110,23 @@ void header(TextDocument& doc, const MatrixCard& card, const MatrixCardHeading& 
   doc.print(8, 68, QStringLiteral("Ano Let.:") + heading.year);
   doc.print(9, 5, QStringLiteral("Série:") + card.serieCode);
   doc.print(9, 21, QStringLiteral("Turma:") + card.student.turma);
-  static const QStringList primary{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S"};
-  static const QStringList secondary{"1C", "2C", "3C"};
+  using uxa::core::Course;
+  using uxa::core::SerieList;
   const QString serie = card.student.serie.trimmed();
-  if (primary.contains(serie)) {
-    doc.print(9, 39, QStringLiteral("Nº:") + card.student.chamada);
-    doc.print(9, 51, QStringLiteral("Curso:Ensino Fundamental"));
-  } else if (secondary.contains(serie)) {
-    doc.print(9, 40, QStringLiteral("Nº:") + card.student.chamada);
-    doc.print(9, 57, QStringLiteral("Curso:Ensino Médio"));
+  const QString course =
+      QStringLiteral("Curso:") + uxa::core::courseText(serie, SerieList::Cards, uxa::core::CourseStyle::Title);
+  // The card places the two courses' lines at their own columns.
+  switch (uxa::core::courseOf(serie, SerieList::Cards)) {
+    case Course::Fundamental:
+      doc.print(9, 39, QStringLiteral("Nº:") + card.student.chamada);
+      doc.print(9, 51, course);
+      break;
+    case Course::Medio:
+      doc.print(9, 40, QStringLiteral("Nº:") + card.student.chamada);
+      doc.print(9, 57, course);
+      break;
+    default:
+      break;
   }
   doc.print(10, 1, rule);
   doc.print(11, 16,

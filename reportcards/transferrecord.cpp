@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/courses.h"
 #include "core/formatting.h"
 #include "core/print/builders.h"
 #include "reportcards/recordcells.h"
@@ -57,11 +58,9 @@ TransferSubjectRow subjectRow(const CardClass& cls, const RecordPupil& pupil, co
 int transferSlots(TransferLayout layout) { return layout == TransferLayout::Ujo ? 16 : 15; }
 
 QString transferCursoText(TransferLayout layout, const QString& serie) {
-  const bool ujo = layout == TransferLayout::Ujo;
-  if (serieIn(serie, "S", ujo ? '8' : '9')) return QStringLiteral("Ensino Fundamental");
-  if (serieIn(serie, "C", '3')) return QStringLiteral("Ensino Médio");
-  if (ujo && serieIn(serie, "NEM", '4')) return QStringLiteral("Curso Normal");
-  return QString();
+  using namespace uxa::core;
+  const SerieList list = layout == TransferLayout::Ujo ? SerieList::Ujo : SerieList::NineYears;
+  return courseText(serie, list, CourseStyle::Title);
 }
 
 TransferRecord transferRecord(const RecordPupil& pupil, const QString& ano, const CardClass* cls, int box,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/courses.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/print/builders.h"
@@ -79,18 +80,8 @@ QString turnoText(const QString& periodo) {
 }
 
 QString ujoCursoText(const QString& serie) {
-  const QChar level = serie.size() == 2 ? serie.at(1) : QChar();
-  const QChar year = serie.size() == 2 ? serie.at(0) : QChar();
-  if (level == QLatin1Char('S') && year >= QLatin1Char('1') && year <= QLatin1Char('8'))
-    return QStringLiteral("ENSINO FUNDAMENTAL");
-  if (level == QLatin1Char('C') && year >= QLatin1Char('1') && year <= QLatin1Char('3'))
-    return QStringLiteral("Ensino Médio ");
-  if ((level == QLatin1Char('N') || level == QLatin1Char('E')) && year >= QLatin1Char('1') &&
-      year <= QLatin1Char('4'))
-    return QStringLiteral("CURSO NORMAL");
-  if (level == QLatin1Char('M') && year >= QLatin1Char('1') && year <= QLatin1Char('4'))
-    return QStringLiteral("Curso Normal");
-  return QString();
+  using namespace uxa::core;
+  return courseText(serie, SerieList::Ujo, CourseStyle::UjoRecord);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <memory>
 
+#include "core/courses.h"
 #include "core/formatting.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
@@ -33,16 +34,9 @@ VerticalCells verticalCells(const GradeEntry& entry) {
 }
 
 QString verticalCardTitle(const QString& serie) {
-  const QString s = serie.trimmed().toUpper();
-  if (s.size() == 2 && s[1] == QLatin1Char('S')) {
-    if (s[0] >= QLatin1Char('1') && s[0] <= QLatin1Char('4'))
-      return QStringLiteral("BOLETIM ESCOLAR ENSINO FUNDAMENTAL I");
-    if (s[0] >= QLatin1Char('5') && s[0] <= QLatin1Char('8'))
-      return QStringLiteral("BOLETIM ESCOLAR ENSINO FUNDAMENTAL II");
-  }
-  if (s.size() == 2 && s[1] == QLatin1Char('C') && s[0] >= QLatin1Char('1') && s[0] <= QLatin1Char('3'))
-    return QStringLiteral("BOLETIM ESCOLAR ENSINO MÉDIO");
-  return QString();
+  using namespace uxa::core;
+  const QString course = courseText(serie.trimmed().toUpper(), SerieList::Cards, CourseStyle::CapitalsCycle);
+  return course.isEmpty() ? QString() : QStringLiteral("BOLETIM ESCOLAR ") + course;
 }
 
 VerticalCard verticalCard(const SelectedStudent& student, const QString& serieName, const CardClass& cls) {

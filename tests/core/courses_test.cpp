@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "core/courses.h"
+#include "tests/support/printers.h"
+
+namespace core = uxa::core;
+using core::Course;
+using core::CourseStyle;
+using core::SerieList;
+
+namespace {
+
+QStringList codesOf(SerieList list) {
+  QStringList codes;
+  for (const core::SerieRow& row : core::serieRows())
+    if (core::courseOf(QString::fromUtf8(row.code), list) != Course::None) codes << QString::fromUtf8(row.code);
+  return codes;
+}
+
+QStringList split(const char* codes) { return QString::fromUtf8(codes).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+}  // namespace
+
+// Each document's list of séries, as its pages have always printed them.
+TEST(Courses, EachDocumentKnowsItsSeries) {
+  struct Case {
+    const char* name;
+    SerieList list;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"names", SerieList::Names, "N1 N2 N3 N4 N5 J1 J2 MT 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"recovery list", SerieList::Recovery, "N1 N2 N3 N4 N5 M1 1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C"},
+      {"individual record", SerieList::Record, "N1 N2 N3 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"individual record, eight years", SerieList::RecordEightYears, "N1 N2 N3 1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C"},
+      {"cards", SerieList::Cards, "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C"},
+      {"chart cards", SerieList::CardsNormal, "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C 1M 2M 3M 4M"},
+      {"council sheet", SerieList::CouncilSheet, "1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C 1M 2M 3M 4M"},
+      {"council record", SerieList::CouncilRecord, "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C 3M 4M 3E 4E"},
+      {"Ujo", SerieList::Ujo, "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C 1M 2M 3M 4M 1N 2N 3N 4N 1E 2E 3E 4E"},
+      {"nine years", SerieList::NineYears, "1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(codesOf(c.list), split(c.codes)) << c.name;
+}
+
+TEST(Courses, EveryRowHasOneCodeAndACourse) {
+  QSet<QString> seen;
+  for (const core::SerieRow& row : core::serieRows()) {
+    const QString code = QString::fromUtf8(row.code);
+    EXPECT_FALSE(seen.contains(code)) << row.code;
+    seen.insert(code);
+    EXPECT_NE(row.course, Course::None) << row.code;
+    EXPECT_NE(row.lists, 0u) << row.code;
+    EXPECT_EQ(core::serieRow(code), &row) << row.code;
+    EXPECT_EQ(row.cycle > 0, row.course == Course::Fundamental) << row.code;
+  }
+}
+
+// The texts of each wording, as the documents print them.
+TEST(Courses, WordTheCourseAsEachDocumentPrintsIt) {
+  struct Case {
+    const char* name;
+    const char* code;
+    SerieList list;
+    CourseStyle style;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"name, infantil", "J2", SerieList::Names, CourseStyle::Name, "EDUCAÇÃO INFANTIL"},
+      {"name, primary", "9S", SerieList::Names, CourseStyle::Name, "ENS. FUND."},
+      {"name, secondary", "2C", SerieList::Names, CourseStyle::Name, "ENS. MÉDIO"},
+      {"abbreviation, infantil", "MT", SerieList::Names, CourseStyle::Abbreviation, "E.I."},
+      {"abbreviation, primary", "1S", SerieList::Names, CourseStyle::Abbreviation, "E.F."},
+      {"abbreviation, secondary", "3C", SerieList::Names, CourseStyle::Abbreviation, "E.M."},
+      {"capitals, infantil", "M1", SerieList::Recovery, CourseStyle::Capitals, "EDUCAÇÃO INFANTIL"},
+      {"capitals, primary", "8S", SerieList::Recovery, CourseStyle::Capitals, "ENSINO FUNDAMENTAL"},
+      {"capitals, secondary", "1C", SerieList::Record, CourseStyle::Capitals, "ENSINO MÉDIO"},
+      {"capitals, ninth year on the record", "9S", SerieList::Record, CourseStyle::Capitals,
+       "ENSINO FUNDAMENTAL"},
+      {"capitals, ninth year on the eight-year record", "9S", SerieList::RecordEightYears,
+       CourseStyle::Capitals, ""},
+      {"cycle, first", "4S", SerieList::Cards, CourseStyle::CapitalsCycle, "ENSINO FUNDAMENTAL I"},
+      {"cycle, second", "5S", SerieList::Cards, CourseStyle::CapitalsCycle, "ENSINO FUNDAMENTAL II"},
+      {"cycle, secondary", "3C", SerieList::Cards, CourseStyle::CapitalsCycle, "ENSINO MÉDIO"},
+      {"cycle, ninth year unknown to the cards", "9S", SerieList::Cards, CourseStyle::CapitalsCycle, ""},
+      {"title, primary", "1S", SerieList::NineYears, CourseStyle::Title, "Ensino Fundamental"},
+      {"title, secondary", "2C", SerieList::Cards, CourseStyle::Title, "Ensino Médio"},
+      {"title, teacher training", "1N", SerieList::Ujo, CourseStyle::Title, "Curso Normal"},
+      {"title, council record", "3E", SerieList::CouncilRecord, CourseStyle::Title, "Curso Normal"},
+      {"short title, teacher training", "4M", SerieList::CardsNormal, CourseStyle::ShortTitle, "Normal"},
+      {"short title, primary", "8S", SerieList::CardsNormal, CourseStyle::ShortTitle, "Ensino Fundamental"},
+      {"council sheet, primary", "9S", SerieList::CouncilSheet, CourseStyle::CouncilSheet,
+       "Ensino Fundamental (1º Grau Regular)"},
+      {"council sheet, secondary", "1C", SerieList::CouncilSheet, CourseStyle::CouncilSheet,
+       "Ensino Médio (2º Grau Regular)"},
+      {"council sheet, teacher training", "2M", SerieList::CouncilSheet, CourseStyle::CouncilSheet, "Normal"},
+      {"Ujo record, primary", "8S", SerieList::Ujo, CourseStyle::UjoRecord, "ENSINO FUNDAMENTAL"},
+      {"Ujo record, secondary keeps its blank", "1C", SerieList::Ujo, CourseStyle::UjoRecord, "Ensino Médio "},
+      {"Ujo record, older codes in capitals", "2N", SerieList::Ujo, CourseStyle::UjoRecord, "CURSO NORMAL"},
+      {"Ujo record, 1E-4E in capitals", "4E", SerieList::Ujo, CourseStyle::UjoRecord, "CURSO NORMAL"},
+      {"Ujo record, 1M-4M", "1M", SerieList::Ujo, CourseStyle::UjoRecord, "Curso Normal"},
+      {"a wording without infantil", "N1", SerieList::Record, CourseStyle::Title, ""},
+      // Codes are compared as given.
+      {"blank around", " 1S", SerieList::Names, CourseStyle::Name, ""},
+      {"lower case", "1s", SerieList::Names, CourseStyle::Name, ""},
+      {"unknown code", "4C", SerieList::Names, CourseStyle::Name, ""},
+      {"empty code", "", SerieList::Ujo, CourseStyle::UjoRecord, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(core::courseText(QString::fromUtf8(c.code), c.list, c.style), QString::fromUtf8(c.expected))
+        << c.name;
+}
+
+TEST(Courses, NameTheSeriePupilsGoToNext) {
+  struct Case {
+    const char* name;
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"within infantil", "N1", "N2"},
+      {"nursery to kindergarten", "N5", "J1"},
+      {"kindergarten to primary", "J2", "1S"},
+      {"within primary", "4S", "5S"},
+      {"eighth to ninth", "8S", "9S"},
+      {"primary to secondary", "9S", "1C"},
+      {"within secondary", "2C", "3C"},
+      {"last of secondary", "3C", ""},
+      {"within teacher training", "3M", "4M"},
+      {"last of teacher training", "4M", ""},
+      {"older teacher-training code", "1N", ""},
+      {"unknown code", "X1", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(core::nextSerie(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
+}
