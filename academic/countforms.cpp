@@ -32,7 +32,7 @@ bool loaded(bool ok, const QString& error, const QList<SubjectCount>& rows, cons
 
 // ---------------------------------------------------------------------------
 
-Tentra_CH::Tentra_CH(QWidget* owner) : CurriculumScreen(owner, QStringLiteral("CARGA HORÁRIA")) {
+Tentra_CH::Tentra_CH(const uxa::core::Scope& scope, QWidget* owner) : CurriculumScreen(scope, owner, QStringLiteral("CARGA HORÁRIA")) {
   serie_ = addChoice(QStringLiteral("CBSER"), QStringLiteral("Série:"), serieItems(8));
   connect(addHeaderButton(QStringLiteral("fbtn_consulta6"), QStringLiteral("Consultar")), &QPushButton::clicked, this,
           &Tentra_CH::consult);
@@ -100,7 +100,7 @@ void Tentra_CH::save() {
 
 // ---------------------------------------------------------------------------
 
-Tentra_aula::Tentra_aula(QWidget* owner) : CurriculumScreen(owner, QStringLiteral("Aulas dadas por turma")) {
+Tentra_aula::Tentra_aula(const uxa::core::Scope& scope, QWidget* owner) : CurriculumScreen(scope, owner, QStringLiteral("Aulas dadas por turma")) {
   serie_ = addChoice(QStringLiteral("CBSER"), QStringLiteral("Série:"), serieItems());
   turma_ = addChoice(QStringLiteral("cbtur"), QStringLiteral("Turma:"), turmaItems());
   QStringList periods;

@@ -22,7 +22,7 @@ namespace uxa::academic {
 class Tentra_CH : public CurriculumScreen {
   Q_OBJECT
  public:
-  explicit Tentra_CH(QWidget* owner = nullptr);
+  explicit Tentra_CH(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // The rows, or the seeding of the lessons, changed since the consult.
   bool hasUnsavedChanges() const override;
 
@@ -41,7 +41,7 @@ class Tentra_CH : public CurriculumScreen {
 class Tentra_aula : public CurriculumScreen {
   Q_OBJECT
  public:
-  explicit Tentra_aula(QWidget* owner = nullptr);
+  explicit Tentra_aula(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
  private:
   void consult();

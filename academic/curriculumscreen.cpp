@@ -61,7 +61,8 @@ QList<PanelColumn> countColumns(const QString& subjectTitle, const QString& coun
   return {subject, count};
 }
 
-CurriculumScreen::CurriculumScreen(QWidget* owner, const QString& caption) : ProgramForm(owner) {
+CurriculumScreen::CurriculumScreen(const uxa::core::Scope& scope, QWidget* owner, const QString& caption)
+    : ProgramForm(scope, owner) {
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
   header_ = new QFrame(this);

@@ -46,7 +46,7 @@ class CurriculumScreen : public uxa::core::ProgramForm {
   uxa::core::CodePanel* codePanel() const { return panel_; }
 
  protected:
-  CurriculumScreen(QWidget* owner, const QString& caption);
+  CurriculumScreen(const uxa::core::Scope& scope, QWidget* owner, const QString& caption);
 
   // An editable box in the header, with its label; it accepts only its
   // items (acceptOnlyItems). `itemOf`, when given, reads a typed text as the

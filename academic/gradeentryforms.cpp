@@ -181,7 +181,7 @@ class CheckedEdit : public QLineEdit {
 // ---------------------------------------------------------------------------
 // Tentra_med
 
-Tentra_med::Tentra_med(QWidget* owner) : ProgramForm(owner) {
+Tentra_med::Tentra_med(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("entra_med"));
   setWindowTitle(QStringLiteral("Médias por turma"));
   resize(790, 560);
@@ -205,7 +205,7 @@ Tentra_med::Tentra_med(QWidget* owner) : ProgramForm(owner) {
   // The série list of the unit, period "01".
   QStringList series;
   QString error;
-  if (!readGradeSeries(scope(), &series, &error)) showError(error);
+  if (!readGradeSeries(this->scope(), &series, &error)) showError(error);
   cbser_->addItems(series);
   cbser_->setCurrentIndex(-1);
   cbser_->setEditText(QString());
@@ -540,7 +540,7 @@ std::optional<Decimal> cellStored(const QString& text) {
 
 }  // namespace
 
-Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
+Tentra_med2::Tentra_med2(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("entra_med2"));
   setWindowTitle(QStringLiteral("Médias por turma"));
   resize(790, 560);
@@ -574,7 +574,7 @@ Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
   gbnot_->setObjectName(QStringLiteral("GBnot"));
   auto* v = new QVBoxLayout(gbnot_);
   auto* legend = new QHBoxLayout;
-  auto* nano = new QLabel(scope().year, gbnot_);
+  auto* nano = new QLabel(this->scope().year, gbnot_);
   nano->setObjectName(QStringLiteral("nano"));
   legend->addWidget(nano);
   legend->addStretch();
@@ -602,7 +602,7 @@ Tentra_med2::Tentra_med2(QWidget* owner) : ProgramForm(owner) {
   layout->addLayout(statusRow);
 
   QString error;
-  if (!readUnitSubjects(scope(), &subjects_, &error)) showError(error);
+  if (!readUnitSubjects(this->scope(), &subjects_, &error)) showError(error);
   for (const SubjectItem& s : subjects_) subjectBox_->addItem(s.name);
   subjectBox_->setCurrentIndex(-1);
   // The série box holds its list from the start: its text must be one of them.
@@ -816,9 +816,9 @@ void Tentra_med2::backToHeader() {
 
 void registerGradeEntryForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
-  reg.add(QStringLiteral("Tentra_med"), QStringLiteral("entra_med"), [](QWidget* owner) { return new Tentra_med(owner); });
+  reg.add(QStringLiteral("Tentra_med"), QStringLiteral("entra_med"), [](QWidget* owner, const uxa::core::Scope& scope) { return new Tentra_med(scope, owner); });
   reg.add(QStringLiteral("Tentra_med2"), QStringLiteral("entra_med2"),
-          [](QWidget* owner) { return new Tentra_med2(owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new Tentra_med2(scope, owner); });
 }
 
 }  // namespace uxa::academic

@@ -52,7 +52,7 @@ class Tentra_med : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
   static constexpr int kRolls = 50;
-  explicit Tentra_med(QWidget* owner = nullptr);
+  explicit Tentra_med(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   // The selection header's buttons, and the page's.
   void loadSubjects();  // FlatButton2
@@ -100,7 +100,7 @@ class Tentra_med2 : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
   static constexpr int kRolls = 60;
-  explicit Tentra_med2(QWidget* owner = nullptr);
+  explicit Tentra_med2(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void load();    // fbtn_consulta2
   void save();    // fbtn_gravar2

@@ -31,7 +31,7 @@ QString loadFailedMessage(const QString& error) {
 
 // ---------------------------------------------------------------------------
 
-Tentra_gra::Tentra_gra(QWidget* owner) : CurriculumScreen(owner, QStringLiteral("GRADE CURRICULAR")) {
+Tentra_gra::Tentra_gra(const uxa::core::Scope& scope, QWidget* owner) : CurriculumScreen(scope, owner, QStringLiteral("GRADE CURRICULAR")) {
   serie_ = addChoice(QStringLiteral("CBSER"), QStringLiteral("Série:"), serieItems());
   turma_ = addChoice(QStringLiteral("CBTUR"), QStringLiteral("Turma:"), turmaItems());
   period_ = addChoice(QStringLiteral("CBper"), QStringLiteral("Período:"), {QStringLiteral("M"), QStringLiteral("V")});
@@ -135,7 +135,7 @@ void Tentra_gra::openOrder() {
 
 // ---------------------------------------------------------------------------
 
-Tfrm_ord_grade::Tfrm_ord_grade(QWidget* owner) : ProgramForm(owner) {
+Tfrm_ord_grade::Tfrm_ord_grade(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   if (auto* grid = qobject_cast<Tentra_gra*>(owner)) class_ = grid->chosenClass();
   auto* layout = new QVBoxLayout(this);
   auto* frame = new QFrame(this);
@@ -147,7 +147,7 @@ Tfrm_ord_grade::Tfrm_ord_grade(QWidget* owner) : ProgramForm(owner) {
                       uxa::core::subjectSource()};
   subject.readOnly = true;
   PanelColumn order{QStringLiteral("Ordem"), QStringLiteral("F"), QString(), std::nullopt, 4, 48};
-  panel_ = new CodePanel(scope().connectionName, scope().unit, {subject, order}, false, frame);
+  panel_ = new CodePanel(this->scope().connectionName, this->scope().unit, {subject, order}, false, frame);
   panel_->setFixedRows(true);
   panel_->setWrapsAtEnd(true);
   inner->addWidget(panel_, 1);

@@ -21,7 +21,7 @@ namespace uxa::academic {
 class Tentra_gra : public CurriculumScreen {
   Q_OBJECT
  public:
-  explicit Tentra_gra(QWidget* owner = nullptr);
+  explicit Tentra_gra(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // The class chosen in the header boxes.
   ClassKey chosenClass() const;
 
@@ -46,7 +46,7 @@ class Tfrm_ord_grade : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
   // Reads the class chosen in the grid screen that owns it.
-  explicit Tfrm_ord_grade(QWidget* owner = nullptr);
+  explicit Tfrm_ord_grade(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   uxa::core::CodePanel* codePanel() const { return panel_; }
 
  private:

@@ -123,35 +123,35 @@ void setGrey(QLineEdit* box, bool grey) {
 
 void registerOccurrenceForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
-  reg.add(QStringLiteral("Tentra_ocor"), QStringLiteral("entra_ocor"), [](QWidget* o) { return new Tentra_ocor(o); });
+  reg.add(QStringLiteral("Tentra_ocor"), QStringLiteral("entra_ocor"), [](QWidget* o, const uxa::core::Scope& scope) { return new Tentra_ocor(scope, o); });
   reg.add(QStringLiteral("TENTRA_OCOR_ujo"), QStringLiteral("ENTRA_OCOR_ujo"),
-          [](QWidget* o) { return new TENTRA_OCOR_ujo(o); });
+          [](QWidget* o, const uxa::core::Scope& scope) { return new TENTRA_OCOR_ujo(scope, o); });
   reg.add(QStringLiteral("TFRM_RECUPERACAO1_UNIT"), QStringLiteral("FRM_RECUPERACAO1_UNIT"),
-          [](QWidget* o) { return new TFRM_RECUPERACAO1_UNIT(o); });
-  reg.add(QStringLiteral("Trel_ocor"), QStringLiteral("rel_ocor"), [](QWidget* o) { return new Trel_ocor(o); });
+          [](QWidget* o, const uxa::core::Scope& scope) { return new TFRM_RECUPERACAO1_UNIT(scope, o); });
+  reg.add(QStringLiteral("Trel_ocor"), QStringLiteral("rel_ocor"), [](QWidget* o, const uxa::core::Scope& scope) { return new Trel_ocor(scope, o); });
 }
 
 // ---------------------------------------------------------------------------
 // Counts per bimester
 
-Tentra_ocor::Tentra_ocor(QWidget* owner) : ProgramForm(owner) {
+Tentra_ocor::Tentra_ocor(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   auto* top = new QVBoxLayout(this);
   pcab_ = startOccurrenceForm(this, QStringLiteral("entra_ocor"), top);
   auto* h = new QGridLayout(pcab_);
-  auto* eano = named(new QLabel(scope().year, pcab_), QStringLiteral("EANO"));
+  auto* eano = named(new QLabel(this->scope().year, pcab_), QStringLiteral("EANO"));
   QFont f = eano->font();
   f.setBold(true);
   eano->setFont(f);
   cbser_ = combo(QStringLiteral("CBSER"), {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "L1", "L2", "L3"}, pcab_);
   cbtur_ = combo(QStringLiteral("CBtur"), turmaLetters(QLatin1Char('I')), pcab_);
   QList<SubjectItem> subjects;
-  readUnitSubjects(scope(), &subjects);
+  readUnitSubjects(this->scope(), &subjects);
   QStringList subjectItems;
   for (const SubjectItem& s : subjects) subjectItems << s.code + QLatin1Char('-') + s.name;
   cbmat_ = combo(QStringLiteral("cbmat"), subjectItems, pcab_);
   cbmat_->setMinimumWidth(200);
   QStringList types;
-  readOccurrenceTypeItems(scope(), &types);
+  readOccurrenceTypeItems(this->scope(), &types);
   cboco_ = combo(QStringLiteral("cboco"), types, pcab_);
   cboco_->setMinimumWidth(200);
   cbbim_ = combo(QStringLiteral("CBBIM"), {"01", "02", "03", "04"}, pcab_);
@@ -258,12 +258,12 @@ void Tentra_ocor::backToHeader() {
 // ---------------------------------------------------------------------------
 // Codes by date
 
-TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(QWidget* owner) : ProgramForm(owner) {
+TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   auto* top = new QVBoxLayout(this);
   pcab_ = startOccurrenceForm(this, QStringLiteral("ENTRA_OCOR_ujo"), top);
   auto* h = new QGridLayout(pcab_);
   QStringList series;
-  readUnitSeries(scope(), &series);
+  readUnitSeries(this->scope(), &series);
   cbser_ = combo(QStringLiteral("CBSER"), series, pcab_);
   cbtur_ = combo(QStringLiteral("CBTUR"), turmaLetters(QLatin1Char('J')), pcab_);
   btok1_ = pushButton(QStringLiteral("Btok1"), QStringLiteral("OK"), pcab_);
@@ -465,7 +465,7 @@ void TENTRA_OCOR_ujo::printOccurrences() {
 // ---------------------------------------------------------------------------
 // Pupils in recovery
 
-TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(owner) {
+TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("FRM_RECUPERACAO1_UNIT"));
   setWindowTitle(QStringLiteral("RELAÇÃO DE ALUNOS EM RECUPERAÇÃO POR DISCIPLINA"));
   setWindowState(Qt::WindowMaximized);
@@ -477,9 +477,9 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(QWidget* owner) : ProgramForm(own
   QStringList years;
   for (int y = 1995; y <= 2005; ++y) years << QString::number(y);
   year_ = combo(QStringLiteral("ComboBox3"), years, panel, false);
-  year_->setEditText(scope().year);
+  year_->setEditText(this->scope().year);
   QStringList series;
-  readUnitSeries(scope(), &series);
+  readUnitSeries(this->scope(), &series);
   serie_ = combo(QStringLiteral("ComboBox1"), series, panel);
   serie_->setEditText(QString());
   // No turma lists every turma of the série.

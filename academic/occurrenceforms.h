@@ -44,7 +44,7 @@ void registerOccurrenceForms();
 class Tentra_ocor : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit Tentra_ocor(QWidget* owner = nullptr);
+  explicit Tentra_ocor(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void load();    // Button1
   void save();    // SpeedButton1
@@ -70,7 +70,7 @@ class Tentra_ocor : public uxa::core::ProgramForm {
 class TENTRA_OCOR_ujo : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit TENTRA_OCOR_ujo(QWidget* owner = nullptr);
+  explicit TENTRA_OCOR_ujo(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void firstStep();         // Btok1
   void load();              // btok
@@ -105,7 +105,7 @@ class TENTRA_OCOR_ujo : public uxa::core::ProgramForm {
 class TFRM_RECUPERACAO1_UNIT : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit TFRM_RECUPERACAO1_UNIT(QWidget* owner = nullptr);
+  explicit TFRM_RECUPERACAO1_UNIT(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void refillSubjects();  // leaving the year, série, turma or bimester
   bool load();            // CHECA

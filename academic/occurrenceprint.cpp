@@ -147,7 +147,7 @@ uxa::core::print::Printable occurrenceReportDocument(const QList<OccurrenceRepor
 // ---------------------------------------------------------------------------
 // The form
 
-Trel_ocor::Trel_ocor(QWidget* owner) : ProgramForm(owner) {
+Trel_ocor::Trel_ocor(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("rel_ocor"));
   setWindowTitle(QStringLiteral("Relatório de ocorrências"));
   auto* top = new QVBoxLayout(this);
@@ -163,7 +163,7 @@ Trel_ocor::Trel_ocor(QWidget* owner) : ProgramForm(owner) {
   cbano_ = named(new QComboBox(panel), QStringLiteral("CBANO"));
   cbano_->setEditable(true);
   cbano_->addItems(years);
-  cbano_->setEditText(scope().year);
+  cbano_->setEditText(this->scope().year);
   cbser_ = named(new QComboBox(panel), QStringLiteral("CBSER"));
   cbser_->setEditable(true);
   cbser_->addItems({"M1", "N1", "N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C", "1M",

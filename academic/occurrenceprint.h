@@ -53,7 +53,7 @@ uxa::core::print::Printable occurrenceReportDocument(const QList<OccurrenceRepor
 class Trel_ocor : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit Trel_ocor(QWidget* owner = nullptr);
+  explicit Trel_ocor(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void choose(OccurrenceChoice choice);  // R1, R2, R3
   bool check();                          // CHECA

@@ -52,7 +52,7 @@ QStringList letters(const char* from, const char* to) {
 // ---------------------------------------------------------------------------
 // Final results per class
 
-Tentra_res::Tentra_res(QWidget* owner) : ProgramForm(owner) {
+Tentra_res::Tentra_res(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("entra_res"));
   setWindowTitle(QStringLiteral("Resultados por turma"));
   resize(790, 560);
@@ -61,7 +61,7 @@ Tentra_res::Tentra_res(QWidget* owner) : ProgramForm(owner) {
   // The title panel stays hidden; it holds the year of the run.
   auto* title = new QWidget(this);
   auto* titleRow = new QHBoxLayout(title);
-  nano_ = heading(scope().year, title);
+  nano_ = heading(this->scope().year, title);
   nano_->setObjectName(QStringLiteral("nano"));
   titleRow->addWidget(nano_);
   title->hide();
@@ -210,7 +210,7 @@ void Tentra_res::toHeader() {
 // ---------------------------------------------------------------------------
 // Final position
 
-TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner) : ProgramForm(owner) {
+TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("Frm_GERACAO_POSICAO_FINAL_Unit"));
   setWindowTitle(QStringLiteral("Geração da posição final"));
   resize(790, 300);
@@ -230,10 +230,10 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner)
   QStringList years;
   for (int y = 1996; y <= 2004; ++y) years << QString::number(y);
   ano_ = combo(QStringLiteral("EdANO"), true, years, ppos_);
-  ano_->setEditText(scope().year);
+  ano_->setEditText(this->scope().year);
   QStringList series;
   QString error;
-  if (!readSeriesInDisplayOrder(scope(), &series, &error)) showError(gradeSaveFailedMessage());
+  if (!readSeriesInDisplayOrder(this->scope(), &series, &error)) showError(gradeSaveFailedMessage());
   serie_ = choice(QStringLiteral("EdSERIE"), series, ppos_);
   QStringList turmas = letters("A", "H");
   turmas << QStringLiteral("M") << QStringLiteral("S");
@@ -264,7 +264,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner)
   connect(close, &QToolButton::clicked, this, &QDialog::close);
 
   bool done = false;
-  if (!uxa::academic::finalPositionDone(scope(), &done, &error)) {
+  if (!uxa::academic::finalPositionDone(this->scope(), &done, &error)) {
     showError(gradeSaveFailedMessage());
   } else if (done) {
     showError(finalPositionDoneMessage());
@@ -300,9 +300,9 @@ void TFrm_GERACAO_POSICAO_FINAL_Unit::generate() {
 
 void registerResultForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
-  reg.add(QStringLiteral("Tentra_res"), QStringLiteral("entra_res"), [](QWidget* owner) { return new Tentra_res(owner); });
+  reg.add(QStringLiteral("Tentra_res"), QStringLiteral("entra_res"), [](QWidget* owner, const uxa::core::Scope& scope) { return new Tentra_res(scope, owner); });
   reg.add(QStringLiteral("TFrm_GERACAO_POSICAO_FINAL_Unit"), QStringLiteral("Frm_GERACAO_POSICAO_FINAL_Unit"),
-          [](QWidget* owner) { return new TFrm_GERACAO_POSICAO_FINAL_Unit(owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TFrm_GERACAO_POSICAO_FINAL_Unit(scope, owner); });
 }
 
 }  // namespace uxa::academic

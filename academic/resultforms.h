@@ -30,7 +30,7 @@ class SheetGrid;
 class Tentra_res : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit Tentra_res(QWidget* owner = nullptr);
+  explicit Tentra_res(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void consult();  // fbtn_consulta3
   void save();     // fbtn_gravar3
@@ -56,7 +56,7 @@ class Tentra_res : public uxa::core::ProgramForm {
 class TFrm_GERACAO_POSICAO_FINAL_Unit : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit TFrm_GERACAO_POSICAO_FINAL_Unit(QWidget* owner = nullptr);
+  explicit TFrm_GERACAO_POSICAO_FINAL_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void generate();  // sb1
 

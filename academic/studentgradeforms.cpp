@@ -76,16 +76,16 @@ QHBoxLayout* statusRow(QLabel* status) {
 void registerStudentGradeForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("Tentra_med_alu"), QStringLiteral("entra_med_alu"),
-          [](QWidget* owner) { return new Tentra_med_alu(owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new Tentra_med_alu(scope, owner); });
   reg.add(QStringLiteral("Tentra_med2_DP"), QStringLiteral("entra_med2_DP"),
-          [](QWidget* owner) { return new Tentra_med2_DP(owner); });
-  reg.add(QStringLiteral("Tentra_dsp"), QStringLiteral("entra_dsp"), [](QWidget* owner) { return new Tentra_dsp(owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new Tentra_med2_DP(scope, owner); });
+  reg.add(QStringLiteral("Tentra_dsp"), QStringLiteral("entra_dsp"), [](QWidget* owner, const uxa::core::Scope& scope) { return new Tentra_dsp(scope, owner); });
 }
 
 // ---------------------------------------------------------------------------
 // What the two sheet screens share
 
-SheetForm::SheetForm(QWidget* owner) : ProgramForm(owner) {}
+SheetForm::SheetForm(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {}
 
 // A cell still being typed is committed while the form goes away: by then
 // the sheet its check reads is gone.
@@ -109,7 +109,7 @@ bool SheetForm::hasUnsavedChanges() const { return stg1_ && stg1_->hasChanges();
 // ---------------------------------------------------------------------------
 // Grades by pupil
 
-Tentra_med_alu::Tentra_med_alu(QWidget* owner) : SheetForm(owner) {
+Tentra_med_alu::Tentra_med_alu(const uxa::core::Scope& scope, QWidget* owner) : SheetForm(scope, owner) {
   setObjectName(QStringLiteral("entra_med_alu"));
   setWindowTitle(QStringLiteral("Médias por turma"));
   // The caption is shared with the class screen; the title strip names this one.
@@ -273,7 +273,7 @@ void Tentra_med_alu::backToChoice() {
 // ---------------------------------------------------------------------------
 // Dependency grades
 
-Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : SheetForm(owner) {
+Tentra_med2_DP::Tentra_med2_DP(const uxa::core::Scope& scope, QWidget* owner) : SheetForm(scope, owner) {
   setObjectName(QStringLiteral("entra_med2_DP"));
   setWindowTitle(QStringLiteral("Médias por turma - DP"));
   setWindowState(Qt::WindowMaximized);
@@ -281,7 +281,7 @@ Tentra_med2_DP::Tentra_med2_DP(QWidget* owner) : SheetForm(owner) {
   setUpClassBoxes();
   new uxa::core::KeyNavigator(this);
   QList<DependencySubject> subjects;
-  dependencySubjects(scope(), &subjects);
+  dependencySubjects(this->scope(), &subjects);
   for (const DependencySubject& s : subjects) subject_->addItem(s.name, s.code);
 }
 
@@ -430,7 +430,7 @@ void Tentra_med2_DP::backToSelection() {
 // ---------------------------------------------------------------------------
 // Exemptions
 
-Tentra_dsp::Tentra_dsp(QWidget* owner) : ProgramForm(owner) {
+Tentra_dsp::Tentra_dsp(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("entra_dsp"));
   setWindowTitle(QStringLiteral("Dispensa dos alunos"));
   setWindowState(Qt::WindowMaximized);

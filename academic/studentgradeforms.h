@@ -44,7 +44,7 @@ class SheetForm : public uxa::core::ProgramForm {
   bool hasUnsavedChanges() const override;
 
  protected:
-  explicit SheetForm(QWidget* owner);
+  explicit SheetForm(const uxa::core::Scope& scope, QWidget* owner);
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The série list read into its box, and both class boxes limited to their items.
   void setUpClassBoxes();
@@ -65,7 +65,7 @@ class SheetForm : public uxa::core::ProgramForm {
 class Tentra_med_alu : public SheetForm {
   Q_OBJECT
  public:
-  explicit Tentra_med_alu(QWidget* owner = nullptr);
+  explicit Tentra_med_alu(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void consult();
   void save();
@@ -87,7 +87,7 @@ class Tentra_med_alu : public SheetForm {
 class Tentra_med2_DP : public SheetForm {
   Q_OBJECT
  public:
-  explicit Tentra_med2_DP(QWidget* owner = nullptr);
+  explicit Tentra_med2_DP(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void consult();
   void save();
@@ -112,7 +112,7 @@ class Tentra_med2_DP : public SheetForm {
 class Tentra_dsp : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit Tentra_dsp(QWidget* owner = nullptr);
+  explicit Tentra_dsp(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void fetchSubjects();
   void showSeats();

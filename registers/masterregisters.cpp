@@ -51,9 +51,9 @@ const QStringList kSimNao = {QStringLiteral("S - SIM"), QStringLiteral("N - NÃO
 
 // ---------------------------------------------------------------------------
 
-UnitRegister::UnitRegister(QWidget* owner) : RegisterForm(owner) {
-  unit_ = scope().unit;
-  auto* ano = new QLabel(QStringLiteral("Ano Letivo: ") + scope().year, listPage());
+UnitRegister::UnitRegister(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
+  unit_ = this->scope().unit;
+  auto* ano = new QLabel(QStringLiteral("Ano Letivo: ") + this->scope().year, listPage());
   ano->setObjectName(QStringLiteral("LAnoLetivo"));
   listLayout()->insertWidget(0, ano);
   auto* form = new QFormLayout;
@@ -93,7 +93,7 @@ void UnitRegister::bindChoice(QComboBox* box, const QString& field, bool asInteg
 // ---------------------------------------------------------------------------
 // Teachers
 
-TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(owner) {
+TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister(scope, owner) {
   setObjectName(QStringLiteral("Frm_Cadastro_Prof_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Professores"));
   setQuery(QStringLiteral("SELECT * FROM UXADPRO WHERE PRONUMUNI = ?"), {unit_});
@@ -106,7 +106,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
   setSearchField(QStringLiteral("PRONOMPRO"));
   rows().addIndex(QStringLiteral("PRONUMCOD"), {QStringLiteral("PRONUMCOD")});
 
-  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADPRO"));
+  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADPRO"));
   addFields({{"Código:", "PRONUMCOD", FieldKind::Text, 0},
              {"Nome:", "PRONOMPRO", FieldKind::Text, 0},
              {"Nome Reduzido:", "PRONOMRED", FieldKind::Text, 0}},
@@ -144,7 +144,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(QWidget* owner) : UnitRegister(
   // The area box offers the unit's areas by description and keeps the code.
   area_ = new QComboBox(editPage());
   area_->setObjectName(QStringLiteral("PROCODARE"));
-  areas_ = unitAreas(scope().db(), unit_);
+  areas_ = unitAreas(this->scope().db(), unit_);
   for (auto it = areas_.begin(); it != areas_.end(); ++it) area_->addItem(it.value(), it.key());
   area_->setCurrentIndex(-1);
   QPointer<QComboBox> ar(area_);
@@ -176,7 +176,7 @@ void TFrm_Cadastro_Prof_Unit::searchRows(const QString& text) {
 // ---------------------------------------------------------------------------
 // Séries
 
-TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegister(owner) {
+TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister(scope, owner) {
   setObjectName(QStringLiteral("Frm_Cadastro_Classe_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Classes"));
   setQuery(QStringLiteral("SELECT * FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLACODSER"), {unit_});
@@ -199,7 +199,7 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(QWidget* owner) : UnitRegis
   localizar_->setProperty("uxaOwnEnter", true);
   connect(localizar_->lineEdit(), &QLineEdit::returnPressed, this, [this] { search(localizar_->currentText()); });
 
-  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADCLA"));
+  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADCLA"));
   addFields({{"Codigo :", "CLACODSER", FieldKind::Upper, 0},
              {"Desc. da Série :", "CLADESSER", FieldKind::Text, 0},
              {"Desc. dos anos:", "CLADESSER2", FieldKind::Text, 0},
@@ -254,7 +254,7 @@ bool TFrm_Cadastro_Classe_Unit::remove() { return edit(); }
 
 QString Tcad_mat::areaNotFoundMessage() { return QStringLiteral("Não existe esse código!"); }
 
-Tcad_mat::Tcad_mat(QWidget* owner) : UnitRegister(owner) {
+Tcad_mat::Tcad_mat(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister(scope, owner) {
   setObjectName(QStringLiteral("cad_mat"));
   setWindowTitle(QStringLiteral("Cadastro de Dísciplinas"));
   setQuery(QStringLiteral("SELECT * FROM UXADMAT WHERE MATNUMUNI = ?"), {unit_});
@@ -297,7 +297,7 @@ Tcad_mat::Tcad_mat(QWidget* owner) : UnitRegister(owner) {
   }
 
   // The area: its code typed in the box, its name shown beside it.
-  areas_ = unitAreas(scope().db(), unit_);
+  areas_ = unitAreas(this->scope().db(), unit_);
   auto* areaRow = new QWidget(editPage());
   auto* ah = new QHBoxLayout(areaRow);
   ah->setContentsMargins(0, 0, 0, 0);
@@ -389,7 +389,7 @@ void Tcad_mat::afterDelete(const QVariantMap& row) {
 // ---------------------------------------------------------------------------
 // Occurrence types
 
-TFrm_Cadastro_Ocorrencia_Unit::TFrm_Cadastro_Ocorrencia_Unit(QWidget* owner) : UnitRegister(owner) {
+TFrm_Cadastro_Ocorrencia_Unit::TFrm_Cadastro_Ocorrencia_Unit(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister(scope, owner) {
   setObjectName(QStringLiteral("Frm_Cadastro_Ocorrencia_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Área"));
   setQuery(QStringLiteral("SELECT * FROM UXADOCO WHERE UNIDADE = ? ORDER BY OCONUMCOD"), {unit_});
@@ -441,7 +441,7 @@ void TFrm_Cadastro_Ocorrencia_Unit::imprimir() {
 // ---------------------------------------------------------------------------
 // Areas
 
-TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(QWidget* owner) : UnitRegister(owner) {
+TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister(scope, owner) {
   setObjectName(QStringLiteral("Frm_Cadastro_Area_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Área"));
   setQuery(QStringLiteral("SELECT * FROM UXADARE WHERE ARENUMUNI = ? ORDER BY ARECODARE"), {unit_});
@@ -452,7 +452,7 @@ TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(QWidget* owner) : UnitRegister(
                  {QStringLiteral("Unidade"), QStringLiteral("Códgio"), QStringLiteral("Descrição"),
                   QStringLiteral("Desc. p/ Histórico")});
   if (auto* l = listPage()->findChild<QLabel*>(QStringLiteral("LLocalizar"))) l->setText(QStringLiteral("Busca"));
-  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADARE"));
+  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADARE"));
   addFields({{"Código:", "ARECODARE", FieldKind::Upper, 2},
              {"Descrição:", "AREDESARE", FieldKind::Text, 0},
              {"Desc. p/Histórico:", "AREHISARE", FieldKind::Text, 0}},
@@ -475,7 +475,7 @@ QString Tcad_res::familyInUseMessage() {
   return QStringLiteral("Exclusão não permitida: existem alunos ligados a este responsável.");
 }
 
-Tcad_res::Tcad_res(QWidget* owner) : UnitRegister(owner) {
+Tcad_res::Tcad_res(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister(scope, owner) {
   setObjectName(QStringLiteral("cad_res"));
   setWindowTitle(QStringLiteral("Cadastro de Responsáveis"));
   setUpdateTable(QStringLiteral("UXADRES"), {QStringLiteral("RESNUMUNI"), QStringLiteral("RESNUMCOD")});
@@ -500,7 +500,7 @@ Tcad_res::Tcad_res(QWidget* owner) : UnitRegister(owner) {
   connect(buscar_, &QPushButton::clicked, this, &Tcad_res::buscar);
   onEnter(searchBox(), [this] { buscar(); });
 
-  const QMap<QString, int> widths = columnWidths(scope().db(), QStringLiteral("UXADRES"));
+  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADRES"));
   QLineEdit* codigo = bindEdit(lineEdit(editPage()), QStringLiteral("RESNUMCOD"), FieldKind::Text, 5);
   codigo->setReadOnly(true);
   addRow(QStringLiteral("Código:"), codigo);

@@ -19,7 +19,7 @@ namespace uxa::registers {
 class UnitRegister : public uxa::core::RegisterForm {
   Q_OBJECT
  public:
-  explicit UnitRegister(QWidget* owner);
+  explicit UnitRegister(const uxa::core::Scope& scope, QWidget* owner);
   QString unit() const { return unit_; }
 
  protected:
@@ -41,7 +41,7 @@ class UnitRegister : public uxa::core::RegisterForm {
 class TFrm_Cadastro_Prof_Unit : public UnitRegister {
   Q_OBJECT
  public:
-  explicit TFrm_Cadastro_Prof_Unit(QWidget* owner = nullptr);
+  explicit TFrm_Cadastro_Prof_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
  protected:
   void initNewRow() override;
@@ -56,7 +56,7 @@ class TFrm_Cadastro_Prof_Unit : public UnitRegister {
 class TFrm_Cadastro_Classe_Unit : public UnitRegister {
   Q_OBJECT
  public:
-  explicit TFrm_Cadastro_Classe_Unit(QWidget* owner = nullptr);
+  explicit TFrm_Cadastro_Classe_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // Séries are not deleted: the button opens the row for editing.
   bool remove() override;
 
@@ -73,7 +73,7 @@ class TFrm_Cadastro_Classe_Unit : public UnitRegister {
 class Tcad_mat : public UnitRegister {
   Q_OBJECT
  public:
-  explicit Tcad_mat(QWidget* owner = nullptr);
+  explicit Tcad_mat(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   bool add() override;
   bool edit() override;
   // "Não existe esse código!"
@@ -101,7 +101,7 @@ class Tcad_mat : public UnitRegister {
 class TFrm_Cadastro_Ocorrencia_Unit : public UnitRegister {
   Q_OBJECT
  public:
-  explicit TFrm_Cadastro_Ocorrencia_Unit(QWidget* owner = nullptr);
+  explicit TFrm_Cadastro_Ocorrencia_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // The list report "RELAÇÃO DE OCORRÊNCIA" in the preview.
   void imprimir();
 
@@ -114,7 +114,7 @@ class TFrm_Cadastro_Ocorrencia_Unit : public UnitRegister {
 class TFrm_Cadastro_Area_Unit : public UnitRegister {
   Q_OBJECT
  public:
-  explicit TFrm_Cadastro_Area_Unit(QWidget* owner = nullptr);
+  explicit TFrm_Cadastro_Area_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
  protected:
   void initNewRow() override;
@@ -127,7 +127,7 @@ class TFrm_Cadastro_Area_Unit : public UnitRegister {
 class Tcad_res : public UnitRegister {
   Q_OBJECT
  public:
-  explicit Tcad_res(QWidget* owner = nullptr);
+  explicit Tcad_res(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // Lists the unit's families whose father's (or mother's) name begins with
   // the search text; an empty text leaves the list as it was.
   void buscar();

@@ -109,13 +109,13 @@ QString TFrm_CadAluno_Unit::individualRecordClass(int model) {
   return QStringLiteral("TREL_IND5");
 }
 
-TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(QWidget* owner) : ProgramForm(owner) {
+TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("Frm_CadAluno_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Alunos"));
-  ctx_.db = scope().db();
-  ctx_.unit = scope().unit;
-  ctx_.year = scope().year.trimmed();
-  ctx_.user = scope().user;
+  ctx_.db = this->scope().db();
+  ctx_.unit = this->scope().unit;
+  ctx_.year = this->scope().year.trimmed();
+  ctx_.user = this->scope().user;
   buildUi();
   updateOptions();
   setBrowse();
@@ -658,7 +658,7 @@ void TFrm_CadAluno_Unit::localizar() {
   showPhoto(QString());
   if (localizar_->text().trimmed().isEmpty()) {
     if (!consulta_) {
-      consulta_ = new TFrm_CON_ALUNO_Unit(this, ctx_.db, ctx_.unit, &memoria_, &rgmSelecionado_);
+      consulta_ = new TFrm_CON_ALUNO_Unit(scope(), this, ctx_.db, ctx_.unit, &memoria_, &rgmSelecionado_);
       consulta_->setAttribute(Qt::WA_DeleteOnClose);
       consulta_->prepare();
       uxa::runModal(consulta_);

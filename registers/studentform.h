@@ -34,7 +34,7 @@ class TFRM_FICHA_MEDICA;
 class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
-  explicit TFrm_CadAluno_Unit(QWidget* owner = nullptr);
+  explicit TFrm_CadAluno_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   ~TFrm_CadAluno_Unit() override;
 
   // The buttons' actions.

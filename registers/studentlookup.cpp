@@ -18,9 +18,9 @@ namespace uxa::registers {
 
 // ---------------------------------------------------------------------------
 
-TFrm_CON_ALUNO_Unit::TFrm_CON_ALUNO_Unit(QWidget* owner, QSqlDatabase db, const QString& unit,
+TFrm_CON_ALUNO_Unit::TFrm_CON_ALUNO_Unit(const uxa::core::Scope& scope, QWidget* owner, QSqlDatabase db, const QString& unit,
                                          QStringList* memoria, QString* rgmSelecionado)
-    : LookupDialog(owner, QStringLiteral(" Nome "), QStringLiteral("EdNome"),
+    : LookupDialog(scope, owner, QStringLiteral(" Nome "), QStringLiteral("EdNome"),
                    {{QStringLiteral("ALUNUMMAT"), QStringLiteral("RM")},
                     {QStringLiteral("ALUNOMALU"), QStringLiteral("Nome do Aluno")}}),
       db_(db),
@@ -134,14 +134,14 @@ bool TFrm_CON_ALUNO_Unit::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(QWidget* owner)
-    : LookupDialog(owner, QStringLiteral("Digite o Nome:"), QStringLiteral("EdLocalizar"),
+TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* owner)
+    : LookupDialog(scope, owner, QStringLiteral("Digite o Nome:"), QStringLiteral("EdLocalizar"),
                    {{QStringLiteral("ALUNUMMAT"), QStringLiteral("RGM")},
                     {QStringLiteral("ALUNOMALU"), QStringLiteral("Nome do Aluno")}}) {
   setObjectName(QStringLiteral("Frm_CON_ALUNO_his"));
   setWindowTitle(QStringLiteral("Localizar aluno..."));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  unit_ = scope().unit;
+  unit_ = this->scope().unit;
   forceUpperCase(searchBox());
   searchButton()->setToolTip(QStringLiteral("Localizar..."));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);

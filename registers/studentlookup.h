@@ -19,7 +19,7 @@ namespace uxa::registers {
 class TFrm_CON_ALUNO_Unit : public uxa::core::LookupDialog {
   Q_OBJECT
  public:
-  TFrm_CON_ALUNO_Unit(QWidget* owner, QSqlDatabase db, const QString& unit, QStringList* memoria,
+  TFrm_CON_ALUNO_Unit(const uxa::core::Scope& scope, QWidget* owner, QSqlDatabase db, const QString& unit, QStringList* memoria,
                       QString* rgmSelecionado);
   ~TFrm_CON_ALUNO_Unit() override;
 
@@ -53,7 +53,7 @@ class TFrm_CON_ALUNO_Unit : public uxa::core::LookupDialog {
 class TFrm_CON_ALUNO_his : public uxa::core::LookupDialog {
   Q_OBJECT
  public:
-  explicit TFrm_CON_ALUNO_his(QWidget* owner = nullptr);
+  explicit TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   void ok();
 

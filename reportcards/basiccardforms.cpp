@@ -44,7 +44,8 @@ void tellLeftOut(const QStringList& leftOut) {
 
 }  // namespace
 
-TREL_BOLE2::TREL_BOLE2(QWidget* owner) : SelectionFrame(uxa::core::currentScope(), horizontalConfig(), owner) {
+TREL_BOLE2::TREL_BOLE2(const uxa::core::Scope& scope, QWidget* owner)
+    : SelectionFrame(scope, horizontalConfig(), owner) {
   setObjectName(QStringLiteral("REL_BOLE2"));
   setWindowTitle(QStringLiteral("BOLETIM ESCOLAR - ENSINO MÉDIO"));
 }
@@ -60,8 +61,8 @@ Printable TREL_BOLE2::buildDocument(const Selection& selection, const QString&, 
                                 printDate);
 }
 
-TREL_BOLE_RUV::TREL_BOLE_RUV(QWidget* owner)
-    : SelectionFrame(uxa::core::currentScope(), verticalConfig(), owner) {
+TREL_BOLE_RUV::TREL_BOLE_RUV(const uxa::core::Scope& scope, QWidget* owner)
+    : SelectionFrame(scope, verticalConfig(), owner) {
   setObjectName(QStringLiteral("REL_BOLE_RUV"));
   setWindowTitle(QStringLiteral("BOLETIM ESCOLAR"));
 }
@@ -79,9 +80,9 @@ Printable TREL_BOLE_RUV::buildDocument(const Selection&, const QString&, const Q
 void registerBasicCardForms() {
   auto& registry = uxa::core::FormRegistry::instance();
   registry.add(QStringLiteral("TREL_BOLE2"), QStringLiteral("REL_BOLE2"),
-               [](QWidget* owner) -> QDialog* { return new TREL_BOLE2(owner); });
+               [](QWidget* owner, const uxa::core::Scope& scope) -> QDialog* { return new TREL_BOLE2(scope, owner); });
   registry.add(QStringLiteral("TREL_BOLE_RUV"), QStringLiteral("REL_BOLE_RUV"),
-               [](QWidget* owner) -> QDialog* { return new TREL_BOLE_RUV(owner); });
+               [](QWidget* owner, const uxa::core::Scope& scope) -> QDialog* { return new TREL_BOLE_RUV(scope, owner); });
 }
 
 }  // namespace uxa::reportcards

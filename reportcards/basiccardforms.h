@@ -15,7 +15,7 @@ namespace uxa::reportcards {
 class TREL_BOLE2 : public uxa::core::SelectionFrame {
   Q_OBJECT
  public:
-  explicit TREL_BOLE2(QWidget* owner = nullptr);
+  explicit TREL_BOLE2(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   const HorizontalRun& run() const { return run_; }
 
  protected:
@@ -32,7 +32,7 @@ class TREL_BOLE2 : public uxa::core::SelectionFrame {
 class TREL_BOLE_RUV : public uxa::core::SelectionFrame {
   Q_OBJECT
  public:
-  explicit TREL_BOLE_RUV(QWidget* owner = nullptr);
+  explicit TREL_BOLE_RUV(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   const VerticalRun& run() const { return run_; }
 
  protected:

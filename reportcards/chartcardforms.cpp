@@ -133,9 +133,9 @@ uxa::core::print::Printable TREL_BOLE_tavro::buildDocument(const Selection&, con
 void registerChartCardForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("TREL_BOLE_ujo"), QStringLiteral("REL_BOLE_ujo"),
-          [](QWidget* owner) { return new TREL_BOLE_ujo(uxa::core::currentScope(), owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_BOLE_ujo(scope, owner); });
   reg.add(QStringLiteral("TREL_BOLE_tavro"), QStringLiteral("REL_BOLE_tavro"),
-          [](QWidget* owner) { return new TREL_BOLE_tavro(uxa::core::currentScope(), owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_BOLE_tavro(scope, owner); });
 }
 
 }  // namespace uxa::reportcards

@@ -46,8 +46,9 @@ bool isWholeNumber(const QString& text) {
 
 }  // namespace
 
-CouncilForm::CouncilForm(CouncilLayout layout, const FrameConfig& config, QWidget* owner)
-    : SelectionFrame(uxa::core::currentScope(), config, owner), layout_(layout) {
+CouncilForm::CouncilForm(const uxa::core::Scope& scope, CouncilLayout layout, const FrameConfig& config,
+                         QWidget* owner)
+    : SelectionFrame(scope, config, owner), layout_(layout) {
   setWindowTitle(kCaption);
   // The sheets have no bimester.
   findChild<QComboBox*>(QStringLiteral("BIMBOX"))->hide();
@@ -78,11 +79,12 @@ uxa::core::print::Printable CouncilForm::buildDocument(const uxa::core::print::S
   return councilDocument(rows_, printDate);
 }
 
-TREL_BOLE7::TREL_BOLE7(QWidget* owner) : CouncilForm(CouncilLayout::Sheet, frameConfig(CouncilLayout::Sheet), owner) {
+TREL_BOLE7::TREL_BOLE7(const uxa::core::Scope& scope, QWidget* owner)
+    : CouncilForm(scope, CouncilLayout::Sheet, frameConfig(CouncilLayout::Sheet), owner) {
   auto* row = new QHBoxLayout(panel());
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(new QLabel(QStringLiteral("ANO LETIVO:"), panel()));
-  auto* eano = new QLineEdit(scope().year, panel());
+  auto* eano = new QLineEdit(this->scope().year, panel());
   eano->setObjectName(QStringLiteral("EANO"));
   eano->setReadOnly(true);
   eano->setMaximumWidth(80);
@@ -93,8 +95,8 @@ TREL_BOLE7::TREL_BOLE7(QWidget* owner) : CouncilForm(CouncilLayout::Sheet, frame
             [eano] { eano->setFocus(); });
 }
 
-TREL_fic_cons_ujo::TREL_fic_cons_ujo(QWidget* owner)
-    : CouncilForm(CouncilLayout::Record, frameConfig(CouncilLayout::Record), owner) {
+TREL_fic_cons_ujo::TREL_fic_cons_ujo(const uxa::core::Scope& scope, QWidget* owner)
+    : CouncilForm(scope, CouncilLayout::Record, frameConfig(CouncilLayout::Record), owner) {
   for (const char* name : {"serbox", "TURBOX", "Edit1", "BIMBOX"})
     findChild<QWidget*>(QLatin1String(name))->installEventFilter(this);
 }
@@ -114,9 +116,9 @@ bool TREL_fic_cons_ujo::eventFilter(QObject* watched, QEvent* event) {
 void registerCouncilForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("TREL_BOLE7"), QStringLiteral("REL_BOLE7"),
-          [](QWidget* owner) { return new TREL_BOLE7(owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_BOLE7(scope, owner); });
   reg.add(QStringLiteral("TREL_fic_cons_ujo"), QStringLiteral("fic_cons_ujo"),
-          [](QWidget* owner) { return new TREL_fic_cons_ujo(owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_fic_cons_ujo(scope, owner); });
 }
 
 }  // namespace uxa::reportcards

@@ -19,7 +19,7 @@ class CouncilForm : public uxa::core::SelectionFrame {
   const CouncilRows& rows() const { return rows_; }
 
  protected:
-  CouncilForm(CouncilLayout layout, const uxa::core::FrameConfig& config, QWidget* owner);
+  CouncilForm(const uxa::core::Scope& scope, CouncilLayout layout, const uxa::core::FrameConfig& config, QWidget* owner);
   bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
   uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection,
                                             const QString& observation, const QDate& printDate) override;
@@ -34,7 +34,7 @@ class CouncilForm : public uxa::core::SelectionFrame {
 class TREL_BOLE7 : public CouncilForm {
   Q_OBJECT
  public:
-  explicit TREL_BOLE7(QWidget* owner = nullptr);
+  explicit TREL_BOLE7(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 };
 
 // "Ficha para o Conselho", model 3: M.Anual, Recup and M.Final rows;
@@ -42,7 +42,7 @@ class TREL_BOLE7 : public CouncilForm {
 class TREL_fic_cons_ujo : public CouncilForm {
   Q_OBJECT
  public:
-  explicit TREL_fic_cons_ujo(QWidget* owner = nullptr);
+  explicit TREL_fic_cons_ujo(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,8 +30,6 @@ FrameConfig TREL_BOLE_PARCIAL::frameConfig() {
   return c;
 }
 
-TREL_BOLE_PARCIAL::TREL_BOLE_PARCIAL(QWidget* owner) : TREL_BOLE_PARCIAL(uxa::core::currentScope(), owner) {}
-
 TREL_BOLE_PARCIAL::TREL_BOLE_PARCIAL(const uxa::core::Scope& scope, QWidget* owner)
     : SelectionFrame(scope, frameConfig(), owner) {
   setObjectName(QStringLiteral("REL_BOLE_PARCIAL"));
@@ -82,8 +80,6 @@ FrameConfig TREL_IND2::frameConfig() {
   c.printButton = QStringLiteral("PRINTA");
   return c;
 }
-
-TREL_IND2::TREL_IND2(QWidget* owner) : TREL_IND2(uxa::core::currentScope(), owner) {}
 
 TREL_IND2::TREL_IND2(const uxa::core::Scope& scope, QWidget* owner) : SelectionFrame(scope, frameConfig(), owner) {
   setObjectName(QStringLiteral("REL_IND2"));
@@ -155,9 +151,9 @@ uxa::core::print::Printable TREL_IND2::buildDocument(const uxa::core::print::Sel
 void registerDoubleAndMatrixCardForms() {
   auto& registry = uxa::core::FormRegistry::instance();
   registry.add(QStringLiteral("TREL_BOLE_PARCIAL"), QStringLiteral("REL_BOLE_PARCIAL"),
-               [](QWidget* owner) -> QDialog* { return new TREL_BOLE_PARCIAL(owner); });
+               [](QWidget* owner, const uxa::core::Scope& scope) -> QDialog* { return new TREL_BOLE_PARCIAL(scope, owner); });
   registry.add(QStringLiteral("TREL_IND2"), QStringLiteral("REL_IND2"),
-               [](QWidget* owner) -> QDialog* { return new TREL_IND2(owner); });
+               [](QWidget* owner, const uxa::core::Scope& scope) -> QDialog* { return new TREL_IND2(scope, owner); });
 }
 
 }  // namespace uxa::reportcards

@@ -14,8 +14,7 @@ namespace uxa::reportcards {
 class TREL_BOLE_PARCIAL : public uxa::core::SelectionFrame {
   Q_OBJECT
  public:
-  explicit TREL_BOLE_PARCIAL(QWidget* owner = nullptr);
-  TREL_BOLE_PARCIAL(const uxa::core::Scope& scope, QWidget* owner = nullptr);
+  explicit TREL_BOLE_PARCIAL(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   static uxa::core::FrameConfig frameConfig();
   const DoubleCardRun& cards() const { return run_; }
@@ -35,8 +34,7 @@ class TREL_BOLE_PARCIAL : public uxa::core::SelectionFrame {
 class TREL_IND2 : public uxa::core::SelectionFrame {
   Q_OBJECT
  public:
-  explicit TREL_IND2(QWidget* owner = nullptr);
-  TREL_IND2(const uxa::core::Scope& scope, QWidget* owner = nullptr);
+  explicit TREL_IND2(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   static uxa::core::FrameConfig frameConfig();
   const MatrixCardRun& cards() const { return run_; }

@@ -332,11 +332,11 @@ Printable TREL_fic_tran_ujo::buildDocument(const Selection&, const QString&, con
 void registerObservationRecordForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("TREL_IND_UJO"), QStringLiteral("REL_IND_UJO"),
-          [](QWidget* owner) { return new TREL_IND_UJO(uxa::core::currentScope(), owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_IND_UJO(scope, owner); });
   reg.add(QStringLiteral("TREL_INDT"), QStringLiteral("REL_INDT"),
-          [](QWidget* owner) { return new TREL_INDT(uxa::core::currentScope(), owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_INDT(scope, owner); });
   reg.add(QStringLiteral("TREL_fic_tran_ujo"), QStringLiteral("REL_fic_tran_ujo"),
-          [](QWidget* owner) { return new TREL_fic_tran_ujo(uxa::core::currentScope(), owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_fic_tran_ujo(scope, owner); });
 }
 
 }  // namespace uxa::reportcards

@@ -151,9 +151,9 @@ uxa::core::print::Printable IndividualRecordForm::buildDocument(const uxa::core:
 
 void registerIndividualRecordForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
-  reg.add(QStringLiteral("TREL_IND5"), QStringLiteral("REL_IND5"), [](QWidget* owner) { return new TREL_IND5(uxa::core::currentScope(), owner); });
+  reg.add(QStringLiteral("TREL_IND5"), QStringLiteral("REL_IND5"), [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_IND5(scope, owner); });
   reg.add(QStringLiteral("TREL_IND_tavro"), QStringLiteral("REL_IND_tavro"),
-          [](QWidget* owner) { return new TREL_IND_tavro(uxa::core::currentScope(), owner); });
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_IND_tavro(scope, owner); });
 }
 
 }  // namespace uxa::reportcards

@@ -43,7 +43,7 @@ bool addClass(QSqlDatabase db, QString* error) {
 
 // The grade screen on class 9Z A, subject 901, period 01, loaded.
 uxa::academic::Tentra_med* openClass(double* loadMs) {
-  auto* f = new uxa::academic::Tentra_med(nullptr);
+  auto* f = new uxa::academic::Tentra_med(uxa::core::currentScope(), nullptr);
   f->show();
   QApplication::setActiveWindow(f);
   f->findChild<QComboBox*>(QStringLiteral("CBSER"))->setEditText(QStringLiteral("9Z"));

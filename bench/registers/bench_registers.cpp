@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard(&sink);
   {
-    auto* form = new uxa::registers::TFrm_CadAluno_Unit(nullptr);
+    auto* form = new uxa::registers::TFrm_CadAluno_Unit(uxa::core::currentScope(), nullptr);
     auto* box = form->findChild<QLineEdit*>(QStringLiteral("Ed_Localizar"));
     std::vector<double> times;
     for (int i = 0; i < kRounds; ++i) {

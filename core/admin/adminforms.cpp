@@ -15,7 +15,7 @@ namespace {
 template <typename Form>
 void add(const char* className, const char* formVariable) {
   FormRegistry::instance().add(QString::fromLatin1(className), QString::fromLatin1(formVariable),
-                               [](QWidget* owner) -> QDialog* { return new Form(owner); });
+                               [](QWidget* owner, const Scope& scope) -> QDialog* { return new Form(scope, owner); });
 }
 }  // namespace
 

@@ -30,7 +30,7 @@ QString helpMovieFile(const QString& choice) {
   return QString::fromLatin1(files[n - 1]);
 }
 
-TFRM_HELP::TFRM_HELP(QWidget* owner) : ProgramForm(owner) {
+TFRM_HELP::TFRM_HELP(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setWindowTitle(QStringLiteral("LISTAS DE CLASSE"));
   auto* layout = new QVBoxLayout(this);
   auto* heading = new QLabel(QStringLiteral("EXIBIÇÃO DA AJUDA DO CORVANTA"), this);

@@ -18,7 +18,7 @@ QStringList helpChoices();
 class TFRM_HELP : public ProgramForm {
   Q_OBJECT
  public:
-  explicit TFRM_HELP(QWidget* owner = nullptr);
+  explicit TFRM_HELP(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // "Ok": opens the chosen movie. False when nothing was chosen or the file
   // is missing (with a message) or could not be opened.
   bool ok();

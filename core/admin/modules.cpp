@@ -23,10 +23,10 @@ const QString kSample = QStringLiteral("MODIMG");
 const QString kSymbol = QStringLiteral("SIMBIMG");
 }  // namespace
 
-Tfrm_cadasdro_mod::Tfrm_cadasdro_mod(QWidget* owner) : RegisterForm(owner) {
+Tfrm_cadasdro_mod::Tfrm_cadasdro_mod(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
   setWindowTitle(QStringLiteral("Cadastro de Modulos do sistema"));
-  unit_ = scope().unit;
-  auto* lano = new QLabel(scope().year, listPage());
+  unit_ = this->scope().unit;
+  auto* lano = new QLabel(this->scope().year, listPage());
   lano->setObjectName(QStringLiteral("lano"));
   listLayout()->insertWidget(0, lano);
 

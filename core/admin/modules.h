@@ -14,7 +14,7 @@ namespace uxa::core {
 class Tfrm_cadasdro_mod : public RegisterForm {
   Q_OBJECT
  public:
-  explicit Tfrm_cadasdro_mod(QWidget* owner = nullptr);
+  explicit Tfrm_cadasdro_mod(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   // Loads a picture of the module being edited ("MODIMG" or "SIMBIMG") from
   // an image file. False with a message when the file is not a picture.

@@ -61,10 +61,10 @@ const FieldRow kFields[] = {
 
 }  // namespace
 
-TFrm_PARAMETROS_Unit::TFrm_PARAMETROS_Unit(QWidget* owner) : RegisterForm(owner) {
+TFrm_PARAMETROS_Unit::TFrm_PARAMETROS_Unit(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
   setWindowTitle(QStringLiteral("Cadastro de Parametros"));
-  unit_ = scope().unit;
-  const QString year = scope().year;
+  unit_ = this->scope().unit;
+  const QString year = this->scope().year;
 
   searchBox()->setObjectName(QStringLiteral("MKLOOK"));
   searchBox()->setMaxLength(4);

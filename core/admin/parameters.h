@@ -14,7 +14,7 @@ bool validSchoolYear(const QString& year);
 class TFrm_PARAMETROS_Unit : public RegisterForm {
   Q_OBJECT
  public:
-  explicit TFrm_PARAMETROS_Unit(QWidget* owner = nullptr);
+  explicit TFrm_PARAMETROS_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
  protected:
   void initNewRow() override;

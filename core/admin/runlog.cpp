@@ -106,9 +106,9 @@ textprint::TextDocument runLogDocument(const QStringList& lines) {
   return doc;
 }
 
-Tfrm_cons_log::Tfrm_cons_log(QWidget* owner) : ProgramForm(owner) {
+Tfrm_cons_log::Tfrm_cons_log(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setWindowTitle(QStringLiteral("Consulta do log"));
-  unit_ = scope().unit;
+  unit_ = this->scope().unit;
 
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -153,7 +153,7 @@ Tfrm_cons_log::Tfrm_cons_log(QWidget* owner) : ProgramForm(owner) {
   connect(sair, &QPushButton::clicked, this, [this] { close(); });
 
   QString error;
-  usuarios_->addItems(runLogUsers(scope().db(), unit_, &error));
+  usuarios_->addItems(runLogUsers(this->scope().db(), unit_, &error));
 }
 
 bool Tfrm_cons_log::consultar() {

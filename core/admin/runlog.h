@@ -38,7 +38,7 @@ textprint::TextDocument runLogDocument(const QStringList& lines);
 class Tfrm_cons_log : public ProgramForm {
   Q_OBJECT
  public:
-  explicit Tfrm_cons_log(QWidget* owner = nullptr);
+  explicit Tfrm_cons_log(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   // The consult and print buttons.
   bool consultar();

@@ -103,10 +103,10 @@ textprint::TextDocument protocolDocument(const QString& year, const QString& bim
 
 // ---------------------------------------------------------------------------
 
-TFrm_SENHA_PRO::TFrm_SENHA_PRO(QWidget* owner) : RegisterForm(owner) {
+TFrm_SENHA_PRO::TFrm_SENHA_PRO(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
   setWindowTitle(QStringLiteral("Senha"));
-  unit_ = scope().unit;
-  year_ = scope().year;
+  unit_ = this->scope().unit;
+  year_ = this->scope().year;
 
   searchBox()->hide();
   findChild<QLabel*>(QStringLiteral("LLocalizar"))->hide();
@@ -213,7 +213,7 @@ TFrm_SENHA_PRO::TFrm_SENHA_PRO(QWidget* owner) : RegisterForm(owner) {
 
   // The unit's teachers.
   professorOpcoes_->addItems({QStringLiteral("Nenhum Professor - 000"), QStringLiteral("todos Professores - 999")});
-  db::forEachRow(scope().db(),
+  db::forEachRow(this->scope().db(),
                  QStringLiteral("SELECT PRONOMPRO, PRONUMCOD FROM UXADPRO WHERE PRONUMUNI = ? ORDER BY PRONOMPRO"),
                  {unit_}, [this](const db::RowReader& row) {
                    const QString entry = row.text(0) + QStringLiteral(" - ") + row.text(1);

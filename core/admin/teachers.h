@@ -50,7 +50,7 @@ QString noProtocolMessage();
 class TFrm_SENHA_PRO : public RegisterForm {
   Q_OBJECT
  public:
-  explicit TFrm_SENHA_PRO(QWidget* owner = nullptr);
+  explicit TFrm_SENHA_PRO(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   QWidget* optionsPage() const { return options_; }
 

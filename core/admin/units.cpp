@@ -67,9 +67,9 @@ const FieldRow kFields[] = {
 
 }  // namespace
 
-TFrm_Cadastro_Unidade_Unit::TFrm_Cadastro_Unidade_Unit(QWidget* owner) : RegisterForm(owner) {
+TFrm_Cadastro_Unidade_Unit::TFrm_Cadastro_Unidade_Unit(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
   setWindowTitle(QStringLiteral("Cadastramento de Unidades Escolares"));
-  auto* lano = new QLabel(scope().year, listPage());
+  auto* lano = new QLabel(this->scope().year, listPage());
   lano->setObjectName(QStringLiteral("lano"));
   listLayout()->insertWidget(0, lano);
 

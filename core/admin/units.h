@@ -26,7 +26,7 @@ void installLetterhead(const Scope& scope, const QByteArray& rtf);
 class TFrm_Cadastro_Unidade_Unit : public RegisterForm {
   Q_OBJECT
  public:
-  explicit TFrm_Cadastro_Unidade_Unit(QWidget* owner = nullptr);
+  explicit TFrm_Cadastro_Unidade_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   // Loads the logo of the unit being edited from an image file (stored as
   // BMP). False with a message when the file is not a picture.

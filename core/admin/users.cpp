@@ -62,7 +62,7 @@ QString userAuditLine(const QString& loggedUser, const QString& moment, const QS
          name;
 }
 
-TFrm_SENHA_Unit::TFrm_SENHA_Unit(QWidget* owner) : RegisterForm(owner) {
+TFrm_SENHA_Unit::TFrm_SENHA_Unit(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
   setWindowTitle(QStringLiteral("Senha"));
   // Users are only changed here: no search, no adding, no deleting.
   searchBox()->hide();
@@ -105,7 +105,7 @@ TFrm_SENHA_Unit::TFrm_SENHA_Unit(QWidget* owner) : RegisterForm(owner) {
     connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().toUpper()); });
 
   setQuery(QStringLiteral("SELECT * FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ? AND USUGRUPO <> ?"),
-           {scope().unit, QStringLiteral("PRO"), QStringLiteral("SUP")});
+           {this->scope().unit, QStringLiteral("PRO"), QStringLiteral("SUP")});
   // The table has no key: a user is found by all of its stored values.
   setUpdateTable(QStringLiteral("UXADUSU"), {});
   setGridColumns({QStringLiteral("USUDESUSU")}, {QStringLiteral("Usuário")});

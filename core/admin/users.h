@@ -46,7 +46,7 @@ QString userAuditLine(const QString& loggedUser, const QString& moment, const QS
 class TFrm_SENHA_Unit : public RegisterForm {
   Q_OBJECT
  public:
-  explicit TFrm_SENHA_Unit(QWidget* owner = nullptr);
+  explicit TFrm_SENHA_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
   // "Alterar": stores the three boxes and the rights of the list.
   bool save() override;

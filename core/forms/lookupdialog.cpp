@@ -16,9 +16,9 @@
 
 namespace uxa::core {
 
-LookupDialog::LookupDialog(QWidget* owner, const QString& caption, const QString& boxName,
+LookupDialog::LookupDialog(const Scope& scope, QWidget* owner, const QString& caption, const QString& boxName,
                            const QList<LookupColumn>& columns)
-    : ProgramForm(owner), rows_(new db::RowSet(this)), model_(new db::RowSetModel(rows_, this)) {
+    : ProgramForm(scope, owner), rows_(new db::RowSet(this)), model_(new db::RowSetModel(rows_, this)) {
   QStringList fields, titles;
   for (const LookupColumn& c : columns) {
     fields << c.field;

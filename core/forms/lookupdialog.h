@@ -38,7 +38,7 @@ struct LookupColumn {
 class LookupDialog : public ProgramForm {
   Q_OBJECT
  public:
-  LookupDialog(QWidget* owner, const QString& caption, const QString& boxName, const QList<LookupColumn>& columns);
+  LookupDialog(const Scope& scope, QWidget* owner, const QString& caption, const QString& boxName, const QList<LookupColumn>& columns);
 
   QLineEdit* searchBox() const { return box_; }
   QPushButton* searchButton() const { return button_; }

@@ -41,7 +41,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 QString RegisterForm::deleteQuestion() { return QStringLiteral("Você deseja excluir este registro ?"); }
 
-RegisterForm::RegisterForm(QWidget* owner) : ProgramForm(owner) {
+RegisterForm::RegisterForm(const Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   auto* top = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));

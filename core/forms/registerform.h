@@ -61,7 +61,7 @@ class RegisterForm : public ProgramForm {
  public:
   enum class Button { Add, Edit, Delete, Close, Save, Back };
 
-  explicit RegisterForm(QWidget* owner = nullptr);
+  explicit RegisterForm(const Scope& scope, QWidget* owner = nullptr);
   ~RegisterForm() override;
 
   db::RowSet& rows() { return rows_; }

@@ -85,7 +85,7 @@ QString observationFileTooLargeMessage(const QString& path) {
 void SelectionFrame::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
 
 SelectionFrame::SelectionFrame(const Scope& scope, const FrameConfig& config, QWidget* owner)
-    : ProgramForm(owner), scope_(scope), config_(config) {
+    : ProgramForm(scope, owner), scope_(scope), config_(config) {
   buildControls();
   QStringList series = config_.fixedSeries;
   if (series.isEmpty()) {

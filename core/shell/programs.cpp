@@ -17,7 +17,7 @@ namespace uxa::core {
 
 QString unsavedChangesQuestion() { return QStringLiteral("Deseja sair sem gravar as alterações?"); }
 
-ProgramForm::ProgramForm(QWidget* owner) : QDialog(owner), scope_(currentScope()) {
+ProgramForm::ProgramForm(const Scope& scope, QWidget* owner) : QDialog(owner), scope_(scope) {
   setAttribute(Qt::WA_DeleteOnClose);
 }
 
@@ -68,7 +68,7 @@ QString FormRegistry::formVariable(const QString& className) const {
 QDialog* FormRegistry::create(const QString& className, QWidget* owner) const {
   auto it = classes_.find(className);
   if (it == classes_.end() || !it->factory) return nullptr;
-  QDialog* form = it->factory(owner);
+  QDialog* form = it->factory(owner, currentScope());
   if (form) {
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (form->objectName().isEmpty()) form->setObjectName(it->formVariable);

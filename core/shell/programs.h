@@ -23,8 +23,9 @@ QString unsavedChangesQuestion();
 
 // Base of every program form: shown modally, docked under the main window's
 // title bar, deleted when it closes (its form variable then clears itself).
-// The form takes the run's scope (database, unit, year, user, school model)
-// when it is created and works in it; a form reads no global context.
+// The opener hands the form its scope (database, unit, year, user, school
+// model) when it creates it and the form works in it; a form reads no global
+// context.
 //
 // Typed values are never dropped without a question: a form that holds
 // values not saved yet says so in hasUnsavedChanges(); leaving by its own
@@ -35,7 +36,7 @@ QString unsavedChangesQuestion();
 class ProgramForm : public QDialog {
   Q_OBJECT
  public:
-  explicit ProgramForm(QWidget* owner = nullptr);
+  explicit ProgramForm(const Scope& scope, QWidget* owner = nullptr);
   const Scope& scope() const { return scope_; }
 
   // True while the form holds typed values that are not saved.
@@ -59,7 +60,8 @@ class ProgramForm : public QDialog {
   bool leaving_ = false;  // the user agreed to drop the changes of this close
 };
 
-using FormFactory = std::function<QDialog*(QWidget* owner)>;
+// Creates a form of a class in the scope it is given.
+using FormFactory = std::function<QDialog*(QWidget* owner, const Scope& scope)>;
 
 // Program form classes by name, each with its form variable (the one
 // instance that exists while the form is open).
@@ -69,6 +71,7 @@ class FormRegistry {
   void add(const QString& className, const QString& formVariable, FormFactory factory);
   bool has(const QString& className) const;
   QString formVariable(const QString& className) const;
+  // Creates a form of the class in the run's scope as it stands.
   QDialog* create(const QString& className, QWidget* owner) const;
   // The form variable of a class (empty while no instance exists).
   QPointer<QDialog>& variable(const QString& className);

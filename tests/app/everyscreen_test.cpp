@@ -185,7 +185,7 @@ TEST_F(EveryScreen, OpensAndClosesEveryScreenByItsButtonAndByEscape) {
 // A screen that holds what is typed in its box until it is saved.
 class TypedForm : public ProgramForm {
  public:
-  explicit TypedForm(QWidget* owner) : ProgramForm(owner) {
+  TypedForm(const Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
     setWindowTitle(QStringLiteral("Digitação"));
     box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("box"));
@@ -213,7 +213,7 @@ TEST_F(EveryScreen, TheTitleStripNamesTheOpenScreen) {
 
 TEST_F(EveryScreen, ClosingTheMainWindowAsksForTypedValuesAndNoKeepsThem) {
   FormRegistry::instance().add(QStringLiteral("TTypedForm"), QStringLiteral("TypedForm"),
-                               [](QWidget* owner) { return new TypedForm(owner); });
+                               [](QWidget* owner, const Scope& scope) { return new TypedForm(scope, owner); });
   setDockFrame(DockFrame{window.get(), window->dockArea(), nullptr});
   bool keptAfterNo = false;
   QTimer::singleShot(0, window.get(), [&] {

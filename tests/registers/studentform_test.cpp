@@ -81,8 +81,9 @@ void choose(QWidget* form, const char* group, int index) {
 // register's options fill.
 class StandIn : public uxa::core::ProgramForm {
  public:
-  StandIn(QWidget* owner, const QString& caption, const QStringList& edits, const QStringList& buttons = {})
-      : ProgramForm(owner) {
+  StandIn(const uxa::core::Scope& scope, QWidget* owner, const QString& caption, const QStringList& edits,
+          const QStringList& buttons = {})
+      : ProgramForm(scope, owner) {
     setWindowTitle(caption);
     for (const QString& e : edits) {
       if (e == QLatin1String("BIMBOX")) {
@@ -443,12 +444,12 @@ TEST_F(StudentFormTest, OptionsOpenTheirProgramsOnlyWhenPresentAndAllowed) {
   }
   FormRegistry& reg = FormRegistry::instance();
   reg.add("TREL_IND5", "REL_IND5",
-          [](QWidget* o) { return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"}); });
-  reg.add("Trel_hist_mod4", "rel_hist_mod4", [](QWidget* o) { return new StandIn(o, "HISTÓRICO ESCOLAR", {"Edit1"}); });
+          [](QWidget* o, const uxa::core::Scope& scope) { return new StandIn(scope, o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"}); });
+  reg.add("Trel_hist_mod4", "rel_hist_mod4", [](QWidget* o, const uxa::core::Scope& scope) { return new StandIn(scope, o, "HISTÓRICO ESCOLAR", {"Edit1"}); });
   reg.add("Tentra_med_alu", "entra_med_alu",
-          [](QWidget* o) { return new StandIn(o, "Médias por turma", {"cbser", "cbtur", "edcha"}); });
-  reg.add("TFrm_GERACAO_POSICAO_FINAL_Unit", "Frm_GERACAO_POSICAO_FINAL_Unit", [](QWidget* o) {
-    return new StandIn(o, QString::fromUtf8("Geração da posição final"), {"EdANO", "EdSERIE", "EdTURMA", "EdRGM"},
+          [](QWidget* o, const uxa::core::Scope& scope) { return new StandIn(scope, o, "Médias por turma", {"cbser", "cbtur", "edcha"}); });
+  reg.add("TFrm_GERACAO_POSICAO_FINAL_Unit", "Frm_GERACAO_POSICAO_FINAL_Unit", [](QWidget* o, const uxa::core::Scope& scope) {
+    return new StandIn(scope, o, QString::fromUtf8("Geração da posição final"), {"EdANO", "EdSERIE", "EdTURMA", "EdRGM"},
                        {"sb1"});
   });
 
@@ -505,7 +506,7 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
   store("ALUNO", "1S", "A", "07");
   FormRegistry& reg = FormRegistry::instance();
   reg.add("TREL_IND5", "REL_IND5",
-          [](QWidget* o) { return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"}); });
+          [](QWidget* o, const uxa::core::Scope& scope) { return new StandIn(scope, o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"}); });
   const struct {
     int model;
     bool tavroInstalled;
@@ -518,8 +519,8 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
   };
   for (const auto& c : cases) {
     if (c.tavroInstalled)
-      reg.add("TREL_IND_tavro", "REL_IND_tavro", [](QWidget* o) {
-        return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"});
+      reg.add("TREL_IND_tavro", "REL_IND_tavro", [](QWidget* o, const uxa::core::Scope& scope) {
+        return new StandIn(scope, o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"});
       });
     else
       reg.clear();
@@ -541,8 +542,8 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
     EXPECT_EQ(seen, c.shown) << c.model;
     f->close();
     if (!c.tavroInstalled)
-      reg.add("TREL_IND5", "REL_IND5", [](QWidget* o) {
-        return new StandIn(o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"});
+      reg.add("TREL_IND5", "REL_IND5", [](QWidget* o, const uxa::core::Scope& scope) {
+        return new StandIn(scope, o, QString::fromUtf8("RELATÓRIO INDIVIDUAL"), {"R3", "BIMBOX", "Edit1"});
       });
   }
   EXPECT_TRUE(messages.entries.isEmpty());
@@ -692,12 +693,12 @@ TEST_F(StudentFormTest, TheTranscriptNameLookUpFillsTheTranscriptForm) {
   store("BRUNO");
   exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00050', 'ANA OUTRA')");
   FormRegistry& reg = FormRegistry::instance();
-  reg.add("Tentra_his2", "entra_his2", [](QWidget* o) { return new StandIn(o, QString::fromUtf8("NOTAS DO HISTÓRICO"), {"MKRGM"}); });
+  reg.add("Tentra_his2", "entra_his2", [](QWidget* o, const uxa::core::Scope& scope) { return new StandIn(scope, o, QString::fromUtf8("NOTAS DO HISTÓRICO"), {"MKRGM"}); });
   QDialog* entrada = reg.create("Tentra_his2", nullptr);
   forms << QPointer<QWidget>(entrada);
   reg.variable("Tentra_his2") = entrada;
 
-  auto* look = new TFrm_CON_ALUNO_his(entrada);
+  auto* look = new TFrm_CON_ALUNO_his(uxa::core::currentScope(), entrada);
   EXPECT_EQ(look->windowTitle(), "Localizar aluno...");
   auto* grid = child<QTableView>(look, "DBGrid1");
   click(look, "BtnLocalizar");  // an empty box runs no query

@@ -100,7 +100,7 @@ class FormTest : public ::testing::Test {
   // A form that the test deletes at its end (unless it closed itself).
   template <typename Form>
   Form* open() {
-    auto* f = new Form(nullptr);
+    auto* f = new Form(uxa::core::currentScope(), nullptr);
     forms << QPointer<QWidget>(f);
     return f;
   }

@@ -26,7 +26,7 @@ TEST_F(LookupDialogTest, TheDeclaredQueryFindsTheUnitsRowsForTheTypedText) {
                         std::make_tuple("01", "003", "PORTUGUES"), std::make_tuple("02", "001", "MATEMATICA II")})
     exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES (?, ?, ?)",
          {std::get<0>(r), std::get<1>(r), std::get<2>(r)});
-  auto* d = new LookupDialog(nullptr, "Disciplina:", "EdDisciplina",
+  auto* d = new LookupDialog(uxa::core::currentScope(), nullptr, "Disciplina:", "EdDisciplina",
                              {{"MATCODMAT", QString::fromUtf8("Código")}, {"MATDESMAT", QString::fromUtf8("Descrição")}});
   forms << d;
   d->setQuery(tdb.db(), "SELECT MATCODMAT, MATDESMAT FROM UXADMAT WHERE MATNUMUNI = ? AND MATDESMAT LIKE ? "

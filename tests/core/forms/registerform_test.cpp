@@ -23,7 +23,7 @@ namespace {
 // A small register of the areas of unit "01", numbered "01", "02" ...
 class AreaRegister : public RegisterForm {
  public:
-  explicit AreaRegister(QWidget* owner) : RegisterForm(owner) {
+  explicit AreaRegister(const Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
     setWindowTitle(QStringLiteral("Áreas"));
     auto* code = bindEdit(new QLineEdit(editPage()), QStringLiteral("ARECODARE"));
     code->setReadOnly(true);
@@ -60,7 +60,7 @@ class AreaRegister : public RegisterForm {
 // Teachers with a birth date, for the date boxes.
 class TeacherRegister : public RegisterForm {
  public:
-  explicit TeacherRegister(QWidget* owner) : RegisterForm(owner) {
+  explicit TeacherRegister(const Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
     name = bindEdit(new QLineEdit(editPage()), QStringLiteral("PRONOMPRO"), FieldKind::Upper, 60);
     birth = bindEdit(new QLineEdit(editPage()), QStringLiteral("PRODATNAS"), FieldKind::Date);
     editLayout()->addWidget(name);

@@ -68,11 +68,11 @@ class DrivingRunner : public uxa::ModalRunner {
 // A program form standing in for the forms of later subsystems.
 class DummyForm : public ProgramForm {
  public:
-  DummyForm(QWidget* owner, const QString& caption) : ProgramForm(owner) { setWindowTitle(caption); }
+  DummyForm(const Scope& scope, QWidget* owner, const QString& caption) : ProgramForm(scope, owner) { setWindowTitle(caption); }
 };
 
 void registerDummy(const QString& cls, const QString& var, const QString& caption = QStringLiteral("Teste")) {
-  FormRegistry::instance().add(cls, var, [caption](QWidget* owner) { return new DummyForm(owner, caption); });
+  FormRegistry::instance().add(cls, var, [caption](QWidget* owner, const Scope& scope) { return new DummyForm(scope, owner, caption); });
 }
 
 bool fillSchool(QSqlDatabase db, QString* err) {
@@ -517,7 +517,7 @@ namespace {
 // A program form whose contents need `height` pixels.
 class TallForm : public ProgramForm {
  public:
-  TallForm(QWidget* owner, int height) : ProgramForm(owner) {
+  TallForm(const Scope& scope, QWidget* owner, int height) : ProgramForm(scope, owner) {
     setWindowTitle(QStringLiteral("Alta"));
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("primeiro"));
@@ -531,9 +531,9 @@ QPoint placeIn(QWidget* w, QWidget* window) { return w->mapTo(window, QPoint(0, 
 
 TEST_F(ShellTest, ProgramFormsSitInsideTheMainWindowWhichStaysVisibleAndInactive) {
   registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
-  FormRegistry::instance().add("Tcad_mat", "cad_mat", [](QWidget* owner) { return new TallForm(owner, 300); });
+  FormRegistry::instance().add("Tcad_mat", "cad_mat", [](QWidget* owner, const Scope& scope) { return new TallForm(scope, owner, 300); });
   FormRegistry::instance().add("TFrm_Cadastro_Area_Unit", "Frm_Cadastro_Area_Unit",
-                               [](QWidget* owner) { return new TallForm(owner, 900); });
+                               [](QWidget* owner, const Scope& scope) { return new TallForm(scope, owner, 900); });
   auto w = start();
   login(*w, "1", {"ABC"});
   w->resize(1024, 768);
