@@ -1,6 +1,5 @@
 #include "reportcards/basiccardforms.h"
 
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 

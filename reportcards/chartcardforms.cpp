@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/carddata.h"

@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "core/numbers.h"
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 

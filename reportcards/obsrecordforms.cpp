@@ -12,7 +12,6 @@
 
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/observations.h"

@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
-#include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/tavrorecord.h"

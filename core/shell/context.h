@@ -1,7 +1,7 @@
 #pragma once
-// The working context of a run: what the main window holds and every program
-// form reads when it is created (unit, school year, logo, letterhead, run log,
-// the logged-in user and the program being opened).
+// The working context of a run: what the main window holds and the opener
+// hands, as a scope, to every program form it creates (unit, school year,
+// logo, letterhead, run log, the logged-in user and the program being opened).
 #include <QByteArray>
 #include <QImage>
 #include <QSqlDatabase>
