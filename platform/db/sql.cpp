@@ -125,6 +125,13 @@ Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
 
 Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
     : query_(db), table_(table), columns_(int(columns.size())) {
+  // The names go into the SQL text: only plain identifiers, as upsert takes them.
+  bool named = isIdentifier(table) && !columns.isEmpty();
+  for (const QString& c : columns) named = named && isIdentifier(c);
+  if (!named) {
+    error_ = QStringLiteral("gravação inválida em %1").arg(table);
+    return;
+  }
   QStringList markers;
   for (int i = 0; i < columns_; ++i) markers << QStringLiteral("?");
   const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

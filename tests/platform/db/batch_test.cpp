@@ -88,3 +88,16 @@ TEST_F(BatchTest, AnyStatementRunsPerRowUntilARowFails) {
   EXPECT_FALSE(broken.add({"X"}, &error));
   EXPECT_TRUE(error.contains("NO_SUCH_TABLE", Qt::CaseInsensitive)) << error.toStdString();
 }
+
+TEST_F(BatchTest, TableAndColumnNamesArePlainIdentifiersOnly) {
+  for (const auto& [table, columns] : std::initializer_list<std::pair<QString, QStringList>>{
+           {"T_BATCH; DROP TABLE T_BATCH", {"ID", "NOME"}},
+           {"T_BATCH", {"ID", "NOME) VALUES (1, 'X'); --"}},
+           {"T_BATCH", {}}}) {
+    uxa::db::Batch insert(tdb.db(), table, columns);
+    QString error;
+    EXPECT_FALSE(insert.add({1, "A"}, &error)) << table.toStdString();
+    EXPECT_TRUE(error.contains("gravação inválida")) << error.toStdString();
+  }
+  EXPECT_TRUE(stored().isEmpty());
+}
