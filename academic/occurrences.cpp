@@ -4,7 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/classlists.h"
-#include "core/forms/formrules.h"
+#include "core/fieldmessages.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "platform/db/sql.h"

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/shell/programs.h"
 #include "platform/db/rowset.h"
 #include "registers/studentstore.h"
 #include "registers/widgets.h"

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QMetaType>
 
-#include "core/forms/formrules.h"
+#include "core/fieldmessages.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "core/values.h"

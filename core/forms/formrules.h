@@ -8,27 +8,13 @@
 // name.
 #include <QString>
 
-#include "core/shell/programs.h"  // unsavedChangesQuestion, asked by ProgramForm
+#include "core/fieldmessages.h"
+#include "core/forms/programform.h"  // unsavedChangesQuestion, asked by ProgramForm
 
 class QComboBox;
 class QWidget;
 
 namespace uxa::core {
-
-// "Data inválida em "Nascimento": 31/02/2019."
-QString invalidDateMessage(const QString& caption, const QString& typed);
-// "Preencha o campo "Nome"."
-QString requiredFieldMessage(const QString& caption);
-// "Valor "9X" inválido em "Série"."
-QString invalidChoiceMessage(const QString& caption, const QString& typed);
-
-// "Caractere "✓" não pode ser gravado em "Nome"."; a control character is
-// named by its code: "Caractere de controle 0x01 não pode ser gravado em "Texto"."
-QString unstorableCharacterMessage(const QString& caption, const QString& character);
-
-// A date box with nothing typed in it: only its mask's separators and
-// blanks ("  /  /    ", "__/__/____"). Such a box stores no date.
-bool isBlankDate(const QString& text);
 
 // The caption of a control, as described above.
 QString fieldCaption(const QWidget* control);

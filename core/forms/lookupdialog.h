@@ -15,7 +15,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "core/shell/programs.h"
+#include "core/forms/programform.h"
 
 class QHBoxLayout;
 class QLineEdit;

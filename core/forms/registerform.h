@@ -40,7 +40,7 @@
 #include "core/forms/fieldbinder.h"
 #include "core/forms/formrules.h"
 #include "core/forms/numbering.h"
-#include "core/shell/programs.h"
+#include "core/forms/programform.h"
 #include "platform/db/rowset.h"
 #include "platform/db/rowsetmodel.h"
 

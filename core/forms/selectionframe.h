@@ -29,7 +29,7 @@
 #include "core/print/selection.h"
 #include "core/print/show.h"
 #include "core/scope.h"
-#include "core/shell/programs.h"
+#include "core/forms/programform.h"
 
 class QComboBox;
 class QLineEdit;

@@ -15,41 +15,6 @@ namespace uxa::core {
 
 // ---------------------------------------------------------------------------
 
-QString unsavedChangesQuestion() { return QStringLiteral("Deseja sair sem gravar as alterações?"); }
-
-ProgramForm::ProgramForm(const Scope& scope, QWidget* owner) : QDialog(owner), scope_(scope) {
-  setAttribute(Qt::WA_DeleteOnClose);
-}
-
-bool ProgramForm::mayDropChanges() {
-  if (leaving_ || !hasUnsavedChanges()) return true;
-  return uxa::askYesNo(unsavedChangesQuestion());
-}
-
-void ProgramForm::closeWithoutAsking() {
-  leaving_ = true;
-  if (isVisible()) close();
-  else QDialog::reject();
-}
-
-void ProgramForm::reject() {
-  // reject() and the close event both run when a dialog closes: ask once.
-  if (!leaving_ && !mayDropChanges()) return;
-  leaving_ = true;
-  QDialog::reject();
-}
-
-void ProgramForm::closeEvent(QCloseEvent* event) {
-  if (!leaving_ && !mayDropChanges()) {
-    event->ignore();
-    return;
-  }
-  leaving_ = true;
-  QDialog::closeEvent(event);
-}
-
-void ProgramForm::retakeScope() { scope_ = currentScope(); }
-
 FormRegistry& FormRegistry::instance() {
   static FormRegistry registry;
   return registry;
@@ -68,6 +33,7 @@ QString FormRegistry::formVariable(const QString& className) const {
 QDialog* FormRegistry::create(const QString& className, QWidget* owner) const {
   auto it = classes_.find(className);
   if (it == classes_.end() || !it->factory) return nullptr;
+  ProgramForm::setRunScopeSource(currentScope);
   QDialog* form = it->factory(owner, currentScope());
   if (form) {
     form->setAttribute(Qt::WA_DeleteOnClose);

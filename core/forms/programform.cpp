@@ -1,0 +1,55 @@
+#include "core/forms/programform.h"
+
+#include <QCloseEvent>
+
+#include "platform/messages/messages.h"
+
+namespace uxa::core {
+
+QString unsavedChangesQuestion() { return QStringLiteral("Deseja sair sem gravar as alterações?"); }
+
+ProgramForm::ProgramForm(const Scope& scope, QWidget* owner) : QDialog(owner), scope_(scope) {
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool ProgramForm::mayDropChanges() {
+  if (leaving_ || !hasUnsavedChanges()) return true;
+  return uxa::askYesNo(unsavedChangesQuestion());
+}
+
+void ProgramForm::closeWithoutAsking() {
+  leaving_ = true;
+  if (isVisible()) close();
+  else QDialog::reject();
+}
+
+void ProgramForm::reject() {
+  // reject() and the close event both run when a dialog closes: ask once.
+  if (!leaving_ && !mayDropChanges()) return;
+  leaving_ = true;
+  QDialog::reject();
+}
+
+void ProgramForm::closeEvent(QCloseEvent* event) {
+  if (!leaving_ && !mayDropChanges()) {
+    event->ignore();
+    return;
+  }
+  leaving_ = true;
+  QDialog::closeEvent(event);
+}
+
+namespace {
+std::function<Scope()>& runScopeSource() {
+  static std::function<Scope()> source;
+  return source;
+}
+}  // namespace
+
+void ProgramForm::setRunScopeSource(std::function<Scope()> source) { runScopeSource() = std::move(source); }
+
+void ProgramForm::retakeScope() {
+  if (runScopeSource()) scope_ = runScopeSource()();
+}
+
+}  // namespace uxa::core
