@@ -1,0 +1,93 @@
+#include "core/roster/roster.h"
+
+#include "platform/db/sql.h"
+
+namespace uxa::roster {
+
+namespace {
+
+// The columns every pupil carries, before the extra ones.
+constexpr int kFixedColumns = 6;
+
+bool isPlainName(QStringView name) {
+  if (name.isEmpty() || name.size() > 31 || name.front().isDigit()) return false;
+  for (QChar c : name)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_')) return false;
+  return true;
+}
+
+QVariant trimmedValue(const QVariant& value) {
+  if (value.isNull() || value.typeId() != QMetaType::QString) return value;
+  return db::trimmedText(value);
+}
+
+}  // namespace
+
+bool isRosterColumn(const QString& column) {
+  if (column.size() < 3 || column.at(1) != QLatin1Char('.')) return false;
+  if (column.at(0) != QLatin1Char('A') && column.at(0) != QLatin1Char('H')) return false;
+  return isPlainName(QStringView(column).mid(2));
+}
+
+QString refusedColumnMessage(const QString& column) {
+  return QStringLiteral("Coluna \"%1\" não é uma coluna do aluno nem da matrícula.").arg(column);
+}
+
+QString selectionCondition(const Selection& selection, QVariantList* values) {
+  switch (selection.choice) {
+    case Choice::Turma:
+      *values << selection.serie << selection.turma;
+      return QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
+    case Choice::Serie:
+      *values << selection.serie;
+      return QStringLiteral(" AND H.HISNUMSER = ?");
+    case Choice::Rgm:
+      *values << selection.rgm;
+      return QStringLiteral(" AND A.ALUNUMMAT = ?");
+    case Choice::None:
+      break;
+  }
+  return QString();
+}
+
+bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils, QString* error) {
+  pupils->clear();
+  for (const QString& column : query.extraColumns) {
+    if (isRosterColumn(column)) continue;
+    if (error) *error = refusedColumnMessage(column);
+    return false;
+  }
+  if (query.selection.choice == Choice::None) return true;
+  QString sql = QStringLiteral("SELECT A.ALUNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
+  for (const QString& column : query.extraColumns) sql += QStringLiteral(", ") + column;
+  sql += QStringLiteral(
+      " FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT"
+      " WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
+  QVariantList values{scope.unit, scope.year};
+  sql += selectionCondition(query.selection, &values);
+  for (const QString& type : query.excludedTypes) {
+    sql += QStringLiteral(" AND (H.HISTIPMAT IS NULL OR H.HISTIPMAT <> ?)");
+    values << type;
+  }
+  sql += query.order == RosterOrder::ByName
+             ? QStringLiteral(" ORDER BY A.ALUNOMALU, A.ALUNUMMAT")
+             : QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNUMMAT");
+  return db::forEachRow(
+      scope.db(), sql, values,
+      [&](const db::RowReader& r) {
+        RosterPupil p;
+        p.rgm = r.text(0);
+        p.nome = r.text(1);
+        p.serie = r.text(2);
+        p.turma = r.text(3);
+        p.chamada = r.text(4);
+        p.tipo = r.text(5);
+        p.seat = core::Seat::of(scope.classKey(p.serie, p.turma), p.chamada);
+        for (int i = 0; i < query.extraColumns.size(); ++i)
+          p.extras.insert(query.extraColumns.at(i), trimmedValue(r.value(kFixedColumns + i)));
+        pupils->append(p);
+      },
+      error);
+}
+
+}  // namespace uxa::roster

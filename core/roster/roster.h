@@ -1,0 +1,88 @@
+#pragma once
+// The pupils of a school year as every form, document and store reads them:
+// a whole série, one class or one student number of the scope's unit and
+// year, each with the enrolment of that year.
+//
+// The rules it keeps:
+// - One statement, its values bound. The enrolment H (UXADHIS) joins the
+//   pupil A (UXADALU) on the unit and the student number, and only the
+//   scope's unit and year are read: another unit's pupil who shares a
+//   number never mixes in.
+// - An enrolment without a type is a regular one: leaving types out never
+//   drops it.
+// - The extra columns a document asks for are plain column names of the
+//   pupil ("A.ALUNUMRA") or of the enrolment ("H.HISTIPPER"); anything else
+//   is refused before a statement runs, so no text from outside ever
+//   becomes part of the statement.
+// - Texts come back without the padding on the right, as every read does.
+// - Choice::None selects nobody (and runs no statement).
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include "core/scope.h"
+#include "core/values.h"
+
+namespace uxa::roster {
+
+enum class Choice { None, Serie, Turma, Rgm };
+
+// What a report form selects: a whole série, one class or one student of the
+// school year, and a bimester.
+struct Selection {
+  Choice choice = Choice::None;
+  QString serie;     // série code
+  QString turma;     // class letter
+  QString bimestre;  // as chosen ("1" to "5")
+  QString rgm;       // the student number, in its five-digit form
+};
+
+enum class RosterOrder {
+  BySeat,  // série, class, roll number, student number
+  ByName,  // the pupil's name, then the student number
+};
+
+struct RosterQuery {
+  Selection selection;
+  QStringList excludedTypes;  // enrolment types (HISTIPMAT) left out: "T" transferred, "A"...
+  QStringList extraColumns;   // "A.<column of UXADALU>" or "H.<column of UXADHIS>"
+  RosterOrder order = RosterOrder::BySeat;
+};
+
+// One pupil with the enrolment of the year.
+struct RosterPupil {
+  QString rgm;      // ALUNUMMAT
+  QString nome;     // ALUNOMALU
+  QString serie;    // HISNUMSER
+  QString turma;    // HISTIPTUR
+  QString chamada;  // HISNUMCHA as stored
+  QString tipo;     // HISTIPMAT
+  core::Seat seat;  // the class of the scope's unit and year, and the roll number
+  // The extra columns asked for, by the name as asked ("A.ALUNUMRA"); a text
+  // without its padding on the right.
+  QHash<QString, QVariant> extras;
+
+  QVariant value(const QString& column) const { return extras.value(column); }
+  QString text(const QString& column) const { return extras.value(column).toString(); }
+};
+
+// Whether `column` may be asked for as an extra column: "A." or "H." and a
+// plain column name.
+bool isRosterColumn(const QString& column);
+// "Coluna "X" não é uma coluna do aluno nem da matrícula."
+QString refusedColumnMessage(const QString& column);
+
+// The pupils the query selects in the scope's unit and year, in its order.
+// False with the reason (a refused column, the database's text) on failure.
+bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
+                QString* error = nullptr);
+
+// The conditions of a selection on the enrolment H and the pupil A:
+// " AND H.HISNUMSER = ?"... with their values appended to `values`; empty
+// for Choice::None.
+QString selectionCondition(const Selection& selection, QVariantList* values);
+
+}  // namespace uxa::roster
