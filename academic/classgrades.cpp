@@ -195,7 +195,7 @@ bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& select
 QString gradeAuditText(const ClassKey& classKey, const GradeChange& c) {
   return QStringLiteral(" medias bimestrais ") + classKey.auditText() + QStringLiteral(" BIM:") + c.period +
          QStringLiteral(" Discip.:") + c.subject + QStringLiteral(" N.O:") + Seat::normalRoll(c.chamada) +
-         QStringLiteral(" NOTA:") + c.grade.storedText() + QStringLiteral(" FALTA:") + QString::number(c.absences);
+         QStringLiteral(" NOTA:") + c.grade.grade().storedText() + QStringLiteral(" FALTA:") + QString::number(c.absences);
 }
 
 namespace {
@@ -205,10 +205,6 @@ const QStringList& gradeKeyColumns() {
                                    QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
                                    QStringLiteral("MEDDATBIM")};
   return keys;
-}
-
-QVariant gradeColumn(const std::optional<uxa::core::Decimal>& stored, const GradeValue& grade) {
-  return stored ? QVariant(stored->toDouble()) : grade.columnValue();
 }
 
 // Writes one change: only its changed values into a stored row, every value
@@ -221,11 +217,11 @@ bool writeChange(QSqlDatabase db, const ClassKey& k, const GradeChange& c, QStri
     QVariantList values;
     if (c.fields & kGradeField) {
       sets << QStringLiteral("MEDVALNOT = ?");
-      values << gradeColumn(c.storedGrade, c.grade);
+      values << c.grade.columnValue();
     }
     if (c.fields & kRecoveryField) {
       sets << QStringLiteral("MEDNOTREC = ?");
-      values << gradeColumn(c.storedRecovery, c.recovery);
+      values << c.recovery.columnValue();
     }
     if (c.fields & kAbsencesField) {
       sets << QStringLiteral("MEDFALME1 = ?");
@@ -249,8 +245,8 @@ bool writeChange(QSqlDatabase db, const ClassKey& k, const GradeChange& c, QStri
       {QStringLiteral("MEDNUMCHA"), keyValues[4]},
       {QStringLiteral("MEDCODMAT"), keyValues[5]},
       {QStringLiteral("MEDDATBIM"), keyValues[6]},
-      {QStringLiteral("MEDVALNOT"), gradeColumn(c.storedGrade, c.grade)},
-      {QStringLiteral("MEDNOTREC"), gradeColumn(c.storedRecovery, c.recovery)},
+      {QStringLiteral("MEDVALNOT"), c.grade.columnValue()},
+      {QStringLiteral("MEDNOTREC"), c.recovery.columnValue()},
       {QStringLiteral("MEDFALME1"), c.absences},
       {QStringLiteral("MEDNUMMAT"), c.rgm},
   };

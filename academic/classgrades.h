@@ -17,6 +17,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/cellchecks.h"
 #include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
@@ -108,16 +109,13 @@ struct GradeChange {
   QString rgm;  // the pupil who holds the seat (MEDNUMMAT)
   QString subject;
   QString period;
-  GradeValue grade;
-  GradeValue recovery;
+  // A grade, no grade (written 0) or the typed "-" (written -1).
+  uxa::core::GradeCell grade;
+  uxa::core::GradeCell recovery;
   int absences = 0;
   // The audit line after the user and the time; empty: the standard line
   // (" medias bimestrais SERIE:.. TURMA:.. BIM:.. Discip.:.. N.O:.. NOTA:.. FALTA:..").
   QString auditText;
-  // Written as is in place of grade / recovery when set (-1, the typed "-"
-  // of the grid entry, or a stored value kept unchanged).
-  std::optional<uxa::core::Decimal> storedGrade;
-  std::optional<uxa::core::Decimal> storedRecovery;
   // The values to write into a row already stored: only those the user
   // changed, so that another desktop's change of the others stays. A row not
   // yet stored receives every value.

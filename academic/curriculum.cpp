@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "academic/classgrades.h"
-#include "core/forms/codelookup.h"
 #include "academic/lookups.h"
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"

@@ -1,7 +1,7 @@
 #include "academic/exemptions.h"
 
 #include "academic/classgrades.h"
-#include "core/forms/entryvalues.h"
+#include "core/cellchecks.h"
 #include "core/numbers.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"

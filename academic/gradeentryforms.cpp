@@ -16,7 +16,7 @@
 
 #include "academic/studentgrades.h"
 #include "core/forms/entrygrid.h"
-#include "core/forms/entryvalues.h"
+#include "core/cellchecks.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
@@ -529,15 +529,6 @@ QList<GridColumn> gridColumns() {
   return {notas, faltas, recup};
 }
 
-// The value of a grid grade cell as stored: "-" is -1, an empty cell 0.
-std::optional<Decimal> cellStored(const QString& text) {
-  const QString t = text.trimmed();
-  if (t == QLatin1String("-")) return Decimal::fromInt(-1);
-  if (t.isEmpty()) return Decimal();
-  const uxa::core::GradeValue g = uxa::core::tenthsValue(t);
-  return g.storedValue().value_or(Decimal());
-}
-
 }  // namespace
 
 Tentra_med2::Tentra_med2(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
@@ -702,13 +693,14 @@ void Tentra_med2::load() {
     const QString chamada = formatNumber(n, u"00");
     const SeatRow* seat = grades.seat(chamada);
     GridRow row;
-    row.chamada = chamada;
+    row.key = chamada;
+    row.heads = {chamada, QString()};
     row.values = {QStringLiteral("-"), QStringLiteral("-"), QString()};
     // A roll without a pupil is shown but never written.
     row.enabled = seat != nullptr && seat->editable();
     bool stored = false;
     if (seat) {
-      row.nome = seat->nome;
+      row.heads[1] = seat->nome;
       if (!seat->editable()) {
         row.values[kNotas] = row.values[kFaltas] = QStringLiteral("T");
       } else {
@@ -725,8 +717,6 @@ void Tentra_med2::load() {
   }
   grid_->setRows(rows);
   showGradesAsStored();
-  loaded_.clear();
-  for (int r = 0; r < grid_->rowCountLoaded(); ++r) loaded_ << normalRow(r);
   classKey_ = key;
   subject_ = subject;
   period_ = period;
@@ -743,48 +733,26 @@ void Tentra_med2::showGradesAsStored() {
     for (int c : {kNotas, kRecup}) grid_->setValue(r, c, shownGrade(grid_->value(r, c)));
 }
 
-QStringList Tentra_med2::normalRow(int r) const {
-  const GridRow row = grid_->row(r);
-  QStringList out;
-  for (int c = 0; c < grid_->columns().size(); ++c) {
-    const CellCheck check = uxa::core::checkCell(grid_->columns().at(c), row.chamada, row.values.value(c));
-    out << (check.ok ? check.text : row.values.value(c).trimmed());
-  }
-  return out;
-}
-
-QList<int> Tentra_med2::changedRows() const {
-  QList<int> out;
-  for (int r = 0; r < loaded_.size(); ++r)
-    if (grid_->isRowEnabled(r) && normalRow(r) != loaded_[r]) out << r;
-  return out;
-}
-
-bool Tentra_med2::hasUnsavedChanges() const {
-  return !gbnot_->isHidden() && (typingInCell(grid_) || !changedRows().isEmpty());
-}
+bool Tentra_med2::hasUnsavedChanges() const { return !gbnot_->isHidden() && grid_->hasChanges(); }
 
 QList<GradeChange> Tentra_med2::changes() const {
   QList<GradeChange> out;
-  for (int r : changedRows()) {
-    const QStringList now = normalRow(r);
+  for (int r : grid_->changedRows()) {
+    const QList<int> changed = grid_->changedColumns(r);
     GradeChange c;
     c.chamada = formatNumber(r + 1, u"00");
     c.rgm = rgm_.value(r);
     c.subject = subject_;
     c.period = period_;
-    c.storedGrade = cellStored(now[kNotas]);
-    c.storedRecovery = cellStored(now[kRecup]);
-    c.grade = uxa::core::GradeValue::stored(*c.storedGrade);
-    c.recovery = uxa::core::GradeValue::stored(*c.storedRecovery);
-    c.absences = int(uxa::core::parseInteger(now[kFaltas], 0));
-    c.fields = (now[kNotas] != loaded_[r][kNotas] ? kGradeField : 0) |
-               (now[kRecup] != loaded_[r][kRecup] ? kRecoveryField : 0) |
-               (now[kFaltas] != loaded_[r][kFaltas] ? kAbsencesField : 0);
+    c.grade = grid_->gradeCell(r, kNotas);
+    c.recovery = grid_->gradeCell(r, kRecup);
+    c.absences = grid_->integer(r, kFaltas);
+    c.fields = (changed.contains(kNotas) ? kGradeField : 0) | (changed.contains(kRecup) ? kRecoveryField : 0) |
+               (changed.contains(kFaltas) ? kAbsencesField : 0);
     c.auditText = QStringLiteral(" medias bimestrais ") + classKey_.auditText() + QStringLiteral(" BIM:") + period_ +
                   (stored_.value(r) ? QStringLiteral(" Discip.:") : QStringLiteral(" discip.:")) + subject_ +
-                  QStringLiteral(" N.O:") + c.chamada + QStringLiteral(" NOTA:") + now[kNotas] +
-                  QStringLiteral(" FALTA:") + now[kFaltas];
+                  QStringLiteral(" N.O:") + c.chamada + QStringLiteral(" NOTA:") + grid_->normalValue(r, kNotas) +
+                  QStringLiteral(" FALTA:") + grid_->normalValue(r, kFaltas);
     out << c;
   }
   return out;

@@ -120,9 +120,6 @@ class Tentra_med2 : public uxa::core::ProgramForm {
   void readLists(QComboBox* box);
   void showGradesAsStored();
   void backToHeader();
-  // The values of a row in the cells' normal form ("10" and "10,0" alike).
-  QStringList normalRow(int r) const;
-  QList<int> changedRows() const;
   QList<GradeChange> changes() const;
 
   QGroupBox* gbcab_;
@@ -138,11 +135,9 @@ class Tentra_med2 : public uxa::core::ProgramForm {
   uxa::core::ClassKey classKey_;
   QString subject_;
   QString period_;
-  // Per grid row: the student number, whether a grade row was stored, and
-  // the values as loaded, in their normal form.
+  // Per grid row: the student number and whether a grade row was stored.
   QStringList rgm_;
   QList<bool> stored_;
-  QList<QStringList> loaded_;
 };
 
 // Registers Tentra_med and Tentra_med2 with the program opener.

@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/forms/entryvalues.h"
+#include "core/cellchecks.h"
 #include "core/forms/typinggrid.h"
 
 class QLineEdit;

@@ -1,5 +1,6 @@
 #pragma once
-// What the cells of an entry grid accept, without any widget.
+// What the cells of an entry grid accept: a rule of the school's typing,
+// without any widget, so that stores check the values they are handed too.
 //
 // Each column of a grid has an edit kind. checkCell() reads what the user
 // typed into a cell of that kind and returns its normal text or the message
@@ -17,9 +18,13 @@
 // held stays (unless it is empty or the column's blank mark, where it has one).
 //
 // A grade cell's value as stored is the typed value itself: 0 (typed "0" or
-// "0,0") is no grade, 0,1 the real zero (see GradeValue).
+// "0,0") is no grade, 0,1 the real zero (see GradeValue). A grade column with
+// a blank mark holds a third state, the typed "-" (GradeCell): no grade to
+// every rule, but written as -1 so the screens that type it tell it apart
+// from 0 when they read the row again.
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include "core/values.h"
 
@@ -39,7 +44,9 @@ struct GridColumn {
   // Grade and Integer: a text that stands for "nothing" ("-") and is accepted
   // as it is; where one is set, an empty cell is accepted too.
   QString blankMark;
-  QString objectName;                   // the column's name, for the form's own use
+  // The column's name; an entry grid names each of its cells by it and the
+  // row's key ("E" and "07" name the cell "E07").
+  QString objectName;
 };
 
 struct CellCheck {
@@ -50,6 +57,38 @@ struct CellCheck {
 
 // Reads `typed` as a cell of `column` in the row of roll number `chamada`.
 CellCheck checkCell(const GridColumn& column, const QString& chamada, const QString& typed);
+// The same for a row that messages name as `rowLabel` ("Nº 07", "RGM 1234").
+CellCheck checkLabelledCell(const GridColumn& column, const QString& rowLabel, const QString& typed);
+// How messages name the row of roll number `chamada`: "Nº 07".
+QString rollLabel(const QString& chamada);
+
+// What a grade cell holds: a grade (or no grade), or the typed "-".
+class GradeCell {
+ public:
+  GradeCell() = default;
+  GradeCell(const GradeValue& grade) : grade_(grade) {}  // NOLINT: a grade is a cell's value
+  static GradeCell dash();
+
+  bool isDash() const { return dash_; }
+  // The dash is no grade.
+  GradeValue grade() const { return dash_ ? GradeValue() : grade_; }
+  // What the grade column receives: -1 for the dash, else the grade's value
+  // (0 for no grade).
+  QVariant columnValue() const;
+
+  friend bool operator==(const GradeCell& a, const GradeCell& b) {
+    return a.dash_ == b.dash_ && a.grade() == b.grade();
+  }
+  friend bool operator!=(const GradeCell& a, const GradeCell& b) { return !(a == b); }
+
+ private:
+  GradeValue grade_;
+  bool dash_ = false;
+};
+
+// The grade cell of a text of `column`: its blank mark is the dash, an empty
+// text no grade, anything else read as tenthsValue() reads it.
+GradeCell gradeCell(const GridColumn& column, const QString& text);
 
 // The text a grade cell shows for a stored grade: "#0.0" of the stored value,
 // "0,0" for no grade (the stored 0).

@@ -55,12 +55,6 @@ CodeSource teacherSource() {
                     QStringLiteral("DIGITE A O NOME DO PROFESSOR")};
 }
 
-QString threeDigitCode(const QString& text) {
-  const QString t = text.trimmed().left(3);
-  if (t.isEmpty()) return t;
-  return QString(3 - t.size(), QLatin1Char('0')) + t;
-}
-
 std::optional<CodeRow> findCode(QSqlDatabase db, const CodeSource& s, const QString& unit, const QString& code,
                                 QString* error) {
   std::optional<CodeRow> found;

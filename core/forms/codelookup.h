@@ -2,11 +2,9 @@
 // The codes that the curriculum screens type (subjects, teachers) and their
 // look-up in the unit's registers, without any widget.
 //
-// A code is stored in its three-digit form: blanks around it removed, cut to
-// its first three characters, zeros put in front ("7" is "007", "12" is "012",
-// "00" is "000"); an empty text stays empty. A code cell refuses "0" (it asks
-// for the search instead) and a code that the register of the unit does not
-// hold ("Não existe esse código!").
+// A code is stored in its three-digit form (core/codes.h). A code cell
+// refuses "0" (it asks for the search instead) and a code that the register
+// of the unit does not hold ("Não existe esse código!").
 //
 // The search finds the rows whose name begins with the typed text, ignoring
 // case and accents (the WIN_PTBR collation); "%" and "_" are plain characters.
@@ -17,6 +15,8 @@
 #include <QStringList>
 #include <optional>
 #include <utility>
+
+#include "core/codes.h"
 
 namespace uxa::core {
 
@@ -47,8 +47,6 @@ struct CodeRow {
   QString label;
   QStringList fields;  // in the order of CodeSource::fields
 };
-
-QString threeDigitCode(const QString& text);
 
 // The row of `code` (three-digit form) in the unit, or nothing.
 std::optional<CodeRow> findCode(QSqlDatabase db, const CodeSource& source, const QString& unit,

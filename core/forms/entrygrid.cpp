@@ -9,7 +9,27 @@
 
 namespace uxa::core {
 
+namespace {
+
+GridColumn head(const QString& title, int width) {
+  GridColumn c;
+  c.title = title;
+  c.kind = CellKind::ReadOnly;
+  c.width = width;
+  return c;
+}
+
+}  // namespace
+
 EntryGridDelegate::EntryGridDelegate(EntryGrid* grid) : TypingDelegate(grid), grid_(grid) {}
+
+QWidget* EntryGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+  QWidget* editor = TypingDelegate::createEditor(parent, option, index);
+  const QString name = grid_->cellName(index.row(), index.column());
+  if (!name.isEmpty()) editor->setObjectName(name);
+  return editor;
+}
 
 void EntryGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   if (grid_->declaredColumn(index.column()) < 0) return;
@@ -20,7 +40,9 @@ void EntryGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 CellCheck EntryGridDelegate::checkTyped(const QModelIndex& index, const QString& text) const {
   const int column = grid_->declaredColumn(index.column());
   if (column < 0) return CellCheck{true, text, QString()};
-  return checkCell(grid_->columns().at(column), grid_->item(index.row(), 0)->text(), text);
+  const GridRow row = grid_->row(index.row());
+  const QString label = row.label.isEmpty() ? rollLabel(row.key) : row.label;
+  return checkLabelledCell(grid_->columns().at(column), label, text);
 }
 
 bool EntryGridDelegate::editorLeft(QLineEdit* editor) {
@@ -42,16 +64,27 @@ bool EntryGridDelegate::commitOpenEditor() {
   return true;
 }
 
-EntryGrid::EntryGrid(const QList<GridColumn>& columns, QWidget* parent)
-    : TypingGrid(parent), columns_(columns), delegate_(new EntryGridDelegate(this)) {
+bool EntryGridDelegate::typing() const {
+  return open_ && openIndex_.isValid() && open_->text() != openIndex_.data(Qt::EditRole).toString();
+}
+
+QList<GridColumn> EntryGrid::rollHeads() {
+  return {head(QStringLiteral("Nº"), 34), head(QStringLiteral("Nome"), 260)};
+}
+
+EntryGrid::EntryGrid(const QList<GridColumn>& columns, QWidget* parent) : EntryGrid(rollHeads(), columns, parent) {}
+
+EntryGrid::EntryGrid(const QList<GridColumn>& heads, const QList<GridColumn>& columns, QWidget* parent)
+    : TypingGrid(parent), heads_(heads), columns_(columns), delegate_(new EntryGridDelegate(this)) {
+  for (GridColumn& h : heads_) h.kind = CellKind::ReadOnly;
   setItemDelegate(delegate_);
-  setColumnCount(kFixedColumns + int(columns_.size()));
-  QStringList titles = {QStringLiteral("Nº"), QStringLiteral("Nome")};
+  setColumnCount(int(heads_.size() + columns_.size()));
+  QStringList titles;
+  for (const GridColumn& c : heads_) titles << c.title;
   for (const GridColumn& c : columns_) titles << c.title;
   setHorizontalHeaderLabels(titles);
   verticalHeader()->setVisible(false);
-  setColumnWidth(0, 34);
-  setColumnWidth(1, 260);
+  for (int i = 0; i < heads_.size(); ++i) setColumnWidth(i, heads_[i].width);
   for (int i = 0; i < columns_.size(); ++i) setColumnWidth(tableColumn(i), columns_[i].width);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -61,31 +94,37 @@ EntryGrid::EntryGrid(const QList<GridColumn>& columns, QWidget* parent)
   fitColumnsToContents(this);
 }
 
+QString EntryGrid::label(int r) const {
+  const GridRow& row = loaded_[r];
+  return row.label.isEmpty() ? rollLabel(row.key) : row.label;
+}
+
+QString EntryGrid::normal(int r, int column, const QString& text) const {
+  const CellCheck check = checkLabelledCell(columns_[column], label(r), text);
+  return check.ok ? check.text : text.trimmed();
+}
+
 void EntryGrid::setRows(const QList<GridRow>& rows) {
   loaded_.clear();
   for (const GridRow& r : rows) {
     if (loaded_.size() >= kMaxRows) break;
     GridRow row = r;
-    row.chamada = Seat::normalRoll(r.chamada);
+    while (row.heads.size() < heads_.size()) row.heads << QString();
     while (row.values.size() < columns_.size()) row.values << QString();
-    // Values are kept in the cells' normal form, so that only a real change counts.
-    for (int c = 0; c < columns_.size(); ++c) {
-      const CellCheck check = checkCell(columns_[c], row.chamada, row.values[c]);
-      if (check.ok) row.values[c] = check.text;
-    }
     loaded_ << row;
+    // Values are kept in the cells' normal form, so that only a real change counts.
+    for (int c = 0; c < columns_.size(); ++c) loaded_.last().values[c] = normal(int(loaded_.size()) - 1, c, row.values[c]);
   }
   clearContents();
   setRowCount(int(loaded_.size()));
   for (int r = 0; r < loaded_.size(); ++r) {
     const GridRow& row = loaded_[r];
     const Qt::ItemFlags base = row.enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    auto* roll = new QTableWidgetItem(row.chamada);
-    roll->setFlags(base);
-    setItem(r, 0, roll);
-    auto* name = new QTableWidgetItem(row.nome);
-    name->setFlags(base);
-    setItem(r, 1, name);
+    for (int h = 0; h < heads_.size(); ++h) {
+      auto* cell = new QTableWidgetItem(row.heads[h]);
+      cell->setFlags(base);
+      setItem(r, h, cell);
+    }
     for (int c = 0; c < columns_.size(); ++c) {
       auto* cell = new QTableWidgetItem(row.values[c]);
       cell->setFlags(columns_[c].kind == CellKind::ReadOnly || !row.enabled ? base : base | Qt::ItemIsEditable);
@@ -101,8 +140,14 @@ void EntryGrid::setRows(const QList<GridRow>& rows) {
 
 GridRow EntryGrid::row(int r) const {
   GridRow out = loaded_.value(r);
-  for (int c = 0; c < columns_.size(); ++c) out.values[c] = value(r, c);
+  for (int c = 0; c < columns_.size() && r >= 0 && r < loaded_.size(); ++c) out.values[c] = value(r, c);
   return out;
+}
+
+int EntryGrid::rowOf(const QString& key) const {
+  for (int r = 0; r < loaded_.size(); ++r)
+    if (loaded_[r].key == key) return r;
+  return -1;
 }
 
 QString EntryGrid::value(int r, int column) const {
@@ -114,11 +159,37 @@ void EntryGrid::setValue(int r, int column, const QString& text) {
   if (QTableWidgetItem* cell = item(r, tableColumn(column))) cell->setText(text);
 }
 
-GradeValue EntryGrid::grade(int r, int column) const { return tenthsValue(value(r, column)); }
+GradeCell EntryGrid::gradeCell(int r, int column) const { return uxa::core::gradeCell(columns_.value(column), value(r, column)); }
+
+GradeValue EntryGrid::grade(int r, int column) const { return gradeCell(r, column).grade(); }
 
 int EntryGrid::integer(int r, int column) const { return int(parseInteger(value(r, column), 0)); }
 
+QString EntryGrid::cellText(const GridColumn& column, const GradeCell& grade) {
+  return grade.isDash() ? column.blankMark : tenthsText(grade.grade());
+}
+
 bool EntryGrid::isRowEnabled(int r) const { return r >= 0 && r < loaded_.size() && loaded_[r].enabled; }
+
+QString EntryGrid::cellName(int r, int tableColumn) const {
+  if (r < 0 || r >= loaded_.size() || tableColumn < 0) return QString();
+  const int c = declaredColumn(tableColumn);
+  const QString& prefix = c < 0 ? heads_.value(tableColumn).objectName : columns_.value(c).objectName;
+  return prefix.isEmpty() ? QString() : prefix + loaded_[r].key;
+}
+
+QModelIndex EntryGrid::cellNamed(const QString& name) const {
+  for (int r = 0; r < loaded_.size(); ++r)
+    for (int c = 0; c < columnCount(); ++c)
+      if (!name.isEmpty() && cellName(r, c) == name) return model()->index(r, c);
+  return QModelIndex();
+}
+
+bool EntryGrid::goToCell(const QString& name) {
+  const QModelIndex at = cellNamed(name);
+  if (at.isValid()) setCurrentIndex(at);
+  return at.isValid();
+}
 
 bool EntryGrid::validate() {
   if (!delegate_->commitOpenEditor()) return false;
@@ -126,7 +197,7 @@ bool EntryGrid::validate() {
     if (!loaded_[r].enabled) continue;
     for (int c = 0; c < columns_.size(); ++c) {
       if (columns_[c].kind == CellKind::ReadOnly) continue;
-      const CellCheck check = checkCell(columns_[c], loaded_[r].chamada, value(r, c));
+      const CellCheck check = checkLabelledCell(columns_[c], label(r), value(r, c));
       if (!check.ok) {
         setCurrentCell(r, tableColumn(c));
         showError(check.message);
@@ -137,11 +208,21 @@ bool EntryGrid::validate() {
   return true;
 }
 
+QList<int> EntryGrid::changedColumns(int r) const {
+  QList<int> out;
+  if (!isRowEnabled(r)) return out;
+  for (int c = 0; c < columns_.size(); ++c)
+    if (normal(r, c, value(r, c)) != loaded_[r].values[c]) out << c;
+  return out;
+}
+
 QList<int> EntryGrid::changedRows() const {
   QList<int> out;
   for (int r = 0; r < loaded_.size(); ++r)
-    if (loaded_[r].enabled && row(r).values != loaded_[r].values) out << r;
+    if (!changedColumns(r).isEmpty()) out << r;
   return out;
 }
+
+bool EntryGrid::hasChanges() const { return delegate_->typing() || !changedRows().isEmpty(); }
 
 }  // namespace uxa::core

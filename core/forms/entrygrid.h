@@ -1,36 +1,51 @@
 #pragma once
-// The entry grid of the grade, lesson, result and occurrence screens: one row
-// per roll number of a class (up to 60) with the pupil's name, then the
-// columns a screen declares, each with its edit kind (see entryvalues.h).
+// The entry grid of the class screens (grades, lessons, results, occurrences):
+// one row per key (a roll number, a pupil's RGM, a subject code, a date; up to
+// kMaxRows), read-only header columns that name the row (by default "Nº" and
+// "Nome"), then the value columns a screen declares, each with its edit kind
+// (core/cellchecks.h). Header and value columns are declared alike.
+//
+// Every cell is named by its column's objectName and the row's key ("E" and
+// "07" name "E07"), so a form or a test reaches a cell by name; the editor of
+// a named cell takes the cell's name.
 //
 // Typing: a key starts editing the cell; "." becomes ","; Enter moves to the
 // next cell as Tab does, skipping read-only columns and disabled rows (pupils
 // who may not be edited, such as the transferred). A value the cell refuses
-// is reported with a message naming the roll and the value: with Enter or Tab
+// is reported with a message naming the row and the value: with Enter or Tab
 // the cell keeps the focus and its text; leaving it otherwise drops what was
 // typed, so the cell's value stays as it was.
 //
+// Rows go in as texts (setRows) or typed values (cellText); values come out
+// typed: a GradeCell of a grade column, an int of an integer column, the text
+// of a code or mark column. A value counts as changed only when its normal
+// form differs from the one loaded ("10" and "10,0" are the same grade), so
+// hasChanges() answers ProgramForm::hasUnsavedChanges() and changedRows() /
+// changedColumns() give the only values to write.
+//
 // Before a save the form calls validate(), which checks every value of every
-// enabled row and reports the first refused one; changedRows() then gives the
-// rows whose values differ from those loaded, the only ones to write.
-// Messages go through platform/messages.
+// enabled row and reports the first refused one. Messages go through
+// platform/messages.
 #include <QList>
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 
-#include "core/forms/entryvalues.h"
+#include "core/cellchecks.h"
 #include "core/forms/typinggrid.h"
 
 class QLineEdit;
 
 namespace uxa::core {
 
-// One row of the grid: a roll number, the pupil, and a text per declared column.
+// One row of the grid.
 struct GridRow {
-  QString chamada;
-  QString nome;
-  bool enabled = true;
-  QStringList values;
+  QString key;          // names the row's cells; "01" for a roll number
+  QStringList heads;    // a text per header column (roll and name by default)
+  bool enabled = true;  // false: shown, never typed into nor written
+  QStringList values;   // a text per declared value column
+  // How messages name the row; empty: "Nº" and the key as a roll number.
+  QString label;
 };
 
 class EntryGrid;
@@ -40,11 +55,15 @@ class EntryGridDelegate : public TypingDelegate {
   Q_OBJECT
  public:
   explicit EntryGridDelegate(EntryGrid* grid);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
   // Checks the cell being edited, if any: false (after its message) when its
   // text is refused.
   bool commitOpenEditor();
+  // A cell is open with a text that differs from the cell's.
+  bool typing() const;
 
  protected:
   CellCheck checkTyped(const QModelIndex& index, const QString& text) const override;
@@ -60,34 +79,67 @@ class EntryGrid : public TypingGrid {
  public:
   static constexpr int kMaxRows = 60;
 
-  explicit EntryGrid(const QList<GridColumn>& columns, QWidget* parent = nullptr);
+  // The "Nº" and "Nome" header columns of a class's roll.
+  static QList<GridColumn> rollHeads();
 
+  explicit EntryGrid(const QList<GridColumn>& columns, QWidget* parent = nullptr);
+  EntryGrid(const QList<GridColumn>& heads, const QList<GridColumn>& columns, QWidget* parent);
+
+  const QList<GridColumn>& heads() const { return heads_; }
   const QList<GridColumn>& columns() const { return columns_; }
-  // The declared column of a table column, or -1 for the roll and name columns.
-  int declaredColumn(int tableColumn) const { return tableColumn - kFixedColumns; }
-  int tableColumn(int declaredColumn) const { return declaredColumn + kFixedColumns; }
+  // The declared value column of a table column, or -1 for a header column.
+  int declaredColumn(int tableColumn) const { return tableColumn - int(heads_.size()); }
+  int tableColumn(int declaredColumn) const { return declaredColumn + int(heads_.size()); }
 
   // Shows `rows` (at most kMaxRows) as loaded: none changed.
   void setRows(const QList<GridRow>& rows);
   int rowCountLoaded() const { return int(loaded_.size()); }
   // The row as it stands now.
   GridRow row(int r) const;
+  QString key(int r) const { return loaded_.value(r).key; }
+  // The row of a key, or -1.
+  int rowOf(const QString& key) const;
   QString value(int r, int column) const;
+  // The value in its normal form ("10" of a grade column is "10,0"); a value
+  // the column refuses, trimmed.
+  QString normalValue(int r, int column) const { return normal(r, column, value(r, column)); }
   void setValue(int r, int column, const QString& text);
-  // A grade cell's grade (0 is no grade); an integer cell's number (0 when not one).
-  GradeValue grade(int r, int column) const;
-  int integer(int r, int column) const;
   bool isRowEnabled(int r) const;
+
+  // Typed values out.
+  GradeCell gradeCell(int r, int column) const;
+  // A grade cell's grade (0 and the dash are no grade).
+  GradeValue grade(int r, int column) const;
+  // An integer cell's number (0 when not one).
+  int integer(int r, int column) const;
+  // Typed values in: the text a value column shows for a grade cell (the
+  // dash as the column's blank mark, a grade in tenths) or a number.
+  static QString cellText(const GridColumn& column, const GradeCell& grade);
+  static QString cellText(int number) { return QString::number(number); }
+
+  // The name of a cell (empty when its column has none), and the cell of a
+  // name (invalid when none): header columns are table columns 0 on.
+  QString cellName(int r, int tableColumn) const;
+  QModelIndex cellNamed(const QString& name) const;
+  // Makes the named cell current; false when there is none.
+  bool goToCell(const QString& name);
 
   // Checks every value of the enabled rows; shows the message of the first
   // refused one, makes it the current cell and returns false.
   bool validate();
   // Enabled rows whose values differ from those loaded, in row order.
   QList<int> changedRows() const;
+  // The value columns of row `r` that differ from those loaded.
+  QList<int> changedColumns(int r) const;
+  // A value changed, or a cell open with a text typed.
+  bool hasChanges() const;
 
  private:
-  static constexpr int kFixedColumns = 2;  // "Nº" and "Nome"
+  // A value in its normal form, so that only a real change counts.
+  QString normal(int r, int column, const QString& text) const;
+  QString label(int r) const;
 
+  QList<GridColumn> heads_;
   QList<GridColumn> columns_;
   QList<GridRow> loaded_;
   EntryGridDelegate* delegate_;

@@ -17,7 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include "core/forms/entryvalues.h"
+#include "core/cellchecks.h"
 
 class QLineEdit;
 

@@ -201,7 +201,7 @@ TEST_F(ClassGradesTest, EntryScreensSeeTheStoredColumnsAndWriteOnlyTheChangedVal
   GradeChange dash{QStringLiteral("02"), QStringLiteral("00002"), QStringLiteral("001"), QStringLiteral("01"),
                    GradeValue(), GradeValue(), 0, QString()};
   dash.fields = kGradeField;
-  dash.storedGrade = Decimal::fromInt(-1);
+  dash.grade = uxa::core::GradeCell::dash();
   // A row not yet stored gets every value, whatever changed.
   GradeChange added{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("003"), QStringLiteral("01"),
                     GradeValue::stored(Decimal::fromInt(6)), GradeValue(), 0, QString()};

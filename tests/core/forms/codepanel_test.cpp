@@ -58,12 +58,6 @@ class CodePanelTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(ThreeDigitCode, PutsZerosInFront) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"7", "007"}, {"12", "012"}, {"00", "000"}, {"", ""}, {" 5 ", "005"}, {"1234", "123"}, {"007", "007"}};
-  for (const auto& [typed, code] : cases) EXPECT_EQ(threeDigitCode(typed), code) << typed;
-}
-
 TEST_F(CodePanelTest, CodeCellsFindTheUnitsCodes) {
   struct Case {
     const char* name;

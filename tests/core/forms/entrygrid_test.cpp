@@ -1,4 +1,4 @@
-// The entry grid: what each kind of cell accepts, and the grid driven by keys
+// The entry grid: its declared columns and rows, and the grid driven by keys
 // as a person would, headless.
 #include <gtest/gtest.h>
 
@@ -27,78 +27,6 @@ GridColumn column(CellKind kind, int max, const QString& marks = QStringLiteral(
 
 }  // namespace
 
-TEST(EntryCells, AcceptTheirKindAndNameTheRollWhenRefusing) {
-  const GridColumn grade = column(CellKind::Grade, 100);
-  const GridColumn absences = column(CellKind::Integer, 99);
-  const GridColumn code = column(CellKind::Code, 3);
-  const GridColumn mark = column(CellKind::Mark, 0, QStringLiteral("XE"));
-  struct Case {
-    const char* name;
-    const GridColumn& column;
-    const char* typed;
-    bool ok;
-    const char* result;  // the normal text, or the message
-  };
-  const Case cases[] = {
-      {"one digit is whole points", grade, "7", true, "7,0"},
-      {"a leading zero", grade, "07", true, "7,0"},
-      {"ten", grade, "10", true, "10,0"},
-      {"comma and tenths", grade, "9,5", true, "9,5"},
-      {"a point is the comma", grade, "9.5", true, "9,5"},
-      {"tenths only", grade, ",5", true, "0,5"},
-      {"a comma without tenths", grade, "9,", true, "9,0"},
-      {"zero is no grade", grade, "0", true, "0,0"},
-      {"the real zero", grade, "0,1", true, "0,1"},
-      {"blanks around", grade, " 8,5 ", true, "8,5"},
-      {"above ten", grade, "10,1", false, "Nº 07: valor 10,1 inválido, o máximo é 10,0."},
-      {"two digits are not tenths", grade, "95", false, "Nº 07: valor 95,0 inválido, o máximo é 10,0."},
-      {"two decimals", grade, "7,55", false, "Nº 07: valor 7,55 inválido."},
-      {"a negative grade", grade, "-1,0", false, "Nº 07: valor -1,0 inválido."},
-      {"no digit", grade, ",", false, "Nº 07: valor \",\" inválido, digite um número."},
-      {"empty", grade, "", false, "Nº 07: valor \"\" inválido, digite um número."},
-      {"absences", absences, "03", true, "3"},
-      {"absences at the maximum", absences, "99", true, "99"},
-      {"absences above", absences, "100", false, "Nº 07: valor 100 inválido, o máximo é 99."},
-      {"absences with a sign", absences, "-1", false, "Nº 07: valor -1 inválido."},
-      {"absences empty", absences, " ", false, "Nº 07: valor \"\" inválido, digite um número."},
-      {"a code", code, "012", true, "012"},
-      {"an empty code", code, "", true, ""},
-      {"a code too long", code, "1234", false, "Nº 07: código 1234 inválido."},
-      {"a code with a letter", code, "1a", false, "Nº 07: código 1a inválido."},
-      {"a mark in capitals", mark, "x", true, "X"},
-      {"no mark", mark, "", true, ""},
-      {"another letter", mark, "Y", false, "Nº 07: valor Y inválido, use X ou E."},
-  };
-  for (const Case& c : cases) {
-    const CellCheck check = checkCell(c.column, QStringLiteral("7"), QString::fromUtf8(c.typed));
-    EXPECT_EQ(check.ok, c.ok) << c.name;
-    EXPECT_EQ(c.ok ? check.text : check.message, QString::fromUtf8(c.result)) << c.name;
-  }
-}
-
-// A column with a blank mark takes it, and an empty cell, as "nothing typed".
-TEST(EntryCells, ABlankMarkStandsForNothing) {
-  GridColumn grade = column(CellKind::Grade, 100);
-  GridColumn absences = column(CellKind::Integer, 99);
-  grade.blankMark = absences.blankMark = QStringLiteral("-");
-  for (const GridColumn& c : {grade, absences}) {
-    EXPECT_EQ(checkCell(c, QStringLiteral("1"), QStringLiteral(" - ")).text, "-");
-    EXPECT_TRUE(checkCell(c, QStringLiteral("1"), QString()).ok);
-    EXPECT_FALSE(checkCell(c, QStringLiteral("1"), QStringLiteral("--")).ok);
-  }
-  EXPECT_EQ(checkCell(grade, QStringLiteral("1"), QStringLiteral("7")).text, "7,0");
-  EXPECT_FALSE(checkCell(column(CellKind::Grade, 100), QStringLiteral("1"), QStringLiteral("-")).ok);
-}
-
-TEST(EntryCells, GradeTextsAreTheStoredValues) {
-  EXPECT_TRUE(tenthsValue(QStringLiteral("0,0")).isNone());
-  EXPECT_TRUE(tenthsValue(QStringLiteral("0,1")).isRealZero());
-  EXPECT_EQ(tenthsValue(QStringLiteral("7,0")).storedValue(), Decimal::fromInt(7));
-  EXPECT_EQ(tenthsText(GradeValue()), "0,0");
-  EXPECT_EQ(tenthsText(GradeValue::stored(Decimal::fromParts(1, 1))), "0,1");
-  EXPECT_EQ(tenthsText(GradeValue::stored(Decimal::fromInt(10))), "10,0");
-}
-
 class EntryGridTest : public ::testing::Test {
  protected:
   enum { Nota, Rec, Falta };
@@ -116,9 +44,9 @@ class EntryGridTest : public ::testing::Test {
     layout->addWidget(other);
     // The forms' own Enter-as-Tab leaves the grid's cells to the grid.
     new KeyNavigator(&window, false);
-    grid->setRows({{"1", "ANA", true, {"7,5", "0,0", "2"}},
-                   {"2", "BRUNO", false, {"5,0", "0,0", "0"}},
-                   {"3", "CAIO", true, {"0,1", "0,0", "0"}}});
+    grid->setRows({{"01", {"01", "ANA"}, true, {"7,5", "0,0", "2"}},
+                   {"02", {"02", "BRUNO"}, false, {"5,0", "0,0", "0"}},
+                   {"03", {"03", "CAIO"}, true, {"0,1", "0,0", "0"}}});
     window.show();
     QApplication::setActiveWindow(&window);
     grid->setFocus();
@@ -206,10 +134,10 @@ TEST_F(EntryGridTest, DisabledRowsCannotBeEditedAndOnlyChangedRowsCount) {
 }
 
 TEST_F(EntryGridTest, ValidateReportsTheFirstRefusedValueOfTheEnabledRows) {
-  grid->setRows({{"1", "ANA", true, {"7,5", "0,0", "2"}},
-                 {"2", "BRUNO", false, {"-1,0", "0,0", "0"}},  // not checked: may not be edited
-                 {"3", "CAIO", true, {"-1,0", "0,0", "0"}},
-                 {"4", "DORA", true, {"5,0", "0,0", "120"}}});
+  grid->setRows({{"01", {"01", "ANA"}, true, {"7,5", "0,0", "2"}},
+                 {"02", {"02", "BRUNO"}, false, {"-1,0", "0,0", "0"}},  // not checked: may not be edited
+                 {"03", {"03", "CAIO"}, true, {"-1,0", "0,0", "0"}},
+                 {"04", {"04", "DORA"}, true, {"5,0", "0,0", "120"}}});
   EXPECT_FALSE(grid->validate());
   EXPECT_EQ(messages.texts(), QStringList({"Nº 03: valor -1,0 inválido."}));
   EXPECT_EQ(grid->currentRow(), 2);
@@ -220,4 +148,121 @@ TEST_F(EntryGridTest, ValidateReportsTheFirstRefusedValueOfTheEnabledRows) {
   grid->setValue(3, Falta, QStringLiteral("12"));
   EXPECT_TRUE(grid->validate());
   EXPECT_EQ(grid->changedRows(), QList<int>({2, 3}));
+}
+
+// A grid keyed by something other than a roll: its own header columns, its
+// cells named by column and key, messages naming the row by its label.
+class KeyedGridTest : public ::testing::Test {
+ protected:
+  enum { Nota, Faltas, Codigo };
+  void SetUp() override {
+    GridColumn rgm = column(CellKind::Grade, 0);  // declared as a header: read-only whatever its kind
+    rgm.title = QStringLiteral("RGM");
+    rgm.objectName = QStringLiteral("R");
+    GridColumn nota = column(CellKind::Grade, 100);
+    nota.objectName = QStringLiteral("E");
+    nota.blankMark = QStringLiteral("-");
+    GridColumn faltas = column(CellKind::Integer, 99);
+    faltas.objectName = QStringLiteral("F");
+    GridColumn codigo = column(CellKind::Code, 3);  // a column without a name: its cells have none
+    grid = new EntryGrid({rgm}, {nota, faltas, codigo}, &window);
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(grid);
+    grid->setRows({{"1234", {"1234"}, true, {"10", "3", "7"}, "RGM 1234"},
+                   {"0077", {"0077"}, true, {"-", "0", ""}, "RGM 0077"}});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+  }
+
+  QWidget window;
+  EntryGrid* grid = nullptr;
+  uxa::RecordingSink messages;
+  uxa::ScopedMessageSink guard{&messages};
+};
+
+TEST_F(KeyedGridTest, HeaderColumnsAreDeclaredAndReadOnly) {
+  EXPECT_EQ(grid->columnCount(), 4);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "RGM");
+  EXPECT_EQ(grid->tableColumn(Nota), 1);
+  EXPECT_EQ(grid->declaredColumn(0), -1);
+  EXPECT_EQ(grid->item(0, 0)->text(), "1234");
+  EXPECT_FALSE(grid->item(0, 0)->flags() & Qt::ItemIsEditable);
+  EXPECT_EQ(grid->rowOf(QStringLiteral("0077")), 1);
+  EXPECT_EQ(grid->rowOf(QStringLiteral("77")), -1);  // a key is not a roll number
+  // The first cell typed into is the first value column.
+  EXPECT_EQ(grid->currentRow(), 0);
+  EXPECT_EQ(grid->currentColumn(), grid->tableColumn(Nota));
+}
+
+TEST_F(KeyedGridTest, CellsAreNamedByColumnAndKey) {
+  struct Case {
+    const char* name;
+    int row, tableColumn;  // -1: no such cell
+  };
+  const Case cases[] = {
+      {"E1234", 0, 1}, {"F0077", 1, 2}, {"R0077", 1, 0}, {"E77", -1, -1}, {"X1234", -1, -1}, {"", -1, -1},
+  };
+  for (const Case& c : cases) {
+    const QModelIndex at = grid->cellNamed(QString::fromUtf8(c.name));
+    EXPECT_EQ(at.isValid() ? at.row() : -1, c.row) << c.name;
+    EXPECT_EQ(at.isValid() ? at.column() : -1, c.tableColumn) << c.name;
+  }
+  EXPECT_EQ(grid->cellName(0, grid->tableColumn(Codigo)), "");
+  // The editor of a named cell takes its name, so a form's test finds it.
+  ASSERT_TRUE(grid->goToCell(QStringLiteral("F0077")));
+  QTest::keyClicks(grid, QStringLiteral("5"));
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->objectName(), "F0077");
+  EXPECT_TRUE(grid->hasChanges());  // typed, not yet left
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(grid->integer(1, Faltas), 5);
+}
+
+TEST_F(KeyedGridTest, MessagesNameTheRowByItsLabel) {
+  grid->setValue(1, Faltas, QStringLiteral("100"));
+  EXPECT_FALSE(grid->validate());
+  EXPECT_EQ(messages.last(), "RGM 0077: valor 100 inválido, o máximo é 99.");
+}
+
+TEST_F(KeyedGridTest, ValuesComeOutTyped) {
+  EXPECT_EQ(grid->gradeCell(0, Nota), GradeCell(GradeValue::stored(Decimal::fromInt(10))));
+  EXPECT_TRUE(grid->gradeCell(1, Nota).isDash());
+  EXPECT_TRUE(grid->grade(1, Nota).isNone());  // the dash is no grade
+  EXPECT_EQ(grid->integer(0, Faltas), 3);
+  EXPECT_EQ(grid->value(0, Codigo), "7");
+  // Typed values in: the text a column shows for them.
+  const GridColumn& nota = grid->columns().at(Nota);
+  EXPECT_EQ(EntryGrid::cellText(nota, GradeCell::dash()), "-");
+  EXPECT_EQ(EntryGrid::cellText(nota, GradeValue::stored(Decimal::fromParts(75, 1))), "7,5");
+  EXPECT_EQ(EntryGrid::cellText(nota, GradeValue()), "0,0");
+}
+
+// Only a value whose normal form differs from the one loaded is a change.
+TEST_F(KeyedGridTest, ChangesAreTheNormalFormsThatDiffer) {
+  struct Case {
+    const char* name;
+    int row, column;
+    const char* text;
+    QList<int> changed;  // the changed columns of the row
+  };
+  const Case cases[] = {
+      {"the same grade written otherwise", 0, Nota, "10,0", {}},
+      {"a point for the comma", 0, Nota, "10.0", {}},
+      {"a leading zero", 0, Faltas, "03", {}},
+      {"blanks around the dash", 1, Nota, " - ", {}},
+      {"another grade", 0, Nota, "9,5", {Nota}},
+      {"the dash typed over a grade", 0, Nota, "-", {Nota}},
+      {"no grade over the dash", 1, Nota, "0", {Nota}},
+      {"a code typed", 1, Codigo, "12", {Codigo}},
+  };
+  for (const Case& c : cases) {
+    const QString before = grid->value(c.row, c.column);
+    grid->setValue(c.row, c.column, QString::fromUtf8(c.text));
+    EXPECT_EQ(grid->changedColumns(c.row), c.changed) << c.name;
+    EXPECT_EQ(grid->hasChanges(), !c.changed.isEmpty()) << c.name;
+    EXPECT_EQ(grid->changedRows(), c.changed.isEmpty() ? QList<int>() : QList<int>{c.row}) << c.name;
+    grid->setValue(c.row, c.column, before);
+  }
 }
