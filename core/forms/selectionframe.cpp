@@ -85,12 +85,12 @@ QString observationFileTooLargeMessage(const QString& path) {
 void SelectionFrame::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
 
 SelectionFrame::SelectionFrame(const Scope& scope, const FrameConfig& config, QWidget* owner)
-    : ProgramForm(scope, owner), scope_(scope), config_(config) {
+    : ProgramForm(scope, owner), config_(config) {
   buildControls();
   QStringList series = config_.fixedSeries;
   if (series.isEmpty()) {
     QString error;
-    if (!print::readSeries(scope_, config_.serieList, &series, &error)) showError(error);
+    if (!print::readSeries(this->scope(), config_.serieList, &series, &error)) showError(error);
   }
   serbox_->addItems(series);
   turbox_->addItems(config_.classLetters);
@@ -187,13 +187,13 @@ void SelectionFrame::buildControls() {
     connect(novo, &QPushButton::clicked, this, [this] { newObservation(); });
     // A cancelled dialog gives no name: nothing is read or written.
     connect(abrir, &QPushButton::clicked, this, [this] {
-      const QString path = askFile(this, false, scope_.workDir);
+      const QString path = askFile(this, false, scope().workDir);
       if (!path.isEmpty()) loadObservation(path);
     });
     connect(gravar, &QPushButton::clicked, this, [this] {
       // Refused before a file is chosen: the file could not keep the text.
       if (!refuseUnstorableText(this)) return;
-      const QString path = askFile(this, true, scope_.workDir);
+      const QString path = askFile(this, true, scope().workDir);
       if (!path.isEmpty()) saveObservation(path);
     });
   } else {
@@ -253,8 +253,11 @@ bool SelectionFrame::search() {
     return false;
   }
   searched_ = selection();
+  roster::RosterQuery query;
+  query.selection = searched_;
+  query.excludedTypes = config_.filter.excludedTypes;
   QString error;
-  if (!print::readSelectedStudents(scope_, searched_, config_.filter, &students_, &error)) {
+  if (!roster::readRoster(scope(), query, &students_, &error)) {
     showError(error);
     return false;
   }

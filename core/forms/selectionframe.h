@@ -28,6 +28,7 @@
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/print/show.h"
+#include "core/roster/roster.h"
 #include "core/scope.h"
 #include "core/forms/programform.h"
 
@@ -67,7 +68,6 @@ class SelectionFrame : public ProgramForm {
  public:
   SelectionFrame(const Scope& scope, const FrameConfig& config, QWidget* owner = nullptr);
 
-  const Scope& scope() const { return scope_; }
   const FrameConfig& config() const { return config_; }
 
   // The radio buttons R1, R2, R3: clear, enable and disable the boxes.
@@ -76,11 +76,12 @@ class SelectionFrame : public ProgramForm {
   // What the boxes say now (the student number read as the form reads it).
   print::Selection selection() const;
 
-  // "Consultar": the selected students, then the form's own reading. Shows
+  // "Consultar": the roster of the selection (in seat order, the configured
+  // enrolment types left out), then the form's own reading. Shows
   // the preview and print buttons; false (a message shown) on failure, and
   // when no choice is made yet (no statement runs; the user is asked to choose).
   bool search();
-  const QList<print::SelectedStudent>& students() const { return students_; }
+  const QList<roster::RosterPupil>& students() const { return students_; }
 
   // "Visualizar" and "Imprimir": hide both buttons, then build and show.
   bool previewDocument();
@@ -120,10 +121,9 @@ class SelectionFrame : public ProgramForm {
   bool showOutput(print::ShowMode mode);
   void hideOutputButtons();
 
-  Scope scope_;
   FrameConfig config_;
   print::Choice choice_ = print::Choice::None;
-  QList<print::SelectedStudent> students_;
+  QList<roster::RosterPupil> students_;
   print::Selection searched_;
   QDate printDate_;
 

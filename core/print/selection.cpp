@@ -19,45 +19,12 @@ QString rgmTooLongMessage(const QString& caption, const QString& typed) {
   return QStringLiteral("%1 \"%2\" inválido: o RGM tem até cinco dígitos.").arg(caption, typed.trimmed());
 }
 
-QString selectionCondition(const Selection& selection, QVariantList* values) {
-  switch (selection.choice) {
-    case Choice::Turma:
-      *values << selection.serie << selection.turma;
-      return QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
-    case Choice::Serie:
-      *values << selection.serie;
-      return QStringLiteral(" AND H.HISNUMSER = ?");
-    case Choice::Rgm:
-      *values << selection.rgm;
-      return QStringLiteral(" AND A.ALUNUMMAT = ?");
-    case Choice::None:
-      break;
-  }
-  return QString();
-}
-
 bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
                           QList<SelectedStudent>* students, QString* error) {
-  students->clear();
-  if (selection.choice == Choice::None) return true;
-  QString sql = QStringLiteral(
-      "SELECT A.ALUNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT "
-      "FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT "
-      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
-  QVariantList values{scope.unit, scope.year};
-  sql += selectionCondition(selection, &values);
-  // An enrolment without a type is a regular one: it is never left out.
-  for (const QString& type : filter.excludedTypes) {
-    sql += QStringLiteral(" AND (H.HISTIPMAT IS NULL OR H.HISTIPMAT <> ?)");
-    values << type;
-  }
-  sql += QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNUMMAT");
-  return db::forEachRow(
-      scope.db(), sql, values,
-      [&](const db::RowReader& r) {
-        students->append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
-      },
-      error);
+  roster::RosterQuery query;
+  query.selection = selection;
+  query.excludedTypes = filter.excludedTypes;
+  return roster::readRoster(scope, query, students, error);
 }
 
 bool readSeries(const Scope& scope, SerieList which, QStringList* series, QString* error) {

@@ -1,28 +1,19 @@
 #pragma once
-// What the report forms select: a whole série, one class or one student of
-// the school year, and a bimester; and the students that a selection finds.
-//
-// The student statement joins the student to the year's enrolment on the
-// unit and the student number, so another unit's rows never mix in; the
-// values are bound, never written into the statement.
+// What the report forms select (a whole série, one class or one student of
+// the school year, and a bimester: the roster kit's Selection), how they read
+// the student number typed, and the séries the série box offers. The pupils
+// a selection finds are read by the roster kit (core/roster/roster.h).
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
+#include "core/roster/roster.h"
 #include "core/scope.h"
 
 namespace uxa::core::print {
 
-enum class Choice { None, Serie, Turma, Rgm };
-
-struct Selection {
-  Choice choice = Choice::None;
-  QString serie;     // série code
-  QString turma;     // class letter
-  QString bimestre;  // as chosen ("1" to "5")
-  QString rgm;       // the student number, in its five-digit form
-};
+using Choice = uxa::roster::Choice;
+using Selection = uxa::roster::Selection;
 
 // How a form reads the student number typed in the selection.
 enum class RgmReading {
@@ -47,26 +38,16 @@ struct StudentFilter {
   QStringList excludedTypes;  // enrolment types (HISTIPMAT) left out: "T" transferred, "A"...
 };
 
-// One selected student with the enrolment of the year.
-struct SelectedStudent {
-  QString rgm;      // ALUNUMMAT
-  QString nome;     // ALUNOMALU
-  QString serie;    // HISNUMSER
-  QString turma;    // HISTIPTUR
-  QString chamada;  // HISNUMCHA
-  QString tipo;     // HISTIPMAT
-};
+// The roster's pupil under the name the report cards knew it by.
+using SelectedStudent = uxa::roster::RosterPupil;
 
-// The students of the selection in the scope's unit and year, in order of
-// série, class and roll number. Choice::None selects nobody. False with the
-// database's text on failure.
+// The roster of the selection in order of série, class and roll number,
+// leaving out the filter's enrolment types.
 bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
                           QList<SelectedStudent>* students, QString* error = nullptr);
 
-// The conditions of a selection on the enrolment H (UXADHIS) and the student
-// A (UXADALU): " AND H.HISNUMSER = ?"... with their values appended to
-// `values`; empty for Choice::None.
-QString selectionCondition(const Selection& selection, QVariantList* values);
+// The conditions of a selection on the enrolment H and the pupil A.
+using uxa::roster::selectionCondition;
 
 // Which séries the série box offers.
 enum class SerieList {

@@ -43,7 +43,7 @@ QString selectionCondition(const Selection& selection, QVariantList* values) {
       return QStringLiteral(" AND H.HISNUMSER = ?");
     case Choice::Rgm:
       *values << selection.rgm;
-      return QStringLiteral(" AND A.ALUNUMMAT = ?");
+      return QStringLiteral(" AND H.HISNUMMAT = ?");
     case Choice::None:
       break;
   }
@@ -58,11 +58,13 @@ bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<Roster
     return false;
   }
   if (query.selection.choice == Choice::None) return true;
-  QString sql = QStringLiteral("SELECT A.ALUNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
+  QString sql = QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
   for (const QString& column : query.extraColumns) sql += QStringLiteral(", ") + column;
+  sql += query.keepsEnrolmentsWithoutPupil
+             ? QStringLiteral(" FROM UXADHIS H LEFT JOIN UXADALU A")
+             : QStringLiteral(" FROM UXADALU A JOIN UXADHIS H");
   sql += QStringLiteral(
-      " FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT"
-      " WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
+      " ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
   QVariantList values{scope.unit, scope.year};
   sql += selectionCondition(query.selection, &values);
   for (const QString& type : query.excludedTypes) {
@@ -70,8 +72,8 @@ bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<Roster
     values << type;
   }
   sql += query.order == RosterOrder::ByName
-             ? QStringLiteral(" ORDER BY A.ALUNOMALU, A.ALUNUMMAT")
-             : QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNUMMAT");
+             ? QStringLiteral(" ORDER BY A.ALUNOMALU, H.HISNUMMAT")
+             : QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT");
   return db::forEachRow(
       scope.db(), sql, values,
       [&](const db::RowReader& r) {

@@ -10,6 +10,9 @@
 //   number never mixes in.
 // - An enrolment without a type is a regular one: leaving types out never
 //   drops it.
+// - An enrolment whose pupil row is missing is left out, unless the query
+//   keeps it (a record that prints every enrolment): it then comes with its
+//   student number and empty pupil columns.
 // - The extra columns a document asks for are plain column names of the
 //   pupil ("A.ALUNUMRA") or of the enrolment ("H.HISTIPPER"); anything else
 //   is refused before a statement runs, so no text from outside ever
@@ -50,11 +53,12 @@ struct RosterQuery {
   QStringList excludedTypes;  // enrolment types (HISTIPMAT) left out: "T" transferred, "A"...
   QStringList extraColumns;   // "A.<column of UXADALU>" or "H.<column of UXADHIS>"
   RosterOrder order = RosterOrder::BySeat;
+  bool keepsEnrolmentsWithoutPupil = false;
 };
 
 // One pupil with the enrolment of the year.
 struct RosterPupil {
-  QString rgm;      // ALUNUMMAT
+  QString rgm;      // HISNUMMAT (the pupil's ALUNUMMAT)
   QString nome;     // ALUNOMALU
   QString serie;    // HISNUMSER
   QString turma;    // HISTIPTUR

@@ -36,7 +36,7 @@ class StudentListFrame : public SelectionFrame {
     uxa::textprint::TextDocument doc;
     doc.print(1, 1, formatDate(printDate));
     int line = 2;
-    for (const print::SelectedStudent& s : students())
+    for (const uxa::roster::RosterPupil& s : students())
       doc.print(line++, 1, s.rgm + " " + s.serie + s.turma + s.chamada + " " + s.nome);
     doc.print(line, 1, observation);
     return print::Printable::text(doc).setDocumentName("lista");
@@ -84,7 +84,7 @@ class SelectionFrameTest : public uxa::test::FormTest {
     f->setPrintDate(QDate(2026, 5, 4));
     return f;
   }
-  static QStringList rgms(const QList<print::SelectedStudent>& students) {
+  static QStringList rgms(const QList<uxa::roster::RosterPupil>& students) {
     QStringList out;
     for (const auto& s : students) out << s.rgm + "/" + s.chamada;
     return out;
@@ -170,14 +170,15 @@ TEST_F(SelectionFrameTest, ASearchSelectsTheStudentsOfTheUnitAndYear) {
       {"nothing chosen", Choice::None, "1S", "A", "", {}, typed, {}},
   };
   for (const Case& c : cases) {
-    print::Selection s;
-    s.choice = c.choice;
-    s.serie = c.serie;
-    s.turma = c.turma;
-    s.rgm = print::selectionRgm(c.rgm, c.reading);
-    QList<print::SelectedStudent> students;
+    uxa::roster::RosterQuery query;
+    query.selection.choice = c.choice;
+    query.selection.serie = c.serie;
+    query.selection.turma = c.turma;
+    query.selection.rgm = print::selectionRgm(c.rgm, c.reading);
+    query.excludedTypes = c.excluded;
+    QList<uxa::roster::RosterPupil> students;
     QString error;
-    ASSERT_TRUE(print::readSelectedStudents(scope(), s, {c.excluded}, &students, &error)) << error.toStdString();
+    ASSERT_TRUE(uxa::roster::readRoster(scope(), query, &students, &error)) << error.toStdString();
     EXPECT_EQ(rgms(students), c.found) << c.name;
   }
   EXPECT_EQ(print::selectionRgm(" 7 ", print::RgmReading::AsNumber), "00007");

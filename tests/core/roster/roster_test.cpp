@@ -16,8 +16,8 @@ using uxa::test::exec;
 namespace {
 
 // Unit 01, 2026: class 1S A (ZECA, ANA transferred, BIA with no type, roll
-// "7" typed without its zero), class 1S B (CAIO) and class 2S A (DORA);
-// DORA's 2025 enrolment in 1S A. Unit 02 holds the number 00012 under
+// "7" typed without its zero), class 1S B (CAIO and 00099, whose pupil row
+// is missing) and class 2S A (DORA); DORA's 2025 enrolment in 1S A. Unit 02 holds the number 00012 under
 // another name and enrols it in its own 1S A, and enrols 00013 (a number of
 // unit 01) too.
 bool rosterContent(QSqlDatabase db, QString* error) {
@@ -55,6 +55,7 @@ bool rosterContent(QSqlDatabase db, QString* error) {
       {"01", "00011", "2026", "1S", "A", "01", "N"},  {"01", "00012", "2026", "1S", "A", "02", "T"},
       {"01", "00013", "2026", "1S", "A", "7", null},  {"01", "00014", "2026", "1S", "B", "01", "N"},
       {"01", "00015", "2026", "2S", "A", "01", "N"},  {"01", "00015", "2025", "1S", "A", "04", "N"},
+      {"01", "00099", "2026", "1S", "B", "02", "N"},
       {"02", "00012", "2026", "1S", "A", "03", "N"},  {"02", "00013", "2026", "1S", "A", "05", "N"},
   };
   for (const auto& e : enrolments)
@@ -86,7 +87,7 @@ class RosterTest : public ::testing::Test {
     return s;
   }
 
-  TestDatabase tdb{QStringLiteral("roster"), rosterContent};
+  TestDatabase tdb{QStringLiteral("roster-pupils"), rosterContent};
   uxa::core::Scope scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2026"));
 };
 
@@ -178,4 +179,27 @@ TEST_F(RosterTest, OrdersBySeatOrByName) {
   query.order = RosterOrder::ByName;
   EXPECT_EQ(seats(read(query)),
             (QStringList{"00012 1SA02 ANA", "00013 1SA7 BIA", "00014 1SB01 CAIO", "00011 1SA01 ZECA"}));
+}
+
+TEST_F(RosterTest, AnEnrolmentWithoutItsPupilRowComesOnlyWhenTheQueryKeepsIt) {
+  struct Case {
+    const char* name;
+    Selection selection;
+    bool keeps;
+    QStringList found;
+  };
+  const Case cases[] = {
+      {"class, left out", select(Choice::Turma, "1S", "B"), false, {"00014 1SB01 CAIO"}},
+      {"class, kept", select(Choice::Turma, "1S", "B"), true, {"00014 1SB01 CAIO", "00099 1SB02 "}},
+      {"its number, kept", select(Choice::Rgm, "", "", "00099"), true, {"00099 1SB02 "}},
+      {"unit 02's pupil of the same number still never joins", select(Choice::Rgm, "", "", "00012"), true,
+       {"00012 1SA02 ANA"}},
+  };
+  for (const Case& c : cases) {
+    RosterQuery query;
+    query.selection = c.selection;
+    query.keepsEnrolmentsWithoutPupil = c.keeps;
+    query.extraColumns = {"A.ALUNUMRA"};
+    EXPECT_EQ(seats(read(query)), c.found) << c.name;
+  }
 }
