@@ -69,58 +69,6 @@ bool CountedRows::moveTo(int row) {
   return true;
 }
 
-double CellTable::width() const {
-  double w = 0;
-  for (const CellColumn& c : columns) w += c.width;
-  return w;
-}
-
-double CellTable::x(int column) const {
-  double x = left;
-  for (int i = 0; i < column && i < columns.size(); ++i) x += columns[i].width;
-  return x;
-}
-
-void addCellHeads(Band* band, const CellTable& table, double y, double lineHeight, double fontSize) {
-  for (int i = 0; i < table.columns.size();) {
-    const CellColumn& c = table.columns[i];
-    int end = i + 1;
-    while (!c.group.isEmpty() && end < table.columns.size() && table.columns[end].group == c.group) ++end;
-    const double x = table.x(i);
-    const double w = table.x(end) - x;
-    const bool twoLines = !c.group.isEmpty();
-    band->addFrame(QString(), QRectF(x, y, w, twoLines ? lineHeight : 2 * lineHeight));
-    Label* group = band->addLabel(QString(), QRectF(x, y, w, twoLines ? lineHeight : 2 * lineHeight),
-                                  twoLines ? c.group : c.head);
-    group->setFontSize(fontSize);
-    group->setBold(true);
-    group->setWordWrap(true);
-    group->setAlignment(Qt::AlignCenter);
-    if (twoLines) {
-      for (int k = i; k < end; ++k) {
-        const QRectF box(table.x(k), y + lineHeight, table.columns[k].width, lineHeight);
-        band->addFrame(QString(), box);
-        Label* head = band->addLabel(QString(), box, table.columns[k].head);
-        head->setFontSize(fontSize);
-        head->setAlignment(Qt::AlignCenter);
-      }
-    }
-    i = end;
-  }
-}
-
-void addCells(Band* band, const CellTable& table, double height, double fontSize) {
-  for (int i = 0; i < table.columns.size(); ++i) {
-    const CellColumn& c = table.columns[i];
-    const QRectF box(table.x(i), 0, c.width, height);
-    band->addFrame(QString(), box);
-    Label* cell = band->addLabel(c.name, box.adjusted(0.8, 0, -0.8, 0), i == 0 ? QString() : QStringLiteral("-"));
-    cell->setFontSize(fontSize);
-    cell->setBold(c.bold);
-    cell->setAlignment(c.alignment | Qt::AlignVCenter);
-  }
-}
-
 Label* addCaption(Band* band, const QString& name, const QRectF& rect, const QString& text, double size, bool bold) {
   Label* l = band->addLabel(name, rect, text);
   l->setFontSize(size);

@@ -1,8 +1,8 @@
 #pragma once
 // What the report cards with a chart share: the pupils of a run with their
 // série's description and the council's approval, the course of a série,
-// the rows a card's bands walk, and the table of subject cells with its
-// two-line column heads.
+// and the rows a card's bands walk (the subject table is a framed
+// core/print ColumnTable).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,30 +63,6 @@ class CountedRows : public uxa::report::RowSource {
   std::function<int(int)> count_;
   int current_ = -1;
 };
-
-// One column of a card's subject table: the head over a group of columns
-// ("1º Bimestre"), the head of the column, the cell's element name.
-struct CellColumn {
-  QString group;
-  QString head;
-  QString name;
-  double width = 10;
-  Qt::Alignment alignment = Qt::AlignHCenter;
-  bool bold = true;
-};
-
-struct CellTable {
-  QList<CellColumn> columns;
-  double left = 0;
-  double width() const;
-  double x(int column) const;
-};
-
-// The heads of the table: the group captions on the first line (centred over
-// their columns), the column captions on the second, with frames.
-void addCellHeads(uxa::report::Band* band, const CellTable& table, double y, double lineHeight, double fontSize);
-// One framed cell per column, design-time "-" (the first column empty).
-void addCells(uxa::report::Band* band, const CellTable& table, double height, double fontSize);
 
 // A caption in the report's font at `size` points.
 uxa::report::Label* addCaption(uxa::report::Band* band, const QString& name, const QRectF& rect, const QString& text,

@@ -4,6 +4,7 @@
 
 #include "core/formatting.h"
 #include "core/grades.h"
+#include "core/print/builders.h"
 #include "platform/report/chart.h"
 #include "platform/report/report.h"
 #include "reportcards/resultline.h"
@@ -11,6 +12,10 @@
 namespace uxa::reportcards {
 
 using namespace uxa::report;
+using uxa::core::print::addColumnCells;
+using uxa::core::print::addColumnHeads;
+using uxa::core::print::cellColumn;
+using uxa::core::print::ColumnTable;
 using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
 using uxa::core::GradeValue;
@@ -154,20 +159,21 @@ constexpr double kWidth = 200;  // A4 less the margins of 7 and 3 mm
 constexpr double kRow = 6.2;
 constexpr double kCellFont = 8;
 
-CellTable classAverageTable() {
-  CellTable t;
-  t.columns << CellColumn{QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 44, Qt::AlignLeft, false};
+ColumnTable classAverageTable() {
+  ColumnTable t;
+  t.gapMm = 0;
+  t.columns << cellColumn(QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 44, Qt::AlignLeft, false);
   for (int b = 1; b <= 4; ++b) {
     const QString group = QStringLiteral("%1º Bimestre").arg(b);
-    t.columns << CellColumn{group, QStringLiteral("Nota"), QStringLiteral("b%1n1").arg(b), 9, Qt::AlignRight, false}
-              << CellColumn{group, QStringLiteral("cons"), QStringLiteral("B%1C1").arg(b), 9, Qt::AlignRight, false}
-              << CellColumn{group, QStringLiteral("Fal"), QStringLiteral("b%1f1").arg(b), 8, Qt::AlignHCenter, true};
+    t.columns << cellColumn(group, QStringLiteral("Nota"), QStringLiteral("b%1n1").arg(b), 9, Qt::AlignRight, false)
+              << cellColumn(group, QStringLiteral("cons"), QStringLiteral("B%1C1").arg(b), 9, Qt::AlignRight, false)
+              << cellColumn(group, QStringLiteral("Fal"), QStringLiteral("b%1f1").arg(b), 8, Qt::AlignHCenter, true);
   }
-  t.columns << CellColumn{QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 11, Qt::AlignRight, true}
-            << CellColumn{QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 11, Qt::AlignHCenter, true}
-            << CellColumn{QString(), QStringLiteral("Rec"), QStringLiteral("re1"), 9, Qt::AlignRight, true}
-            << CellColumn{QString(), QStringLiteral("Média\nfinal"), QStringLiteral("qrmf"), 11, Qt::AlignRight, true}
-            << CellColumn{QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 10, Qt::AlignHCenter, true};
+  t.columns << cellColumn(QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 11, Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 11, Qt::AlignHCenter, true)
+            << cellColumn(QString(), QStringLiteral("Rec"), QStringLiteral("re1"), 9, Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Média\nfinal"), QStringLiteral("qrmf"), 11, Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 10, Qt::AlignHCenter, true);
   return t;
 }
 
@@ -183,9 +189,9 @@ struct ClassAverageReport : ChartCardReport {
         },
         3, kRow, 56.4, 85.3);
     bands.footer->setAlignToBottom(true);
-    const CellTable table = classAverageTable();
+    const ColumnTable table = classAverageTable();
     buildHeader(bands.header, table);
-    addCells(bands.rows, table, kRow, kCellFont);
+    addColumnCells(bands.rows, table, kRow, kCellFont);
     buildFooter(bands.footer, observation);
 
     findElements();
@@ -197,11 +203,11 @@ struct ClassAverageReport : ChartCardReport {
     bands.footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
   }
 
-  void buildHeader(Band* band, const CellTable& table) {
+  void buildHeader(Band* band, const ColumnTable& table) {
     band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18), cards->logo);
     addCaption(band, QStringLiteral("QRtitulo"), QRectF(22, 4, 170, 7), cards->unitName, 14, true);
     addPupilLines(band, kWidth, 38);
-    addCellHeads(band, table, 45, 5.6, 7);
+    addColumnHeads(band, table, 45, 5.6, 7);
   }
 
   void buildFooter(Band* band, const QString& observation) {

@@ -2,6 +2,7 @@
 
 #include "core/formatting.h"
 #include "core/grades.h"
+#include "core/print/builders.h"
 #include "platform/report/chart.h"
 #include "platform/report/report.h"
 #include "reportcards/resultline.h"
@@ -9,6 +10,10 @@
 namespace uxa::reportcards {
 
 using namespace uxa::report;
+using uxa::core::print::addColumnCells;
+using uxa::core::print::addColumnHeads;
+using uxa::core::print::cellColumn;
+using uxa::core::print::ColumnTable;
 using uxa::core::Decimal;
 
 namespace {
@@ -99,19 +104,20 @@ constexpr double kWidth = 198;  // A4 less the margins of 7 and 5 mm
 constexpr double kRow = 5.9;
 constexpr double kCellFont = 8;
 
-CellTable ujoTable() {
-  CellTable t;
-  t.columns << CellColumn{QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 50, Qt::AlignLeft, false};
+ColumnTable ujoTable() {
+  ColumnTable t;
+  t.gapMm = 0;
+  t.columns << cellColumn(QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 50, Qt::AlignLeft, false);
   for (int b = 1; b <= 4; ++b) {
     const QString group = QStringLiteral("%1º Bimestre").arg(b);
-    t.columns << CellColumn{group, QStringLiteral("Notas"), QStringLiteral("b%1n1").arg(b), 11, Qt::AlignRight, true}
-              << CellColumn{group, QStringLiteral("Faltas"), QStringLiteral("b%1f1").arg(b), 10, Qt::AlignHCenter, true};
+    t.columns << cellColumn(group, QStringLiteral("Notas"), QStringLiteral("b%1n1").arg(b), 11, Qt::AlignRight, true)
+              << cellColumn(group, QStringLiteral("Faltas"), QStringLiteral("b%1f1").arg(b), 10, Qt::AlignHCenter, true);
   }
-  t.columns << CellColumn{QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 13, Qt::AlignRight, true}
-            << CellColumn{QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 12, Qt::AlignHCenter, true}
-            << CellColumn{QString(), QStringLiteral("Rec."), QStringLiteral("re1"), 11, Qt::AlignRight, true}
-            << CellColumn{QString(), QStringLiteral("Média\nFinal"), QStringLiteral("qrmf"), 13, Qt::AlignRight, true}
-            << CellColumn{QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 13, Qt::AlignHCenter, true};
+  t.columns << cellColumn(QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 13, Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 12, Qt::AlignHCenter, true)
+            << cellColumn(QString(), QStringLiteral("Rec."), QStringLiteral("re1"), 11, Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Média\nFinal"), QStringLiteral("qrmf"), 13, Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 13, Qt::AlignHCenter, true);
   t.left = (kWidth - t.width()) / 2;
   return t;
 }
@@ -128,9 +134,9 @@ struct UjoReport : ChartCardReport {
           return row < this->cards->cards.size() ? static_cast<int>(this->cards->cards[row].subjects.size()) : 0;
         },
         5, kRow, 59.1, 120.5);
-    const CellTable table = ujoTable();
+    const ColumnTable table = ujoTable();
     buildHeader(bands.header, table);
-    addCells(bands.rows, table, kRow, kCellFont);
+    addColumnCells(bands.rows, table, kRow, kCellFont);
     buildFooter(bands.footer, observation);
 
     findElements();
@@ -147,12 +153,12 @@ struct UjoReport : ChartCardReport {
     bands.footer->setBeforePrint([this](BandEvent& e) { footerEvent(e); });
   }
 
-  void buildHeader(Band* band, const CellTable& table) {
+  void buildHeader(Band* band, const ColumnTable& table) {
     band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18));
     addCaption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), cards->school, 14, true);
     addCaption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
     addPupilLines(band, kWidth, 39);
-    addCellHeads(band, table, 47, 6, 7);
+    addColumnHeads(band, table, 47, 6, 7);
   }
 
   void buildFooter(Band* band, const QString& observation) {

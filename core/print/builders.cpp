@@ -12,10 +12,30 @@ HeadingElements addSchoolHeading(Band* band, const SchoolHeading& school, const 
     added.name = band->addLabel(layout.nameName, layout.name, school.name);
     added.name->setBold(true);
     added.name->setFontSize(layout.nameSize);
+    added.name->setAlignment(layout.alignment);
+  }
+  for (int i = 0; i < layout.address.size() && i < layout.addressNames.size(); ++i) {
+    if (layout.address[i].isEmpty()) continue;
+    Label* line = band->addLabel(layout.addressNames[i], layout.address[i], school.address.value(i));
+    line->setFontSize(layout.addressSize);
+    line->setAlignment(layout.alignment);
+    added.address << line;
   }
   if (!layout.timbre.isEmpty() && !school.timbre.isEmpty()) {
     added.timbre = band->addRichText(layout.timbreName, layout.timbre);
     if (!added.timbre->setRtf(school.timbre)) added.timbre->setPlainText(QString::fromLatin1(school.timbre));
+  }
+  return added;
+}
+
+QList<Label*> addHeadingLines(Band* band, const QList<HeadingLine>& lines) {
+  QList<Label*> added;
+  for (const HeadingLine& h : lines) {
+    Label* l = band->addLabel(h.name, h.rect, h.text);
+    l->setFontSize(h.pointSize);
+    l->setBold(h.bold);
+    l->setAlignment(h.alignment);
+    added << l;
   }
   return added;
 }
@@ -51,6 +71,24 @@ double ColumnTable::width() const {
   return columns.isEmpty() ? 0 : w + gapMm * (columns.size() - 1);
 }
 
+double ColumnTable::x(int column) const {
+  double x = left;
+  for (int i = 0; i < column && i < columns.size(); ++i) x += columns[i].widthMm + gapMm;
+  return x;
+}
+
+Column cellColumn(const QString& group, const QString& head, const QString& name, double widthMm,
+                  Qt::Alignment alignment, bool bold) {
+  Column c;
+  c.title = head;
+  c.field = name;
+  c.widthMm = widthMm;
+  c.alignment = alignment;
+  c.group = group;
+  c.bold = bold;
+  return c;
+}
+
 QList<Label*> addColumnTitles(Band* band, const ColumnTable& table, double y, double height) {
   QList<Label*> labels;
   const QList<QRectF> boxes = table.boxes(y, height);
@@ -75,6 +113,49 @@ QList<DataLabel*> addColumnValues(Band* band, const ColumnTable& table, double y
     labels << l;
   }
   return labels;
+}
+
+void addColumnHeads(Band* band, const ColumnTable& table, double y, double lineHeight, double fontSize) {
+  const int n = table.columns.size();
+  for (int i = 0; i < n;) {
+    const Column& c = table.columns[i];
+    int end = i + 1;
+    while (!c.group.isEmpty() && end < n && table.columns[end].group == c.group) ++end;
+    const double x = table.x(i);
+    const double w = table.x(end) - x - table.gapMm;
+    const bool twoLines = !c.group.isEmpty();
+    const QRectF top(x, y, w, twoLines ? lineHeight : 2 * lineHeight);
+    band->addFrame(QString(), top);
+    Label* group = band->addLabel(QString(), top, twoLines ? c.group : c.title);
+    group->setFontSize(fontSize);
+    group->setBold(true);
+    group->setWordWrap(true);
+    group->setAlignment(Qt::AlignCenter);
+    for (int k = i; twoLines && k < end; ++k) {
+      const QRectF box(table.x(k), y + lineHeight, table.columns[k].widthMm, lineHeight);
+      band->addFrame(QString(), box);
+      Label* head = band->addLabel(QString(), box, table.columns[k].title);
+      head->setFontSize(fontSize);
+      head->setAlignment(Qt::AlignCenter);
+    }
+    i = end;
+  }
+}
+
+QList<Label*> addColumnCells(Band* band, const ColumnTable& table, double height, double fontSize) {
+  QList<Label*> cells;
+  for (int i = 0; i < table.columns.size(); ++i) {
+    const Column& c = table.columns[i];
+    const QRectF box(table.x(i), 0, c.widthMm, height);
+    band->addFrame(QString(), box);
+    // The text keeps clear of the frame's rules.
+    Label* cell = band->addLabel(c.field, box.adjusted(0.8, 0, -0.8, 0), i == 0 ? QString() : QStringLiteral("-"));
+    cell->setFontSize(fontSize);
+    cell->setBold(c.bold);
+    cell->setAlignment(c.alignment | Qt::AlignVCenter);
+    cells << cell;
+  }
+  return cells;
 }
 
 Label* addSignature(Band* band, const QString& name, const QRectF& rect, const QString& caption) {

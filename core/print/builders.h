@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/scope.h"
@@ -18,35 +19,63 @@ namespace uxa::core::print {
 
 // --- school heading --------------------------------------------------------
 
-// What a heading prints of the school: its name, logo and letterhead.
+// The school's heading comes in three variants, all through addSchoolHeading:
+//   letterhead      the unit's RTF letterhead (Scope::timbre) in one box;
+//   logo and name   the logo beside the unit's name, with the address lines
+//                   under the name when the layout gives them boxes;
+//   fixed lines     a few lines of plain text that a document always prints
+//                   (addHeadingLines), e.g. the name over the document's kind.
+// A variant is chosen by the boxes the layout fills in.
+
+// What a heading prints of the school: its name, logo, letterhead and
+// address lines (street; city, state and telephone).
 struct SchoolHeading {
   QString name;
   QImage logo;
   QByteArray timbre;  // RTF; empty for none
+  QStringList address;
 
-  static SchoolHeading of(const Scope& scope) { return {scope.unitName, scope.logo, scope.timbre}; }
+  static SchoolHeading of(const Scope& scope) { return {scope.unitName, scope.logo, scope.timbre, {}}; }
 };
 
 // Where each part of the heading goes; a part with an empty rectangle, or
-// with nothing to print, is left out.
+// with nothing to print, is left out. The name is bold; the address lines
+// take `addressNames` in order (a line without a name or a box is left out).
 struct HeadingLayout {
   QRectF logo;
   QRectF name;
   QRectF timbre;
+  QList<QRectF> address;
   double nameSize = 12;
+  double addressSize = 9;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;  // name and address
   QString logoName = QStringLiteral("QRlogo");
   QString nameName = QStringLiteral("QRtit");
   QString timbreName = QStringLiteral("QRtimbre");
+  QStringList addressNames{QStringLiteral("QREndereco1"), QStringLiteral("QREndereco2")};
 };
 
 struct HeadingElements {
   uxa::report::Image* logo = nullptr;
   uxa::report::Label* name = nullptr;
   uxa::report::RichText* timbre = nullptr;
+  QList<uxa::report::Label*> address;
 };
 
 HeadingElements addSchoolHeading(uxa::report::Band* band, const SchoolHeading& school,
                                  const HeadingLayout& layout);
+
+// One line of a fixed heading: its text in its box, size, weight and alignment.
+struct HeadingLine {
+  QString name;
+  QRectF rect;
+  QString text;
+  double pointSize = 12;
+  bool bold = true;
+  Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop;
+};
+
+QList<uxa::report::Label*> addHeadingLines(uxa::report::Band* band, const QList<HeadingLine>& lines);
 
 // --- title, date and page ----------------------------------------------------
 
@@ -60,10 +89,12 @@ void addDatePageLine(uxa::report::Band* band, double y, double pageX);
 
 // --- column table ------------------------------------------------------------
 
-// One column of a list: its title, the field it prints, its width, how the
-// value is aligned and, when given, how it becomes text. `titleName` names
-// the title label (the field's name when empty); the value's label is
-// named after the field.
+// One column of a table: its title, the field it prints (for a cell table,
+// the cell's element name), its width, how the value is aligned and, when
+// given, how it becomes text. `titleName` names the title label (the
+// field's name when empty); the value's label is named after the field.
+// A cell table's columns may share a `group` caption printed over them
+// ("1º Bimestre" over "Notas" and "Faltas"); `bold` prints the cell bold.
 struct Column {
   QString title;
   QString field;
@@ -71,9 +102,16 @@ struct Column {
   Qt::Alignment alignment = Qt::AlignLeft;
   std::function<QString(const QVariant&)> format;
   QString titleName;
+  QString group = QString();
+  bool bold = false;
 };
 
-// Columns laid left to right from `left`, `gapMm` apart.
+// A column of a framed cell table (report cards): head, group, cell name.
+Column cellColumn(const QString& group, const QString& head, const QString& name, double widthMm,
+                  Qt::Alignment alignment = Qt::AlignHCenter, bool bold = true);
+
+// Columns laid left to right from `left`, `gapMm` apart. A list spaces its
+// columns; a framed cell table sets the gap to 0 so the frames touch.
 struct ColumnTable {
   QList<Column> columns;
   double left = 0;
@@ -82,6 +120,8 @@ struct ColumnTable {
   // Each column's box at `y`, `height` high.
   QList<QRectF> boxes(double y, double height) const;
   double width() const;
+  // The left edge of `column`; columns.size() gives the right edge plus one gap.
+  double x(int column) const;
 };
 
 // The column titles (bold) on the header band.
@@ -90,6 +130,16 @@ QList<uxa::report::Label*> addColumnTitles(uxa::report::Band* band, const Column
 // The value of each column's field on the detail band.
 QList<uxa::report::DataLabel*> addColumnValues(uxa::report::Band* band, const ColumnTable& table, double y,
                                                double height);
+
+// Framed heads of a cell table: the group captions on a first line, centred
+// over their columns, the column titles on a second; a column without a
+// group has its title across both lines (unnamed labels and frames).
+void addColumnHeads(uxa::report::Band* band, const ColumnTable& table, double y, double lineHeight,
+                    double fontSize);
+// One framed cell per column, `height` high, named after the column's field
+// and showing "-" until the band event fills it (the first column empty).
+QList<uxa::report::Label*> addColumnCells(uxa::report::Band* band, const ColumnTable& table, double height,
+                                          double fontSize);
 
 // --- signatures and observations -----------------------------------------------
 

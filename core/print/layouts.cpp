@@ -1,0 +1,73 @@
+#include "core/print/layouts.h"
+
+namespace uxa::core::print {
+
+using namespace uxa::report;
+
+QString pupilCaption(PupilField field) {
+  switch (field) {
+    case PupilField::Rgm: return QStringLiteral("RGM:");
+    case PupilField::Name: return QStringLiteral("Nome do aluno:");
+    case PupilField::Serie: return QStringLiteral("Série:");
+    case PupilField::Turma: return QStringLiteral("Turma:");
+    case PupilField::Number: return QStringLiteral("N.o");
+    case PupilField::Course: return QStringLiteral("Curso");
+  }
+  return QString();
+}
+
+namespace {
+
+void style(TextElement* e, double size, bool bold, Qt::Alignment align) {
+  if (size > 0) e->setFontSize(size);
+  e->setBold(bold);
+  e->setAlignment(Qt::AlignLeft | align);
+}
+
+}  // namespace
+
+StripElements addPupilStrip(Band* band, const PupilStrip& strip) {
+  StripElements added;
+  for (const StripItem& item : strip.items) {
+    if (!item.caption.isEmpty()) {
+      Label* c = band->addLabel(item.captionName, QRectF(item.x, item.y, item.captionWidth, strip.lineHeight),
+                                item.caption);
+      style(c, strip.captionSize, strip.captionBold, strip.vertical);
+      added.captions << c;
+    }
+    if (item.valueWidth <= 0) {
+      added.values << nullptr;
+      continue;
+    }
+    const double x = item.valueX >= 0 ? item.valueX : item.x + item.captionWidth;
+    const QRectF box(x, item.y, item.valueWidth, strip.lineHeight);
+    TextElement* v = nullptr;
+    if (item.field.isEmpty())
+      v = band->addLabel(item.valueName, box, item.text);
+    else
+      v = band->addDataLabel(item.valueName.isEmpty() ? item.field : item.valueName, box, item.field);
+    style(v, strip.valueSize, strip.valueBold, strip.vertical);
+    added.values << v;
+  }
+  return added;
+}
+
+QString leftOutMessage(const QStringList& names) {
+  if (names.isEmpty()) return QString();
+  if (names.size() == 1)
+    return QStringLiteral("A disciplina seguinte não cabe no documento e não foi impressa: %1.").arg(names.first());
+  return QStringLiteral("As disciplinas seguintes não cabem no documento e não foram impressas: %1.")
+      .arg(names.join(QStringLiteral(", ")));
+}
+
+Memo* addLeftOutNote(Band* band, const QString& name, const QRectF& rect, const QStringList& leftOut,
+                     double pointSize) {
+  if (leftOut.isEmpty()) return nullptr;
+  Memo* memo = band->addMemo(name, rect);
+  memo->setWordWrap(true);
+  memo->setFontSize(pointSize);
+  memo->setText(leftOutMessage(leftOut));
+  return memo;
+}
+
+}  // namespace uxa::core::print
