@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/rowset.h"
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 
 namespace uxa::registers {
 
@@ -75,12 +75,12 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
     auto* form = new QFormLayout(page);
     for (const FieldRow& f : fields) {
       const QString column = QString::fromLatin1(f.column);
-      QLineEdit* e = f.kind == FieldKind::Date ? newDateBox(column, page) : new QLineEdit(page);
+      QLineEdit* e = f.kind == FieldKind::Date ? uxa::core::newDateBox(column, page) : new QLineEdit(page);
       e->setObjectName(column);
       if (column.contains(QLatin1String("MAIL")))
-        forceLowerCase(e);
+        uxa::core::forceLowerCase(e);
       else
-        forceUpperCase(e);
+        uxa::core::forceUpperCase(e);
       binder().add({e, column, f.kind});
       limits << qMakePair(e, column);
       form->addRow(QString::fromUtf8(f.label), e);
@@ -101,7 +101,7 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
   corr->setObjectName(QStringLiteral("GBCorrespondencia"));
   addPage(corr, kCorrespondence);
   layout->addWidget(corr);
-  limitToColumns(limits, db, QStringLiteral("UXADRES"));
+  uxa::core::limitToColumns(limits, db, QStringLiteral("UXADRES"));
   // A box is as wide as the text its column holds: a whole name shows.
   for (const auto& l : limits)
     if (l.first->inputMask().isEmpty()) uxa::core::widenForLength(l.first);

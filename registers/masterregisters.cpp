@@ -17,7 +17,7 @@
 #include "platform/messages/messages.h"
 #include "registers/occurrencereport.h"
 #include "registers/studentstore.h"
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 
 namespace uxa::registers {
 
@@ -106,7 +106,7 @@ TFrm_Cadastro_Prof_Unit::TFrm_Cadastro_Prof_Unit(const uxa::core::Scope& scope, 
   setSearchField(QStringLiteral("PRONOMPRO"));
   rows().addIndex(QStringLiteral("PRONUMCOD"), {QStringLiteral("PRONUMCOD")});
 
-  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADPRO"));
+  const QMap<QString, int> widths = uxa::core::columnWidths(this->scope().db(), QStringLiteral("UXADPRO"));
   addFields({{"Código:", "PRONUMCOD", FieldKind::Text, 0},
              {"Nome:", "PRONOMPRO", FieldKind::Text, 0},
              {"Nome Reduzido:", "PRONOMRED", FieldKind::Text, 0}},
@@ -192,14 +192,14 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(const uxa::core::Scope& sco
   localizar_->setObjectName(QStringLiteral("CBLocalizar"));
   localizar_->setEditable(true);
   localizar_->setInsertPolicy(QComboBox::NoInsert);
-  forceUpperCase(localizar_);
+  uxa::core::forceUpperCase(localizar_);
   if (auto* row = qobject_cast<QHBoxLayout*>(listLayout()->itemAt(1)->layout())) row->addWidget(localizar_, 1);
   connect(localizar_, &QComboBox::currentTextChanged, this, [this](const QString& t) { search(t); });
   // Enter searches, as in every "Localizar:" box.
   localizar_->setProperty("uxaOwnEnter", true);
   connect(localizar_->lineEdit(), &QLineEdit::returnPressed, this, [this] { search(localizar_->currentText()); });
 
-  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADCLA"));
+  const QMap<QString, int> widths = uxa::core::columnWidths(this->scope().db(), QStringLiteral("UXADCLA"));
   addFields({{"Codigo :", "CLACODSER", FieldKind::Upper, 0},
              {"Desc. da Série :", "CLADESSER", FieldKind::Text, 0},
              {"Desc. dos anos:", "CLADESSER2", FieldKind::Text, 0},
@@ -452,7 +452,7 @@ TFrm_Cadastro_Area_Unit::TFrm_Cadastro_Area_Unit(const uxa::core::Scope& scope, 
                  {QStringLiteral("Unidade"), QStringLiteral("Códgio"), QStringLiteral("Descrição"),
                   QStringLiteral("Desc. p/ Histórico")});
   if (auto* l = listPage()->findChild<QLabel*>(QStringLiteral("LLocalizar"))) l->setText(QStringLiteral("Busca"));
-  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADARE"));
+  const QMap<QString, int> widths = uxa::core::columnWidths(this->scope().db(), QStringLiteral("UXADARE"));
   addFields({{"Código:", "ARECODARE", FieldKind::Upper, 2},
              {"Descrição:", "AREDESARE", FieldKind::Text, 0},
              {"Desc. p/Histórico:", "AREHISARE", FieldKind::Text, 0}},
@@ -485,7 +485,7 @@ Tcad_res::Tcad_res(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister
   if (auto* ano = listPage()->findChild<QLabel*>(QStringLiteral("LAnoLetivo"))) ano->hide();
 
   // "Localizar:" with the choice of parent and a search button.
-  forceUpperCase(searchBox());
+  uxa::core::forceUpperCase(searchBox());
   tipo_ = new QComboBox(listPage());
   tipo_->setObjectName(QStringLiteral("CBTipo"));
   tipo_->addItems({QStringLiteral("Pai"), QStringLiteral("Mãe")});
@@ -498,9 +498,9 @@ Tcad_res::Tcad_res(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister
     row->addWidget(buscar_);
   }
   connect(buscar_, &QPushButton::clicked, this, &Tcad_res::buscar);
-  onEnter(searchBox(), [this] { buscar(); });
+  uxa::core::onEnter(searchBox(), [this] { buscar(); });
 
-  const QMap<QString, int> widths = columnWidths(this->scope().db(), QStringLiteral("UXADRES"));
+  const QMap<QString, int> widths = uxa::core::columnWidths(this->scope().db(), QStringLiteral("UXADRES"));
   QLineEdit* codigo = bindEdit(lineEdit(editPage()), QStringLiteral("RESNUMCOD"), FieldKind::Text, 5);
   codigo->setReadOnly(true);
   addRow(QStringLiteral("Código:"), codigo);

@@ -16,7 +16,7 @@
 
 #include "core/forms/keynavigation.h"
 #include "platform/db/rowset.h"
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 
 namespace uxa::registers {
 
@@ -138,7 +138,7 @@ TFRM_FICHA_MEDICA::TFRM_FICHA_MEDICA(QWidget* owner, QSqlDatabase db, const QStr
              {Cell::YesNo, "FICQUES18F", 4, 1}},
             {{Cell::Label, "OBSERVAÇÕES:", 0, 1}},
             {{Cell::Memo, "FICQUES18E", 0, 5}}});
-  limitToColumns(limits_, db, QStringLiteral("UXADFIC"));
+  uxa::core::limitToColumns(limits_, db, QStringLiteral("UXADFIC"));
   addButtons(layout, QStringLiteral("fbtn_gravar2"), QStringLiteral("fbtn_cancelar2"));
 
   // The questionnaire is the pupil's row without a school year; the yearly
@@ -214,7 +214,7 @@ QWidget* TFRM_FICHA_MEDICA::answer(Cell cell, const QString& column, QWidget* pa
     case Cell::Text: {
       auto* e = new QLineEdit(page);
       e->setObjectName(column);
-      forceUpperCase(e);
+      uxa::core::forceUpperCase(e);
       binder().add({e, column, FieldKind::Text});
       limits_ << qMakePair(e, column);
       return e;

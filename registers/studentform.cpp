@@ -32,7 +32,7 @@
 #include "registers/guardiandialog.h"
 #include "registers/medicalform.h"
 #include "registers/studentlookup.h"
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 
 namespace uxa::registers {
 
@@ -47,7 +47,7 @@ QComboBox* newCombo(const QString& name, const QStringList& items, int maxLength
   box->setCurrentIndex(-1);
   box->setEditText(QString());
   if (maxLength > 0) box->lineEdit()->setMaxLength(maxLength);
-  forceUpperCase(box);
+  uxa::core::forceUpperCase(box);
   // Codes of a letter or two: the box is as wide as they are.
   box->setMinimumContentsLength(qMax(maxLength, 2) + 1);
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -59,7 +59,7 @@ QLineEdit* newEdit(const QString& name, int maxLength, QWidget* parent) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   if (maxLength > 0) e->setMaxLength(maxLength);
-  forceUpperCase(e);
+  uxa::core::forceUpperCase(e);
   return e;
 }
 
@@ -242,8 +242,8 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
                             QStringLiteral("D - Desconto"), QStringLiteral("F - Filho de Professor"),
                             QStringLiteral("S - Seguro Escola"), QStringLiteral("T - Transferido")});
   tipoMatricula_->setCurrentIndex(-1);
-  dataMatricula_ = newDateBox(QStringLiteral("Ed_DATMAT"), matricula);
-  dataTransf_ = newDateBox(QStringLiteral("Ed_DATTRAN"), matricula);
+  dataMatricula_ = uxa::core::newDateBox(QStringLiteral("Ed_DATMAT"), matricula);
+  dataTransf_ = uxa::core::newDateBox(QStringLiteral("Ed_DATTRAN"), matricula);
   btnGravar_ = newButton(QStringLiteral("Gravar"), "BtnGravar", matricula);
   btnCancelar_ = newButton(QStringLiteral("Cancelar"), "BtnCancelar", matricula);
   // The class codes side by side, then the dates and the buttons in columns.
@@ -285,16 +285,16 @@ QGridLayout* TFrm_CadAluno_Unit::buildPersonal() {
   nacionalidade_ = newEdit(QStringLiteral("Ed_NACIONALIDADE"), 15, pessoais);
   naturalidade_ = newEdit(QStringLiteral("Ed_NATURALIDADE"), 25, pessoais);
   estado_ = newCombo(QStringLiteral("Ed_ESTADO"), choiceValues(QStringLiteral("ALUTIPEST")), 2, pessoais);
-  nascimento_ = newDateBox(QStringLiteral("Ed_NASCIMENTO"), pessoais);
-  dataEntrada_ = newDateBox(QStringLiteral("Ed_DATENT"), pessoais);
+  nascimento_ = uxa::core::newDateBox(QStringLiteral("Ed_NASCIMENTO"), pessoais);
+  dataEntrada_ = uxa::core::newDateBox(QStringLiteral("Ed_DATENT"), pessoais);
   noveAnos_ = newCombo(QStringLiteral("Ed_9ANOS"), choiceValues(QStringLiteral("ALUNUM9S")), 1, pessoais);
   rg_ = newEdit(QStringLiteral("Ed_RG"), 14, pessoais);
-  expRg_ = newDateBox(QStringLiteral("Ed_EXPRG"), pessoais);
+  expRg_ = uxa::core::newDateBox(QStringLiteral("Ed_EXPRG"), pessoais);
   ra_ = newEdit(QStringLiteral("Ed_RA"), 20, pessoais);
   certidao_ = newEdit(QStringLiteral("Ed_CERTIDAO"), 40, pessoais);
   livro_ = newEdit(QStringLiteral("Ed_LIVRO"), 6, pessoais);
   folha_ = newEdit(QStringLiteral("Ed_FOLHA"), 5, pessoais);
-  cor_ = new RadioGroup(QStringLiteral("RGCOR"), QString(),
+  cor_ = new uxa::core::RadioGroup(QStringLiteral("RGCOR"), QString(),
                         {QStringLiteral("1 - Branca "), QStringLiteral("2 - Preta"), QStringLiteral("3 - Indigena"),
                          QStringLiteral("4 - Parda"), QStringLiteral("5 - Amarela"),
                          QStringLiteral("6 - Não declarada")},
@@ -347,10 +347,10 @@ QGridLayout* TFrm_CadAluno_Unit::buildFamily() {
   sbCadRespon_->setObjectName(QStringLiteral("sbCADRESPON"));
   sbCadRespon_->setText(QStringLiteral("..."));
   sbCadRespon_->setToolTip(QStringLiteral("Dados do Responsável"));
-  respFinanceiro_ = new RadioGroup(QStringLiteral("RGRESPFIN"), QStringLiteral("Resp. Financeiro"),
+  respFinanceiro_ = new uxa::core::RadioGroup(QStringLiteral("RGRESPFIN"), QStringLiteral("Resp. Financeiro"),
                                    {QStringLiteral("M - Mãe"), QStringLiteral("P - Pai"), QStringLiteral("T - Terceiro")},
                                    pessoais, Qt::Horizontal);
-  respPedagogico_ = new RadioGroup(QStringLiteral("RGRESPPED"), QStringLiteral("Resp. pedagog."),
+  respPedagogico_ = new uxa::core::RadioGroup(QStringLiteral("RGRESPPED"), QStringLiteral("Resp. pedagog."),
                                    {QStringLiteral("M - Mãe"), QStringLiteral("P - Pai"), QStringLiteral("A - Ambos")},
                                    pessoais, Qt::Horizontal);
   btnObs_ = newButton(QStringLiteral("Observações"), "BtnObs", pessoais);
@@ -360,14 +360,14 @@ QGridLayout* TFrm_CadAluno_Unit::buildFamily() {
   email_ = new QLineEdit(pessoais);
   email_->setObjectName(QStringLiteral("Ed_EMAIL"));
   email_->setMaxLength(40);
-  forceLowerCase(email_);
+  uxa::core::forceLowerCase(email_);
   nomeTerceiro_ = newEdit(QStringLiteral("Ed_NOMETER"), 0, pessoais);
   cep_ = newEdit(QStringLiteral("Ed_CEP"), 10, pessoais);
   endereco_ = newEdit(QStringLiteral("Ed_ENDERECO"), 40, pessoais);
   uf_ = newEdit(QStringLiteral("Ed_UF"), 2, pessoais);
   bairro_ = newEdit(QStringLiteral("Ed_BAIRRO"), 0, pessoais);
   cidade_ = newEdit(QStringLiteral("Ed_CIDADE"), 0, pessoais);
-  limitToColumns({{nomePai_, "RESNOMPAI"},
+  uxa::core::limitToColumns({{nomePai_, "RESNOMPAI"},
                   {nomeMae_, "RESNOMMAE"},
                   {nomeTerceiro_, "RESNOMTER"},
                   {telefone_, "RESNUMTEL"},
@@ -448,8 +448,8 @@ void TFrm_CadAluno_Unit::connectActions() {
     uxa::core::acceptOnlyItems(c);
   }
   // Choosing an entry of a radio group moves the focus on.
-  for (RadioGroup* g : {cor_, respFinanceiro_, respPedagogico_})
-    connect(g, &RadioGroup::chosen, this, [g] {
+  for (uxa::core::RadioGroup* g : {cor_, respFinanceiro_, respPedagogico_})
+    connect(g, &uxa::core::RadioGroup::chosen, this, [g] {
       QWidget* next = g->nextInFocusChain();
       while (next && next != g && (g->isAncestorOf(next) || !next->isEnabled() || !next->isVisible() ||
                                    !(next->focusPolicy() & Qt::TabFocus)))
@@ -569,9 +569,9 @@ void TFrm_CadAluno_Unit::fillPupil(const QVariantMap& a) {
   nacionalidade_->setText(text(a, "ALUTIPNAC"));
   naturalidade_->setText(text(a, "ALUTIPNAT"));
   setComboText(estado_, text(a, "ALUTIPEST"));
-  nascimento_->setText(dateText(a.value("ALUDATNAS")));
-  dataEntrada_->setText(dateText(a.value("ALUDATMAT")));
-  expRg_->setText(dateText(a.value("ALUDATRG")));
+  nascimento_->setText(uxa::core::dateText(a.value("ALUDATNAS")));
+  dataEntrada_->setText(uxa::core::dateText(a.value("ALUDATMAT")));
+  expRg_->setText(uxa::core::dateText(a.value("ALUDATRG")));
   rg_->setText(text(a, "ALUNUMRG"));
   ra_->setText(text(a, "ALUNUMRA"));
   certidao_->setText(text(a, "ALUNUMCN"));
@@ -593,9 +593,9 @@ void TFrm_CadAluno_Unit::fillEnrolment(const QVariantMap& m) {
   setComboText(turma_, text(m, "HISTIPTUR"));
   setComboText(numero_, text(m, "HISNUMCHA"));
   setComboText(periodo_, text(m, "HISTIPPER"));
-  selectChoice(tipoMatricula_, text(m, "HISTIPMAT"));
-  dataMatricula_->setText(dateText(m.value("HISDATMAT")));
-  dataTransf_->setText(dateText(m.value("HISTRAN")));
+  uxa::core::selectChoice(tipoMatricula_, text(m, "HISTIPMAT"));
+  dataMatricula_->setText(uxa::core::dateText(m.value("HISDATMAT")));
+  dataTransf_->setText(uxa::core::dateText(m.value("HISTRAN")));
   loading_ = was;
 }
 
@@ -620,9 +620,9 @@ void TFrm_CadAluno_Unit::showPhoto(const QString& rgm) {
   foto_ = QImage();
   arquivoFoto_.clear();
   auto tryFile = [this](const QString& path) {
-    const QString found = findFileIgnoringCase(path);
+    const QString found = uxa::findFileIgnoringCase(path);
     if (found.isEmpty()) return false;
-    const QImage img = loadPicture(found);
+    const QImage img = uxa::core::loadPicture(found);
     if (img.isNull()) return false;
     foto_ = img;
     arquivoFoto_ = found;
@@ -739,7 +739,7 @@ void TFrm_CadAluno_Unit::novo() {
   fillFamily({});
   codResp_->clear();
   dataMatricula_->setText(uxa::core::formatDate(QDate::currentDate()));
-  selectChoice(tipoMatricula_, QStringLiteral("N"));
+  uxa::core::selectChoice(tipoMatricula_, QStringLiteral("N"));
   respFinanceiro_->setValue(QStringLiteral("M"));
   loading_ = false;
   familiaCarregada_.clear();
@@ -758,7 +758,7 @@ StudentEntry TFrm_CadAluno_Unit::entry() const {
   e.rgm = localizar_->text();
   e.codResp = codResp_->text();
   e.codRespCarregado = familiaCarregada_;
-  e.tipoMatricula = tipoMatricula_->currentIndex() >= 0 ? choiceCode(tipoMatricula_->currentText()) : QString();
+  e.tipoMatricula = tipoMatricula_->currentIndex() >= 0 ? uxa::core::choiceCode(tipoMatricula_->currentText()) : QString();
   e.aluno = {{"ALUNOMALU", nome_->text()},
              {"ALUTIPCOR", cor_->value()},
              {"ALUNUM9S", comboText(noveAnos_)},

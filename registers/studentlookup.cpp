@@ -13,7 +13,7 @@
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
 #include "registers/studentstore.h"
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 
 namespace uxa::registers {
 
@@ -31,7 +31,7 @@ TFrm_CON_ALUNO_Unit::TFrm_CON_ALUNO_Unit(const uxa::core::Scope& scope, QWidget*
   setObjectName(QStringLiteral("Frm_CON_ALUNO_Unit"));
   setWindowTitle(QStringLiteral("Localizar  aluno"));
   setModal(true);
-  forceUpperCase(searchBox());
+  uxa::core::forceUpperCase(searchBox());
   sobrenome_ = new QCheckBox(QStringLiteral("Sobrenome"), this);
   sobrenome_->setObjectName(QStringLiteral("CBSobrenome"));
   addToSearchLine(sobrenome_);
@@ -143,7 +143,7 @@ TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* o
   setWindowTitle(QStringLiteral("Localizar aluno..."));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   unit_ = this->scope().unit;
-  forceUpperCase(searchBox());
+  uxa::core::forceUpperCase(searchBox());
   searchButton()->setToolTip(QStringLiteral("Localizar..."));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("btnOK"));

@@ -7,7 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 
 namespace uxa::test {
 
@@ -23,7 +23,7 @@ inline bool showsWhole(const QLineEdit* box) {
 inline void expectShowsTheLongest(const QSqlDatabase& db, QLineEdit* box, const QString& table,
                                   const QString& column, const QString& longest) {
   SCOPED_TRACE(column.toStdString());
-  EXPECT_EQ(longest.size(), uxa::registers::columnWidths(db, table).value(column));
+  EXPECT_EQ(longest.size(), uxa::core::columnWidths(db, table).value(column));
   EXPECT_GE(box->minimumWidth() - 8, box->fontMetrics().horizontalAdvance(longest));
   box->setText(longest);
   QApplication::processEvents();

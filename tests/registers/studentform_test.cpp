@@ -28,7 +28,7 @@
 #include "registers/studentform.h"
 #include "registers/studentlookup.h"
 #include "registers/studentstore.h"
-#include "registers/widgets.h"
+#include "core/forms/formhelpers.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/registers/boxes.h"
 
