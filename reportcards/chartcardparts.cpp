@@ -5,6 +5,8 @@
 
 #include "core/courses.h"
 #include "core/numbers.h"
+#include "core/print/builders.h"
+#include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/chart.h"
 #include "platform/report/elements.h"
@@ -77,31 +79,29 @@ Label* addCaption(Band* band, const QString& name, const QRectF& rect, const QSt
 }
 
 void addPupilLines(Band* band, double width, double titleY) {
-  auto field = [band](const QString& name, const QRectF& rect) {
-    DataLabel* l = band->addDataLabel(name, rect, name);
-    l->setFontSize(9);
-    l->setBold(true);
+  using uxa::core::print::PupilField;
+  using uxa::core::print::pupilCaption;
+  uxa::core::print::PupilStrip strip;
+  strip.captionSize = 9;
+  strip.valueSize = 9;
+  strip.captionBold = false;
+  strip.valueBold = true;
+  // The year and bimester labels overlap their captions' boxes as the card was drawn.
+  strip.items = {
+      {QStringLiteral("Ano letivo:"), 0, 20, 22, QStringLiteral("qrano"), 12, {}, {}, 20},
+      {QStringLiteral("-"), 32, 20, 4},
+      {{}, 36, 20, 0, QStringLiteral("qrbim"), 8},
+      {QStringLiteral("Bimestre"), 44, 20, 20},
+      {pupilCaption(PupilField::Rgm), 0, 26, 10, {}, 18, QStringLiteral("ALUNUMMAT")},
+      {pupilCaption(PupilField::Name), 30, 26, 26, {}, 140, QStringLiteral("ALUNOMALU")},
+      {pupilCaption(PupilField::Serie), 0, 32, 12, {}, 60, QStringLiteral("CLADESSER")},
+      {pupilCaption(PupilField::Turma), 74, 32, 13, {}, 8, QStringLiteral("HISTIPTUR")},
+      {pupilCaption(PupilField::Number), 97, 32, 8, {}, 10, QStringLiteral("HISNUMCHA")},
+      {pupilCaption(PupilField::Course), 118, 32, 12, QStringLiteral("qrcur1"), 66},
   };
-  addCaption(band, QString(), QRectF(0, 20, 22, 5), QStringLiteral("Ano letivo:"));
-  addCaption(band, QStringLiteral("qrano"), QRectF(20, 20, 12, 5), QString(), 9, true);
-  addCaption(band, QString(), QRectF(32, 20, 4, 5), QStringLiteral("-"));
-  addCaption(band, QStringLiteral("qrbim"), QRectF(36, 20, 8, 5), QString(), 9, true);
-  addCaption(band, QString(), QRectF(44, 20, 20, 5), QStringLiteral("Bimestre"));
-  addCaption(band, QString(), QRectF(0, 26, 10, 5), QStringLiteral("RGM:"));
-  field(QStringLiteral("ALUNUMMAT"), QRectF(10, 26, 18, 5));
-  addCaption(band, QString(), QRectF(30, 26, 26, 5), QStringLiteral("Nome do aluno:"));
-  field(QStringLiteral("ALUNOMALU"), QRectF(56, 26, 140, 5));
-  addCaption(band, QString(), QRectF(0, 32, 12, 5), QStringLiteral("Série:"));
-  field(QStringLiteral("CLADESSER"), QRectF(12, 32, 60, 5));
-  addCaption(band, QString(), QRectF(74, 32, 13, 5), QStringLiteral("Turma:"));
-  field(QStringLiteral("HISTIPTUR"), QRectF(87, 32, 8, 5));
-  addCaption(band, QString(), QRectF(97, 32, 8, 5), QStringLiteral("N.o"));
-  field(QStringLiteral("HISNUMCHA"), QRectF(105, 32, 10, 5));
-  addCaption(band, QString(), QRectF(118, 32, 12, 5), QStringLiteral("Curso"));
-  addCaption(band, QStringLiteral("qrcur1"), QRectF(130, 32, 66, 5), QString(), 9, true);
-  Label* title = addCaption(band, QStringLiteral("QRLabel3"), QRectF(0, titleY, width, 6),
-                            QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12, true);
-  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  uxa::core::print::addPupilStrip(band, strip);
+  uxa::core::print::addTitle(band, QStringLiteral("QRLabel3"), QRectF(0, titleY, width, 6),
+                             QStringLiteral("BOLETIM DE NOTAS E FALTAS"), 12);
 }
 
 ChartCardReport::Bands ChartCardReport::setUp(const QList<CardPupil>& cardPupils,

@@ -204,8 +204,13 @@ struct ClassAverageReport : ChartCardReport {
   }
 
   void buildHeader(Band* band, const ColumnTable& table) {
-    band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18), cards->logo);
-    addCaption(band, QStringLiteral("QRtitulo"), QRectF(22, 4, 170, 7), cards->unitName, 14, true);
+    uxa::core::print::HeadingLayout heading;
+    heading.logo = QRectF(0, 0, 18, 18);
+    heading.name = QRectF(22, 4, 170, 7);
+    heading.nameSize = 14;
+    heading.logoName = QStringLiteral("QRImage1");
+    heading.nameName = QStringLiteral("QRtitulo");
+    uxa::core::print::addSchoolHeading(band, {cards->unitName, cards->logo, {}, {}}, heading);
     addPupilLines(band, kWidth, 38);
     addColumnHeads(band, table, 45, 5.6, 7);
   }

@@ -154,9 +154,16 @@ struct UjoReport : ChartCardReport {
   }
 
   void buildHeader(Band* band, const ColumnTable& table) {
-    band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 18, 18));
-    addCaption(band, QStringLiteral("QRLabel1"), QRectF(22, 1, 120, 6), cards->school, 14, true);
-    addCaption(band, QStringLiteral("QRLabel2"), QRectF(22, 8, 120, 5), QString(), 9);
+    // The card keeps a place for the logo and an address line it never filled.
+    uxa::core::print::HeadingLayout heading;
+    heading.logo = QRectF(0, 0, 18, 18);
+    heading.name = QRectF(22, 1, 120, 6);
+    heading.address = {QRectF(22, 8, 120, 5)};
+    heading.nameSize = 14;
+    heading.logoName = QStringLiteral("QRImage1");
+    heading.nameName = QStringLiteral("QRLabel1");
+    heading.addressNames = {QStringLiteral("QRLabel2")};
+    uxa::core::print::addSchoolHeading(band, {cards->school, {}, {}, {}}, heading);
     addPupilLines(band, kWidth, 39);
     addColumnHeads(band, table, 47, 6, 7);
   }
