@@ -1,117 +1,20 @@
 #pragma once
-// What every report card and student record reads of a pupil's class: the
-// class's curriculum grid with the subject register beside it, and the
-// class's seats, grades, recoveries, absences, exemptions and lessons given
-// (academic/classgrades.h).
-//
-// A document run keeps its classes in one CardClasses: each class is read
-// the first time one of its pupils prints and kept for the rest of the run,
-// so a whole-série run reads every class once and every pupil prints his own
-// class's grid, grades and exemptions, never those of class "A".
-#include <QHash>
-#include <QList>
-#include <QString>
-#include <QStringList>
-#include <Qt>
-#include <memory>
-#include <optional>
-
-#include "academic/classgrades.h"
-#include "core/numbers.h"
-#include "core/scope.h"
-#include "core/values.h"
-
-namespace uxa::report {
-class Band;
-class Label;
-class Report;
-}  // namespace uxa::report
+// The class data of the documents lives in the academic layer
+// (academic/carddata.h); the report cards still name it in their own
+// namespace, and their pixel-placed layout in reportcards/pixelcard.h.
+#include "academic/carddata.h"
+#include "reportcards/pixelcard.h"
 
 namespace uxa::reportcards {
 
-// One subject of a class's grid.
-struct CardSubject {
-  QString code;        // GRDCODMAT, "007"
-  QString name;        // MATDESMAT; empty when the subject is not registered
-  QString shortName;   // MATREDMAT
-  QString gradeKind;   // MATAVANOT
-  QString fails;       // MATREPROV: "N" never fails the pupil
-  QString teacher;     // GRDCODPRO
-  int displayOrder = 0;  // GRDNUMAUL, 0 when empty
-  bool registered = false;  // the subject register has the code
-};
-
-// In which order a document lists the grid's subjects.
-enum class SubjectOrder {
-  Code,     // by subject code
-  Display,  // by the grid's display order, then code (no order last)
-};
-
-// A class of the year as the documents read it.
-struct CardClass {
-  uxa::core::ClassKey key;
-  QList<CardSubject> subjects;       // every subject of the grid once, in the order asked for
-  uxa::academic::ClassGrades grades;  // seats, grades, exemptions, lessons
-
-  // A pupil's grade row in a subject and period ("01" to "06"); no grade,
-  // no absences and stored = false when none is stored. An exempt seat's
-  // shownGrade() is the exemption.
-  uxa::academic::GradeEntry entry(const QString& chamada, const QString& subject, const QString& period) const {
-    return grades.entry(chamada, subject, period);
-  }
-};
-
-// The grid of a class of the scope's unit and year: every subject once
-// (a grid kept under two periods lists each subject once), with the
-// subject register joined on the unit. False with the database's text.
-bool readCardSubjects(const uxa::core::Scope& scope, const uxa::core::ClassKey& key, SubjectOrder order,
-                      QList<CardSubject>* subjects, QString* error = nullptr);
-
-// The classes of one document run, read on first use.
-class CardClasses {
- public:
-  CardClasses(const uxa::core::Scope& scope, SubjectOrder order) : scope_(scope), order_(order) {}
-
-  // The class of a série and class letter of the scope's year; null with
-  // the database's text in `error` when it cannot be read. A class without
-  // a grid gives an empty subject list.
-  const CardClass* find(const QString& serie, const QString& turma, QString* error = nullptr);
-
- private:
-  uxa::core::Scope scope_;
-  SubjectOrder order_;
-  QHash<QString, std::shared_ptr<CardClass>> classes_;
-};
-
-// The class mean of a subject in a period over the seats that hold a grade
-// there (no grade neither summed nor counted; an exemption is no grade);
-// nothing when no seat has one. The exact mean, not rounded.
-std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period);
-
-// The subjects that fit a layout's slots, and the names of those left out.
-struct SlotFit {
-  QList<CardSubject> printed;
-  QStringList leftOut;  // subject names (the code when it has none)
-};
-SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount);
-
-// "As disciplinas seguintes não cabem no documento e não foram impressas: A, B."
-// (one name: "A disciplina seguinte não cabe no documento e não foi impressa: A.")
-QString leftOutMessage(const QStringList& names);
-
-// A card laid out in its report's design pixels: labels and lines placed by
-// pixel coordinates on the bands.
-class PixelCardReport {
- public:
-  explicit PixelCardReport(std::shared_ptr<uxa::report::Report> r) : report(std::move(r)) {}
-  std::shared_ptr<uxa::report::Report> report;
-
- protected:
-  uxa::report::Label* label(uxa::report::Band* band, const QString& name, double x, double y, double w, double h,
-                            const QString& text, double size = 8, bool bold = false,
-                            Qt::Alignment align = Qt::AlignLeft);
-  void hline(uxa::report::Band* band, const QString& name, double x1, double x2, double y, double width = 0.2);
-  void vline(uxa::report::Band* band, const QString& name, double x, double y1, double y2, double width = 0.2);
-};
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
+using uxa::academic::classAverage;
+using uxa::academic::fitSlots;
+using uxa::academic::leftOutMessage;
+using uxa::academic::readCardSubjects;
 
 }  // namespace uxa::reportcards

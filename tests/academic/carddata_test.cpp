@@ -1,13 +1,13 @@
-// What the report documents read of a class: each class's own grid and
+// What the documents read of a class: each class's own grid and
 // grades, the subject order, the class mean and the slots of a layout.
 #include <gtest/gtest.h>
 
 #include "platform/db/sql.h"
-#include "reportcards/carddata.h"
+#include "academic/carddata.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 
-using namespace uxa::reportcards;
+using namespace uxa::academic;
 using uxa::core::Decimal;
 using uxa::test::TestDatabase;
 using uxa::test::exec;

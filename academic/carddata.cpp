@@ -1,11 +1,10 @@
-#include "reportcards/carddata.h"
+#include "academic/carddata.h"
 
 #include <algorithm>
 
 #include "platform/db/sql.h"
-#include "platform/report/report.h"
 
-namespace uxa::reportcards {
+namespace uxa::academic {
 
 namespace db = uxa::db;
 using uxa::core::ClassKey;
@@ -54,6 +53,26 @@ bool readCardSubjects(const uxa::core::Scope& scope, const ClassKey& key, Subjec
   return true;
 }
 
+bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<QString, SerieNames>* known,
+                    QString* error) {
+  if (known->contains(serie)) return true;
+  SerieNames names;
+  QString failure;
+  db::firstRow(scope.db(), QStringLiteral("SELECT CLADESSER, CLADESSER2 FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
+               {scope.unit, serie},
+               [&](const db::RowReader& r) {
+                 names.name = r.text(0);
+                 names.nineYearName = r.text(1);
+               },
+               &failure);
+  if (!failure.isEmpty()) {
+    if (error) *error = failure;
+    return false;
+  }
+  known->insert(serie, names);
+  return true;
+}
+
 const CardClass* CardClasses::find(const QString& serie, const QString& turma, QString* error) {
   const ClassKey key = scope_.classKey(serie, turma);
   const QString id = key.serie + QLatin1Char('|') + key.turma;
@@ -61,7 +80,7 @@ const CardClass* CardClasses::find(const QString& serie, const QString& turma, Q
   auto cls = std::make_shared<CardClass>();
   cls->key = key;
   if (!readCardSubjects(scope_, key, order_, &cls->subjects, error)) return nullptr;
-  if (!uxa::academic::loadClassGrades(scope_, {key, QString(), QString()}, &cls->grades, error)) return nullptr;
+  if (!loadClassGrades(scope_, {key, QString(), QString()}, &cls->grades, error)) return nullptr;
   classes_.insert(id, cls);
   return cls.get();
 }
@@ -69,8 +88,8 @@ const CardClass* CardClasses::find(const QString& serie, const QString& turma, Q
 std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period) {
   Decimal sum;
   qint64 count = 0;
-  for (const uxa::academic::SeatRow& seat : cls.grades.seats) {
-    const uxa::academic::GradeEntry e = cls.grades.entry(seat.chamada, subject, period);
+  for (const SeatRow& seat : cls.grades.seats) {
+    const GradeEntry e = cls.grades.entry(seat.chamada, subject, period);
     if (e.exempt) continue;
     if (const auto worth = e.grade.worth()) {
       sum += *worth;
@@ -100,24 +119,4 @@ QString leftOutMessage(const QStringList& names) {
       .arg(names.join(QStringLiteral(", ")));
 }
 
-uxa::report::Label* PixelCardReport::label(uxa::report::Band* band, const QString& name, double x, double y, double w,
-                                           double h, const QString& text, double size, bool bold,
-                                           Qt::Alignment align) {
-  uxa::report::Label* l = band->addLabel(name, report->pxRect(x, y, w, h), text);
-  l->setFontSize(size);
-  l->setBold(bold);
-  l->setAlignment(align | Qt::AlignVCenter);
-  return l;
-}
-
-void PixelCardReport::hline(uxa::report::Band* band, const QString& name, double x1, double x2, double y,
-                            double width) {
-  band->addLine(name, QPointF(report->px(x1), report->px(y)), QPointF(report->px(x2), report->px(y)), width);
-}
-
-void PixelCardReport::vline(uxa::report::Band* band, const QString& name, double x, double y1, double y2,
-                            double width) {
-  band->addLine(name, QPointF(report->px(x), report->px(y1)), QPointF(report->px(x), report->px(y2)), width);
-}
-
-}  // namespace uxa::reportcards
+}  // namespace uxa::academic
