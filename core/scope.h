@@ -1,9 +1,17 @@
 #pragma once
 // The scope of a program form or a document: which database, unit, school
-// year and user it works for. A form takes its scope when it opens and hands
-// it to the stores and documents it calls; nothing below the shell reads the
-// run's global context, so a document can be run for any unit and year.
+// year and user it works for, and which day is "today" for it. A form takes
+// its scope when it opens and hands it to the stores and documents it calls;
+// nothing below the shell reads the run's global context, so a document can
+// be run for any unit and year.
+//
+// `today` is the date a form or a document prints or stores as the day's
+// (a date line, a default enrolment date): the shell fills it from the clock
+// when it builds the run's scope, and nothing below reads the clock for it,
+// so a test fixes the day by setting it. A scope built by hand has none
+// until it is set. Audit lines carry the moment they are written, not this.
 #include <QByteArray>
+#include <QDate>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,6 +32,7 @@ struct Scope {
   QString workDir;         // the working directory (audit files, observation texts)
   QImage logo;             // the unit's logo
   QByteArray timbre;       // the letterhead (rich text)
+  QDate today;             // the day of the run (see above)
   // Where the audit lines of the run are kept (the run log); may be null.
   QStringList* runLog = nullptr;
 

@@ -160,7 +160,7 @@ void warnLeftOut(const QList<TransferRecord>& records) {
 TREL_IND_UJO::TREL_IND_UJO(const Scope& scope, QWidget* owner) : SelectionFrame(scope, indUjoConfig(), owner) {
   setObjectName(QStringLiteral("REL_IND_UJO"));
   setWindowTitle(QStringLiteral("FICHA INDIVIDUAL"));
-  setPrintDate(QDate::currentDate());  // the date line carries the day the form opened
+  setPrintDate(this->scope().today);  // the date line carries the day the form opened
   auto* layout = new QVBoxLayout(panel());
   layout->setContentsMargins(0, 0, 0, 0);
   auto* checks = new QHBoxLayout;

@@ -115,9 +115,9 @@ Tfrm_cons_log::Tfrm_cons_log(const uxa::core::Scope& scope, QWidget* owner) : Pr
   usuarios_ = new QComboBox(this);
   usuarios_->setObjectName(QStringLiteral("CBusu"));
   form->addRow(QStringLiteral("Usuario:"), usuarios_);
-  inicial_ = new TypedDateEdit(QDate::currentDate(), this);
+  inicial_ = new TypedDateEdit(this->scope().today, this);
   inicial_->setObjectName(QStringLiteral("DATAINICIAL"));
-  final_ = new TypedDateEdit(QDate::currentDate(), this);
+  final_ = new TypedDateEdit(this->scope().today, this);
   final_->setObjectName(QStringLiteral("DATAFINAL"));
   for (QDateEdit* d : {inicial_, final_}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -379,7 +379,7 @@ bool TFrm_SENHA_PRO::visualizar() {
     showInfo(noProtocolMessage());
     return false;
   }
-  return print::showDocument(print::Printable::text(protocolDocument(year_, bimester, QDate::currentDate(), protocol)),
+  return print::showDocument(print::Printable::text(protocolDocument(year_, bimester, scope().today, protocol)),
                              print::ShowMode::Preview, this);
 }
 

@@ -14,13 +14,14 @@ Scope currentScope() {
   s.connectionName = ctx.connectionName;
   s.unit = ctx.unitCode();
   s.unitName = ctx.schoolName();
-  s.year = ctx.year;
+  s.year = ctx.year.trimmed();
   s.user = ctx.usuarioLogado;
   s.rights = ctx.direitosUsuario;
   s.model = ctx.modeloEscola;
   s.workDir = ctx.workDir;
   s.logo = ctx.logo;
   s.timbre = ctx.timbre;
+  s.today = ctx.today.isValid() ? ctx.today : QDate::currentDate();
   s.runLog = &ctx.memolog;
   return s;
 }

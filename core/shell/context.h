@@ -3,6 +3,7 @@
 // hands, as a scope, to every program form it creates (unit, school year,
 // logo, letterhead, run log, the logged-in user and the program being opened).
 #include <QByteArray>
+#include <QDate>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,6 +27,9 @@ struct WorkingContext {
   QString direitosUsuario;   // rights string
   int modeloEscola = 0;      // the unit's report-model number
   int numeroPrograma = 0;    // the program being opened
+  // The day the run's scopes carry as today; invalid: the clock's day at
+  // the moment a scope is built (a run left open overnight moves on with it).
+  QDate today;
   bool loginExibido = false;
 
   // Characters 1 and 2 of the unit label.
@@ -42,7 +46,8 @@ struct WorkingContext {
 WorkingContext& context();
 
 // The scope of the run as it stands: the logged-in user's unit and the year
-// chosen in the main window, for a form that opens now.
+// chosen in the main window, for a form that opens now; its today is the
+// context's day, or the clock's.
 Scope currentScope();
 
 // Makes `rtf` the letterhead of the run (a unit's letterhead was saved).

@@ -73,13 +73,16 @@ TEST_F(RunLogTest, TheRunsOfTheUserOnTheChosenDaysWholeFinalDayIncluded) {
 }
 
 TEST_F(RunLogTest, ConsultShowsTheRunsAndPrintingPrintsTheMemo) {
-  run("01", "ANA", QDateTime(QDate::currentDate(), QTime(9, 0)), "ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO");
+  // The boxes propose the run's day: the scope's, not the clock's.
+  const QDate today(2009, 3, 11);
+  uxa::core::context().today = today;
+  run("01", "ANA", QDateTime(today, QTime(9, 0)), "ANA al 01/01/2009 09:00:00 Adm. Senha  Login:BETO");
   auto* f = open<Tfrm_cons_log>();
   EXPECT_EQ(f->windowTitle(), "Consulta do log");
   auto* users = f->findChild<QComboBox*>("CBusu");
   EXPECT_EQ(users->count(), 2);
-  EXPECT_EQ(f->findChild<QDateEdit*>("DATAINICIAL")->date(), QDate::currentDate());
-  EXPECT_EQ(f->findChild<QDateEdit*>("DATAFINAL")->date(), QDate::currentDate());
+  EXPECT_EQ(f->findChild<QDateEdit*>("DATAINICIAL")->date(), today);
+  EXPECT_EQ(f->findChild<QDateEdit*>("DATAFINAL")->date(), today);
   auto* print = f->findChild<QPushButton*>("verpri");
   EXPECT_TRUE(print->isHidden());
   f->findChild<QPushButton*>("fbtn_consulta1")->click();
