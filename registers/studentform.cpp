@@ -112,10 +112,6 @@ QString TFrm_CadAluno_Unit::individualRecordClass(int model) {
 TFrm_CadAluno_Unit::TFrm_CadAluno_Unit(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("Frm_CadAluno_Unit"));
   setWindowTitle(QStringLiteral("Cadastro de Alunos"));
-  ctx_.db = this->scope().db();
-  ctx_.unit = this->scope().unit;
-  ctx_.year = this->scope().year.trimmed();
-  ctx_.user = this->scope().user;
   buildUi();
   updateOptions();
   setBrowse();
@@ -232,7 +228,7 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   pnMatricula_ = matricula;
   QGridLayout* mg = newGrid();
   matricula->setLayout(mg);
-  serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(ctx_.db, ctx_.unit), 2, matricula);
+  serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(scope().db(), scope().unit), 2, matricula);
   turma_ = newCombo(QStringLiteral("Ed_TURMA"), choiceValues(QStringLiteral("HISTIPTUR")), 1, matricula);
   numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), choiceValues(QStringLiteral("HISNUMCHA")), 2, matricula);
   periodo_ = newCombo(QStringLiteral("Ed_PERIODO"), choiceValues(QStringLiteral("HISTIPPER")), 1, matricula);
@@ -373,7 +369,7 @@ QGridLayout* TFrm_CadAluno_Unit::buildFamily() {
                   {telefone_, "RESNUMTEL"},
                   {bairro_, "RESDESBAI"},
                   {cidade_, "RESDESCID"}},
-                 ctx_.db, QStringLiteral("UXADRES"));
+                 scope().db(), QStringLiteral("UXADRES"));
   for (QLineEdit* e : {telefone_, bairro_}) uxa::core::widenForLength(e);
 
   auto* codRow = new QHBoxLayout;
@@ -658,7 +654,7 @@ void TFrm_CadAluno_Unit::localizar() {
   showPhoto(QString());
   if (localizar_->text().trimmed().isEmpty()) {
     if (!consulta_) {
-      consulta_ = new TFrm_CON_ALUNO_Unit(scope(), this, ctx_.db, ctx_.unit, &memoria_, &rgmSelecionado_);
+      consulta_ = new TFrm_CON_ALUNO_Unit(scope(), this, scope().db(), scope().unit, &memoria_, &rgmSelecionado_);
       consulta_->setAttribute(Qt::WA_DeleteOnClose);
       consulta_->prepare();
       uxa::runModal(consulta_);
@@ -684,7 +680,7 @@ void TFrm_CadAluno_Unit::localizar() {
   }
   setBrowse();
   normalizeSearchBox();
-  const StudentRecord rec = loadStudent(ctx_, localizar_->text());
+  const StudentRecord rec = loadStudent(scope(), localizar_->text());
   if (!rec.found) {
     uxa::showError(alunoNaoLocalizadoMessage());
     return;
@@ -713,7 +709,7 @@ void TFrm_CadAluno_Unit::novo() {
   btFecha_->setEnabled(false);
   sbCadRespon_->setEnabled(false);
   if (!localizar_->text().trimmed().isEmpty()) {
-    const StudentRecord rec = loadStudent(ctx_, localizar_->text());
+    const StudentRecord rec = loadStudent(scope(), localizar_->text());
     if (rec.found) {
       localizar();
     } else {
@@ -725,20 +721,20 @@ void TFrm_CadAluno_Unit::novo() {
   bool created = false;
   QString err;
   const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
-  const QString tail = auditTail(ctx_.year, localizar_->text(), comboText(serie_), comboText(turma_),
+  const QString tail = auditTail(scope().year, localizar_->text(), comboText(serie_), comboText(turma_),
                                  comboText(numero_), comboText(periodo_), codResp_->text());
-  if (!ensureCounterRow(ctx_.db, &created, &err)) {
-    log(ctx_.user + QStringLiteral(" Nova Chave-Ocr/Erro:") + err.simplified() + QStringLiteral(" - ") + now + tail);
+  if (!ensureCounterRow(scope().db(), &created, &err)) {
+    log(scope().user + QStringLiteral(" Nova Chave-Ocr/Erro:") + err.simplified() + QStringLiteral(" - ") + now + tail);
     uxa::showError(generatorFailedMessage(), QStringLiteral("Erro"));
     btFecha_->setEnabled(true);
     return;
   }
-  if (created) log(ctx_.user + QStringLiteral(" Nova Chave-Ocr: GRAVADO - ") + now + tail);
+  if (created) log(scope().user + QStringLiteral(" Nova Chave-Ocr: GRAVADO - ") + now + tail);
   clearBoxes();
   loading_ = true;
   fillFamily({});
   codResp_->clear();
-  dataMatricula_->setText(uxa::core::formatDate(QDate::currentDate()));
+  dataMatricula_->setText(uxa::core::formatDate(scope().today));
   uxa::core::selectChoice(tipoMatricula_, QStringLiteral("N"));
   respFinanceiro_->setValue(QStringLiteral("M"));
   loading_ = false;
@@ -813,13 +809,13 @@ bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
     nome_->setFocus();
     return false;
   }
-  if (const QString refused = checkStudentEntry(ctx_, entry()); !refused.isEmpty()) {
+  if (const QString refused = checkStudentEntry(scope(), entry()); !refused.isEmpty()) {
     uxa::showError(refused);
     return false;
   }
   status_->setText(QStringLiteral("Gravando..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const StudentSaveResult r = saveStudent(ctx_, entry(), transfer);
+  const StudentSaveResult r = saveStudent(scope(), entry(), transfer);
   QApplication::restoreOverrideCursor();
   for (const QString& line : r.auditLines) log(line);
   if (!r.saved()) {
@@ -828,8 +824,8 @@ bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
     return false;
   }
   if (transfer)
-    log(ctx_.user + QStringLiteral(" ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
-        QStringLiteral(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >:") + QStringLiteral(" Ano LETIVO:") + ctx_.year +
+    log(scope().auditPrefix() + QStringLiteral(" <GRAVANDO COM SUCESSO  TRANSF. TURMA> >:") +
+        QStringLiteral(" Ano LETIVO:") + scope().year +
         QStringLiteral(" SERIE :") + entry().matricula.value(QStringLiteral("HISNUMSER")).toString() +
         QStringLiteral(" TURMA: ") + transfer->turma + QStringLiteral(" CHAMADA: ") + transfer->chamada);
   localizar_->setText(r.rgm);
@@ -864,7 +860,7 @@ void TFrm_CadAluno_Unit::abreResponsavel() {
   if (responsavel_) return;
   const QString codigo = formataCodigo(codResp_->text());
   codResp_->setText(codigo);
-  auto* dialog = new TFrm_Cadastro_Respon2_Unit(this, ctx_.db, ctx_.unit, ctx_.year, codigo);
+  auto* dialog = new TFrm_Cadastro_Respon2_Unit(this, scope().db(), scope().unit, scope().year, codigo);
   if (!dialog->found()) {
     delete dialog;
     return;
@@ -873,7 +869,7 @@ void TFrm_CadAluno_Unit::abreResponsavel() {
   uxa::runModal(dialog);
   if (responsavel_) delete responsavel_.data();
   // The register's boxes show the family as it now stands.
-  const QVariantMap familia = loadFamily(ctx_.db, ctx_.unit, codigo);
+  const QVariantMap familia = loadFamily(scope().db(), scope().unit, codigo);
   if (!familia.isEmpty()) fillFamily(familia);
 }
 
@@ -915,7 +911,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
   const QString chamada = comboText(numero_);
   switch (option) {
     case 1:
-      uxa::core::imprimeBoletim(scope().withYear(ctx_.year), serie, turma, chamada, nome_->text(), this);
+      uxa::core::imprimeBoletim(scope(), serie, turma, chamada, nome_->text(), this);
       return true;
     case 2:
       return openTarget(individualRecordClass(scope().model), 83, [&](QDialog* f) {
@@ -954,7 +950,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
       return openTarget(QStringLiteral("TFrm_GERACAO_POSICAO_FINAL_Unit"), 91, [&](QDialog* f) {
         // The run is for this pupil's year, série and class as on screen.
         const QList<QPair<const char*, QString>> boxes = {
-            {"EdANO", ctx_.year}, {"EdSERIE", serie}, {"EdTURMA", turma}};
+            {"EdANO", scope().year}, {"EdSERIE", serie}, {"EdTURMA", turma}};
         for (const auto& b : boxes) {
           if (QWidget* w = f->findChild<QWidget*>(QString::fromLatin1(b.first))) {
             setBoxText(w, b.second);
@@ -981,7 +977,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
     }
     case 7: {
       if (fichaMedica_) return false;
-      fichaMedica_ = new TFRM_FICHA_MEDICA(this, ctx_.db, ctx_.unit, rgm, nome_->text());
+      fichaMedica_ = new TFRM_FICHA_MEDICA(this, scope().db(), scope().unit, rgm, nome_->text());
       fichaMedica_->setWindowState(Qt::WindowMaximized);
       uxa::runModal(fichaMedica_);
       if (fichaMedica_) delete fichaMedica_.data();

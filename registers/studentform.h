@@ -98,7 +98,6 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   bool openOption(int option);
   bool openTarget(const QString& className, int program, const std::function<void(QDialog*)>& setup);
 
-  StudentContext ctx_;
   EntryMode mode_ = EntryMode::None;
   QString familiaCarregada_;
   QString serieCarregada_;

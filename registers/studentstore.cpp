@@ -188,7 +188,7 @@ QString checkStudentText(const StudentEntry& in) {
 
 }  // namespace
 
-QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry) {
+QString checkStudentEntry(const uxa::core::Scope& scope, const StudentEntry& entry) {
   const StudentEntry in = normalisedEntry(entry);
   for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
     for (auto it = values->begin(); it != values->end(); ++it) {
@@ -199,7 +199,7 @@ QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry) 
     }
   }
   const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString().trimmed();
-  if (!serie.isEmpty() && !seriesDaUnidade(ctx.db, ctx.unit).contains(serie))
+  if (!serie.isEmpty() && !seriesDaUnidade(scope.db(), scope.unit).contains(serie))
     return uxa::core::invalidChoiceMessage(boxCaption(QStringLiteral("HISNUMSER")), serie);
   for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
     for (auto it = values->begin(); it != values->end(); ++it) {
@@ -299,9 +299,13 @@ bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, c
 
 }  // namespace
 
-StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typed,
+StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry& typed,
                               const std::optional<GradeTransfer>& transfer) {
   StudentSaveResult r;
+  QSqlDatabase db = scope.db();
+  const QString& unit = scope.unit;
+  const QString year = scope.year.trimmed();
+  const QString& user = scope.user;
   const StudentEntry in = normalisedEntry(typed);
   const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
   const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString();
@@ -309,7 +313,7 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
   const QString chamada = in.matricula.value(QStringLiteral("HISNUMCHA")).toString();
   const QString periodo = in.matricula.value(QStringLiteral("HISTIPPER")).toString();
   auto tail = [&](const QString& rgm, const QString& cod) {
-    return auditTail(ctx.year, rgm, serie, turma, chamada, periodo, cod);
+    return auditTail(year, rgm, serie, turma, chamada, periodo, cod);
   };
 
   // Everything the user can be told before anything is written.
@@ -349,13 +353,13 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
   auto drawNumbers = [&](QString* err) {
     if (!drawRgm) return true;
     int n = 0;
-    if (!drawFree(ctx.db, QStringLiteral("GERULTMAT"), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMMAT = ?"),
+    if (!drawFree(db, QStringLiteral("GERULTMAT"), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMMAT = ?"),
                   {}, &n, err))
       return false;
     rgm = uxa::core::formatNumber(n, u"00000");
     if (drawCod) {
-      if (!drawFree(ctx.db, QStringLiteral("GERULTCOD"),
-                    QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"), {ctx.unit},
+      if (!drawFree(db, QStringLiteral("GERULTCOD"),
+                    QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"), {unit},
                     &n, err))
         return false;
       cod = uxa::core::formatNumber(n, u"00000");
@@ -369,12 +373,12 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
     step = Step::Counter;
     if (!drawNumbers(&r.error)) break;
     ok = uxa::db::runInTransaction(
-        ctx.db,
+        db,
         [&](QString* err) {
           r.move.reset();
           if (transfer) {
             step = Step::Grades;
-            r.move = uxa::core::alteraTurmaMedias(ctx.db, ctx.unit, ctx.year, transfer->rgm, transfer->turma,
+            r.move = uxa::core::alteraTurmaMedias(scope.withYear(year), transfer->rgm, transfer->turma,
                                                   transfer->chamada);
             if (!r.move->ok()) {
               if (err) *err = r.move->error;
@@ -382,11 +386,11 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
             }
           }
           step = Step::Family;
-          if (codigoNumero(cod) > 0 && !writeFamily(ctx.db, ctx.unit, in, cod, err)) return false;
+          if (codigoNumero(cod) > 0 && !writeFamily(db, unit, in, cod, err)) return false;
           step = Step::Pupil;
-          if (!writePupil(ctx.db, ctx.unit, in, rgm, cod, err)) return false;
+          if (!writePupil(db, unit, in, rgm, cod, err)) return false;
           step = Step::Enrolment;
-          if (serieInformada && !writeEnrolment(ctx.db, ctx.unit, ctx.year, in, rgm, err)) return false;
+          if (serieInformada && !writeEnrolment(db, unit, year, in, rgm, err)) return false;
           return true;
         },
         &r.error);
@@ -401,7 +405,7 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
     r.messageIcon = uxa::MsgIcon::Error;
     switch (step) {
       case Step::Counter:
-        r.auditLines << ctx.user + QStringLiteral(" Nova Chave-Ocr/Erro:") + reason + QStringLiteral(" - ") +
+        r.auditLines << user + QStringLiteral(" Nova Chave-Ocr/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(in.rgm, in.codResp);
         r.message = generatorFailedMessage();
         r.messageTitle = QStringLiteral("Erro");
@@ -415,13 +419,13 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
         r.messageTitle = QStringLiteral("Responsáveis");
         break;
       case Step::Pupil:
-        r.auditLines << ctx.user + QStringLiteral(" Cad.Alunos-Ocr/Erro:") + reason + QStringLiteral(" - ") +
+        r.auditLines << user + QStringLiteral(" Cad.Alunos-Ocr/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(rgm, cod);
         r.message = QStringLiteral("Não foi possível gravar dados de Aluno.");
         r.messageTitle = QStringLiteral("Responsáveis");
         break;
       case Step::Enrolment:
-        r.auditLines << ctx.user + QStringLiteral(" HISTÓPRICO Ocr:/Erro:") + reason + QStringLiteral(" - ") +
+        r.auditLines << user + QStringLiteral(" HISTÓPRICO Ocr:/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(rgm, cod);
         r.message = QStringLiteral("Não foi possível gravar dados do Histórico.");
         r.messageTitle = QStringLiteral("Responsáveis");
@@ -436,10 +440,10 @@ StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& typ
   r.numerosSorteados = drawRgm;
   r.matriculaGravada = serieInformada;
   if (drawRgm)
-    r.auditLines << ctx.user + QStringLiteral(" Nova Chave-Ocr: GRAVADO - ") + now + tail(in.rgm, in.codResp);
-  r.auditLines << ctx.user + QStringLiteral(" Cad.Alunos-Ocr/: GRAVADO - ") + now + tail(rgm, cod);
+    r.auditLines << user + QStringLiteral(" Nova Chave-Ocr: GRAVADO - ") + now + tail(in.rgm, in.codResp);
+  r.auditLines << user + QStringLiteral(" Cad.Alunos-Ocr/: GRAVADO - ") + now + tail(rgm, cod);
   if (serieInformada) {
-    r.auditLines << ctx.user + QStringLiteral(" HISTÓPRICO Ocr: GRAVADO - ") + now + tail(rgm, cod);
+    r.auditLines << user + QStringLiteral(" HISTÓPRICO Ocr: GRAVADO - ") + now + tail(rgm, cod);
     if (in.mode == EntryMode::Inserting) {
       r.message = QStringLiteral("RM:") + rgm + QStringLiteral(" foi gravado com sucesso.");
       r.messageTitle = QStringLiteral("ok");
@@ -461,23 +465,24 @@ QVariantMap firstRow(uxa::db::RowSet& rows) {
 
 }  // namespace
 
-StudentRecord loadStudent(const StudentContext& ctx, const QString& rgmText) {
+StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText) {
   StudentRecord rec;
+  QSqlDatabase db = scope.db();
   const QString rgm = formataCodigo(rgmText);
   uxa::db::RowSet rows;
-  if (!rows.open(ctx.db, QStringLiteral("SELECT * FROM UXADALU A WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
-                 {ctx.unit, rgm}, &rec.error))
+  if (!rows.open(db, QStringLiteral("SELECT * FROM UXADALU A WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+                 {scope.unit, rgm}, &rec.error))
     return rec;
   rec.aluno = firstRow(rows);
   rec.found = !rec.aluno.isEmpty();
   if (!rec.found) return rec;
-  if (!rows.open(ctx.db,
+  if (!rows.open(db,
                  QStringLiteral("SELECT * FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ?"),
-                 {ctx.unit, ctx.year, rgm}, &rec.error))
+                 {scope.unit, scope.year.trimmed(), rgm}, &rec.error))
     return rec;
   rec.matricula = firstRow(rows);
   const QString cod = rec.aluno.value(QStringLiteral("ALUNUMCOD")).toString().trimmed();
-  if (!cod.isEmpty()) rec.familia = loadFamily(ctx.db, ctx.unit, cod);
+  if (!cod.isEmpty()) rec.familia = loadFamily(db, scope.unit, cod);
   return rec;
 }
 

@@ -18,6 +18,9 @@
 // shared counter row, and the family, the pupil and the enrolment are
 // written. A failure anywhere undoes everything, the drawn numbers included.
 //
+// Everything works in the form's scope: its database, unit, school year
+// (trimmed) and user, whom the audit lines name.
+//
 // The class transfer of the register asks the save to move the pupil's
 // grades of the year to the new class and roll number too
 // (core::alteraTurmaMedias), first in the same transaction: a refused move
@@ -31,6 +34,7 @@
 #include <optional>
 
 #include "core/admin/reportcard.h"
+#include "core/scope.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::db {
@@ -58,14 +62,6 @@ int codigoNumero(const QString& text);
 // The five-digit form ("7" gives "00007"; text that is not a number "00000";
 // a longer number is cut to its first five characters first).
 QString formataCodigo(const QString& text);
-
-// Where the save works and whom the audit lines name.
-struct StudentContext {
-  QSqlDatabase db;
-  QString unit;   // "01"
-  QString year;   // "2025"
-  QString user;   // the logged-in user's name
-};
 
 // What the register's screen is doing: nothing, editing a stored pupil, or
 // entering a new one.
@@ -122,14 +118,14 @@ QString alunoNaoLocalizadoMessage();     // "Registro não localizado, tente nov
 
 // The message that refuses what the register's boxes hold (dates and
 // drop-downs, as described at the top of this file), or an empty text.
-QString checkStudentEntry(const StudentContext& ctx, const StudentEntry& entry);
+QString checkStudentEntry(const uxa::core::Scope& scope, const StudentEntry& entry);
 // The entry as it is stored: the drop-downs' values in capitals, the roll
 // number with two digits, "N" for an empty "Cumpre 9 anos?".
 StudentEntry normalisedEntry(const StudentEntry& entry);
 
 // Checks, draws and writes as described at the top of this file, with the
 // move of the grades when `transfer` is given.
-StudentSaveResult saveStudent(const StudentContext& ctx, const StudentEntry& entry,
+StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry& entry,
                               const std::optional<GradeTransfer>& transfer = std::nullopt);
 
 // A stored pupil with the year's enrolment and the family.
@@ -140,7 +136,7 @@ struct StudentRecord {
   QVariantMap familia;    // the UXADRES row of the pupil's family (empty when none)
   QString error;
 };
-StudentRecord loadStudent(const StudentContext& ctx, const QString& rgm);
+StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgm);
 
 // The family row of a guardian code in the unit (empty when none).
 QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp);

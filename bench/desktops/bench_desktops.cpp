@@ -74,12 +74,15 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   wall.start();
   QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
-    const uxa::registers::StudentContext ctx{db, QStringLiteral("01"), QStringLiteral("2025"),
-                                             QStringLiteral("USER%1").arg(who)};
+    uxa::core::Scope scope;
+    scope.connectionName = db.connectionName();
+    scope.unit = QStringLiteral("01");
+    scope.year = QStringLiteral("2025");
+    scope.user = QStringLiteral("USER%1").arg(who);
     for (int i = 0; i < 250; ++i) {
       QElapsedTimer t;
       t.start();
-      const auto r = uxa::registers::saveStudent(ctx, newPupil(QStringLiteral("BANCO %1 %2").arg(who).arg(i)));
+      const auto r = uxa::registers::saveStudent(scope, newPupil(QStringLiteral("BANCO %1 %2").arg(who).arg(i)));
       pupils.add(since(t), r.saved());
     }
     return QString();

@@ -69,7 +69,11 @@ int main(int argc, char** argv) {
   if (rgms.isEmpty()) return 1;
 
   QRandomGenerator rng(2026);
-  uxa::registers::StudentContext ctx{db, unit, year, QStringLiteral("BENCH")};
+  uxa::core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = unit;
+  scope.year = year;
+  scope.user = QStringLiteral("BENCH");
   constexpr int kRounds = 200;
 
   // Look-up by number, by the beginning of a name, and anywhere in the name.
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
                      {"HISDATMAT", "01/02/2026"}};
       e.familia = {{"RESNOMPAI", QStringLiteral("PAI %1").arg(i)}, {"RESNOMMAE", QStringLiteral("MAE %1").arg(i)}};
       t.restart();
-      const uxa::registers::StudentSaveResult r = uxa::registers::saveStudent(ctx, e);
+      const uxa::registers::StudentSaveResult r = uxa::registers::saveStudent(scope, e);
       times.push_back(ms(t));
       if (!r.saved()) ++failed;
     }
@@ -181,7 +185,6 @@ int main(int argc, char** argv) {
   }
 
   db = QSqlDatabase();
-  ctx.db = QSqlDatabase();
   uxa::db::closeDatabase(QStringLiteral("bench"));
   return 0;
 }

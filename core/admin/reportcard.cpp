@@ -149,9 +149,11 @@ QString moveStudentNumber(const QString& rgm) {
   return formatNumber(*number, u"00000");
 }
 
-GradeMove alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& rgm,
-                            const QString& turma, const QString& chamada) {
+GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QString& turma, const QString& chamada) {
   GradeMove move;
+  QSqlDatabase db = scope.db();
+  const QString& unidade = scope.unit;
+  const QString ano = scope.year.trimmed();
   const QString matricula = moveStudentNumber(rgm);
   if (matricula.isEmpty()) {
     move.result = MoveResult::InvalidNumber;

@@ -82,8 +82,8 @@ struct GradeMove {
 // digits, which UXADMED's column cannot hold.
 QString moveStudentNumber(const QString& rgm);
 
-// Moves every grade row (UXADMED) of the student and school year in the
-// unit, of every série and period, to the class letter `turma` and roll
+// Moves every grade row (UXADMED) of the student in the scope's unit and
+// school year, of every série and period, to the class letter `turma` and roll
 // number `chamada`: all rows or none. Refused when a row of another student
 // already stands at the target position of any of the student's séries, and
 // before any query when the number is not one (moveStudentNumber). Shows
@@ -92,7 +92,6 @@ QString moveStudentNumber(const QString& rgm);
 // Runs in a transaction of its own, or joins the caller's open one, so that
 // the move and the caller's rows are written together: a refusal or failure
 // then undoes the caller's whole transaction.
-GradeMove alteraTurmaMedias(QSqlDatabase db, const QString& unidade, const QString& ano, const QString& rgm,
-                            const QString& turma, const QString& chamada);
+GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QString& turma, const QString& chamada);
 
 }  // namespace uxa::core

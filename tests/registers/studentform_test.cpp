@@ -117,10 +117,7 @@ class StudentFormTest : public FormTest {
                           std::make_tuple("01", "1C", 3), std::make_tuple("02", "9X", 1)})
       exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES (?, ?, ?)",
            {std::get<0>(s), std::get<1>(s), std::get<2>(s)});
-    ctx.db = tdb.db();
-    ctx.unit = "01";
-    ctx.year = "2009";
-    ctx.user = "ANA";
+    uxa::core::context().today = kToday;
   }
   void TearDown() override {
     FormRegistry::instance().clear();
@@ -136,7 +133,7 @@ class StudentFormTest : public FormTest {
     e.aluno = {{"ALUNOMALU", nome}, {"ALUNUM9S", "N"}};
     e.matricula = {{"HISNUMSER", serie}, {"HISTIPTUR", turma}, {"HISNUMCHA", chamada}, {"HISTIPPER", "M"}};
     e.familia = {{"RESNOMPAI", "PAI " + nome}, {"RESNOMMAE", "MAE " + nome}};
-    StudentSaveResult r = saveStudent(ctx, e);
+    StudentSaveResult r = saveStudent(uxa::core::currentScope(), e);
     EXPECT_TRUE(r.saved()) << r.error.toStdString();
     return r.rgm;
   }
@@ -148,7 +145,8 @@ class StudentFormTest : public FormTest {
     click(f, "BtnLocalizar");
   }
 
-  StudentContext ctx;
+  // The day of the run: what a new pupil's enrolment date proposes.
+  const QDate kToday{2009, 3, 2};
 };
 
 }  // namespace
@@ -176,7 +174,7 @@ TEST_F(StudentFormTest, RegisterFindAndEditAPupilWithFamilyAndEnrolment) {
   EXPECT_EQ(f->mode(), EntryMode::Inserting);
   EXPECT_FALSE(child(f, "BTFECHA")->isEnabled());
   EXPECT_FALSE(child(f, "Ed_Localizar")->isEnabled());
-  EXPECT_EQ(textOf(f, "Ed_DATMAT"), uxa::core::formatDate(QDate::currentDate()));
+  EXPECT_EQ(textOf(f, "Ed_DATMAT"), "02/03/2009");  // the scope's day, not the clock's
   EXPECT_EQ(textOf(f, "CBTIPOMAT"), "N - Normal");
   EXPECT_TRUE(child<QRadioButton>(f, "RGRESPFIN0")->isChecked());
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADGER").toInt(), 1);  // the counter row, nothing drawn
@@ -910,7 +908,7 @@ TEST_F(StudentFormTest, ANameLeftEmptyIsRefused) {
   e.mode = EntryMode::Inserting;
   e.tipoMatricula = "N";
   e.aluno = {{"ALUNOMALU", " "}};
-  const StudentSaveResult r = saveStudent(ctx, e);
+  const StudentSaveResult r = saveStudent(uxa::core::currentScope(), e);
   EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
   EXPECT_EQ(r.message, QString::fromUtf8("Preencha o campo \"Nome\"."));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADALU").toInt(), 1);

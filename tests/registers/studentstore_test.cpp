@@ -11,6 +11,7 @@
 #include "registers/studentstore.h"
 #include "tests/support/printers.h"
 #include "tests/support/desktops.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::registers;
@@ -38,17 +39,24 @@ StudentEntry newPupil(const QString& nome, const QString& serie = QStringLiteral
   return e;
 }
 
+// The scope of desktop `who`, on that desktop's own connection.
+uxa::core::Scope desktopScope(QSqlDatabase db, int who) {
+  uxa::core::Scope s;
+  s.connectionName = db.connectionName();
+  s.unit = QStringLiteral("01");
+  s.year = QStringLiteral("2025");
+  s.user = QStringLiteral("USER%1").arg(who);
+  return s;
+}
+
 class StudentStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-    ctx.db = tdb.db();
-    ctx.unit = "01";
-    ctx.year = "2025";
-    ctx.user = "ANA";
+    scope = uxa::test::workScope(tdb, "01", "2025");
   }
   TestDatabase tdb;
-  StudentContext ctx;
+  uxa::core::Scope scope;
 };
 
 }  // namespace
@@ -63,7 +71,7 @@ TEST(StudentCodes, TypedNumbersBecomeFiveDigits) {
 }
 
 TEST_F(StudentStoreTest, NewPupilGetsBothNumbersAndAllThreeRows) {
-  StudentSaveResult r = saveStudent(ctx, newPupil("ANA D'ÁVILA"));
+  StudentSaveResult r = saveStudent(scope, newPupil("ANA D'ÁVILA"));
   ASSERT_TRUE(r.saved()) << r.error.toStdString();
   EXPECT_EQ(r.rgm, "00001");
   EXPECT_EQ(r.codResp, "00001");
@@ -95,7 +103,7 @@ TEST_F(StudentStoreTest, NewPupilGetsBothNumbersAndAllThreeRows) {
   EXPECT_TRUE(r.auditLines[1].endsWith(" rgm:00001 serie:1S turma:A chamada:07 periodo:M cod.Resp00001"));
   EXPECT_TRUE(r.auditLines[2].startsWith(QString::fromUtf8("ANA HISTÓPRICO Ocr: GRAVADO - ")));
 
-  StudentSaveResult second = saveStudent(ctx, newPupil("BRUNO"));
+  StudentSaveResult second = saveStudent(scope, newPupil("BRUNO"));
   ASSERT_TRUE(second.saved());
   EXPECT_EQ(second.rgm, "00002");
   EXPECT_EQ(second.codResp, "00002");
@@ -104,7 +112,7 @@ TEST_F(StudentStoreTest, NewPupilGetsBothNumbersAndAllThreeRows) {
 TEST_F(StudentStoreTest, RefusedSaveWritesNothingAndDrawsNoNumber) {
   StudentEntry e = newPupil("CARLA");
   e.tipoMatricula.clear();
-  StudentSaveResult r = saveStudent(ctx, e);
+  StudentSaveResult r = saveStudent(scope, e);
   EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
   EXPECT_EQ(r.message, QString::fromUtf8("Falta Selecionar o TIPO DE MATRÍCULA, gravação abortada."));
   EXPECT_TRUE(r.auditLines.isEmpty());
@@ -113,7 +121,7 @@ TEST_F(StudentStoreTest, RefusedSaveWritesNothingAndDrawsNoNumber) {
 
   // The retry with the type chosen gets the first number.
   e.tipoMatricula = "B";
-  StudentSaveResult ok = saveStudent(ctx, e);
+  StudentSaveResult ok = saveStudent(scope, e);
   ASSERT_TRUE(ok.saved());
   EXPECT_EQ(ok.rgm, "00001");
   EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADRES"), 1);
@@ -138,7 +146,7 @@ TEST_F(StudentStoreTest, FailedWriteLeavesNoRowOfThePupil) {
     if (c.column.startsWith("RES")) e.familia[c.column] = tooLong;
     else if (c.column.startsWith("ALU")) e.aluno[c.column] = tooLong;
     else e.matricula[c.column] = tooLong;
-    StudentSaveResult r = saveStudent(ctx, e);
+    StudentSaveResult r = saveStudent(scope, e);
     EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Failed) << c.what;
     EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
     EXPECT_EQ(r.messageTitle, QString::fromUtf8("Responsáveis")) << c.what;
@@ -161,7 +169,7 @@ TEST_F(StudentStoreTest, SiblingCodeKeepsTheFamilyAndDrawsOnlyAnRgm) {
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADGER VALUES ('01', 0, 40, 30)"));
   StudentEntry e = newPupil("IRMA");
   e.codResp = "12";
-  StudentSaveResult r = saveStudent(ctx, e);
+  StudentSaveResult r = saveStudent(scope, e);
   ASSERT_TRUE(r.saved()) << r.error.toStdString();
   EXPECT_EQ(r.rgm, "00041");
   EXPECT_EQ(r.codResp, "00012");
@@ -175,7 +183,7 @@ TEST_F(StudentStoreTest, NumbersAlreadyInUseAreSkipped) {
   // A pupil imported with RGM 00001 in another unit and a family 00001 here.
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00001', 'OUTRO')"));
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI) VALUES ('01', '00001', 'X')"));
-  StudentSaveResult r = saveStudent(ctx, newPupil("NOVO"));
+  StudentSaveResult r = saveStudent(scope, newPupil("NOVO"));
   ASSERT_TRUE(r.saved()) << r.error.toStdString();
   EXPECT_EQ(r.rgm, "00002");
   EXPECT_EQ(r.codResp, "00002");
@@ -183,16 +191,15 @@ TEST_F(StudentStoreTest, NumbersAlreadyInUseAreSkipped) {
 }
 
 TEST_F(StudentStoreTest, EditingUpdatesPupilFamilyAndCreatesTheYearsEnrolment) {
-  StudentSaveResult first = saveStudent(ctx, newPupil("EVA"));
+  StudentSaveResult first = saveStudent(scope, newPupil("EVA"));
   ASSERT_TRUE(first.saved());
-  StudentRecord rec = loadStudent(ctx, "1");
+  StudentRecord rec = loadStudent(scope, "1");
   ASSERT_TRUE(rec.found);
   EXPECT_EQ(rec.matricula.value("HISNUMSER").toString(), "1S");
   EXPECT_EQ(rec.familia.value("RESNOMPAI").toString(), "JOSE EVA");
 
   // The next school year: no enrolment yet; the save creates it.
-  StudentContext next = ctx;
-  next.year = "2026";
+  const uxa::core::Scope next = scope.withYear("2026");
   StudentRecord rec26 = loadStudent(next, "00001");
   ASSERT_TRUE(rec26.found);
   EXPECT_TRUE(rec26.matricula.isEmpty());
@@ -225,8 +232,7 @@ TEST_F(StudentStoreTest, EditingUpdatesPupilFamilyAndCreatesTheYearsEnrolment) {
   noSerie.matricula["HISNUMSER"] = "";
   noSerie.aluno["ALUOBS"] = "";
   noSerie.aluno["ALUNOMALU"] = "EVA S";
-  StudentContext y27 = ctx;
-  y27.year = "2027";
+  const uxa::core::Scope y27 = scope.withYear("2027");
   StudentSaveResult r3 = saveStudent(y27, noSerie);
   ASSERT_TRUE(r3.saved());
   EXPECT_FALSE(r3.matriculaGravada);
@@ -257,7 +263,7 @@ TEST_F(StudentStoreTest, SavingAStoredEnrolmentAgainKeepsItsMean) {
     StudentEntry e = newPupil("Z", "3S");
     e.mode = EntryMode::Editing;
     e.rgm = "00009";
-    StudentSaveResult r = saveStudent(ctx, e);
+    StudentSaveResult r = saveStudent(scope, e);
     ASSERT_TRUE(r.saved()) << r.error.toStdString();
     EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADHIS"), 1);
     EXPECT_EQ(scalar(tdb.db(), "SELECT HISNUMSER FROM UXADHIS").toString(), "3S");
@@ -269,7 +275,7 @@ TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI) VALUES ('02', '00005', 'DE LA')"));
   ASSERT_TRUE(execute(tdb.db(),
                       "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD) VALUES ('01', '00009', 'Z', '00005')"));
-  StudentRecord rec = loadStudent(ctx, "9");
+  StudentRecord rec = loadStudent(scope, "9");
   ASSERT_TRUE(rec.found);
   EXPECT_TRUE(rec.familia.isEmpty());
   StudentEntry e = newPupil("Z");
@@ -277,14 +283,14 @@ TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
   e.rgm = "00009";
   e.codResp = "00005";
   e.codRespCarregado = "00005";
-  ASSERT_TRUE(saveStudent(ctx, e).saved());
+  ASSERT_TRUE(saveStudent(scope, e).saved());
   EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI='02'").toString(), "DE LA");
   EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI='01'").toString(), "JOSE Z");
 }
 
 TEST_F(StudentStoreTest, LookUpsBindTheTypedText) {
   for (const char* nome : {"ANA D'ÁVILA", "JOÃO SILVA", "MARIA SILVEIRA", "SILAS"})
-    ASSERT_TRUE(saveStudent(ctx, newPupil(QString::fromUtf8(nome))).saved());
+    ASSERT_TRUE(saveStudent(scope, newPupil(QString::fromUtf8(nome))).saved());
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00099', 'SILVA OUTRA')"));
   uxa::db::RowSet rows;
   struct Case {
@@ -325,7 +331,7 @@ TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
   ASSERT_TRUE(ensureCounterRow(tdb.db(), &created, nullptr));
   EXPECT_TRUE(created);
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
-    StudentContext c{db, "01", "2025", QString("USER%1").arg(who)};
+    const uxa::core::Scope c = desktopScope(db, who);
     for (int i = 0; i < kEach; ++i) {
       StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
       if (!r.saved()) return r.message + " " + r.error;
@@ -350,7 +356,7 @@ TEST(StudentStoreConcurrency, FourDesktopsRegisteringAtOnceNeverFail) {
   constexpr int kEach = 60;
   QStringList rgms[kDesktops];
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), kDesktops, [&](QSqlDatabase db, int who) {
-    StudentContext c{db, "01", "2025", QString("USER%1").arg(who)};
+    const uxa::core::Scope c = desktopScope(db, who);
     for (int i = 0; i < kEach; ++i) {
       StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
       if (!r.saved()) return QString("pupil %1: %2 %3").arg(i).arg(r.message, r.error);
@@ -389,10 +395,10 @@ TEST_F(StudentStoreTest, TextNoRetryCouldStoreIsRefusedBeforeTheNumbers) {
     StudentEntry e = newPupil("ANA");
     const QString column = QString::fromLatin1(c.column);
     (column.startsWith("RES") ? e.familia : e.aluno)[column] = c.value;
-    const StudentSaveResult r = saveStudent(ctx, e);
+    const StudentSaveResult r = saveStudent(scope, e);
     if (c.message.isEmpty()) {
       ASSERT_TRUE(r.saved()) << r.error.toStdString();
-      EXPECT_EQ(loadStudent(ctx, r.rgm).aluno.value(column).toString(), c.value);
+      EXPECT_EQ(loadStudent(scope, r.rgm).aluno.value(column).toString(), c.value);
       continue;
     }
     EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
@@ -408,7 +414,7 @@ class StudentTransferTest : public StudentStoreTest {
  protected:
   void SetUp() override {
     StudentStoreTest::SetUp();
-    ASSERT_TRUE(saveStudent(ctx, newPupil("EVA")).saved());  // 00001, 1S A 07
+    ASSERT_TRUE(saveStudent(scope, newPupil("EVA")).saved());  // 00001, 1S A 07
     for (const char* subject : {"001", "002"}) grade("00001", "07", subject);
     grade("00002", "05", "001");
     // Rows that a trigger fails: a pupil named FALHA, an enrolment of type X.
@@ -450,7 +456,7 @@ class StudentTransferTest : public StudentStoreTest {
 };
 
 TEST_F(StudentTransferTest, TheGradesMoveWithTheEnrolment) {
-  const StudentSaveResult r = saveStudent(ctx, transferred("09"), GradeTransfer{"00001", "B", "09"});
+  const StudentSaveResult r = saveStudent(scope, transferred("09"), GradeTransfer{"00001", "B", "09"});
   ASSERT_TRUE(r.saved()) << r.error.toStdString();
   ASSERT_TRUE(r.move.has_value());
   EXPECT_EQ(r.move->result, uxa::core::MoveResult::Moved);
@@ -462,7 +468,7 @@ TEST_F(StudentTransferTest, TheGradesMoveWithTheEnrolment) {
 
   // A pupil without grades is saved; nothing to move, nothing to tell.
   ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADMED"));
-  const StudentSaveResult none = saveStudent(ctx, transferred("10"), GradeTransfer{"00001", "B", "10"});
+  const StudentSaveResult none = saveStudent(scope, transferred("10"), GradeTransfer{"00001", "B", "10"});
   ASSERT_TRUE(none.saved()) << none.error.toStdString();
   EXPECT_EQ(none.move->result, uxa::core::MoveResult::NoRows);
   EXPECT_TRUE(none.move->message.isEmpty());
@@ -491,7 +497,7 @@ TEST_F(StudentTransferTest, ASaveRefusedOrFailedLeavesTheGradesAndThePupilAsThey
     StudentEntry e = transferred(c.transfer.chamada.toLatin1().constData());
     e.aluno["ALUNOMALU"] = c.nome;
     e.tipoMatricula = c.tipo;
-    const StudentSaveResult r = saveStudent(ctx, e, c.transfer);
+    const StudentSaveResult r = saveStudent(scope, e, c.transfer);
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
     EXPECT_FALSE(r.move && r.move->ok()) << c.what;  // no "DADOS ALTERADOS" for a move undone

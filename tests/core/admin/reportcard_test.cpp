@@ -129,7 +129,7 @@ TEST_F(ReportCardTest, MovingAStudentsGradesMovesEveryRowOfTheYear) {
   grade("01", "5S", "A", "07", "001", "01", 5.0, "00123", "2008");  // another year stays
   grade("01", "5S", "A", "08", "001", "01", 4.0, "00456");           // another student stays
   grade("02", "5S", "A", "07", "003", "01", 3.0);                    // another unit stays
-  const GradeMove move = alteraTurmaMedias(tdb.db(), "01", "2009", "123", "B", "09");
+  const GradeMove move = alteraTurmaMedias(currentScope(), "123", "B", "09");
   EXPECT_EQ(move.result, MoveResult::Moved);
   EXPECT_TRUE(move.ok());
   EXPECT_EQ(move.message, "DADOS ALTERADOS");
@@ -161,7 +161,7 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
   };
   const QStringList before = positions("00123");
   for (const Case& c : cases) {
-    const GradeMove move = alteraTurmaMedias(tdb.db(), "01", "2009", c.rgm, c.turma, c.chamada);
+    const GradeMove move = alteraTurmaMedias(currentScope(), c.rgm, c.turma, c.chamada);
     EXPECT_EQ(move.result, c.result) << c.rgm << c.turma;
     EXPECT_EQ(move.ok(), c.result == MoveResult::NoRows) << c.rgm;
     EXPECT_EQ(move.message, QString::fromUtf8(c.message)) << c.rgm << c.turma;
@@ -203,7 +203,7 @@ TEST_F(ReportCardTest, MovingJoinsTheCallersTransaction) {
     const bool committed = uxa::db::runInTransaction(
         tdb.db(),
         [&](QString* err) {
-          move = alteraTurmaMedias(tdb.db(), "01", "2009", "123", "B", c.chamada);
+          move = alteraTurmaMedias(currentScope(), "123", "B", c.chamada);
           if (c.callerFails) {
             *err = "caller";
             return false;
