@@ -1,0 +1,44 @@
+#include "core/admin/documents.h"
+
+#include "core/admin/reportcard.h"
+
+namespace uxa::core {
+
+namespace {
+
+// The card prints the pupil's name and class position beside the grades.
+struct TextCard {
+  QString year, serie, turma, chamada, name;
+  QList<BoletimRow> rows;
+};
+
+bool readTextCard(const Scope& scope, const print::Selection& selection, const print::DocumentOptions& options,
+                  TextCard* card, QString* error) {
+  card->year = scope.year;
+  card->serie = selection.serie;
+  card->turma = selection.turma;
+  card->chamada = options.value(QStringLiteral("chamada")).toString();
+  print::Selection classOf = selection;
+  classOf.choice = print::Choice::Turma;
+  QList<print::SelectedStudent> pupils;
+  if (!print::readSelectedStudents(scope, classOf, {}, &pupils, error)) return false;
+  for (const print::SelectedStudent& p : pupils)
+    if (p.chamada == card->chamada) card->name = p.nome;
+  if (card->name.isEmpty()) {
+    if (error) *error = QStringLiteral("Nenhum aluno no número de chamada %1.").arg(card->chamada);
+    return false;
+  }
+  return readBoletimRows(scope, card->serie, card->turma, card->chamada, &card->rows, error);
+}
+
+}  // namespace
+
+void registerAdminDocuments(print::DocumentTable& table) {
+  table.add(print::makeDocument<TextCard>(
+      QStringLiteral("boletim-consulta"), QStringLiteral("Boletim (consulta)"), readTextCard,
+      [](const TextCard& c, const QDate&) {
+        return print::Printable::text(boletimDocument(c.year, c.serie, c.turma, c.chamada, c.name, c.rows));
+      }));
+}
+
+}  // namespace uxa::core
