@@ -1,9 +1,10 @@
-// Golden pages: every document of the table is rendered on the small demo
-// school with a fixed print date and its page dump compared with
-// tests/golden/<document>.txt. After a deliberate change to a document, run
-// this test with UXA_UPDATE_GOLDEN=1 to rewrite the files, and review their
-// diff in the commit. Page 1 of each document is also written to
-// <build>/pages/<document>.png to look at.
+// Golden pages: every document of the document table (core/print/registry.h)
+// is run by its id on the small demo school, read then built with a fixed
+// print date, and its page dump compared with tests/golden/<page>.txt; a row
+// of the table below is one id with one selection. After a deliberate change
+// to a document, run this test with UXA_UPDATE_GOLDEN=1 to rewrite the files,
+// and review their diff in the commit. Page 1 of each document is also
+// written to <build>/pages/<page>.png to look at.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -11,38 +12,44 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <functional>
+#include <QSet>
 #include <memory>
 
-#include "academic/occurrenceprint.h"
-#include "academic/recoverylist.h"
-#include "core/admin/reportcard.h"
-#include "core/admin/runlog.h"
-#include "core/admin/teachers.h"
-#include "core/print/printable.h"
+#include "academic/documents.h"
+#include "core/admin/documents.h"
+#include "core/print/registry.h"
 #include "core/scope.h"
-#include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
-#include "registers/occurrencereport.h"
-#include "reportcards/individualrecord.h"
-#include "reportcards/tavrorecord.h"
-#include "reportcards/transferrecord.h"
-#include "reportcards/ujorecord.h"
-#include "reportcards/doublecard.h"
-#include "reportcards/matrixcard.h"
-#include "reportcards/horizontalcard.h"
-#include "reportcards/verticalcard.h"
-#include "reportcards/classaveragecard.h"
-#include "reportcards/ujocard.h"
-#include "reportcards/councilsheet.h"
+#include "registers/documents.h"
+#include "reportcards/documents.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
 namespace {
 
+namespace print = uxa::core::print;
+using print::Choice;
+using print::DocumentOptions;
+using print::Selection;
+
 // Documents print the day they are made: every golden page is made on this one.
 const QDate kPrintDate(2026, 12, 1);
+
+// Every document of the program, as the program registers them.
+const print::DocumentTable& documents() {
+  static const print::DocumentTable table = [] {
+    print::DocumentTable t;
+    uxa::registers::registerRegisterDocuments(t);
+    uxa::core::registerAdminDocuments(t);
+    uxa::core::registerAdminScreenDocuments(t);
+    uxa::academic::registerAcademicDocuments(t);
+    uxa::academic::registerOccurrenceScreenDocuments(t);
+    uxa::reportcards::registerReportCardDocuments(t);
+    return t;
+  }();
+  return table;
+}
 
 // The demo school's unit 01 in a school year.
 uxa::core::Scope demoScope(QSqlDatabase db, const QString& year) {
@@ -55,114 +62,71 @@ uxa::core::Scope demoScope(QSqlDatabase db, const QString& year) {
   return scope;
 }
 
-// A document built for the golden pages; what it reads is kept with it.
-struct Built {
-  uxa::core::print::Printable doc;
-  QString error;
-  std::shared_ptr<uxa::db::RowSet> rows;
-};
+// The selections of the table.
+Selection classOf(const char* serie, const char* turma, const char* bimestre = "") {
+  return {Choice::Turma, QLatin1String(serie), QLatin1String(turma), QLatin1String(bimestre), {}};
+}
+Selection serieOf(const char* serie, const char* bimestre) {
+  return {Choice::Serie, QLatin1String(serie), {}, QLatin1String(bimestre), {}};
+}
+Selection pupil(const char* rgm, const char* bimestre = "") {
+  return {Choice::Rgm, {}, {}, QLatin1String(bimestre), QLatin1String(rgm)};
+}
+Selection bimesterOnly(const char* bimestre) { return {Choice::None, {}, {}, QLatin1String(bimestre), {}}; }
+// A pupil that a pick function (below) finds in the demo's rows.
+Selection pupilPicked() { return pupil("", "4"); }
 
-Built failed(const QString& error) { return {{}, error, nullptr}; }
+DocumentOptions option(const char* key, const char* utf8) {
+  return {{QLatin1String(key), QString::fromUtf8(utf8)}};
+}
+const DocumentOptions kParentsMeeting = option("observacao", "Reunião de pais no dia 10.");
+const DocumentOptions kTransferred = option("observacao", "TRANSFERIDO(A) NO ANO LETIVO.");
+const DocumentOptions kYearNote = option("observacao", "Observação do ano.");
+// The administrator's runs of the last two months of the current year.
+const DocumentOptions kAdministratorRuns = {{QStringLiteral("usuario"), QStringLiteral("ADMINISTRADOR")},
+                                            {QStringLiteral("de"), QDate(2026, 11, 1)},
+                                            {QStringLiteral("ate"), QDate(2026, 12, 31)}};
 
-Built occurrenceTypes(QSqlDatabase db) {
-  auto rows = std::make_shared<uxa::db::RowSet>();
-  QString error;
-  if (!uxa::registers::readOccurrenceTypes(demoScope(db, QStringLiteral("2026")), rows.get(), &error))
-    return failed(error);
-  return {uxa::registers::occurrenceTypesDocument(*rows, kPrintDate), QString(), rows};
+// The first row's first column of a query, as the selection's student number.
+bool firstRgm(QSqlDatabase db, const QString& sql, Selection* selection, QString* error) {
+  return uxa::db::forEachRow(
+      db, sql, {}, [&](const uxa::db::RowReader& r) { if (selection->rgm.isEmpty()) selection->rgm = r.text(0); },
+      error);
 }
 
-// The report card of the student at a class position of unit 01.
-Built reportCard(QSqlDatabase db, const QString& year, const QString& serie, const QString& turma,
-                 const QString& chamada) {
-  QString name, error;
-  if (!uxa::db::forEachRow(
-          db,
-          QStringLiteral("SELECT A.ALUNOMALU FROM UXADHIS H "
-                         "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                         "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
-                         "AND H.HISNUMCHA = ?"),
-          {QStringLiteral("01"), year, serie, turma, chamada},
-          [&](const uxa::db::RowReader& r) { name = r.text(0); }, &error))
-    return failed(error);
-  if (name.isEmpty()) return failed(QStringLiteral("no student at that class position"));
-  QList<uxa::core::BoletimRow> rows;
-  if (!uxa::core::readBoletimRows(demoScope(db, year), serie, turma, chamada, &rows, &error)) return failed(error);
-  return {uxa::core::print::Printable::text(uxa::core::boletimDocument(year, serie, turma, chamada, name, rows)),
-          QString(), nullptr};
+// The pupil of 2025 exempted from a subject.
+bool exemptedPupil(QSqlDatabase db, Selection* selection, QString* error) {
+  return firstRgm(db,
+                  QStringLiteral("SELECT H.HISNUMMAT FROM UXADDSP D JOIN UXADHIS H ON H.HISNUMUNI = D.DSPNUMUNI "
+                                 "AND H.HISANOLET = D.DSPANOLET AND H.HISNUMSER = D.DSPNUMSER AND H.HISTIPTUR = "
+                                 "D.DSPTIPTUR AND H.HISNUMCHA = D.DSPNUMCHA WHERE D.DSPNUMUNI = '01' AND "
+                                 "D.DSPANOLET = '2025' ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"),
+                  selection, error);
 }
 
-// A finished year with recovery grades above the grade and a bimester left at 0.
-Built reportCardFinishedYear(QSqlDatabase db) {
-  return reportCard(db, QStringLiteral("2025"), QStringLiteral("1C"), QStringLiteral("A"), QStringLiteral("02"));
+// The pupil of 2025 with the most bimester recovery grades.
+bool pupilWithMostRecoveries(QSqlDatabase db, Selection* selection, QString* error) {
+  return firstRgm(db,
+                  QStringLiteral("SELECT H.HISNUMMAT, COUNT(*) FROM UXADMED M JOIN UXADHIS H ON H.HISNUMUNI = "
+                                 "M.MEDNUMUNI AND H.HISANOLET = M.MEDDATLET AND H.HISNUMSER = M.MEDNUMSER AND "
+                                 "H.HISTIPTUR = M.MEDTIPTUR AND H.HISNUMCHA = M.MEDNUMCHA WHERE M.MEDNUMUNI = '01' "
+                                 "AND M.MEDDATLET = '2025' AND M.MEDNOTREC > 0 AND M.MEDDATBIM IN ('01', '02', "
+                                 "'03', '04') GROUP BY H.HISNUMMAT ORDER BY 2 DESC, 1"),
+                  selection, error);
 }
 
-// The current year, part of the bimesters given, one of them left at 0.
-Built reportCardCurrentYear(QSqlDatabase db) {
-  return reportCard(db, QStringLiteral("2026"), QStringLiteral("1C"), QStringLiteral("A"), QStringLiteral("01"));
-}
-
-Built protocolList(QSqlDatabase db) {
-  QList<uxa::core::ProtocolRow> rows;
-  QString error;
-  if (!uxa::core::readProtocol(demoScope(db, QStringLiteral("2026")), QStringLiteral("01"), &rows, &error))
-    return failed(error);
-  return {uxa::core::print::Printable::text(
-              uxa::core::protocolDocument(QStringLiteral("2026"), QStringLiteral("01"), kPrintDate, rows)),
-          QString(), nullptr};
-}
-
-Built runLog(QSqlDatabase db) {
-  QStringList lines;
-  QString error;
-  if (!uxa::core::runLogLines(demoScope(db, QStringLiteral("2026")), QStringLiteral("ADMINISTRADOR"),
-                              QDate(2026, 11, 1), QDate(2026, 12, 31), &lines, &error))
-    return failed(error);
-  return {uxa::core::print::Printable::text(uxa::core::runLogDocument(lines)), QString(), nullptr};
-}
-
-// A whole class of the demo school's unit 01 in a year, up to a bimester.
-uxa::core::print::Selection classSelection(const char* serie, const char* turma, const char* bimestre) {
-  uxa::core::print::Selection s;
-  s.choice = uxa::core::print::Choice::Turma;
-  s.serie = QLatin1String(serie);
-  s.turma = QLatin1String(turma);
-  s.bimestre = QLatin1String(bimestre);
-  return s;
-}
-
-// The Ujo individual records of a finished year with recovery exams
-// ("5"), transferred pupils among them, and their stored observations.
-Built ujoIndividualRecords(QSqlDatabase db) {
-  QList<uxa::reportcards::UjoRecord> records;
-  QString error;
-  uxa::reportcards::UjoOptions options;
-  options.box = 5;
-  if (!uxa::reportcards::readUjoRecords(demoScope(db, QStringLiteral("2025")), classSelection("1C", "A", "5"),
-                                        options, &records, &error))
-    return failed(error);
-  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
-  return {uxa::reportcards::ujoRecordDocument(records, scope.unitName, kPrintDate), QString(), nullptr};
-}
-
-Built transferRecords(QSqlDatabase db, const char* serie, uxa::reportcards::TransferLayout layout) {
-  QList<uxa::reportcards::TransferRecord> records;
-  QString error;
-  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
-  if (!uxa::reportcards::readTransferRecords(scope, classSelection(serie, "A", "4"), 4, layout, &records, &error))
-    return failed(error);
-  return {uxa::reportcards::transferRecordDocument(records, layout, QStringLiteral("TRANSFERIDO(A) NO ANO LETIVO."),
-                                                   scope.unitName, kPrintDate),
-          QString(), nullptr};
-}
-
-// First-primary pupils: the school-days line in place of the lessons given.
-Built transferRecordsStandard(QSqlDatabase db) {
-  return transferRecords(db, "1S", uxa::reportcards::TransferLayout::Standard);
-}
-
-Built transferRecordsUjo(QSqlDatabase db) {
-  return transferRecords(db, "1C", uxa::reportcards::TransferLayout::Ujo);
+// The class that holds the demo school's occurrence counts.
+bool classWithOccurrences(QSqlDatabase db, Selection* selection, QString* error) {
+  if (uxa::db::firstRow(db,
+                        QStringLiteral("SELECT SERIE, TURMA FROM UXADALOC WHERE UNIDADE = '01' AND ANO = '2026' "
+                                       "AND BIM IS NOT NULL ORDER BY SERIE, TURMA"),
+                        {}, [&](const uxa::db::RowReader& r) {
+                          selection->serie = r.text(0);
+                          selection->turma = r.text(1);
+                        }, error))
+    return true;
+  if (error && error->isEmpty()) *error = QStringLiteral("no occurrence counts");
+  return false;
 }
 
 // More subjects in 1C A of 2025 than the Ujo transfer record has rows.
@@ -180,71 +144,6 @@ bool moreSubjectsThanSlots(QSqlDatabase db, QString* error) {
       return false;
   }
   return true;
-}
-
-// The pupils of a selection of unit 01 in 2025.
-bool selectedPupils(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
-                    const QStringList& excluded, QList<uxa::core::print::SelectedStudent>* pupils, QString* error,
-                    const QString& rgm = QString()) {
-  uxa::core::print::Selection selection;
-  selection.choice = choice;
-  selection.serie = serie;
-  selection.turma = turma;
-  selection.rgm = rgm;
-  uxa::core::print::StudentFilter filter;
-  filter.excludedTypes = excluded;
-  return uxa::core::print::readSelectedStudents(demoScope(db, QStringLiteral("2025")), selection, filter, pupils,
-                                                error);
-}
-
-Built doubleCards(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
-                  const QString& bimestre) {
-  QList<uxa::core::print::SelectedStudent> pupils;
-  uxa::reportcards::DoubleCardRun run;
-  QString error;
-  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
-  if (!selectedPupils(db, choice, serie, turma, {QStringLiteral("T"), QStringLiteral("A")}, &pupils, &error) ||
-      !uxa::reportcards::doubleCardsOf(scope, pupils, bimestre, &run, &error))
-    return failed(error);
-  uxa::reportcards::DoubleCardHeading heading;
-  heading.school = uxa::core::print::SchoolHeading::of(scope);
-  heading.year = scope.year;
-  heading.bimestre = bimestre;
-  heading.observation = QStringLiteral("Reunião de pais no dia 10.");
-  return {uxa::reportcards::doubleCardDocument(run, heading, kPrintDate), QString(), nullptr};
-}
-
-Built matrixCards(QSqlDatabase db, uxa::core::print::Choice choice, const QString& serie, const QString& turma,
-                  const QString& bimestre) {
-  QList<uxa::core::print::SelectedStudent> pupils;
-  uxa::reportcards::MatrixCardRun run;
-  QString error;
-  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
-  if (!selectedPupils(db, choice, serie, turma, {}, &pupils, &error) ||
-      !uxa::reportcards::matrixCardsOf(scope, pupils, &run, &error))
-    return failed(error);
-  const uxa::reportcards::MatrixCardHeading heading{scope.unitName, scope.year, bimestre, false,
-                                                    QStringLiteral("Reunião de pais no dia 10.")};
-  return {uxa::core::print::Printable::text(uxa::reportcards::matrixCardPages(run, heading)), QString(), nullptr};
-}
-
-// A class of the finished year: recoveries, recovery exams, an exemption.
-Built doubleCardClass(QSqlDatabase db) {
-  return doubleCards(db, uxa::core::print::Choice::Turma, QStringLiteral("1C"), QStringLiteral("A"),
-                     QStringLiteral("4"));
-}
-Built matrixCardClass(QSqlDatabase db) {
-  return matrixCards(db, uxa::core::print::Choice::Turma, QStringLiteral("1C"), QStringLiteral("A"),
-                     QStringLiteral("4"));
-}
-
-// The whole série 1S of 2025 with the rows of secondClass(): a pupil of
-// class B and a pupil with no grades.
-Built doubleCardSerie(QSqlDatabase db) {
-  return doubleCards(db, uxa::core::print::Choice::Serie, QStringLiteral("1S"), QString(), QStringLiteral("5"));
-}
-Built matrixCardSerie(QSqlDatabase db) {
-  return matrixCards(db, uxa::core::print::Choice::Serie, QStringLiteral("1S"), QString(), QStringLiteral("5"));
 }
 
 // Class 1S B of 2025 with the grid of class A and one pupil at roll number
@@ -302,76 +201,6 @@ bool secondClass(QSqlDatabase db, QString* error) {
                  {unit, year, serie, b, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("02")}, error);
 }
 
-// The pupils of a class below the pass mark in one subject.
-Built recoveryList(QSqlDatabase db) {
-  uxa::academic::RecoverySelection selection;
-  selection.year = QStringLiteral("2026");
-  selection.serie = QStringLiteral("1C");
-  selection.turma = QStringLiteral("A");
-  selection.bimester = QStringLiteral("1");
-  selection.subject = QStringLiteral("002-MATEMÁTICA");
-  const uxa::core::Scope scope = demoScope(db, selection.year);
-  uxa::academic::RecoveryList list;
-  QString error;
-  if (!uxa::academic::readRecoveryList(scope, selection, &list, &error)) return failed(error);
-  return {uxa::academic::recoveryDocument(scope, list, kPrintDate), QString(), nullptr};
-}
-
-// The occurrence counts of the class that holds the demo school's counts.
-Built occurrenceReport(QSqlDatabase db) {
-  uxa::academic::OccurrenceReportSelection selection;
-  selection.year = QStringLiteral("2026");
-  QString error;
-  if (!uxa::db::firstRow(db,
-                         QStringLiteral("SELECT SERIE, TURMA FROM UXADALOC WHERE UNIDADE = '01' AND ANO = '2026' "
-                                        "AND BIM IS NOT NULL ORDER BY SERIE, TURMA"),
-                         {}, [&](const uxa::db::RowReader& r) {
-                           selection.serie = r.text(0);
-                           selection.turma = r.text(1);
-                         }, &error))
-    return failed(error.isEmpty() ? QStringLiteral("no occurrence counts") : error);
-  QList<uxa::academic::OccurrenceReportRow> rows;
-  if (!uxa::academic::readOccurrenceReport(demoScope(db, selection.year), selection, &rows, &error))
-    return failed(error);
-  return {uxa::academic::occurrenceReportDocument(rows, kPrintDate), QString(), nullptr};
-}
-
-// The cards with a chart of unit 01 in a school year.
-uxa::core::print::Selection cardSelection(uxa::core::print::Choice choice, const QString& serie,
-                                          const QString& turma, int bimester) {
-  uxa::core::print::Selection s;
-  s.choice = choice;
-  s.serie = serie;
-  s.turma = turma;
-  s.bimestre = QString::number(bimester);
-  return s;
-}
-
-Built ujoCards(QSqlDatabase db, const QString& year, const uxa::core::print::Selection& selection) {
-  uxa::reportcards::UjoCardOptions options;
-  options.year = year;
-  options.bimester = selection.bimestre.toInt();
-  auto cards = std::make_shared<uxa::reportcards::UjoCards>();
-  QString error;
-  if (!uxa::reportcards::readUjoCards(demoScope(db, year), selection, options, cards.get(), &error))
-    return failed(error);
-  return {uxa::reportcards::ujoCardDocument(cards, QStringLiteral("Reunião de pais no dia 10."), kPrintDate),
-          QString(), nullptr};
-}
-
-Built classAverageCards(QSqlDatabase db, const QString& year, const uxa::core::print::Selection& selection) {
-  uxa::reportcards::ClassAverageOptions options;
-  options.year = year;
-  options.bimester = selection.bimestre.toInt();
-  auto cards = std::make_shared<uxa::reportcards::ClassAverageCards>();
-  QString error;
-  if (!uxa::reportcards::readClassAverageCards(demoScope(db, year), selection, options, cards.get(), &error))
-    return failed(error);
-  return {uxa::reportcards::classAverageCardDocument(cards, QStringLiteral("Reunião de pais no dia 10."),
-                                                     kPrintDate),
-          QString(), nullptr};
-}
-
 // A class B of 1C in 2025 beside the demo's class A: its own grid (class A's
 // without its last subject), a pupil with grades of his own, recoveries in
 // bimester 2 and an exemption in bimester 3 of the first subject, and a
@@ -425,77 +254,6 @@ bool classBRows(QSqlDatabase db, QString* error) {
   return ok;
 }
 
-// Class 1C A of the finished year 2025, all four bimesters.
-Built ujoCardsOfAClass(QSqlDatabase db) {
-  return ujoCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Turma, "1C", "A", 4));
-}
-// The whole série with class B, the recovery exams.
-Built ujoCardsOfASerie(QSqlDatabase db) {
-  return ujoCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Serie, "1C", "", 5));
-}
-Built classAverageCardsOfAClass(QSqlDatabase db) {
-  return classAverageCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Turma, "1C", "A", 4));
-}
-Built classAverageCardsOfASerie(QSqlDatabase db) {
-  return classAverageCards(db, QStringLiteral("2025"), cardSelection(uxa::core::print::Choice::Serie, "1C", "", 4));
-}
-
-// The horizontal and the vertical report card of a selection of unit 01 in 2025.
-enum class CardLayout { Horizontal, Vertical };
-
-Built basicCards(QSqlDatabase db, CardLayout layout, uxa::core::print::Choice choice, const QString& serie,
-                 const QString& turma, const QString& rgm = QString()) {
-  namespace print = uxa::core::print;
-  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
-  print::Selection sel;
-  sel.choice = choice;
-  sel.serie = serie;
-  sel.turma = turma;
-  sel.bimestre = QStringLiteral("4");
-  sel.rgm = rgm;
-  QList<print::SelectedStudent> students;
-  QString error;
-  if (!print::readSelectedStudents(scope, sel, {{QStringLiteral("A")}}, &students, &error)) return failed(error);
-  if (students.isEmpty()) return failed(QStringLiteral("nobody selected"));
-  const print::SchoolHeading school = print::SchoolHeading::of(scope);
-  if (layout == CardLayout::Horizontal) {
-    uxa::reportcards::HorizontalRun run;
-    if (!uxa::reportcards::readHorizontalCards(scope, sel, students, &run, &error)) return failed(error);
-    return {uxa::reportcards::horizontalCardDocument(run.cards, school, sel.bimestre, kPrintDate), QString(), nullptr};
-  }
-  uxa::reportcards::VerticalRun run;
-  if (!uxa::reportcards::readVerticalCards(scope, students, &run, &error)) return failed(error);
-  return {uxa::reportcards::verticalCardDocument(run.cards, school, kPrintDate, run.letterhead), QString(), nullptr};
-}
-
-// The first pupil of 2025 in unit 01 that a query finds (its first column the RGM).
-Built cardOfPupil(QSqlDatabase db, CardLayout layout, const QString& sql) {
-  QString rgm, error;
-  if (!uxa::db::forEachRow(db, sql, {}, [&](const uxa::db::RowReader& r) { if (rgm.isEmpty()) rgm = r.text(0); },
-                           &error))
-    return failed(error);
-  return basicCards(db, layout, uxa::core::print::Choice::Rgm, QString(), QString(), rgm);
-}
-
-// The pupil of 2025 exempted from a subject.
-Built cardWithExemption(QSqlDatabase db, CardLayout layout) {
-  return cardOfPupil(db, layout,
-                     QStringLiteral("SELECT H.HISNUMMAT FROM UXADDSP D JOIN UXADHIS H ON H.HISNUMUNI = D.DSPNUMUNI "
-                                    "AND H.HISANOLET = D.DSPANOLET AND H.HISNUMSER = D.DSPNUMSER AND H.HISTIPTUR = "
-                                    "D.DSPTIPTUR AND H.HISNUMCHA = D.DSPNUMCHA WHERE D.DSPNUMUNI = '01' AND "
-                                    "D.DSPANOLET = '2025' ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"));
-}
-
-// The pupil of 2025 with the most bimester recovery grades.
-Built cardWithRecoveries(QSqlDatabase db, CardLayout layout) {
-  return cardOfPupil(db, layout,
-                     QStringLiteral("SELECT H.HISNUMMAT, COUNT(*) FROM UXADMED M JOIN UXADHIS H ON H.HISNUMUNI = "
-                                    "M.MEDNUMUNI AND H.HISANOLET = M.MEDDATLET AND H.HISNUMSER = M.MEDNUMSER AND "
-                                    "H.HISTIPTUR = M.MEDTIPTUR AND H.HISNUMCHA = M.MEDNUMCHA WHERE M.MEDNUMUNI = '01' "
-                                    "AND M.MEDDATLET = '2025' AND M.MEDNOTREC > 0 AND M.MEDDATBIM IN ('01', '02', "
-                                    "'03', '04') GROUP BY H.HISNUMMAT ORDER BY 2 DESC, 1"));
-}
-
 // Class 1S B of 2025 (a grid of its own and one pupil at roll 01, with his
 // own grades) and a pupil of 1S A without any grade row.
 bool addClassBAndPupilWithoutGrades(QSqlDatabase db, QString* error) {
@@ -536,66 +294,6 @@ bool addClassBAndPupilWithoutGrades(QSqlDatabase db, QString* error) {
   return true;
 }
 
-Built horizontalClass(QSqlDatabase db) {
-  return basicCards(db, CardLayout::Horizontal, uxa::core::print::Choice::Turma, "1C", "A");
-}
-Built horizontalExemption(QSqlDatabase db) { return cardWithExemption(db, CardLayout::Horizontal); }
-Built horizontalRecoveries(QSqlDatabase db) { return cardWithRecoveries(db, CardLayout::Horizontal); }
-Built horizontalNoGrades(QSqlDatabase db) {
-  return basicCards(db, CardLayout::Horizontal, uxa::core::print::Choice::Rgm, {}, {}, "99902");
-}
-Built horizontalSerieClassB(QSqlDatabase db) {
-  return basicCards(db, CardLayout::Horizontal, uxa::core::print::Choice::Serie, "1S", {});
-}
-Built verticalClass(QSqlDatabase db) {
-  return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Turma, "1S", "A");
-}
-Built verticalExemption(QSqlDatabase db) { return cardWithExemption(db, CardLayout::Vertical); }
-Built verticalRecoveries(QSqlDatabase db) { return cardWithRecoveries(db, CardLayout::Vertical); }
-Built verticalNoGrades(QSqlDatabase db) {
-  return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Rgm, {}, {}, "99902");
-}
-Built verticalSerieClassB(QSqlDatabase db) {
-  return basicCards(db, CardLayout::Vertical, uxa::core::print::Choice::Serie, "1S", {});
-}
-
-// The individual record of one pupil of unit 01 in 2025, for the whole year.
-Built individualRecord(QSqlDatabase db, const QString& rgm,
-                       uxa::reportcards::RecordLayout layout = uxa::reportcards::RecordLayout::Default) {
-  using namespace uxa::reportcards;
-  const uxa::core::Scope scope = demoScope(db, QStringLiteral("2025"));
-  uxa::core::print::Selection selection;
-  selection.choice = uxa::core::print::Choice::Rgm;
-  selection.rgm = rgm;
-  selection.bimestre = QStringLiteral("5");
-  RecordRun run;
-  QString error;
-  if (!readIndividualRecords(scope, selection, layout, &run, &error)) return failed(error);
-  if (run.pages.isEmpty()) return failed(QStringLiteral("no pupil with that number"));
-  RecordRules rules;
-  rules.layout = layout;
-  rules.bimestre = 5;
-  rules.year = rules.titleYear = scope.year;
-  const QString dateLine = recordDateLine(kPrintDate, scope.year);
-  const QString observation = QStringLiteral("Observação do ano.");
-  return {layout == RecordLayout::Tavro ? tavroRecordDocument(run, rules, observation, dateLine, kPrintDate)
-                                        : individualRecordDocument(run, rules, observation, dateLine, kPrintDate),
-          QString(), nullptr};
-}
-
-// Grades in all four bimesters, no recovery.
-Built individualRecordFullYear(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00046")); }
-// Recovery grades above the grades, and the recovery exams.
-Built individualRecordRecoveries(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00027")); }
-// A pupil whose guardian row is missing.
-Built individualRecordNoGuardian(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00090")); }
-// A class whose grid has more subjects than the page has rows.
-Built individualRecordMoreSubjects(QSqlDatabase db) { return individualRecord(db, QStringLiteral("00015")); }
-// Model 6: a transferred pupil with the guardian's address.
-Built individualRecordTavro(QSqlDatabase db) {
-  return individualRecord(db, QStringLiteral("00050"), uxa::reportcards::RecordLayout::Tavro);
-}
-
 bool addPupilWithoutGuardian(QSqlDatabase db, QString* error) {
   return uxa::db::execute(db,
                           QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNUMCOD, ALUNOMALU, ALUMAERES, "
@@ -624,86 +322,91 @@ bool addSubjectsBeyondTheSlots(QSqlDatabase db, QString* error) {
   return true;
 }
 
-// The class-council blocks of a selection of unit 01 in 2025.
-Built councilBlocks(QSqlDatabase db, uxa::reportcards::CouncilLayout layout, uxa::core::print::Choice choice,
-                    const QString& serie, const QString& turma, const QString& rgm = QString()) {
-  QList<uxa::core::print::SelectedStudent> pupils;
-  uxa::reportcards::CouncilRows rows;
-  QString error;
-  if (!selectedPupils(db, choice, serie, turma, uxa::reportcards::councilStudentFilter(layout).excludedTypes, &pupils,
-                      &error, rgm) ||
-      !uxa::reportcards::readCouncilRows(demoScope(db, QStringLiteral("2025")), layout, pupils, &rows, &error))
-    return failed(error);
-  return {uxa::reportcards::councilDocument(rows, kPrintDate), QString(), nullptr};
-}
-
-// A class of the finished year: recovery grades, year-end recovery exams.
-Built councilSheet(QSqlDatabase db) {
-  return councilBlocks(db, uxa::reportcards::CouncilLayout::Sheet, uxa::core::print::Choice::Turma,
-                       QStringLiteral("1C"), QStringLiteral("A"));
-}
-
-// The same class in the layout that lists transferred pupils.
-Built councilRecord(QSqlDatabase db) {
-  return councilBlocks(db, uxa::reportcards::CouncilLayout::Record, uxa::core::print::Choice::Turma,
-                       QStringLiteral("1C"), QStringLiteral("A"));
-}
-
-// One pupil with bimester recoveries and the year-end recovery exams.
-Built councilSheetPupil(QSqlDatabase db) {
-  return councilBlocks(db, uxa::reportcards::CouncilLayout::Sheet, uxa::core::print::Choice::Rgm, QString(),
-                       QString(), QStringLiteral("00027"));
-}
-
 struct GoldenCase {
-  const char* document;  // the golden file's name, without ".txt"
-  std::function<Built(QSqlDatabase)> build;
+  const char* page;  // the golden file's name, without ".txt"
+  const char* id;    // the document's id in the table
+  const char* year;  // of the demo school's unit 01
+  Selection selection;
+  DocumentOptions options = {};
   // Rows a case adds to the small demo school (a case the demo lacks, such
   // as more subjects than a layout has slots); the case then runs on a copy
   // of its own, so no other document sees them.
   bool (*extraRows)(QSqlDatabase db, QString* error) = nullptr;
+  // Fills in the selection from the demo's rows (the pupil with an exemption).
+  bool (*pick)(QSqlDatabase db, Selection* selection, QString* error) = nullptr;
 };
 
-// Every document of the program has its row here.
-const GoldenCase kDocuments[] = {
-    {"occurrence-types", occurrenceTypes},
-    {"report-card-text", reportCardFinishedYear},
-    {"report-card-text-current-year", reportCardCurrentYear},
-    {"teacher-protocol", protocolList},
-    {"run-log", runLog},
-    {"individual-record-ujo", ujoIndividualRecords},
-    {"transfer-record", transferRecordsStandard},
-    {"transfer-record-ujo", transferRecordsUjo, moreSubjectsThanSlots},
-    {"double-card", doubleCardClass},
-    {"double-card-serie", doubleCardSerie, secondClass},
-    {"matrix-card", matrixCardClass},
-    {"matrix-card-serie", matrixCardSerie, secondClass},
-    {"recovery-list", recoveryList},
-    {"occurrence-report", occurrenceReport},
-    {"report-card-horizontal-class", horizontalClass},
-    {"report-card-horizontal-exemption", horizontalExemption},
-    {"report-card-horizontal-recoveries", horizontalRecoveries},
-    {"report-card-horizontal-no-grades", horizontalNoGrades, addClassBAndPupilWithoutGrades},
-    {"report-card-horizontal-serie-class-b", horizontalSerieClassB, addClassBAndPupilWithoutGrades},
-    {"report-card-vertical-class", verticalClass},
-    {"report-card-vertical-exemption", verticalExemption},
-    {"report-card-vertical-recoveries", verticalRecoveries},
-    {"report-card-vertical-no-grades", verticalNoGrades, addClassBAndPupilWithoutGrades},
-    {"report-card-vertical-serie-class-b", verticalSerieClassB, addClassBAndPupilWithoutGrades},
-    {"individual-record", individualRecordFullYear},
-    {"individual-record-recoveries", individualRecordRecoveries},
-    {"individual-record-no-guardian", individualRecordNoGuardian, addPupilWithoutGuardian},
-    {"individual-record-more-subjects", individualRecordMoreSubjects, addSubjectsBeyondTheSlots},
-    {"individual-record-tavro", individualRecordTavro},
-    {"ujo-card", ujoCardsOfAClass},
-    {"ujo-card-serie", ujoCardsOfASerie, classBRows},
-    {"class-average-card", classAverageCardsOfAClass},
-    {"class-average-card-serie", classAverageCardsOfASerie, classBRows},
-    {"council-sheet", councilSheet},
-    {"council-record", councilRecord},
-    {"council-sheet-pupil", councilSheetPupil},
-    {"council-sheet-more-subjects", councilSheet, moreSubjectsThanSlots},
+// Every document of the program has its rows here.
+const GoldenCase kPages[] = {
+    {"occurrence-types", "tipos-ocorrencia", "2026", {}},
+    // A finished year with recovery grades above the grade and a bimester left at 0.
+    {"report-card-text", "boletim-consulta", "2025", classOf("1C", "A"), option("chamada", "02")},
+    // The current year, part of the bimesters given, one of them left at 0.
+    {"report-card-text-current-year", "boletim-consulta", "2026", classOf("1C", "A"), option("chamada", "01")},
+    {"teacher-protocol", "protocolo-professores", "2026", bimesterOnly("01")},
+    {"run-log", "log-execucao", "2026", {}, kAdministratorRuns},
+    // A finished year with recovery exams ("5"), transferred pupils among
+    // them, and their stored observations.
+    {"individual-record-ujo", "ficha-individual-ujo", "2025", classOf("1C", "A", "5")},
+    // First-primary pupils: the school-days line in place of the lessons given.
+    {"transfer-record", "ficha-transferencia", "2025", classOf("1S", "A", "4"), kTransferred},
+    {"transfer-record-ujo", "ficha-transferencia-ujo", "2025", classOf("1C", "A", "4"), kTransferred,
+     moreSubjectsThanSlots},
+    // A class of the finished year: recoveries, recovery exams, an exemption.
+    {"double-card", "boletim-duplo", "2025", classOf("1C", "A", "4"), kParentsMeeting},
+    // The whole série with a pupil of class B and a pupil with no grades.
+    {"double-card-serie", "boletim-duplo", "2025", serieOf("1S", "5"), kParentsMeeting, secondClass},
+    {"matrix-card", "boletim-matricial", "2025", classOf("1C", "A", "4"), kParentsMeeting},
+    {"matrix-card-serie", "boletim-matricial", "2025", serieOf("1S", "5"), kParentsMeeting, secondClass},
+    // The pupils of a class below the pass mark in one subject.
+    {"recovery-list", "lista-recuperacao", "2026", classOf("1C", "A", "1"), option("disciplina", "002-MATEMÁTICA")},
+    {"occurrence-report", "ocorrencias", "2026", classOf("", ""), {}, nullptr, classWithOccurrences},
+    {"report-card-horizontal-class", "boletim-horizontal", "2025", classOf("1C", "A", "4")},
+    {"report-card-horizontal-exemption", "boletim-horizontal", "2025", pupilPicked(), {}, nullptr, exemptedPupil},
+    {"report-card-horizontal-recoveries", "boletim-horizontal", "2025", pupilPicked(), {}, nullptr,
+     pupilWithMostRecoveries},
+    {"report-card-horizontal-no-grades", "boletim-horizontal", "2025", pupil("99902", "4"), {},
+     addClassBAndPupilWithoutGrades},
+    {"report-card-horizontal-serie-class-b", "boletim-horizontal", "2025", serieOf("1S", "4"), {},
+     addClassBAndPupilWithoutGrades},
+    {"report-card-vertical-class", "boletim-vertical", "2025", classOf("1S", "A", "4")},
+    {"report-card-vertical-exemption", "boletim-vertical", "2025", pupilPicked(), {}, nullptr, exemptedPupil},
+    {"report-card-vertical-recoveries", "boletim-vertical", "2025", pupilPicked(), {}, nullptr,
+     pupilWithMostRecoveries},
+    {"report-card-vertical-no-grades", "boletim-vertical", "2025", pupil("99902", "4"), {},
+     addClassBAndPupilWithoutGrades},
+    {"report-card-vertical-serie-class-b", "boletim-vertical", "2025", serieOf("1S", "4"), {},
+     addClassBAndPupilWithoutGrades},
+    // Grades in all four bimesters, no recovery.
+    {"individual-record", "ficha-individual", "2025", pupil("00046", "5"), kYearNote},
+    // Recovery grades above the grades, and the recovery exams.
+    {"individual-record-recoveries", "ficha-individual", "2025", pupil("00027", "5"), kYearNote},
+    // A pupil whose guardian row is missing.
+    {"individual-record-no-guardian", "ficha-individual", "2025", pupil("00090", "5"), kYearNote,
+     addPupilWithoutGuardian},
+    // A class whose grid has more subjects than the page has rows.
+    {"individual-record-more-subjects", "ficha-individual", "2025", pupil("00015", "5"), kYearNote,
+     addSubjectsBeyondTheSlots},
+    // Model 6: a transferred pupil with the guardian's address.
+    {"individual-record-tavro", "ficha-individual-tavro", "2025", pupil("00050", "5"), kYearNote},
+    // Class 1C A of the finished year, all four bimesters.
+    {"ujo-card", "boletim-ujo", "2025", classOf("1C", "A", "4"), kParentsMeeting},
+    // The whole série with class B, the recovery exams.
+    {"ujo-card-serie", "boletim-ujo", "2025", serieOf("1C", "5"), kParentsMeeting, classBRows},
+    {"class-average-card", "boletim-media-classe", "2025", classOf("1C", "A", "4"), kParentsMeeting},
+    {"class-average-card-serie", "boletim-media-classe", "2025", serieOf("1C", "4"), kParentsMeeting, classBRows},
+    // A class of the finished year: recovery grades, year-end recovery exams.
+    {"council-sheet", "conselho-ficha", "2025", classOf("1C", "A")},
+    // The same class in the layout that lists transferred pupils.
+    {"council-record", "conselho-registro", "2025", classOf("1C", "A")},
+    // One pupil with bimester recoveries and the year-end recovery exams.
+    {"council-sheet-pupil", "conselho-ficha", "2025", pupil("00027")},
+    {"council-sheet-more-subjects", "conselho-ficha", "2025", classOf("1C", "A"), {}, moreSubjectsThanSlots},
 };
+
+// Ids of the table without a golden page yet (none today): a new document
+// gets its row above, or its id here until its page is reviewed.
+const QStringList kWithoutPage = {};
 
 bool fillDemo(QSqlDatabase db, QString* error) {
   return uxa::demo::generate(db, uxa::demo::Size::Small, uxa::demo::kDefaultSeed, error);
@@ -751,7 +454,7 @@ class GoldenPages : public ::testing::TestWithParam<GoldenCase> {
 uxa::test::TestDatabase* GoldenPages::school_ = nullptr;
 
 // Test names and failures show the document's name.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.document; }
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.page; }
 
 }  // namespace
 
@@ -769,21 +472,27 @@ TEST_P(GoldenPages, MatchTheReviewedDump) {
     const auto extra = c.extraRows;
     own = std::make_unique<uxa::test::TestDatabase>(
         uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed) + QLatin1Char('-') +
-            QLatin1String(c.document) + QLatin1Char('-') + kExtraRowsBuild,
+            QLatin1String(c.page) + QLatin1Char('-') + kExtraRowsBuild,
         [extra](QSqlDatabase db, QString* error) { return fillDemo(db, error) && extra(db, error); });
     ASSERT_TRUE(own->ok()) << own->error().toStdString();
   }
-  const Built built = c.build(own ? own->db() : school_->db());
-  ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
-  const uxa::report::Document pages = built.doc.render();
+  const QSqlDatabase db = own ? own->db() : school_->db();
+  Selection selection = c.selection;
+  QString error;
+  if (c.pick) ASSERT_TRUE(c.pick(db, &selection, &error)) << error.toStdString();
+  print::DocumentRows rows;  // the banded reports walk them while they render
+  const print::Printable doc = print::runDocument(documents(), QLatin1String(c.id), demoScope(db, QLatin1String(c.year)),
+                                                  selection, c.options, kPrintDate, &rows, &error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const uxa::report::Document pages = doc.render();
   ASSERT_GT(pages.pageCount(), 0);
-  const QString dump = built.doc.dump();
+  const QString dump = doc.dump();
 
   QDir().mkpath(QStringLiteral(UXA_PAGES_DIR));
-  const QString png = QStringLiteral(UXA_PAGES_DIR "/%1.png").arg(QLatin1String(c.document));
+  const QString png = QStringLiteral(UXA_PAGES_DIR "/%1.png").arg(QLatin1String(c.page));
   EXPECT_TRUE(uxa::report::savePagePng(pages, 0, png)) << png.toStdString();
 
-  const QString golden = QStringLiteral(UXA_GOLDEN_DIR "/%1.txt").arg(QLatin1String(c.document));
+  const QString golden = QStringLiteral(UXA_GOLDEN_DIR "/%1.txt").arg(QLatin1String(c.page));
   if (qEnvironmentVariableIntValue("UXA_UPDATE_GOLDEN") == 1) {
     ASSERT_TRUE(writeFile(golden, dump)) << golden.toStdString();
     return;
@@ -791,10 +500,101 @@ TEST_P(GoldenPages, MatchTheReviewedDump) {
   bool found = false;
   const QString expected = readFile(golden, &found);
   ASSERT_TRUE(found) << golden.toStdString() << " is missing: run with UXA_UPDATE_GOLDEN=1 and review it";
-  EXPECT_TRUE(expected == dump) << c.document << ": " << firstDifference(expected, dump);
+  EXPECT_TRUE(expected == dump) << c.page << ": " << firstDifference(expected, dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(kDocuments),
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                           return QString::fromLatin1(info.param.document).remove(QLatin1Char('-')).toStdString();
+                           return QString::fromLatin1(info.param.page).remove(QLatin1Char('-')).toStdString();
                          });
+
+// Two subsystems never claim one id, every id has its golden page, and every
+// row of the pages names an id of the table.
+TEST(DocumentTable, EveryIdIsUniqueAndHasAGoldenPage) {
+  const print::DocumentTable& table = documents();
+  EXPECT_TRUE(table.clashes().isEmpty()) << "claimed twice: " << table.clashes().join(u", ").toStdString();
+  QSet<QString> paged;
+  for (const GoldenCase& c : kPages) {
+    paged.insert(QLatin1String(c.id));
+    EXPECT_NE(table.find(QLatin1String(c.id)), nullptr) << c.page << " names an id the table lacks: " << c.id;
+  }
+  for (const print::DocumentEntry& e : table.entries()) {
+    EXPECT_TRUE(paged.contains(e.id) || kWithoutPage.contains(e.id)) << e.id.toStdString() << " has no golden page";
+    EXPECT_FALSE(e.title.isEmpty()) << e.id.toStdString();
+  }
+}
+
+// One-line text pages, for the table's own rules.
+print::DocumentEntry lineDocument(const QString& id, bool readWorks) {
+  return print::makeDocument<QString>(
+      id, QStringLiteral("Linha"),
+      [readWorks](const uxa::core::Scope&, const Selection& selection, const DocumentOptions&, QString* line,
+                  QString*) {
+        *line = selection.serie;
+        return readWorks;
+      },
+      [](const QString& line, const QDate&) {
+        uxa::textprint::TextDocument pages;
+        pages.print(1, 1, line);
+        return print::Printable::text(pages);
+      });
+}
+
+TEST(DocumentTable, RefusesAnEmptyOrTakenIdAndBuildsOnlyFromItsOwnRows) {
+  print::DocumentTable table;
+  EXPECT_TRUE(table.add(lineDocument(QStringLiteral("linha"), true)));
+  EXPECT_FALSE(table.add(lineDocument(QStringLiteral("linha"), false)));
+  EXPECT_FALSE(table.add(lineDocument(QString(), true)));
+  EXPECT_EQ(table.ids(), QStringList{QStringLiteral("linha")});
+  EXPECT_EQ(table.clashes(), (QStringList{QStringLiteral("linha"), QString()}));
+
+  const print::DocumentEntry& entry = *table.find(QStringLiteral("linha"));
+  const print::DocumentRows rows = entry.read({}, serieOf("1S", "1"), {});
+  ASSERT_TRUE(rows.ok());
+  EXPECT_TRUE(entry.build(rows, kPrintDate).dump().contains(QStringLiteral("1S")));
+  // Rows of another document's type build nothing rather than garbage.
+  EXPECT_TRUE(entry.build(print::DocumentRows::of(42), kPrintDate).isEmpty());
+  EXPECT_TRUE(entry.build(print::DocumentRows::failed(QStringLiteral("x")), kPrintDate).isEmpty());
+}
+
+TEST(DocumentTable, RunTellsWhyNothingWasBuilt) {
+  print::DocumentTable table;
+  table.add(lineDocument(QStringLiteral("falha"), false));
+  const struct {
+    const char* id;
+    const char* error;
+  } cases[] = {{"falha", "falha na leitura"}, {"nenhum", "documento desconhecido: nenhum"}};
+  for (const auto& c : cases) {
+    QString error;
+    const print::Printable doc =
+        print::runDocument(table, QLatin1String(c.id), {}, {}, {}, kPrintDate, nullptr, &error);
+    EXPECT_TRUE(doc.isEmpty()) << c.id;
+    EXPECT_EQ(error, QLatin1String(c.error)) << c.id;
+  }
+}
+
+// A selection that finds nobody is refused with the form's words, never
+// built into an empty page that a list would print.
+TEST(DocumentTable, ReadsThatFindNobodyAreRefused) {
+  uxa::test::TestDatabase school(uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed), fillDemo);
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  const struct {
+    const char* id;
+    Selection selection;
+    DocumentOptions options;
+    const char* error;
+  } cases[] = {
+      {"boletim-consulta", classOf("1C", "A"), option("chamada", "99"), "Nenhum aluno no número de chamada 99."},
+      {"boletim-horizontal", pupil("77777", "4"), {}, "Nenhum aluno selecionado."},
+      {"boletim-duplo", pupil("77777", "4"), {}, "Nenhum aluno selecionado."},
+      {"ficha-individual", pupil("77777", "5"), {}, "Nenhum aluno selecionado."},
+  };
+  for (const auto& c : cases) {
+    QString error;
+    const print::Printable doc =
+        print::runDocument(documents(), QLatin1String(c.id), demoScope(school.db(), QStringLiteral("2025")),
+                           c.selection, c.options, kPrintDate, nullptr, &error);
+    EXPECT_TRUE(doc.isEmpty()) << c.id;
+    EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.id;
+  }
+}
