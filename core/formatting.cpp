@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/numbers.h"
+#include "core/values.h"
 
 namespace uxa::core {
 
@@ -54,15 +55,15 @@ std::optional<Decimal> lerNota(const QString& texto) {
   return v;
 }
 
-QString notaOuRecuperacao(const QString& nota, const QString& recuperacao, const QString& /*terceiro*/) {
-  const auto g = lerNota(nota);
-  const auto r = lerNota(recuperacao);
-  std::optional<Decimal> v = g;
-  if (r && (!g || *r > *g)) v = r;
+QString notaOuRecuperacao(const GradeValue& nota, const GradeValue& recuperacao) {
+  // Compared as printed: two grades that print alike keep the first one.
+  const auto g = nota.storedValue();
+  const auto r = recuperacao.storedValue();
+  std::optional<Decimal> v = g ? std::optional(g->rounded(1)) : std::nullopt;
+  if (r && (!v || r->rounded(1) > *v)) v = r->rounded(1);
   if (!v) return QStringLiteral("-");
-  if (*v > dec(1222, 4)) return formatNumber(*v, u"#0.0");
-  if (v->isZero() || (*v > dec(19999, 6) && *v < dec(12222, 5))) return QStringLiteral("0,0");
-  return QStringLiteral("-");
+  if (*v > dec(1, 1)) return formatNumber(*v, u"#0.0");
+  return QStringLiteral("0,0");
 }
 
 QString somaFaltas6(const QString& f1, const QString& f2, const QString& f3, const QString& f4,

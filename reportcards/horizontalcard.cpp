@@ -39,7 +39,7 @@ HorizontalCells horizontalCells(const GradeEntry& entry) {
   if (!entry.stored) return c;
   c.grade = gradeText(entry.storedGrade);
   c.recovery = gradeText(entry.storedRecovery);
-  c.after = orDash(uxa::core::notaOuRecuperacao(entry.grade.storedText(), entry.recovery.storedText()));
+  c.after = orDash(uxa::core::notaOuRecuperacao(entry.grade, entry.recovery));
   c.absences = orDash(uxa::core::formataFaltas(entry.absences));
   return c;
 }

@@ -27,7 +27,7 @@ VerticalCells verticalCells(const GradeEntry& entry) {
   c.grade = entry.grade.storedText();
   c.absences = QString::number(entry.absences);
   if (entry.recovery.isGrade()) {
-    const QString after = uxa::core::notaOuRecuperacao(entry.grade.storedText(), entry.recovery.storedText());
+    const QString after = uxa::core::notaOuRecuperacao(entry.grade, entry.recovery);
     if (!after.isEmpty()) c.after = after;
   }
   return c;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/formatting.h"
+#include "core/values.h"
 #include "tests/support/printers.h"
 
 namespace core = uxa::core;
@@ -65,30 +66,35 @@ TEST(AbsencesAndAttendance, PrintCountsAndPercentages) {
 }
 
 TEST(NotaOuRecuperacao, PrintsTheBetterOfGradeAndRecovery) {
+  // Hundredths as stored: grade(650) is 6,5, grade(10) the real zero.
+  const auto grade = [](qint64 hundredths) {
+    return core::GradeValue::stored(core::Decimal::fromParts(hundredths, 2));
+  };
+  const core::GradeValue none;
+  const core::GradeValue exempt = core::GradeValue::exempt();
   struct Case {
     const char* name;
-    QString grade;
-    QString recovery;
+    core::GradeValue grade;
+    core::GradeValue recovery;
     QString expected;
   };
   const Case cases[] = {
-      {"recovery above the grade", "4,0", "6,5", "6,5"},
-      {"recovery below the grade is ignored", "7,0", "5,0", "7,0"},
-      {"neither", "-", "-", "-"},
-      {"the stored 0,1 of a real zero", "0,1", "", "0,0"},
-      {"blanks are removed", " 6,5", "-", "6,5"},
-      {"a real zero grade", "0,0", "-", "0,0"},
-      {"a real zero recovery only", "-", "0,0", "0,0"},
-      {"a real zero and a recovery", "0,0", "6,0", "6,0"},
-      {"a stored -1", "-1,0", "-", "-"},
-      {"a grade that is not a number", "abc", "5,5", "5,5"},
-      {"just above 0.1222 prints with one decimal", "0,12221", "", "0,1"},
-      {"0.1222 is the real zero band", "0,1222", "", "0,0"},
-      {"a tiny value", "0,01", "", "-"},
-      {"one decimal, halves up", "6,25", "", "6,3"},
+      {"recovery above the grade", grade(400), grade(650), "6,5"},
+      {"recovery below the grade is ignored", grade(700), grade(500), "7,0"},
+      {"neither", none, none, "-"},
+      {"exempt is no grade", exempt, exempt, "-"},
+      {"an exempt grade and a recovery", exempt, grade(550), "5,5"},
+      {"the stored 0,1 of a real zero", grade(10), none, "0,0"},
+      {"a real zero recovery only", none, grade(10), "0,0"},
+      {"a real zero and a recovery", grade(10), grade(600), "6,0"},
+      {"a grade above a real zero recovery", grade(500), grade(10), "5,0"},
+      {"one decimal, halves up", grade(625), none, "6,3"},
+      {"a tiny value is printed as the zero", grade(1), none, "0,0"},
+      {"0,12 prints as 0,1: the real zero", grade(12), none, "0,0"},
+      {"0,16 prints as 0,2", grade(16), none, "0,2"},
+      {"a recovery that prints as the grade keeps the grade", grade(626), grade(634), "6,3"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(core::notaOuRecuperacao(c.grade, c.recovery, "0"), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(core::notaOuRecuperacao(c.grade, c.recovery), c.expected) << c.name;
 }
 
 TEST(GradeHighlight, BoldsFailingGradesByTheYearsPassMark) {
