@@ -12,13 +12,10 @@ namespace {
 using uxa::core::Decimal;
 using uxa::core::Seat;
 
-const QString kNoGrade = QStringLiteral("-");
 constexpr int kLastRoll = 60;
 
 // The grade a removal is asked with.
-bool isRemoval(Decimal grade) { return grade == Decimal::fromParts(2, 1); }
-
-QString where(const QString& chamada) { return QStringLiteral("Nº ") + chamada; }
+bool isRemoval(const SheetGrade& grade) { return grade.grade().storedValue() == Decimal::fromParts(2, 1); }
 
 }  // namespace
 
@@ -78,10 +75,8 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
         DependencyRow& row = rows[*i];
         if (!row.hasPupil()) return;
         row.stored = true;
-        const QString grade = QStringLiteral("MEDVALNOT");
-        const QString absences = QStringLiteral("MEDFALME1");
-        row.grade = r.isNull(grade) ? QString() : plainNumber(Decimal::fromDouble(r.value(grade).toDouble()));
-        row.absences = r.isNull(absences) ? QString() : QString::number(r.integer(absences));
+        row.grade = SheetGrade::fromColumn(r.value(QStringLiteral("MEDVALNOT")));
+        row.absences = SheetAbsences::fromColumn(r.value(QStringLiteral("MEDFALME1")));
       },
       error);
   if (!grades) return false;
@@ -96,17 +91,16 @@ DependencySave saveDependencySheet(const uxa::core::Scope& scope, const Dependen
   for (int r = 0; r < sheet.rows.size() && r < typed.size(); ++r) {
     const DependencyRow& row = sheet.rows[r];
     if (!row.hasPupil()) continue;
-    const QString g = typed[r].grade.trimmed();
-    const QString f = typed[r].absences.trimmed();
-    if (g == row.grade && f == row.absences) continue;
+    const DependencyTyped& cells = typed[r];
+    if (cells.grade.value == row.grade && cells.absences.value == row.absences) continue;
     // Without a grade nothing is stored, whatever the absences say.
-    const bool noGrade = g == kNoGrade || g.isEmpty();
-    const SheetValue grade = noGrade ? SheetValue{Decimal(), QString()} : readSheetGrade(g, where(row.chamada));
-    const SheetValue absences = readSheetAbsences(f, where(row.chamada));
-    if (!grade.value || !absences.value) {
-      result.message = grade.value ? absences.message : grade.message;
+    const bool noGrade = cells.grade.value && (cells.grade.value->kind() == SheetGrade::Kind::Dash ||
+                                               cells.grade.value->kind() == SheetGrade::Kind::Empty);
+    const bool gradeOk = noGrade || cells.grade.ok();
+    if (!gradeOk || !cells.absences.ok()) {
+      result.message = gradeOk ? cells.absences.message : cells.grade.message;
       result.row = r;
-      result.absences = bool(grade.value);
+      result.absences = gradeOk;
       return result;
     }
     if (noGrade) continue;
@@ -114,8 +108,8 @@ DependencySave saveDependencySheet(const uxa::core::Scope& scope, const Dependen
     w.chamada = row.chamada;
     w.subject = sheet.subject;
     w.period = sheet.bimester;
-    w.grade = *grade.value;
-    w.absences = int(absences.value->units() / Decimal::kScale);
+    w.grade = *cells.grade.value;
+    w.absences = cells.absences.value->stored();
     w.rgm = row.rgm;
     w.remove = isRemoval(w.grade);
     if (w.remove && !row.stored) continue;

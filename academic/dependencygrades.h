@@ -4,7 +4,8 @@
 //
 // The sheet lists roll numbers 1 up to the highest one held by a pupil (at
 // most 60); pupils whose ALUTIPMAT is "T" are left out, and a roll number
-// without a pupil is shown but cannot take a grade. A cell reads "-" when
+// without a pupil is shown but cannot take a grade. The cells are those of
+// the pupil's sheet (SheetGrade, SheetAbsences in studentgrades.h): "-" when
 // no grade row exists.
 //
 // Save writes, in one transaction, the rows whose cells changed since the
@@ -17,6 +18,7 @@
 #include <QList>
 #include <QString>
 
+#include "academic/studentgrades.h"
 #include "core/scope.h"
 #include "core/values.h"
 
@@ -38,8 +40,8 @@ struct DependencyRow {
   QString chamada;  // "01"
   QString rgm;      // empty: no pupil holds the roll number
   QString nome;
-  QString grade = QStringLiteral("-");  // as loaded
-  QString absences = QStringLiteral("-");
+  SheetGrade grade;  // as loaded
+  SheetAbsences absences;
   bool stored = false;
   bool hasPupil() const { return !rgm.isEmpty(); }
 };
@@ -54,10 +56,11 @@ struct DependencySheet {
 bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& classKey, const QString& subject,
                          const QString& bimester, DependencySheet* out, QString* error = nullptr);
 
-// The cells of a row as typed.
+// The cells of a row as the form read them (readSheetGrade,
+// readSheetAbsences); an empty grade cell is no grade here, as "-" is.
 struct DependencyTyped {
-  QString grade;
-  QString absences;
+  SheetRead<SheetGrade> grade;
+  SheetRead<SheetAbsences> absences;
 };
 
 struct DependencySave {

@@ -38,7 +38,7 @@ struct Pupil {
 // One subject row to write, to UXADNOT and UXADATA.
 struct SubjectRow {
   QString subject;
-  double mean = 0;
+  Media mean;
   QString letter;   // ATATIPRES
   QString concept;  // NOTLETNOT
 };
@@ -146,7 +146,7 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
     const bool mayRetain = retains.value(subject, false);
     SubjectRow row;
     row.subject = subject;
-    row.mean = mean.value().value_or(uxa::core::Decimal()).toDouble();
+    row.mean = mean;
     // A subject without grade rows cannot retain: there is nothing to judge.
     row.letter = uxa::core::resultadoAnual(mean, mayRetain && found != grades.cend());
     row.concept = mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
@@ -156,6 +156,10 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
   out.approved = open == 0;
   return out;
 }
+
+// What the grade columns of UXADNOT and UXADATA receive for a mean: no
+// mean is written as 0, as a mean of nothing.
+QVariant meanColumn(const Media& mean) { return mean.value().value_or(uxa::core::Decimal()).toDouble(); }
 
 // The columns a run writes to a row that exists, as read before the run:
 // NULL and an empty text differ.
@@ -279,8 +283,9 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
       progress(QStringLiteral("  Série: ") + p.serie + QStringLiteral("   turma : ") + p.turma +
                QStringLiteral("  N.O: ") + p.chamada);
     for (const SubjectRow& s : r.subjects) {
-      if (!grades.write(selection, {p.rgm, s.subject}, {s.mean, 0, s.concept}, error) ||
-          !results.write(selection, {p.turma, p.chamada, s.subject, period}, {s.mean, s.letter, noConcept}, error))
+      const QVariant mean = meanColumn(s.mean);
+      if (!grades.write(selection, {p.rgm, s.subject}, {mean, 0, s.concept}, error) ||
+          !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error))
         return false;
     }
     const bool ok = r.approved

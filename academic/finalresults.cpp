@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "academic/classgrades.h"
+#include "academic/studentgrades.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -17,14 +18,21 @@ QString cellKey(const QString& chamada, const QString& subject) {
   return uxa::core::Seat::normalRoll(chamada) + QLatin1Char('|') + subject;
 }
 
+using uxa::core::GradeValue;
+
 // Stored results of period "00": cell key -> grade.
-bool readResults(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, double>* grades, QString* error) {
+bool readResults(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, GradeValue>* grades, QString* error) {
   return db::forEachRow(
       db,
       QStringLiteral("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT FROM UXADATA WHERE ATANUMUNI = ? AND ATADATLET = ? "
                      "AND ATANUMSER = ? AND ATATIPTUR = ? AND ATADATBIM = '00'"),
       {k.unit, k.year, k.serie, k.turma},
-      [&](const db::RowReader& r) { grades->insert(cellKey(r.text(0), r.text(1)), r.value(2).toDouble()); }, error);
+      [&](const db::RowReader& r) { grades->insert(cellKey(r.text(0), r.text(1)), GradeValue::fromColumn(r.value(2))); }, error);
+}
+
+// The letter of a new result: "R" below 6,0, "A" otherwise.
+QString newResultLetter(const GradeValue& grade) {
+  return grade.storedValue().value_or(Decimal()) < Decimal::fromInt(6) ? QStringLiteral("R") : QStringLiteral("A");
 }
 
 }  // namespace
@@ -33,10 +41,9 @@ QString classWithoutGridMessage() { return QStringLiteral("Turma não existe no 
 QString resultUpdateFailedMessage() { return QStringLiteral("Erro ao tentar atualizar registro."); }
 QString resultInsertFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro."); }
 
-QString resultCellText(double grade) {
-  QString t = QString::number(Decimal::fromDouble(grade).toDouble(), 'f', 2);
-  while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.')))) t.chop(1);
-  return t.replace(QLatin1Char('.'), QLatin1Char(','));
+QString resultCellText(const std::optional<GradeValue>& result) {
+  if (!result) return QStringLiteral("-");
+  return plainNumber(result->storedValue().value_or(Decimal()).rounded(2));
 }
 
 bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, FinalResultsTable* out,
@@ -81,20 +88,20 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
           },
           &e))
     return failed();
-  QHash<QString, double> results;
+  QHash<QString, GradeValue> results;
   if (!readResults(db, k, &results, &e)) return failed();
   int lastRoll = 0;
-  QList<QStringList> cells;
+  QList<QList<std::optional<GradeValue>>> cells;
   for (int j = 1; j <= 50; ++j) {
     const QString chamada = uxa::core::Seat::normalRoll(QString::number(j));
-    QStringList row;
+    QList<std::optional<GradeValue>> row;
     for (const ResultSubject& s : out->subjects) {
       const auto found = results.constFind(cellKey(chamada, s.code));
       if (enrolled.contains(j) && found != results.cend()) {
-        row << resultCellText(*found);
+        row << *found;
         lastRoll = j;
       } else {
-        row << QStringLiteral("-");
+        row << std::nullopt;
       }
     }
     cells << row;
@@ -121,8 +128,8 @@ ResultCellValue readResultCell(const QString& typed, bool exists) {
   const std::optional<Decimal> grade = Decimal::parse(number.trimmed());
   if (!grade || *grade < Decimal() || *grade > Decimal::fromInt(10)) return v;
   v.ok = true;
-  v.grade = *grade;
-  if (!exists) v.letter = *grade < Decimal::fromInt(6) ? QStringLiteral("R") : QStringLiteral("A");
+  v.grade = GradeValue::stored(*grade);
+  if (!exists) v.letter = newResultLetter(v.grade);
   return v;
 }
 
@@ -130,7 +137,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
                                   const QList<ResultCell>& cells) {
   ResultSaveResult result;
   QSqlDatabase db = scope.db();
-  QHash<QString, double> stored;
+  QHash<QString, GradeValue> stored;
   if (!readResults(db, k, &stored, &result.error)) {
     result.message = gradeSaveFailedMessage();
     return result;
@@ -144,11 +151,11 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
   QList<Write> writes;
   for (int i = 0; i < cells.size(); ++i) {
     const ResultCell& c = cells.at(i);
-    const QString text = c.text.trimmed();
-    if (text.isEmpty() || text == QLatin1String("-") || text == c.loaded.trimmed()) continue;
+    if (!c.changed) continue;
     const QString chamada = uxa::core::Seat::normalRoll(c.chamada);
     const bool exists = stored.contains(cellKey(chamada, c.subject));
-    const ResultCellValue v = readResultCell(text, exists);
+    ResultCellValue v = c.value;
+    if (!exists && v.letter.isEmpty()) v.letter = newResultLetter(v.grade);
     if (!v.ok) {
       result.refused = i;
       result.message = exists ? resultUpdateFailedMessage() : resultInsertFailedMessage();
@@ -165,18 +172,18 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
                          QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ? WHERE ATANUMUNI = ? AND ATADATLET = ? "
                                         "AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? AND ATACODMAT = ? "
                                         "AND ATADATBIM = '00'"),
-                         QVariantList{w.value.grade.toDouble()} + key, e);
+                         QVariantList{w.value.grade.columnValue()} + key, e);
       } else if (w.exists) {
         ok = db::execute(db,
                          QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ?, ATATIPRES = ? WHERE ATANUMUNI = ? "
                                         "AND ATADATLET = ? AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? "
                                         "AND ATACODMAT = ? AND ATADATBIM = '00'"),
-                         QVariantList{w.value.grade.toDouble(), w.value.letter} + key, e);
+                         QVariantList{w.value.grade.columnValue(), w.value.letter} + key, e);
       } else {
         ok = db::execute(db,
                          QStringLiteral("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, "
                                         "ATACODMAT, ATADATBIM, ATAVALNOT, ATATIPRES) VALUES (?, ?, ?, ?, ?, ?, '00', ?, ?)"),
-                         key + QVariantList{w.value.grade.toDouble(), w.value.letter}, e);
+                         key + QVariantList{w.value.grade.columnValue(), w.value.letter}, e);
       }
       if (!ok) return false;
     }

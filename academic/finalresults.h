@@ -4,11 +4,14 @@
 // class's grid, as a table of rolls by subjects, read and corrected cell by
 // cell. Results of other periods are never read nor written here.
 //
-// A cell holds a grade with the decimal comma ("7,5", "6"), for a result that
-// exists optionally followed by one result letter ("5R", "8a"); "-" or an
-// empty cell is nothing to write. Grades go from 0 to 10. A new result gets
-// "R" below 6,0 and "A" otherwise; a corrected grade keeps its stored letter
-// unless a letter is typed with it.
+// A stored result's grade is the final mean, 0 to 10, read as a GradeValue:
+// a stored 0 (the mean of a subject without grades, or a result typed 0) is
+// a result without a grade and shows "0"; a cell without a result shows "-".
+// A cell is typed as a grade with the decimal comma ("7,5", "6"), for a
+// result that exists optionally followed by one result letter ("5R", "8a");
+// "-" or an empty cell is nothing to write. A new result gets "R" below 6,0
+// and "A" otherwise; a corrected grade keeps its stored letter unless a
+// letter is typed with it.
 //
 // Every query is bound to the class's unit and year; a save writes every
 // changed cell or none, in one transaction.
@@ -37,8 +40,8 @@ struct FinalResultsTable {
   // The roll numbers shown, "01" up to the last enrolled roll that holds a
   // result ("01" alone when none does).
   QStringList chamadas;
-  // cells[row][subject]: the text of the stored grade, or "-".
-  QList<QStringList> cells;
+  // cells[row][subject]: the stored result's grade, nothing without a result.
+  QList<QList<std::optional<uxa::core::GradeValue>>> cells;
 };
 
 // Reads the class's grid, enrolments and yearly results. False with the
@@ -46,24 +49,27 @@ struct FinalResultsTable {
 bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey, FinalResultsTable* out,
                       QString* message, QString* error = nullptr);
 
-// The text a cell shows for a stored grade: the comma, no trailing zeros ("7,5", "6").
-QString resultCellText(double grade);
+// The text a cell shows: "-" without a result, "0" for a result without a
+// grade, else the stored value to two decimals with the comma and no
+// trailing zeros ("7,5", "6", "0,1").
+QString resultCellText(const std::optional<uxa::core::GradeValue>& result);
 
 // A cell read for saving.
 struct ResultCellValue {
   bool ok = false;
-  uxa::core::Decimal grade;
-  QString letter;  // the letter to store; empty: keep the stored one
+  uxa::core::GradeValue grade;  // a typed 0 is a result without a grade
+  QString letter;               // the letter to store; empty: keep the stored one
 };
-// Reads the trimmed text of a cell for a result that `exists` or a new one.
+// Reads the text of a cell for a result that `exists` or a new one (which
+// gets its letter from the grade, and takes none typed).
 ResultCellValue readResultCell(const QString& text, bool exists);
 
-// One cell of the table as it stands, with what it showed when loaded.
+// One cell of the table as the form read it.
 struct ResultCell {
   QString chamada;
   QString subject;
-  QString text;
-  QString loaded;  // "" when nothing was loaded
+  bool changed = false;   // typed over: not "-", not empty, not as shown when loaded
+  ResultCellValue value;  // as read for the result the table showed (or none)
 };
 
 struct ResultSaveResult {
@@ -74,9 +80,10 @@ struct ResultSaveResult {
   QString error;     // the database's reason
 };
 
-// Writes the cells that changed (not "-", not empty, not as loaded). Every
-// cell is read first: one that cannot be read refuses the whole save with the
-// message of its kind (correction or new result) and nothing is written.
+// Writes the cells that changed. A changed cell that could not be read
+// refuses the whole save with the message of its kind (correction or new
+// result, as the table stands in the database) and nothing is written. A new
+// result written without a letter gets "R" below 6,0 and "A" otherwise.
 ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey,
                                   const QList<ResultCell>& cells);
 

@@ -155,7 +155,7 @@ void Tentra_res::consult() {
   grid_->setVerticalHeaderLabels(table_.chamadas);
   for (int c = 0; c < headers.size(); ++c) grid_->setColumnLength(c, 4);
   for (int r = 0; r < table_.chamadas.size(); ++r)
-    for (int c = 0; c < headers.size(); ++c) grid_->setCell(r, c, table_.cells.at(r).at(c), true);
+    for (int c = 0; c < headers.size(); ++c) grid_->setCell(r, c, shownText(r, c), true);
   pcab_->setEnabled(false);
   pnot_->show();
   grid_->goTo(0, 0);
@@ -168,9 +168,9 @@ void Tentra_res::save() {
   QList<QPair<int, int>> where;
   for (int r = 0; r < table_.chamadas.size(); ++r) {
     for (int c = 0; c < table_.subjects.size(); ++c) {
-      const QString loaded = table_.cells.at(r).at(c);
-      cells << ResultCell{table_.chamadas.at(r), table_.subjects.at(c).code, grid_->cell(r, c),
-                          loaded == QLatin1String("-") ? QString() : loaded};
+      ResultCell cell{table_.chamadas.at(r), table_.subjects.at(c).code, typedOver(r, c), {}};
+      if (cell.changed) cell.value = readResultCell(grid_->cell(r, c), table_.cells.at(r).at(c).has_value());
+      cells << cell;
       where << qMakePair(r, c);
     }
   }
@@ -193,12 +193,17 @@ bool Tentra_res::hasUnsavedChanges() const {
   if (pnot_->isHidden()) return false;
   if (typingInCell(grid_)) return true;
   for (int r = 0; r < table_.chamadas.size(); ++r)
-    for (int c = 0; c < table_.subjects.size(); ++c) {
-      // What the save would write: not empty, not "-", not as loaded.
-      const QString text = grid_->cell(r, c).trimmed();
-      if (!text.isEmpty() && text != QLatin1String("-") && text != table_.cells.at(r).at(c).trimmed()) return true;
-    }
+    for (int c = 0; c < table_.subjects.size(); ++c)
+      if (typedOver(r, c)) return true;
   return false;
+}
+
+QString Tentra_res::shownText(int r, int c) const { return resultCellText(table_.cells.at(r).at(c)); }
+
+// What the save would write: not empty, not "-", not as loaded.
+bool Tentra_res::typedOver(int r, int c) const {
+  const QString text = grid_->cell(r, c).trimmed();
+  return !text.isEmpty() && text != QLatin1String("-") && text != shownText(r, c);
 }
 
 void Tentra_res::toHeader() {

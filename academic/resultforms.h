@@ -41,6 +41,9 @@ class Tentra_res : public uxa::core::ProgramForm {
 
  private:
   void toHeader();
+  // The text cell (r, c) showed when loaded.
+  QString shownText(int r, int c) const;
+  bool typedOver(int r, int c) const;
 
   QWidget* pcab_ = nullptr;
   QWidget* pnot_ = nullptr;

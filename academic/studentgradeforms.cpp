@@ -47,22 +47,19 @@ bool showsItem(const QComboBox* box) {
   return box->currentIndex() >= 0 && box->currentText() == box->itemText(box->currentIndex());
 }
 
-CellCheck checked(const SheetValue& v, const QString& normal) {
-  return v.value ? CellCheck{true, normal, QString()} : CellCheck{false, QString(), v.message};
+template <typename Value>
+CellCheck checked(const SheetRead<Value>& read) {
+  return read.ok() ? CellCheck{true, read.value->text(), QString()} : CellCheck{false, QString(), read.message};
 }
 
-// A grade cell of the sheets: "-" or a grade in its plain form.
-CellCheck gradeCell(const QString& text, const QString& where) {
-  const SheetValue v = readSheetGrade(text, where);
-  return checked(v, v.value && v.value->isNegative() ? QStringLiteral("-") : v.value ? plainNumber(*v.value) : QString());
+// How a refusal names a cell of the pupil's sheet: "Disciplina 001, Bim1".
+QString pupilCellName(const QString& subject, int period, bool absences) {
+  return QStringLiteral("Disciplina %1, %2")
+      .arg(subject, (absences ? sheetAbsenceTitle(period) : sheetGradeTitle(period)).trimmed());
 }
 
-// An absence cell: "-", empty, or the count.
-CellCheck absenceCell(const QString& text, const QString& where) {
-  const QString t = text.trimmed();
-  const SheetValue v = readSheetAbsences(t, where);
-  return checked(v, t == QLatin1String("-") || t.isEmpty() || !v.value ? t : plainNumber(*v.value));
-}
+// How a refusal names a row of the dependency sheet: "Nº 07".
+QString dependencyRowName(const QString& chamada) { return QStringLiteral("Nº ") + chamada; }
 
 QHBoxLayout* statusRow(QLabel* status) {
   auto* row = new QHBoxLayout;
@@ -169,9 +166,8 @@ void Tentra_med_alu::buildUi() {
   stg1_->setCheck([this](int row, int column, const QString& text) {
     const QString code = row < sheet_.subjects.size() ? sheet_.subjects.at(row).subject.code : QString();
     const int p = (column - 1) / 2;
-    if (column % 2)
-      return gradeCell(text, QStringLiteral("Disciplina %1, %2").arg(code, sheetGradeTitle(p).trimmed()));
-    return absenceCell(text, QStringLiteral("Disciplina %1, %2").arg(code, sheetAbsenceTitle(p).trimmed()));
+    if (column % 2) return checked(readSheetGrade(text, pupilCellName(code, p, false)));
+    return checked(readSheetAbsences(text, pupilCellName(code, p, true)));
   });
   top->addWidget(stg1_, 1);
   auto* legend = new QHBoxLayout;
@@ -231,8 +227,8 @@ void Tentra_med_alu::consult() {
     const SubjectLine& line = sheet_.subjects[r];
     stg1_->setCell(r, 0, line.label(), false);
     for (int p = 0; p < kSheetPeriods; ++p) {
-      stg1_->setCell(r, 2 * p + 1, line.periods[p].grade, true);
-      stg1_->setCell(r, 2 * p + 2, line.periods[p].absences, true);
+      stg1_->setCell(r, 2 * p + 1, line.periods[p].grade.text(), true);
+      stg1_->setCell(r, 2 * p + 2, line.periods[p].absences.text(), true);
     }
   }
   stg1_->markLoaded();
@@ -243,8 +239,11 @@ void Tentra_med_alu::save() {
   stg1_->commitEditing();
   TypedSheet typed;
   for (int r = 0; r < sheet_.subjects.size(); ++r) {
+    const QString code = sheet_.subjects.at(r).subject.code;
     std::array<TypedPeriod, kSheetPeriods> row;
-    for (int p = 0; p < kSheetPeriods; ++p) row[p] = {stg1_->cell(r, 2 * p + 1), stg1_->cell(r, 2 * p + 2)};
+    for (int p = 0; p < kSheetPeriods; ++p)
+      row[p] = {readSheetGrade(stg1_->cell(r, 2 * p + 1), pupilCellName(code, p, false)),
+                readSheetAbsences(stg1_->cell(r, 2 * p + 2), pupilCellName(code, p, true))};
     typed << row;
   }
   const SheetSave saved = saveStudentSheet(scope(), sheet_, typed, edcha_->text());
@@ -324,9 +323,9 @@ void Tentra_med2_DP::buildUi() {
   stg1_->setColumnLength(2, 2);
   stg1_->setMinimumWidth(34 + 75 + 75 + 24);
   stg1_->setCheck([this](int row, int column, const QString& text) {
-    const QString where = QStringLiteral("Nº ") + (row < sheet_.rows.size() ? sheet_.rows.at(row).chamada : QString());
+    const QString where = dependencyRowName(row < sheet_.rows.size() ? sheet_.rows.at(row).chamada : QString());
     if (column == 1 && text.trimmed().isEmpty()) return CellCheck{true, QString(), QString()};
-    return column == 1 ? gradeCell(text, where) : absenceCell(text, where);
+    return column == 1 ? checked(readSheetGrade(text, where)) : checked(readSheetAbsences(text, where));
   });
   auto* gridRow = new QHBoxLayout;
   gridRow->addWidget(stg1_);
@@ -387,8 +386,8 @@ void Tentra_med2_DP::consult() {
     // A roll number without a pupil takes no grade.
     stg1_->setCell(r, 0, row.chamada, false);
     stg1_->item(r, 0)->setToolTip(row.nome);
-    stg1_->setCell(r, 1, row.grade, row.hasPupil());
-    stg1_->setCell(r, 2, row.absences, row.hasPupil());
+    stg1_->setCell(r, 1, row.grade.text(), row.hasPupil());
+    stg1_->setCell(r, 2, row.absences.text(), row.hasPupil());
   }
   stg1_->markLoaded();
   pcab_->setEnabled(false);
@@ -399,7 +398,10 @@ void Tentra_med2_DP::consult() {
 void Tentra_med2_DP::save() {
   stg1_->commitEditing();
   QList<DependencyTyped> typed;
-  for (int r = 0; r < sheet_.rows.size(); ++r) typed << DependencyTyped{stg1_->cell(r, 1), stg1_->cell(r, 2)};
+  for (int r = 0; r < sheet_.rows.size(); ++r) {
+    const QString where = dependencyRowName(sheet_.rows.at(r).chamada);
+    typed << DependencyTyped{readSheetGrade(stg1_->cell(r, 1), where), readSheetAbsences(stg1_->cell(r, 2), where)};
+  }
   const DependencySave saved = saveDependencySheet(scope(), sheet_, typed);
   if (!saved.ok) {
     if (saved.row >= 0) stg1_->goTo(saved.row, saved.absences ? 2 : 1);

@@ -20,12 +20,6 @@ QStringList medKeyColumns() {
           QStringLiteral("MEDDATBIM")};
 }
 
-// The sheet's text of a stored column: empty when NULL.
-QString storedText(const uxa::db::RowReader& r, const QString& column) {
-  if (r.isNull(column)) return QString();
-  return plainNumber(Decimal::fromDouble(r.value(column).toDouble()));
-}
-
 // The pupil at the seat; false when none (or on an error, in `error`).
 bool findPupil(const uxa::core::Scope& scope, const ClassKey& k, const QString& chamada, StudentSheet* out,
                QString* error) {
@@ -62,31 +56,14 @@ bool readStoredGrades(const uxa::core::Scope& scope, StudentSheet* sheet, QStrin
           if (line.subject.code != subject) continue;
           PeriodCells& cells = line.periods[p];
           cells.stored = true;
-          // A negative grade is this screen's "no grade".
-          const bool negative = !r.isNull(QStringLiteral("MEDVALNOT")) &&
-                                r.value(QStringLiteral("MEDVALNOT")).toDouble() < 0;
-          cells.grade = negative ? kNoGrade : storedText(r, QStringLiteral("MEDVALNOT"));
-          cells.absences = storedText(r, QStringLiteral("MEDFALME1"));
+          cells.grade = SheetGrade::fromColumn(r.value(QStringLiteral("MEDVALNOT")));
+          cells.absences = SheetAbsences::fromColumn(r.value(QStringLiteral("MEDFALME1")));
         }
       },
       error);
 }
 
 QString refusal(const QString& where, const QString& what) { return where + QStringLiteral(": ") + what; }
-
-// A typed cell in its normal form, so that only a real change counts.
-QString normalGrade(const QString& text) {
-  const SheetValue v = readSheetGrade(text, QString());
-  if (!v.value) return text.trimmed();
-  return v.value->isNegative() ? kNoGrade : plainNumber(*v.value);
-}
-
-QString normalAbsences(const QString& text) {
-  const QString t = text.trimmed();
-  if (t == kNoGrade || t.isEmpty()) return t;
-  const SheetValue v = readSheetAbsences(t, QString());
-  return v.value ? plainNumber(*v.value) : t;
-}
 
 }  // namespace
 
@@ -107,6 +84,67 @@ QString sheetGradeTitle(int index) {
 
 QString sheetAbsenceTitle(int index) {
   return index < 4 ? QStringLiteral("Fal%1").arg(index + 1) : QStringLiteral("Fal ");
+}
+
+SheetGrade SheetGrade::zero() {
+  SheetGrade g;
+  g.kind_ = Kind::Zero;
+  return g;
+}
+
+SheetGrade SheetGrade::empty() {
+  SheetGrade g;
+  g.kind_ = Kind::Empty;
+  return g;
+}
+
+SheetGrade SheetGrade::of(const uxa::core::GradeValue& grade) {
+  if (!grade.isGrade()) return zero();
+  SheetGrade g;
+  g.kind_ = Kind::Grade;
+  g.grade_ = grade;
+  return g;
+}
+
+SheetGrade SheetGrade::fromColumn(const QVariant& column) {
+  if (column.isNull() || !column.isValid()) return empty();
+  // A negative value is the sheets' "no grade", whatever the other screens wrote.
+  if (column.toDouble() < 0) return SheetGrade();
+  return of(uxa::core::GradeValue::fromColumn(column));
+}
+
+QVariant SheetGrade::columnValue() const {
+  switch (kind_) {
+    case Kind::Dash: return -1.0;
+    case Kind::Zero: return 0.0;
+    case Kind::Empty: return QVariant();
+    case Kind::Grade: break;
+  }
+  return grade_.columnValue();
+}
+
+QString SheetGrade::text() const {
+  switch (kind_) {
+    case Kind::Dash: return kNoGrade;
+    case Kind::Zero: return QStringLiteral("0");
+    case Kind::Empty: return QString();
+    case Kind::Grade: break;
+  }
+  return plainNumber(grade_.storedValue().value_or(Decimal()));
+}
+
+SheetAbsences SheetAbsences::fromColumn(const QVariant& column) {
+  if (column.isNull() || !column.isValid()) return {Kind::Empty, 0};
+  return of(column.toInt());
+}
+
+QString SheetAbsences::text() const {
+  switch (kind) {
+    case Kind::Dash: return kNoGrade;
+    case Kind::Empty: return QString();
+    case Kind::Count: break;
+  }
+  return QString::number(count);
 }
 
 QString sheetNotFoundMessage() { return QStringLiteral("Grade ou Aluno não Cadastrada(o)"); }
@@ -140,26 +178,26 @@ SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classK
   return result;
 }
 
-SheetValue readSheetGrade(const QString& text, const QString& where) {
+SheetRead<SheetGrade> readSheetGrade(const QString& text, const QString& where) {
   const QString t = text.trimmed().replace(QLatin1Char('.'), QLatin1Char(','));
-  if (t == kNoGrade) return SheetValue{Decimal::fromInt(-1), QString()};
+  if (t == kNoGrade) return {SheetGrade(), QString()};
+  const QString refused = refusal(
+      where,
+      QStringLiteral("nota \"%1\" inválida, digite de 0 a 10 com uma casa decimal ou - (sem nota).").arg(text.trimmed()));
+  if (t.isEmpty()) return {SheetGrade::empty(), refused};
   const auto v = Decimal::parse(t);
-  if (!v || v->isNegative() || *v > Decimal::fromInt(10) || v->rounded(1) != *v)
-    return SheetValue{std::nullopt,
-                      refusal(where, QStringLiteral("nota \"%1\" inválida, digite de 0 a 10 com uma casa decimal "
-                                                    "ou - (sem nota).")
-                                         .arg(text.trimmed()))};
-  return SheetValue{*v, QString()};
+  if (!v || v->isNegative() || *v > Decimal::fromInt(10) || v->rounded(1) != *v) return {std::nullopt, refused};
+  return {SheetGrade::of(uxa::core::GradeValue::stored(*v)), QString()};
 }
 
-SheetValue readSheetAbsences(const QString& text, const QString& where) {
+SheetRead<SheetAbsences> readSheetAbsences(const QString& text, const QString& where) {
   const QString t = text.trimmed();
-  if (t == kNoGrade || t.isEmpty()) return SheetValue{Decimal(), QString()};
+  if (t == kNoGrade) return {SheetAbsences(), QString()};
+  if (t.isEmpty()) return {SheetAbsences{SheetAbsences::Kind::Empty, 0}, QString()};
   static const QRegularExpression kDigits(QStringLiteral("^\\d{1,2}$"));
   if (!kDigits.match(t).hasMatch())
-    return SheetValue{std::nullopt,
-                      refusal(where, QStringLiteral("faltas \"%1\" inválidas, digite de 0 a 99.").arg(t))};
-  return SheetValue{Decimal::fromInt(t.toInt()), QString()};
+    return {std::nullopt, refusal(where, QStringLiteral("faltas \"%1\" inválidas, digite de 0 a 99.").arg(t))};
+  return {SheetAbsences::of(t.toInt()), QString()};
 }
 
 bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeRowWrite>& rows,
@@ -186,7 +224,7 @@ bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QLis
               {QStringLiteral("MEDNUMCHA"), roll},
               {QStringLiteral("MEDCODMAT"), w.subject},
               {QStringLiteral("MEDDATBIM"), w.period},
-              {QStringLiteral("MEDVALNOT"), w.grade.toDouble()},
+              {QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
               {QStringLiteral("MEDFALME1"), w.absences},
               {QStringLiteral("MEDNUMMAT"), w.rgm},
           };
@@ -209,34 +247,29 @@ SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sh
     const SubjectLine& line = sheet.subjects[s];
     for (int p = 0; p < kSheetPeriods; ++p) {
       const TypedPeriod& cells = typed[s][p];
-      const QString g = cells.grade.trimmed();
-      const QString f = cells.absences.trimmed();
+      const PeriodCells& loaded = line.periods[p];
+      const SheetGrade dash;
       // Both cells "-": the period is left as it is, and gets no row.
-      if (g == kNoGrade && f == kNoGrade) continue;
-      if (normalGrade(g) == normalGrade(line.periods[p].grade) &&
-          normalAbsences(f) == normalAbsences(line.periods[p].absences))
-        continue;
-      const QString where = QStringLiteral("Disciplina %1, %2").arg(line.subject.code, sheetGradeTitle(p).trimmed());
-      const SheetValue grade = readSheetGrade(g, where);
-      const SheetValue absences =
-          readSheetAbsences(f, QStringLiteral("Disciplina %1, %2").arg(line.subject.code, sheetAbsenceTitle(p).trimmed()));
-      if (!grade.value || !absences.value) {
-        result.message = grade.value ? absences.message : grade.message;
+      if (cells.grade.value == dash && cells.absences.value == SheetAbsences()) continue;
+      if (cells.grade.value == loaded.grade && cells.absences.value == loaded.absences) continue;
+      if (!cells.grade.ok() || !cells.absences.ok()) {
+        result.message = cells.grade.ok() ? cells.absences.message : cells.grade.message;
         result.subject = s;
         result.period = p;
-        result.absences = bool(grade.value);
+        result.absences = cells.grade.ok();
         return result;
       }
       GradeRowWrite w;
       w.chamada = sheet.chamada;
       w.subject = line.subject.code;
       w.period = sheetPeriod(p);
-      w.grade = *grade.value;
-      w.absences = int(absences.value->units() / Decimal::kScale);
+      w.grade = *cells.grade.value;
+      w.absences = cells.absences.value->stored();
       w.rgm = sheet.rgm;
       w.auditText = QStringLiteral(" Medias por aluno ") + sheet.classKey.auditText() + QStringLiteral(" BIM:") +
                     w.period + QStringLiteral(" Discip.:") + w.subject + QStringLiteral(" N.O:") + rollText +
-                    QStringLiteral(" NOTA:") + g + QStringLiteral(" FALTA:") + f;
+                    QStringLiteral(" NOTA:") + w.grade.text() + QStringLiteral(" FALTA:") +
+                    cells.absences.value->text();
       rows << w;
     }
   }

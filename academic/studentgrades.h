@@ -41,9 +41,59 @@ QString sheetPeriod(int index);       // 0 -> "01"
 QString sheetGradeTitle(int index);   // "Bim1" .. "Bim4", "P1  ", "P2  "
 QString sheetAbsenceTitle(int index); // "Fal1" .. "Fal4", "Fal ", "Fal "
 
+// A grade cell of the pupil and dependency sheets. Besides a grade (shown as
+// stored: "7,5", "10", "0,1" for the real zero) the sheets keep apart three
+// ways of holding none, as they show and write them: "-" (stored -1; any
+// negative value reads so), "0" (a typed zero, stored 0, which the documents
+// read as no grade) and an empty cell (a NULL column, never written).
+class SheetGrade {
+ public:
+  enum class Kind { Dash, Zero, Empty, Grade };
+
+  SheetGrade() = default;  // "-"
+  static SheetGrade zero();
+  static SheetGrade empty();
+  // A grade; no grade is "0", as the sheets write it.
+  static SheetGrade of(const uxa::core::GradeValue& grade);
+  static SheetGrade fromColumn(const QVariant& column);
+
+  Kind kind() const { return kind_; }
+  // The grade; no grade for "-", "0" and an empty cell.
+  const uxa::core::GradeValue& grade() const { return grade_; }
+  // What MEDVALNOT receives: -1, 0 or the stored grade (NULL when empty).
+  QVariant columnValue() const;
+  QString text() const;
+
+  friend bool operator==(const SheetGrade& a, const SheetGrade& b) {
+    return a.kind_ == b.kind_ && a.grade_ == b.grade_;
+  }
+  friend bool operator!=(const SheetGrade& a, const SheetGrade& b) { return !(a == b); }
+
+ private:
+  Kind kind_ = Kind::Dash;
+  uxa::core::GradeValue grade_;
+};
+
+// An absence cell: "-" (no grade row, or typed so), empty (a NULL column) or
+// a count of 0 to 99. "-" and empty are written as 0.
+struct SheetAbsences {
+  enum class Kind { Dash, Empty, Count };
+  Kind kind = Kind::Dash;
+  int count = 0;
+
+  static SheetAbsences of(int count) { return {Kind::Count, count}; }
+  static SheetAbsences fromColumn(const QVariant& column);
+  int stored() const { return kind == Kind::Count ? count : 0; }
+  QString text() const;
+  friend bool operator==(const SheetAbsences& a, const SheetAbsences& b) {
+    return a.kind == b.kind && a.stored() == b.stored();
+  }
+  friend bool operator!=(const SheetAbsences& a, const SheetAbsences& b) { return !(a == b); }
+};
+
 struct PeriodCells {
-  QString grade = QStringLiteral("-");
-  QString absences = QStringLiteral("-");
+  SheetGrade grade;
+  SheetAbsences absences;
   bool stored = false;  // a grade row exists for the period
 };
 
@@ -80,20 +130,24 @@ QString sheetRoll(const QString& typed);
 SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classKey, const QString& chamada,
                            StudentSheet* out);
 
-// A grade cell read: -1 for "-", the number otherwise; nothing with `message`
-// set when refused.
-struct SheetValue {
-  std::optional<Decimal> value;
+// A cell read as the user typed it: its value when the text reads as one,
+// and the message (naming the cell by `where`, "Disciplina 001, Bim1") when
+// it may not be written. A grade is "-", 0 or up to 10 with one decimal at
+// most ("." reads as ","); an empty grade cell reads as empty but may not be
+// written. Absences are "-", empty or 0 to 99.
+template <typename Value>
+struct SheetRead {
+  std::optional<Value> value;
   QString message;
+  bool ok() const { return value && message.isEmpty(); }
 };
-// `where` names the cell in the message ("Disciplina 001, Bim1").
-SheetValue readSheetGrade(const QString& text, const QString& where);
-SheetValue readSheetAbsences(const QString& text, const QString& where);
+SheetRead<SheetGrade> readSheetGrade(const QString& text, const QString& where);
+SheetRead<SheetAbsences> readSheetAbsences(const QString& text, const QString& where);
 
-// The texts in the cells now, in the sheet's subject order.
+// The cells now, as the form read them, in the sheet's subject order.
 struct TypedPeriod {
-  QString grade;
-  QString absences;
+  SheetRead<SheetGrade> grade;
+  SheetRead<SheetAbsences> absences;
 };
 using TypedSheet = QList<std::array<TypedPeriod, kSheetPeriods>>;
 
@@ -107,8 +161,9 @@ struct SheetSave {
   bool absences = false;
 };
 
-// Checks and writes the changed periods. `rollText` is the roll number as
-// the screen shows it, for the audit lines.
+// Checks and writes the changed periods (a period whose cells read as
+// loaded is unchanged). `rollText` is the roll number as the screen shows
+// it, for the audit lines.
 SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sheet, const TypedSheet& typed,
                            const QString& rollText);
 
@@ -119,7 +174,7 @@ struct GradeRowWrite {
   QString chamada;
   QString subject;
   QString period;
-  Decimal grade;  // as stored: -1 is no grade on the sheets
+  SheetGrade grade;
   int absences = 0;
   QString rgm;
   bool remove = false;  // delete the row instead

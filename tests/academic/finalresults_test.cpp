@@ -361,7 +361,12 @@ TEST_F(FinalResultsTest, ResultsTableShowsRollsUpToTheLastEnrolledResult) {
   for (const ResultSubject& s : t.subjects) subjects << s.code + "=" + s.abbreviation;
   EXPECT_EQ(subjects, (QStringList{"001=PORT", "002=MAT", "003=ART"}));
   EXPECT_EQ(t.chamadas, (QStringList{"01", "02", "03"}));
-  EXPECT_EQ(t.cells, (QList<QStringList>{{"-", "-", "-"}, {"7,5", "-", "-"}, {"-", "6", "-"}}));
+  QList<QStringList> shown;
+  for (const auto& row : t.cells) {
+    shown << QStringList();
+    for (const auto& cell : row) shown.last() << resultCellText(cell);
+  }
+  EXPECT_EQ(shown, (QList<QStringList>{{"-", "-", "-"}, {"7,5", "-", "-"}, {"-", "6", "-"}}));
 
   // A class without results shows roll "01" only; one without a grid is refused.
   ASSERT_TRUE(loadFinalResults(scope, scope.classKey("5S", "B"), &t, &message));
@@ -372,6 +377,12 @@ TEST_F(FinalResultsTest, ResultsTableShowsRollsUpToTheLastEnrolledResult) {
 
 TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing) {
   const auto key = scope.classKey("5S", "A");
+  // A cell typed over a table that showed a result of 4 (`exists`) or none.
+  const auto typed = [](const char* chamada, const char* subject, const char* text, bool exists) {
+    const QString t = QString::fromUtf8(text).trimmed();
+    const bool changed = !t.isEmpty() && t != "-" && t != (exists ? "4" : "-");
+    return ResultCell{chamada, subject, changed, changed ? readResultCell(t, exists) : ResultCellValue{}};
+  };
   const auto stored = [&](const char* chamada, const char* subject) {
     const QStringList r = rowsOf("SELECT ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATANUMCHA = ? "
                                  "AND ATACODMAT = ? AND ATADATBIM = '00'",
@@ -403,7 +414,7 @@ TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing)
     if (c.exists)
       exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
            "ATAVALNOT, ATATIPRES) VALUES ('01', '2009', '5S', 'A', '05', '001', '00', 4.0, 'X')");
-    const ResultSaveResult r = saveFinalResults(scope, key, {{"5", "001", c.text, c.exists ? "4" : ""}});
+    const ResultSaveResult r = saveFinalResults(scope, key, {typed("5", "001", c.text, c.exists)});
     EXPECT_TRUE(r.ok) << c.name << " " << r.message.toStdString();
     EXPECT_EQ(stored("05", "001"), c.expected) << c.name;
   }
@@ -429,7 +440,7 @@ TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing)
       exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
            "ATAVALNOT, ATATIPRES) VALUES ('01', '2009', '5S', 'A', '05', '001', '00', 4.0, 'X')");
     const ResultSaveResult r =
-        saveFinalResults(scope, key, {{"01", "002", "9,0", ""}, {"05", "001", c.text, c.exists ? "4" : ""}});
+        saveFinalResults(scope, key, {typed("01", "002", "9,0", false), typed("05", "001", c.text, c.exists)});
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_EQ(r.refused, 1) << c.name;
     EXPECT_EQ(r.message, c.message) << c.name;
@@ -614,3 +625,27 @@ TEST_F(FinalResultsTest, ResultsScreenRefusesTypedChoicesAndUnstorableText) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The text of a results cell, without a database
+
+TEST(ResultCellText, ShowsTheStoredMeanAndTellsNoResultFromAZero) {
+  using uxa::core::GradeValue;
+  const auto column = [](double stored) { return std::optional(GradeValue::fromColumn(stored)); };
+  struct Case {
+    const char* name;
+    std::optional<GradeValue> result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no result", std::nullopt, "-"},
+      {"a stored 0 is a result", column(0.0), "0"},
+      {"a NULL grade is a result", std::optional(GradeValue()), "0"},
+      {"the real zero as stored", column(0.1), "0,1"},
+      {"a whole mean", column(6.0), "6"},
+      {"one decimal", column(7.5), "7,5"},
+      {"two decimals at most", column(6.333), "6,33"},
+      {"binary noise", column(5.7499999999999991), "5,75"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resultCellText(c.result), QString::fromUtf8(c.text)) << c.name;
+}

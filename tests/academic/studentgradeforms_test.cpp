@@ -316,8 +316,9 @@ TEST_F(GradeScreensTest, PupilSheetFailedSaveWritesNothing) {
   TypedSheet typed;
   for (const SubjectLine& line : sheet.subjects) {
     std::array<TypedPeriod, kSheetPeriods> row;
-    for (int p = 0; p < kSheetPeriods; ++p) row[p] = {line.periods[p].grade, line.periods[p].absences};
-    row[5] = {QStringLiteral("6"), QStringLiteral("1")};
+    for (int p = 0; p < kSheetPeriods; ++p) row[p] = {{line.periods[p].grade, {}}, {line.periods[p].absences, {}}};
+    row[5] = {readSheetGrade(QStringLiteral("6"), QStringLiteral("x")),
+              readSheetAbsences(QStringLiteral("1"), QStringLiteral("x"))};
     typed << row;
   }
   const QStringList before = grades();
@@ -564,8 +565,20 @@ TEST(SheetCells, GradesAndAbsencesAsTyped) {
   };
   for (const Case& c : cases) {
     const QString typed = QString::fromUtf8(c.typed);
-    const SheetValue v = c.absences ? readSheetAbsences(typed, QStringLiteral("x")) : readSheetGrade(typed, QStringLiteral("x"));
-    EXPECT_EQ(v.value ? plainNumber(*v.value) : QString(), QString::fromUtf8(c.value)) << c.typed;
-    EXPECT_EQ(v.message.isEmpty(), bool(v.value)) << c.typed;
+    // The value as the grade column stores it.
+    const auto stored = [](const QVariant& column) { return plainNumber(Decimal::fromDouble(column.toDouble())); };
+    QString value;
+    QString message;
+    if (c.absences) {
+      const auto v = readSheetAbsences(typed, QStringLiteral("x"));
+      if (v.ok()) value = stored(v.value->stored());
+      message = v.message;
+    } else {
+      const auto v = readSheetGrade(typed, QStringLiteral("x"));
+      if (v.ok()) value = stored(v.value->columnValue());
+      message = v.message;
+    }
+    EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.typed;
+    EXPECT_EQ(message.isEmpty(), !value.isEmpty()) << c.typed;
   }
 }
