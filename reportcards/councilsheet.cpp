@@ -57,29 +57,22 @@ QStringList recordCells(const CouncilPeriods& periods) {
 }
 
 // What the blocks print of a pupil beside his class: his RA and period.
-struct PupilExtras {
-  QString ra;
-  QString periodo;
-};
+const QString kRa = QStringLiteral("A.ALUNUMRA");
+const QString kPeriodo = QStringLiteral("H.HISTIPPER");
+
+QString seatId(const QString& rgm, const QString& turma) { return rgm + QLatin1Char('/') + turma; }
 
 // The RA and period of the série's pupils, by student number and class.
-bool readExtras(const uxa::core::Scope& scope, const QString& serie, QHash<QString, PupilExtras>* extras,
-                QString* error) {
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMMAT, H.HISTIPTUR, A.ALUNUMRA, H.HISTIPPER FROM UXADHIS H "
-                     "LEFT JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ?"),
-      {scope.unit, scope.year, serie},
-      [&](const uxa::db::RowReader& r) { extras->insert(r.text(0) + QLatin1Char('/') + r.text(1), {r.text(2), r.text(3)}); },
-      error);
-}
-
-QString serieName(const uxa::core::Scope& scope, const QString& serie, QString* error) {
-  QString name;
-  uxa::db::firstRow(scope.db(), QStringLiteral("SELECT CLADESSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
-                    {scope.unit, serie}, [&](const uxa::db::RowReader& r) { name = r.text(0); }, error);
-  return name;
+bool readExtras(const uxa::core::Scope& scope, const QString& serie,
+                QHash<QString, uxa::roster::RosterPupil>* extras, QString* error) {
+  uxa::roster::RosterQuery query;
+  query.selection.choice = uxa::roster::Choice::Serie;
+  query.selection.serie = serie;
+  query.extraColumns = {kRa, kPeriodo};
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils) extras->insert(seatId(p.rgm, p.turma), p);
+  return true;
 }
 
 }  // namespace
@@ -103,40 +96,31 @@ uxa::core::print::StudentFilter councilStudentFilter(CouncilLayout layout) {
 }
 
 bool readCouncilRows(const uxa::core::Scope& scope, CouncilLayout layout,
-                     const QList<uxa::core::print::SelectedStudent>& students, CouncilRows* rows, QString* error) {
+                     const QList<uxa::roster::RosterPupil>& students, CouncilRows* rows, QString* error) {
   *rows = CouncilRows();
   rows->layout = layout;
   rows->school = scope.unitName;
   rows->unit = scope.unit;
   rows->year = scope.year;
   CardClasses classes(scope, SubjectOrder::Code);
-  QHash<QString, QHash<QString, PupilExtras>> extrasBySerie;
-  QHash<QString, QString> serieNames;
-  for (const uxa::core::print::SelectedStudent& s : students) {
+  QHash<QString, QHash<QString, uxa::roster::RosterPupil>> extrasBySerie;
+  QHash<QString, uxa::academic::SerieNames> serieNames;
+  for (const uxa::roster::RosterPupil& s : students) {
     if (!extrasBySerie.contains(s.serie)) {
-      QHash<QString, PupilExtras> extras;
+      QHash<QString, uxa::roster::RosterPupil> extras;
       if (!readExtras(scope, s.serie, &extras, error)) return false;
       extrasBySerie.insert(s.serie, extras);
-      QString nameError;
-      serieNames.insert(s.serie, serieName(scope, s.serie, &nameError));
-      if (!nameError.isEmpty()) {
-        if (error) *error = nameError;
-        return false;
-      }
+      if (!uxa::academic::readSerieNames(scope, s.serie, &serieNames, error)) return false;
     }
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;
 
     CouncilPupil pupil;
-    pupil.rgm = s.rgm;
-    pupil.nome = s.nome;
-    pupil.serie = s.serie;
-    pupil.turma = s.turma;
-    pupil.chamada = s.chamada;
-    pupil.serieName = serieNames.value(s.serie);
-    const PupilExtras extras = extrasBySerie.value(s.serie).value(s.rgm + QLatin1Char('/') + s.turma);
-    pupil.ra = extras.ra;
-    pupil.periodo = extras.periodo;
+    static_cast<uxa::roster::RosterPupil&>(pupil) = s;
+    pupil.serieName = serieNames.value(s.serie).name;
+    const uxa::roster::RosterPupil extras = extrasBySerie.value(s.serie).value(seatId(s.rgm, s.turma));
+    pupil.ra = extras.text(kRa);
+    pupil.periodo = extras.text(kPeriodo);
 
     const SlotFit fit = fitSlots(cls->subjects, kCouncilColumns);
     for (const QString& name : fit.leftOut)

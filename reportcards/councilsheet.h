@@ -25,6 +25,7 @@
 #include "academic/classgrades.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
+#include "core/roster/roster.h"
 #include "core/scope.h"
 
 namespace uxa::reportcards {
@@ -45,15 +46,10 @@ QStringList councilCells(CouncilLayout layout, const CouncilPeriods& periods);
 // The row captions of a layout, top to bottom.
 QStringList councilRowCaptions(CouncilLayout layout);
 
-// One pupil's block.
-struct CouncilPupil {
-  QString rgm;        // ALUNUMMAT
-  QString nome;       // ALUNOMALU
+// One pupil's block: the pupil of the roster and what the block adds.
+struct CouncilPupil : uxa::roster::RosterPupil {
   QString ra;         // ALUNUMRA, empty when none
-  QString serie;      // HISNUMSER
   QString serieName;  // CLADESSER of the unit, empty when the série is not registered
-  QString turma;      // HISTIPTUR
-  QString chamada;    // HISNUMCHA
   QString periodo;    // HISTIPPER
   QStringList subjects;        // the abbreviations heading the columns, grid order (at most 18)
   QList<QStringList> columns;  // one per subject: its cells (councilCells)
@@ -75,7 +71,7 @@ uxa::core::print::StudentFilter councilStudentFilter(CouncilLayout layout);
 // The blocks of `students` (a search's result, in its order) in the
 // scope's unit and year. False with the database's text on failure.
 bool readCouncilRows(const uxa::core::Scope& scope, CouncilLayout layout,
-                     const QList<uxa::core::print::SelectedStudent>& students, CouncilRows* rows,
+                     const QList<uxa::roster::RosterPupil>& students, CouncilRows* rows,
                      QString* error = nullptr);
 
 // The course line of the page header: Sheet "Ensino Fundamental (1º Grau

@@ -1,6 +1,7 @@
 #include "reportcards/individualrecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -234,53 +235,82 @@ bool readSchool(const uxa::core::Scope& scope, RecordSchool* school, QString* er
       error);
 }
 
+// The guardian's address of a pupil, read once per guardian code for the run.
+struct Guardian {
+  bool found = false;
+  QString endereco, complemento, bairro, cidade, uf, telefone;
+};
+
+bool readGuardian(const uxa::core::Scope& scope, const QString& code, QHash<QString, Guardian>* known,
+                  QString* error) {
+  if (known->contains(code)) return true;
+  Guardian g;
+  QString failure;
+  db::firstRow(scope.db(),
+               QStringLiteral("SELECT RESDESEND, RESCOMPLE, RESDESBAI, RESDESCID, RESDESUFE, RESNUMTEL FROM UXADRES "
+                              "WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
+               {scope.unit, code},
+               [&](const db::RowReader& r) {
+                 g = {true, r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
+               },
+               &failure);
+  if (!failure.isEmpty()) {
+    if (error) *error = failure;
+    return false;
+  }
+  known->insert(code, g);
+  return true;
+}
+
+// The pupil's own columns the page prints.
+const QString kNascimento = QStringLiteral("A.ALUDATNAS");
+const QString kNatural = QStringLiteral("A.ALUTIPNAT");
+const QString kEstado = QStringLiteral("A.ALUTIPEST");
+const QString kResponsavel = QStringLiteral("A.ALUMAERES");
+const QString kRg = QStringLiteral("A.ALUNUMRG");
+const QString kNoveAnos = QStringLiteral("A.ALUNUM9S");
+const QString kGuardianCode = QStringLiteral("A.ALUNUMCOD");
+
+// The guardian and the série's names are looked up beside the roster: a
+// pupil without either row still prints, once.
 bool readPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                 QList<IndividualPupil>* pupils, QString* error) {
-  using uxa::core::print::Choice;
   pupils->clear();
-  if (selection.choice == Choice::None) return true;
-  // The guardian and the série's names join by left join on the unit: a
-  // pupil without either row still prints, once.
-  QString sql = QStringLiteral(
-      "SELECT A.ALUNUMMAT, A.ALUNOMALU, A.ALUDATNAS, A.ALUTIPNAT, A.ALUTIPEST, A.ALUMAERES, A.ALUNUMRG, "
-      "A.ALUNUM9S, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, C.CLADESSER, C.CLADESSER2, R.RESNUMCOD, "
-      "R.RESDESEND, R.RESCOMPLE, R.RESDESBAI, R.RESDESCID, R.RESDESUFE, R.RESNUMTEL "
-      "FROM UXADHIS H "
-      "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-      "LEFT JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD "
-      "LEFT JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
-      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
-  QVariantList values{scope.unit, scope.year};
-  sql += uxa::core::print::selectionCondition(selection, &values);
-  sql += QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNUMMAT");
-  return db::forEachRow(
-      scope.db(), sql, values,
-      [&](const db::RowReader& r) {
-        IndividualPupil p;
-        p.rgm = r.text(0);
-        p.nome = r.text(1);
-        const QVariant birth = r.value(2);
-        if (!birth.isNull()) p.nascimento = birth.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-        p.natural = r.text(3);
-        p.estado = r.text(4);
-        p.responsavel = r.text(5);
-        p.rg = r.text(6);
-        p.noveAnos = r.text(7);
-        p.serie = r.text(8);
-        p.turma = r.text(9);
-        p.chamada = r.text(10);
-        p.serieNome = r.text(11);
-        p.serieNome2 = r.text(12);
-        p.temResponsavel = !r.isNull(QStringLiteral("RESNUMCOD"));
-        p.endereco = r.text(14);
-        p.complemento = r.text(15);
-        p.bairro = r.text(16);
-        p.cidade = r.text(17);
-        p.uf = r.text(18);
-        p.telefone = r.text(19);
-        pupils->append(p);
-      },
-      error);
+  uxa::roster::RosterQuery query;
+  query.selection = selection;
+  query.extraColumns = {kNascimento, kNatural, kEstado, kResponsavel, kRg, kNoveAnos, kGuardianCode};
+  QList<uxa::roster::RosterPupil> roster;
+  if (!uxa::roster::readRoster(scope, query, &roster, error)) return false;
+  QHash<QString, uxa::academic::SerieNames> serieNames;
+  QHash<QString, Guardian> guardians;
+  for (const uxa::roster::RosterPupil& r : roster) {
+    IndividualPupil p;
+    static_cast<uxa::roster::RosterPupil&>(p) = r;
+    const QVariant birth = r.value(kNascimento);
+    if (!birth.isNull()) p.nascimento = birth.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    p.natural = r.text(kNatural);
+    p.estado = r.text(kEstado);
+    p.responsavel = r.text(kResponsavel);
+    p.rg = r.text(kRg);
+    p.noveAnos = r.text(kNoveAnos);
+    if (!uxa::academic::readSerieNames(scope, r.serie, &serieNames, error)) return false;
+    p.serieNome = serieNames.value(r.serie).name;
+    p.serieNome2 = serieNames.value(r.serie).nineYearName;
+    if (!r.value(kGuardianCode).isNull()) {
+      const QString code = r.text(kGuardianCode);
+      if (!readGuardian(scope, code, &guardians, error)) return false;
+      const Guardian& g = guardians[code];
+      p.temResponsavel = g.found;
+      p.endereco = g.endereco;
+      p.complemento = g.complemento;
+      p.bairro = g.bairro;
+      p.cidade = g.cidade;
+      p.uf = g.uf;
+      p.telefone = g.telefone;
+    }
+    pupils->append(p);
+  }
+  return true;
 }
 
 }  // namespace

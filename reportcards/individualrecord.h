@@ -18,26 +18,22 @@
 #include "core/print/builders.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
+#include "core/roster/roster.h"
 #include "core/scope.h"
 #include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
-// The pupil of a record page: the student, the enrolment of the year, the
-// série's names and the guardian's address (empty when the pupil has no
-// guardian row: he still prints).
-struct IndividualPupil {
-  QString rgm;           // ALUNUMMAT
-  QString nome;          // ALUNOMALU
+// The pupil of a record page: the pupil of the roster (every enrolment
+// type), the série's names and the guardian's address (empty when the pupil
+// has no guardian row: he still prints).
+struct IndividualPupil : uxa::roster::RosterPupil {
   QString nascimento;    // ALUDATNAS, "dd/MM/yyyy"
   QString natural;       // ALUTIPNAT
   QString estado;        // ALUTIPEST
   QString responsavel;   // ALUMAERES: "P", "M", "T"...
   QString rg;            // ALUNUMRG
   QString noveAnos;      // ALUNUM9S
-  QString serie;         // HISNUMSER
-  QString turma;         // HISTIPTUR
-  QString chamada;       // HISNUMCHA
   QString serieNome;     // CLADESSER
   QString serieNome2;    // CLADESSER2 (the nine-year course's name)
   bool temResponsavel = false;

@@ -1,5 +1,6 @@
 #include "reportcards/observations.h"
 
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -15,13 +16,12 @@ QString column(ObservationKind kind) {
 
 // Whether the pupil is one of the unit's and holds an enrolment in the year.
 bool enrolled(const uxa::core::Scope& scope, const QString& rgm, bool* found, QString* error) {
-  const QVariant n = db::scalar(scope.db(),
-                                QStringLiteral("SELECT COUNT(*) FROM UXADALU A JOIN UXADHIS H "
-                                               "ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT "
-                                               "WHERE A.ALUNUMUNI = ? AND A.ALUNUMMAT = ? AND H.HISANOLET = ?"),
-                                {scope.unit, rgm, scope.year}, error);
-  if (!n.isValid()) return false;
-  *found = n.toLongLong() > 0;
+  uxa::roster::RosterQuery query;
+  query.selection.choice = uxa::roster::Choice::Rgm;
+  query.selection.rgm = rgm;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+  *found = !pupils.isEmpty();
   return true;
 }
 

@@ -17,7 +17,6 @@ namespace uxa::reportcards {
 namespace db = uxa::db;
 using namespace uxa::report;
 using uxa::core::Decimal;
-using uxa::core::print::Choice;
 using uxa::core::print::Printable;
 using uxa::core::print::Selection;
 
@@ -26,50 +25,32 @@ using uxa::core::print::Selection;
 
 bool readRecordPupils(const uxa::core::Scope& scope, const Selection& selection, QList<RecordPupil>* pupils,
                       QString* error) {
+  static const QString kNascimento = QStringLiteral("A.ALUDATNAS");
+  static const QString kNoveAnos = QStringLiteral("A.ALUNUM9S");
+  static const QString kPeriodo = QStringLiteral("H.HISTIPPER");
+  static const QString kConselho = QStringLiteral("H.HISCONSELHO");
   pupils->clear();
-  QString where;
-  QVariantList values{scope.unit, scope.year};
-  switch (selection.choice) {
-    case Choice::None:
-      return true;
-    case Choice::Serie:
-      where = QStringLiteral(" AND H.HISNUMSER = ?");
-      values << selection.serie;
-      break;
-    case Choice::Turma:
-      where = QStringLiteral(" AND H.HISNUMSER = ? AND H.HISTIPTUR = ?");
-      values << selection.serie << selection.turma;
-      break;
-    case Choice::Rgm:
-      where = QStringLiteral(" AND H.HISNUMMAT = ?");
-      values << selection.rgm;
-      break;
+  uxa::roster::RosterQuery query;
+  query.selection = selection;
+  query.extraColumns = {kNascimento, kNoveAnos, kPeriodo, kConselho};
+  // Every enrolment prints, even one whose student row is missing.
+  query.keepsEnrolmentsWithoutPupil = true;
+  QList<uxa::roster::RosterPupil> roster;
+  if (!uxa::roster::readRoster(scope, query, &roster, error)) return false;
+  QHash<QString, uxa::academic::SerieNames> serieNames;
+  for (const uxa::roster::RosterPupil& r : roster) {
+    RecordPupil p;
+    static_cast<uxa::roster::RosterPupil&>(p) = r;
+    p.nascimento = r.value(kNascimento).toDate();
+    p.noveAnos = r.text(kNoveAnos);
+    p.periodo = r.text(kPeriodo);
+    p.conselho = r.text(kConselho);
+    if (!uxa::academic::readSerieNames(scope, r.serie, &serieNames, error)) return false;
+    p.serieNome = serieNames.value(r.serie).name;
+    p.serieNome9 = serieNames.value(r.serie).nineYearName;
+    pupils->append(p);
   }
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUDATNAS, A.ALUNUM9S, H.HISNUMCHA, H.HISNUMSER, "
-                     "H.HISTIPTUR, H.HISTIPPER, H.HISCONSELHO, C.CLADESSER, C.CLADESSER2 FROM UXADHIS H "
-                     "LEFT JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "LEFT JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?") +
-          where + QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"),
-      values,
-      [&](const db::RowReader& r) {
-        RecordPupil p;
-        p.rgm = r.text(0);
-        p.nome = r.text(1);
-        p.nascimento = r.value(2).toDate();
-        p.noveAnos = r.text(3);
-        p.chamada = r.text(4);
-        p.serie = r.text(5);
-        p.turma = r.text(6);
-        p.periodo = r.text(7);
-        p.conselho = r.text(8);
-        p.serieNome = r.text(9);
-        p.serieNome9 = r.text(10);
-        pupils->append(p);
-      },
-      error);
+  return true;
 }
 
 QString turnoText(const QString& periodo) {

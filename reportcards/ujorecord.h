@@ -33,21 +33,18 @@
 
 #include "core/print/printable.h"
 #include "core/print/selection.h"
+#include "core/roster/roster.h"
 #include "core/scope.h"
 #include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
-// A pupil with his enrolment of the year, as the records print him. What a
-// missing student or série row would give prints empty.
-struct RecordPupil {
-  QString rgm;         // HISNUMMAT
-  QString nome;        // ALUNOMALU
+// A pupil with his enrolment of the year, as the records print him: the
+// pupil of the roster and what the records add. What a missing student or
+// série row would give prints empty.
+struct RecordPupil : uxa::roster::RosterPupil {
   QDate nascimento;    // ALUDATNAS
   QString noveAnos;    // ALUNUM9S
-  QString chamada;     // HISNUMCHA
-  QString serie;       // HISNUMSER
-  QString turma;       // HISTIPTUR
   QString periodo;     // HISTIPPER
   QString conselho;    // HISCONSELHO: "S" approved by the class council
   QString serieNome;   // CLADESSER

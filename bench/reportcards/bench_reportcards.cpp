@@ -14,6 +14,7 @@
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
 #include "core/print/selection.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "reportcards/verticalcard.h"
@@ -66,19 +67,24 @@ uxa::core::Scope scopeOf(QSqlDatabase db, const QString& unit) {
   return s;
 }
 
-const print::StudentFilter kFilter{QStringList{QStringLiteral("A")}};
+// The pupils of a série or class the way the card form searches them (type "A" left out).
+bool rosterOf(const uxa::core::Scope& scope, uxa::roster::Choice choice, const QString& serie, const QString& turma,
+              QList<uxa::roster::RosterPupil>* pupils, QString* error) {
+  uxa::roster::RosterQuery query;
+  query.selection.choice = choice;
+  query.selection.serie = serie;
+  query.selection.turma = turma;
+  query.excludedTypes = {QStringLiteral("A")};
+  return uxa::roster::readRoster(scope, query, pupils, error);
+}
 
 // The class 9Z A: search, cards, page model.
 int classRun(QSqlDatabase db) {
   const uxa::core::Scope scope = scopeOf(db, QStringLiteral("01"));
-  print::Selection sel;
-  sel.choice = print::Choice::Turma;
-  sel.serie = QStringLiteral("9Z");
-  sel.turma = QStringLiteral("A");
-  QList<print::SelectedStudent> students;
+  QList<uxa::roster::RosterPupil> students;
   uxa::reportcards::VerticalRun run;
   QString error;
-  if (!print::readSelectedStudents(scope, sel, kFilter, &students, &error) ||
+  if (!rosterOf(scope, uxa::roster::Choice::Turma, QStringLiteral("9Z"), QStringLiteral("A"), &students, &error) ||
       !uxa::reportcards::readVerticalCards(scope, students, &run, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return -1;
@@ -128,12 +134,9 @@ int main(int argc, char** argv) {
     QStringList series;
     if (!print::readSeries(scope, print::SerieList::All, &series, &error)) return 1;
     for (const QString& serie : series) {
-      print::Selection sel;
-      sel.choice = print::Choice::Serie;
-      sel.serie = serie;
-      QList<print::SelectedStudent> students;
+      QList<uxa::roster::RosterPupil> students;
       uxa::reportcards::VerticalRun run;
-      if (!print::readSelectedStudents(scope, sel, kFilter, &students, &error) ||
+      if (!rosterOf(scope, uxa::roster::Choice::Serie, serie, QString(), &students, &error) ||
           !uxa::reportcards::readVerticalCards(scope, students, &run, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -46,9 +46,6 @@ using SelectedStudent = uxa::roster::RosterPupil;
 bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
                           QList<SelectedStudent>* students, QString* error = nullptr);
 
-// The conditions of a selection on the enrolment H and the pupil A.
-using uxa::roster::selectionCondition;
-
 // Which séries the série box offers.
 enum class SerieList {
   All,                 // every série of the unit
