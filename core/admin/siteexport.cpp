@@ -1,9 +1,12 @@
 #include "core/admin/siteexport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSqlError>
 #include <QTextEdit>
 #include <QUuid>
+#include <algorithm>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
@@ -166,6 +169,81 @@ QString mediaLine(const SiteGrades& g) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The guardians of a unit by their code: mother, father, third person and CPFs.
+struct SiteGuardian {
+  QString nomeMae, nomePai, nomeTerceiro, cpfMae, cpfPai, cpf;
+};
+
+bool readGuardians(QSqlDatabase db, const QString& unit, QHash<QString, SiteGuardian>* guardians, QString* error) {
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT RESNUMCOD, RESNOMMAE, RESNOMPAI, RESNOMTER, RESCPFMAE, RESCPFPAI, RESCPF FROM UXADRES "
+                     "WHERE RESNUMUNI = ?"),
+      {unit},
+      [&](const db::RowReader& r) {
+        guardians->insert(r.text(0), {r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)});
+      },
+      error);
+}
+
+// The students of every unit in year `ano`, by student number and unit. The
+// site receives the enrolments of a type other than "T" (one without a type
+// is not sent) that have a série; a student whose guardian row is missing is
+// still exported, with an empty guardian.
+bool readSiteStudents(QSqlDatabase db, const QString& ano, QList<SiteStudent>* students, QString* error) {
+  static const QString kNascimento = QStringLiteral("A.ALUDATNAS");
+  static const QString kPeriodo = QStringLiteral("H.HISTIPPER");
+  static const QString kPagante = QStringLiteral("A.ALUMAERES");
+  static const QString kGuardianCode = QStringLiteral("A.ALUNUMCOD");
+  static const QString kTipo = QStringLiteral("H.HISTIPMAT");
+  QStringList units;
+  if (!db::forEachRow(db, QStringLiteral("SELECT DISTINCT HISNUMUNI FROM UXADHIS WHERE HISANOLET = ? ORDER BY 1"),
+                      {ano}, [&](const db::RowReader& r) { units << r.text(0); }, error))
+    return false;
+  QList<std::pair<QString, SiteStudent>> byUnit;
+  for (const QString& unit : units) {
+    Scope scope;
+    scope.connectionName = db.connectionName();
+    scope.unit = unit;
+    scope.year = ano;
+    uxa::roster::RosterQuery query;
+    query.excludedTypes = {QStringLiteral("T")};
+    query.extraColumns = {kNascimento, kPeriodo, kPagante, kGuardianCode, kTipo};
+    QList<uxa::roster::RosterPupil> pupils;
+    QHash<QString, SiteGuardian> guardians;
+    if (!uxa::roster::readYearRoster(scope, query, &pupils, error) || !readGuardians(db, unit, &guardians, error))
+      return false;
+    for (const uxa::roster::RosterPupil& p : pupils) {
+      if (p.value(kTipo).isNull() || p.serie.isEmpty()) continue;
+      SiteStudent s;
+      static_cast<uxa::roster::RosterPupil&>(s) = p;
+      s.nascimento = p.value(kNascimento).toDateTime().date();
+      s.periodo = p.text(kPeriodo);
+      s.pagante = p.text(kPagante).trimmed();
+      if (!p.value(kGuardianCode).isNull()) {
+        const SiteGuardian g = guardians.value(p.text(kGuardianCode));
+        s.nomeMae = g.nomeMae;
+        s.nomePai = g.nomePai;
+        s.nomeTerceiro = g.nomeTerceiro;
+        s.cpfMae = g.cpfMae;
+        s.cpfPai = g.cpfPai;
+        s.cpfResponsavel = g.cpf;
+      }
+      byUnit.append({unit, s});
+    }
+  }
+  std::stable_sort(byUnit.begin(), byUnit.end(), [](const auto& a, const auto& b) {
+    return a.second.rgm != b.second.rgm ? a.second.rgm < b.second.rgm : a.first < b.first;
+  });
+  students->clear();
+  for (const auto& [unit, s] : byUnit) students->append(s);
+  return true;
+}
+
+}  // namespace
+
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error) {
   auto add = [&](const QString& line) {
@@ -199,39 +277,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
 
   // --- students of the year: parts A and B -----------------------------------
   QList<SiteStudent> students;
-  // A student whose guardian row is missing is still exported, with an
-  // empty guardian.
-  if (!db::forEachRow(
-          db,
-          QStringLiteral("SELECT ALU.ALUNUMMAT, ALU.ALUDATNAS, ALU.ALUNOMALU, HIS.HISNUMCHA, HIS.HISTIPTUR, "
-                         "HIS.HISNUMSER, HIS.HISTIPPER, ALU.ALUMAERES, RES.RESNUMCOD, RES.RESNOMMAE, "
-                         "RES.RESNOMPAI, RES.RESNOMTER, RES.RESCPFMAE, RES.RESCPFPAI, RES.RESCPF "
-                         "FROM UXADHIS HIS "
-                         "JOIN UXADALU ALU ON ALU.ALUNUMUNI = HIS.HISNUMUNI AND ALU.ALUNUMMAT = HIS.HISNUMMAT "
-                         "LEFT JOIN UXADRES RES ON RES.RESNUMUNI = ALU.ALUNUMUNI AND RES.RESNUMCOD = ALU.ALUNUMCOD "
-                         "WHERE HIS.HISANOLET = ? AND HIS.HISTIPMAT <> 'T' AND HIS.HISNUMSER <> '' "
-                         "ORDER BY ALU.ALUNUMMAT, ALU.ALUNUMUNI"),
-          {ano},
-          [&](const db::RowReader& row) {
-            SiteStudent s;
-            s.rgm = row.text(0);
-            s.nascimento = row.value(1).toDateTime().date();
-            s.nome = row.text(2);
-            s.chamada = row.text(3);
-            s.turma = row.text(4);
-            s.serie = row.text(5);
-            s.periodo = row.text(6);
-            s.pagante = row.text(7).trimmed();
-            s.nomeMae = row.text(9);
-            s.nomePai = row.text(10);
-            s.nomeTerceiro = row.text(11);
-            s.cpfMae = row.text(12);
-            s.cpfPai = row.text(13);
-            s.cpfResponsavel = row.text(14);
-            students << s;
-          },
-          error))
-    return false;
+  if (!readSiteStudents(db, ano, &students, error)) return false;
 
   // The students.
   if (!db::execute(sdb, QStringLiteral("DELETE FROM aluno"), {}, error)) return false;

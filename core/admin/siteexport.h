@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/roster/roster.h"
 #include "core/scope.h"
 
 class QTextEdit;
@@ -33,9 +34,10 @@ QString responsHeader();  // "rgm;nome;cpf"
 QString discipHeader();   // "id_disciplina;nome"
 QString mediaHeader();    // the 29 names "rgm;id_disciplina;na1;...;tf9"
 
-// One student of the year, as read for parts A and B.
-struct SiteStudent {
-  QString rgm, nome, chamada, turma, serie, periodo;
+// One student of the year, as read for parts A and B: the pupil of the
+// roster and what the site receives of him and his guardian.
+struct SiteStudent : uxa::roster::RosterPupil {
+  QString periodo;
   QDate nascimento;
   QString pagante;  // ALUMAERES: "P", "M", "T" or empty
   QString nomeMae, nomePai, nomeTerceiro;

@@ -50,14 +50,19 @@ QString selectionCondition(const Selection& selection, QVariantList* values) {
   return QString();
 }
 
-bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils, QString* error) {
+namespace {
+
+// The roster's one statement; `wholeYear` reads every pupil of the year
+// instead of the query's selection.
+bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear, QList<RosterPupil>* pupils,
+              QString* error) {
   pupils->clear();
   for (const QString& column : query.extraColumns) {
     if (isRosterColumn(column)) continue;
     if (error) *error = refusedColumnMessage(column);
     return false;
   }
-  if (query.selection.choice == Choice::None) return true;
+  if (!wholeYear && query.selection.choice == Choice::None) return true;
   QString sql = QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
   for (const QString& column : query.extraColumns) sql += QStringLiteral(", ") + column;
   sql += query.keepsEnrolmentsWithoutPupil
@@ -66,7 +71,7 @@ bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<Roster
   sql += QStringLiteral(
       " ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
   QVariantList values{scope.unit, scope.year};
-  sql += selectionCondition(query.selection, &values);
+  if (!wholeYear) sql += selectionCondition(query.selection, &values);
   for (const QString& type : query.excludedTypes) {
     sql += QStringLiteral(" AND (H.HISTIPMAT IS NULL OR H.HISTIPMAT <> ?)");
     values << type;
@@ -90,6 +95,17 @@ bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<Roster
         pupils->append(p);
       },
       error);
+}
+
+}  // namespace
+
+bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils, QString* error) {
+  return readRows(scope, query, false, pupils, error);
+}
+
+bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
+                    QString* error) {
+  return readRows(scope, query, true, pupils, error);
 }
 
 }  // namespace uxa::roster

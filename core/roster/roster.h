@@ -84,6 +84,12 @@ QString refusedColumnMessage(const QString& column);
 bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
                 QString* error = nullptr);
 
+// Every pupil of the scope's unit and year (a whole-school export): the
+// query's selection is not read; its types, extra columns, order and
+// enrolments without a pupil row are. False with the reason on failure.
+bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
+                    QString* error = nullptr);
+
 // The conditions of a selection on the enrolment H and the pupil A:
 // " AND H.HISNUMSER = ?"... with their values appended to `values`; empty
 // for Choice::None.

@@ -203,3 +203,14 @@ TEST_F(RosterTest, AnEnrolmentWithoutItsPupilRowComesOnlyWhenTheQueryKeepsIt) {
     EXPECT_EQ(seats(read(query)), c.found) << c.name;
   }
 }
+
+TEST_F(RosterTest, TheWholeYearIsEveryPupilOfTheUnitAndYearWhateverTheSelectionSays) {
+  RosterQuery query;
+  query.selection = select(Choice::Turma, "2S", "A");  // not read
+  query.excludedTypes = {"T"};
+  QList<RosterPupil> pupils;
+  QString error;
+  ASSERT_TRUE(readYearRoster(scope, query, &pupils, &error)) << error.toStdString();
+  EXPECT_EQ(seats(pupils),
+            (QStringList{"00011 1SA01 ZECA", "00013 1SA7 BIA", "00014 1SB01 CAIO", "00015 2SA01 DORA"}));
+}
