@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/formatting.h"
+#include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 
@@ -10,7 +11,12 @@ namespace uxa::reportcards {
 
 using namespace uxa::report;
 using uxa::academic::GradeEntry;
+using uxa::core::print::addHeadingLines;
+using uxa::core::print::addPupilStrip;
+using uxa::core::print::addSchoolHeading;
 using uxa::core::print::Choice;
+using uxa::core::print::HeadingLayout;
+using uxa::core::print::PupilStrip;
 using uxa::core::print::Printable;
 using uxa::core::print::SchoolHeading;
 using uxa::core::print::SelectedStudent;
@@ -127,21 +133,32 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
   band->setForceNewPage(true);
   const Qt::Alignment center = Qt::AlignHCenter;
 
-  // Heading.
-  label(band, QStringLiteral("QRtit"), 0, 8, 850, 22, school.name, 12, true, center);
-  label(band, QStringLiteral("QRLabel1"), 0, 38, 850, 20, QStringLiteral("BOLETIM ESCOLAR -  ENSINO MÉDIO"), 11,
-        true, center);
-  band->addImage(QStringLiteral("QRlogo"), r.pxRect(718, 6, 64, 60), school.logo);
-  label(band, QStringLiteral("QRLabel2"), 6, 72, 50, 16, QStringLiteral("ALUNO: "), 9, true);
-  label(band, QStringLiteral("ALUNOMALU"), 56, 72, 500, 16, QString(), 9);
-  label(band, QStringLiteral("QRLabel3"), 600, 72, 110, 16, QStringLiteral("Nº DE CHAMADA: "), 9, true);
-  label(band, QStringLiteral("HISNUMCHA"), 712, 72, 40, 16, QString(), 9);
-  label(band, QStringLiteral("QRLabel4"), 6, 93, 50, 16, QStringLiteral("SÉRIE: "), 9, true);
-  label(band, QStringLiteral("CLADESSER"), 56, 93, 200, 16, QString(), 9);
-  label(band, QStringLiteral("QRLabel5"), 300, 93, 80, 16, QStringLiteral("BIMESTRE: "), 9, true);
-  label(band, QStringLiteral("QRBIM"), 380, 93, 40, 16, bimestre.trimmed() + QStringLiteral("º"), 9);
-  label(band, QStringLiteral("QRLabel6"), 600, 93, 100, 16, QStringLiteral("ANO LETIVO: "), 9, true);
-  label(band, QStringLiteral("HISANOLET"), 700, 93, 60, 16, QString(), 9);
+  // Heading: the school, the kind of card, the logo at the right; the pupil strip under them.
+  HeadingLayout heading;
+  heading.logo = QRectF(189.9708, 1.5875, 16.9333, 15.875);
+  heading.name = QRectF(0, 2.1167, 224.8958, 5.8208);
+  heading.alignment = center | Qt::AlignVCenter;
+  addSchoolHeading(band, school, heading);
+  addHeadingLines(band, {{QStringLiteral("QRLabel1"), QRectF(0, 10.0542, 224.8958, 5.2917),
+                          QStringLiteral("BOLETIM ESCOLAR -  ENSINO MÉDIO"), 11, true, center | Qt::AlignVCenter}});
+  PupilStrip strip;
+  strip.lineHeight = 4.2333;
+  strip.captionSize = 9;
+  strip.valueSize = 9;
+  strip.vertical = Qt::AlignVCenter;
+  strip.items = {
+      {QStringLiteral("ALUNO: "), 1.5875, 19.05, 13.2292, QStringLiteral("ALUNOMALU"), 132.2917, {}, {}, 14.8167,
+       QStringLiteral("QRLabel2")},
+      {QStringLiteral("Nº DE CHAMADA: "), 158.75, 19.05, 29.1042, QStringLiteral("HISNUMCHA"), 10.5833, {}, {},
+       188.3833, QStringLiteral("QRLabel3")},
+      {QStringLiteral("SÉRIE: "), 1.5875, 24.6062, 13.2292, QStringLiteral("CLADESSER"), 52.9167, {}, {}, 14.8167,
+       QStringLiteral("QRLabel4")},
+      {QStringLiteral("BIMESTRE: "), 79.375, 24.6062, 21.1667, QStringLiteral("QRBIM"), 10.5833, {},
+       bimestre.trimmed() + QStringLiteral("º"), 100.5417, QStringLiteral("QRLabel5")},
+      {QStringLiteral("ANO LETIVO: "), 158.75, 24.6062, 26.4583, QStringLiteral("HISANOLET"), 15.875, {}, {},
+       185.2083, QStringLiteral("QRLabel6")},
+  };
+  addPupilStrip(band, strip);
 
   // Upper table: grades by bimester.
   band->addFrame(QStringLiteral("QRShapeNotas"), r.pxRect(kSubjectX - 4, kUpperTop, kUpperRight - kSubjectX + 4,

@@ -5,6 +5,7 @@
 
 #include "core/courses.h"
 #include "core/formatting.h"
+#include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "reportcards/horizontalcard.h"
@@ -13,7 +14,12 @@ namespace uxa::reportcards {
 
 using namespace uxa::report;
 using uxa::academic::GradeEntry;
+using uxa::core::print::addPupilStrip;
+using uxa::core::print::addSchoolHeading;
+using uxa::core::print::HeadingLayout;
 using uxa::core::print::Printable;
+using uxa::core::print::PupilStrip;
+using uxa::core::print::StripElements;
 using uxa::core::print::SchoolHeading;
 using uxa::core::print::SelectedStudent;
 
@@ -144,23 +150,39 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
 
   // The letterhead: logo, the unit's lines, a rule of width 2.
   Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
-  header->addImage(QStringLiteral("QRlogo"), r.pxRect(0, 2, 138, 138), school.logo);
   // Three centred lines laid out once; plain labels keep thousands of pages light.
   const QStringList lines = letterhead.isEmpty() ? QStringList{school.name} : letterhead;
-  label(header, QStringLiteral("QRTimbre"), 150, 30, 700, 30, lines.value(0), 14, true, center);
-  label(header, QStringLiteral("QRTimbre2"), 150, 64, 700, 20, lines.value(1), 9, false, center);
-  label(header, QStringLiteral("QRTimbre3"), 150, 86, 700, 20, lines.value(2), 9, false, center);
+  HeadingLayout heading;
+  heading.logo = QRectF(0, 0.441, 30.4271, 30.4271);
+  heading.name = QRectF(33.0729, 6.6146, 154.3403, 6.6146);
+  heading.address = {QRectF(33.0729, 14.1111, 154.3403, 4.4097), QRectF(33.0729, 18.9618, 154.3403, 4.4097)};
+  heading.nameSize = 14;
+  heading.alignment = center | Qt::AlignVCenter;
+  heading.nameName = QStringLiteral("QRTimbre");
+  heading.addressNames = {QStringLiteral("QRTimbre2"), QStringLiteral("QRTimbre3")};
+  addSchoolHeading(header, {lines.value(0), school.logo, {}, {lines.value(1), lines.value(2)}}, heading);
   hline(header, QStringLiteral("QRShape1"), 0, kWidth, 143, r.px(2));
 
   Band* band = r.addBand(BandType::Detail, QStringLiteral("QRBand3"), 248.9);
   title_ = label(band, QStringLiteral("qrlcur"), 0, 1, kWidth, 24, kDash, 12, true, center);
   title_->setColor(navy);
-  label(band, QStringLiteral("QRLabel1"), kSubjectX, 40, 56, 18, QStringLiteral("ALUNO:"), 8, true);
-  nome_ = label(band, QStringLiteral("alunomalu"), 66, 40, 414, 18, QString(), 8);
-  label(band, QStringLiteral("QRLabel2"), 490, 40, 30, 18, QStringLiteral("Nº:"), 8, true);
-  chamada_ = label(band, QStringLiteral("hisnumcha"), 522, 40, 40, 18, QString(), 8);
-  label(band, QStringLiteral("QRLabel3"), 590, 40, 56, 18, QStringLiteral("SÉRIE:"), 8, true);
-  serie_ = label(band, QStringLiteral("cladesser"), 648, 40, 210, 18, QString(), 8);
+  PupilStrip strip;
+  strip.lineHeight = 3.9688;
+  strip.captionSize = 8;
+  strip.valueSize = 8;
+  strip.vertical = Qt::AlignVCenter;
+  strip.items = {
+      {QStringLiteral("ALUNO:"), 0.6615, 8.8194, 12.3472, QStringLiteral("alunomalu"), 91.2813, {}, {}, 14.5521,
+       QStringLiteral("QRLabel1")},
+      {QStringLiteral("Nº:"), 108.0382, 8.8194, 6.6146, QStringLiteral("hisnumcha"), 8.8194, {}, {}, 115.0938,
+       QStringLiteral("QRLabel2")},
+      {QStringLiteral("SÉRIE:"), 130.0868, 8.8194, 12.3472, QStringLiteral("cladesser"), 46.3021, {}, {}, 142.875,
+       QStringLiteral("QRLabel3")},
+  };
+  const StripElements pupil = addPupilStrip(band, strip);
+  nome_ = pupil.label(0);
+  chamada_ = pupil.label(1);
+  serie_ = pupil.label(2);
 
   // First table: grade and absences of each bimester.
   band->addFrame(QStringLiteral("QRShape2"), r.pxRect(0, kTableTop, kWidth, kTableBottom - kTableTop));

@@ -56,6 +56,9 @@ struct PupilStrip {
 struct StripElements {
   QList<uxa::report::Label*> captions;
   QList<uxa::report::TextElement*> values;  // in the items' order; null where left out
+
+  // The value of `item` when it is a plain label (null for a data field).
+  uxa::report::Label* label(int item) const { return qobject_cast<uxa::report::Label*>(values.value(item)); }
 };
 
 StripElements addPupilStrip(uxa::report::Band* band, const PupilStrip& strip);
