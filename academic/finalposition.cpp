@@ -6,6 +6,7 @@
 
 #include "academic/classgrades.h"
 #include "core/grades.h"
+#include "core/roster/roster.h"
 #include "core/values.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -28,12 +29,7 @@ struct SubjectGrades {
 // The grade rows of one class position, by subject code.
 using PositionGrades = QHash<QString, SubjectGrades>;
 
-struct Pupil {
-  QString rgm;
-  QString serie;
-  QString turma;
-  QString chamada;
-};
+using Pupil = uxa::roster::RosterPupil;
 
 // One subject row to write, to UXADNOT and UXADATA.
 struct SubjectRow {
@@ -82,25 +78,17 @@ bool readRetaining(QSqlDatabase db, const QString& unit, QHash<QString, bool>* r
       [&](const db::RowReader& r) { retains->insert(r.text(0), r.text(1) == QLatin1String("S")); }, error);
 }
 
-bool readPupils(QSqlDatabase db, const uxa::core::ClassKey& k, const QString& rgm, QList<Pupil>* pupils,
+// The pupils of the selection's série (or turma), in seat order; one
+// student number, when given, keeps only his enrolment.
+bool readPupils(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, const QString& rgm, QList<Pupil>* pupils,
                 QString* error) {
-  QString sql = QStringLiteral(
-      "SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
-      "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ?");
-  QVariantList values = {k.unit, k.year, k.serie};
-  if (!k.turma.isEmpty()) {
-    sql += QStringLiteral(" AND H.HISTIPTUR = ?");
-    values << k.turma;
-  }
-  if (!rgm.isEmpty()) {
-    sql += QStringLiteral(" AND H.HISNUMMAT = ?");
-    values << rgm;
-  }
-  sql += QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT");
-  return db::forEachRow(
-      db, sql, values,
-      [&](const db::RowReader& r) { pupils->append({r.text(0), r.text(1), r.text(2), r.text(3)}); }, error);
+  uxa::roster::RosterQuery query;
+  query.selection.choice = k.turma.isEmpty() ? uxa::roster::Choice::Serie : uxa::roster::Choice::Turma;
+  query.selection.serie = k.serie;
+  query.selection.turma = k.turma;
+  if (!uxa::roster::readRoster(scope, query, pupils, error)) return false;
+  if (!rgm.isEmpty()) pupils->removeIf([&](const Pupil& p) { return p.rgm != rgm; });
+  return true;
 }
 
 // The grade rows of the selection by class position.
@@ -356,7 +344,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
   QList<Pupil> pupils;
   QHash<QString, PositionGrades> grades;
   if (!readGrids(db, k, &grids, &error) || !readRetaining(db, k.unit, &retains, &error) ||
-      !readPupils(db, k, normalRgm(request.rgm), &pupils, &error) || !readGrades(db, k, &grades, &error))
+      !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, &error) || !readGrades(db, k, &grades, &error))
     return failed();
   if (grids.isEmpty()) {
     result.message = finalPositionNoGridMessage();

@@ -5,6 +5,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/studentgrades.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -75,19 +76,18 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
     return false;
   }
   QSet<int> enrolled;
-  if (!db::forEachRow(
-          db,
-          QStringLiteral("SELECT H.HISNUMCHA FROM UXADHIS H JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI "
-                         "AND A.ALUNUMMAT = H.HISNUMMAT WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? "
-                         "AND H.HISNUMSER = ? AND H.HISTIPTUR = ?"),
-          {k.unit, k.year, k.serie, k.turma},
-          [&](const db::RowReader& r) {
-            const auto n = uxa::core::parseInteger(r.text(0));
-            // A roll that is not a number counts as the last one.
-            enrolled.insert(n && *n >= 1 && *n <= 50 ? int(*n) : 50);
-          },
-          &e))
-    return failed();
+  uxa::roster::RosterQuery query;
+  query.selection = {uxa::roster::Choice::Turma, k.serie, k.turma, QString(), QString()};
+  uxa::core::Scope classScope = scope;
+  classScope.unit = k.unit;
+  classScope.year = k.year;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(classScope, query, &pupils, &e)) return failed();
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    const auto n = uxa::core::parseInteger(p.chamada);
+    // A roll that is not a number counts as the last one.
+    enrolled.insert(n && *n >= 1 && *n <= 50 ? int(*n) : 50);
+  }
   QHash<QString, GradeValue> results;
   if (!readResults(db, k, &results, &e)) return failed();
   int lastRoll = 0;
