@@ -1,13 +1,12 @@
 #include "reportcards/recordcells.h"
 
+#include "core/print/builders.h"
+
 namespace uxa::reportcards {
 
 uxa::report::Label* addRecordCell(uxa::report::Band* band, const QString& name, const QRectF& rect,
                                   const QString& text, double pointSize, Qt::Alignment align) {
-  uxa::report::Label* label = band->addLabel(name, rect, text);
-  label->setFontSize(pointSize);
-  label->setAlignment(align | Qt::AlignVCenter);
-  return label;
+  return uxa::core::print::addCell(band, name, rect, text, pointSize, align);
 }
 
 void addGridLines(uxa::report::Band* band, const QString& name, double height, double width,

@@ -14,12 +14,14 @@ namespace uxa::reportcards {
 
 using namespace uxa::report;
 using uxa::academic::GradeEntry;
+using uxa::core::print::addCell;
 using uxa::core::print::addPupilStrip;
 using uxa::core::print::addSchoolHeading;
 using uxa::core::print::HeadingLayout;
 using uxa::core::print::Printable;
 using uxa::core::print::PupilStrip;
 using uxa::core::print::StripElements;
+using uxa::core::print::SubjectGrid;
 using uxa::core::print::SchoolHeading;
 using uxa::core::print::SelectedStudent;
 
@@ -111,7 +113,7 @@ constexpr double kWidth = 858;
 constexpr double kSubjectX = 3, kSubjectW = 134;
 constexpr double kBimX = 137, kBimW = 94.5;    // per bimester "N" and "F"
 constexpr double kFinalX = 515, kFinalW = 68.6;  // five final columns
-constexpr double kTableTop = 63, kTableBottom = 516, kHeadBottom = 102, kRowY = 128, kRowStep = 26, kRowH = 20;
+constexpr double kTableTop = 63, kTableBottom = 516, kHeadBottom = 102;
 constexpr double kBoxBottom = 636;
 constexpr double kSecondTop = 662, kSecondBottom = 1011, kSecondRowY = 688, kSecondStep = 21, kSecondRowH = 18;
 constexpr double kSecondSubjectW = 400, kSecondBimW = (kWidth - kSubjectX - kSecondSubjectW) / 4;
@@ -212,20 +214,36 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   hline(band, QStringLiteral("QRLinhaTitulo"), 0, kWidth, kHeadBottom + 2);
   const QString finalNames[] = {QStringLiteral("ma"), QStringLiteral("exa"), QStringLiteral("mf"),
                                 QStringLiteral("rec"), QStringLiteral("mma")};
-  for (int row = 1; row <= kVerticalSlots; ++row) {
-    const double y = kRowY + (row - 1) * kRowStep;
-    if (row > 1) hline(band, QStringLiteral("QRLinhaNota%1").arg(row), 0, kWidth, y - 4, 0.1);
-    mat_[row - 1] = label(band, QStringLiteral("mat%1").arg(row), kSubjectX, y, kSubjectW - 4, kRowH, kDash, 7);
-    for (int b = 1; b <= 4; ++b) {
-      const double x = kBimX + (b - 1) * kBimW;
-      cells_[row - 1][b - 1][0] =
-          label(band, QStringLiteral("n%1b%2").arg(row).arg(b), x, y, kBimW / 2, kRowH, kDash, 8, false, center);
-      cells_[row - 1][b - 1][1] = label(band, QStringLiteral("n%1f%2").arg(row).arg(b), x + kBimW / 2, y, kBimW / 2,
-                                        kRowH, kDash, 8, false, center);
+  // The rows of the first table in mm: subject, N and F of each bimester, the five finals.
+  SubjectGrid grid;
+  grid.slotCount = kVerticalSlots;
+  grid.cellsPerPeriod = 2;
+  grid.left = 0.6615;
+  grid.top = 28.2222;
+  grid.subjectWidth = 28.6632;
+  grid.periodLeft = 30.2066;
+  grid.cellWidth = 10.418;
+  grid.rowStep = 5.7326;
+  grid.rowHeight = 4.4097;
+  SubjectGrid finals = grid;
+  finals.periods = 5;
+  finals.cellsPerPeriod = 1;
+  finals.periodLeft = 113.5503;
+  finals.cellWidth = 15.1253;
+  constexpr double kRuleAbove = 0.8819, kWidthMm = 189.1771;
+  for (int row = 0; row < kVerticalSlots; ++row) {
+    const QString n = QString::number(row + 1);
+    if (row > 0) {
+      const double y = grid.rowY(row) - kRuleAbove;
+      band->addLine(QStringLiteral("QRLinhaNota") + n, QPointF(0, y), QPointF(kWidthMm, y), 0.1);
     }
-    for (int k = 0; k < 5; ++k)
-      label(band, finalNames[k] + QString::number(row), kFinalX + k * kFinalW, y, kFinalW, kRowH, kDash, 8, false,
-            center);
+    mat_[row] = addCell(band, QStringLiteral("mat") + n, grid.subjectBox(row), kDash, 7);
+    for (int b = 0; b < 4; ++b) {
+      const QString bim = QString::number(b + 1);
+      cells_[row][b][0] = addCell(band, QStringLiteral("n%1b%2").arg(n, bim), grid.cellBox(row, b, 0), kDash, 8, center);
+      cells_[row][b][1] = addCell(band, QStringLiteral("n%1f%2").arg(n, bim), grid.cellBox(row, b, 1), kDash, 8, center);
+    }
+    for (int k = 0; k < 5; ++k) addCell(band, finalNames[k] + n, finals.cellBox(row, k, 0), kDash, 8, center);
   }
 
   // The guardian's signatures and the result box.

@@ -158,6 +158,15 @@ QList<Label*> addColumnCells(Band* band, const ColumnTable& table, double height
   return cells;
 }
 
+Label* addCell(Band* band, const QString& name, const QRectF& rect, const QString& text, double pointSize,
+              Qt::Alignment alignment, bool bold) {
+  Label* label = band->addLabel(name, rect, text);
+  label->setFontSize(pointSize);
+  label->setBold(bold);
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  return label;
+}
+
 Label* addSignature(Band* band, const QString& name, const QRectF& rect, const QString& caption) {
   band->addLine(name + QStringLiteral("Linha"), rect.topLeft(), rect.topRight());
   Label* l = band->addLabel(name, rect.adjusted(0, 0.5, 0, 0), caption);

@@ -141,6 +141,10 @@ void addColumnHeads(uxa::report::Band* band, const ColumnTable& table, double y,
 QList<uxa::report::Label*> addColumnCells(uxa::report::Band* band, const ColumnTable& table, double height,
                                           double fontSize);
 
+// A text in its box, vertically centred: the cell of a grid drawn by hand.
+uxa::report::Label* addCell(uxa::report::Band* band, const QString& name, const QRectF& rect, const QString& text,
+                            double pointSize, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
+
 // --- signatures and observations -----------------------------------------------
 
 // A signature line across `rect`'s top with `caption` centred under it: the
