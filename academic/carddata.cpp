@@ -111,12 +111,4 @@ SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount) {
   return fit;
 }
 
-QString leftOutMessage(const QStringList& names) {
-  if (names.isEmpty()) return QString();
-  if (names.size() == 1)
-    return QStringLiteral("A disciplina seguinte não cabe no documento e não foi impressa: %1.").arg(names.first());
-  return QStringLiteral("As disciplinas seguintes não cabem no documento e não foram impressas: %1.")
-      .arg(names.join(QStringLiteral(", ")));
-}
-
 }  // namespace uxa::academic

@@ -93,15 +93,12 @@ class CardClasses {
 // nothing when no seat has one. The exact mean, not rounded.
 std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period);
 
-// The subjects that fit a layout's slots, and the names of those left out.
+// The subjects that fit a layout's slots, and the names of those left out
+// (the layout kit words the note: core/print/layouts.h, leftOutMessage).
 struct SlotFit {
   QList<CardSubject> printed;
   QStringList leftOut;  // subject names (the code when it has none)
 };
 SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount);
-
-// "As disciplinas seguintes não cabem no documento e não foram impressas: A, B."
-// (one name: "A disciplina seguinte não cabe no documento e não foi impressa: A.")
-QString leftOutMessage(const QStringList& names);
 
 }  // namespace uxa::academic

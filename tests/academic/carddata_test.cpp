@@ -4,6 +4,7 @@
 
 #include "platform/db/sql.h"
 #include "academic/carddata.h"
+#include "core/print/layouts.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 
@@ -119,14 +120,14 @@ TEST(CardSlots, SubjectsBeyondTheSlotsAreNamed) {
   const SlotFit all = fitSlots(subjects, 3);
   EXPECT_EQ(all.printed.size(), 3);
   EXPECT_TRUE(all.leftOut.isEmpty());
-  EXPECT_TRUE(leftOutMessage(all.leftOut).isEmpty());
+  EXPECT_TRUE(uxa::core::print::leftOutMessage(all.leftOut).isEmpty());
 
   const SlotFit one = fitSlots(subjects, 1);
   EXPECT_EQ(one.printed.size(), 1);
   EXPECT_EQ(one.leftOut, (QStringList{"MATEMATICA", "003"}));
-  EXPECT_EQ(leftOutMessage(one.leftOut),
+  EXPECT_EQ(uxa::core::print::leftOutMessage(one.leftOut),
             QStringLiteral("As disciplinas seguintes não cabem no documento e não foram impressas: MATEMATICA, 003."));
-  EXPECT_EQ(leftOutMessage({QStringLiteral("ARTE")}),
+  EXPECT_EQ(uxa::core::print::leftOutMessage({QStringLiteral("ARTE")}),
             QStringLiteral("A disciplina seguinte não cabe no documento e não foi impressa: ARTE."));
 }
 
