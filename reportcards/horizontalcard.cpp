@@ -11,12 +11,14 @@ namespace uxa::reportcards {
 
 using namespace uxa::report;
 using uxa::academic::GradeEntry;
+using uxa::core::print::addCell;
 using uxa::core::print::addHeadingLines;
 using uxa::core::print::addPupilStrip;
 using uxa::core::print::addSchoolHeading;
 using uxa::core::print::Choice;
 using uxa::core::print::HeadingLayout;
 using uxa::core::print::PupilStrip;
+using uxa::core::print::SubjectGrid;
 using uxa::core::print::Printable;
 using uxa::core::print::SchoolHeading;
 using uxa::core::print::SelectedStudent;
@@ -96,8 +98,8 @@ constexpr double kBimX = 180, kBimColW = 42;         // upper table: 4 x (M, REC
 constexpr double kFinalX = kBimX + 12 * kBimColW;    // MF, C.C, MFD
 constexpr double kFinalW = 54;
 constexpr double kUpperRight = kFinalX + 3 * kFinalW;
-constexpr double kUpperTop = 116, kUpperBottom = 442, kRowY = 176, kRowStep = 18, kRowH = 16;
-constexpr double kLowerTop = 457, kLowerBottom = 758, kParY = 480, kLowerRowY = 500;
+constexpr double kUpperTop = 116, kUpperBottom = 442, kRowY = 176, kRowH = 16;
+constexpr double kLowerTop = 457, kLowerBottom = 758, kParY = 480;
 constexpr double kFalX = 180, kFalW = 84;            // lower table: 4 bimesters and TOTAL
 constexpr double kLowerRight = kFalX + 5 * kFalW;
 constexpr double kStrip1 = 856, kStrip2 = 926, kStripX = 934, kStripW = 168;
@@ -185,21 +187,39 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
     vline(band, QStringLiteral("QRLinhaFinal%1").arg(k + 1), kFinalX + k * kFinalW, kUpperTop + 20, kUpperBottom);
   }
   hline(band, QStringLiteral("QRLinhaNotas2"), kSubjectX - 4, kUpperRight, kRowY - 4);
-  for (int row = 1; row <= kHorizontalSlots; ++row) {
-    const double y = kRowY + (row - 1) * kRowStep;
-    label(band, QStringLiteral("MAT%1").arg(row), kSubjectX, y, kSubjectW - 4, kRowH, QString(), 7);
-    for (int b = 1; b <= 4; ++b) {
-      const double x = kBimX + (b - 1) * 3 * kBimColW;
-      label(band, QStringLiteral("B%1N%2").arg(b).arg(row), x, y, kBimColW, kRowH, kDash, 8, false, center);
-      label(band, QStringLiteral("B%1R%2").arg(b).arg(row), x + kBimColW, y, kBimColW, kRowH, kDash, 8, false, center);
-      label(band, QStringLiteral("B%1M%2").arg(b).arg(row), x + 2 * kBimColW, y, kBimColW, kRowH, kDash, 8, false,
-            center);
+  // The rows of the upper table in mm: subject, M, REC. and MFB of each bimester, then MF, C.C and MFD.
+  SubjectGrid grid;
+  grid.slotCount = kHorizontalSlots;
+  grid.cellsPerPeriod = 3;
+  grid.left = 1.5875;
+  grid.top = 46.5667;
+  grid.subjectWidth = 44.45;
+  grid.periodLeft = 47.625;
+  grid.cellWidth = 11.1125;
+  grid.rowStep = 4.7625;
+  grid.rowHeight = 4.2333;
+  SubjectGrid finals = grid;
+  finals.periods = 3;
+  finals.cellsPerPeriod = 1;
+  finals.periodLeft = 180.975;
+  finals.cellWidth = 14.2875;
+  constexpr double kRuleLeft = 0.5292, kRuleRight = 223.8375, kRuleBelow = 4.4979;
+  for (int row = 0; row < kHorizontalSlots; ++row) {
+    const QString n = QString::number(row + 1);
+    addCell(band, QStringLiteral("MAT") + n, grid.subjectBox(row), QString(), 7);
+    for (int b = 0; b < 4; ++b) {
+      const QString bim = QString::number(b + 1);
+      addCell(band, QStringLiteral("B%1N%2").arg(bim, n), grid.cellBox(row, b, 0), kDash, 8, center);
+      addCell(band, QStringLiteral("B%1R%2").arg(bim, n), grid.cellBox(row, b, 1), kDash, 8, center);
+      addCell(band, QStringLiteral("B%1M%2").arg(bim, n), grid.cellBox(row, b, 2), kDash, 8, center);
     }
-    label(band, QStringLiteral("MED%1").arg(row), kFinalX, y, kFinalW, kRowH, kDash, 8, false, center);
-    label(band, QStringLiteral("CC%1").arg(row), kFinalX + kFinalW, y, kFinalW, kRowH, kDash, 8, false, center);
-    label(band, QStringLiteral("FIM%1").arg(row), kFinalX + 2 * kFinalW, y, kFinalW, kRowH, kDash, 8, false, center);
-    if (row < kHorizontalSlots)
-      hline(band, QStringLiteral("QRLinhaLinha%1").arg(row), kSubjectX - 4, kUpperRight, y + kRowStep - 1, 0.1);
+    addCell(band, QStringLiteral("MED") + n, finals.cellBox(row, 0, 0), kDash, 8, center);
+    addCell(band, QStringLiteral("CC") + n, finals.cellBox(row, 1, 0), kDash, 8, center);
+    addCell(band, QStringLiteral("FIM") + n, finals.cellBox(row, 2, 0), kDash, 8, center);
+    if (row + 1 < kHorizontalSlots) {
+      const double y = grid.rowY(row) + kRuleBelow;
+      band->addLine(QStringLiteral("QRLinhaLinha") + n, QPointF(kRuleLeft, y), QPointF(kRuleRight, y), 0.1);
+    }
   }
 
   // Lower table: absences.
@@ -217,14 +237,23 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
   for (int k = 0; k < 4; ++k)
     label(band, QStringLiteral("PAR%1").arg(k + 1), kFalX + k * kFalW, kParY, kFalW, kRowH, kDash, 8, false, center);
   label(band, QStringLiteral("PARTOT"), kFalX + 4 * kFalW, kParY, kFalW, kRowH, kDash, 8, false, center);
-  for (int row = 1; row <= kHorizontalSlots; ++row) {
-    const double y = kLowerRowY + (row - 1) * kRowStep;
-    hline(band, QStringLiteral("QRLinhaFalta%1").arg(row), kSubjectX - 4, kLowerRight, y - 2, 0.1);
-    label(band, QStringLiteral("RMAT%1").arg(row), kSubjectX, y, kSubjectW - 4, kRowH, QString(), 7);
-    for (int b = 1; b <= 4; ++b)
-      label(band, QStringLiteral("B%1F%2").arg(b).arg(row), kFalX + (b - 1) * kFalW, y, kFalW, kRowH, kDash, 8, false,
-            center);
-    label(band, QStringLiteral("FAL%1").arg(row), kFalX + 4 * kFalW, y, kFalW, kRowH, kDash, 8, false, center);
+  // The rows of the absences: subject, each bimester, the total.
+  SubjectGrid absences = grid;
+  absences.top = 132.2917;
+  absences.periods = 5;
+  absences.cellsPerPeriod = 1;
+  absences.periodLeft = 47.625;
+  absences.cellWidth = 22.225;
+  constexpr double kAbsenceRuleAbove = 0.5292, kAbsenceRuleRight = 158.75;
+  for (int row = 0; row < kHorizontalSlots; ++row) {
+    const QString n = QString::number(row + 1);
+    const double y = absences.rowY(row) - kAbsenceRuleAbove;
+    band->addLine(QStringLiteral("QRLinhaFalta") + n, QPointF(kRuleLeft, y), QPointF(kAbsenceRuleRight, y), 0.1);
+    addCell(band, QStringLiteral("RMAT") + n, absences.subjectBox(row), QString(), 7);
+    for (int b = 0; b < 4; ++b)
+      addCell(band, QStringLiteral("B%1F%2").arg(QString::number(b + 1), n), absences.cellBox(row, b, 0), kDash, 8,
+              center);
+    addCell(band, QStringLiteral("FAL") + n, absences.cellBox(row, 4, 0), kDash, 8, center);
   }
 
   // The identification strip at the right.
