@@ -3,6 +3,7 @@
 #include "academic/classgrades.h"
 #include "academic/studentgrades.h"
 #include "core/numbers.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 
 namespace uxa::academic {
@@ -45,24 +46,33 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
   out->subject = subject;
   out->bimester = bimester;
   QList<DependencyRow> rows;
-  for (int r = 1; r <= kLastRoll; ++r) rows << DependencyRow{Seat::normalRoll(QString::number(r))};
+  for (int r = 1; r <= kLastRoll; ++r) {
+    DependencyRow row;
+    row.chamada = Seat::normalRoll(QString::number(r));
+    rows << row;
+  }
   int last = 0;
-  const bool pupils = uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, A.ALUNOMALU FROM UXADHIS H "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
-                     "AND A.ALUTIPMAT <> 'T' ORDER BY H.HISNUMCHA"),
-      {k.unit, k.year, k.serie, k.turma},
-      [&](const uxa::db::RowReader& r) {
-        const auto i = rollIndex(r.text(0), kLastRoll);
-        if (!i) return;
-        DependencyRow& row = rows[*i];
-        row.rgm = r.text(1);
-        row.nome = r.text(2);
-        last = std::max(last, *i + 1);
-      },
-      error);
+  // Pupils whose own type is "T", or who have none, take no dependency grade.
+  const QString pupilType = QStringLiteral("A.ALUTIPMAT");
+  uxa::roster::RosterQuery query;
+  query.selection.choice = uxa::roster::Choice::Turma;
+  query.selection.serie = k.serie;
+  query.selection.turma = k.turma;
+  query.extraColumns = {pupilType};
+  uxa::core::Scope classScope = scope;
+  classScope.unit = k.unit;
+  classScope.year = k.year;
+  QList<uxa::roster::RosterPupil> enrolled;
+  const bool pupils = uxa::roster::readRoster(classScope, query, &enrolled, error);
+  for (const uxa::roster::RosterPupil& p : enrolled) {
+    if (p.value(pupilType).isNull() || p.text(pupilType) == QLatin1String("T")) continue;
+    const auto i = rollIndex(p.chamada, kLastRoll);
+    if (!i) continue;
+    DependencyRow& row = rows[*i];
+    row.rgm = p.rgm;
+    row.nome = p.nome;
+    last = std::max(last, *i + 1);
+  }
   if (!pupils) return false;
   const bool grades = uxa::db::forEachRow(
       scope.db(),

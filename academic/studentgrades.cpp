@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "academic/classgrades.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -20,22 +21,31 @@ QStringList medKeyColumns() {
           QStringLiteral("MEDDATBIM")};
 }
 
-// The pupil at the seat; false when none (or on an error, in `error`).
+// The pupil at the seat (the lowest student number when two share it),
+// leaving out "A" enrolments and those without a type; false when none (or
+// on an error, in `error`).
 bool findPupil(const uxa::core::Scope& scope, const ClassKey& k, const QString& chamada, StudentSheet* out,
                QString* error) {
-  return uxa::db::firstRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, A.ALUNOMALU FROM UXADHIS H "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
-                     "AND H.HISNUMCHA = ? AND H.HISTIPMAT <> 'A' ORDER BY H.HISNUMMAT"),
-      {k.unit, k.year, k.serie, k.turma, chamada},
-      [&](const uxa::db::RowReader& r) {
-        out->chamada = r.text(QStringLiteral("HISNUMCHA"));
-        out->rgm = r.text(QStringLiteral("HISNUMMAT"));
-        out->nome = r.text(QStringLiteral("ALUNOMALU"));
-      },
-      error);
+  const QString type = QStringLiteral("H.HISTIPMAT");
+  uxa::roster::RosterQuery query;
+  query.selection.choice = uxa::roster::Choice::Turma;
+  query.selection.serie = k.serie;
+  query.selection.turma = k.turma;
+  query.extraColumns = {type};
+  uxa::core::Scope classScope = scope;
+  classScope.unit = k.unit;
+  classScope.year = k.year;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(classScope, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    // An enrolment without a type was never shown here, as an "A" one is not.
+    if (p.chamada != chamada || p.value(type).isNull() || p.text(type) == QLatin1String("A")) continue;
+    out->chamada = p.chamada;
+    out->rgm = p.rgm;
+    out->nome = p.nome;
+    return true;
+  }
+  return false;
 }
 
 bool readStoredGrades(const uxa::core::Scope& scope, StudentSheet* sheet, QString* error) {

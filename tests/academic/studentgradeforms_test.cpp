@@ -186,7 +186,11 @@ TEST_F(GradeScreensTest, PupilSheetNotFound) {
       {"a roll number without a pupil", "5S", "11", "11"},
       {"a roll number that is not a number", "5S", "x", "00"},
       {"a class without a grid", "6S", "7", "07"},
+      {"an enrolment without a type", "5S", "12", "12"},
   };
+  exec(QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', '00007', 'GIL', 'N')"));
+  exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+                      "VALUES ('01', '00007', '2009', '5S', 'A', '12')"));
   for (const Case& c : cases) {
     messages.clear();
     auto* f = consultPupil(QLatin1String(c.serie), QStringLiteral("A"), QLatin1String(c.roll));
@@ -333,6 +337,10 @@ TEST_F(GradeScreensTest, PupilSheetFailedSaveWritesNothing) {
 // Dependency grades
 
 TEST_F(GradeScreensTest, DependencySheetListsTheClassUpToItsLastPupil) {
+  // A pupil without a type of his own takes no dependency grade either.
+  exec(QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00007', 'GIL')"));
+  exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+                      "VALUES ('01', '00007', '2009', '5S', 'A', '12', 'N')"));
   auto* f = consultDependency();
   auto* subject = at<QComboBox>(f, "DBLookupComboBox1");
   QStringList names;
@@ -347,7 +355,7 @@ TEST_F(GradeScreensTest, DependencySheetListsTheClassUpToItsLastPupil) {
   EXPECT_EQ(rowText(grid, 45), "46|5|0");
   EXPECT_EQ(rowText(grid, 0), "01|-|-");
   // Rows without a pupil, and CAIO (ALUTIPMAT "T"), take no grade.
-  for (int r : {0, 5, 8, 10, 44})
+  for (int r : {0, 5, 8, 10, 11, 44})
     EXPECT_FALSE(grid->item(r, 1)->flags() & Qt::ItemIsEditable) << r;
   for (int r : {6, 7, 9, 45, 49})
     EXPECT_TRUE(grid->item(r, 1)->flags() & Qt::ItemIsEditable) << r;
