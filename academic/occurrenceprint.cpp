@@ -16,6 +16,7 @@
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
 #include "core/print/builders.h"
+#include "core/print/layouts.h"
 #include "core/print/show.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -116,15 +117,19 @@ uxa::core::print::Printable occurrenceReportDocument(const QList<OccurrenceRepor
   caption(QStringLiteral("QRLabelData"), QRectF(0, 1, 12, 5), QStringLiteral("DATA"));
   group->addLabel(QStringLiteral("QRData"), QRectF(13, 1, 30, 5), uxa::core::formatDate(printDate));
   addTitle(group, QStringLiteral("QRTitulo"), QRectF(0, 1, width, 6), QStringLiteral("OCORRÊNCIAS DO ALUNO"));
-  caption(QStringLiteral("QRLabelRGM"), QRectF(0, 9, 12, 5), QStringLiteral("RGM:"));
-  group->addDataLabel(QStringLiteral("QRDBRGM"), QRectF(13, 9, 20, 5), QStringLiteral("HISNUMMAT"));
-  caption(QStringLiteral("QRLabelSerie"), QRectF(40, 9, 14, 5), QStringLiteral("Serie:"));
-  group->addDataLabel(QStringLiteral("QRSER"), QRectF(55, 9, 40, 5), QStringLiteral("SERIENAME"));
-  group->addDataLabel(QStringLiteral("QRDBTurma"), QRectF(96, 9, 10, 5), QStringLiteral("HISTIPTUR"));
-  caption(QStringLiteral("QRLabelNome"), QRectF(0, 15, 12, 5), QStringLiteral("Nome:"));
-  group->addDataLabel(QStringLiteral("QRDBNome"), QRectF(13, 15, 130, 5), QStringLiteral("ALUNOMALU"));
-  caption(QStringLiteral("QRLabelNum"), QRectF(150, 15, 8, 5), QStringLiteral("Nº"));
-  group->addDataLabel(QStringLiteral("QRDBNum"), QRectF(159, 15, 10, 5), QStringLiteral("HISNUMCHA"));
+  PupilStrip strip;
+  strip.items = {
+      {QStringLiteral("RGM:"), 0, 9, 12, QStringLiteral("QRDBRGM"), 20, QStringLiteral("HISNUMMAT"), {}, 13,
+       QStringLiteral("QRLabelRGM")},
+      {QStringLiteral("Serie:"), 40, 9, 14, QStringLiteral("QRSER"), 40, QStringLiteral("SERIENAME"), {}, 55,
+       QStringLiteral("QRLabelSerie")},
+      {{}, 96, 9, 0, QStringLiteral("QRDBTurma"), 10, QStringLiteral("HISTIPTUR")},
+      {QStringLiteral("Nome:"), 0, 15, 12, QStringLiteral("QRDBNome"), 130, QStringLiteral("ALUNOMALU"), {}, 13,
+       QStringLiteral("QRLabelNome")},
+      {QStringLiteral("Nº"), 150, 15, 8, QStringLiteral("QRDBNum"), 10, QStringLiteral("HISNUMCHA"), {}, 159,
+       QStringLiteral("QRLabelNum")},
+  };
+  addPupilStrip(group, strip);
   const double colX[] = {0, 25, 90, 170};
   const double colW[] = {24, 64, 79, 20};
   const char* titles[] = {"BIMESTRE", "MATÉRIA", "OCORRÊNCIA", "QTD"};

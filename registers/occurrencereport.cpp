@@ -1,6 +1,7 @@
 #include "registers/occurrencereport.h"
 
 #include "core/print/builders.h"
+#include "core/print/listdocument.h"
 #include "platform/db/rowset.h"
 
 namespace uxa::registers {
@@ -16,25 +17,16 @@ bool readOccurrenceTypes(const uxa::core::Scope& scope, uxa::db::RowSet* types, 
 OccurrenceReport::OccurrenceReport(uxa::db::RowSet& types)
     : rows_(std::make_unique<RowSourceOf<uxa::db::RowSet>>(&types)),
       report_(std::make_unique<Report>(QStringLiteral("QuickRep1"))) {
-  Report& r = *report_;
-  r.setPage(PageSetup::letter(Orientation::Portrait, Margins{10, 10, 10, 10}));
-  r.setMaster(rows_.get());
-
-  Band* header = r.addBand(BandType::PageHeader, QStringLiteral("PageHeaderBand1"), 24);
-  addDatePageLine(header, 2, 160);
-  addTitle(header, QStringLiteral("QRTitulo"), QRectF(0, 10, 195.9, 7), QStringLiteral("RELAÇÃO DE OCORRÊNCIA"));
-
-  ColumnTable table;
-  table.columns = {{QStringLiteral("CODIGO"), QStringLiteral("OCONUMCOD"), 20, Qt::AlignLeft, {},
-                    QStringLiteral("QRCodigo")},
-                   {QStringLiteral("DESCRIÇÃO"), QStringLiteral("OCODESOCO"), 120, Qt::AlignLeft, {},
-                    QStringLiteral("QRDescricao")},
-                   {QStringLiteral("MATÉRIA"), QStringLiteral("OCODISOCO"), 30, Qt::AlignLeft, {},
-                    QStringLiteral("QRMateria")}};
-  Band* columns = r.addBand(BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 8);
-  addColumnTitles(columns, table, 1, 5);
-  columns->addLine(QStringLiteral("QRLinha"), QPointF(0, 7.5), QPointF(195.9, 7.5));
-  addColumnValues(r.addBand(BandType::Detail, QStringLiteral("DetailBand1"), 6), table, 0.5, 5);
+  ListLayout layout;
+  layout.title = QStringLiteral("RELAÇÃO DE OCORRÊNCIA");
+  layout.page = PageSetup::letter(Orientation::Portrait, Margins{10, 10, 10, 10});
+  layout.table.columns = {{QStringLiteral("CODIGO"), QStringLiteral("OCONUMCOD"), 20, Qt::AlignLeft, {},
+                           QStringLiteral("QRCodigo")},
+                          {QStringLiteral("DESCRIÇÃO"), QStringLiteral("OCODESOCO"), 120, Qt::AlignLeft, {},
+                           QStringLiteral("QRDescricao")},
+                          {QStringLiteral("MATÉRIA"), QStringLiteral("OCODISOCO"), 30, Qt::AlignLeft, {},
+                           QStringLiteral("QRMateria")}};
+  buildList(*report_, rows_.get(), layout);
 }
 
 OccurrenceReport::~OccurrenceReport() = default;
