@@ -256,6 +256,8 @@ bool SelectionFrame::search() {
   roster::RosterQuery query;
   query.selection = searched_;
   query.excludedTypes = config_.filter.excludedTypes;
+  query.extraColumns = config_.extraColumns;
+  query.order = config_.order;
   QString error;
   if (!roster::readRoster(scope(), query, &students_, &error)) {
     showError(error);

@@ -54,6 +54,11 @@ struct FrameConfig {
                            QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H")};
   print::Choice defaultChoice = print::Choice::None;
   print::StudentFilter filter;
+  // The columns of the pupil ("A.ALUDATNAS") or enrolment ("H.HISTIPPER")
+  // the form's document prints beyond the roster's own, and the roster's
+  // order (série, class and roll number unless the document lists by name).
+  QStringList extraColumns;
+  roster::RosterOrder order = roster::RosterOrder::BySeat;
   print::RgmReading rgmReading = print::RgmReading::AsTyped;
   bool rgmCopiesClass = false;  // "RGM": the série and class boxes take the student's
   bool observation = true;      // the form has the observation text
@@ -76,8 +81,8 @@ class SelectionFrame : public ProgramForm {
   // What the boxes say now (the student number read as the form reads it).
   print::Selection selection() const;
 
-  // "Consultar": the roster of the selection (in seat order, the configured
-  // enrolment types left out), then the form's own reading. Shows
+  // "Consultar": the roster of the selection (the configured enrolment
+  // types left out, extra columns and order), then the form's own reading. Shows
   // the preview and print buttons; false (a message shown) on failure, and
   // when no choice is made yet (no statement runs; the user is asked to choose).
   bool search();

@@ -235,6 +235,31 @@ TEST_F(SelectionFrameTest, AStudentSearchCopiesTheClassBackOnlyWhereTheFormSaysS
   }
 }
 
+TEST_F(SelectionFrameTest, ASearchAsksTheColumnsAndOrderTheFormsDocumentNeeds) {
+  FrameConfig config;
+  config.defaultChoice = Choice::Turma;
+  config.extraColumns = {"H.HISTIPMAT"};
+  config.order = uxa::roster::RosterOrder::ByName;
+  StudentListFrame* f = frame(config);
+  child<QComboBox>(f, "serbox")->setCurrentText("1S");
+  child<QComboBox>(f, "TURBOX")->setCurrentText("A");
+  ASSERT_TRUE(f->search());
+  ASSERT_EQ(rgms(f->students()), (QStringList{"00012/02", "00013/01"}));  // ANA before BRUNO
+  EXPECT_EQ(f->students()[1].text("H.HISTIPMAT"), "N");
+
+  // A column that is no plain name of the pupil or enrolment: nothing is read,
+  // the buttons stay hidden and the reason is shown.
+  config.extraColumns = {"H.HISTIPMAT; DROP TABLE UXADALU"};
+  StudentListFrame* refused = frame(config);
+  child<QComboBox>(refused, "serbox")->setCurrentText("1S");
+  child<QComboBox>(refused, "TURBOX")->setCurrentText("A");
+  messages.clear();
+  EXPECT_FALSE(refused->search());
+  EXPECT_TRUE(refused->students().isEmpty());
+  EXPECT_TRUE(child<QPushButton>(refused, "PRINTA")->isHidden());
+  EXPECT_EQ(messages.texts(), QStringList{uxa::roster::refusedColumnMessage("H.HISTIPMAT; DROP TABLE UXADALU")});
+}
+
 TEST_F(SelectionFrameTest, ObservationIsSavedAndLoadedAsAWindowsTextFile) {
   StudentListFrame* f = frame();
   auto* mobs = child<QPlainTextEdit>(f, "MOBS");
