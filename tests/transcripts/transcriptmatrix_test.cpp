@@ -1,0 +1,249 @@
+// The whole-course matrix on a real database: the load (the latest year of
+// each série, a repeated year's grades, the retained rule), the save of its
+// cells (one audit line per cell, a concept over a number, a number over a
+// concept, "-1"), refusals and failures that write nothing, and the year rows
+// saved and deleted at once.
+#include <gtest/gtest.h>
+
+#include "transcripts/transcriptmatrix.h"
+#include "tests/transcripts/transcriptfixture.h"
+
+using namespace uxa::transcripts;
+using uxa::db::scalar;
+
+namespace {
+
+class TranscriptMatrixTest : public ::testing::Test, public uxa::test::TranscriptFixture {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString(); }
+
+  TranscriptMatrix load() {
+    TranscriptMatrix m;
+    QString error;
+    EXPECT_TRUE(loadMatrix(scope, QStringLiteral("1"), &m, &error)) << error.toStdString();
+    return m;
+  }
+  static MatrixRow* row(TranscriptMatrix& m, const QString& code) {
+    for (MatrixRow& r : m.rows)
+      if (r.code == code) return &r;
+    return nullptr;
+  }
+  static MatrixCell& cell(TranscriptMatrix& m, const QString& code, const QString& serie) {
+    return row(m, code)->cells[matrixColumn(serie)];
+  }
+  // "grade|concept|workload" of a stored grade, "none" when there is no row.
+  QString stored(const char* year, const char* serie, const char* subject) {
+    QString out = QStringLiteral("none");
+    uxa::db::firstRow(tdb.db(),
+                      "SELECT NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT WHERE NOTNUMUNI = '01' AND NOTNUMMAT = "
+                      "'00001' AND NOTANOLET = ? AND NOTNUMSER = ? AND NOTCODMAT = ?",
+                      {year, serie, subject}, [&](const uxa::db::RowReader& r) {
+                        QStringList cells;
+                        for (int i = 0; i < 3; ++i)
+                          cells << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+                        out = cells.join('|');
+                      });
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(TranscriptMatrixTest, LoadShowsTheLatestYearOfEachSerie) {
+  TranscriptMatrix m = load();
+  EXPECT_TRUE(m.registered);
+  EXPECT_EQ(m.name, "ANA SILVA");
+  EXPECT_EQ(m.years, (QStringList{"2006", "2007", "2008", "2009", "2011", "2012", "-", "-", "-", "-", "-"}));
+
+  // Common before diversified, each by code; only subjects with grades.
+  QStringList codes;
+  for (const MatrixRow& r : m.rows) codes << r.code + (r.retained ? "R" : "");
+  EXPECT_EQ(codes, (QStringList{"001", "002", "003R", "010"}));
+  EXPECT_EQ(row(m, "001")->name, "PORTUGUES");
+
+  struct Case {
+    const char* code;
+    const char* serie;
+    const char* grade;
+    const char* workload;
+  } cases[] = {
+      {"001", "1S", "7,5", "160"},
+      {"001", "5S", "6,5", "200"},   // 2011, not the repeated year's 4,0
+      {"001", "2S", "-", "-"},
+      {"002", "6S", "A", "9999"},    // the number is 0: the concept
+      {"010", "6S", "8", ""},        // no workload stored
+      {"003", "5S", "-", "-"},       // retained: nothing shown
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cell(m, c.code, c.serie).grade, QString(c.grade)) << c.code << " " << c.serie;
+    EXPECT_EQ(cell(m, c.code, c.serie).workload, QString(c.workload)) << c.code << " " << c.serie;
+  }
+
+  // A pupil without transcript: no years, no rows.
+  TranscriptMatrix empty;
+  ASSERT_TRUE(loadMatrix(scope, "2", &empty));
+  EXPECT_TRUE(empty.registered);
+  EXPECT_EQ(empty.years, QStringList(11, "-"));
+  EXPECT_TRUE(empty.rows.isEmpty());
+  TranscriptMatrix stranger;
+  ASSERT_TRUE(loadMatrix(scope, "3", &stranger));
+  EXPECT_FALSE(stranger.registered);
+}
+
+TEST_F(TranscriptMatrixTest, SaveWritesEveryCellWithItsAuditLine) {
+  TranscriptMatrix m = load();
+  cell(m, "001", "1S").grade = "-1";                  // deletes the 2006 grade
+  cell(m, "001", "2S") = {"6,0", "100", false};       // a new grade of 2007
+  cell(m, "002", "6S").grade = "8,5";                 // a number over the concept "A"
+  cell(m, "010", "6S").grade = "B";                   // a concept over the number 8
+  cell(m, "010", "1S").grade = "-1";                  // "-1" where nothing is stored
+  cell(m, "001", "7S") = {"9,0", "80", false};        // 7S has no year: not saved
+  cell(m, "003", "5S") = {"9,0", "80", false};        // retained row: not saved
+  m.rows.append(TranscriptMatrix::emptyRow("abc", "-"));  // no code: not saved
+  m.rows.last().cells[0] = {"5,0", "10", false};
+
+  const MatrixSaveResult r = saveMatrix(scope, m);
+  ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+  EXPECT_EQ(r.written, 6);
+
+  EXPECT_EQ(stored("2006", "1S", "001"), "none");
+  EXPECT_EQ(stored("2007", "2S", "001"), "6| |100");
+  EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");   // unchanged, written again
+  EXPECT_EQ(stored("2010", "5S", "001"), "4| |200");     // the repeated year is left alone
+  EXPECT_EQ(stored("2012", "6S", "002"), "8.5|A|9999");  // the concept stays
+  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|0");  // the number goes
+  EXPECT_EQ(stored("2006", "1S", "010"), "none");
+  EXPECT_EQ(stored("2010", "5S", "003"), "3| |200");
+  EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADNOT WHERE NOTNUMSER = '7S'").toInt(), 0);
+
+  const QStringList expected = {
+      "ANA AL@ Notas his. rgm:00001 SERIE:1S Discip.:001 Nota:-1 c.h.:160",
+      "ANAeX @ outras escolas MOD2 rgm:00001 ano:2006",
+      "ANA IN@ Notas his. rgm:00001 SERIE:2S Discip.:001 Nota:6,0 c.h.:100",
+      "ANA AL@ Notas his. rgm:00001 SERIE:5S Discip.:001 Nota:6,5 c.h.:200",
+      "ANA AL@ Notas his. rgm:00001 SERIE:6S Discip.:002 Nota:8,5 c.h.:9999",
+      "ANA IN@ Notas his. rgm:00001 SERIE:1S Discip.:010 Nota:-1 c.h.:-",
+      "ANAeX @ outras escolas MOD2 rgm:00001 ano:2006",
+      "ANA AL@ Notas his. rgm:00001 SERIE:6S Discip.:010 Nota:B c.h.:",
+  };
+  ASSERT_EQ(log.size(), expected.size()) << log.join('\n').toStdString();
+  for (int i = 0; i < expected.size(); ++i)
+    EXPECT_TRUE(uxa::test::auditMatches(log[i], expected[i])) << log[i].toStdString();
+
+  // Loaded again, the matrix shows what was saved.
+  TranscriptMatrix again = load();
+  EXPECT_EQ(cell(again, "010", "6S").grade, "B");
+  EXPECT_EQ(cell(again, "002", "6S").grade, "8,5");
+  EXPECT_EQ(cell(again, "001", "1S").grade, "-");
+}
+
+// A bad cell refuses the whole save, naming the subject and the série.
+TEST_F(TranscriptMatrixTest, BadCellsRefuseTheSave) {
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* serie;
+    MatrixCell typed;
+    const char* message;
+  } cases[] = {
+      {"workload with decimals on a stored grade", "001", "5S", {"6,5", "200,5", true},
+       "Carga horária \"200,5\" inválida em Disciplina 001, série 5S"},
+      {"workload with decimals on a new grade", "001", "3S", {"7", "40,5", false},
+       "Carga horária \"40,5\" inválida em Disciplina 001, série 3S"},
+      {"workload above 9999", "001", "3S", {"7", "12000", false}, "Carga horária \"12000\""},
+      {"workload as text", "001", "3S", {"7", "abc", false}, "Carga horária \"abc\""},
+      {"grade above 10", "002", "6S", {"11", "80", true}, "Nota \"11\" inválida em Disciplina 002, série 6S"},
+      {"grade with two decimals", "002", "6S", {"6,75", "80", true}, "Nota \"6,75\""},
+      {"concept too long", "002", "6S", {"ABCDE", "80", true}, "Conceito \"ABCDE\""},
+  };
+  const QStringList before = uxa::test::transcriptTables(tdb.db());
+  for (const Case& c : cases) {
+    TranscriptMatrix m = load();
+    cell(m, "010", "6S").grade = "9";  // a good cell before the bad one
+    cell(m, c.code, c.serie) = c.typed;
+    const MatrixSaveResult r = saveMatrix(scope, m);
+    EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Refused) << c.what;
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.message.toStdString();
+  }
+  TranscriptMatrix stranger = load();
+  stranger.rgm = "00003";
+  EXPECT_EQ(saveMatrix(scope, stranger).message, unknownStudentMessage());
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+  EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(TranscriptMatrixTest, FailedSaveWritesNothing) {
+  QString error;
+  ASSERT_TRUE(uxa::test::addFailingTriggers(tdb.db(), &error)) << error.toStdString();
+  const QStringList before = uxa::test::transcriptTables(tdb.db());
+  TranscriptMatrix m = load();
+  cell(m, "001", "2S") = {"6,0", "100", false};
+  m.rows.append(TranscriptMatrix::emptyRow("999", "FALHA"));
+  m.rows.last().cells[0] = {"5,0", "10", false};
+  const MatrixSaveResult r = saveMatrix(scope, m);
+  EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
+  EXPECT_EQ(r.message, saveFailedMessage());
+  EXPECT_TRUE(r.error.contains("refused by the test")) << r.error.toStdString();
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+  EXPECT_TRUE(log.isEmpty());
+
+  // A year row the database refuses: nothing changes, the caller keeps the edit.
+  const TranscriptSaveResult y =
+      saveYearRow(scope, "1", YearKey{"2009", "4S"}, {"2009", "4S", "X", "FALHA", "SP", "T", ""});
+  EXPECT_EQ(y.outcome, TranscriptSaveResult::Outcome::Failed);
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+}
+
+TEST_F(TranscriptMatrixTest, YearRowsAreSavedAndDeletedAtOnce) {
+  using O = TranscriptSaveResult::Outcome;
+  // A new row, with its total workload.
+  TranscriptSaveResult r = saveYearRow(scope, "1", std::nullopt, {"2013", "7s", "KOVELA", "SÃO PAULO", "SP", "A", "800"});
+  ASSERT_EQ(r.outcome, O::Saved) << r.message.toStdString() << r.error.toStdString();
+  Transcript t;
+  ASSERT_TRUE(readTranscript(scope, "1", &t));
+  ASSERT_TRUE(t.yearRow("2013", "7S"));
+  EXPECT_EQ(t.yearRow("2013", "7S")->totalWorkload, 800);
+
+  // A changed row keeps its remark of the year, which the grid does not show.
+  r = saveYearRow(scope, "1", YearKey{"2009", "4S"}, {"2009", "4S", "ESCOLA Z", "JUNDIAI", "SP", "T", ""});
+  ASSERT_EQ(r.outcome, O::Saved) << r.error.toStdString();
+  ASSERT_TRUE(readTranscript(scope, "1", &t));
+  EXPECT_EQ(t.yearRow("2009", "4S")->school, "ESCOLA Z");
+  EXPECT_EQ(t.yearRow("2009", "4S")->remark, "OBS");
+  EXPECT_FALSE(t.yearRow("2009", "4S")->totalWorkload);
+
+  // Moving a row without grades; a row with grades stays where it is.
+  EXPECT_EQ(saveYearRow(scope, "1", YearKey{"2013", "7S"}, {"2013", "8S", "KOVELA", "", "SP", "A", ""}).outcome, O::Saved);
+  r = saveYearRow(scope, "1", YearKey{"2011", "5S"}, {"2011", "6S", "KOVELA", "", "SP", "A", ""});
+  EXPECT_EQ(r.outcome, O::Refused);
+  EXPECT_EQ(r.message, yearMoveHasGradesMessage());
+  r = saveYearRow(scope, "1", std::nullopt, {"2012", "6S", "X", "", "", "A", ""});
+  EXPECT_EQ(r.message, yearRowExistsMessage("2012", "6S"));
+
+  struct Bad {
+    YearRowEdit row;
+    const char* caption;
+  } bad[] = {{{"1899", "5S", "", "", "", "A", ""}, "\"ANO\""},
+             {{"2101", "5S", "", "", "", "A", ""}, "\"ANO\""},
+             {{"2013", "", "", "", "", "A", ""}, "\"SÉRIE\""},
+             {{"2013", "9X", "", "", "", "A", ""}, "\"SÉRIE\""},
+             {{"2013", "5S", "", "", "", "*", ""}, "\"SITUAÇÃO\""},
+             {{"2013", "5S", "", "", "", "A", "1a"}, "\"CH. TOTAL\""},
+             {{"2013", "5S", "", "", "SPX", "A", ""}, "\"UF\""}};
+  const QStringList before = uxa::test::transcriptTables(tdb.db());
+  for (const Bad& b : bad) {
+    r = saveYearRow(scope, "1", std::nullopt, b.row);
+    EXPECT_EQ(r.outcome, O::Refused) << b.caption;
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(b.caption))) << r.message.toStdString();
+  }
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+
+  // Deleted at once, unless grades of that year and série would be left behind.
+  EXPECT_EQ(deleteYearRow(scope, "1", {"2013", "8S"}).outcome, O::Deleted);
+  EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOUT WHERE OUTANOLET = '2013'").toInt(), 0);
+  r = deleteYearRow(scope, "1", {"2011", "5S"});
+  EXPECT_EQ(r.outcome, O::Refused);
+  EXPECT_EQ(r.message, yearHasGradesMessage());
+  EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOUT WHERE OUTANOLET = '2011' AND OUTNUMUNI = '01'").toInt(), 1);
+  EXPECT_TRUE(log.isEmpty());
+}

@@ -1,0 +1,332 @@
+// The transcript store on a real database: a pupil's transcript read as typed
+// rows (one unit only), and the saves of the entry by school year: the year
+// row's confirmation and "*", the grades with their year row in one
+// transaction, refusals and failures that leave every table as it was, and
+// the remark of a level.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "transcripts/transcriptstore.h"
+#include "tests/transcripts/transcriptfixture.h"
+
+using namespace uxa::transcripts;
+using uxa::core::Decimal;
+using uxa::db::scalar;
+
+namespace {
+
+class TranscriptStoreTest : public ::testing::Test, public uxa::test::TranscriptFixture {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString(); }
+
+  Transcript read(const QString& rgm = QStringLiteral("00001")) {
+    Transcript t;
+    QString error;
+    EXPECT_TRUE(readTranscript(scope, rgm, &t, &error)) << error.toStdString();
+    return t;
+  }
+  YearEntry entry(const QString& year, const QString& serie) {
+    YearEntry e;
+    e.rgm = QStringLiteral("1");
+    e.year = year;
+    e.serie = serie;
+    e.school = QStringLiteral("ESCOLA NOVA");
+    e.city = QStringLiteral("CAMPINAS");
+    e.state = QStringLiteral("SP");
+    e.remark = QStringLiteral("OBS NOVA");
+    e.situation = QStringLiteral("A");
+    return e;
+  }
+  QString year(const QString& y, const QString& s, const char* column) {
+    return uxa::db::trimmedText(scalar(tdb.db(),
+                                       QStringLiteral("SELECT %1 FROM UXADOUT WHERE OUTNUMUNI = '01' AND "
+                                                      "OUTNUMMAT = '00001' AND OUTANOLET = ? AND OUTNUMSER = ?")
+                                           .arg(QLatin1String(column)),
+                                       {y, s}));
+  }
+};
+
+}  // namespace
+
+TEST_F(TranscriptStoreTest, ReadsThePupilsWholeTranscriptInOrder) {
+  const Transcript t = read(QStringLiteral(" 1 "));
+  EXPECT_EQ(t.rgm, "00001");
+  EXPECT_TRUE(t.registered);
+  EXPECT_EQ(t.name, "ANA SILVA");
+
+  QStringList years;
+  for (const TranscriptYear& y : t.years) years << y.year + y.serie + y.situation;
+  EXPECT_EQ(years, (QStringList{"20061SA", "20072SA", "20083SA", "20094ST", "20105SR", "20115SA", "20126SC"}));
+  const TranscriptYear* transfer = t.yearRow("2009", "4S");
+  ASSERT_TRUE(transfer);
+  EXPECT_EQ(transfer->school, "ESCOLA MUNICIPAL Y");
+  EXPECT_FALSE(transfer->ownSchool());
+  EXPECT_EQ(transfer->city, "JUNDIAI");
+  EXPECT_EQ(transfer->remark, "OBS");
+  EXPECT_FALSE(transfer->totalWorkload);
+
+  // Years here: by the enrolment, or by the own-school mark; the others elsewhere.
+  EXPECT_TRUE(t.yearRow("2010", "5S")->ownSchool());
+  EXPECT_TRUE(t.spentHere("2010"));
+  EXPECT_TRUE(t.spentHere("2012"));
+  EXPECT_FALSE(t.spentHere("2006"));
+  EXPECT_FALSE(t.spentHere("2009"));
+  EXPECT_EQ(t.enrolledSerie("2011"), "5S");
+  EXPECT_EQ(t.enrolledSerie("2009"), "");
+  EXPECT_EQ(t.firstYearRow("2011")->serie, "5S");
+  ASSERT_EQ(t.enrolments.size(), 3);
+
+  // Grades by subject, then year: the repeated year's grade and the later one.
+  QStringList grades;
+  for (const TranscriptGrade& g : t.grades) grades << g.subject + " " + g.year + " " + g.serie + " " + g.grade.storedText();
+  EXPECT_EQ(grades, (QStringList{"001 2006 1S 7,5", "001 2010 5S 4,0", "001 2011 5S 6,5", "002 2012 6S -",
+                                 "003 2010 5S 3,0", "010 2012 6S 8,0"}));
+  const TranscriptGrade* concept = t.grade("2012", "6S", "002");
+  ASSERT_TRUE(concept);
+  EXPECT_TRUE(concept->grade.isNone());
+  EXPECT_FALSE(concept->gradeNull);
+  EXPECT_EQ(concept->concept, "A");
+  EXPECT_EQ(concept->workload.kind(), Workload::Kind::NoWorkload);
+  EXPECT_EQ(t.grade("2006", "1S", "001")->grade.storedValue(), Decimal::fromParts(75, 1));
+  EXPECT_EQ(t.grade("2006", "1S", "001")->workload.countedHours(), 160);
+  EXPECT_EQ(t.grade("2012", "6S", "010")->workload.kind(), Workload::Kind::NoneTyped);
+  EXPECT_FALSE(t.grade("2012", "6S", "010")->storedWorkload);
+  EXPECT_EQ(t.gradesOf("2010", "5S").size(), 2);
+
+  EXPECT_EQ(t.remark("1"), "LINHA 1\r\nLINHA 2");
+  EXPECT_EQ(t.remark("2"), "");
+}
+
+TEST_F(TranscriptStoreTest, AnotherUnitsRowsAreNeverRead) {
+  // Unit 01's pupil 00001 holds none of unit 02's year, grade or remark.
+  const Transcript ours = read();
+  EXPECT_FALSE(ours.grade("2011", "5S", "001")->grade.storedValue() == Decimal::fromParts(99, 1));
+  EXPECT_EQ(ours.yearRow("2011", "5S")->school, "KOVELA");
+  EXPECT_EQ(ours.enrolledSerie("2013"), "");
+
+  // Unit 02's scope sees only its own.
+  uxa::core::Scope other = scope;
+  other.unit = QStringLiteral("02");
+  Transcript theirs;
+  ASSERT_TRUE(readTranscript(other, "00001", &theirs));
+  EXPECT_EQ(theirs.name, "OUTRO");
+  ASSERT_EQ(theirs.years.size(), 1);
+  EXPECT_EQ(theirs.years[0].school, "OUTRA ESCOLA");
+  ASSERT_EQ(theirs.grades.size(), 1);
+  EXPECT_EQ(theirs.grades[0].grade.storedText(), "9,9");
+  EXPECT_EQ(theirs.remark("1"), "OUTRA");
+
+  // A pupil of unit 02 only is not in unit 01's register and has no rows here.
+  const Transcript stranger = read(QStringLiteral("00003"));
+  EXPECT_FALSE(stranger.registered);
+  EXPECT_TRUE(stranger.years.isEmpty());
+  EXPECT_EQ(checkYearHeader(scope, "3", "2012", "6S"), unknownStudentMessage());
+}
+
+TEST_F(TranscriptStoreTest, SubjectsPlaceAndSeriesOfTheUnit) {
+  QList<Subject> subjects;
+  ASSERT_TRUE(readSubjects(scope, &subjects));
+  ASSERT_EQ(subjects.size(), 4);
+  EXPECT_EQ(subjects[0].label(), "PORTUGUES - C");
+  QList<Subject> byType;
+  ASSERT_TRUE(readSubjects(scope, &byType, true));
+  EXPECT_EQ(byType.last().code, "010");
+  SchoolPlace place;
+  ASSERT_TRUE(readSchoolPlace(scope, &place));
+  EXPECT_EQ(place.name, "COLEGIO ALFA");
+  EXPECT_EQ(place.city, QString::fromUtf8("SÃO PAULO"));
+  QStringList series;
+  ASSERT_TRUE(readUnitSeries(scope, &series));
+  EXPECT_EQ(series, (QStringList{"5S", "6S"}));
+}
+
+TEST_F(TranscriptStoreTest, ConfirmingAYear) {
+  // A new year spent here stores the own-school mark, whatever the box says.
+  YearEntry here = entry("2013", "7S");
+  here.ownSchool = true;
+  TranscriptSaveResult r = confirmYear(scope, here);
+  ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+  EXPECT_EQ(year("2013", "7S", "OUTNOMESC"), "KOVELA");
+  EXPECT_EQ(year("2013", "7S", "OUTCIDESC"), "CAMPINAS");
+  EXPECT_EQ(year("2013", "7S", "OUTSITALU"), "A");
+
+  // An existing year takes only its school name at the confirmation.
+  YearEntry elsewhere = entry("2009", "4S");
+  elsewhere.city = QStringLiteral("OUTRA CIDADE");
+  elsewhere.situation = QStringLiteral("a");
+  r = confirmYear(scope, elsewhere);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(year("2009", "4S", "OUTNOMESC"), "ESCOLA NOVA");
+  EXPECT_EQ(year("2009", "4S", "OUTCIDESC"), "JUNDIAI");
+  EXPECT_EQ(year("2009", "4S", "OUTSITALU"), "T");
+  EXPECT_TRUE(log.isEmpty());
+}
+
+// "*" deletes a year row only when no grade of its year and série exists, and
+// is never stored.
+TEST_F(TranscriptStoreTest, StarDeletesOnlyAYearWithoutGrades) {
+  ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                              "INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT) "
+                              "VALUES ('01', '00001', '2014', '8S', '001', 7)",
+                              {}, nullptr));
+  struct Case {
+    const char* what;
+    const char* year;
+    const char* serie;
+    TranscriptSaveResult::Outcome outcome;
+    bool rowAfter;
+  } cases[] = {
+      {"stored year without grades", "2009", "4S", TranscriptSaveResult::Outcome::Deleted, false},
+      {"stored year with grades", "2011", "5S", TranscriptSaveResult::Outcome::Refused, true},
+      {"new year whose série has grades", "2014", "8S", TranscriptSaveResult::Outcome::Refused, false},
+      {"new year without grades", "2015", "9S", TranscriptSaveResult::Outcome::Deleted, false},
+  };
+  for (const Case& c : cases) {
+    const QStringList before = uxa::test::transcriptTables(tdb.db());
+    YearEntry e = entry(c.year, c.serie);
+    e.situation = QStringLiteral("*");
+    const TranscriptSaveResult r = confirmYear(scope, e);
+    EXPECT_EQ(r.outcome, c.outcome) << c.what;
+    if (c.outcome == TranscriptSaveResult::Outcome::Refused) {
+      EXPECT_EQ(r.message, QString::fromUtf8("Aluno possue nota nesse ano\re a escola não pode ser apagado")) << c.what;
+      EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before) << c.what;
+    }
+    EXPECT_EQ(!year(c.year, c.serie, "OUTANOLET").isEmpty(), c.rowAfter) << c.what;
+  }
+  EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOUT WHERE OUTSITALU = '*'").toInt(), 0);
+
+  // The deleted year takes no grades: they would have no year row.
+  GradeEntry row{1, "001", "7,0", " ", "80"};
+  const TranscriptSaveResult r = saveYearGrades(scope, entry("2009", "4S"), {row});
+  EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Refused);
+  EXPECT_EQ(r.message, yearRowMissingMessage("2009", "4S"));
+  EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADNOT WHERE NOTANOLET = '2009'").toInt(), 0);
+  // "*" is not a situation the grades' save stores.
+  YearEntry star = entry("2011", "5S");
+  star.situation = QStringLiteral("*");
+  EXPECT_EQ(saveYearGrades(scope, star, {}).outcome, TranscriptSaveResult::Outcome::Refused);
+  EXPECT_EQ(year("2011", "5S", "OUTSITALU"), "A");
+}
+
+TEST_F(TranscriptStoreTest, GradesAreSavedWithTheirYearRow) {
+  YearEntry e = entry("2012", "6S");
+  e.ownSchool = true;
+  e.situation = QStringLiteral("A");
+  const QList<GradeEntry> rows = {
+      {1, "2", "7,5", " ", "120"},     // over the concept "A"
+      {2, "10", "-", "-1", "-"},       // concept -1: deleted
+      {3, "3", "-", "-", "-"},         // a new row of dashes: grade and workload 0
+      {4, "-", "9,0", "", "80"},       // no code: skipped
+      {5, "0", "9,0", "", "80"},       // code 0: skipped
+      {6, "1", "10", "", "9999"},      // a new grade without workload
+  };
+  const TranscriptSaveResult r = saveYearGrades(scope, e, rows);
+  ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+
+  const Transcript t = read();
+  const TranscriptYear* y = t.yearRow("2012", "6S");
+  ASSERT_TRUE(y);
+  EXPECT_EQ(y->school, "KOVELA");
+  EXPECT_EQ(y->city, "CAMPINAS");
+  EXPECT_EQ(y->remark, "OBS NOVA");
+  EXPECT_EQ(y->situation, "A");
+  QStringList grades;
+  for (const TranscriptGrade& g : t.gradesOf("2012", "6S"))
+    grades << g.subject + " " + g.grade.storedText() + " [" + g.concept + "] " +
+                  QString::number(g.workload.storedValue());
+  EXPECT_EQ(grades, (QStringList{"001 10,0 [] 9999", "002 7,5 [] 120", "003 - [-] 0"}));
+
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(uxa::test::auditMatches(log[0], "ANA AL @ outas escolas rgm:00001 SERIE:6S ano:2012")) << log[0].toStdString();
+}
+
+// Bad input is refused with a message naming the box or the row; nothing is
+// written and no audit line.
+TEST_F(TranscriptStoreTest, BadInputIsRefusedAndWritesNothing) {
+  const QList<GradeEntry> good = {{1, "001", "7,0", " ", "80"}};
+  struct Case {
+    const char* what;
+    std::function<void(YearEntry&, QList<GradeEntry>&)> change;
+    QString message;  // the whole message, or a part of it
+  } cases[] = {
+      {"empty RGM", [](YearEntry& e, QList<GradeEntry>&) { e.rgm = ""; }, QString::fromUtf8("Preencha o campo \"RGM\".")},
+      {"unknown RGM", [](YearEntry& e, QList<GradeEntry>&) { e.rgm = "00077"; }, "CODIGO NÃO EXISTE"},
+      {"another unit's RGM", [](YearEntry& e, QList<GradeEntry>&) { e.rgm = "3"; }, "CODIGO NÃO EXISTE"},
+      {"empty série", [](YearEntry& e, QList<GradeEntry>&) { e.serie = " "; }, "Preencha o campo \"Série\"."},
+      {"unknown série", [](YearEntry& e, QList<GradeEntry>&) { e.serie = "9X"; }, "Valor \"9X\" inválido em \"Série\"."},
+      {"year 1900", [](YearEntry& e, QList<GradeEntry>&) { e.year = "1900"; }, "Valor \"1900\" inválido em \"Ano\"."},
+      {"year not a number", [](YearEntry& e, QList<GradeEntry>&) { e.year = "20x1"; }, "Valor \"20x1\" inválido em \"Ano\"."},
+      {"unknown situation", [](YearEntry& e, QList<GradeEntry>&) { e.situation = "X"; }, "\"Situação\""},
+      {"state too long", [](YearEntry& e, QList<GradeEntry>&) { e.state = "SPX"; }, "\"Estado\""},
+      {"grade above 10", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = "10,5"; }, "Nota \"10,5\" inválida em linha 1"},
+      {"grade with two decimals", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = "7,25"; }, "Nota \"7,25\" inválida em linha 1"},
+      {"grade as text", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = "AB"; }, "Nota \"AB\" inválida em linha 1"},
+      {"workload with decimals", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = "40,5"; }, "Carga horária \"40,5\" inválida em linha 1"},
+      {"workload above 9999", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = "10000"; }, "Carga horária \"10000\" inválida em linha 1"},
+      {"workload as text", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = "x"; }, "Carga horária \"x\" inválida em linha 1"},
+      {"concept too long", [](YearEntry&, QList<GradeEntry>& g) { g[0].concept = "ABCDE"; }, "Conceito \"ABCDE\""},
+  };
+  const QStringList before = uxa::test::transcriptTables(tdb.db());
+  for (const Case& c : cases) {
+    YearEntry e = entry("2011", "5S");
+    QList<GradeEntry> rows = good;
+    c.change(e, rows);
+    const TranscriptSaveResult r = saveYearGrades(scope, e, rows);
+    EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Refused) << c.what;
+    EXPECT_TRUE(r.message.contains(c.message)) << c.what << ": " << r.message.toStdString();
+    if (QString(c.what).contains("grade") || QString(c.what).contains("workload") || QString(c.what).contains("concept"))
+      continue;
+    EXPECT_EQ(confirmYear(scope, e).outcome, TranscriptSaveResult::Outcome::Refused) << c.what;
+  }
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+  EXPECT_TRUE(log.isEmpty());
+  // The header's own check: 1901 is the first year the entry takes.
+  EXPECT_FALSE(checkYearHeader(scope, "1", "1900", "5S").isEmpty());
+  EXPECT_TRUE(checkYearHeader(scope, "1", "1901", "5S").isEmpty());
+  EXPECT_EQ(checkYearHeader(scope, "00000", "2011", "5S"), QString::fromUtf8("Preencha o campo \"RGM\"."));
+}
+
+// A grade the database refuses undoes the year row and the grades before it:
+// nothing written, the general message, the database's reason, no audit line.
+TEST_F(TranscriptStoreTest, FailedSaveWritesNothing) {
+  QString error;
+  ASSERT_TRUE(uxa::test::addFailingTriggers(tdb.db(), &error)) << error.toStdString();
+  const QStringList before = uxa::test::transcriptTables(tdb.db());
+  YearEntry e = entry("2011", "5S");
+  const TranscriptSaveResult r =
+      saveYearGrades(scope, e, {{1, "001", "9,0", " ", "80"}, {2, "002", "8,0", " ", "80"}, {3, "999", "5,0", " ", "80"}});
+  EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
+  EXPECT_EQ(r.message, QString::fromUtf8("Erro ao tentar gravar registro, tente mais tarde."));
+  EXPECT_TRUE(r.error.contains("refused by the test")) << r.error.toStdString();
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+  EXPECT_TRUE(log.isEmpty());
+
+  // A new year row the database refuses at its confirmation is not stored.
+  YearEntry failing = entry("2013", "7S");
+  failing.city = QStringLiteral("FALHA");
+  EXPECT_EQ(confirmYear(scope, failing).outcome, TranscriptSaveResult::Outcome::Failed);
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+}
+
+TEST_F(TranscriptStoreTest, RemarkOfALevel) {
+  // The entry's save writes no audit line; the matrix's writes " IN " then " AL ".
+  TranscriptSaveResult r = saveRemark(scope, "1", remarkLevel("9S"), "NOVA\r\nOBS");
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(read().remark("1"), "NOVA\r\nOBS");
+  EXPECT_TRUE(log.isEmpty());
+
+  ASSERT_TRUE(saveRemark(scope, "1", remarkLevel("4E"), "NORMAL", true).ok());
+  ASSERT_TRUE(saveRemark(scope, "1", remarkLevel("4E"), "NORMAL 2", true).ok());
+  EXPECT_EQ(read().remark("3"), "NORMAL 2");
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(uxa::test::auditMatches(log[0], "ANA IN @ OBS his. rgm:00001")) << log[0].toStdString();
+  EXPECT_TRUE(uxa::test::auditMatches(log[1], "ANA AL @ OBS his. rgm:00001")) << log[1].toStdString();
+
+  // A série without a level keeps its remark under an empty level.
+  ASSERT_TRUE(saveRemark(scope, "1", remarkLevel("J1"), "INFANTIL").ok());
+  EXPECT_EQ(read().remark(""), "INFANTIL");
+  // Unit 02's remark of the same pupil number is untouched.
+  EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOBH2 WHERE OBH2NUMUNI = '02'").toInt(), 1);
+  EXPECT_EQ(saveRemark(scope, "3", "1", "X").message, unknownStudentMessage());
+}

@@ -1,0 +1,323 @@
+#include "transcripts/transcriptmatrix.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include "core/fieldmessages.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "transcripts/rgm.h"
+#include "transcripts/transcriptrules.h"
+#include "transcripts/transcriptwrites.h"
+
+namespace uxa::transcripts {
+
+const QStringList& matrixSeries() {
+  static const QStringList series = {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"};
+  return series;
+}
+
+int matrixColumn(const QString& serie) { return int(matrixSeries().indexOf(serie)); }
+
+QString matrixRemarkLevel(bool secondary) { return secondary ? QStringLiteral("2") : QStringLiteral("1"); }
+
+MatrixRow TranscriptMatrix::emptyRow(const QString& code, const QString& name) {
+  MatrixRow row;
+  row.code = code;
+  row.name = name;
+  row.cells = QList<MatrixCell>(matrixSeries().size());
+  return row;
+}
+
+QString matrixGradeText(const TranscriptGrade& grade) {
+  if (!grade.storedGrade || grade.storedGrade->isZero()) return grade.concept;
+  return uxa::core::formatNumber(*grade.storedGrade, u"#0.#########");
+}
+
+namespace {
+
+QString workloadText(const TranscriptGrade& grade) {
+  return grade.storedWorkload ? QString::number(*grade.storedWorkload) : QString();
+}
+
+// Whether a subject's row is hidden as retained: its earliest grade belongs to
+// a série whose first year row is a retention.
+bool retainedRow(const Transcript& t, const TranscriptGrade& earliest) {
+  for (const TranscriptYear& y : t.years)
+    if (y.serie == earliest.serie) return y.situation == QLatin1String("R");
+  return false;
+}
+
+}  // namespace
+
+bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, QString* error) {
+  Transcript t;
+  QList<Subject> subjects;
+  if (!readTranscript(scope, rgm, &t, error) || !readSubjects(scope, &subjects, true, error)) return false;
+  TranscriptMatrix m;
+  m.rgm = t.rgm;
+  m.registered = t.registered;
+  m.name = t.name;
+  m.years = QStringList(matrixSeries().size(), QStringLiteral("-"));
+  for (const TranscriptYear& y : t.years)  // year order: the latest year of a série stays
+    if (const int c = matrixColumn(y.serie); c >= 0) m.years[c] = y.year;
+
+  // The grades arrive by subject, then year and série.
+  QHash<QString, QList<const TranscriptGrade*>> bySubject;
+  for (const TranscriptGrade& g : t.grades) bySubject[g.subject].append(&g);
+  for (const Subject& s : subjects) {
+    const auto grades = bySubject.constFind(s.code);
+    if (grades == bySubject.constEnd()) continue;
+    MatrixRow row = TranscriptMatrix::emptyRow(s.code, s.name);
+    row.retained = retainedRow(t, *grades->first());
+    if (!row.retained) {
+      for (const TranscriptGrade* g : *grades) {
+        const int c = matrixColumn(g->serie);
+        if (c < 0 || g->year != m.years[c]) continue;
+        row.cells[c] = {matrixGradeText(*g), workloadText(*g), true};
+      }
+    }
+    m.rows.append(row);
+  }
+  *out = m;
+  return true;
+}
+
+namespace {
+
+// A cell to write, read from the matrix.
+struct CellWrite {
+  QString code;
+  QString serie;
+  QString year;
+  QString gradeText;     // as typed, for the audit line
+  QString workloadText;  // as typed, for the audit line
+  bool remove = false;
+  std::optional<Decimal> grade;  // a number typed
+  QString concept;               // a text typed (when no number)
+  int workload = 0;
+};
+
+// Reads the cells to save; the message refusing the first bad one otherwise.
+QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
+  for (const MatrixRow& row : m.rows) {
+    if (row.retained) continue;
+    const auto code = uxa::core::parseInteger(row.code);
+    if (!code || *code < 1) continue;
+    if (*code > 999) return uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Disc."), row.code.trimmed());
+    const QString subject = uxa::core::formatNumber(*code, u"000");
+    for (int c = 0; c < matrixSeries().size() && c < row.cells.size(); ++c) {
+      const QString& serie = matrixSeries()[c];
+      const QString year = c < m.years.size() ? m.years[c].trimmed() : QString();
+      const MatrixCell& cell = row.cells[c];
+      if (!checkYearText(year, 1900).isEmpty() || cell.grade.trimmed() == QLatin1String("-")) continue;
+      const QString place = matrixCellPlace(subject, serie);
+      CellWrite w;
+      w.code = subject;
+      w.serie = serie;
+      w.year = year;
+      w.gradeText = cell.grade.trimmed();
+      w.workloadText = cell.workload.trimmed();
+      if (w.gradeText == QLatin1String("-1")) {
+        w.remove = true;
+        out->append(w);
+        continue;
+      }
+      const TypedNumber grade = readGradeText(cell.grade, place, true);
+      if (!grade.message.isEmpty()) return grade.message;
+      if (grade.value) {
+        w.grade = grade.value;
+      } else {
+        w.concept = cell.grade.trimmed();
+        if (const QString m = checkConceptText(w.concept, place); !m.isEmpty()) return m;
+      }
+      const TypedNumber workload = readWorkloadText(cell.workload, place);
+      if (!workload.message.isEmpty()) return workload.message;
+      w.workload = workload.whole();
+      out->append(w);
+    }
+  }
+  return QString();
+}
+
+QString nullText() { return QString(); }
+
+}  // namespace
+
+MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix) {
+  MatrixSaveResult result;
+  auto finish = [&](const TranscriptSaveResult& r) {
+    static_cast<TranscriptSaveResult&>(result) = r;
+    return result;
+  };
+  const QString rgm = formataRgm(matrix.rgm);
+  if (auto r = checkPupil(scope, rgm, QStringLiteral("RM"))) return finish(*r);
+  QList<CellWrite> cells;
+  if (const QString m = cellsToWrite(matrix, &cells); !m.isEmpty()) return finish(refusedResult(m));
+  QString error;
+
+  QSqlDatabase db = scope.db();
+  QList<bool> existed;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) {
+        existed.clear();
+        // What is stored now decides between a new and a changed grade, and
+        // the concept a number typed over a stored grade keeps.
+        QHash<QString, QString> storedConcepts;
+        if (!db::forEachRow(db,
+                            QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTLETNOT FROM UXADNOT "
+                                           "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ?"),
+                            {scope.unit, rgm},
+                            [&](const db::RowReader& r) {
+                              storedConcepts.insert(r.text(0) + r.text(1) + r.text(2),
+                                                    r.value(3).isNull() ? nullText() : r.value(3).toString());
+                            },
+                            err))
+          return false;
+        GradeWriter writer(db);
+        for (const CellWrite& w : cells) {
+          const auto stored = storedConcepts.constFind(w.year + w.serie + w.code);
+          const bool was = stored != storedConcepts.constEnd();
+          existed.append(was);
+          const GradeKey key{scope.unit, rgm, w.year, w.serie, w.code};
+          bool done = true;
+          if (w.remove)
+            done = !was || writer.remove(key, err);
+          else if (w.grade)
+            done = writer.write(key, w.grade->toDouble(), was ? *stored : QStringLiteral(" "), w.workload, err);
+          else
+            done = writer.write(key, QVariant(QMetaType::fromType<double>()), w.concept, w.workload, err);
+          if (!done) return false;
+        }
+        return writer.done(err);
+      },
+      &error);
+  if (!ok) return finish(failedResult(error));
+
+  for (int i = 0; i < cells.size(); ++i) {
+    const CellWrite& w = cells[i];
+    const QString now = uxa::core::formatDateTime(QDateTime::currentDateTime());
+    scope.auditLine(scope.user + (existed[i] ? QStringLiteral(" AL") : QStringLiteral(" IN")) + now +
+                    QStringLiteral(" Notas his.") + QStringLiteral(" rgm:") + rgm + QStringLiteral(" SERIE:") +
+                    w.serie + QStringLiteral(" Discip.:") + w.code + QStringLiteral(" Nota:") + w.gradeText +
+                    QStringLiteral(" c.h.:") + w.workloadText);
+    if (w.remove)
+      scope.auditLine(scope.user + QStringLiteral("eX ") + now + QStringLiteral(" outras escolas MOD2") +
+                      QStringLiteral(" rgm:") + rgm + QStringLiteral(" ano:") + w.year);
+  }
+  result.outcome = TranscriptSaveResult::Outcome::Saved;
+  result.written = int(cells.size());
+  return result;
+}
+
+// --- year rows -----------------------------------------------------------------
+
+QString yearMoveHasGradesMessage() {
+  return QStringLiteral("Aluno possue nota nesse ano: o ano e a série não podem ser alterados.");
+}
+
+QString yearRowExistsMessage(const QString& year, const QString& serie) {
+  return QStringLiteral("O ano %1 da série %2 já está no histórico do aluno.").arg(year, serie);
+}
+
+namespace {
+
+QString checkYearRowEdit(const YearRowEdit& row) {
+  for (const QString& m :
+       {checkYearText(row.year, 1900, QStringLiteral("ANO")), checkSerieText(row.serie, QStringLiteral("SÉRIE")),
+        checkTextBox(row.school, QStringLiteral("ESCOLA"), 45), checkTextBox(row.city, QStringLiteral("CIDADE"), 25),
+        checkTextBox(row.state, QStringLiteral("UF"), 2), checkSituationText(row.situation, QStringLiteral("SITUAÇÃO"))})
+    if (!m.isEmpty()) return m;
+  const QString total = row.totalWorkload.trimmed();
+  const auto n = uxa::core::parseInteger(total);
+  if (!total.isEmpty() && (!n || *n < 0 || *n > 2147483647))
+    return uxa::core::invalidChoiceMessage(QStringLiteral("CH. TOTAL"), total);
+  return QString();
+}
+
+}  // namespace
+
+TranscriptSaveResult saveYearRow(const Scope& scope, const QString& typedRgm, const std::optional<YearKey>& stored,
+                                 const YearRowEdit& typed) {
+  const QString rgm = formataRgm(typedRgm);
+  if (auto r = checkPupil(scope, rgm, QStringLiteral("RM"))) return *r;
+  if (const QString m = checkYearRowEdit(typed); !m.isEmpty())
+    return refusedResult(m);
+
+  YearRowValues v;
+  v.year = typed.year.trimmed();
+  v.serie = typed.serie.trimmed().toUpper();
+  v.school = typed.school.trimmed();
+  v.city = typed.city.trimmed();
+  v.state = typed.state.trimmed();
+  v.situation = typed.situation.trimmed().toUpper();
+  const QString total = typed.totalWorkload.trimmed();
+  const QVariant totalValue = total.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(total.toInt());
+  const YearRowKey newKey{scope.unit, rgm, v.year, v.serie};
+  const std::optional<YearRowKey> oldKey =
+      stored ? std::optional<YearRowKey>(YearRowKey{scope.unit, rgm, stored->year.trimmed(), stored->serie.trimmed()})
+             : std::nullopt;
+  const bool moved = !oldKey || oldKey->year != newKey.year || oldKey->serie != newKey.serie;
+
+  QSqlDatabase db = scope.db();
+  QString refusal;
+  QString error;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) {
+        refusal.clear();
+        QString readError;
+        if (moved) {
+          bool taken = false;
+          if (!yearRowExists(db, newKey, &taken, err)) return false;
+          if (taken) {
+            refusal = yearRowExistsMessage(v.year, v.serie);
+            return true;
+          }
+        }
+        if (!oldKey) return insertYearRow(db, newKey, v, totalValue, err);
+        if (moved) {
+          int grades = 0;
+          if (!countYearGrades(db, *oldKey, &grades, err)) return false;
+          if (grades > 0) {
+            refusal = yearMoveHasGradesMessage();
+            return true;
+          }
+        }
+        // The grid does not show the remark of the year: the stored one stays.
+        v.remark.clear();
+        db::firstRow(db,
+                     QStringLiteral("SELECT OUTOBSESC FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? AND "
+                                    "OUTANOLET = ? AND OUTNUMSER = ?"),
+                     {oldKey->unit, oldKey->rgm, oldKey->year, oldKey->serie},
+                     [&](const db::RowReader& r) { v.remark = r.text(0); }, &readError);
+        if (!readError.isEmpty()) {
+          if (err) *err = readError;
+          return false;
+        }
+        return updateYearRow(db, *oldKey, newKey, v, totalValue, err);
+      },
+      &error);
+  if (!ok) return failedResult(error);
+  if (!refusal.isEmpty()) return refusedResult(refusal);
+  return savedResult();
+}
+
+TranscriptSaveResult deleteYearRow(const Scope& scope, const QString& typedRgm, const YearKey& stored) {
+  const QString rgm = formataRgm(typedRgm);
+  if (auto r = checkPupil(scope, rgm, QStringLiteral("RM"))) return *r;
+  const YearRowKey key{scope.unit, rgm, stored.year.trimmed(), stored.serie.trimmed()};
+  QSqlDatabase db = scope.db();
+  bool hasGrades = false;
+  QString error;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) { return removeYearWithoutGrades(db, key, &hasGrades, err); },
+      &error);
+  if (!ok) return failedResult(error);
+  if (hasGrades) return refusedResult(yearHasGradesMessage());
+  return savedResult(TranscriptSaveResult::Outcome::Deleted);
+}
+
+}  // namespace uxa::transcripts

@@ -1,0 +1,124 @@
+#pragma once
+// The whole-course entry of a pupil's transcript: the year rows kept one at a
+// time, the remark of a level, and every grade of the eight-year primary
+// course and of the secondary course as one matrix of subjects by série.
+//
+// The matrix has a column per série, 1S to 8S then 1C to 3C (other séries have
+// none: their rows are neither shown nor saved here). Its row of years shows
+// the latest year row of each série, whatever its situation; "-" when the
+// série has none. Its rows are the unit's subjects that hold at least one
+// grade of the pupil, common before diversified, each group by code.
+//
+// A cell shows the grade of its subject under the year of its column: the
+// grade as a number (decimal comma, no trailing zeros) or, when the number is
+// 0 or empty, the concept; and the workload as stored. A grade of another year
+// of the série (a year repeated before) is kept in the database but not shown,
+// since a save writes every cell under the year of its column. A subject whose
+// earliest grade (by year, then série) belongs to a série whose first year row
+// (by year) has the situation "R" is marked retained: all its cells show "-"
+// and the save leaves it alone.
+//
+// saveMatrix writes, in one transaction, every cell of a row whose code is a
+// subject code (a whole number from 1 to 999) in a série whose column has a
+// year, unless its grade is "-": a number from 0 to 10 with one decimal is the
+// grade (a new row gets the concept " ", a stored row keeps its concept); any
+// other text is a concept of up to four characters and clears the number
+// (empty clears both); "-1" deletes the grade. The workload is whole hours up
+// to 9999. A bad cell refuses the whole save, naming the subject and the
+// série. After the commit, one audit line per saved cell:
+//   "<user> IN<date time> Notas his. rgm:<rgm> SERIE:<série> Discip.:<code>
+//    Nota:<grade> c.h.:<workload>" (" AL" for a grade already stored),
+// and for "-1" also "<user>eX <date time> outras escolas MOD2 rgm:<rgm> ano:<year>".
+//
+// A year row is saved or deleted at once, each in its own transaction: the
+// year 1900 to 2100, a known série, the situation "A", "T", "C", "R" or none,
+// the total workload a whole number or empty. A year row that holds grades is
+// neither deleted nor moved to another year or série (its grades would be left
+// without their year); a row is not saved over another of the same year and
+// série. A failure leaves the database as it was and the caller keeps the
+// edits.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "transcripts/transcriptstore.h"
+
+namespace uxa::transcripts {
+
+// The séries of the matrix, in column order: 1S to 8S, 1C to 3C.
+const QStringList& matrixSeries();
+// The column of a série (0 to 10), or -1.
+int matrixColumn(const QString& serie);
+
+// The remark level of the matrix's choice: "1" for "E.F.", "2" for "E.M.".
+QString matrixRemarkLevel(bool secondary);
+
+struct MatrixCell {
+  QString grade = QStringLiteral("-");     // the grade, or the concept
+  QString workload = QStringLiteral("-");  // NOTCARHOR as stored (empty when NULL)
+  bool stored = false;                     // a grade row is shown here
+};
+
+struct MatrixRow {
+  QString code;  // "012"
+  QString name;  // MATDESMAT
+  bool retained = false;  // shown all "-" and never saved (see above)
+  QList<MatrixCell> cells;  // one per série of matrixSeries()
+};
+
+struct TranscriptMatrix {
+  QString rgm;
+  bool registered = false;
+  QString name;
+  QStringList years;     // one per série of matrixSeries(); "-" when none
+  QList<MatrixRow> rows;
+
+  // A row for a subject typed by the user, all cells "-".
+  static MatrixRow emptyRow(const QString& code, const QString& name);
+};
+
+// The grade text of a cell: the number (decimal comma, no trailing zeros) or,
+// for 0 and NULL, the concept.
+QString matrixGradeText(const TranscriptGrade& grade);
+
+// Reads the pupil's transcript and builds the matrix (see the top of this file).
+bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, QString* error = nullptr);
+
+// Saves the cells of the matrix (see the top of this file). `written` counts
+// the cells written or deleted.
+struct MatrixSaveResult : TranscriptSaveResult {
+  int written = 0;
+};
+MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix);
+
+// A year row of the whole-course entry, as typed in its grid.
+struct YearRowEdit {
+  QString year;
+  QString serie;
+  QString school;
+  QString city;
+  QString state;
+  QString situation;
+  QString totalWorkload;  // OUTTOTCHO: a whole number, or empty for none
+};
+
+// The key of a stored year row.
+struct YearKey {
+  QString year;
+  QString serie;
+};
+
+// Inserts the row (no `stored`) or writes it over the stored row `stored`,
+// keeping that row's remark of the year.
+TranscriptSaveResult saveYearRow(const Scope& scope, const QString& rgm, const std::optional<YearKey>& stored,
+                                 const YearRowEdit& row);
+// Deletes a year row, unless it holds grades (yearHasGradesMessage).
+TranscriptSaveResult deleteYearRow(const Scope& scope, const QString& rgm, const YearKey& key);
+
+// The message refusing to move a year row that holds grades.
+QString yearMoveHasGradesMessage();
+// The message refusing a year row over another of the same year and série.
+QString yearRowExistsMessage(const QString& year, const QString& serie);
+
+}  // namespace uxa::transcripts

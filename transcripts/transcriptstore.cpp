@@ -1,0 +1,435 @@
+#include "transcripts/transcriptstore.h"
+
+#include <QDateTime>
+
+#include "core/courses.h"
+#include "core/fieldmessages.h"
+#include "core/grades.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "transcripts/rgm.h"
+#include "transcripts/transcriptrules.h"
+#include "transcripts/transcriptwrites.h"
+
+namespace uxa::transcripts {
+
+using uxa::db::RowReader;
+
+QString ownSchoolMark() { return QStringLiteral("KOVELA"); }
+
+bool isOwnSchoolMark(const QString& school) { return school.trimmed() == ownSchoolMark(); }
+
+Decimal passMark(const QString& year) { return uxa::core::notaDeAprovacao(year); }
+
+QString remarkLevel(const QString& serie) {
+  const uxa::core::SerieRow* row = uxa::core::serieRow(serie.trimmed().toUpper());
+  if (!row) return QString();
+  switch (row->course) {
+    case uxa::core::Course::Fundamental: return QStringLiteral("1");
+    case uxa::core::Course::Medio: return QStringLiteral("2");
+    case uxa::core::Course::Normal: return QStringLiteral("3");
+    default: return QString();
+  }
+}
+
+Workload Workload::hours(int hours) {
+  Workload w;
+  if (hours == kNoWorkload) {
+    w.kind_ = Kind::NoWorkload;
+  } else if (hours != 0) {
+    w.kind_ = Kind::Hours;
+    w.hours_ = hours;
+  }
+  return w;
+}
+
+Workload Workload::fromColumn(const QVariant& column) {
+  if (!column.isValid() || column.isNull()) return {};
+  bool ok = false;
+  const int n = column.toInt(&ok);
+  return ok ? hours(n) : Workload();
+}
+
+int Workload::storedValue() const {
+  switch (kind_) {
+    case Kind::NoWorkload: return kNoWorkload;
+    case Kind::Hours: return hours_;
+    default: return 0;
+  }
+}
+
+// --- the transcript of a pupil ---------------------------------------------
+
+const TranscriptYear* Transcript::yearRow(const QString& year, const QString& serie) const {
+  for (const TranscriptYear& y : years)
+    if (y.year == year && y.serie == serie) return &y;
+  return nullptr;
+}
+
+const TranscriptYear* Transcript::firstYearRow(const QString& year) const {
+  for (const TranscriptYear& y : years)
+    if (y.year == year) return &y;
+  return nullptr;
+}
+
+QString Transcript::enrolledSerie(const QString& year) const {
+  for (const Enrolment& e : enrolments)
+    if (e.year == year) return e.serie;
+  return QString();
+}
+
+bool Transcript::spentHere(const QString& year) const {
+  for (const Enrolment& e : enrolments)
+    if (e.year == year) return true;
+  for (const TranscriptYear& y : years)
+    if (y.year == year && y.ownSchool()) return true;
+  return false;
+}
+
+QList<TranscriptGrade> Transcript::gradesOf(const QString& year, const QString& serie) const {
+  QList<TranscriptGrade> out;
+  for (const TranscriptGrade& g : grades)
+    if (g.year == year && g.serie == serie) out.append(g);
+  return out;
+}
+
+const TranscriptGrade* Transcript::grade(const QString& year, const QString& serie, const QString& subject) const {
+  for (const TranscriptGrade& g : grades)
+    if (g.year == year && g.serie == serie && g.subject == subject) return &g;
+  return nullptr;
+}
+
+QString Transcript::remark(const QString& level) const {
+  for (const Remark& r : remarks)
+    if (r.level == level) return r.text;
+  return QString();
+}
+
+namespace {
+
+// A text blob as the driver returns it (bytes in the connection's UTF-8).
+QString memoText(const QVariant& v) {
+  if (v.isNull()) return QString();
+  if (v.metaType().id() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+  return v.toString();
+}
+
+std::optional<int> optionalInt(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  bool ok = false;
+  const int n = v.toInt(&ok);
+  return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out, QString* error) {
+  QSqlDatabase db = scope.db();
+  Transcript t;
+  t.rgm = formataRgm(typedRgm);
+  const QVariantList key{scope.unit, t.rgm};
+  bool ok = db::forEachRow(
+      db, QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"), key,
+      [&](const RowReader& r) {
+        t.registered = true;
+        t.name = r.text(0);
+      },
+      error);
+  ok = ok && db::forEachRow(
+                 db,
+                 QStringLiteral("SELECT HISANOLET, HISNUMSER FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                                "ORDER BY HISANOLET"),
+                 key, [&](const RowReader& r) { t.enrolments.append({r.text(0), r.text(1)}); }, error);
+  ok = ok && db::forEachRow(
+                 db,
+                 QStringLiteral("SELECT OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, "
+                                "OUTTOTCHO FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? "
+                                "ORDER BY OUTANOLET, OUTNUMSER"),
+                 key,
+                 [&](const RowReader& r) {
+                   t.years.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
+                                   optionalInt(r.value(7))});
+                 },
+                 error);
+  ok = ok && db::forEachRow(
+                 db,
+                 QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT "
+                                "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? ORDER BY NOTCODMAT, NOTANOLET, NOTNUMSER"),
+                 key,
+                 [&](const RowReader& r) {
+                   TranscriptGrade g;
+                   g.year = r.text(0);
+                   g.serie = r.text(1);
+                   g.subject = r.text(2);
+                   const QVariant value = r.value(3);
+                   g.grade = GradeValue::fromColumn(value);
+                   g.gradeNull = value.isNull();
+                   if (!g.gradeNull) g.storedGrade = Decimal::fromDouble(value.toDouble());
+                   g.concept = r.text(4);
+                   g.workload = Workload::fromColumn(r.value(5));
+                   g.storedWorkload = optionalInt(r.value(5));
+                   t.grades.append(g);
+                 },
+                 error);
+  ok = ok && db::forEachRow(
+                 db,
+                 QStringLiteral("SELECT OBH2CODGRA, OBH2OBS FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND OBH2NUMMAT = ? "
+                                "ORDER BY OBH2CODGRA"),
+                 key, [&](const RowReader& r) { t.remarks.append({r.text(0), memoText(r.value(1))}); }, error);
+  if (!ok) return false;
+  *out = t;
+  return true;
+}
+
+QString Subject::label() const { return name + QStringLiteral(" - ") + type; }
+
+bool readSubjects(const Scope& scope, QList<Subject>* out, bool byType, QString* error) {
+  QList<Subject> subjects;
+  const QString order = byType ? QStringLiteral("MATTIPMAT, MATCODMAT") : QStringLiteral("MATCODMAT");
+  if (!db::forEachRow(scope.db(),
+                      QStringLiteral("SELECT MATCODMAT, MATDESMAT, MATTIPMAT FROM UXADMAT WHERE MATNUMUNI = ? "
+                                     "ORDER BY ") + order,
+                      {scope.unit}, [&](const RowReader& r) { subjects.append({r.text(0), r.text(1), r.text(2)}); },
+                      error))
+    return false;
+  *out = subjects;
+  return true;
+}
+
+bool readSchoolPlace(const Scope& scope, SchoolPlace* out, QString* error) {
+  SchoolPlace place;
+  if (!db::forEachRow(scope.db(),
+                      QStringLiteral("SELECT UNIDESUNI, UNIDESCID, UNIDESUFE FROM UXADUNI WHERE UNINUMUNI = ?"),
+                      {scope.unit}, [&](const RowReader& r) { place = {r.text(0), r.text(1), r.text(2)}; }, error))
+    return false;
+  *out = place;
+  return true;
+}
+
+bool readUnitSeries(const Scope& scope, QStringList* out, QString* error) {
+  QStringList series;
+  if (!db::forEachRow(scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
+                      [&](const RowReader& r) { series.append(r.text(0)); }, error))
+    return false;
+  *out = series;
+  return true;
+}
+
+// --- messages ----------------------------------------------------------------
+
+QString saveFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."); }
+
+QString yearHasGradesMessage() {
+  return QStringLiteral("Aluno possue nota nesse ano") + QLatin1Char('\r') +
+         QStringLiteral("e a escola não pode ser apagado");
+}
+
+QString unknownStudentMessage() { return QStringLiteral("CODIGO NÃO EXISTE"); }
+
+QString yearRowMissingMessage(const QString& year, const QString& serie) {
+  return QStringLiteral("O ano %1 da série %2 não está no histórico do aluno: busque o ano novamente.")
+      .arg(year, serie);
+}
+
+// --- the entry by school year ------------------------------------------------
+
+namespace {
+
+constexpr int kFirstEntryYear = 1901;
+
+YearEntry normalised(const YearEntry& typed) {
+  YearEntry in = typed;
+  in.rgm = formataRgm(typed.rgm);
+  in.year = typed.year.trimmed();
+  in.serie = typed.serie.trimmed().toUpper();
+  in.situation = typed.situation.trimmed().toUpper();
+  in.school = typed.school.trimmed();
+  in.city = typed.city.trimmed();
+  in.state = typed.state.trimmed();
+  in.remark = typed.remark.trimmed();
+  return in;
+}
+
+// The header's refusal, or a failure to read the register.
+TranscriptSaveResult checkHeader(const Scope& scope, const QString& rgm, const QString& year, const QString& serie,
+                                 int firstYear) {
+  if (auto r = checkPupil(scope, rgm, QStringLiteral("RGM"))) return *r;
+  if (const QString m = checkYearText(year, firstYear); !m.isEmpty()) return refusedResult(m);
+  if (const QString m = checkSerieText(serie); !m.isEmpty()) return refusedResult(m);
+  return savedResult();
+}
+
+// The boxes of the year panel other than the header.
+QString checkYearBoxes(const YearEntry& in) {
+  for (const QString& m : {checkTextBox(in.school, QStringLiteral("Escola"), 45),
+                           checkTextBox(in.city, QStringLiteral("Cidade"), 25),
+                           checkTextBox(in.state, QStringLiteral("Estado"), 2),
+                           checkTextBox(in.remark, QStringLiteral("OBS."), 30), checkSituationText(in.situation)})
+    if (!m.isEmpty()) return m;
+  return QString();
+}
+
+YearRowValues yearValues(const YearEntry& in) {
+  YearRowValues v;
+  v.year = in.year;
+  v.serie = in.serie;
+  v.school = in.ownSchool ? ownSchoolMark() : in.school;
+  v.city = in.city;
+  v.state = in.state;
+  v.remark = in.remark;
+  v.situation = in.situation;
+  return v;
+}
+
+// A grade row to write, read from the grid.
+struct GradeWrite {
+  QString code;
+  bool remove = false;
+  std::optional<Decimal> grade;
+  QString concept;
+  int workload = 0;
+};
+
+}  // namespace
+
+QString checkYearHeader(const Scope& scope, const QString& rgm, const QString& year, const QString& serie) {
+  const TranscriptSaveResult r =
+      checkHeader(scope, formataRgm(rgm), year.trimmed(), serie.trimmed().toUpper(), kFirstEntryYear);
+  return r.ok() ? QString() : r.message;
+}
+
+TranscriptSaveResult confirmYear(const Scope& scope, const YearEntry& typed) {
+  const YearEntry in = normalised(typed);
+  if (TranscriptSaveResult r = checkHeader(scope, in.rgm, in.year, in.serie, kFirstEntryYear); !r.ok()) return r;
+  const bool remove = in.situation == QLatin1String("*");
+  if (!remove)
+    if (const QString m = checkYearBoxes(in); !m.isEmpty()) return refusedResult(m);
+
+  const YearRowKey key{scope.unit, in.rgm, in.year, in.serie};
+  const YearRowValues values = yearValues(in);
+  QSqlDatabase db = scope.db();
+  bool hasGrades = false;
+  QString error;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) {
+        hasGrades = false;
+        bool exists = false;
+        if (!yearRowExists(db, key, &exists, err)) return false;
+        if (remove) return removeYearWithoutGrades(db, key, &hasGrades, err);
+        // An existing row takes only its school name now; the other boxes are
+        // written with the grades.
+        if (exists) return updateYearSchool(db, key, values.school, err);
+        return insertYearRow(db, key, values, std::nullopt, err);
+      },
+      &error);
+  if (!ok) return failedResult(error);
+  if (remove && hasGrades) return refusedResult(yearHasGradesMessage());
+  return savedResult(remove ? TranscriptSaveResult::Outcome::Deleted : TranscriptSaveResult::Outcome::Saved);
+}
+
+TranscriptSaveResult saveYearGrades(const Scope& scope, const YearEntry& typed, const QList<GradeEntry>& rows) {
+  const YearEntry in = normalised(typed);
+  if (TranscriptSaveResult r = checkHeader(scope, in.rgm, in.year, in.serie, kFirstEntryYear); !r.ok()) return r;
+  // "*" deletes a year only when it is confirmed; it is never stored.
+  if (in.situation == QLatin1String("*"))
+    return refusedResult(uxa::core::invalidChoiceMessage(QStringLiteral("Situação"), in.situation));
+  if (const QString m = checkYearBoxes(in); !m.isEmpty()) return refusedResult(m);
+
+  QList<GradeWrite> writes;
+  for (const GradeEntry& row : rows) {
+    const QString place = gridRowPlace(row.row);
+    const auto code = uxa::core::parseInteger(row.code);
+    if (!code || *code < 1) continue;
+    if (*code > 999)
+      return refusedResult(uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Discipl."), row.code.trimmed()));
+    GradeWrite w;
+    w.code = uxa::core::formatNumber(*code, u"000");
+    if (row.concept.trimmed() == QLatin1String("-1")) {
+      w.remove = true;
+      writes.append(w);
+      continue;
+    }
+    const TypedNumber grade = readGradeText(row.grade, place, false);
+    if (!grade.message.isEmpty()) return refusedResult(grade.message);
+    const TypedNumber workload = readWorkloadText(row.workload, place);
+    if (!workload.message.isEmpty()) return refusedResult(workload.message);
+    if (const QString m = checkConceptText(row.concept, place); !m.isEmpty()) return refusedResult(m);
+    w.grade = grade.value.value_or(Decimal());
+    w.concept = row.concept.size() > 4 ? row.concept.trimmed() : row.concept;
+    w.workload = workload.whole();
+    writes.append(w);
+  }
+
+  const YearRowKey key{scope.unit, in.rgm, in.year, in.serie};
+  const YearRowValues values = yearValues(in);
+  QSqlDatabase db = scope.db();
+  bool missing = false;
+  QString error;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) {
+        bool exists = false;
+        if (!yearRowExists(db, key, &exists, err)) return false;
+        missing = !exists;
+        if (missing) return true;
+        if (!updateYearRow(db, key, key, values, std::nullopt, err)) return false;
+        GradeWriter writer(db);
+        for (const GradeWrite& w : writes) {
+          const GradeKey g{scope.unit, in.rgm, in.year, in.serie, w.code};
+          const bool done = w.remove ? writer.remove(g, err)
+                                     : writer.write(g, w.grade ? QVariant(w.grade->toDouble()) : QVariant(0.0),
+                                                    w.concept, w.workload, err);
+          if (!done) return false;
+        }
+        return writer.done(err);
+      },
+      &error);
+  if (!ok) return failedResult(error);
+  if (missing) return refusedResult(yearRowMissingMessage(in.year, in.serie));
+  scope.auditLine(scope.user + QStringLiteral(" AL ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
+                  QStringLiteral(" outas escolas") + QStringLiteral(" rgm:") + in.rgm + QStringLiteral(" SERIE:") +
+                  in.serie + QStringLiteral(" ano:") + in.year);
+  return savedResult();
+}
+
+TranscriptSaveResult saveRemark(const Scope& scope, const QString& typedRgm, const QString& level,
+                                const QString& text, bool auditLine) {
+  const QString rgm = formataRgm(typedRgm);
+  if (level.size() > 1) return refusedResult(uxa::core::invalidChoiceMessage(QStringLiteral("Grau"), level));
+  if (const QString m = checkTextBox(text, QStringLiteral("Observações"), 0, true); !m.isEmpty()) return refusedResult(m);
+  if (auto r = checkPupil(scope, rgm, QStringLiteral("RGM"))) return *r;
+
+  QSqlDatabase db = scope.db();
+  bool existed = false;
+  QString error;
+  const bool ok = db::runInTransaction(
+      db,
+      [&](QString* err) {
+        existed = false;
+        const QVariant n = db::scalar(db,
+                                      QStringLiteral("SELECT COUNT(*) FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND "
+                                                     "OBH2NUMMAT = ? AND OBH2CODGRA = ?"),
+                                      {scope.unit, rgm, level}, err);
+        if (!n.isValid()) return false;
+        existed = n.toInt() > 0;
+        if (existed)
+          return db::execute(db,
+                             QStringLiteral("UPDATE UXADOBH2 SET OBH2OBS = ? WHERE OBH2NUMUNI = ? AND OBH2NUMMAT = ? "
+                                            "AND OBH2CODGRA = ?"),
+                             {text, scope.unit, rgm, level}, err);
+        return db::execute(db,
+                           QStringLiteral("INSERT INTO UXADOBH2 (OBH2NUMUNI, OBH2NUMMAT, OBH2CODGRA, OBH2OBS) "
+                                          "VALUES (?, ?, ?, ?)"),
+                           {scope.unit, rgm, level, text}, err);
+      },
+      &error);
+  if (!ok) return failedResult(error);
+  if (auditLine)
+    scope.auditLine(scope.user + (existed ? QStringLiteral(" AL ") : QStringLiteral(" IN ")) +
+                    uxa::core::formatDateTime(QDateTime::currentDateTime()) + QStringLiteral(" OBS his.") +
+                    QStringLiteral(" rgm:") + rgm);
+  return savedResult();
+}
+
+}  // namespace uxa::transcripts

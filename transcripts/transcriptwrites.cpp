@@ -1,0 +1,142 @@
+#include "transcripts/transcriptwrites.h"
+
+#include "core/fieldmessages.h"
+
+namespace uxa::transcripts {
+
+namespace {
+
+QVariantList keyValues(const YearRowKey& key) { return {key.unit, key.rgm, key.year, key.serie}; }
+
+const char* const kYearWhere = " WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? AND OUTANOLET = ? AND OUTNUMSER = ?";
+
+bool positiveCount(QSqlDatabase db, const QString& sql, const QVariantList& values, int* count, QString* error) {
+  const QVariant n = db::scalar(db, sql, values, error);
+  if (!n.isValid()) return false;
+  *count = n.toInt();
+  return true;
+}
+
+QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+
+}  // namespace
+
+bool pupilRegistered(const uxa::core::Scope& scope, const QString& rgm, bool* registered, QString* error) {
+  int n = 0;
+  if (!positiveCount(scope.db(), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+                     {scope.unit, rgm}, &n, error))
+    return false;
+  *registered = n > 0;
+  return true;
+}
+
+TranscriptSaveResult savedResult(TranscriptSaveResult::Outcome outcome) {
+  TranscriptSaveResult r;
+  r.outcome = outcome;
+  return r;
+}
+
+TranscriptSaveResult refusedResult(const QString& message) {
+  TranscriptSaveResult r;
+  r.outcome = TranscriptSaveResult::Outcome::Refused;
+  r.message = message;
+  return r;
+}
+
+TranscriptSaveResult failedResult(const QString& error) {
+  TranscriptSaveResult r;
+  r.outcome = TranscriptSaveResult::Outcome::Failed;
+  r.message = saveFailedMessage();
+  r.error = error;
+  return r;
+}
+
+std::optional<TranscriptSaveResult> checkPupil(const uxa::core::Scope& scope, const QString& rgm,
+                                               const QString& caption) {
+  if (rgm == QLatin1String("00000")) return refusedResult(uxa::core::requiredFieldMessage(caption));
+  bool registered = false;
+  QString error;
+  if (!pupilRegistered(scope, rgm, &registered, &error)) return failedResult(error);
+  if (!registered) return refusedResult(unknownStudentMessage());
+  return std::nullopt;
+}
+
+bool yearRowExists(QSqlDatabase db, const YearRowKey& key, bool* exists, QString* error) {
+  int n = 0;
+  if (!positiveCount(db, QStringLiteral("SELECT COUNT(*) FROM UXADOUT") + QLatin1String(kYearWhere), keyValues(key),
+                     &n, error))
+    return false;
+  *exists = n > 0;
+  return true;
+}
+
+bool countYearGrades(QSqlDatabase db, const YearRowKey& key, int* count, QString* error) {
+  return positiveCount(db,
+                       QStringLiteral("SELECT COUNT(*) FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? AND "
+                                      "NOTANOLET = ? AND NOTNUMSER = ?"),
+                       keyValues(key), count, error);
+}
+
+bool removeYearRow(QSqlDatabase db, const YearRowKey& key, QString* error) {
+  return db::execute(db, QStringLiteral("DELETE FROM UXADOUT") + QLatin1String(kYearWhere), keyValues(key), error);
+}
+
+bool removeYearWithoutGrades(QSqlDatabase db, const YearRowKey& key, bool* hasGrades, QString* error) {
+  int grades = 0;
+  if (!countYearGrades(db, key, &grades, error)) return false;
+  *hasGrades = grades > 0;
+  return *hasGrades || removeYearRow(db, key, error);
+}
+
+bool updateYearSchool(QSqlDatabase db, const YearRowKey& key, const QString& school, QString* error) {
+  return db::execute(db, QStringLiteral("UPDATE UXADOUT SET OUTNOMESC = ?") + QLatin1String(kYearWhere),
+                     QVariantList{school} + keyValues(key), error);
+}
+
+bool insertYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowValues& v,
+                   const std::optional<QVariant>& total, QString* error) {
+  return db::execute(db,
+                     QStringLiteral("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, "
+                                    "OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, OUTTOTCHO) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {key.unit, key.rgm, key.year, key.serie, v.school, v.city, v.state, v.remark, v.situation,
+                      total ? *total : nullInt()},
+                     error);
+}
+
+bool updateYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowKey& newKey, const YearRowValues& v,
+                   const std::optional<QVariant>& total, QString* error) {
+  QString sql = QStringLiteral("UPDATE UXADOUT SET OUTANOLET = ?, OUTNUMSER = ?, OUTNOMESC = ?, OUTCIDESC = ?, "
+                               "OUTESTESC = ?, OUTOBSESC = ?, OUTSITALU = ?");
+  QVariantList values{newKey.year, newKey.serie, v.school, v.city, v.state, v.remark, v.situation};
+  if (total) {
+    sql += QStringLiteral(", OUTTOTCHO = ?");
+    values << *total;
+  }
+  return db::execute(db, sql + QLatin1String(kYearWhere), values + keyValues(key), error);
+}
+
+bool GradeWriter::write(const GradeKey& key, const QVariant& grade, const QString& concept, int workload,
+                        QString* error) {
+  if (!write_)
+    write_.emplace(db_, QStringLiteral("UPDATE OR INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, "
+                                       "NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                       "MATCHING (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)"));
+  return write_->add({key.unit, key.rgm, key.year, key.serie, key.subject, grade, concept, workload}, error);
+}
+
+bool GradeWriter::remove(const GradeKey& key, QString* error) {
+  if (!remove_)
+    remove_.emplace(db_, QStringLiteral("DELETE FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTANOLET = ? "
+                                        "AND NOTNUMSER = ? AND NOTCODMAT = ?"));
+  return remove_->add({key.unit, key.rgm, key.year, key.serie, key.subject}, error);
+}
+
+bool GradeWriter::done(QString* error) {
+  bool ok = true;
+  if (write_) ok = write_->done(error) && ok;
+  if (remove_) ok = remove_->done(ok ? error : nullptr) && ok;
+  return ok;
+}
+
+}  // namespace uxa::transcripts
