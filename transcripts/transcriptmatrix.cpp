@@ -140,7 +140,16 @@ QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
   return QString();
 }
 
-QString nullText() { return QString(); }
+// A stored grade row, as the matrix's save compares it with a cell.
+struct StoredGrade {
+  std::optional<Decimal> grade;  // NOTAVANOT, nothing when NULL
+  QString concept;               // NOTLETNOT as stored
+  bool workloadNull = false;
+  int workload = 0;
+  bool operator==(const StoredGrade& o) const {
+    return grade == o.grade && concept == o.concept && workloadNull == o.workloadNull && workload == o.workload;
+  }
+};
 
 }  // namespace
 
@@ -162,32 +171,41 @@ MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix) 
       db,
       [&](QString* err) {
         existed.clear();
-        // What is stored now decides between a new and a changed grade, and
-        // the concept a number typed over a stored grade keeps.
-        QHash<QString, QString> storedConcepts;
+        // What is stored now decides between a new and a changed grade, gives
+        // the concept a number typed over a stored grade keeps, and spares
+        // the rows a cell leaves as they are.
+        QHash<QString, StoredGrade> storedGrades;
         if (!db::forEachRow(db,
-                            QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTLETNOT FROM UXADNOT "
-                                           "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ?"),
+                            QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR "
+                                           "FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ?"),
                             {scope.unit, rgm},
                             [&](const db::RowReader& r) {
-                              storedConcepts.insert(r.text(0) + r.text(1) + r.text(2),
-                                                    r.value(3).isNull() ? nullText() : r.value(3).toString());
+                              const QVariant grade = r.value(3);
+                              storedGrades.insert(
+                                  r.text(0) + r.text(1) + r.text(2),
+                                  {grade.isNull() ? std::nullopt
+                                                  : std::optional<Decimal>(Decimal::fromDouble(grade.toDouble())),
+                                   r.value(4).isNull() ? QString() : r.value(4).toString(), r.value(5).isNull(),
+                                   int(r.integer(QStringLiteral("NOTCARHOR")))});
                             },
                             err))
           return false;
         GradeWriter writer(db);
         for (const CellWrite& w : cells) {
-          const auto stored = storedConcepts.constFind(w.year + w.serie + w.code);
-          const bool was = stored != storedConcepts.constEnd();
+          const auto stored = storedGrades.constFind(w.year + w.serie + w.code);
+          const bool was = stored != storedGrades.constEnd();
           existed.append(was);
           const GradeKey key{scope.unit, rgm, w.year, w.serie, w.code};
           bool done = true;
-          if (w.remove)
+          if (w.remove) {
             done = !was || writer.remove(key, err);
-          else if (w.grade)
-            done = writer.write(key, w.grade->toDouble(), was ? *stored : QStringLiteral(" "), w.workload, err);
-          else
-            done = writer.write(key, QVariant(QMetaType::fromType<double>()), w.concept, w.workload, err);
+          } else {
+            const QString concept = w.grade ? (was ? stored->concept : QStringLiteral(" ")) : w.concept;
+            const StoredGrade typed{w.grade, concept, false, w.workload};
+            if (!was || !(*stored == typed))
+              done = writer.write(key, w.grade ? QVariant(w.grade->toDouble()) : QVariant(QMetaType::fromType<double>()),
+                                  concept, w.workload, was, err);
+          }
           if (!done) return false;
         }
         return writer.done(err);

@@ -379,7 +379,7 @@ TranscriptSaveResult saveYearGrades(const Scope& scope, const YearEntry& typed, 
           const GradeKey g{scope.unit, in.rgm, in.year, in.serie, w.code};
           const bool done = w.remove ? writer.remove(g, err)
                                      : writer.write(g, w.grade ? QVariant(w.grade->toDouble()) : QVariant(0.0),
-                                                    w.concept, w.workload, err);
+                                                    w.concept, w.workload, std::nullopt, err);
           if (!done) return false;
         }
         return writer.done(err);

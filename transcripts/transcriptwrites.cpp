@@ -116,26 +116,39 @@ bool updateYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowKey& new
   return db::execute(db, sql + QLatin1String(kYearWhere), values + keyValues(key), error);
 }
 
+uxa::db::Batch& GradeWriter::batch(std::optional<uxa::db::Batch>& slot, const QString& sql) {
+  if (!slot) slot.emplace(db_, sql);
+  return *slot;
+}
+
 bool GradeWriter::write(const GradeKey& key, const QVariant& grade, const QString& concept, int workload,
-                        QString* error) {
-  if (!write_)
-    write_.emplace(db_, QStringLiteral("UPDATE OR INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, "
+                        std::optional<bool> stored, QString* error) {
+  if (stored && *stored)
+    return batch(update_, QStringLiteral("UPDATE UXADNOT SET NOTAVANOT = ?, NOTLETNOT = ?, NOTCARHOR = ? WHERE "
+                                         "NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTANOLET = ? AND NOTNUMSER = ? AND "
+                                         "NOTCODMAT = ?"))
+        .add({grade, concept, workload, key.unit, key.rgm, key.year, key.serie, key.subject}, error);
+  const QVariantList values{key.unit, key.rgm, key.year, key.serie, key.subject, grade, concept, workload};
+  if (stored)
+    return batch(insert_, QStringLiteral("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, "
+                                         "NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+        .add(values, error);
+  return batch(upsert_, QStringLiteral("UPDATE OR INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, "
                                        "NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                                       "MATCHING (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)"));
-  return write_->add({key.unit, key.rgm, key.year, key.serie, key.subject, grade, concept, workload}, error);
+                                       "MATCHING (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)"))
+      .add(values, error);
 }
 
 bool GradeWriter::remove(const GradeKey& key, QString* error) {
-  if (!remove_)
-    remove_.emplace(db_, QStringLiteral("DELETE FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTANOLET = ? "
-                                        "AND NOTNUMSER = ? AND NOTCODMAT = ?"));
-  return remove_->add({key.unit, key.rgm, key.year, key.serie, key.subject}, error);
+  return batch(remove_, QStringLiteral("DELETE FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTANOLET = ? "
+                                       "AND NOTNUMSER = ? AND NOTCODMAT = ?"))
+      .add({key.unit, key.rgm, key.year, key.serie, key.subject}, error);
 }
 
 bool GradeWriter::done(QString* error) {
   bool ok = true;
-  if (write_) ok = write_->done(error) && ok;
-  if (remove_) ok = remove_->done(ok ? error : nullptr) && ok;
+  for (std::optional<uxa::db::Batch>* slot : {&upsert_, &update_, &insert_, &remove_})
+    if (*slot) ok = (*slot)->done(ok ? error : nullptr) && ok;
   return ok;
 }
 

@@ -75,14 +75,21 @@ struct GradeKey {
 class GradeWriter {
  public:
   explicit GradeWriter(QSqlDatabase db) : db_(db) {}
-  // Updates or inserts the row of `key` with all three values.
-  bool write(const GradeKey& key, const QVariant& grade, const QString& concept, int workload, QString* error);
+  // Writes the row of `key` with all three values: updates it when `stored`
+  // says it exists, inserts it when it says it does not, and updates or
+  // inserts it when the caller does not know.
+  bool write(const GradeKey& key, const QVariant& grade, const QString& concept, int workload,
+             std::optional<bool> stored, QString* error);
   bool remove(const GradeKey& key, QString* error);
   bool done(QString* error);
 
  private:
+  uxa::db::Batch& batch(std::optional<uxa::db::Batch>& slot, const QString& sql);
+
   QSqlDatabase db_;
-  std::optional<uxa::db::Batch> write_;
+  std::optional<uxa::db::Batch> upsert_;
+  std::optional<uxa::db::Batch> update_;
+  std::optional<uxa::db::Batch> insert_;
   std::optional<uxa::db::Batch> remove_;
 };
 
