@@ -1,0 +1,156 @@
+// Transcript store benchmarks on the large demo school: one pupil with a whole
+// course on record (1S to 8S and 1C to 3C, one year each, 25 subjects a year:
+// 275 grades), read as a transcript, loaded as the whole-course matrix, saved
+// from the matrix with every cell changed (275 grades and their audit lines,
+// one transaction), and one year of 25 grades saved by the entry by school
+// year. Goal: under 50 ms each.
+// Run: build/bench/bench_transcripts [folder]  (a temporary folder by default;
+// a folder that already holds the demo school is used as it is).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
+#include "platform/db/sql.h"
+#include "transcripts/transcriptmatrix.h"
+#include "transcripts/transcriptstore.h"
+
+using uxa::bench::ms;
+using uxa::bench::stats;
+
+namespace {
+
+constexpr int kSubjects = 25;
+const QString kPupil = QStringLiteral("90001");
+
+QString subjectCode(int n) { return QStringLiteral("9%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// The pupil, his subjects and his whole course in unit 01 (what an earlier
+// run left of them is replaced).
+bool addCourse(QSqlDatabase db, QString* error) {
+  for (const char* sql : {"DELETE FROM UXADNOT WHERE NOTNUMUNI = '01' AND NOTNUMMAT = ?",
+                          "DELETE FROM UXADOUT WHERE OUTNUMUNI = '01' AND OUTNUMMAT = ?"})
+    if (!uxa::db::execute(db, QString::fromLatin1(sql), {kPupil}, error)) return false;
+  if (!uxa::db::execute(db,
+                        QStringLiteral("UPDATE OR INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) "
+                                       "VALUES ('01', ?, 'ALUNO DO HISTORICO') MATCHING (ALUNUMUNI, ALUNUMMAT)"),
+                        {kPupil}, error))
+    return false;
+  for (int s = 1; s <= kSubjects; ++s)
+    if (!uxa::db::execute(db,
+                          QStringLiteral("UPDATE OR INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT) "
+                                         "VALUES ('01', ?, ?, ?) MATCHING (MATNUMUNI, MATCODMAT)"),
+                          {subjectCode(s), QStringLiteral("DISCIPLINA %1").arg(s),
+                           s <= 18 ? QStringLiteral("C") : QStringLiteral("D")},
+                          error))
+      return false;
+  const QStringList series = uxa::transcripts::matrixSeries();
+  for (int y = 0; y < series.size(); ++y) {
+    const QString year = QString::number(2001 + y);
+    if (!uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, "
+                                         "OUTCIDESC, OUTESTESC, OUTSITALU) VALUES ('01', ?, ?, ?, 'KOVELA', "
+                                         "'SAO PAULO', 'SP', 'A')"),
+                          {kPupil, year, series[y]}, error))
+      return false;
+    for (int s = 1; s <= kSubjects; ++s)
+      if (!uxa::db::execute(db,
+                            QStringLiteral("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, "
+                                           "NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR) "
+                                           "VALUES ('01', ?, ?, ?, ?, ?, ' ', 80)"),
+                            {kPupil, year, series[y], subjectCode(s), 5.0 + (s % 5)}, error))
+        return false;
+  }
+  return true;
+}
+
+// Runs `step` `times` times; false on the first failure.
+bool measure(const char* what, int times, const std::function<bool(int)>& step) {
+  std::vector<double> runs;
+  QElapsedTimer t;
+  for (int i = 0; i < times; ++i) {
+    t.restart();
+    if (!step(i)) return false;
+    runs.push_back(ms(t));
+  }
+  const double best = *std::min_element(runs.begin(), runs.end());
+  const uxa::bench::Stats s = stats(runs);
+  std::printf("%-50s best %5.1f ms, median %5.1f ms, p95 %5.1f ms (goal: under 50 ms)\n", what, best, s.median,
+              s.p95);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  uxa::bench::DemoSchool demoSchool(argc, argv);
+  uxa::bench::DemoSchoolOptions options;
+  options.keepExisting = true;  // a folder named on the command line is reused
+  if (!demoSchool.open(options)) return 1;
+  std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", demoSchool.createMs,
+              demoSchool.counts.students(), demoSchool.counts.grades());
+  QString error;
+  if (!addCourse(demoSchool.db, &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+
+  uxa::core::Scope scope;
+  scope.connectionName = demoSchool.db.connectionName();
+  scope.unit = QStringLiteral("01");
+  scope.year = QStringLiteral("2026");
+  scope.user = QStringLiteral("BENCH");
+  scope.workDir = demoSchool.dir;
+
+  using namespace uxa::transcripts;
+  TranscriptMatrix matrix;
+  const bool ok =
+      measure("transcript read (11 years, 275 grades)", 50,
+              [&](int) {
+                Transcript t;
+                if (!readTranscript(scope, kPupil, &t, &error)) return false;
+                return t.grades.size() == 11 * kSubjects;
+              }) &&
+      measure("whole-course matrix load", 50,
+              [&](int) {
+                if (!loadMatrix(scope, kPupil, &matrix, &error)) return false;
+                return matrix.rows.size() == kSubjects;
+              }) &&
+      measure("whole-course matrix save (275 cells, audit lines)", 50,
+              [&](int run) {
+                for (MatrixRow& row : matrix.rows)
+                  for (MatrixCell& cell : row.cells) cell = {run % 2 ? "7,5" : "8,0", run % 2 ? "80" : "100", true};
+                const MatrixSaveResult r = saveMatrix(scope, matrix);
+                error = r.message + QLatin1Char(' ') + r.error;
+                return r.ok() && r.written == 11 * kSubjects;
+              }) &&
+      measure("  of which 275 audit lines alone", 50,
+              [&](int) {
+                for (int i = 0; i < 11 * kSubjects; ++i) scope.auditLine(QStringLiteral("BENCH AL linha"));
+                return true;
+              }) &&
+      measure("one year of 25 grades, entry by school year", 50, [&](int run) {
+        YearEntry entry;
+        entry.rgm = kPupil;
+        entry.year = QStringLiteral("2005");
+        entry.serie = QStringLiteral("5S");
+        entry.ownSchool = true;
+        entry.situation = QStringLiteral("A");
+        QList<GradeEntry> rows;
+        for (int s = 1; s <= kSubjects; ++s)
+          rows.append({s, subjectCode(s), run % 2 ? "6,5" : "7,0", " ", "80"});
+        const TranscriptSaveResult r = saveYearGrades(scope, entry, rows);
+        error = r.message + QLatin1Char(' ') + r.error;
+        return r.ok();
+      });
+  if (!ok) {
+    std::fprintf(stderr, "failed: %s\n", qPrintable(error));
+    return 1;
+  }
+  return 0;
+}
