@@ -18,6 +18,7 @@
 #include "academic/gradescreens.h"
 #include "academic/occurrenceexport.h"
 #include "academic/occurrenceprint.h"
+#include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/radiogroup.h"
@@ -93,6 +94,24 @@ void layRollBoxes(QFrame* panel, QGridLayout* grid, const QStringList& prefixes,
   grid->setColumnStretch(5 * span, 1);
 }
 
+// The count screen's grid: the roll, then the count typed for it.
+QList<uxa::core::GridColumn> countHeads() {
+  uxa::core::GridColumn roll;
+  roll.title = QStringLiteral("Nº");
+  roll.width = 40;
+  return {roll};
+}
+
+uxa::core::GridColumn countColumn() {
+  uxa::core::GridColumn count;
+  count.title = QStringLiteral("COD. OCORR.");
+  count.kind = uxa::core::CellKind::Code;
+  count.max = 3;
+  count.width = 90;
+  count.objectName = QStringLiteral("E");
+  return count;
+}
+
 // Names the occurrence form, maximised, and adds its header panel `PCAB`.
 QFrame* startOccurrenceForm(QDialog* form, const QString& name, QVBoxLayout* top) {
   form->setObjectName(name);
@@ -162,11 +181,10 @@ Tentra_ocor::Tentra_ocor(const uxa::core::Scope& scope, QWidget* owner) : Progra
 
   poc_ = named(new QFrame(this), QStringLiteral("POC"));
   auto* p = new QVBoxLayout(poc_);
-  auto* grid = new QGridLayout;
-  std::array<std::array<QLineEdit*, 1>, kOccurrenceSeats> boxes{};
-  layRollBoxes<1>(poc_, grid, {QStringLiteral("E")}, &boxes);
-  for (int i = 0; i < kOccurrenceSeats; ++i) boxes_[size_t(i)] = boxes[size_t(i)][0];
-  p->addLayout(grid);
+  grid_ = new uxa::core::EntryGrid(countHeads(), {countColumn()}, poc_);
+  grid_->setObjectName(QStringLiteral("stg1"));
+  grid_->setCellBoxes(true);
+  p->addWidget(grid_, 1);
   auto [gravar, cancelar] = addSaveButtons(poc_, p);
   top->addWidget(poc_);
   top->addStretch(1);
@@ -209,15 +227,18 @@ void Tentra_ocor::load() {
   }
   poc_->show();
   pcab_->setEnabled(false);
+  QList<uxa::core::GridRow> rows;
+  for (int i = 0; i < kOccurrenceSeats; ++i) {
+    const CountSeat& seat = sheet_.seats[size_t(i)];
+    const QString roll = QString::number(i + 1);
+    rows << uxa::core::GridRow{roll, {roll}, seat.open, {seat.shown}, QString()};
+  }
+  grid_->setRows(rows);
   QLineEdit* first = nullptr;
   for (int i = 0; i < kOccurrenceSeats; ++i) {
-    QLineEdit* box = boxes_[size_t(i)];
-    const CountSeat& seat = sheet_.seats[size_t(i)];
-    box->show();
-    box->setText(seat.shown);
-    box->setEnabled(seat.open);
-    setGrey(box, !seat.open);
-    if (seat.open && !first) first = box;
+    QLineEdit* box = grid_->box(i, 0);
+    setGrey(box, !sheet_.seats[size_t(i)].open);
+    if (sheet_.seats[size_t(i)].open && !first) first = box;
   }
   if (first) first->setFocus();
 }
@@ -225,14 +246,14 @@ void Tentra_ocor::load() {
 void Tentra_ocor::save() {
   if (!uxa::core::refuseUnstorableText(this)) return;
   std::array<QString, kOccurrenceSeats> texts;
-  for (int i = 0; i < kOccurrenceSeats; ++i) texts[size_t(i)] = boxes_[size_t(i)]->text();
+  for (int i = 0; i < kOccurrenceSeats; ++i) texts[size_t(i)] = grid_->value(i, 0);
   const OccurrenceSave saved = saveCounts(scope(), sheet_, texts);
   if (!saved.ok) {
-    if (saved.seat >= 0) boxes_[size_t(saved.seat)]->setFocus();
+    if (saved.seat >= 0) grid_->box(saved.seat, 0)->setFocus();
     uxa::showError(saved.message);
     return;
   }
-  for (QLineEdit* box : boxes_) box->setEnabled(false);
+  for (int i = 0; i < kOccurrenceSeats; ++i) grid_->box(i, 0)->setEnabled(false);
   backToHeader();
 }
 
@@ -241,13 +262,7 @@ void Tentra_ocor::cancel() {
   backToHeader();
 }
 
-bool Tentra_ocor::hasUnsavedChanges() const {
-  if (poc_->isHidden()) return false;
-  for (int i = 0; i < kOccurrenceSeats; ++i)
-    if (sheet_.seats[size_t(i)].open && boxes_[size_t(i)]->text().trimmed() != sheet_.seats[size_t(i)].shown)
-      return true;
-  return false;
-}
+bool Tentra_ocor::hasUnsavedChanges() const { return !poc_->isHidden() && grid_->hasChanges(); }
 
 void Tentra_ocor::backToHeader() {
   poc_->hide();

@@ -3,7 +3,7 @@
 //
 // Tentra_ocor ("Ocorrências do aluno"): how many times each pupil of a class
 // had one occurrence type in one subject and bimester, a box per roll number
-// 1 to 50. TENTRA_OCOR_ujo (the same program for schools of model 3): up to
+// 1 to 50 in the rows of an entry grid. TENTRA_OCOR_ujo (the same program for schools of model 3): up to
 // three occurrence codes per pupil for one subject (or "120 - Secretaria")
 // and one date, the export of the year for the web site and the occurrence
 // report. TFRM_RECUPERACAO1_UNIT: the list of pupils below the pass mark in a
@@ -32,6 +32,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace uxa::core {
+class EntryGrid;
 class RadioGroup;
 }
 
@@ -63,7 +64,8 @@ class Tentra_ocor : public uxa::core::ProgramForm {
   QComboBox* cboco_ = nullptr;
   QComboBox* cbbim_ = nullptr;
   QFrame* poc_ = nullptr;
-  std::array<QLineEdit*, kOccurrenceSeats> boxes_{};
+  // A row per roll number, its count in the box "E" and the roll.
+  uxa::core::EntryGrid* grid_ = nullptr;
   CountSheet sheet_;
 };
 

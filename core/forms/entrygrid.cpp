@@ -1,7 +1,9 @@
 #include "core/forms/entrygrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 #include "core/forms/formlook.h"
 #include "core/numbers.h"
@@ -10,6 +12,12 @@
 namespace uxa::core {
 
 namespace {
+
+// Marks a cell's own box, apart from the editor the grid opens over a cell.
+constexpr const char* kBoxProperty = "uxaCellBox";
+// Where a box stands, for the walk from box to box.
+constexpr const char* kBoxRow = "uxaCellRow";
+constexpr const char* kBoxColumn = "uxaCellColumn";
 
 GridColumn head(const QString& title, int width) {
   GridColumn c;
@@ -115,6 +123,11 @@ void EntryGrid::setRows(const QList<GridRow>& rows) {
     // Values are kept in the cells' normal form, so that only a real change counts.
     for (int c = 0; c < columns_.size(); ++c) loaded_.last().values[c] = normal(int(loaded_.size()) - 1, c, row.values[c]);
   }
+  // The boxes of the rows shown before go now, so their names are free.
+  for (QLineEdit* old : findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+    if (old->property(kBoxProperty).toBool()) delete old;
+  for (QLineEdit* old : viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+    if (old->property(kBoxProperty).toBool()) delete old;
   clearContents();
   setRowCount(int(loaded_.size()));
   for (int r = 0; r < loaded_.size(); ++r) {
@@ -131,6 +144,8 @@ void EntryGrid::setRows(const QList<GridRow>& rows) {
       if (columns_[c].kind == CellKind::Grade || columns_[c].kind == CellKind::Integer)
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       setItem(r, tableColumn(c), cell);
+      if (boxes_ && !columns_[c].objectName.isEmpty() && columns_[c].kind != CellKind::ReadOnly)
+        setCellWidget(r, tableColumn(c), newBox(r, c));
     }
   }
   fitColumnsNow(this);
@@ -150,12 +165,38 @@ int EntryGrid::rowOf(const QString& key) const {
   return -1;
 }
 
+QLineEdit* EntryGrid::newBox(int r, int column) {
+  const GridColumn& c = columns_[column];
+  auto* box = new QLineEdit(loaded_[r].values[column]);
+  box->setProperty(kBoxProperty, true);
+  box->setProperty(kBoxRow, r);
+  box->setProperty(kBoxColumn, tableColumn(column));
+  box->installEventFilter(this);
+  box->setObjectName(cellName(r, tableColumn(column)));
+  box->setEnabled(loaded_[r].enabled);
+  box->setFrame(false);
+  if (c.kind == CellKind::Code && c.max > 0) {
+    box->setMaxLength(c.max);
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9 ]{0,%1}").arg(c.max)), box));
+  }
+  return box;
+}
+
+QLineEdit* EntryGrid::box(int r, int column) const {
+  // The cell editor open over a cell is an index widget too, and no box.
+  auto* box = qobject_cast<QLineEdit*>(cellWidget(r, tableColumn(column)));
+  return box && box->property(kBoxProperty).toBool() ? box : nullptr;
+}
+
 QString EntryGrid::value(int r, int column) const {
+  if (const QLineEdit* b = box(r, column)) return b->text();
   const QTableWidgetItem* cell = item(r, tableColumn(column));
   return cell ? cell->text() : QString();
 }
 
 void EntryGrid::setValue(int r, int column, const QString& text) {
+  if (QLineEdit* b = box(r, column)) b->setText(text);
   if (QTableWidgetItem* cell = item(r, tableColumn(column))) cell->setText(text);
 }
 
@@ -224,5 +265,42 @@ QList<int> EntryGrid::changedRows() const {
 }
 
 bool EntryGrid::hasChanges() const { return delegate_->typing() || !changedRows().isEmpty(); }
+
+bool EntryGrid::eventFilter(QObject* watched, QEvent* event) {
+  auto* from = qobject_cast<QLineEdit*>(watched);
+  if (event->type() == QEvent::KeyPress && from && from->property(kBoxProperty).toBool()) {
+    const int k = static_cast<QKeyEvent*>(event)->key();
+    const bool next = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Down;
+    const bool previous = k == Qt::Key_Backtab || k == Qt::Key_Up;
+    if (next || previous) {
+      focusBox(from, next);
+      return true;
+    }
+  }
+  return TypingGrid::eventFilter(watched, event);
+}
+
+void EntryGrid::focusBox(QLineEdit* from, bool forward) {
+  int row = from->property(kBoxRow).toInt();
+  int column = from->property(kBoxColumn).toInt();
+  for (int guard = 0; guard < rowCount() * columnCount(); ++guard) {
+    column += forward ? 1 : -1;
+    if (column >= columnCount()) {
+      column = 0;
+      ++row;
+    } else if (column < 0) {
+      column = columnCount() - 1;
+      --row;
+    }
+    if (row < 0 || row >= rowCount()) return;  // past either end the box keeps the focus
+    auto* box = qobject_cast<QLineEdit*>(cellWidget(row, column));
+    if (box && box->property(kBoxProperty).toBool() && box->isEnabled()) {
+      setCurrentCell(row, column);
+      box->setFocus(Qt::TabFocusReason);
+      box->selectAll();
+      return;
+    }
+  }
+}
 
 }  // namespace uxa::core

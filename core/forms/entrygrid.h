@@ -9,6 +9,13 @@
 // "07" name "E07"), so a form or a test reaches a cell by name; the editor of
 // a named cell takes the cell's name.
 //
+// Screens whose every row had boxes of their own keep them (setCellBoxes):
+// each value cell of a named column is then a line edit named as the cell,
+// typed as any box of a form (a Code column takes only its digits and
+// length; Enter, Tab and the Down arrow go to the next enabled box, Shift+Tab
+// and the Up arrow to the previous one); the store checks what is typed, and the values, the changes and
+// the names are the grid's as for any other cell.
+//
 // Typing: a key starts editing the cell; "." becomes ","; Enter moves to the
 // next cell as Tab does, skipping read-only columns and disabled rows (pupils
 // who may not be edited, such as the transferred). A value the cell refuses
@@ -91,6 +98,11 @@ class EntryGrid : public TypingGrid {
   int declaredColumn(int tableColumn) const { return tableColumn - int(heads_.size()); }
   int tableColumn(int declaredColumn) const { return declaredColumn + int(heads_.size()); }
 
+  // Each value cell of a named column a box of its own, from the next setRows.
+  void setCellBoxes(bool boxes) { boxes_ = boxes; }
+  // The box of a cell, or null.
+  QLineEdit* box(int r, int column) const;
+
   // Shows `rows` (at most kMaxRows) as loaded: none changed.
   void setRows(const QList<GridRow>& rows);
   int rowCountLoaded() const { return int(loaded_.size()); }
@@ -134,15 +146,22 @@ class EntryGrid : public TypingGrid {
   // A value changed, or a cell open with a text typed.
   bool hasChanges() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Gives the focus to the next (or previous) enabled box after `from`.
+  void focusBox(QLineEdit* from, bool forward);
   // A value in its normal form, so that only a real change counts.
   QString normal(int r, int column, const QString& text) const;
   QString label(int r) const;
+  QLineEdit* newBox(int r, int column);
 
   QList<GridColumn> heads_;
   QList<GridColumn> columns_;
   QList<GridRow> loaded_;
   EntryGridDelegate* delegate_;
+  bool boxes_ = false;
 };
 
 }  // namespace uxa::core

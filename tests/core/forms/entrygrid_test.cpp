@@ -266,3 +266,62 @@ TEST_F(KeyedGridTest, ChangesAreTheNormalFormsThatDiffer) {
     grid->setValue(c.row, c.column, before);
   }
 }
+
+// A grid of boxes: each value cell of a named column is a line edit of its
+// own, named as the cell, holding the value; a disabled row's box is disabled.
+TEST(EntryGridBoxes, EachNamedValueCellIsABoxOfItsOwn) {
+  QWidget window;
+  GridColumn count = column(CellKind::Code, 3);
+  count.objectName = QStringLiteral("E");
+  GridColumn note = column(CellKind::Code, 3);  // no name: an ordinary cell
+  auto* grid = new EntryGrid({count, note}, &window);
+  grid->setCellBoxes(true);
+  grid->setRows({{"1", {"1", "ANA"}, true, {"2", ""}}, {"2", {"2", "BRUNO"}, false, {"", ""}}});
+  auto* first = window.findChild<QLineEdit*>(QStringLiteral("E1"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, grid->box(0, 0));
+  EXPECT_EQ(first->text(), "2");
+  EXPECT_FALSE(window.findChild<QLineEdit*>(QStringLiteral("E2"))->isEnabled());
+  EXPECT_EQ(grid->box(0, 1), nullptr);
+  // The box takes only digits, up to the column's length.
+  QTest::keyClicks(first, QStringLiteral("a12345"));
+  EXPECT_EQ(first->text(), "212");
+  EXPECT_EQ(grid->value(0, 0), "212");
+  EXPECT_EQ(grid->changedRows(), QList<int>{0});
+  grid->setValue(0, 0, QStringLiteral(" 2"));
+  EXPECT_FALSE(grid->hasChanges());  // the same count, blanks aside
+  // Rows shown again take their boxes with them.
+  grid->setRows({{"1", {"1", "ANA"}, true, {"5", ""}}});
+  EXPECT_EQ(window.findChildren<QLineEdit*>(QStringLiteral("E2")).size(), 0);
+  EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("E1"))->text(), "5");
+}
+
+// Enter, Tab and the arrows walk the enabled boxes in reading order.
+TEST(EntryGridBoxes, KeysWalkTheEnabledBoxes) {
+  QWidget window;
+  GridColumn count = column(CellKind::Code, 3);
+  count.objectName = QStringLiteral("E");
+  auto* grid = new EntryGrid({count}, &window);
+  new QVBoxLayout(&window);
+  window.layout()->addWidget(grid);
+  grid->setCellBoxes(true);
+  grid->setRows({{"1", {"1", "ANA"}, true, {""}}, {"2", {"2", "BRUNO"}, false, {""}}, {"3", {"3", "CAIO"}, true, {""}}});
+  window.show();
+  QApplication::setActiveWindow(&window);
+  struct Case {
+    const char* from;
+    Qt::Key key;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"E1", Qt::Key_Return, "E3"}, {"E1", Qt::Key_Tab, "E3"}, {"E1", Qt::Key_Down, "E3"},
+      {"E3", Qt::Key_Up, "E1"},     {"E3", Qt::Key_Backtab, "E1"}, {"E3", Qt::Key_Return, "E3"},  // the last keeps it
+  };
+  for (const Case& c : cases) {
+    auto* from = window.findChild<QLineEdit*>(QString::fromUtf8(c.from));
+    from->setFocus();
+    QTest::keyClick(from, c.key);
+    ASSERT_TRUE(QApplication::focusWidget()) << c.from;
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.to)) << c.from << " " << c.key;
+  }
+}
