@@ -105,6 +105,13 @@ QString Transcript::remark(const QString& level) const {
   return QString();
 }
 
+std::optional<int> Transcript::annualWorkload(const QString& year, const QString& serie,
+                                              const QString& subject) const {
+  for (const AnnualWorkload& w : annualWorkloads)
+    if (w.year == year && w.serie == serie && w.subject == subject) return w.hours;
+  return std::nullopt;
+}
+
 namespace {
 
 // A text blob as the driver returns it (bytes in the connection's UTF-8).
@@ -176,6 +183,17 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
                  QStringLiteral("SELECT OBH2CODGRA, OBH2OBS FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND OBH2NUMMAT = ? "
                                 "ORDER BY OBH2CODGRA"),
                  key, [&](const RowReader& r) { t.remarks.append({r.text(0), memoText(r.value(1))}); }, error);
+  ok = ok && db::forEachRow(
+                 db,
+                 QStringLiteral("SELECT C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT, C.CHOCARHOR FROM UXADCHO C "
+                                "WHERE C.CHONUMUNI = ? AND EXISTS (SELECT 1 FROM UXADOUT O WHERE O.OUTNUMUNI = "
+                                "C.CHONUMUNI AND O.OUTNUMMAT = ? AND O.OUTANOLET = C.CHOANOLET AND O.OUTNUMSER = "
+                                "C.CHONUMSER) ORDER BY C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT"),
+                 key,
+                 [&](const RowReader& r) {
+                   t.annualWorkloads.append({r.text(0), r.text(1), r.text(2), optionalInt(r.value(3))});
+                 },
+                 error);
   if (!ok) return false;
   *out = t;
   return true;
@@ -187,9 +205,12 @@ bool readSubjects(const Scope& scope, QList<Subject>* out, bool byType, QString*
   QList<Subject> subjects;
   const QString order = byType ? QStringLiteral("MATTIPMAT, MATCODMAT") : QStringLiteral("MATCODMAT");
   if (!db::forEachRow(scope.db(),
-                      QStringLiteral("SELECT MATCODMAT, MATDESMAT, MATTIPMAT FROM UXADMAT WHERE MATNUMUNI = ? "
+                      QStringLiteral("SELECT MATCODMAT, MATDESMAT, MATTIPMAT, MATGRAMAT FROM UXADMAT WHERE MATNUMUNI = ? "
                                      "ORDER BY ") + order,
-                      {scope.unit}, [&](const RowReader& r) { subjects.append({r.text(0), r.text(1), r.text(2)}); },
+                      {scope.unit},
+                      [&](const RowReader& r) {
+                        subjects.append({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("MATGRAMAT")))});
+                      },
                       error))
     return false;
   *out = subjects;

@@ -7,9 +7,10 @@
 // What a transcript holds, all of one unit (the scope's): the year rows
 // (UXADOUT: where and how the pupil spent each school year and série), the
 // grades of each year and série (UXADNOT), the remarks by level (UXADOBH2),
-// the pupil's name from the unit's register (UXADALU) and his enrolments in
-// this school (UXADHIS). Every statement binds the unit, so another unit's
-// rows never mix in.
+// the pupil's name from the unit's register (UXADALU), his enrolments in
+// this school (UXADHIS) and the unit's annual workloads (UXADCHO) of his years,
+// which the printed transcripts take where no workload was typed. Every
+// statement binds the unit, so another unit's rows never mix in.
 //
 // A year spent in this school carries the own-school mark "KOVELA" as its
 // school name; the screens show the unit's name, city and state in its place
@@ -129,6 +130,15 @@ struct Enrolment {
   QString serie;
 };
 
+// The unit's annual workload of a subject in a year and série (UXADCHO),
+// which a printed transcript takes where a grade has no workload typed.
+struct AnnualWorkload {
+  QString year;
+  QString serie;
+  QString subject;
+  std::optional<int> hours;  // CHOCARHOR, nothing when NULL
+};
+
 // A remark of a level (UXADOBH2).
 struct Remark {
   QString level;
@@ -144,6 +154,9 @@ struct Transcript {
   QList<TranscriptYear> years;  // year, then série order
   QList<TranscriptGrade> grades;  // subject, year, then série order
   QList<Remark> remarks;        // level order
+  // The unit's annual workloads of the years and séries of the pupil's year
+  // rows, in year, série and subject order.
+  QList<AnnualWorkload> annualWorkloads;
 
   // The year row of a year and série, or null.
   const TranscriptYear* yearRow(const QString& year, const QString& serie) const;
@@ -160,6 +173,9 @@ struct Transcript {
   const TranscriptGrade* grade(const QString& year, const QString& serie, const QString& subject) const;
   // The remark of a level; empty when none.
   QString remark(const QString& level) const;
+  // The annual workload of a subject in a year and série; nothing when the
+  // unit has none recorded.
+  std::optional<int> annualWorkload(const QString& year, const QString& serie, const QString& subject) const;
 };
 
 // Reads the pupil's transcript in the scope's unit; `rgm` is brought to its
@@ -172,6 +188,7 @@ struct Subject {
   QString code;  // "012"
   QString name;  // MATDESMAT
   QString type;  // MATTIPMAT: "C" common, "D" diversified
+  int level = 0; // MATGRAMAT: 1 primary, 2 secondary, 3 both; 0 when empty
   // As the entry grid shows it: name + " - " + type.
   QString label() const;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The school the transcript store tests work on.
 //
-// Unit 01 ("COLEGIO ALFA", SÃO PAULO, SP), subjects 001 PORTUGUES, 002
-// MATEMATICA, 003 HISTORIA (common) and 010 INGLES (diversified); séries 5S
-// and 6S offered.
+// Unit 01 ("COLEGIO ALFA", SÃO PAULO, SP), subjects 001 PORTUGUES (level 3),
+// 002 MATEMATICA, 003 HISTORIA (common) and 010 INGLES (diversified); séries
+// 5S and 6S offered; annual workloads 010 2012 6S 120 h and 010 2012 7S 130 h
+// (a série the pupil has no year of).
 // Pupil 00001 ANA SILVA, enrolled here 2010 5S, 2011 5S, 2012 6S:
 //   years  2006 1S ESCOLA ESTADUAL X (CAMPINAS, SP) A
 //          2007 2S ESCOLA ESTADUAL X A, 2008 3S ESCOLA ESTADUAL X A
@@ -13,8 +14,9 @@
 //          002 2012 6S 0 concept "A" ch 9999; 003 2010 5S 3,0; 010 2012 6S 8,0 ch NULL
 //   remark level "1": "LINHA 1" CR LF "LINHA 2"
 // Pupil 00002 BRUNO: in the register, no transcript.
-// Unit 02 holds a pupil 00001 and 00003 of its own with a year, a grade and a
-// remark that unit 01 must never read.
+// Unit 02 holds a pupil 00001 and 00003 of its own with a year, a grade, an
+// annual workload and a remark that unit 01 must never read.
+// The template is kept on disk under its key: change the key with the content.
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -28,11 +30,14 @@ inline bool transcriptSchool(QSqlDatabase db, QString* error) {
   const char* const statements[] = {
       "INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESCID, UNIDESUFE) VALUES ('01', 'COLEGIO ALFA', 'SÃO PAULO', 'SP')",
       "INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESCID, UNIDESUFE) VALUES ('02', 'COLEGIO BETA', 'SANTOS', 'SP')",
-      "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT) VALUES ('01', '001', 'PORTUGUES', 'C')",
+      "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT, MATGRAMAT) VALUES ('01', '001', 'PORTUGUES', 'C', 3)",
       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT) VALUES ('01', '002', 'MATEMATICA', 'C')",
       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT) VALUES ('01', '003', 'HISTORIA', 'C')",
       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT) VALUES ('01', '010', 'INGLES', 'D')",
       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT) VALUES ('02', '001', 'OUTRA', 'C')",
+      "INSERT INTO UXADCHO (CHONUMUNI, CHOANOLET, CHONUMSER, CHOCODMAT, CHOCARHOR) VALUES ('01', '2012', '6S', '010', 120)",
+      "INSERT INTO UXADCHO (CHONUMUNI, CHOANOLET, CHONUMSER, CHOCODMAT, CHOCARHOR) VALUES ('01', '2012', '7S', '010', 130)",
+      "INSERT INTO UXADCHO (CHONUMUNI, CHOANOLET, CHONUMSER, CHOCODMAT, CHOCARHOR) VALUES ('02', '2011', '5S', '001', 140)",
       "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER) VALUES ('01', '5S')",
       "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER) VALUES ('01', '6S')",
       "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00001', 'ANA SILVA')",
@@ -132,7 +137,7 @@ inline bool auditMatches(const QString& line, const QString& pattern) {
 
 class TranscriptFixture {
  public:
-  TranscriptFixture() : tdb(QStringLiteral("transcript-store"), transcriptSchool) {
+  TranscriptFixture() : tdb(QStringLiteral("transcript-store-2"), transcriptSchool) {
     scope = workScope(tdb, QStringLiteral("01"), QStringLiteral("2026"), &log);
   }
   TestDatabase tdb;

@@ -96,6 +96,11 @@ TEST_F(TranscriptStoreTest, ReadsThePupilsWholeTranscriptInOrder) {
 
   EXPECT_EQ(t.remark("1"), "LINHA 1\r\nLINHA 2");
   EXPECT_EQ(t.remark("2"), "");
+
+  // The annual workloads of the pupil's years and séries only.
+  ASSERT_EQ(t.annualWorkloads.size(), 1);
+  EXPECT_EQ(t.annualWorkload("2012", "6S", "010"), 120);
+  EXPECT_FALSE(t.annualWorkload("2012", "7S", "010"));
 }
 
 TEST_F(TranscriptStoreTest, AnotherUnitsRowsAreNeverRead) {
@@ -116,6 +121,8 @@ TEST_F(TranscriptStoreTest, AnotherUnitsRowsAreNeverRead) {
   ASSERT_EQ(theirs.grades.size(), 1);
   EXPECT_EQ(theirs.grades[0].grade.storedText(), "9,9");
   EXPECT_EQ(theirs.remark("1"), "OUTRA");
+  EXPECT_EQ(theirs.annualWorkload("2011", "5S", "001"), 140);
+  EXPECT_FALSE(ours.annualWorkload("2011", "5S", "001"));
 
   // A pupil of unit 02 only is not in unit 01's register and has no rows here.
   const Transcript stranger = read(QStringLiteral("00003"));
@@ -129,6 +136,8 @@ TEST_F(TranscriptStoreTest, SubjectsPlaceAndSeriesOfTheUnit) {
   ASSERT_TRUE(readSubjects(scope, &subjects));
   ASSERT_EQ(subjects.size(), 4);
   EXPECT_EQ(subjects[0].label(), "PORTUGUES - C");
+  EXPECT_EQ(subjects[0].level, 3);
+  EXPECT_EQ(subjects[1].level, 0);
   QList<Subject> byType;
   ASSERT_TRUE(readSubjects(scope, &byType, true));
   EXPECT_EQ(byType.last().code, "010");
