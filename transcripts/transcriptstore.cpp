@@ -170,8 +170,7 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
                    g.subject = r.text(2);
                    const QVariant value = r.value(3);
                    g.grade = GradeValue::fromColumn(value);
-                   g.gradeNull = value.isNull();
-                   if (!g.gradeNull) g.storedGrade = Decimal::fromDouble(value.toDouble());
+                   if (!value.isNull()) g.storedGrade = Decimal::fromDouble(value.toDouble());
                    g.concept = r.text(4);
                    g.workload = Workload::fromColumn(r.value(5));
                    g.storedWorkload = optionalInt(r.value(5));

@@ -117,8 +117,8 @@ struct TranscriptGrade {
   QString serie;
   QString subject;          // "012"
   GradeValue grade;         // NOTAVANOT (NULL, 0 and negatives are no grade)
-  bool gradeNull = true;    // NOTAVANOT is NULL (the entry shows an empty cell)
-  std::optional<Decimal> storedGrade;  // NOTAVANOT as stored, nothing when NULL
+  // NOTAVANOT as stored, nothing when NULL (the entry shows an empty cell).
+  std::optional<Decimal> storedGrade;
   QString concept;          // NOTLETNOT
   Workload workload;        // NOTCARHOR
   std::optional<int> storedWorkload;   // NOTCARHOR as stored, nothing when NULL

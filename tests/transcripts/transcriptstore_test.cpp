@@ -85,7 +85,7 @@ TEST_F(TranscriptStoreTest, ReadsThePupilsWholeTranscriptInOrder) {
   const TranscriptGrade* concept = t.grade("2012", "6S", "002");
   ASSERT_TRUE(concept);
   EXPECT_TRUE(concept->grade.isNone());
-  EXPECT_FALSE(concept->gradeNull);
+  EXPECT_EQ(concept->storedGrade, Decimal());
   EXPECT_EQ(concept->concept, "A");
   EXPECT_EQ(concept->workload.kind(), Workload::Kind::NoWorkload);
   EXPECT_EQ(t.grade("2006", "1S", "001")->grade.storedValue(), Decimal::fromParts(75, 1));
