@@ -193,16 +193,16 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
   grid.cellsPerPeriod = 3;
   grid.left = 1.5875;
   grid.top = 46.5667;
-  grid.subjectWidth = 44.45;
+  grid.subjectWidth = 44.4499;  // 168 px: just under 44.45, as the card always printed it
   grid.periodLeft = 47.625;
   grid.cellWidth = 11.1125;
   grid.rowStep = 4.7625;
   grid.rowHeight = 4.2333;
-  SubjectGrid finals = grid;
-  finals.periods = 3;
-  finals.cellsPerPeriod = 1;
-  finals.periodLeft = 180.975;
-  finals.cellWidth = 14.2875;
+  SubjectGrid finalCells = grid;
+  finalCells.periods = 3;
+  finalCells.cellsPerPeriod = 1;
+  finalCells.periodLeft = 180.975;
+  finalCells.cellWidth = 14.2875;
   constexpr double kRuleLeft = 0.5292, kRuleRight = 223.8375, kRuleBelow = 4.4979;
   for (int row = 0; row < kHorizontalSlots; ++row) {
     const QString n = QString::number(row + 1);
@@ -213,9 +213,9 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
       addCell(band, QStringLiteral("B%1R%2").arg(bim, n), grid.cellBox(row, b, 1), kDash, 8, center);
       addCell(band, QStringLiteral("B%1M%2").arg(bim, n), grid.cellBox(row, b, 2), kDash, 8, center);
     }
-    addCell(band, QStringLiteral("MED") + n, finals.cellBox(row, 0, 0), kDash, 8, center);
-    addCell(band, QStringLiteral("CC") + n, finals.cellBox(row, 1, 0), kDash, 8, center);
-    addCell(band, QStringLiteral("FIM") + n, finals.cellBox(row, 2, 0), kDash, 8, center);
+    addCell(band, QStringLiteral("MED") + n, finalCells.cellBox(row, 0, 0), kDash, 8, center);
+    addCell(band, QStringLiteral("CC") + n, finalCells.cellBox(row, 1, 0), kDash, 8, center);
+    addCell(band, QStringLiteral("FIM") + n, finalCells.cellBox(row, 2, 0), kDash, 8, center);
     if (row + 1 < kHorizontalSlots) {
       const double y = grid.rowY(row) + kRuleBelow;
       band->addLine(QStringLiteral("QRLinhaLinha") + n, QPointF(kRuleLeft, y), QPointF(kRuleRight, y), 0.1);

@@ -85,25 +85,9 @@ bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStuden
 }
 
 QStringList verticalLetterhead(const uxa::core::Scope& scope, QString* error) {
-  QStringList lines{scope.unitName.trimmed(), QString(), QString()};
-  const auto joined = [](const QStringList& parts, const QString& glue) {
-    QStringList kept;
-    for (const QString& p : parts)
-      if (!p.isEmpty()) kept << p;
-    return kept.join(glue);
-  };
-  if (!uxa::db::forEachRow(
-          scope.db(),
-          QStringLiteral("SELECT UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL FROM UXADUNI WHERE UNINUMUNI = ?"),
-          {scope.unit},
-          [&](const uxa::db::RowReader& r) {
-            lines[1] = joined({r.text(0), r.text(1)}, QStringLiteral(" - "));
-            const QString phone = r.text(4).isEmpty() ? QString() : QStringLiteral("Tel. ") + r.text(4);
-            lines[2] = joined({r.text(2), r.text(3), phone}, QStringLiteral(" - "));
-          },
-          error))
-    return {};
-  return lines;
+  QStringList address;
+  if (!uxa::core::print::readSchoolAddress(scope, &address, error)) return {};
+  return QStringList{scope.unitName.trimmed()} + address;
 }
 
 namespace {
@@ -225,11 +209,11 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   grid.cellWidth = 10.418;
   grid.rowStep = 5.7326;
   grid.rowHeight = 4.4097;
-  SubjectGrid finals = grid;
-  finals.periods = 5;
-  finals.cellsPerPeriod = 1;
-  finals.periodLeft = 113.5503;
-  finals.cellWidth = 15.1253;
+  SubjectGrid finalCells = grid;
+  finalCells.periods = 5;
+  finalCells.cellsPerPeriod = 1;
+  finalCells.periodLeft = 113.5503;
+  finalCells.cellWidth = 15.1253;
   constexpr double kRuleAbove = 0.8819, kWidthMm = 189.1771;
   for (int row = 0; row < kVerticalSlots; ++row) {
     const QString n = QString::number(row + 1);
@@ -243,7 +227,7 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
       cells_[row][b][0] = addCell(band, QStringLiteral("n%1b%2").arg(n, bim), grid.cellBox(row, b, 0), kDash, 8, center);
       cells_[row][b][1] = addCell(band, QStringLiteral("n%1f%2").arg(n, bim), grid.cellBox(row, b, 1), kDash, 8, center);
     }
-    for (int k = 0; k < 5; ++k) addCell(band, finalNames[k] + n, finals.cellBox(row, k, 0), kDash, 8, center);
+    for (int k = 0; k < 5; ++k) addCell(band, finalNames[k] + n, finalCells.cellBox(row, k, 0), kDash, 8, center);
   }
 
   // The guardian's signatures and the result box.
