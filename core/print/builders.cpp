@@ -1,5 +1,7 @@
 #include "core/print/builders.h"
 
+#include "platform/db/sql.h"
+
 namespace uxa::core::print {
 
 using namespace uxa::report;
@@ -26,6 +28,31 @@ HeadingElements addSchoolHeading(Band* band, const SchoolHeading& school, const 
     if (!added.timbre->setRtf(school.timbre)) added.timbre->setPlainText(QString::fromLatin1(school.timbre));
   }
   return added;
+}
+
+namespace {
+
+QString joinedParts(const QStringList& parts) {
+  QStringList kept;
+  for (const QString& p : parts)
+    if (!p.isEmpty()) kept << p;
+  return kept.join(QStringLiteral(" - "));
+}
+
+}  // namespace
+
+bool readSchoolAddress(const Scope& scope, QStringList* lines, QString* error) {
+  *lines = QStringList{QString(), QString()};
+  return uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL FROM UXADUNI WHERE UNINUMUNI = ?"),
+      {scope.unit},
+      [&](const uxa::db::RowReader& r) {
+        (*lines)[0] = joinedParts({r.text(0), r.text(1)});
+        const QString phone = r.text(4).isEmpty() ? QString() : QStringLiteral("Tel. ") + r.text(4);
+        (*lines)[1] = joinedParts({r.text(2), r.text(3), phone});
+      },
+      error);
 }
 
 QList<Label*> addHeadingLines(Band* band, const QList<HeadingLine>& lines) {

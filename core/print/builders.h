@@ -65,6 +65,12 @@ struct HeadingElements {
 HeadingElements addSchoolHeading(uxa::report::Band* band, const SchoolHeading& school,
                                  const HeadingLayout& layout);
 
+// The unit's two address lines as letterheads print them: street and
+// district; city, state and "Tel. " with the telephone; the parts each line
+// has joined by " - ". Two empty lines when the unit has no row. False with
+// the database's text.
+bool readSchoolAddress(const Scope& scope, QStringList* lines, QString* error = nullptr);
+
 // One line of a fixed heading: its text in its box, size, weight and alignment.
 struct HeadingLine {
   QString name;

@@ -13,6 +13,7 @@
 #include "platform/report/pagemodel.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
+#include "tests/support/fixtures.h"
 
 using namespace uxa::core::print;
 using uxa::report::Band;
@@ -302,4 +303,32 @@ TEST(TextTemplate, TheDateInWordsAndAJustifiedParagraph) {
   EXPECT_EQ(paragraph->text, "São Paulo, 13 de dezembro de 2026.");
   EXPECT_TRUE(paragraph->wordWrap);
   EXPECT_EQ(paragraph->alignment & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+}
+
+TEST(SchoolHeading, TheAddressLinesLeaveOutWhatTheUnitHasNot) {
+  struct Case {
+    const char* name;
+    QVariantList row;  // UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL; empty: no unit row
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"every part",
+       {"RUA DAS PALMEIRAS, 1200", "VILA MARIANA", "SÃO PAULO", "SP", "(11) 5555-0101"},
+       {"RUA DAS PALMEIRAS, 1200 - VILA MARIANA", "SÃO PAULO - SP - Tel. (11) 5555-0101"}},
+      {"no district nor telephone", {"RUA A, 1", QVariant(), "CAMPINAS", "SP", QVariant()}, {"RUA A, 1", "CAMPINAS - SP"}},
+      {"no unit row", {}, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    uxa::test::TestDatabase tdb;
+    QString error;
+    if (!c.row.isEmpty())
+      ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                                  "INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESEND, UNIDESBAI, UNIDESCID, "
+                                  "UNIDESUFE, UNINUMTEL) VALUES ('01', 'ESCOLA MODELO', ?, ?, ?, ?, ?)",
+                                  c.row, &error))
+          << qPrintable(error);
+    QStringList lines;
+    ASSERT_TRUE(readSchoolAddress(uxa::test::workScope(tdb, "01", "2026"), &lines, &error)) << qPrintable(error);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
 }
