@@ -106,8 +106,8 @@ struct Column {
   QString field;
   double widthMm = 20;
   Qt::Alignment alignment = Qt::AlignLeft;
-  std::function<QString(const QVariant&)> format;
-  QString titleName;
+  std::function<QString(const QVariant&)> format = nullptr;
+  QString titleName = QString();
   QString group = QString();
   bool bold = false;
 };

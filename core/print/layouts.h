@@ -29,16 +29,16 @@ QString pupilCaption(PupilField field);
 // a field is named, otherwise it is a label holding `text` that the band
 // event fills. An empty caption or a value of no width is left out.
 struct StripItem {
-  QString caption;
+  QString caption = QString();
   double x = 0;
   double y = 0;
   double captionWidth = 0;
-  QString valueName;
+  QString valueName = QString();
   double valueWidth = 0;
-  QString field;
-  QString text;
+  QString field = QString();
+  QString text = QString();
   double valueX = -1;
-  QString captionName;
+  QString captionName = QString();
 };
 
 // How a strip prints: line height, sizes and weights (a size of 0 keeps the
