@@ -36,24 +36,29 @@ QWidget* EntryGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
   QWidget* editor = TypingDelegate::createEditor(parent, option, index);
   const QString name = grid_->cellName(index.row(), index.column());
   if (!name.isEmpty()) editor->setObjectName(name);
+  const int column = grid_->declaredColumn(index.column());
+  if (column >= 0)
+    if (const int length = grid_->columnRule(column).length) static_cast<QLineEdit*>(editor)->setMaxLength(length);
   return editor;
 }
 
 void EntryGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-  if (grid_->declaredColumn(index.column()) < 0) return;
-  const CellCheck check = checkTyped(index, static_cast<QLineEdit*>(editor)->text());
-  if (check.ok) model->setData(index, check.text, Qt::EditRole);
+  const int column = grid_->declaredColumn(index.column());
+  if (column < 0) return;
+  const QString typed = static_cast<QLineEdit*>(editor)->text();
+  const CellCheck check = checkTyped(index, typed);
+  if (check.ok || grid_->keepsRefused()) model->setData(index, grid_->shownText(index.row(), column, typed), Qt::EditRole);
 }
 
 CellCheck EntryGridDelegate::checkTyped(const QModelIndex& index, const QString& text) const {
   const int column = grid_->declaredColumn(index.column());
   if (column < 0) return CellCheck{true, text, QString()};
-  const GridRow row = grid_->row(index.row());
-  const QString label = row.label.isEmpty() ? rollLabel(row.key) : row.label;
-  return checkLabelledCell(grid_->columns().at(column), label, text);
+  return grid_->check(index.row(), column, text);
 }
 
 bool EntryGridDelegate::editorLeft(QLineEdit* editor) {
+  // A refused text the screen keeps is committed as typed, as any other.
+  if (grid_->keepsRefused()) return false;
   if (accept(editor, openIndex_)) return false;
   // Leaving a refused value drops it: the cell keeps its value.
   emit closeEditor(editor, RevertModelCache);
@@ -83,9 +88,25 @@ QList<GridColumn> EntryGrid::rollHeads() {
 EntryGrid::EntryGrid(const QList<GridColumn>& columns, QWidget* parent) : EntryGrid(rollHeads(), columns, parent) {}
 
 EntryGrid::EntryGrid(const QList<GridColumn>& heads, const QList<GridColumn>& columns, QWidget* parent)
-    : TypingGrid(parent), heads_(heads), columns_(columns), delegate_(new EntryGridDelegate(this)) {
-  for (GridColumn& h : heads_) h.kind = CellKind::ReadOnly;
+    : TypingGrid(parent), delegate_(new EntryGridDelegate(this)) {
   setItemDelegate(delegate_);
+  verticalHeader()->setVisible(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                  QAbstractItemView::EditKeyPressed);
+  setTabKeyNavigation(true);
+  setColumns(heads, columns);
+  fitColumnsToContents(this);
+}
+
+void EntryGrid::setColumns(const QList<GridColumn>& heads, const QList<GridColumn>& columns) {
+  setRows({});
+  heads_ = heads;
+  columns_ = columns;
+  rules_.clear();
+  for (GridColumn& h : heads_) h.kind = CellKind::ReadOnly;
+  setColumnCount(0);
   setColumnCount(int(heads_.size() + columns_.size()));
   QStringList titles;
   for (const GridColumn& c : heads_) titles << c.title;
@@ -94,12 +115,6 @@ EntryGrid::EntryGrid(const QList<GridColumn>& heads, const QList<GridColumn>& co
   verticalHeader()->setVisible(false);
   for (int i = 0; i < heads_.size(); ++i) setColumnWidth(i, heads_[i].width);
   for (int i = 0; i < columns_.size(); ++i) setColumnWidth(tableColumn(i), columns_[i].width);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSelectionBehavior(QAbstractItemView::SelectItems);
-  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                  QAbstractItemView::EditKeyPressed);
-  setTabKeyNavigation(true);
-  fitColumnsToContents(this);
 }
 
 QString EntryGrid::label(int r) const {
@@ -107,9 +122,22 @@ QString EntryGrid::label(int r) const {
   return row.label.isEmpty() ? rollLabel(row.key) : row.label;
 }
 
+CellCheck EntryGrid::check(int r, int column, const QString& text) const {
+  const ColumnRule rule = rules_.value(column);
+  if (rule.check) return rule.check(r, text);
+  return checkLabelledCell(columns_.value(column), label(r), text);
+}
+
+QString EntryGrid::shownText(int r, int column, const QString& text) const {
+  const CellCheck c = check(r, column, text);
+  if (!c.ok) return text.trimmed();
+  const ColumnRule rule = rules_.value(column);
+  return rule.display ? rule.display(c.text) : c.text;
+}
+
 QString EntryGrid::normal(int r, int column, const QString& text) const {
-  const CellCheck check = checkLabelledCell(columns_[column], label(r), text);
-  return check.ok ? check.text : text.trimmed();
+  const CellCheck c = check(r, column, text);
+  return c.ok ? c.text : text.trimmed();
 }
 
 void EntryGrid::setRows(const QList<GridRow>& rows) {
@@ -139,7 +167,8 @@ void EntryGrid::setRows(const QList<GridRow>& rows) {
       setItem(r, h, cell);
     }
     for (int c = 0; c < columns_.size(); ++c) {
-      auto* cell = new QTableWidgetItem(row.values[c]);
+      const ColumnRule rule = rules_.value(c);
+      auto* cell = new QTableWidgetItem(rule.display ? rule.display(row.values[c]) : row.values[c]);
       cell->setFlags(columns_[c].kind == CellKind::ReadOnly || !row.enabled ? base : base | Qt::ItemIsEditable);
       if (columns_[c].kind == CellKind::Grade || columns_[c].kind == CellKind::Integer)
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -167,7 +196,7 @@ int EntryGrid::rowOf(const QString& key) const {
 
 QLineEdit* EntryGrid::newBox(int r, int column) {
   const GridColumn& c = columns_[column];
-  auto* box = new QLineEdit(loaded_[r].values[column]);
+  auto* box = new QLineEdit(item(r, tableColumn(column)) ? item(r, tableColumn(column))->text() : QString());
   box->setProperty(kBoxProperty, true);
   box->setProperty(kBoxRow, r);
   box->setProperty(kBoxColumn, tableColumn(column));
@@ -215,6 +244,7 @@ bool EntryGrid::isRowEnabled(int r) const { return r >= 0 && r < loaded_.size() 
 QString EntryGrid::cellName(int r, int tableColumn) const {
   if (r < 0 || r >= loaded_.size() || tableColumn < 0) return QString();
   const int c = declaredColumn(tableColumn);
+  if (c >= columns_.size()) return QString();
   const QString& prefix = c < 0 ? heads_.value(tableColumn).objectName : columns_.value(c).objectName;
   return prefix.isEmpty() ? QString() : prefix + loaded_[r].key;
 }
@@ -232,16 +262,31 @@ bool EntryGrid::goToCell(const QString& name) {
   return at.isValid();
 }
 
+void EntryGrid::goTo(int r, int tableColumn) {
+  setFocus();
+  setCurrentCell(r, tableColumn);
+}
+
+bool EntryGrid::commitEditing() {
+  if (!keepRefused_) return delegate_->commitOpenEditor();
+  if (state() != EditingState) return true;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+  return true;
+}
+
 bool EntryGrid::validate() {
-  if (!delegate_->commitOpenEditor()) return false;
+  if (!commitEditing()) return false;
   for (int r = 0; r < loaded_.size(); ++r) {
     if (!loaded_[r].enabled) continue;
     for (int c = 0; c < columns_.size(); ++c) {
       if (columns_[c].kind == CellKind::ReadOnly) continue;
-      const CellCheck check = checkLabelledCell(columns_[c], label(r), value(r, c));
-      if (!check.ok) {
+      const CellCheck refused = check(r, c, value(r, c));
+      if (!refused.ok) {
         setCurrentCell(r, tableColumn(c));
-        showError(check.message);
+        showError(refused.message);
         return false;
       }
     }

@@ -30,13 +30,28 @@
 // hasChanges() answers ProgramForm::hasUnsavedChanges() and changedRows() /
 // changedColumns() give the only values to write.
 //
+// A screen whose cells follow rules of its own (the pupil sheets, the final
+// results) gives a column a ColumnRule: its check replaces the kind's (the
+// screen's own scale, its own way of naming a cell in a message, its own
+// empty state: an empty text it accepts stays an empty cell), its display
+// turns an accepted normal text into what the cell shows, and its length
+// bounds what the editor takes. With keepRefused (setKeepRefused) a refused
+// text left without Enter or Tab stays in the cell as typed, for the screen's
+// save to refuse again, rather than being dropped.
+//
+// The columns can be declared again (setColumns) when what they are depends on
+// what is shown, such as the subjects of a class.
+//
 // Before a save the form calls validate(), which checks every value of every
 // enabled row and reports the first refused one. Messages go through
 // platform/messages.
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "core/cellchecks.h"
 #include "core/forms/typinggrid.h"
@@ -53,6 +68,17 @@ struct GridRow {
   QStringList values;   // a text per declared value column
   // How messages name the row; empty: "Nº" and the key as a roll number.
   QString label;
+};
+
+// A value column's own rule, in place of its kind's.
+struct ColumnRule {
+  // Reads the text typed into row `row` (a row of the grid): ok with its
+  // normal text, or the message that refuses it. Unset: the kind's check.
+  std::function<CellCheck(int row, const QString& text)> check;
+  // What a cell shows for an accepted normal text. Unset: the normal text.
+  std::function<QString(const QString& normal)> display;
+  // The most characters the cell's editor takes (0: no limit).
+  int length = 0;
 };
 
 class EntryGrid;
@@ -92,11 +118,26 @@ class EntryGrid : public TypingGrid {
   explicit EntryGrid(const QList<GridColumn>& columns, QWidget* parent = nullptr);
   EntryGrid(const QList<GridColumn>& heads, const QList<GridColumn>& columns, QWidget* parent);
 
+  // Declares the columns afresh (the rows and the column rules go with the old ones).
+  void setColumns(const QList<GridColumn>& heads, const QList<GridColumn>& columns);
+
   const QList<GridColumn>& heads() const { return heads_; }
   const QList<GridColumn>& columns() const { return columns_; }
   // The declared value column of a table column, or -1 for a header column.
   int declaredColumn(int tableColumn) const { return tableColumn - int(heads_.size()); }
   int tableColumn(int declaredColumn) const { return declaredColumn + int(heads_.size()); }
+
+  // The rule of value column `column`, in place of its kind's.
+  void setColumnRule(int column, const ColumnRule& rule) { rules_.insert(column, rule); }
+  ColumnRule columnRule(int column) const { return rules_.value(column); }
+  // A refused text left without Enter or Tab stays in the cell as typed.
+  void setKeepRefused(bool keep) { keepRefused_ = keep; }
+  bool keepsRefused() const { return keepRefused_; }
+  // Reads `text` as a value of cell (r, column): the column's rule, else its kind.
+  CellCheck check(int r, int column, const QString& text) const;
+  // What cell (r, column) shows for an accepted text: the rule's display of
+  // its normal text; a refused text as it is, trimmed.
+  QString shownText(int r, int column, const QString& text) const;
 
   // Each value cell of a named column a box of its own, from the next setRows.
   void setCellBoxes(bool boxes) { boxes_ = boxes; }
@@ -128,6 +169,10 @@ class EntryGrid : public TypingGrid {
   // dash as the column's blank mark, a grade in tenths) or a number.
   static QString cellText(const GridColumn& column, const GradeCell& grade);
   static QString cellText(int number) { return QString::number(number); }
+  // The same for a grade that may be empty: no value at all is an empty cell.
+  static QString optionalCellText(const GridColumn& column, const std::optional<GradeCell>& grade) {
+    return grade ? cellText(column, *grade) : QString();
+  }
 
   // The name of a cell (empty when its column has none), and the cell of a
   // name (invalid when none): header columns are table columns 0 on.
@@ -135,6 +180,12 @@ class EntryGrid : public TypingGrid {
   QModelIndex cellNamed(const QString& name) const;
   // Makes the named cell current; false when there is none.
   bool goToCell(const QString& name);
+  // Makes cell (r, tableColumn) current and gives the grid the focus.
+  void goTo(int r, int tableColumn);
+  // The text of a cell open goes into the cell, as when it is left: checked
+  // first (a refused one stays open after its message: false), or, with
+  // keepRefused, as typed, for the screen's save to read.
+  bool commitEditing();
 
   // Checks every value of the enabled rows; shows the message of the first
   // refused one, makes it the current cell and returns false.
@@ -162,6 +213,8 @@ class EntryGrid : public TypingGrid {
   QList<GridRow> loaded_;
   EntryGridDelegate* delegate_;
   bool boxes_ = false;
+  QHash<int, ColumnRule> rules_;
+  bool keepRefused_ = false;
 };
 
 }  // namespace uxa::core

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -324,4 +325,164 @@ TEST(EntryGridBoxes, KeysWalkTheEnabledBoxes) {
     ASSERT_TRUE(QApplication::focusWidget()) << c.from;
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.to)) << c.from << " " << c.key;
   }
+}
+
+// A grid whose columns follow rules of the screen's own: a grade of 0 to 10
+// with at most one decimal, "-" for no grade and an empty cell for none typed,
+// its message naming the cell as the screen does; and a result column that
+// shows its grade with the letter of the result.
+class RuledGridTest : public ::testing::Test {
+ protected:
+  enum { Nota, Resultado };
+  void SetUp() override {
+    GridColumn nota = column(CellKind::Grade, 100);
+    nota.title = QStringLiteral("P2");
+    GridColumn resultado = column(CellKind::Code, 4);
+    resultado.title = QStringLiteral("Res");
+    grid = new EntryGrid({nota, resultado}, &window);
+    other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    ColumnRule grade;
+    grade.length = 4;
+    grade.check = [this](int row, const QString& text) {
+      const QString t = text.trimmed();
+      static const QRegularExpression scale(QStringLiteral("^(10|[0-9])(,[0-9])?$"));
+      if (t.isEmpty() || t == QLatin1String("-") || (scale.match(t).hasMatch() && t != QLatin1String("10,1") &&
+                                                      !t.startsWith(QLatin1String("10,")) ))
+        return CellCheck{true, t, QString()};
+      if (t == QLatin1String("10,0")) return CellCheck{true, QStringLiteral("10"), QString()};
+      return CellCheck{false, QString(),
+                       QStringLiteral("Disciplina %1, P2: nota \"%2\" inválida.").arg(grid->key(row), t)};
+    };
+    grid->setColumnRule(Nota, grade);
+    ColumnRule result;
+    result.check = [](int, const QString& text) {
+      QString t = text.trimmed().toUpper();
+      if (t.endsWith(QLatin1Char('R'))) t.chop(1);
+      return CellCheck{true, t, QString()};
+    };
+    result.display = [](const QString& normal) { return normal.isEmpty() ? normal : normal + QLatin1Char('R'); };
+    grid->setColumnRule(Resultado, result);
+    grid->setRows({{"001", {"001", "PORTUGUES"}, true, {"10", "5"}},
+                   {"002", {"002", "MATEMATICA"}, true, {"-", ""}},
+                   {"003", {"003", "HISTORIA"}, true, {"", ""}},
+                   {"004", {"004", "GEOGRAFIA"}, true, {"0", ""}}});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+  }
+  void type(const QString& keys) {
+    for (const QChar ch : keys) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+  }
+
+  QWidget window;
+  EntryGrid* grid = nullptr;
+  QLineEdit* other = nullptr;
+  uxa::RecordingSink messages;
+  uxa::ScopedMessageSink guard{&messages};
+};
+
+TEST_F(RuledGridTest, TheRuleChecksAndShowsTheCells) {
+  // Loaded as the screen gives them: "10" stays 10, no grade "-", none typed
+  // an empty cell, the zero "0"; the result with its letter.
+  EXPECT_EQ(grid->item(0, 2)->text(), "10");
+  EXPECT_EQ(grid->item(1, 2)->text(), "-");
+  EXPECT_EQ(grid->item(2, 2)->text(), "");
+  EXPECT_EQ(grid->item(3, 2)->text(), "0");
+  EXPECT_EQ(grid->item(0, 3)->text(), "5R");
+  EXPECT_FALSE(grid->hasChanges());
+  struct Case {
+    const char* name;
+    int row;
+    int column;
+    const char* typed;
+    Qt::Key key;       // Qt::Key_unknown: the cell is left for another box
+    bool keepRefused;
+    const char* shown;    // what the cell shows afterwards
+    const char* message;  // empty: none
+    bool changed;
+  };
+  const Case cases[] = {
+      {"the same grade", 0, Nota, "10,0", Qt::Key_Return, false, "10", "", false},
+      {"a grade", 2, Nota, "7.5", Qt::Key_Return, false, "7,5", "", true},
+      {"no grade over an empty cell", 2, Nota, "-", Qt::Key_Tab, false, "-", "", true},
+      {"two decimals, Enter", 0, Nota, "7,55", Qt::Key_Return, false, "10", "Disciplina 001, P2: nota \"7,55\" inválida.", false},
+      {"two decimals, left", 0, Nota, "7,55", Qt::Key_unknown, false, "10", "Disciplina 001, P2: nota \"7,55\" inválida.", false},
+      {"two decimals, left and kept", 0, Nota, "7,55", Qt::Key_unknown, true, "7,55", "", true},
+      {"the editor's length", 1, Nota, "12345", Qt::Key_unknown, true, "1234", "", true},
+      {"a result shown with its letter", 1, Resultado, "6r", Qt::Key_Return, false, "6R", "", true},
+      {"the letter typed too", 0, Resultado, "5R", Qt::Key_Return, false, "5R", "", false},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    grid->setKeepRefused(c.keepRefused);
+    const QString before = grid->value(c.row, c.column);
+    grid->goTo(c.row, grid->tableColumn(c.column));
+    type(QString::fromUtf8(c.typed));
+    if (c.key == Qt::Key_unknown)
+      other->setFocus();
+    else
+      QTest::keyClick(QApplication::focusWidget(), c.key);
+    if (*c.message) {
+      EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)}) << c.name;
+      if (c.key != Qt::Key_unknown) {  // Enter keeps the cell open with the text
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QString::fromUtf8(c.typed)) << c.name;
+        other->setFocus();  // leaving drops it
+      }
+    } else {
+      EXPECT_TRUE(messages.texts().isEmpty()) << c.name;
+    }
+    EXPECT_EQ(grid->value(c.row, c.column), QString::fromUtf8(c.shown)) << c.name;
+    EXPECT_EQ(grid->hasChanges(), c.changed) << c.name;
+    grid->setValue(c.row, c.column, before);
+    EXPECT_FALSE(grid->hasChanges()) << c.name;
+  }
+}
+
+TEST_F(RuledGridTest, AKeptRefusedTextIsRefusedAgainAtTheSave) {
+  grid->setKeepRefused(true);
+  grid->goTo(3, grid->tableColumn(Nota));
+  type(QStringLiteral("95"));
+  EXPECT_TRUE(grid->commitEditing());  // no message yet: the save checks
+  EXPECT_TRUE(messages.texts().isEmpty());
+  EXPECT_EQ(grid->value(3, Nota), "95");
+  EXPECT_FALSE(grid->validate());
+  EXPECT_EQ(messages.texts(), QStringList{"Disciplina 004, P2: nota \"95\" inválida."});
+  EXPECT_EQ(grid->currentRow(), 3);
+}
+
+TEST(EntryGridCellText, AGradeMayBeEmpty) {
+  GridColumn nota = column(CellKind::Grade, 100);
+  nota.blankMark = QStringLiteral("-");
+  struct Case {
+    const char* name;
+    std::optional<GradeCell> grade;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"nothing stored", std::nullopt, ""},
+      {"the dash", GradeCell::dash(), "-"},
+      {"no grade", GradeCell(GradeValue()), "0,0"},
+      {"a grade", GradeCell(tenthsValue(QStringLiteral("7,5"))), "7,5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EntryGrid::optionalCellText(nota, c.grade), QString::fromUtf8(c.shown)) << c.name;
+}
+
+// Columns declared afresh, as the subjects of another class.
+TEST(EntryGridColumns, DeclaredAfresh) {
+  QWidget window;
+  GridColumn a = column(CellKind::Grade, 100);
+  a.title = QStringLiteral("POR");
+  auto* grid = new EntryGrid({}, {a}, &window);
+  grid->setRows({{"01", {}, true, {"5"}}});
+  GridColumn b = a;
+  b.title = QStringLiteral("MAT");
+  grid->setColumns({}, {a, b});
+  EXPECT_EQ(grid->rowCount(), 0);
+  EXPECT_EQ(grid->columnCount(), 2);
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "MAT");
+  grid->setRows({{"01", {}, true, {"5", "6"}}});
+  EXPECT_EQ(grid->item(0, 1)->text(), "6,0");
 }
