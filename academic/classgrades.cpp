@@ -57,24 +57,22 @@ bool readClassRows(QSqlDatabase db, const GradeSelection& s, const ClassTable& t
   return db::forEachRow(db, sql, values, row, error);
 }
 
-bool loadSeats(QSqlDatabase db, const ClassKey& k, ClassGrades* out, QString* error) {
-  return db::forEachRow(
-      db,
-      QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, H.HISTIPMAT, A.ALUNOMALU, A.ALUTIPMAT "
-                     "FROM UXADHIS H JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
-                     "ORDER BY H.HISNUMCHA"),
-      {k.unit, k.year, k.serie, k.turma},
-      [&](const db::RowReader& r) {
-        SeatRow s;
-        s.chamada = r.text(QStringLiteral("HISNUMCHA"));
-        s.rgm = r.text(QStringLiteral("HISNUMMAT"));
-        s.tipoMatricula = r.text(QStringLiteral("HISTIPMAT"));
-        s.nome = r.text(QStringLiteral("ALUNOMALU"));
-        s.tipoAluno = r.text(QStringLiteral("ALUTIPMAT"));
-        out->seats << s;
-      },
-      error);
+bool loadSeats(const uxa::core::Scope& scope, const ClassKey& k, ClassGrades* out, QString* error) {
+  const QString pupilType = QStringLiteral("A.ALUTIPMAT");
+  uxa::roster::RosterQuery query;
+  query.extraColumns = {pupilType};
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    SeatRow s;
+    s.chamada = p.chamada;
+    s.rgm = p.rgm;
+    s.tipoMatricula = p.tipo;
+    s.nome = p.nome;
+    s.tipoAluno = p.text(pupilType);
+    out->seats << s;
+  }
+  return true;
 }
 
 // A grade column as stored, nothing for NULL.
@@ -181,6 +179,18 @@ void ClassGrades::setLessons(const QString& subject, const QString& period, int 
   lessons_.insert(lessonKey(subject, period), count);
 }
 
+bool readClassRoster(const uxa::core::Scope& scope, const ClassKey& k, uxa::roster::RosterQuery query,
+                     QList<uxa::roster::RosterPupil>* pupils, QString* error) {
+  query.selection.choice = uxa::roster::Choice::Turma;
+  query.selection.serie = k.serie;
+  query.selection.turma = k.turma;
+  query.order = uxa::roster::RosterOrder::BySeat;
+  uxa::core::Scope classScope = scope;
+  classScope.unit = k.unit;
+  classScope.year = k.year;
+  return uxa::roster::readRoster(classScope, query, pupils, error);
+}
+
 QString gradeSaveFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."); }
 
 bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& selection, ClassGrades* out,
@@ -188,7 +198,7 @@ bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& select
   *out = ClassGrades();
   out->classKey = selection.classKey;
   const QSqlDatabase db = scope.db();
-  return loadSeats(db, selection.classKey, out, error) && loadGradeRows(db, selection, out, error) &&
+  return loadSeats(scope, selection.classKey, out, error) && loadGradeRows(db, selection, out, error) &&
          loadExemptions(db, selection, out, error) && loadLessons(db, selection, out, error);
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/cellchecks.h"
 #include "core/numbers.h"
+#include "core/roster/roster.h"
 #include "core/scope.h"
 #include "core/values.h"
 
@@ -131,6 +132,12 @@ struct GradeSaveResult {
 
 // The message of a failed save.
 QString gradeSaveFailedMessage();  // "Erro ao tentar gravar registro, tente mais tarde."
+
+// The pupils of class `k` through the roster kit, read in the class's own
+// unit and year (whatever the scope's), in seat order: `query`'s selection
+// becomes the class; its types left out and extra columns are kept.
+bool readClassRoster(const uxa::core::Scope& scope, const ClassKey& k, uxa::roster::RosterQuery query,
+                     QList<uxa::roster::RosterPupil>* pupils, QString* error = nullptr);
 
 // Reads a class's seats, grades, exemptions and lessons. False with the
 // database's reason in `error`.

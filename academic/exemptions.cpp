@@ -30,18 +30,18 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
     const auto i = rollIndex(chamada, kExemptionSeats);
     return i ? &out->seats[size_t(*i)] : nullptr;
   };
+  // Only a typed enrolment other than "T" may be marked: one without a type
+  // never was.
+  const QString type = QStringLiteral("H.HISTIPMAT");
+  uxa::roster::RosterQuery query;
+  query.excludedTypes = {QStringLiteral("T")};
+  query.extraColumns = {type};
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils)
+    if (!p.value(type).isNull())
+      if (ExemptionSeat* s = seatOf(p.chamada)) s->markable = true;
   return uxa::db::forEachRow(
-             scope.db(),
-             QStringLiteral("SELECT H.HISNUMCHA FROM UXADHIS H "
-                            "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                            "WHERE H.HISNUMUNI = ? AND H.HISTIPMAT <> 'T' AND H.HISANOLET = ? AND H.HISNUMSER = ? "
-                            "AND H.HISTIPTUR = ?"),
-             {k.unit, k.year, k.serie, k.turma},
-             [&](const uxa::db::RowReader& r) {
-               if (ExemptionSeat* s = seatOf(r.text(0))) s->markable = true;
-             },
-             error) &&
-         uxa::db::forEachRow(
              scope.db(),
              QStringLiteral("SELECT DSPNUMCHA FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPNUMSER = ? "
                             "AND DSPTIPTUR = ? AND DSPCODMAT = ? AND DSPDATBIM = ?"),

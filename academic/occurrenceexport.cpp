@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
@@ -122,38 +123,40 @@ bool readOccurrenceExport(const uxa::core::Scope& scope, QList<OcorrenRow>* rows
           },
           error);
   if (!read) return false;
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"),
-      {scope.unit, scope.year},
-      [&](const uxa::db::RowReader& r) {
-        const QString seat = r.text(1) + QLatin1Char('|') + r.text(2) + QLatin1Char('|') + r.text(3);
-        for (const DatedRow& d : bySeat.value(seat)) {
-          const QString day = d.date.toString(QStringLiteral("dd"));
-          const QString month = d.date.toString(QStringLiteral("MM"));
-          const QString year = d.date.toString(QStringLiteral("yyyy"));
-          for (const QString& code : d.codes) {
-            if (code.isEmpty()) continue;
-            OcorrenRow row;
-            row.ano = scope.year;
-            row.rgm = blankControls(r.text(0));
-            row.data = year + QLatin1Char('/') + month + QLatin1Char('/') + day;
-            const auto type = types.constFind(code);
-            if (type != types.constEnd()) {
-              row.descri = QStringLiteral("Dia %1/%2/%3: ").arg(day, month, year) + type->description;
-              if (type->subjectBound && subjects.contains(d.subject))
-                row.descri += QLatin1Char(' ') + subjects.value(d.subject);
-              row.descri = blankControls(row.descri).left(200);
-              row.mes = month;
-            }
-            rows->append(row);
-          }
+  // Only the pupils of a série the unit registers (UXADCLA) are exported.
+  QSet<QString> series;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::db::forEachRow(
+          scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
+          [&](const uxa::db::RowReader& r) { series.insert(r.text(0)); }, error) ||
+      !uxa::roster::readYearRoster(scope, uxa::roster::RosterQuery(), &pupils, error))
+    return false;
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    if (!series.contains(p.serie)) continue;
+    const QString seat = p.serie + QLatin1Char('|') + p.turma + QLatin1Char('|') + p.chamada;
+    for (const DatedRow& d : bySeat.value(seat)) {
+      const QString day = d.date.toString(QStringLiteral("dd"));
+      const QString month = d.date.toString(QStringLiteral("MM"));
+      const QString year = d.date.toString(QStringLiteral("yyyy"));
+      for (const QString& code : d.codes) {
+        if (code.isEmpty()) continue;
+        OcorrenRow row;
+        row.ano = scope.year;
+        row.rgm = blankControls(p.rgm);
+        row.data = year + QLatin1Char('/') + month + QLatin1Char('/') + day;
+        const auto type = types.constFind(code);
+        if (type != types.constEnd()) {
+          row.descri = QStringLiteral("Dia %1/%2/%3: ").arg(day, month, year) + type->description;
+          if (type->subjectBound && subjects.contains(d.subject))
+            row.descri += QLatin1Char(' ') + subjects.value(d.subject);
+          row.descri = blankControls(row.descri).left(200);
+          row.mes = month;
         }
-      },
-      error);
+        rows->append(row);
+      }
+    }
+  }
+  return true;
 }
 
 QByteArray occurrenceDataPacket(const QList<OcorrenRow>& rows) {

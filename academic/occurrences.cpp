@@ -30,17 +30,17 @@ QString classIncompleteMessage() { return QStringLiteral("Informe a série e a t
 // number outside 1 to 50 has no box and is left out.
 template <class Sheet>
 bool readOpenSeats(const uxa::core::Scope& scope, const ClassKey& k, Sheet* sheet, QString* error) {
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMCHA FROM UXADHIS H "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
-                     "AND COALESCE(A.ALUTIPMAT, '') <> 'T' AND COALESCE(H.HISTIPMAT, '') <> 'T'"),
-      {k.unit, k.year, k.serie, k.turma},
-      [&](const uxa::db::RowReader& r) {
-        if (const auto i = rollIndex(r.text(0), kOccurrenceSeats)) sheet->seats[size_t(*i)].open = true;
-      },
-      error);
+  const QString pupilType = QStringLiteral("A.ALUTIPMAT");
+  uxa::roster::RosterQuery query;
+  query.excludedTypes = {QStringLiteral("T")};
+  query.extraColumns = {pupilType};
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    if (p.text(pupilType) == QLatin1String("T")) continue;
+    if (const auto i = rollIndex(p.chamada, kOccurrenceSeats)) sheet->seats[size_t(*i)].open = true;
+  }
+  return true;
 }
 
 bool checkGrid(const uxa::core::Scope& scope, const ClassKey& k, const QString& subject, QString* error) {
