@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "academic/gradescreens.h"
-#include "academic/sheetgrid.h"
+#include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "platform/messages/messages.h"
@@ -25,7 +25,29 @@ namespace uxa::academic {
 namespace {
 
 using uxa::core::CellCheck;
+using uxa::core::CellKind;
 using uxa::core::ClassKey;
+using uxa::core::ColumnRule;
+using uxa::core::EntryGrid;
+using uxa::core::GridColumn;
+using uxa::core::GridRow;
+
+GridColumn sheetColumn(const QString& title, CellKind kind, int width) {
+  GridColumn c;
+  c.title = title;
+  c.kind = kind;
+  c.width = width;
+  return c;
+}
+
+// A sheet's cell takes at most `length` characters and is checked by the
+// screen's own rule; a refused text stays in the cell for the save to refuse.
+ColumnRule sheetRule(int length, std::function<CellCheck(int, const QString&)> check) {
+  ColumnRule rule;
+  rule.length = length;
+  rule.check = std::move(check);
+  return rule;
+}
 
 QComboBox* combo(const char* name, const QStringList& items, bool editable, QWidget* parent) {
   auto* c = named(new QComboBox(parent), name);
@@ -87,7 +109,8 @@ SheetForm::SheetForm(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
 // A cell still being typed is committed while the form goes away: by then
 // the sheet its check reads is gone.
 SheetForm::~SheetForm() {
-  if (stg1_) stg1_->setCheck({});
+  if (stg1_)
+    for (int c = 0; c < stg1_->columns().size(); ++c) stg1_->setColumnRule(c, ColumnRule());
 }
 
 bool SheetForm::eventFilter(QObject* watched, QEvent* event) {
@@ -115,8 +138,7 @@ Tentra_med_alu::Tentra_med_alu(const uxa::core::Scope& scope, QWidget* owner) : 
   setUpClassBoxes();
   new uxa::core::KeyNavigator(this);
   // Until the first consultation: a disabled grid with one row, "01".
-  resetGrid();
-  stg1_->item(0, 0)->setText(QStringLiteral("01"));
+  resetGrid(QStringLiteral("01"));
   stg1_->setEnabled(false);
   edcha_->setFocus();
 }
@@ -153,22 +175,25 @@ void Tentra_med_alu::buildUi() {
   lnom_ = named(new QLabel(this), "lnom");
   top->addWidget(lnom_);
 
-  stg1_ = named(new SheetGrid(this), "stg1");
-  stg1_->setColumnCount(1 + 2 * kSheetPeriods);
-  QStringList headers = {QStringLiteral("Disciplinas")};
-  for (int p = 0; p < kSheetPeriods; ++p) headers << sheetGradeTitle(p) << sheetAbsenceTitle(p);
-  stg1_->setHorizontalHeaderLabels(headers);
-  stg1_->setColumnWidth(0, 250);
-  for (int c = 1; c < stg1_->columnCount(); ++c) {
-    stg1_->setColumnWidth(c, c % 2 ? 44 : 38);
-    stg1_->setColumnLength(c, c % 2 ? 4 : 2);
+  QList<GridColumn> columns;
+  for (int p = 0; p < kSheetPeriods; ++p)
+    columns << sheetColumn(sheetGradeTitle(p), CellKind::Grade, 44)
+            << sheetColumn(sheetAbsenceTitle(p), CellKind::Integer, 38);
+  stg1_ = named(new EntryGrid({sheetColumn(QStringLiteral("Disciplinas"), CellKind::ReadOnly, 250)}, columns, this),
+                "stg1");
+  stg1_->verticalHeader()->setDefaultSectionSize(19);
+  stg1_->setKeepRefused(true);
+  const auto code = [this](int row) {
+    return row < sheet_.subjects.size() ? sheet_.subjects.at(row).subject.code : QString();
+  };
+  for (int p = 0; p < kSheetPeriods; ++p) {
+    stg1_->setColumnRule(2 * p, sheetRule(4, [code, p](int row, const QString& text) {
+                           return checked(readSheetGrade(text, pupilCellName(code(row), p, false)));
+                         }));
+    stg1_->setColumnRule(2 * p + 1, sheetRule(2, [code, p](int row, const QString& text) {
+                           return checked(readSheetAbsences(text, pupilCellName(code(row), p, true)));
+                         }));
   }
-  stg1_->setCheck([this](int row, int column, const QString& text) {
-    const QString code = row < sheet_.subjects.size() ? sheet_.subjects.at(row).subject.code : QString();
-    const int p = (column - 1) / 2;
-    if (column % 2) return checked(readSheetGrade(text, pupilCellName(code, p, false)));
-    return checked(readSheetAbsences(text, pupilCellName(code, p, true)));
-  });
   top->addWidget(stg1_, 1);
   auto* legend = new QHBoxLayout;
   legend->addWidget(new QLabel(QStringLiteral("-  (sem nota)"), this));
@@ -197,11 +222,8 @@ void Tentra_med_alu::buildUi() {
   connect(sair_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void Tentra_med_alu::resetGrid() {
-  stg1_->clearContents();
-  stg1_->setRowCount(1);
-  stg1_->setCell(0, 0, QString(), false);
-  stg1_->markLoaded();
+void Tentra_med_alu::resetGrid(const QString& first) {
+  stg1_->setRows({GridRow{first, {first}, true, {}, QString()}});
 }
 
 void Tentra_med_alu::consult() {
@@ -222,16 +244,13 @@ void Tentra_med_alu::consult() {
   }
   gcab_->setEnabled(false);
   gravar_->setEnabled(true);
-  stg1_->setRowCount(int(sheet_.subjects.size()));
-  for (int r = 0; r < sheet_.subjects.size(); ++r) {
-    const SubjectLine& line = sheet_.subjects[r];
-    stg1_->setCell(r, 0, line.label(), false);
-    for (int p = 0; p < kSheetPeriods; ++p) {
-      stg1_->setCell(r, 2 * p + 1, line.periods[p].grade.text(), true);
-      stg1_->setCell(r, 2 * p + 2, line.periods[p].absences.text(), true);
-    }
+  QList<GridRow> rows;
+  for (const SubjectLine& line : sheet_.subjects) {
+    GridRow row{line.subject.code, {line.label()}, true, {}, QString()};
+    for (int p = 0; p < kSheetPeriods; ++p) row.values << line.periods[p].grade.text() << line.periods[p].absences.text();
+    rows << row;
   }
-  stg1_->markLoaded();
+  stg1_->setRows(rows);
   stg1_->goTo(0, 1);
 }
 
@@ -242,8 +261,8 @@ void Tentra_med_alu::save() {
     const QString code = sheet_.subjects.at(r).subject.code;
     std::array<TypedPeriod, kSheetPeriods> row;
     for (int p = 0; p < kSheetPeriods; ++p)
-      row[p] = {readSheetGrade(stg1_->cell(r, 2 * p + 1), pupilCellName(code, p, false)),
-                readSheetAbsences(stg1_->cell(r, 2 * p + 2), pupilCellName(code, p, true))};
+      row[p] = {readSheetGrade(stg1_->value(r, 2 * p), pupilCellName(code, p, false)),
+                readSheetAbsences(stg1_->value(r, 2 * p + 1), pupilCellName(code, p, true))};
     typed << row;
   }
   const SheetSave saved = saveStudentSheet(scope(), sheet_, typed, edcha_->text());
@@ -313,20 +332,24 @@ void Tentra_med2_DP::buildUi() {
   pnot_ = named(new QFrame(this), "pnot");
   auto* p = new QVBoxLayout(pnot_);
   p->addWidget(new QLabel(QStringLiteral("Notas e Faltas"), pnot_));
-  stg1_ = named(new SheetGrid(pnot_), "stg1");
-  stg1_->setColumnCount(3);
-  stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QString(), QString()});
-  stg1_->setColumnWidth(0, 34);
-  stg1_->setColumnWidth(1, 75);
-  stg1_->setColumnWidth(2, 75);
-  stg1_->setColumnLength(1, 4);
-  stg1_->setColumnLength(2, 2);
+  // The value columns are titled once a sheet is shown.
+  stg1_ = named(new EntryGrid({sheetColumn(QStringLiteral("Nº"), CellKind::ReadOnly, 34)},
+                              {sheetColumn(QString(), CellKind::Grade, 75), sheetColumn(QString(), CellKind::Integer, 75)},
+                              pnot_),
+                "stg1");
+  stg1_->verticalHeader()->setDefaultSectionSize(19);
   stg1_->setMinimumWidth(34 + 75 + 75 + 24);
-  stg1_->setCheck([this](int row, int column, const QString& text) {
-    const QString where = dependencyRowName(row < sheet_.rows.size() ? sheet_.rows.at(row).chamada : QString());
-    if (column == 1 && text.trimmed().isEmpty()) return CellCheck{true, QString(), QString()};
-    return column == 1 ? checked(readSheetGrade(text, where)) : checked(readSheetAbsences(text, where));
-  });
+  stg1_->setKeepRefused(true);
+  const auto where = [this](int row) {
+    return dependencyRowName(row < sheet_.rows.size() ? sheet_.rows.at(row).chamada : QString());
+  };
+  stg1_->setColumnRule(0, sheetRule(4, [where](int row, const QString& text) {
+                         if (text.trimmed().isEmpty()) return CellCheck{true, QString(), QString()};
+                         return checked(readSheetGrade(text, where(row)));
+                       }));
+  stg1_->setColumnRule(1, sheetRule(2, [where](int row, const QString& text) {
+                         return checked(readSheetAbsences(text, where(row)));
+                       }));
   auto* gridRow = new QHBoxLayout;
   gridRow->addWidget(stg1_);
   auto* side = new QVBoxLayout;
@@ -379,17 +402,12 @@ void Tentra_med2_DP::consult() {
     return;
   }
   stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QStringLiteral("Notas"), QStringLiteral("Faltas")});
-  stg1_->clearContents();
-  stg1_->setRowCount(int(sheet_.rows.size()));
-  for (int r = 0; r < sheet_.rows.size(); ++r) {
-    const DependencyRow& row = sheet_.rows[r];
-    // A roll number without a pupil takes no grade.
-    stg1_->setCell(r, 0, row.chamada, false);
-    stg1_->item(r, 0)->setToolTip(row.nome);
-    stg1_->setCell(r, 1, row.grade.text(), row.hasPupil());
-    stg1_->setCell(r, 2, row.absences.text(), row.hasPupil());
-  }
-  stg1_->markLoaded();
+  QList<GridRow> rows;
+  // A roll number without a pupil takes no grade.
+  for (const DependencyRow& row : sheet_.rows)
+    rows << GridRow{row.chamada, {row.chamada}, row.hasPupil(), {row.grade.text(), row.absences.text()}, QString()};
+  stg1_->setRows(rows);
+  for (int r = 0; r < sheet_.rows.size(); ++r) stg1_->item(r, 0)->setToolTip(sheet_.rows.at(r).nome);
   pcab_->setEnabled(false);
   pnot_->show();
   stg1_->goTo(0, 1);
@@ -400,7 +418,7 @@ void Tentra_med2_DP::save() {
   QList<DependencyTyped> typed;
   for (int r = 0; r < sheet_.rows.size(); ++r) {
     const QString where = dependencyRowName(sheet_.rows.at(r).chamada);
-    typed << DependencyTyped{readSheetGrade(stg1_->cell(r, 1), where), readSheetAbsences(stg1_->cell(r, 2), where)};
+    typed << DependencyTyped{readSheetGrade(stg1_->value(r, 0), where), readSheetAbsences(stg1_->value(r, 1), where)};
   }
   const DependencySave saved = saveDependencySheet(scope(), sheet_, typed);
   if (!saved.ok) {
@@ -416,8 +434,7 @@ void Tentra_med2_DP::save() {
 void Tentra_med2_DP::cancel() {
   if (!mayDropChanges()) return;
   for (int r = 0; r < stg1_->rowCount(); ++r)
-    for (int c = 1; c <= 2; ++c)
-      if (QTableWidgetItem* i = stg1_->item(r, c)) i->setText(QString());
+    for (int c = 0; c < stg1_->columns().size(); ++c) stg1_->setValue(r, c, QString());
   stg1_->markLoaded();
   stg1_->setHorizontalHeaderLabels({QStringLiteral("Nº"), QString(), QString()});
   backToSelection();

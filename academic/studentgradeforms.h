@@ -25,9 +25,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace uxa::academic {
+namespace uxa::core {
+class EntryGrid;
+}
 
-class SheetGrid;
+namespace uxa::academic {
 
 // Registers the three form classes with the program opener.
 void registerStudentGradeForms();
@@ -54,7 +56,7 @@ class SheetForm : public uxa::core::ProgramForm {
   QComboBox* cbtur_ = nullptr;
   QPushButton* consultar_ = nullptr;
   QPushButton* sair_ = nullptr;
-  SheetGrid* stg1_ = nullptr;
+  uxa::core::EntryGrid* stg1_ = nullptr;
   QPushButton* gravar_ = nullptr;
   QPushButton* cancelar_ = nullptr;
   QLabel* status_ = nullptr;
@@ -73,7 +75,8 @@ class Tentra_med_alu : public SheetForm {
 
  private:
   void buildUi();
-  void resetGrid();
+  // One empty row, its subject cell showing `first`.
+  void resetGrid(const QString& first = QString());
   void backToChoice();
 
   QGroupBox* gcab_ = nullptr;

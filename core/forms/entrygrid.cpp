@@ -309,6 +309,11 @@ QList<int> EntryGrid::changedRows() const {
   return out;
 }
 
+void EntryGrid::markLoaded() {
+  for (int r = 0; r < loaded_.size(); ++r)
+    for (int c = 0; c < columns_.size(); ++c) loaded_[r].values[c] = normal(r, c, value(r, c));
+}
+
 bool EntryGrid::hasChanges() const { return delegate_->typing() || !changedRows().isEmpty(); }
 
 bool EntryGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -196,6 +196,8 @@ class EntryGrid : public TypingGrid {
   QList<int> changedColumns(int r) const;
   // A value changed, or a cell open with a text typed.
   bool hasChanges() const;
+  // The values as they stand are the loaded ones (after a save): none changed.
+  void markLoaded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

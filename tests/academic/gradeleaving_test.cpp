@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "academic/gradeentryforms.h"
-#include "academic/sheetgrid.h"
 #include "academic/studentgradeforms.h"
 #include "core/forms/entrygrid.h"
 #include "tests/core/forms/formfixture.h"
@@ -119,8 +118,8 @@ class GradeLeavingTest : public uxa::test::FormTest {
            click(f, "fbtn_consulta2");
            return f;
          },
-         [](QDialog* f) { child<SheetGrid>(f, "stg1")->item(0, 1)->setText("8"); },
-         [](QDialog* f) { return child<SheetGrid>(f, "stg1")->cell(0, 1); }, "8", "gcab", "fbtn_sair2", true,
+         [](QDialog* f) { child<uxa::core::EntryGrid>(f, "stg1")->item(0, 1)->setText("8"); },
+         [](QDialog* f) { return child<uxa::core::EntryGrid>(f, "stg1")->item(0, 1)->text(); }, "8", "gcab", "fbtn_sair2", true,
          "fbtn_cancelar2", "fbtn_gravar2", [](QDialog* f) { static_cast<Tentra_med_alu*>(f)->consult(); }},
         {"dependency",
          [](GradeLeavingTest* t) -> QDialog* {
@@ -130,8 +129,8 @@ class GradeLeavingTest : public uxa::test::FormTest {
            click(f, "SBCONF");
            return f;
          },
-         [](QDialog* f) { child<SheetGrid>(f, "stg1")->item(0, 1)->setText("8"); },
-         [](QDialog* f) { return child<SheetGrid>(f, "stg1")->cell(0, 1); }, "8", "Pcab", "fbtn_sair4", false,
+         [](QDialog* f) { child<uxa::core::EntryGrid>(f, "stg1")->item(0, 1)->setText("8"); },
+         [](QDialog* f) { return child<uxa::core::EntryGrid>(f, "stg1")->item(0, 1)->text(); }, "8", "Pcab", "fbtn_sair4", false,
          "sbcancelar", "sbgravar", [](QDialog* f) { static_cast<Tentra_med2_DP*>(f)->consult(); }},
         {"exemptions",
          [](GradeLeavingTest* t) -> QDialog* {

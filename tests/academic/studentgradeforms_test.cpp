@@ -12,7 +12,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-#include "academic/sheetgrid.h"
+#include "core/forms/entrygrid.h"
 #include "academic/studentgradeforms.h"
 #include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
@@ -103,9 +103,9 @@ class GradeScreensTest : public uxa::test::FormTest {
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
   }
   // The cells of a grid row from `first` on, joined with "|".
-  static QString rowText(SheetGrid* grid, int row, int first = 0) {
+  static QString rowText(uxa::core::EntryGrid* grid, int row, int first = 0) {
     QStringList cells;
-    for (int c = first; c < grid->columnCount(); ++c) cells << grid->cell(row, c);
+    for (int c = first; c < grid->columnCount(); ++c) cells << grid->item(row, c)->text();
     return cells.join(QLatin1Char('|'));
   }
   QStringList grades(const QString& where = QStringLiteral("1 = 1")) {
@@ -160,7 +160,7 @@ TEST_F(GradeScreensTest, PupilSheetShowsTheClassGridWithTheStoredGrades) {
   EXPECT_EQ(at<QLabel>(f, "Lstatus")->text(), "Consultando Resultados");
   EXPECT_FALSE(at(f, "gcab")->isEnabled());
   EXPECT_TRUE(at(f, "fbtn_gravar2")->isEnabled());
-  auto* grid = at<SheetGrid>(f, "stg1");
+  auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
   QStringList headers;
   for (int c = 0; c < grid->columnCount(); ++c) headers << grid->horizontalHeaderItem(c)->text();
   EXPECT_EQ(headers, QStringList({"Disciplinas", "Bim1", "Fal1", "Bim2", "Fal2", "Bim3", "Fal3", "Bim4", "Fal4", "P1  ",
@@ -203,13 +203,13 @@ TEST_F(GradeScreensTest, PupilSheetNotFound) {
 
 TEST_F(GradeScreensTest, PupilSheetWritesOnlyTheChangedPeriodsAndNeverAPairOfDashes) {
   auto* f = consultPupil(QStringLiteral("5S"), QStringLiteral("A"), QStringLiteral("07"));
-  auto* grid = at<SheetGrid>(f, "stg1");
+  auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
   const QStringList before = grades();
   // Typed as a person would: "8", ".", "5", Enter in Bim1.
   grid->goTo(0, 1);
   type(QStringLiteral("8.5"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  EXPECT_EQ(grid->cell(0, 1), "8,5");
+  EXPECT_EQ(grid->item(0, 1)->text(), "8,5");
   EXPECT_EQ(grid->currentColumn(), 2);
   // A stored period made "-" in both cells is left as it is.
   grid->item(0, 5)->setText(QStringLiteral("-"));
@@ -258,7 +258,7 @@ TEST_F(GradeScreensTest, PupilSheetRefusesGradesOutsideTheScale) {
   for (const Case& c : cases) {
     messages.clear();
     auto* f = consultPupil(QStringLiteral("5S"), QStringLiteral("A"), QStringLiteral("07"));
-    auto* grid = at<SheetGrid>(f, "stg1");
+    auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
     grid->item(0, c.column)->setText(QString::fromUtf8(c.typed));
     grid->item(0, c.column == 11 ? 12 : 11)->setText(QStringLiteral("5"));
     grid->item(0, 1)->setText(QStringLiteral("9"));  // a valid change is not written either
@@ -273,7 +273,7 @@ TEST_F(GradeScreensTest, PupilSheetRefusesGradesOutsideTheScale) {
 
 TEST_F(GradeScreensTest, PupilSheetEnterOnARefusedGradeKeepsTheCell) {
   auto* f = consultPupil(QStringLiteral("5S"), QStringLiteral("A"), QStringLiteral("07"));
-  auto* grid = at<SheetGrid>(f, "stg1");
+  auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
   grid->goTo(0, 3);
   type(QStringLiteral("95"));
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -284,7 +284,7 @@ TEST_F(GradeScreensTest, PupilSheetEnterOnARefusedGradeKeepsTheCell) {
   EXPECT_EQ(editor->text(), "95");
   editor->setText(QStringLiteral("9"));
   QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_EQ(grid->cell(0, 3), "9");
+  EXPECT_EQ(grid->item(0, 3)->text(), "9");
   EXPECT_EQ(grid->currentColumn(), 4);
 }
 
@@ -294,7 +294,7 @@ TEST_F(GradeScreensTest, PupilSheetEnterMovesOnAndEscapeCloses) {
   QApplication::setActiveWindow(f);
   EXPECT_EQ(QApplication::focusWidget(), at(f, "edcha"));
   EXPECT_FALSE(at(f, "stg1")->isEnabled());
-  EXPECT_EQ(at<SheetGrid>(f, "stg1")->cell(0, 0), "01");
+  EXPECT_EQ(at<uxa::core::EntryGrid>(f, "stg1")->item(0, 0)->text(), "01");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), at(f, "fbtn_consulta2"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -306,7 +306,7 @@ TEST_F(GradeScreensTest, PupilSheetKeepsWhatAnotherDesktopSavedMeanwhile) {
   // Another desktop enters the class's grades of the fourth bimester.
   exec(QStringLiteral("UPDATE UXADMED SET MEDVALNOT = 6.0 WHERE MEDNUMCHA = '07' AND MEDCODMAT = '001' AND "
                       "MEDDATBIM = '04'"));
-  at<SheetGrid>(f, "stg1")->item(0, 1)->setText(QStringLiteral("9"));
+  at<uxa::core::EntryGrid>(f, "stg1")->item(0, 1)->setText(QStringLiteral("9"));
   click(f, "fbtn_gravar2");
   EXPECT_EQ(grades(QStringLiteral("MEDNUMCHA = '07' AND MEDCODMAT = '001' AND MEDDATBIM IN ('01', '04')")),
             QStringList({"07|001|01|9|6|2|00001", "07|001|04|6|<null>|<null>|00001"}));
@@ -349,7 +349,7 @@ TEST_F(GradeScreensTest, DependencySheetListsTheClassUpToItsLastPupil) {
   EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
   EXPECT_FALSE(at(f, "Pcab")->isEnabled());
   EXPECT_TRUE(at(f, "pnot")->isVisible());
-  auto* grid = at<SheetGrid>(f, "stg1");
+  auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
   ASSERT_EQ(grid->rowCount(), 50);
   EXPECT_EQ(rowText(grid, 6), "07|6,5|1");
   EXPECT_EQ(rowText(grid, 45), "46|5|0");
@@ -363,7 +363,7 @@ TEST_F(GradeScreensTest, DependencySheetListsTheClassUpToItsLastPupil) {
 
 TEST_F(GradeScreensTest, DependencySheetSavesChangedRowsAndRemovesByZeroTwo) {
   auto* f = consultDependency();
-  auto* grid = at<SheetGrid>(f, "stg1");
+  auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
   grid->item(6, 1)->setText(QStringLiteral("07,5"));   // stored as 7.5
   grid->item(45, 1)->setText(QStringLiteral("00,2"));  // removes the row
   grid->item(49, 1)->setText(QStringLiteral("10"));    // a new row, absences 0
@@ -380,7 +380,7 @@ TEST_F(GradeScreensTest, DependencySheetSavesChangedRowsAndRemovesByZeroTwo) {
 
 TEST_F(GradeScreensTest, DependencySheetRefusals) {
   auto* f = consultDependency();
-  auto* grid = at<SheetGrid>(f, "stg1");
+  auto* grid = at<uxa::core::EntryGrid>(f, "stg1");
   const QStringList before = grades();
   const QList<std::pair<const char*, const char*>> cases = {
       {"11,0", "Nº 50: nota \"11,0\" inválida, digite de 0 a 10 com uma casa decimal ou - (sem nota)."},
@@ -534,7 +534,7 @@ TEST_F(GradeScreensTest, RegisterOptionFourOpensThePupilsSheet) {
     // The user still consults.
     click(d, "fbtn_consulta2");
     EXPECT_EQ(at<QLabel>(d, "lnom")->text(), "ANA LIMA");
-    EXPECT_EQ(at<SheetGrid>(d, "stg1")->rowCount(), 2);
+    EXPECT_EQ(at<uxa::core::EntryGrid>(d, "stg1")->rowCount(), 2);
   };
   options->setCurrentIndex(3);
   click(f, "btIr");
