@@ -14,7 +14,7 @@
 #include "academic/classgrades.h"
 #include "academic/finalposition.h"
 #include "academic/gradescreens.h"
-#include "academic/sheetgrid.h"
+#include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "platform/messages/messages.h"
 
@@ -92,7 +92,8 @@ Tentra_res::Tentra_res(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
   pnot_->setObjectName(QStringLiteral("pnot"));
   auto* page = new QVBoxLayout(pnot_);
   page->setContentsMargins(0, 0, 0, 0);
-  grid_ = new SheetGrid(pnot_);
+  // The columns are the subjects of the class consulted.
+  grid_ = new uxa::core::EntryGrid({}, {}, pnot_);
   grid_->setObjectName(QStringLiteral("stg1"));
   page->addWidget(caption(QStringLiteral("Disciplinas"), grid_, pnot_));
   grid_->horizontalHeader()->setDefaultSectionSize(34);
@@ -137,9 +138,7 @@ void Tentra_res::consult() {
     return;
   }
   if (!uxa::core::refuseTypedChoices(this)) return;
-  grid_->clear();
-  grid_->setRowCount(0);
-  grid_->setColumnCount(0);
+  grid_->setColumns({}, {});
   class_ = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
   status_->setText(QStringLiteral("Consultando Resultados"));
   QString message, error;
@@ -147,15 +146,29 @@ void Tentra_res::consult() {
     showError(message);
     return;
   }
-  QStringList headers;
-  for (const ResultSubject& s : table_.subjects) headers << s.abbreviation;
-  grid_->setColumnCount(int(headers.size()));
-  grid_->setHorizontalHeaderLabels(headers);
-  grid_->setRowCount(int(table_.chamadas.size()));
+  QList<uxa::core::GridColumn> columns;
+  for (const ResultSubject& s : table_.subjects) {
+    uxa::core::GridColumn column;
+    column.title = s.abbreviation;
+    column.kind = uxa::core::CellKind::Code;
+    column.width = 34;
+    columns << column;
+  }
+  grid_->setColumns({}, columns);
+  // A cell holds a grade and the letter of its result ("5R"): any text is
+  // taken as typed, and the save reads it (readResultCell) and refuses it there.
+  uxa::core::ColumnRule asTyped;
+  asTyped.length = 4;
+  asTyped.check = [](int, const QString& text) { return uxa::core::CellCheck{true, text.trimmed(), QString()}; };
+  for (int c = 0; c < columns.size(); ++c) grid_->setColumnRule(c, asTyped);
+  QList<uxa::core::GridRow> rows;
+  for (int r = 0; r < table_.chamadas.size(); ++r) {
+    uxa::core::GridRow row{table_.chamadas.at(r), {}, true, {}, QString()};
+    for (int c = 0; c < columns.size(); ++c) row.values << shownText(r, c);
+    rows << row;
+  }
+  grid_->setRows(rows);
   grid_->setVerticalHeaderLabels(table_.chamadas);
-  for (int c = 0; c < headers.size(); ++c) grid_->setColumnLength(c, 4);
-  for (int r = 0; r < table_.chamadas.size(); ++r)
-    for (int c = 0; c < headers.size(); ++c) grid_->setCell(r, c, shownText(r, c), true);
   pcab_->setEnabled(false);
   pnot_->show();
   grid_->goTo(0, 0);
@@ -169,7 +182,7 @@ void Tentra_res::save() {
   for (int r = 0; r < table_.chamadas.size(); ++r) {
     for (int c = 0; c < table_.subjects.size(); ++c) {
       ResultCell cell{table_.chamadas.at(r), table_.subjects.at(c).code, typedOver(r, c), {}};
-      if (cell.changed) cell.value = readResultCell(grid_->cell(r, c), table_.cells.at(r).at(c).has_value());
+      if (cell.changed) cell.value = readResultCell(grid_->value(r, c), table_.cells.at(r).at(c).has_value());
       cells << cell;
       where << qMakePair(r, c);
     }
@@ -202,7 +215,7 @@ QString Tentra_res::shownText(int r, int c) const { return resultCellText(table_
 
 // What the save would write: not empty, not "-", not as loaded.
 bool Tentra_res::typedOver(int r, int c) const {
-  const QString text = grid_->cell(r, c).trimmed();
+  const QString text = grid_->value(r, c).trimmed();
   return !text.isEmpty() && text != QLatin1String("-") && text != shownText(r, c);
 }
 

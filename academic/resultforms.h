@@ -23,9 +23,11 @@ class QLineEdit;
 class QToolButton;
 class QWidget;
 
-namespace uxa::academic {
+namespace uxa::core {
+class EntryGrid;
+}
 
-class SheetGrid;
+namespace uxa::academic {
 
 class Tentra_res : public uxa::core::ProgramForm {
   Q_OBJECT
@@ -51,7 +53,7 @@ class Tentra_res : public uxa::core::ProgramForm {
   QComboBox* cbtur_ = nullptr;
   QLabel* nano_ = nullptr;
   QLabel* status_ = nullptr;
-  SheetGrid* grid_ = nullptr;
+  uxa::core::EntryGrid* grid_ = nullptr;
   uxa::core::ClassKey class_;
   FinalResultsTable table_;
 };
