@@ -432,7 +432,7 @@ void TFrm_Cadastro_Ocorrencia_Unit::searchRows(const QString& text) {
 
 void TFrm_Cadastro_Ocorrencia_Unit::imprimir() {
   const int current = rows().recNo();
-  uxa::core::print::showDocument(occurrenceTypesDocument(rows(), QDate::currentDate()),
+  uxa::core::print::showDocument(occurrenceTypesDocument(rows(), scope().today),
                                  uxa::core::print::ShowMode::Preview, this);
   // The list stays on the row it showed before.
   if (current >= 0) rows().moveTo(current);

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/admin/reportcard.h"
+#include "core/admin/reportcardpreview.h"
 #include "core/auditlog.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"

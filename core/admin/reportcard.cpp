@@ -3,12 +3,10 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
-#include "core/print/show.h"
 #include "core/print/textbuilders.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
-#include "platform/messages/messages.h"
 
 namespace uxa::core {
 
@@ -121,20 +119,6 @@ textprint::TextDocument boletimDocument(const QString& ano, const QString& serie
     ++line;
   }
   return doc;
-}
-
-bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
-                    const QString& nome, QWidget* parent) {
-  QList<BoletimRow> rows;
-  QString error;
-  if (!readBoletimRows(scope, serie, turma, chamada, &rows, &error)) {
-    showError(error);
-    return false;
-  }
-  if (rows.isEmpty()) return false;
-  print::Printable doc = print::Printable::text(boletimDocument(scope.year, serie, turma, chamada, nome, rows));
-  doc.setDocumentName(QStringLiteral("boletim-consulta")).setClassOf(serie, turma);
-  return print::showDocument(doc, print::ShowMode::Preview, parent);
 }
 
 QString gradesMovedMessage() { return QStringLiteral("DADOS ALTERADOS"); }

@@ -11,7 +11,6 @@
 #include "core/values.h"
 #include "platform/textprint/textdocument.h"
 
-class QWidget;
 
 namespace uxa::core {
 
@@ -50,12 +49,6 @@ bool readBoletimRows(const Scope& scope, const QString& serie, const QString& tu
 textprint::TextDocument boletimDocument(const QString& ano, const QString& serie, const QString& turma,
                                         const QString& chamada, const QString& nome,
                                         const QList<BoletimRow>& rows);
-
-// Shows the report card in the preview ("Salvar PDF" proposes
-// "boletim-consulta-<série>-<turma>.pdf"). Nothing (and false) when the
-// student has no grade in a subject of the class's grid.
-bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
-                    const QString& nome, QWidget* parent = nullptr);
 
 // "DADOS ALTERADOS"
 QString gradesMovedMessage();

@@ -108,7 +108,7 @@ class SelectionFrame : public ProgramForm {
 
   // The date documents print (today unless set).
   void setPrintDate(const QDate& date) { printDate_ = date; }
-  QDate printDate() const { return printDate_.isValid() ? printDate_ : QDate::currentDate(); }
+  QDate printDate() const { return printDate_.isValid() ? printDate_ : scope().today; }
 
  protected:
   // The form's reading after the students (grades, grid...); false with the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/admin/reportcard.h"
+#include "core/admin/reportcardpreview.h"
 #include "platform/db/transaction.h"
 #include "tests/core/forms/formfixture.h"
 
