@@ -13,6 +13,7 @@
 #include "reportcards/doublematrixforms.h"
 #include "reportcards/obsrecordforms.h"
 #include "reportcards/recordforms.h"
+#include "transcripts/matrixform.h"
 
 namespace uxa::app {
 
@@ -30,6 +31,7 @@ void registerProgramForms() {
   uxa::academic::registerResultForms();
   uxa::reportcards::registerChartCardForms();
   uxa::reportcards::registerCouncilForms();
+  uxa::transcripts::registerTranscriptMatrixForms();
 }
 
 }  // namespace uxa::app

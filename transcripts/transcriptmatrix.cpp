@@ -50,6 +50,21 @@ bool retainedRow(const Transcript& t, const TranscriptGrade& earliest) {
 
 }  // namespace
 
+bool readMatrixSubjects(const Scope& scope, QList<MatrixSubject>* out, QString* error) {
+  QList<MatrixSubject> subjects;
+  const bool ok = db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT MATCODMAT, MATDESMAT, MATTIPMAT, MATGRAMAT, MATREDMAT FROM UXADMAT WHERE MATNUMUNI = ? "
+                     "ORDER BY MATTIPMAT, MATCODMAT"),
+      {scope.unit},
+      [&](const db::RowReader& r) {
+        subjects.append({{r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("MATGRAMAT")))}, r.text(4)});
+      },
+      error);
+  if (ok) *out = subjects;
+  return ok;
+}
+
 bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, QString* error) {
   Transcript t;
   QList<Subject> subjects;

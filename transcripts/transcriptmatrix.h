@@ -82,6 +82,14 @@ struct TranscriptMatrix {
 // for 0 and NULL, the concept.
 QString matrixGradeText(const TranscriptGrade& grade);
 
+// A subject as the matrix's subject search shows it.
+struct MatrixSubject {
+  Subject subject;
+  QString shortName;  // MATREDMAT
+};
+// The unit's subjects, common before diversified, each group by code.
+bool readMatrixSubjects(const Scope& scope, QList<MatrixSubject>* out, QString* error = nullptr);
+
 // Reads the pupil's transcript and builds the matrix (see the top of this file).
 bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, QString* error = nullptr);
 

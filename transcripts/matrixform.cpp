@@ -1,0 +1,671 @@
+#include "transcripts/matrixform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/forms/formhelpers.h"
+#include "core/forms/typinggrid.h"
+#include "core/numbers.h"
+#include "core/shell/programs.h"
+#include "platform/messages/messages.h"
+#include "transcripts/rgm.h"
+
+namespace uxa::transcripts {
+
+namespace {
+
+constexpr int kCodeColumn = 0;
+constexpr int kNameColumn = 1;
+constexpr int kYearRow = 1;
+constexpr int kFirstSubjectRow = 2;
+// The matrix always offers at least this many subject rows, and a few empty
+// ones below the loaded subjects for typing new ones.
+constexpr int kSubjectRows = 28;
+constexpr int kFreeRows = 5;
+
+int gradeColumn(int serie) { return 2 + 2 * serie; }
+int workloadColumn(int serie) { return 3 + 2 * serie; }
+
+// The year grid's columns.
+enum YearColumn { kAno, kSerie, kEscola, kCidade, kUf, kSituacao, kChTotal, kYearColumns };
+
+QString dash() { return QStringLiteral("-"); }
+
+QPushButton* button(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setToolTip(hint);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name = QString()) {
+  auto* l = new QLabel(text, parent);
+  if (!name.isEmpty()) l->setObjectName(name);
+  return l;
+}
+
+// A pick list of the year grid: a drop-down that also takes a typed text.
+class PickListDelegate : public QStyledItemDelegate {
+ public:
+  PickListDelegate(QStringList items, QObject* parent) : QStyledItemDelegate(parent), items_(std::move(items)) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems(items_);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QComboBox*>(editor)->currentText().trimmed().toUpper());
+  }
+
+ private:
+  QStringList items_;
+};
+
+// The matrix's cell editor: whatever is typed is kept (the save checks and
+// names a bad cell), "." becomes ",", Enter moves on as Tab does.
+class MatrixDelegate : public uxa::core::TypingDelegate {
+ public:
+  using TypingDelegate::TypingDelegate;
+
+ protected:
+  uxa::core::CellCheck checkTyped(const QModelIndex&, const QString& text) const override {
+    return {true, text, QString()};
+  }
+};
+
+}  // namespace
+
+// The matrix: Enter walks the cells that can be typed into.
+class MatrixGrid : public uxa::core::TypingGrid {
+ public:
+  using TypingGrid::TypingGrid;
+};
+
+TFrm_dig_hist::TFrm_dig_hist(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
+  setObjectName(QStringLiteral("Frm_dig_hist"));
+  setWindowTitle(QStringLiteral("Digitação de Notas do Histórico"));
+  resize(1150, 640);
+  auto* layout = new QVBoxLayout(this);
+  buildHeader();
+  buildYearPanel();
+  buildRemarkPanel();
+  buildMatrixPanel();
+  lespera_ = label(QStringLiteral("AGUARDE.............."), this, QStringLiteral("lespera"));
+  lespera_->hide();
+  layout->addWidget(gbcab_);
+  layout->addWidget(gbout_, 1);
+  layout->addWidget(pmem_);
+  layout->addWidget(gbnota_, 3);
+  layout->addWidget(lespera_);
+  layout->addStretch(0);
+
+  QString error;
+  if (!readMatrixSubjects(this->scope(), &subjects_, &error)) uxa::showError(saveFailedMessage());
+  showStudentEntry();
+}
+
+void TFrm_dig_hist::buildHeader() {
+  gbcab_ = new QGroupBox(this);
+  gbcab_->setObjectName(QStringLiteral("GBCAB"));
+  auto* h = new QHBoxLayout(gbcab_);
+  mkrgm_ = new QLineEdit(gbcab_);
+  mkrgm_->setObjectName(QStringLiteral("MKRGM"));
+  mkrgm_->setMaxLength(5);
+  mkrgm_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), mkrgm_));
+  mkrgm_->setFixedWidth(70);
+  lnome_ = label(dash(), gbcab_, QStringLiteral("LNOME"));
+  lnome_->setAutoFillBackground(true);
+  QPalette white = lnome_->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  lnome_->setPalette(white);
+  lnome_->setMinimumWidth(360);
+  auto* busca = button(QStringLiteral("Btbusca"), QStringLiteral("BUSCAR"), QStringLiteral("Localizar..."), gbcab_);
+  auto* fecha = button(QStringLiteral("Btfecha"), QStringLiteral("FECHAR"), QString(), gbcab_);
+  h->addWidget(label(QStringLiteral("RM:"), gbcab_));
+  h->addWidget(mkrgm_);
+  h->addWidget(label(QStringLiteral("NOME:"), gbcab_));
+  h->addWidget(lnome_, 1);
+  h->addWidget(busca);
+  h->addWidget(fecha);
+  uxa::core::onEnter(mkrgm_, [this] { searchStudent(); });
+  connect(busca, &QPushButton::clicked, this, &TFrm_dig_hist::searchStudent);
+  connect(fecha, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TFrm_dig_hist::buildYearPanel() {
+  gbout_ = new QGroupBox(this);
+  gbout_->setObjectName(QStringLiteral("GBOUT"));
+  auto* v = new QVBoxLayout(gbout_);
+  dbgout_ = new QTableWidget(0, kYearColumns, gbout_);
+  dbgout_->setObjectName(QStringLiteral("DBGout"));
+  dbgout_->setHorizontalHeaderLabels({QStringLiteral("ANO"), QStringLiteral("SÉRIE"), QStringLiteral("ESCOLA"),
+                                      QStringLiteral("CIDADE"), QStringLiteral("UF"), QStringLiteral("SITUAÇÃO"),
+                                      QStringLiteral("CH. TOTAL")});
+  const int widths[] = {46, 41, 258, 119, 29, 70, 80};
+  for (int c = 0; c < kYearColumns; ++c) dbgout_->setColumnWidth(c, widths[c] + 12);
+  dbgout_->setItemDelegateForColumn(kSerie, new PickListDelegate(matrixSeries(), dbgout_));
+  dbgout_->setItemDelegateForColumn(
+      kSituacao, new PickListDelegate({QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("R")},
+                                      dbgout_));
+  dbgout_->setSelectionMode(QAbstractItemView::SingleSelection);
+  dbgout_->installEventFilter(this);
+  connect(dbgout_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!filling_) applyYearRow(item->row());
+  });
+  v->addWidget(dbgout_, 1);
+
+  auto* strip = new QHBoxLayout;
+  rbf_ = new QRadioButton(QStringLiteral("E.F."), gbout_);
+  rbf_->setObjectName(QStringLiteral("RBf"));
+  rbf_->setChecked(true);
+  rbm_ = new QRadioButton(QStringLiteral("E.M."), gbout_);
+  rbm_->setObjectName(QStringLiteral("RBm"));
+  for (QRadioButton* rb : {rbf_, rbm_})
+    connect(rb, &QRadioButton::clicked, this, [this] { dbgout_->setFocus(Qt::OtherFocusReason); });
+  auto* busca2 = button(QStringLiteral("Btbusca2"), QStringLiteral("BUSCAR"), QStringLiteral("Localizar..."), gbout_);
+  auto* volta = button(QStringLiteral("Btvolta"), QStringLiteral("VOLTAR"), QStringLiteral("Voltar"), gbout_);
+  strip->addWidget(rbf_);
+  strip->addWidget(rbm_);
+  strip->addWidget(label(QStringLiteral("<<F8 Ver Obs.>>"), gbout_, QStringLiteral("Label3")));
+  strip->addStretch(1);
+  strip->addWidget(busca2);
+  strip->addWidget(volta);
+  v->addLayout(strip);
+  connect(busca2, &QPushButton::clicked, this, &TFrm_dig_hist::loadMatrix);
+  connect(volta, &QPushButton::clicked, this, &TFrm_dig_hist::showStudentEntry);
+}
+
+void TFrm_dig_hist::buildRemarkPanel() {
+  pmem_ = new QFrame(this);
+  pmem_->setObjectName(QStringLiteral("Pmem"));
+  pmem_->setFrameShape(QFrame::Panel);
+  auto* v = new QVBoxLayout(pmem_);
+  memo1_ = new QPlainTextEdit(pmem_);
+  memo1_->setObjectName(QStringLiteral("Memo1"));
+  memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  v->addWidget(memo1_, 1);
+  auto* strip = new QHBoxLayout;
+  auto* grava = button(QStringLiteral("Btgrava"), QStringLiteral("GRAVAR"), QString(), pmem_);
+  auto* volta = button(QStringLiteral("Btvolta3"), QStringLiteral("VOLTAR"), QString(), pmem_);
+  strip->addStretch(1);
+  strip->addWidget(grava);
+  strip->addWidget(volta);
+  v->addLayout(strip);
+  connect(grava, &QPushButton::clicked, this, &TFrm_dig_hist::saveRemarkText);
+  connect(volta, &QPushButton::clicked, this, [this] {
+    if (mayDropChanges()) leaveRemark();
+  });
+}
+
+void TFrm_dig_hist::buildMatrixPanel() {
+  gbnota_ = new QGroupBox(this);
+  gbnota_->setObjectName(QStringLiteral("Gbnota"));
+  auto* v = new QVBoxLayout(gbnota_);
+  auto* scroll = new QWidget(gbnota_);
+  scroll->setToolTip(QStringLiteral("<<F2 - Ver Escolas>>"));
+  auto* grid = new QGridLayout(scroll);
+  grid->setContentsMargins(0, 0, 0, 0);
+  stg1_ = new MatrixGrid(0, 2 + 2 * int(matrixSeries().size()), scroll);
+  stg1_->setObjectName(QStringLiteral("STG1"));
+  stg1_->horizontalHeader()->hide();
+  stg1_->verticalHeader()->hide();
+  // Cells just wide enough for a year in bold, so the eleven séries fit
+  // beside the names.
+  stg1_->horizontalHeader()->setMinimumSectionSize(20);
+  stg1_->horizontalHeader()->setDefaultSectionSize(34);
+  stg1_->setColumnWidth(kCodeColumn, 50);
+  stg1_->setColumnWidth(kNameColumn, 150);
+  for (int s = 0; s < int(matrixSeries().size()); ++s) stg1_->setColumnWidth(gradeColumn(s), 48);
+  stg1_->verticalHeader()->setDefaultSectionSize(19);
+  stg1_->setItemDelegate(new MatrixDelegate(stg1_));
+  stg1_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  stg1_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                         QAbstractItemView::SelectedClicked);
+  stg1_->installEventFilter(this);
+  connect(stg1_, &QTableWidget::itemChanged, this, &TFrm_dig_hist::matrixCellChanged);
+  grid->addWidget(stg1_, 0, 0);
+
+  // The subject search panel floats over the matrix.
+  pmmat_ = new QFrame(scroll);
+  pmmat_->setObjectName(QStringLiteral("PMMAT"));
+  pmmat_->setFrameShape(QFrame::Panel);
+  pmmat_->setAutoFillBackground(true);
+  auto* p = new QGridLayout(pmmat_);
+  p->addWidget(label(QStringLiteral("DIGITE A DESCRIÇÃO DA DISCIPLINA"), pmmat_), 0, 0, 1, 2);
+  ematd_ = new QLineEdit(pmmat_);
+  ematd_->setObjectName(QStringLiteral("EMATD"));
+  p->addWidget(ematd_, 1, 0, 1, 2);
+  const QString captions[] = {QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("NOME REDUZIDO"),
+                              QStringLiteral("GRAU"), QStringLiteral("DIVERSIFICADA OU COMUM")};
+  const QString fields[] = {QStringLiteral("MATCODMAT"), QStringLiteral("MATDESMAT"), QStringLiteral("MATREDMAT"),
+                            QStringLiteral("MATGRAMAT"), QStringLiteral("MATTIPMAT")};
+  for (int i = 0; i < 5; ++i) {
+    p->addWidget(label(captions[i], pmmat_), 2 + i, 0);
+    QLabel* text = label(QString(), pmmat_, fields[i]);
+    text->setMinimumWidth(200);
+    subjectTexts_ << text;
+    p->addWidget(text, 2 + i, 1);
+  }
+  auto* sair = button(QStringLiteral("SBSAIR"), QStringLiteral("Sair"), QString(), pmmat_);
+  p->addWidget(sair, 7, 1, Qt::AlignRight);
+  pmmat_->adjustSize();
+  pmmat_->move(200, 20);
+  pmmat_->hide();
+  connect(ematd_, &QLineEdit::textChanged, this, &TFrm_dig_hist::searchSubjectByName);
+  uxa::core::onEnter(ematd_, [sair] { sair->click(); });
+  connect(sair, &QPushButton::clicked, this, &TFrm_dig_hist::closeSubjectSearch);
+  v->addWidget(scroll, 1);
+
+  auto* strip = new QHBoxLayout;
+  auto* grava = button(QStringLiteral("Btgrava2"), QStringLiteral("GRAVAR"), QString(), gbnota_);
+  auto* volta = button(QStringLiteral("btvolta2"), QStringLiteral("VOLTAR"), QString(), gbnota_);
+  strip->addWidget(label(QStringLiteral("<<F2 - Ver Escolas>>"), gbnota_));
+  strip->addStretch(1);
+  strip->addWidget(grava);
+  strip->addWidget(volta);
+  v->addLayout(strip);
+  connect(grava, &QPushButton::clicked, this, &TFrm_dig_hist::saveMatrix);
+  connect(volta, &QPushButton::clicked, this, &TFrm_dig_hist::leaveMatrix);
+}
+
+bool TFrm_dig_hist::hasUnsavedChanges() const {
+  return matrixTyped_ || (pmem_->isVisibleTo(this) && memo1_->toPlainText() != remarkLoaded_) ||
+         !pendingYearRows_.isEmpty();
+}
+
+// --- student entry ---------------------------------------------------------------
+
+void TFrm_dig_hist::showStudentEntry() {
+  gbcab_->setEnabled(true);
+  gbout_->setEnabled(true);
+  gbout_->hide();
+  gbnota_->hide();
+  pmem_->hide();
+  pmmat_->hide();
+  matrixTyped_ = false;
+  pendingYearRows_.clear();
+  mkrgm_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_dig_hist::searchStudent() {
+  Transcript t;
+  QString error;
+  if (!readTranscript(scope(), mkrgm_->text(), &t, &error)) {
+    uxa::showError(error);
+    return;
+  }
+  if (!t.registered) {
+    uxa::showError(unknownStudentMessage());
+    return;
+  }
+  rgm_ = t.rgm;
+  lnome_->setText(t.name);
+  fillYearRows(t.years);
+  gbcab_->setEnabled(false);
+  gbout_->setEnabled(true);
+  gbout_->show();
+  dbgout_->setFocus(Qt::OtherFocusReason);
+  if (dbgout_->rowCount() > 0) dbgout_->setCurrentCell(0, kAno);
+}
+
+// --- year rows --------------------------------------------------------------------
+
+namespace {
+
+// The stored key of a year grid row, kept on its year cell; empty for a row
+// not stored yet.
+constexpr int kStoredKeyRole = Qt::UserRole + 1;
+
+QString cellText(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text().trimmed() : QString();
+}
+
+}  // namespace
+
+void TFrm_dig_hist::fillYearRows(const QList<TranscriptYear>& years) {
+  filling_ = true;
+  dbgout_->setRowCount(0);
+  pendingYearRows_.clear();
+  for (const TranscriptYear& y : years) {
+    const int r = dbgout_->rowCount();
+    dbgout_->insertRow(r);
+    const QString texts[] = {y.year,  y.serie,     y.school,
+                             y.city,  y.state,     y.situation,
+                             y.totalWorkload ? QString::number(*y.totalWorkload) : QString()};
+    for (int c = 0; c < kYearColumns; ++c) dbgout_->setItem(r, c, new QTableWidgetItem(texts[c]));
+    dbgout_->item(r, kAno)->setData(kStoredKeyRole, QStringList{y.year, y.serie});
+  }
+  filling_ = false;
+}
+
+void TFrm_dig_hist::applyYearRow(int row) {
+  const QStringList key = dbgout_->item(row, kAno) ? dbgout_->item(row, kAno)->data(kStoredKeyRole).toStringList()
+                                                   : QStringList();
+  YearRowEdit edit{cellText(dbgout_, row, kAno),    cellText(dbgout_, row, kSerie), cellText(dbgout_, row, kEscola),
+                   cellText(dbgout_, row, kCidade), cellText(dbgout_, row, kUf),    cellText(dbgout_, row, kSituacao),
+                   cellText(dbgout_, row, kChTotal)};
+  // A new row is stored once its year and série are typed.
+  if (key.isEmpty() && (edit.year.isEmpty() || edit.serie.isEmpty())) {
+    if (!pendingYearRows_.contains(row)) pendingYearRows_ << row;
+    return;
+  }
+  const std::optional<YearKey> stored = key.isEmpty() ? std::nullopt : std::optional<YearKey>(YearKey{key[0], key[1]});
+  const TranscriptSaveResult result = saveYearRow(scope(), rgm_, stored, edit);
+  if (!result.ok()) {
+    if (!pendingYearRows_.contains(row)) pendingYearRows_ << row;
+    uxa::showError(result.message);
+    return;
+  }
+  pendingYearRows_.removeAll(row);
+  filling_ = true;
+  dbgout_->item(row, kAno)->setData(kStoredKeyRole, QStringList{edit.year, edit.serie.toUpper()});
+  filling_ = false;
+}
+
+void TFrm_dig_hist::insertYearRow() {
+  filling_ = true;
+  const int r = dbgout_->rowCount();
+  dbgout_->insertRow(r);
+  for (int c = 0; c < kYearColumns; ++c) dbgout_->setItem(r, c, new QTableWidgetItem());
+  filling_ = false;
+  dbgout_->setCurrentCell(r, kAno);
+}
+
+void TFrm_dig_hist::deleteYearRow() {
+  const int row = dbgout_->currentRow();
+  if (row < 0 || !uxa::askYesNo(QStringLiteral("Excluir registro?"))) return;
+  const QStringList key = dbgout_->item(row, kAno) ? dbgout_->item(row, kAno)->data(kStoredKeyRole).toStringList()
+                                                   : QStringList();
+  if (!key.isEmpty()) {
+    const TranscriptSaveResult result = uxa::transcripts::deleteYearRow(scope(), rgm_, YearKey{key[0], key[1]});
+    if (!result.ok()) {
+      uxa::showError(result.message);
+      return;
+    }
+  }
+  pendingYearRows_.removeAll(row);
+  for (int& r : pendingYearRows_)
+    if (r > row) --r;
+  dbgout_->removeRow(row);
+}
+
+// --- remark -----------------------------------------------------------------------
+
+void TFrm_dig_hist::openRemark() {
+  Transcript t;
+  QString error;
+  if (!readTranscript(scope(), rgm_, &t, &error)) {
+    uxa::showError(error);
+    return;
+  }
+  remarkLoaded_ = t.remark(matrixRemarkLevel(rbm_->isChecked()));
+  memo1_->setPlainText(remarkLoaded_);
+  gbout_->setEnabled(false);
+  pmem_->show();
+  memo1_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_dig_hist::saveRemarkText() {
+  const TranscriptSaveResult result =
+      saveRemark(scope(), rgm_, matrixRemarkLevel(rbm_->isChecked()), memo1_->toPlainText(), true);
+  if (!result.ok()) {
+    uxa::showError(result.message);
+    return;
+  }
+  remarkLoaded_ = memo1_->toPlainText();
+  leaveRemark();
+}
+
+void TFrm_dig_hist::leaveRemark() {
+  remarkLoaded_ = memo1_->toPlainText();
+  pmem_->hide();
+  gbout_->setEnabled(true);
+  dbgout_->setFocus(Qt::OtherFocusReason);
+}
+
+// --- the matrix -------------------------------------------------------------------
+
+void TFrm_dig_hist::loadMatrix() {
+  if (!pendingYearRows_.isEmpty() && !mayDropChanges()) return;
+  gbout_->hide();
+  lespera_->show();
+  lespera_->repaint();
+  TranscriptMatrix matrix;
+  QString error;
+  const bool ok = uxa::transcripts::loadMatrix(scope(), rgm_, &matrix, &error);
+  lespera_->hide();
+  if (!ok) {
+    uxa::showError(error);
+    gbout_->show();
+    return;
+  }
+  pendingYearRows_.clear();
+  fillMatrix(matrix);
+  gbnota_->show();
+  stg1_->setFocus(Qt::OtherFocusReason);
+  stg1_->setCurrentCell(kFirstSubjectRow, gradeColumn(0));
+}
+
+void TFrm_dig_hist::fillMatrix(const TranscriptMatrix& matrix) {
+  filling_ = true;
+  loaded_ = matrix.rows;
+  loadedRows_ = int(matrix.rows.size());
+  const int series = int(matrixSeries().size());
+  stg1_->clearContents();
+  stg1_->setRowCount(kFirstSubjectRow + std::max(kSubjectRows, loadedRows_ + kFreeRows));
+  auto put = [this](int r, int c, const QString& text, bool editable) {
+    auto* item = new QTableWidgetItem(text);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    stg1_->setItem(r, c, item);
+    return item;
+  };
+  QFont bold = stg1_->font();
+  bold.setBold(true);
+  QStringList titles = {QStringLiteral("Cod.Disc."), QStringLiteral("Disciplina")};
+  for (const QString& s : matrixSeries()) titles << s << QStringLiteral("CH.");
+  for (int c = 0; c < titles.size(); ++c) {
+    put(0, c, titles[c], false)->setFont(bold);
+    put(kYearRow, c, c < 2 ? QString() : dash(), false)->setFont(bold);
+  }
+  for (int s = 0; s < series; ++s) stg1_->item(kYearRow, gradeColumn(s))->setText(matrix.years.value(s, dash()));
+  for (int r = kFirstSubjectRow; r < stg1_->rowCount(); ++r) {
+    const int i = r - kFirstSubjectRow;
+    const bool loaded = i < loadedRows_;
+    const MatrixRow row = loaded ? matrix.rows[i] : TranscriptMatrix::emptyRow(dash(), dash());
+    // A loaded subject keeps its code; a retained one is shown and never typed.
+    put(r, kCodeColumn, row.code, !loaded);
+    put(r, kNameColumn, row.name, false);
+    for (int s = 0; s < series; ++s) {
+      put(r, gradeColumn(s), row.cells[s].grade, !row.retained);
+      put(r, workloadColumn(s), row.cells[s].workload, !row.retained);
+    }
+  }
+  matrixTyped_ = false;
+  filling_ = false;
+}
+
+void TFrm_dig_hist::matrixCellChanged(QTableWidgetItem* item) {
+  if (filling_) return;
+  matrixTyped_ = true;
+  if (item->column() != kCodeColumn || item->row() < firstNewRow()) return;
+  const QString code = item->text().trimmed();
+  filling_ = true;
+  if (code == dash() || code.isEmpty()) {
+    item->setText(dash());
+    stg1_->item(item->row(), kNameColumn)->setText(dash());
+    filling_ = false;
+    return;
+  }
+  filling_ = false;
+  const auto number = uxa::core::parseInteger(code);
+  if (number && *number > 0) {
+    pesqmat(item->row());
+    return;
+  }
+  // Letters in the code cell: the subject is sought by its name.
+  searchRow_ = item->row();
+  ematd_->clear();
+  searchSubjectByName(QString());
+  pmmat_->raise();
+  pmmat_->show();
+  ematd_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_dig_hist::pesqmat(int row) {
+  QTableWidgetItem* code = stg1_->item(row, kCodeColumn);
+  QTableWidgetItem* name = stg1_->item(row, kNameColumn);
+  const auto number = uxa::core::parseInteger(code->text().trimmed());
+  const QString wanted = number && *number > 0 ? uxa::core::formatNumber(*number, u"000") : QString();
+  const MatrixSubject* found = nullptr;
+  for (const MatrixSubject& s : subjects_)
+    if (s.subject.code == wanted) found = &s;
+  // A subject already on another row would be written twice by one save.
+  bool twice = false;
+  for (int r = kFirstSubjectRow; found && r < stg1_->rowCount(); ++r)
+    if (r != row && stg1_->item(r, kCodeColumn)->text().trimmed() == wanted) twice = true;
+  filling_ = true;
+  if (found && !twice) {
+    code->setText(wanted);
+    name->setText(found->subject.label());
+  } else {
+    code->setText(dash());
+    name->setText(dash());
+  }
+  filling_ = false;
+  if (twice) uxa::showError(QStringLiteral("A disciplina %1 já está na grade.").arg(wanted));
+}
+
+void TFrm_dig_hist::searchSubjectByName(const QString& text) {
+  foundSubject_ = -1;
+  for (int i = 0; i < subjects_.size() && foundSubject_ < 0; ++i)
+    if (subjects_[i].subject.name.startsWith(text, Qt::CaseSensitive)) foundSubject_ = i;
+  const MatrixSubject shown = foundSubject_ >= 0 ? subjects_[foundSubject_] : MatrixSubject{};
+  const QString texts[] = {shown.subject.code, shown.subject.name, shown.shortName,
+                           shown.subject.level ? QString::number(shown.subject.level) : QString(), shown.subject.type};
+  for (int i = 0; i < subjectTexts_.size(); ++i) subjectTexts_[i]->setText(texts[i]);
+}
+
+void TFrm_dig_hist::closeSubjectSearch() {
+  pmmat_->hide();
+  if (searchRow_ < 0) return;
+  const int row = searchRow_;
+  searchRow_ = -1;
+  filling_ = true;
+  stg1_->item(row, kCodeColumn)->setText(foundSubject_ >= 0 ? subjects_[foundSubject_].subject.code : dash());
+  filling_ = false;
+  pesqmat(row);
+  stg1_->setFocus(Qt::OtherFocusReason);
+  stg1_->setCurrentCell(row, gradeColumn(0));
+}
+
+void TFrm_dig_hist::toggleYearPanel() {
+  if (gbout_->isVisibleTo(this)) {
+    gbout_->hide();
+  } else {
+    gbout_->setEnabled(false);
+    gbout_->show();
+  }
+  stg1_->setFocus(Qt::OtherFocusReason);
+}
+
+TranscriptMatrix TFrm_dig_hist::typedMatrix() const {
+  TranscriptMatrix m;
+  m.rgm = rgm_;
+  m.registered = true;
+  const int series = int(matrixSeries().size());
+  for (int s = 0; s < series; ++s) m.years << stg1_->item(kYearRow, gradeColumn(s))->text();
+  for (int r = kFirstSubjectRow; r < stg1_->rowCount(); ++r) {
+    const int i = r - kFirstSubjectRow;
+    MatrixRow row = i < loadedRows_ ? loaded_[i]
+                                    : TranscriptMatrix::emptyRow(stg1_->item(r, kCodeColumn)->text(),
+                                                                 stg1_->item(r, kNameColumn)->text());
+    for (int s = 0; s < series; ++s) {
+      row.cells[s].grade = stg1_->item(r, gradeColumn(s))->text();
+      row.cells[s].workload = stg1_->item(r, workloadColumn(s))->text();
+    }
+    m.rows << row;
+  }
+  return m;
+}
+
+void TFrm_dig_hist::saveMatrix() {
+  if (QWidget* editor = QApplication::focusWidget(); editor && stg1_->isAncestorOf(editor) && editor != stg1_)
+    stg1_->setFocus(Qt::OtherFocusReason);  // what is being typed goes into its cell first
+  const MatrixSaveResult result = uxa::transcripts::saveMatrix(scope(), typedMatrix());
+  if (!result.ok()) {
+    uxa::showError(result.message);
+    stg1_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  matrixTyped_ = false;
+  lnome_->setText(dash());
+  mkrgm_->clear();
+  showStudentEntry();
+}
+
+void TFrm_dig_hist::leaveMatrix() {
+  if (!mayDropChanges()) return;
+  matrixTyped_ = false;
+  lnome_->setText(dash());
+  mkrgm_->clear();
+  showStudentEntry();
+}
+
+bool TFrm_dig_hist::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == dbgout_) {  // keys typed into a cell go to its editor
+      if (key->key() == Qt::Key_F8) {
+        openRemark();
+        return true;
+      }
+      if (key->key() == Qt::Key_Insert ||
+          (key->key() == Qt::Key_Down && dbgout_->currentRow() == dbgout_->rowCount() - 1)) {
+        insertYearRow();
+        return true;
+      }
+      if (key->key() == Qt::Key_Delete) {
+        deleteYearRow();
+        return true;
+      }
+    }
+    if (watched == stg1_ && key->key() == Qt::Key_F2) {
+      toggleYearPanel();
+      return true;
+    }
+  }
+  return ProgramForm::eventFilter(watched, event);
+}
+
+void registerTranscriptMatrixForms() {
+  uxa::core::FormRegistry::instance().add(
+      QStringLiteral("TFrm_dig_hist"), QStringLiteral("Frm_dig_hist"),
+      [](QWidget* owner, const uxa::core::Scope& scope) { return new TFrm_dig_hist(scope, owner); });
+}
+
+}  // namespace uxa::transcripts
