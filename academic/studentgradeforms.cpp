@@ -488,26 +488,19 @@ void Tentra_dsp::buildUi() {
 
   poc_ = named(new QFrame(this), "POC");
   auto* p = new QVBoxLayout(poc_);
-  auto* columns = new QGridLayout;
-  for (int col = 0; col < 5; ++col) {
-    columns->addWidget(new QLabel(QStringLiteral("ALUNO"), poc_), 0, 2 * col, 1, 2);
-    for (int row = 0; row < 10; ++row) {
-      const int i = col * 10 + row;
-      auto* box = new QLineEdit(poc_);
-      box->setObjectName(QStringLiteral("E%1").arg(i + 1));
-      // Every box, 46 to 50 included, takes one letter, in capitals.
-      box->setMaxLength(1);
-      box->setFixedWidth(28);
-      connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-        if (t != t.toUpper()) box->setText(t.toUpper());
-      });
-      marks_[size_t(i)] = box;
-      columns->addWidget(new QLabel(QStringLiteral("%1-").arg(i + 1), poc_), row + 1, 2 * col, Qt::AlignRight);
-      columns->addWidget(box, row + 1, 2 * col + 1);
-    }
-  }
-  columns->setColumnStretch(10, 1);
-  p->addLayout(columns);
+  // A box per roll number, named E1 to E50; every box takes one letter, in capitals.
+  GridColumn mark = sheetColumn(QStringLiteral("Dispensa"), CellKind::Mark, 60);
+  mark.marks = QStringLiteral("XE");
+  mark.objectName = QStringLiteral("E");
+  marks_ = named(new EntryGrid({sheetColumn(QStringLiteral("ALUNO"), CellKind::ReadOnly, 50)}, {mark}, poc_), "stgdsp");
+  marks_->verticalHeader()->setDefaultSectionSize(19);
+  marks_->setCellBoxes(true);
+  ColumnRule oneLetter;
+  oneLetter.length = 1;
+  marks_->setColumnRule(0, oneLetter);
+  marks_->setMinimumHeight(10 * 19 + 24);
+  p->addWidget(marks_, 1);
+  showMarks({});
   auto* buttons = new QHBoxLayout;
   gravar_ = pushButton("fbtn_gravar1", QStringLiteral("Gravar"), poc_);
   cancelar_ = pushButton("fbtn_cancelar1", QStringLiteral("Cancelar"), poc_);
@@ -586,17 +579,30 @@ void Tentra_dsp::showSeats() {
   ok_->setEnabled(false);
   poc_->show();
   pcab_->setEnabled(false);
-  QLineEdit* first = nullptr;
+  showMarks(sheet_.seats);
+  for (int i = 0; i < kExemptionSeats; ++i)
+    if (marks_->isRowEnabled(i)) {
+      marks_->box(i, 0)->setFocus();
+      break;
+    }
+}
+
+void Tentra_dsp::showMarks(const std::array<ExemptionSeat, kExemptionSeats>& seats) {
+  QList<GridRow> rows;
   for (int i = 0; i < kExemptionSeats; ++i) {
-    QLineEdit* box = marks_[size_t(i)];
-    const ExemptionSeat& seat = sheet_.seats[size_t(i)];
-    box->setText(seat.exempt ? QStringLiteral("X") : QString());
-    shownMarks_[size_t(i)] = box->text();
-    box->setEnabled(seat.markable);
-    box->setStyleSheet(seat.markable ? QStringLiteral("background: white") : QStringLiteral("background: #C0C0C0"));
-    if (seat.markable && !first) first = box;
+    const ExemptionSeat& seat = seats[size_t(i)];
+    const QString key = QString::number(i + 1);
+    rows << GridRow{key, {key + QLatin1Char('-')}, seat.markable, {seat.exempt ? QStringLiteral("X") : QString()},
+                    QString()};
   }
-  if (first) first->setFocus();
+  marks_->setRows(rows);
+  for (int i = 0; i < kExemptionSeats; ++i) {
+    QLineEdit* box = marks_->box(i, 0);
+    connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+      if (t != t.toUpper()) box->setText(t.toUpper());
+    });
+    box->setStyleSheet(box->isEnabled() ? QStringLiteral("background: white") : QStringLiteral("background: #C0C0C0"));
+  }
 }
 
 // The choice stays open: fetch again, or pick another subject.
@@ -616,10 +622,7 @@ QComboBox* Tentra_dsp::boxOtherThanSheet() const {
 }
 
 bool Tentra_dsp::hasUnsavedChanges() const {
-  if (poc_->isHidden()) return false;
-  for (int i = 0; i < kExemptionSeats; ++i)
-    if (marks_[size_t(i)]->text() != shownMarks_[size_t(i)]) return true;
-  return false;
+  return !poc_->isHidden() && marks_->hasChanges();
 }
 
 void Tentra_dsp::save() {
@@ -631,14 +634,14 @@ void Tentra_dsp::save() {
     return;
   }
   std::array<QString, kExemptionSeats> marks;
-  for (int i = 0; i < kExemptionSeats; ++i) marks[size_t(i)] = marks_[size_t(i)]->text();
+  for (int i = 0; i < kExemptionSeats; ++i) marks[size_t(i)] = marks_->value(i, 0);
   const ExemptionSave saved = saveExemptions(scope(), sheet_, marks);
   if (!saved.ok) {
-    if (saved.seat >= 0) marks_[size_t(saved.seat)]->setFocus();
+    if (saved.seat >= 0) marks_->box(saved.seat, 0)->setFocus();
     showError(saved.message);
     return;
   }
-  for (QLineEdit* box : marks_) box->setEnabled(false);
+  showMarks({});
   backToClass();
 }
 

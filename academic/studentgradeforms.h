@@ -129,6 +129,8 @@ class Tentra_dsp : public uxa::core::ProgramForm {
   void buildUi();
   void backToClass();
   void reopenChoice();
+  // Shows the marks of the seats, every box enabled only for a seat that may be marked.
+  void showMarks(const std::array<ExemptionSeat, kExemptionSeats>& seats);
   // The box whose choice is not the one of the marks shown (nullptr when all are).
   QComboBox* boxOtherThanSheet() const;
 
@@ -141,8 +143,8 @@ class Tentra_dsp : public uxa::core::ProgramForm {
   QPushButton* busca_ = nullptr;
   QPushButton* ok_ = nullptr;
   QFrame* poc_ = nullptr;
-  std::array<QLineEdit*, kExemptionSeats> marks_{};
-  std::array<QString, kExemptionSeats> shownMarks_;  // as loaded
+  // A box per roll number, E1 to E50.
+  uxa::core::EntryGrid* marks_ = nullptr;
   QPushButton* gravar_ = nullptr;
   QPushButton* cancelar_ = nullptr;
   QPushButton* sair_ = nullptr;

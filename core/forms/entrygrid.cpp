@@ -209,6 +209,7 @@ QLineEdit* EntryGrid::newBox(int r, int column) {
     box->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9 ]{0,%1}").arg(c.max)), box));
   }
+  if (const int length = rules_.value(column).length) box->setMaxLength(length);
   return box;
 }
 

@@ -77,7 +77,7 @@ struct ColumnRule {
   std::function<CellCheck(int row, const QString& text)> check;
   // What a cell shows for an accepted normal text. Unset: the normal text.
   std::function<QString(const QString& normal)> display;
-  // The most characters the cell's editor takes (0: no limit).
+  // The most characters the cell's editor (or box) takes (0: no limit).
   int length = 0;
 };
 
