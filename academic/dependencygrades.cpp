@@ -54,16 +54,8 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
   int last = 0;
   // Pupils whose own type is "T", or who have none, take no dependency grade.
   const QString pupilType = QStringLiteral("A.ALUTIPMAT");
-  uxa::roster::RosterQuery query;
-  query.selection.choice = uxa::roster::Choice::Turma;
-  query.selection.serie = k.serie;
-  query.selection.turma = k.turma;
-  query.extraColumns = {pupilType};
-  uxa::core::Scope classScope = scope;
-  classScope.unit = k.unit;
-  classScope.year = k.year;
   QList<uxa::roster::RosterPupil> enrolled;
-  const bool pupils = uxa::roster::readRoster(classScope, query, &enrolled, error);
+  const bool pupils = uxa::roster::readClassPupils(scope, k, uxa::roster::RosterQuery::withColumns({pupilType}), &enrolled, error);
   for (const uxa::roster::RosterPupil& p : enrolled) {
     if (p.value(pupilType).isNull() || p.text(pupilType) == QLatin1String("T")) continue;
     const auto i = rollIndex(p.chamada, kLastRoll);

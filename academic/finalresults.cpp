@@ -76,13 +76,8 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
     return false;
   }
   QSet<int> enrolled;
-  uxa::roster::RosterQuery query;
-  query.selection = {uxa::roster::Choice::Turma, k.serie, k.turma, QString(), QString()};
-  uxa::core::Scope classScope = scope;
-  classScope.unit = k.unit;
-  classScope.year = k.year;
   QList<uxa::roster::RosterPupil> pupils;
-  if (!uxa::roster::readRoster(classScope, query, &pupils, &e)) return failed();
+  if (!uxa::roster::readClassPupils(scope, k, {}, &pupils, &e)) return failed();
   for (const uxa::roster::RosterPupil& p : pupils) {
     const auto n = uxa::core::parseInteger(p.chamada);
     // A roll that is not a number counts as the last one.

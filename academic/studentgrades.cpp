@@ -27,16 +27,8 @@ QStringList medKeyColumns() {
 bool findPupil(const uxa::core::Scope& scope, const ClassKey& k, const QString& chamada, StudentSheet* out,
                QString* error) {
   const QString type = QStringLiteral("H.HISTIPMAT");
-  uxa::roster::RosterQuery query;
-  query.selection.choice = uxa::roster::Choice::Turma;
-  query.selection.serie = k.serie;
-  query.selection.turma = k.turma;
-  query.extraColumns = {type};
-  uxa::core::Scope classScope = scope;
-  classScope.unit = k.unit;
-  classScope.year = k.year;
   QList<uxa::roster::RosterPupil> pupils;
-  if (!uxa::roster::readRoster(classScope, query, &pupils, error)) return false;
+  if (!uxa::roster::readClassPupils(scope, k, uxa::roster::RosterQuery::withColumns({type}), &pupils, error)) return false;
   for (const uxa::roster::RosterPupil& p : pupils) {
     // An enrolment without a type was never shown here, as an "A" one is not.
     if (p.chamada != chamada || p.value(type).isNull() || p.text(type) == QLatin1String("A")) continue;

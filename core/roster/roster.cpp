@@ -103,6 +103,18 @@ bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<Roster
   return readRows(scope, query, false, pupils, error);
 }
 
+bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, RosterQuery query,
+                     QList<RosterPupil>* pupils, QString* error) {
+  query.selection.choice = Choice::Turma;
+  query.selection.serie = key.serie;
+  query.selection.turma = key.turma;
+  query.order = RosterOrder::BySeat;
+  core::Scope classScope = scope;
+  classScope.unit = key.unit;
+  classScope.year = key.year;
+  return readRoster(classScope, query, pupils, error);
+}
+
 bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
                     QString* error) {
   return readRows(scope, query, true, pupils, error);

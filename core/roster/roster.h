@@ -54,6 +54,13 @@ struct RosterQuery {
   QStringList extraColumns;   // "A.<column of UXADALU>" or "H.<column of UXADHIS>"
   RosterOrder order = RosterOrder::BySeat;
   bool keepsEnrolmentsWithoutPupil = false;
+
+  // A query that asks only for these extra columns.
+  static RosterQuery withColumns(const QStringList& columns) {
+    RosterQuery q;
+    q.extraColumns = columns;
+    return q;
+  }
 };
 
 // One pupil with the enrolment of the year.
@@ -83,6 +90,13 @@ QString refusedColumnMessage(const QString& column);
 // False with the reason (a refused column, the database's text) on failure.
 bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
                 QString* error = nullptr);
+
+// The pupils of one class, which may be of another unit or year than the
+// scope's (a store keyed by its ClassKey), by seat; the query's selection and
+// order are set here, its types, extra columns and missing pupils are kept.
+// False with the reason on failure.
+bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, RosterQuery query,
+                     QList<RosterPupil>* pupils, QString* error = nullptr);
 
 // Every pupil of the scope's unit and year (a whole-school export): the
 // query's selection is not read; its types, extra columns, order and
