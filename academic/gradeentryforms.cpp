@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,87 +95,160 @@ QString shownGrade(const QString& text) {
   return value && !value->isNegative() ? plainNumber(*value) : text;
 }
 
+// The boxes of a roll on the class screen.
+enum ClassBox { kGradeBox = 0, kRecoveryBox = 1, kAbsencesBox = 2 };
+
+// The class screen's value columns, each box named by its letter and the
+// roll number ("E7").
+QList<GridColumn> classColumns() {
+  GridColumn grade = gradeColumn(QStringLiteral("Nota"));
+  GridColumn recovery = gradeColumn(QStringLiteral("Rec."));
+  GridColumn absences = absencesColumn(QStringLiteral("Falta"), 45);
+  grade.objectName = QStringLiteral("E");
+  recovery.objectName = QStringLiteral("R");
+  absences.objectName = QStringLiteral("F");
+  return {grade, recovery, absences};
+}
+
+// The row of roll `n` (key "7"), named in messages as "Nº 07".
+GridRow classRow(int n, const QString& name, bool enabled, const QStringList& values) {
+  const QString roll = formatNumber(n, u"00");
+  return GridRow{QString::number(n), {roll, name}, enabled, values, uxa::core::rollLabel(roll)};
+}
+
+// Rolls 1 to `count`, none with a pupil: no grade and no absence, closed.
+QList<GridRow> emptyRows(int count) {
+  QList<GridRow> rows;
+  for (int n = 1; n <= count; ++n)
+    rows << classRow(n, QString(), false, {QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("0")});
+  return rows;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The edits of the class screen
+// The boxes of the class screen
 
-// A grade or absence edit of one roll: the text is checked as a cell of its
-// column when the edit is left by Enter, Tab or a click. A text unchanged
-// since the load is kept as it is.
-class CheckedEdit : public QLineEdit {
+// Keeps the class screen's rules over the boxes of its grid, before the
+// grid's own walk from box to box: a box is checked as a cell of its column
+// when it is left by Enter, Tab or a click, and shows the grade as read; a
+// text unchanged since the load stands as it is. A refused text gets its
+// message naming the roll and keeps the focus; one without a digit gets back
+// the text the box had when entered. "." is typed as ",".
+class CheckedBoxes : public QObject {
  public:
-  CheckedEdit(const GridColumn& column, int roll, QWidget* parent)
-      : QLineEdit(parent), column_(column), roll_(formatNumber(roll, u"00")) {
-    setAlignment(Qt::AlignRight);
-    setMaxLength(5);
+  explicit CheckedBoxes(uxa::core::EntryGrid* grid) : QObject(grid), grid_(grid) {
+    // Every value cell is a box: the grid opens no editor of its own and
+    // hands the focus it gets to a box.
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->installEventFilter(this);
   }
 
-  void load(const QString& text) {
-    loaded_ = text;
-    entered_ = text;
-    setText(text);
+  // Lets go of the boxes before the grid drops them.
+  void forget() {
+    for (auto at = boxes_.cbegin(); at != boxes_.cend(); ++at) at.key()->removeEventFilter(this);
+    boxes_.clear();
   }
-  bool changed() const { return text() != loaded_; }
 
-  // Takes the text as typed: true when it stands; otherwise its message is
-  // shown (an edit without a digit gets its former text back).
-  bool commit() {
-    if (text() == loaded_) return true;
-    const CellCheck check = uxa::core::checkCell(column_, roll_, text());
+  // Takes the boxes of the rows shown, their texts as loaded.
+  void watch(const QList<int>& lengths) {
+    forget();
+    for (int r = 0; r < grid_->rowCountLoaded(); ++r)
+      for (int c = 0; c < grid_->columns().size(); ++c)
+        if (QLineEdit* box = grid_->box(r, c)) {
+          box->setAlignment(Qt::AlignRight);
+          box->setMaxLength(lengths.value(c, 5));
+          box->installEventFilter(this);
+          boxes_.insert(box, {r, c, box->text(), box->text()});
+        }
+  }
+
+  // Takes the text of `box` as typed: true when it stands; otherwise its
+  // message is shown.
+  bool commit(QLineEdit* box) {
+    const auto at = boxes_.find(box);
+    if (at == boxes_.end() || box->text() == at->loaded) return true;
+    const CellCheck check = grid_->check(at->row, at->column, box->text());
     if (check.ok) {
-      setText(check.text);
+      box->setText(check.text);
       return true;
     }
     showing_ = true;
     showError(check.message);
     showing_ = false;
-    if (!hasDigit(text())) setText(entered_);
+    if (!hasDigit(box->text())) box->setText(at->entered);
     return false;
   }
 
+  // Takes every enabled box, row by row: false at the first refused one,
+  // which gets the focus.
+  bool commitAll() {
+    for (int r = 0; r < grid_->rowCountLoaded(); ++r)
+      for (int c = 0; c < grid_->columns().size(); ++c) {
+        QLineEdit* box = grid_->box(r, c);
+        if (box && box->isEnabled() && !commit(box)) {
+          box->setFocus(Qt::OtherFocusReason);
+          return false;
+        }
+      }
+    return true;
+  }
+
  protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (isEnter(event->key())) {
-      if (commit()) uxa::core::moveFocus(uxa::core::formOf(this), true);
-      event->accept();
-      return;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid_) {
+      if (event->type() == QEvent::FocusIn) focusCurrentBox();
+      return false;
     }
-    if (event->text() == QLatin1String(".")) {
-      QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","));
-      QLineEdit::keyPressEvent(&comma);
-      return;
+    auto* box = static_cast<QLineEdit*>(watched);
+    if (!boxes_.contains(box)) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QLatin1String(".")) {
+          box->insert(QStringLiteral(","));
+          return true;
+        }
+        const int k = key->key();
+        // A refused text keeps the focus; an accepted one moves on as the grid walks.
+        if (isEnter(k) || k == Qt::Key_Tab || k == Qt::Key_Backtab) return !commit(box);
+        return false;
+      }
+      case QEvent::FocusIn:
+        if (!showing_) boxes_[box].entered = box->text();
+        return false;
+      case QEvent::FocusOut: {
+        // The message box takes the focus for a moment; so does another window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (showing_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        // Checked once the focus has settled (and never while the box goes).
+        QTimer::singleShot(0, box, [this, box] {
+          if (!box->isEnabled() || !box->isVisible() || box->hasFocus()) return;
+          if (!commit(box)) box->setFocus(Qt::OtherFocusReason);
+        });
+        return false;
+      }
+      default:
+        return false;
     }
-    QLineEdit::keyPressEvent(event);
-  }
-
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int k = static_cast<QKeyEvent*>(event)->key();
-      if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && !commit()) return true;
-    }
-    return QLineEdit::event(event);
-  }
-
-  void focusInEvent(QFocusEvent* event) override {
-    if (!showing_) entered_ = text();
-    QLineEdit::focusInEvent(event);
-  }
-
-  void focusOutEvent(QFocusEvent* event) override {
-    QLineEdit::focusOutEvent(event);
-    // The message box takes the focus for a moment; so does another window.
-    if (showing_ || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-      return;
-    if (!isEnabled() || !isVisible()) return;
-    if (!commit()) QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
   }
 
  private:
-  GridColumn column_;
-  QString roll_;
-  QString loaded_;
-  QString entered_;  // the text when the edit was entered
+  // The box of the current cell, or the first enabled one, takes the focus.
+  void focusCurrentBox() {
+    QLineEdit* box = grid_->box(grid_->currentRow(), grid_->declaredColumn(grid_->currentColumn()));
+    for (int r = 0; r < grid_->rowCountLoaded() && !(box && box->isEnabled()); ++r) box = grid_->box(r, 0);
+    if (box && box->isEnabled()) box->setFocus(Qt::TabFocusReason);
+  }
+
+  struct Box {
+    int row;
+    int column;
+    QString loaded;
+    QString entered;  // the text when the box was entered
+  };
+  uxa::core::EntryGrid* grid_;
+  QHash<QLineEdit*, Box> boxes_;
   bool showing_ = false;
 };
 
@@ -276,43 +350,13 @@ void Tentra_med::buildPage() {
   pnot_ = new QWidget(this);
   pnot_->setObjectName(QStringLiteral("pnot"));
   auto* v = new QVBoxLayout(pnot_);
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(3);
-  grid->setVerticalSpacing(2);
-  // Five blocks of ten rolls side by side; created roll by roll, so that Tab
-  // runs grade, recovery and absences of roll 1, then of roll 2.
-  constexpr int kPerBlock = 10;
-  constexpr int kBlockColumns = 5;  // label, grade, recovery, absences, gap
-  for (int b = 0; b < kRolls / kPerBlock; ++b) {
-    const int c = b * kBlockColumns;
-    grid->addWidget(new QLabel(QStringLiteral("Nota"), pnot_), 0, c + 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Rec."), pnot_), 0, c + 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Falta"), pnot_), 0, c + 3, Qt::AlignCenter);
-    if (b > 0) grid->setColumnMinimumWidth(c - 1, 6);
-  }
-  for (int n = 1; n <= kRolls; ++n) {
-    const int row = 1 + (n - 1) % kPerBlock;
-    const int c = ((n - 1) / kPerBlock) * kBlockColumns;
-    grid->addWidget(new QLabel(QStringLiteral("%1-").arg(n), pnot_), row, c, Qt::AlignRight);
-    auto* e = new CheckedEdit(gradeColumn(QStringLiteral("Nota")), n, pnot_);
-    auto* r = new CheckedEdit(gradeColumn(QStringLiteral("Rec.")), n, pnot_);
-    auto* f = new CheckedEdit(absencesColumn(QStringLiteral("Falta")), n, pnot_);
-    e->setObjectName(QStringLiteral("E%1").arg(n));
-    r->setObjectName(QStringLiteral("R%1").arg(n));
-    f->setObjectName(QStringLiteral("F%1").arg(n));
-    f->setMaxLength(2);
-    e->setFixedWidth(38);
-    r->setFixedWidth(38);
-    f->setFixedWidth(26);
-    grid->addWidget(e, row, c + 1);
-    grid->addWidget(r, row, c + 2);
-    grid->addWidget(f, row, c + 3);
-    grade_ << e;
-    recovery_ << r;
-    absences_ << f;
-  }
-  v->addLayout(grid);
-  v->addStretch(1);
+  grid_ = new uxa::core::EntryGrid(uxa::core::EntryGrid::rollHeads(), classColumns(), pnot_);
+  // Not "stg1": the boxes keep the screen's Escape, which does nothing while a
+  // box has the focus, where a typed grid cell asks before leaving.
+  grid_->setObjectName(QStringLiteral("stgNotas"));
+  grid_->setCellBoxes(true);
+  checks_ = new CheckedBoxes(grid_);
+  v->addWidget(grid_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* gravar = button(QStringLiteral("fbtn_gravar1"), QStringLiteral("Gravar"), pnot_);
@@ -322,7 +366,7 @@ void Tentra_med::buildPage() {
   v->addLayout(buttons);
   connect(gravar, &QToolButton::clicked, this, &Tentra_med::save);
   connect(cancelar, &QToolButton::clicked, this, &Tentra_med::cancel);
-  resetRows();
+  showRows(emptyRows(kRolls));
   pnot_->hide();
 }
 
@@ -361,24 +405,10 @@ void Tentra_med::loadSubjects() {
   consulta_->setEnabled(true);
 }
 
-void Tentra_med::resetRows() {
-  rgm_ = QStringList();
-  for (int i = 0; i < kRolls; ++i) {
-    rgm_ << QString();
-    for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]}) {
-      e->setEnabled(false);
-      e->load(e == absences_[i] ? QStringLiteral("0") : QStringLiteral("0,0"));
-    }
-  }
-}
-
-void Tentra_med::fillRow(int n, const SeatRow& seat, const GradeEntry& entry) {
-  const int i = n - 1;
-  rgm_[i] = seat.rgm;
-  for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]}) e->setEnabled(seat.editable());
-  grade_[i]->load(storedTenths(entry.storedGrade));
-  recovery_[i]->load(storedTenths(entry.storedRecovery));
-  absences_[i]->load(QString::number(entry.absences));
+void Tentra_med::showRows(const QList<GridRow>& rows) {
+  checks_->forget();
+  grid_->setRows(rows);
+  checks_->watch({5, 5, 2});
 }
 
 void Tentra_med::load() {
@@ -409,14 +439,18 @@ void Tentra_med::load() {
     showError(error);
     return;
   }
-  resetRows();
+  rgm_ = QStringList(kRolls, QString());
+  QList<GridRow> rows = emptyRows(kRolls);
   int listed = 0;
   for (const SeatRow& seat : grades.seats) {
     const int n = seat.rollNumber();
     if (n < 1 || n > kRolls) continue;
     rgm_[n - 1] = seat.rgm;
     if (!seat.listed()) continue;
-    fillRow(n, seat, grades.entry(seat.chamada, subject, period));
+    const GradeEntry entry = grades.entry(seat.chamada, subject, period);
+    rows[n - 1] = classRow(n, seat.nome, seat.editable(),
+                           {storedTenths(entry.storedGrade), storedTenths(entry.storedRecovery),
+                            QString::number(entry.absences)});
     ++listed;
   }
   if (listed == 0) {
@@ -424,6 +458,7 @@ void Tentra_med::load() {
     showError(noPupilsMessage());
     return;
   }
+  showRows(rows);
   classKey_ = key;
   subject_ = subject;
   period_ = period;
@@ -434,9 +469,9 @@ void Tentra_med::load() {
                                     [](const QString& c) { return Seat::normalRoll(c).toInt() > kRolls; }),
                      withoutPupil.end());
   if (!withoutPupil.isEmpty()) showWarning(seatsWithoutPupilMessage(withoutPupil));
-  for (CheckedEdit* e : grade_)
-    if (e->isEnabled()) {
-      e->setFocus(Qt::TabFocusReason);
+  for (int r = 0; r < kRolls; ++r)
+    if (QLineEdit* box = grid_->box(r, kGradeBox); box && box->isEnabled()) {
+      box->setFocus(Qt::TabFocusReason);
       break;
     }
 }
@@ -444,28 +479,30 @@ void Tentra_med::load() {
 QList<GradeChange> Tentra_med::changes() const {
   QList<GradeChange> out;
   for (int i = 0; i < kRolls; ++i) {
-    if (!grade_[i]->isEnabled()) continue;
+    const QLineEdit* gradeBox = grid_->box(i, kGradeBox);
+    if (!gradeBox || !gradeBox->isEnabled()) continue;
     int fields = 0;
-    if (grade_[i]->changed()) fields |= kGradeField;
-    if (recovery_[i]->changed()) fields |= kRecoveryField;
-    if (absences_[i]->changed()) fields |= kAbsencesField;
+    for (int column : grid_->changedColumns(i))
+      fields |= column == kGradeBox ? kGradeField : column == kRecoveryBox ? kRecoveryField : kAbsencesField;
     if (!fields) continue;
+    const QString grade = grid_->value(i, kGradeBox);
+    const QString absences = grid_->value(i, kAbsencesBox);
     GradeChange c;
     c.chamada = formatNumber(i + 1, u"00");
     c.rgm = rgm_[i];
     c.subject = subject_;
     c.period = period_;
-    c.grade = uxa::core::tenthsValue(grade_[i]->text());
-    c.recovery = uxa::core::tenthsValue(recovery_[i]->text());
-    c.absences = int(uxa::core::parseInteger(absences_[i]->text(), 0));
+    c.grade = uxa::core::tenthsValue(grade);
+    c.recovery = uxa::core::tenthsValue(grid_->value(i, kRecoveryBox));
+    c.absences = int(uxa::core::parseInteger(absences, 0));
     c.fields = fields;
     // The grade in tenths without the comma ("95"); the absences of rolls 1
     // to 20 keep the blank of an untyped second digit.
-    QString falta = absences_[i]->text().trimmed();
+    QString falta = absences.trimmed();
     if (i < 20) falta = falta.leftJustified(2, QLatin1Char(' '));
     c.auditText = QStringLiteral(" Medias Bimestrais ") + classKey_.auditText() + QStringLiteral(" BIM:") + period_ +
                   QStringLiteral(" Discip.:") + subject_ + QStringLiteral(" N.O:") + c.chamada +
-                  QStringLiteral(" NOTA:") + grade_[i]->text().remove(QLatin1Char(',')) +
+                  QStringLiteral(" NOTA:") + QString(grade).remove(QLatin1Char(',')) +
                   QStringLiteral(" FALTA:") + falta;
     out << c;
   }
@@ -473,21 +510,17 @@ QList<GradeChange> Tentra_med::changes() const {
 }
 
 void Tentra_med::save() {
-  // Every edit is checked first: a refused value keeps the page as typed.
-  for (int i = 0; i < kRolls; ++i)
-    for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]})
-      if (e->isEnabled() && !e->commit()) {
-        e->setFocus(Qt::OtherFocusReason);
-        return;
-      }
+  // Every box is checked first: a refused value keeps the page as typed.
+  if (!checks_->commitAll()) return;
   const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
   if (!result.ok) {
     showError(result.message);
     return;
   }
   status_->setText(QStringLiteral("Alteração efetuada"));
-  for (int i = 0; i < kRolls; ++i)
-    for (CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]}) e->setEnabled(false);
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r)
+    for (int c = 0; c < grid_->columns().size(); ++c)
+      if (QLineEdit* box = grid_->box(r, c)) box->setEnabled(false);
   backToSelecting();
   cbmat_->setEnabled(true);
   consulta_->setEnabled(true);
@@ -500,13 +533,7 @@ void Tentra_med::cancel() {
   consulta_->setEnabled(false);
 }
 
-bool Tentra_med::hasUnsavedChanges() const {
-  if (pnot_->isHidden()) return false;
-  for (int i = 0; i < kRolls; ++i)
-    for (const CheckedEdit* e : {grade_[i], recovery_[i], absences_[i]})
-      if (e->changed()) return true;
-  return false;
-}
+bool Tentra_med::hasUnsavedChanges() const { return !pnot_->isHidden() && grid_->hasChanges(); }
 
 void Tentra_med::backToSelecting() {
   pnot_->hide();

@@ -2,8 +2,9 @@
 // Class grade entry: the grade, recovery grade and absences of every pupil of
 // a class in one subject and period.
 //
-// Tentra_med (program 1) shows up to 50 roll numbers as rows of three edits
-// (E1..E50 grade, R1..R50 recovery, F1..F50 absences). A grade is typed in
+// Tentra_med (program 1) shows roll numbers 1 to 50 as the rows of an entry
+// grid, each with three boxes of its own (E1..E50 grade, R1..R50 recovery,
+// F1..F50 absences). A grade is typed in
 // points and tenths with the decimal comma ("." is read as ","): one or two
 // digits are whole points ("7" is 7,0, "10" is 10,0), "0" is no grade and
 // "0,1" the real zero. Enter, Tab or a click away turn the typed text into
@@ -42,11 +43,12 @@ class QWidget;
 
 namespace uxa::core {
 class EntryGrid;
+struct GridRow;
 }
 
 namespace uxa::academic {
 
-class CheckedEdit;
+class CheckedBoxes;
 
 class Tentra_med : public uxa::core::ProgramForm {
   Q_OBJECT
@@ -70,8 +72,8 @@ class Tentra_med : public uxa::core::ProgramForm {
  private:
   void buildHeader(QWidget* strip);
   void buildPage();
-  void resetRows();
-  void fillRow(int n, const SeatRow& seat, const GradeEntry& entry);
+  // Shows `rows` in the grid, each box under the screen's rules.
+  void showRows(const QList<uxa::core::GridRow>& rows);
   void backToSelecting();
   QList<GradeChange> changes() const;
 
@@ -84,7 +86,9 @@ class Tentra_med : public uxa::core::ProgramForm {
   QToolButton* consulta_;
   QWidget* pnot_;
   QLabel* status_;
-  QList<CheckedEdit*> grade_, recovery_, absences_;
+  // A row per roll number 1 to 50: its grade, recovery and absences boxes.
+  uxa::core::EntryGrid* grid_ = nullptr;
+  CheckedBoxes* checks_ = nullptr;
 
   // The class whose subjects were loaded, and their codes.
   uxa::core::ClassKey subjectsClass_;
