@@ -1,5 +1,6 @@
 #include "reportcards/basiccardforms.h"
 
+#include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 
@@ -38,7 +39,7 @@ FrameConfig verticalConfig() {
 
 // The subjects a card has no slot for are named once per search.
 void tellLeftOut(const QStringList& leftOut) {
-  if (!leftOut.isEmpty()) uxa::showWarning(leftOutMessage(leftOut));
+  if (!leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(leftOut));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -119,7 +120,7 @@ bool TREL_BOLE_tavro::readDocument(const Selection& selection, QString* error) {
   auto cards = std::make_shared<ClassAverageCards>();
   if (!readClassAverageCards(scope(), selection, options, cards.get(), error)) return false;
   cards_ = cards;
-  if (!cards->leftOut.isEmpty()) uxa::showWarning(leftOutMessage(cards->leftOut));
+  if (!cards->leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(cards->leftOut));
   return true;
 }
 

@@ -18,8 +18,10 @@ using namespace uxa::report;
 bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                     QList<CardPupil>* pupils, QString* error) {
   pupils->clear();
-  QList<uxa::core::print::SelectedStudent> students;
-  if (!uxa::core::print::readSelectedStudents(scope, selection, {}, &students, error)) return false;
+  uxa::roster::RosterQuery query;
+  query.selection = selection;
+  QList<uxa::roster::RosterPupil> students;
+  if (!uxa::roster::readRoster(scope, query, &students, error)) return false;
   if (students.isEmpty()) return true;
   QHash<QString, QString> serieNames;
   if (!uxa::db::forEachRow(

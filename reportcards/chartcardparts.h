@@ -21,7 +21,7 @@
 namespace uxa::reportcards {
 
 struct CardPupil {
-  uxa::core::print::SelectedStudent student;
+  uxa::roster::RosterPupil student;
   QString serieName;     // CLADESSER of the pupil's série in the unit; empty when none
   bool council = false;  // HISCONSELHO "S": approved by the class council
 };

@@ -11,6 +11,12 @@
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
 using namespace uxa::report;
 using uxa::core::print::addColumnCells;
 using uxa::core::print::addColumnHeads;

@@ -37,10 +37,10 @@
 #include <array>
 #include <memory>
 
+#include "academic/carddata.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 #include "reportcards/chartcardparts.h"
 
 namespace uxa::reportcards {
@@ -78,11 +78,11 @@ struct ClassAverageCardText {
 
 // The class average of each subject of `subjects` in the chosen bimester
 // ("5": the recovery exam); 0 where no pupil has a grade.
-QList<double> classAverageSeries(const CardClass& cls, const QList<CardSubject>& subjects, int bimester);
+QList<double> classAverageSeries(const uxa::academic::CardClass& cls, const QList<uxa::academic::CardSubject>& subjects, int bimester);
 
 // The card of the pupil at `chamada` of `cls` over `subjects` (the grid's
 // subjects that fit the page); `classSeries` from classAverageSeries.
-ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<CardSubject>& subjects,
+ClassAverageCardText classAverageCardText(const uxa::academic::CardClass& cls, const QList<uxa::academic::CardSubject>& subjects,
                                           const QString& chamada, const ClassAverageOptions& options,
                                           const QList<double>& classSeries);
 

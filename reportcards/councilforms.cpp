@@ -7,9 +7,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "academic/carddata.h"
+#include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -69,7 +70,7 @@ bool CouncilForm::readDocument(const uxa::core::print::Selection& selection, QSt
     return false;
   }
   if (!readCouncilRows(scope(), layout_, students(), &rows_, error)) return false;
-  if (!rows_.leftOut.isEmpty()) uxa::showWarning(leftOutMessage(rows_.leftOut));
+  if (!rows_.leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(rows_.leftOut));
   return true;
 }
 

@@ -3,15 +3,21 @@
 #include <QHash>
 #include <memory>
 
+#include "academic/carddata.h"
 #include "core/courses.h"
 #include "core/grades.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
 using uxa::academic::GradeEntry;
 using namespace uxa::report;
 

@@ -35,10 +35,11 @@ int bimesterOf(const Selection& selection) {
 // The pupils of the selection, less the enrolment types the document's form
 // leaves out; nobody is a refusal, as on the form.
 bool pupilsOf(const Scope& scope, const Selection& selection, const QStringList& excluded,
-              QList<print::SelectedStudent>* pupils, QString* error) {
-  print::StudentFilter filter;
-  filter.excludedTypes = excluded;
-  if (!print::readSelectedStudents(scope, selection, filter, pupils, error)) return false;
+              QList<uxa::roster::RosterPupil>* pupils, QString* error) {
+  uxa::roster::RosterQuery query;
+  query.selection = selection;
+  query.excludedTypes = excluded;
+  if (!uxa::roster::readRoster(scope, query, pupils, error)) return false;
   if (pupils->isEmpty()) {
     if (error) *error = QStringLiteral("Nenhum aluno selecionado.");
     return false;
@@ -102,7 +103,7 @@ print::DocumentEntry basicCard(bool horizontal) {
         QStringLiteral("boletim-horizontal"), QStringLiteral("Boletim horizontal"),
         [excluded](const Scope& scope, const Selection& selection, const DocumentOptions&, HorizontalRows* rows,
                    QString* error) {
-          QList<print::SelectedStudent> pupils;
+          QList<uxa::roster::RosterPupil> pupils;
           rows->school = print::SchoolHeading::of(scope);
           rows->bimestre = selection.bimestre;
           return pupilsOf(scope, selection, excluded, &pupils, error) &&
@@ -115,7 +116,7 @@ print::DocumentEntry basicCard(bool horizontal) {
       QStringLiteral("boletim-vertical"), QStringLiteral("Boletim vertical"),
       [excluded](const Scope& scope, const Selection& selection, const DocumentOptions&, VerticalRows* rows,
                  QString* error) {
-        QList<print::SelectedStudent> pupils;
+        QList<uxa::roster::RosterPupil> pupils;
         rows->school = print::SchoolHeading::of(scope);
         return pupilsOf(scope, selection, excluded, &pupils, error) &&
                readVerticalCards(scope, pupils, &rows->run, error);
@@ -130,7 +131,7 @@ print::DocumentEntry doubleCard() {
       QStringLiteral("boletim-duplo"), QStringLiteral("Boletim duplo"),
       [](const Scope& scope, const Selection& selection, const DocumentOptions& options, DoubleRows* rows,
          QString* error) {
-        QList<print::SelectedStudent> pupils;
+        QList<uxa::roster::RosterPupil> pupils;
         rows->heading.school = print::SchoolHeading::of(scope);
         rows->heading.year = scope.year;
         rows->heading.bimestre = selection.bimestre;
@@ -148,7 +149,7 @@ print::DocumentEntry matrixCard() {
       QStringLiteral("boletim-matricial"), QStringLiteral("Boletim matricial"),
       [](const Scope& scope, const Selection& selection, const DocumentOptions& options, MatrixRows* rows,
          QString* error) {
-        QList<print::SelectedStudent> pupils;
+        QList<uxa::roster::RosterPupil> pupils;
         rows->heading = {scope.unitName, scope.year, selection.bimestre, councilOf(options), observationOf(options)};
         return pupilsOf(scope, selection, {}, &pupils, error) && matrixCardsOf(scope, pupils, &rows->run, error);
       },
@@ -264,8 +265,11 @@ print::DocumentEntry council(CouncilLayout layout) {
       sheet ? QStringLiteral("Ficha do conselho de classe") : QStringLiteral("Registro do conselho de classe"),
       [layout](const Scope& scope, const Selection& selection, const DocumentOptions&, CouncilRows* rows,
                QString* error) {
-        QList<print::SelectedStudent> pupils;
-        return print::readSelectedStudents(scope, selection, councilStudentFilter(layout), &pupils, error) &&
+        uxa::roster::RosterQuery query;
+        query.selection = selection;
+        query.excludedTypes = councilStudentFilter(layout).excludedTypes;
+        QList<uxa::roster::RosterPupil> pupils;
+        return uxa::roster::readRoster(scope, query, &pupils, error) &&
                readCouncilRows(scope, layout, pupils, rows, error);
       },
       [](const CouncilRows& rows, const QDate& printDate) { return councilDocument(rows, printDate); });

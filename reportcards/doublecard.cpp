@@ -13,6 +13,12 @@
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
 using uxa::core::GradeValue;
 using namespace uxa::report;
 
@@ -83,12 +89,12 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
   return line;
 }
 
-bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>& students,
                    const QString& bimestre, DoubleCardRun* run, QString* error) {
   run->cards.clear();
   run->leftOut.clear();
   CardClasses classes(scope, SubjectOrder::Code);
-  for (const uxa::core::print::SelectedStudent& s : students) {
+  for (const uxa::roster::RosterPupil& s : students) {
     DoubleCard card;
     card.student = s;
     card.course = uxa::core::nomeCurso(s.serie);

@@ -15,11 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "academic/carddata.h"
 #include "core/print/builders.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -41,7 +41,7 @@ struct DoubleCardLine {
 // `bimestre` is the bimester box's text: "4" and "5" also give the means,
 // the total absences and the result; any other text (one that is not a
 // number too) gives only the grades found.
-DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
+DoubleCardLine doubleCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls, const QString& chamada,
                               const QString& bimestre);
 
 // How many subject rows fit one card: two cards to a Legal sheet.
@@ -49,7 +49,7 @@ constexpr int kDoubleCardSlots = 13;
 
 // One pupil's card.
 struct DoubleCard {
-  uxa::core::print::SelectedStudent student;
+  uxa::roster::RosterPupil student;
   QString ra;            // ALUNUMRA
   QString serieCaption;  // CLADESSER, or CLADESSER2 for a pupil of the nine-year course
   QString course;        // nomeCurso of the série
@@ -64,7 +64,7 @@ struct DoubleCardRun {
 
 // The cards of `students` (each with his own class), bimester box `bimestre`.
 // False with the database's text.
-bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>& students,
                    const QString& bimestre, DoubleCardRun* run, QString* error = nullptr);
 
 // What the cards print besides the pupils.

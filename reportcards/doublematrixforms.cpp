@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/numbers.h"
+#include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 
@@ -50,7 +51,7 @@ void TREL_BOLE_PARCIAL::addControls() {
 
 bool TREL_BOLE_PARCIAL::readDocument(const uxa::core::print::Selection& selection, QString* error) {
   if (!doubleCardsOf(scope(), students(), selection.bimestre, &run_, error)) return false;
-  if (!run_.leftOut.isEmpty()) uxa::showWarning(leftOutMessage(run_.leftOut));
+  if (!run_.leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(run_.leftOut));
   return true;
 }
 
@@ -115,14 +116,17 @@ bool TREL_IND2::readDocument(const uxa::core::print::Selection& selection, QStri
   // One year throughout: the pupils, their grades and the heading all of the year box.
   runYear_ = year();
   const uxa::core::Scope yearScope = scope().withYear(runYear_);
-  QList<uxa::core::print::SelectedStudent> chosen = students();
+  QList<uxa::roster::RosterPupil> chosen = students();
   if (runYear_ != scope().year) {
     uxa::core::print::Selection s = selection;
     if (s.choice == Choice::Rgm) s.serie = s.turma = QString();
-    if (!uxa::core::print::readSelectedStudents(yearScope, s, config().filter, &chosen, error)) return false;
+    uxa::roster::RosterQuery query;
+    query.selection = s;
+    query.excludedTypes = config().filter.excludedTypes;
+    if (!uxa::roster::readRoster(yearScope, query, &chosen, error)) return false;
   }
   if (!matrixCardsOf(yearScope, chosen, &run_, error)) return false;
-  if (!run_.leftOut.isEmpty()) uxa::showWarning(leftOutMessage(run_.leftOut));
+  if (!run_.leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(run_.leftOut));
   if (observationTooLong(observation())) {
     uxa::showWarning(tooManyObservationLinesMessage());
     if (auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("MOBS"))) memo->setFocus();

@@ -6,9 +6,16 @@
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
+#include "reportcards/pixelcard.h"
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
 using namespace uxa::report;
 using uxa::academic::GradeEntry;
 using uxa::core::print::addCell;
@@ -21,7 +28,7 @@ using uxa::core::print::PupilStrip;
 using uxa::core::print::SubjectGrid;
 using uxa::core::print::Printable;
 using uxa::core::print::SchoolHeading;
-using uxa::core::print::SelectedStudent;
+using uxa::roster::RosterPupil;
 
 namespace {
 
@@ -52,7 +59,7 @@ HorizontalCells horizontalCells(const GradeEntry& entry) {
   return c;
 }
 
-HorizontalCard horizontalCard(const SelectedStudent& student, const QString& serieName, const QString& year,
+HorizontalCard horizontalCard(const RosterPupil& student, const QString& serieName, const QString& year,
                               const CardClass& cls) {
   HorizontalCard card;
   card.rgm = student.rgm;
@@ -73,13 +80,13 @@ HorizontalCard horizontalCard(const SelectedStudent& student, const QString& ser
 }
 
 bool readHorizontalCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
-                         const QList<SelectedStudent>& students, HorizontalRun* run, QString* error) {
+                         const QList<RosterPupil>& students, HorizontalRun* run, QString* error) {
   run->cards.clear();
   run->leftOut.clear();
   QHash<QString, QString> serieNames;
   if (!readSerieNames(scope, &serieNames, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
-  for (const SelectedStudent& s : students) {
+  for (const RosterPupil& s : students) {
     if (selection.choice != Choice::Rgm && s.tipo == QLatin1String("T")) continue;
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;

@@ -15,12 +15,12 @@
 #include <QStringList>
 #include <array>
 
+#include "academic/carddata.h"
 #include "academic/classgrades.h"
 #include "core/print/builders.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -56,8 +56,8 @@ struct HorizontalCard {
 
 // The card of one pupil from his own class (grid in the class's order,
 // grades of his roll number).
-HorizontalCard horizontalCard(const uxa::core::print::SelectedStudent& student, const QString& serieName,
-                              const QString& year, const CardClass& cls);
+HorizontalCard horizontalCard(const uxa::roster::RosterPupil& student, const QString& serieName,
+                              const QString& year, const uxa::academic::CardClass& cls);
 
 // The cards of a search: every selected pupil but the transferred ones of a
 // whole-série or class run (one pupil searched by number prints whatever his
@@ -68,7 +68,7 @@ struct HorizontalRun {
   QStringList leftOut;
 };
 bool readHorizontalCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
-                         const QList<uxa::core::print::SelectedStudent>& students, HorizontalRun* run,
+                         const QList<uxa::roster::RosterPupil>& students, HorizontalRun* run,
                          QString* error = nullptr);
 
 // The document of the cards: the school's name and logo on each card,

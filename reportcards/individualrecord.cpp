@@ -14,6 +14,13 @@
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
+
 namespace db = uxa::db;
 using uxa::academic::GradeEntry;
 using uxa::core::Decimal;

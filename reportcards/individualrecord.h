@@ -15,12 +15,12 @@
 #include <QStringList>
 #include <array>
 
+#include "academic/carddata.h"
 #include "core/print/builders.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/roster/roster.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -43,7 +43,7 @@ struct IndividualPupil : uxa::roster::RosterPupil {
 // One subject row of a pupil: the grid subject and the pupil's grade rows of
 // the periods "01" to "06".
 struct RecordSubject {
-  CardSubject subject;
+  uxa::academic::CardSubject subject;
   std::array<uxa::academic::GradeEntry, 6> periods;
   // The transcript grade of the subject (UXADNOT) as printed, "#0.0", or "-"
   // when there is none or it is 0; read only where the layout prints it.

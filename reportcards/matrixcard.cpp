@@ -10,6 +10,12 @@
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
 using uxa::core::GradeValue;
 using uxa::textprint::Pitch;
 using uxa::textprint::TextDocument;
@@ -68,7 +74,7 @@ bool MatrixCard::failed() const {
   return false;
 }
 
-bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>& students,
                    MatrixCardRun* run, QString* error) {
   run->cards.clear();
   run->leftOut.clear();
@@ -78,7 +84,7 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::
           [&](const uxa::db::RowReader& row) { series.insert(row.text(0).trimmed()); }, error))
     return false;
   CardClasses classes(scope, SubjectOrder::Code);
-  for (const uxa::core::print::SelectedStudent& s : students) {
+  for (const uxa::roster::RosterPupil& s : students) {
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;
     const uxa::academic::SeatRow* seat = cls->grades.seat(s.chamada);

@@ -12,11 +12,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "academic/carddata.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
 #include "platform/textprint/textdocument.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -35,14 +35,14 @@ struct MatrixCardLine {
 
 // The line of `subject` for the pupil at roll number `chamada` of `cls` in
 // school year `ano` (whose pass mark decides `failing`).
-MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
+MatrixCardLine matrixCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls, const QString& chamada,
                               const QString& ano);
 
 // Subject lines that fit a page above the result line and observations.
 constexpr int kMatrixCardSlots = 33;
 
 struct MatrixCard {
-  uxa::core::print::SelectedStudent student;
+  uxa::roster::RosterPupil student;
   QString serieCode;  // the unit's série row of the pupil's série; empty when the unit has none
   QList<MatrixCardLine> lines;
   bool failed() const;
@@ -56,7 +56,7 @@ struct MatrixCardRun {
 // The cards of `students` in the scope's year, each with his own class's
 // grid (the subjects graded with a grade, MATAVANOT "S", in code order).
 // Pupils registered as transferred (ALUTIPMAT "T") are left out.
-bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>& students,
                    MatrixCardRun* run, QString* error = nullptr);
 
 struct MatrixCardHeading {

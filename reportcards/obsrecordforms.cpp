@@ -12,6 +12,7 @@
 
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
+#include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/observations.h"
@@ -149,7 +150,7 @@ bool saveFromMemo(const Scope& scope, ObservationKind kind, QWidget* form, QPlai
 
 void warnLeftOut(const QList<TransferRecord>& records) {
   const QStringList names = leftOutSubjects(records);
-  if (!names.isEmpty()) uxa::showWarning(leftOutMessage(names));
+  if (!names.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(names));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/tavrorecord.h"
@@ -136,7 +137,7 @@ bool IndividualRecordForm::readDocument(const uxa::core::print::Selection& selec
   }
   // Each search writes the place and date line anew.
   dateLine_->setText(recordDateLine(printDate(), scope().year));
-  if (!run_.leftOut.isEmpty()) uxa::showWarning(leftOutMessage(run_.leftOut));
+  if (!run_.leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(run_.leftOut));
   return true;
 }
 

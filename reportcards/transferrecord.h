@@ -22,10 +22,10 @@
 #include <QStringList>
 #include <array>
 
+#include "academic/carddata.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 #include "reportcards/ujorecord.h"
 
 namespace uxa::reportcards {
@@ -66,7 +66,7 @@ struct TransferRecord {
 QString transferCursoText(TransferLayout layout, const QString& serie);
 
 // The record of an enrolment in its class, bimesters up to `box` (1 to 5).
-TransferRecord transferRecord(const RecordPupil& pupil, const QString& ano, const CardClass* cls, int box,
+TransferRecord transferRecord(const RecordPupil& pupil, const QString& ano, const uxa::academic::CardClass* cls, int box,
                               TransferLayout layout);
 
 // The records of the selection in the scope's unit and year.

@@ -34,10 +34,10 @@
 #include <array>
 #include <memory>
 
+#include "academic/carddata.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 #include "reportcards/chartcardparts.h"
 
 namespace uxa::reportcards {
@@ -73,7 +73,7 @@ struct UjoCardText {
 
 // The card of the pupil at `chamada` of `cls`; `pupilCouncil` is the
 // pupil's own council approval.
-UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoCardOptions& options,
+UjoCardText ujoCardText(const uxa::academic::CardClass& cls, const QString& chamada, const UjoCardOptions& options,
                         bool pupilCouncil);
 
 struct UjoCards {

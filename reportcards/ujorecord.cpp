@@ -14,6 +14,11 @@
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::SubjectOrder;
+
 namespace db = uxa::db;
 using namespace uxa::report;
 using uxa::core::Decimal;

@@ -31,11 +31,11 @@
 #include <QString>
 #include <array>
 
+#include "academic/carddata.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/roster/roster.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -108,7 +108,7 @@ QString ujoCursoText(const QString& serie);
 
 // The record of a pupil in his class (null: a class that could not be read
 // prints the subjects of none).
-UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClass* cls, const UjoOptions& options);
+UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const uxa::academic::CardClass* cls, const UjoOptions& options);
 
 // The records of the selection with their stored observations.
 bool readUjoRecords(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,

@@ -9,9 +9,16 @@
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "reportcards/horizontalcard.h"
+#include "reportcards/pixelcard.h"
 
 namespace uxa::reportcards {
 
+using uxa::academic::CardClass;
+using uxa::academic::CardClasses;
+using uxa::academic::CardSubject;
+using uxa::academic::fitSlots;
+using uxa::academic::SlotFit;
+using uxa::academic::SubjectOrder;
 using namespace uxa::report;
 using uxa::academic::GradeEntry;
 using uxa::core::print::addCell;
@@ -23,7 +30,7 @@ using uxa::core::print::PupilStrip;
 using uxa::core::print::StripElements;
 using uxa::core::print::SubjectGrid;
 using uxa::core::print::SchoolHeading;
-using uxa::core::print::SelectedStudent;
+using uxa::roster::RosterPupil;
 
 namespace {
 const QString kDash = QStringLiteral("-");
@@ -47,7 +54,7 @@ QString verticalCardTitle(const QString& serie) {
   return course.isEmpty() ? QString() : QStringLiteral("BOLETIM ESCOLAR ") + course;
 }
 
-VerticalCard verticalCard(const SelectedStudent& student, const QString& serieName, const CardClass& cls) {
+VerticalCard verticalCard(const RosterPupil& student, const QString& serieName, const CardClass& cls) {
   VerticalCard card;
   card.nome = student.nome;
   card.chamada = student.chamada;
@@ -65,7 +72,7 @@ VerticalCard verticalCard(const SelectedStudent& student, const QString& serieNa
   return card;
 }
 
-bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStudent>& students, VerticalRun* run,
+bool readVerticalCards(const uxa::core::Scope& scope, const QList<RosterPupil>& students, VerticalRun* run,
                        QString* error) {
   run->cards.clear();
   run->leftOut.clear();
@@ -74,7 +81,7 @@ bool readVerticalCards(const uxa::core::Scope& scope, const QList<SelectedStuden
   QHash<QString, QString> serieNames;
   if (!readSerieNames(scope, &serieNames, error)) return false;
   CardClasses classes(scope, SubjectOrder::Display);
-  for (const SelectedStudent& s : students) {
+  for (const RosterPupil& s : students) {
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;
     for (const QString& name : fitSlots(cls->subjects, kVerticalSlots).leftOut)

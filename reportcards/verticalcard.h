@@ -11,12 +11,12 @@
 #include <QStringList>
 #include <array>
 
+#include "academic/carddata.h"
 #include "academic/classgrades.h"
 #include "core/print/builders.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
-#include "reportcards/carddata.h"
 
 namespace uxa::reportcards {
 
@@ -49,8 +49,8 @@ struct VerticalCard {
   std::array<std::array<VerticalCells, 4>, kVerticalSlots> cells{};  // [row][bimester]
 };
 
-VerticalCard verticalCard(const uxa::core::print::SelectedStudent& student, const QString& serieName,
-                          const CardClass& cls);
+VerticalCard verticalCard(const uxa::roster::RosterPupil& student, const QString& serieName,
+                          const uxa::academic::CardClass& cls);
 
 // The cards of every selected pupil (transferred ones included), each from
 // his own class; `leftOut` receives the subjects that found no slot.
@@ -59,7 +59,7 @@ struct VerticalRun {
   QStringList leftOut;
   QStringList letterhead;  // verticalLetterhead() of the run's unit
 };
-bool readVerticalCards(const uxa::core::Scope& scope, const QList<uxa::core::print::SelectedStudent>& students,
+bool readVerticalCards(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>& students,
                        VerticalRun* run, QString* error = nullptr);
 
 // The card's letterhead, three centred lines: the unit's name (the scope's,

@@ -1,6 +1,7 @@
 #include "core/admin/documents.h"
 
 #include "core/admin/reportcard.h"
+#include "core/roster/roster.h"
 
 namespace uxa::core {
 
@@ -20,9 +21,11 @@ bool readTextCard(const Scope& scope, const print::Selection& selection, const p
   card->chamada = options.value(QStringLiteral("chamada")).toString();
   print::Selection classOf = selection;
   classOf.choice = print::Choice::Turma;
-  QList<print::SelectedStudent> pupils;
-  if (!print::readSelectedStudents(scope, classOf, {}, &pupils, error)) return false;
-  for (const print::SelectedStudent& p : pupils)
+  uxa::roster::RosterQuery query;
+  query.selection = classOf;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils)
     if (p.chamada == card->chamada) card->name = p.nome;
   if (card->name.isEmpty()) {
     if (error) *error = QStringLiteral("Nenhum aluno no número de chamada %1.").arg(card->chamada);

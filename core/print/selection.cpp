@@ -19,14 +19,6 @@ QString rgmTooLongMessage(const QString& caption, const QString& typed) {
   return QStringLiteral("%1 \"%2\" inválido: o RGM tem até cinco dígitos.").arg(caption, typed.trimmed());
 }
 
-bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
-                          QList<SelectedStudent>* students, QString* error) {
-  roster::RosterQuery query;
-  query.selection = selection;
-  query.excludedTypes = filter.excludedTypes;
-  return roster::readRoster(scope, query, students, error);
-}
-
 bool readSeries(const Scope& scope, SerieList which, QStringList* series, QString* error) {
   series->clear();
   return db::forEachRow(

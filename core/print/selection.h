@@ -38,14 +38,6 @@ struct StudentFilter {
   QStringList excludedTypes;  // enrolment types (HISTIPMAT) left out: "T" transferred, "A"...
 };
 
-// The roster's pupil under the name the report cards knew it by.
-using SelectedStudent = uxa::roster::RosterPupil;
-
-// The roster of the selection in order of série, class and roll number,
-// leaving out the filter's enrolment types.
-bool readSelectedStudents(const Scope& scope, const Selection& selection, const StudentFilter& filter,
-                          QList<SelectedStudent>* students, QString* error = nullptr);
-
 // Which séries the série box offers.
 enum class SerieList {
   All,                 // every série of the unit

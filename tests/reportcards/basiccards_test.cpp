@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/print/layouts.h"
 #include "core/shell/context.h"
 #include "platform/report/output.h"
 #include "platform/report/preview.h"
@@ -23,7 +24,8 @@ using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
 using uxa::core::GradeValue;
 using uxa::core::print::Choice;
-using uxa::core::print::SelectedStudent;
+using uxa::core::print::leftOutMessage;
+using uxa::roster::RosterPupil;
 using uxa::core::print::Selection;
 using uxa::test::child;
 
@@ -160,15 +162,18 @@ class BasicCardsTest : public uxa::test::FormTest {
     scope = uxa::core::currentScope();
   }
 
-  QList<SelectedStudent> select(Choice choice, const QString& serie, const QString& turma, const QString& rgm = {}) {
+  QList<RosterPupil> select(Choice choice, const QString& serie, const QString& turma, const QString& rgm = {}) {
     Selection s;
     s.choice = choice;
     s.serie = serie;
     s.turma = turma;
     s.rgm = rgm;
-    QList<SelectedStudent> out;
+    QList<RosterPupil> out;
     QString error;
-    EXPECT_TRUE(uxa::core::print::readSelectedStudents(scope, s, {{"A"}}, &out, &error)) << error.toStdString();
+    uxa::roster::RosterQuery query;
+    query.selection = s;
+    query.excludedTypes = {"A"};
+    EXPECT_TRUE(uxa::roster::readRoster(scope, query, &out, &error)) << error.toStdString();
     return out;
   }
   static Selection choice(Choice c) {
@@ -242,7 +247,7 @@ TEST_F(BasicCardsTest, EveryPupilOfASerieRunPrintsHisOwnClass) {
 }
 
 TEST_F(BasicCardsTest, SubjectsBeyondTheSlotsAreNamedNotPrinted) {
-  const QList<SelectedStudent> fabio = select(Choice::Turma, "1C", "A");
+  const QList<RosterPupil> fabio = select(Choice::Turma, "1C", "A");
   HorizontalRun h;
   VerticalRun v;
   ASSERT_TRUE(readHorizontalCards(scope, choice(Choice::Turma), fabio, &h));
@@ -268,7 +273,7 @@ TEST_F(BasicCardsTest, SubjectsBeyondTheSlotsAreNamedNotPrinted) {
 
 TEST_F(BasicCardsTest, APageNeverShowsThePreviousPupilsTexts) {
   // ANA (5S, grades), GUTO (N1: no title, no grid), DORA (no grades).
-  QList<SelectedStudent> pupils = select(Choice::Rgm, "", "", "00001");
+  QList<RosterPupil> pupils = select(Choice::Rgm, "", "", "00001");
   pupils += select(Choice::Rgm, "", "", "00007");
   pupils += select(Choice::Rgm, "", "", "00004");
   VerticalRun v;
@@ -418,7 +423,7 @@ QString pdfText(const QString& pdftotext, const QString& path, int page) {
 TEST_F(BasicCardsTest, BothLayoutsReadBackFromTheirPdf) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   if (pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils not installed";
-  const QList<SelectedStudent> pupils = select(Choice::Serie, "5S", "");
+  const QList<RosterPupil> pupils = select(Choice::Serie, "5S", "");
   HorizontalRun h;
   VerticalRun v;
   ASSERT_TRUE(readHorizontalCards(scope, choice(Choice::Serie), pupils, &h));

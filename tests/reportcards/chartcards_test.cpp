@@ -16,6 +16,7 @@
 #include <QSet>
 #include <optional>
 
+#include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "reportcards/chartcardforms.h"
@@ -26,10 +27,13 @@
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::reportcards;
+using uxa::academic::CardClass;
+using uxa::academic::CardSubject;
 using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
 using uxa::core::GradeValue;
 using uxa::core::print::Choice;
+using uxa::core::print::leftOutMessage;
 using uxa::core::print::Selection;
 
 namespace {

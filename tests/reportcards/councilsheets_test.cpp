@@ -16,7 +16,7 @@
 #include "core/shell/context.h"
 #include "core/shell/programs.h"
 #include "platform/report/output.h"
-#include "reportcards/carddata.h"
+#include "core/print/layouts.h"
 #include "reportcards/councilforms.h"
 #include "reportcards/councilsheet.h"
 #include "tests/core/forms/formfixture.h"
@@ -26,6 +26,7 @@ using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
 using uxa::core::GradeValue;
 using uxa::core::print::Choice;
+using uxa::core::print::leftOutMessage;
 using uxa::test::child;
 
 namespace {

@@ -16,15 +16,19 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "core/print/layouts.h"
 #include "platform/report/output.h"
 #include "platform/textprint/textoutput.h"
 #include "reportcards/doublematrixforms.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::reportcards;
+using uxa::academic::CardClass;
+using uxa::academic::CardSubject;
 using uxa::academic::GradeEntry;
 using uxa::core::GradeValue;
 using uxa::core::print::Choice;
+using uxa::core::print::leftOutMessage;
 using uxa::test::child;
 
 namespace {
@@ -320,18 +324,19 @@ class DoubleMatrixTest : public uxa::test::FormTest {
     return s;
   }
 
-  QList<uxa::core::print::SelectedStudent> students(Choice choice, const QString& serie, const QString& turma,
-                                                    const QStringList& excluded, const QString& rgm = {}) {
+  QList<uxa::roster::RosterPupil> students(Choice choice, const QString& serie, const QString& turma,
+                                           const QStringList& excluded, const QString& rgm = {}) {
     uxa::core::print::Selection sel;
     sel.choice = choice;
     sel.serie = serie;
     sel.turma = turma;
     sel.rgm = rgm;
-    uxa::core::print::StudentFilter filter;
-    filter.excludedTypes = excluded;
-    QList<uxa::core::print::SelectedStudent> out;
+    QList<uxa::roster::RosterPupil> out;
     QString error;
-    EXPECT_TRUE(uxa::core::print::readSelectedStudents(scope(), sel, filter, &out, &error)) << error.toStdString();
+    uxa::roster::RosterQuery query;
+    query.selection = sel;
+    query.excludedTypes = excluded;
+    EXPECT_TRUE(uxa::roster::readRoster(scope(), query, &out, &error)) << error.toStdString();
     return out;
   }
 

@@ -26,6 +26,8 @@
 #include "tests/support/fixtures.h"
 
 using namespace uxa::reportcards;
+using uxa::academic::CardClass;
+using uxa::academic::CardSubject;
 using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
 using uxa::core::GradeValue;
