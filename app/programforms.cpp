@@ -13,6 +13,7 @@
 #include "reportcards/doublematrixforms.h"
 #include "reportcards/obsrecordforms.h"
 #include "reportcards/recordforms.h"
+#include "transcripts/yearentryform.h"
 #include "transcripts/matrixform.h"
 
 namespace uxa::app {
@@ -31,6 +32,7 @@ void registerProgramForms() {
   uxa::academic::registerResultForms();
   uxa::reportcards::registerChartCardForms();
   uxa::reportcards::registerCouncilForms();
+  uxa::transcripts::registerTranscriptEntryForms();
   uxa::transcripts::registerTranscriptMatrixForms();
 }
 

@@ -155,6 +155,21 @@ TEST_F(MatrixFormTest, MatrixShowsTheLatestYearOfEachSerieAndThePupilsGrades) {
   EXPECT_FALSE(child<QWidget>(form, "GBOUT")->isVisibleTo(form));
 }
 
+TEST_F(MatrixFormTest, TypingAPointGivesTheCommaAndEnterMovesOn) {
+  openMatrix();
+  const int row = rowOf(QStringLiteral("001"));
+  stg1()->setFocus();
+  stg1()->setCurrentCell(row, gradeColumn("2S"));
+  uxa::test::typeText(stg1(), QStringLiteral("7"));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor && editor != stg1());
+  uxa::test::typeText(editor, QStringLiteral(".5"));
+  key(editor, Qt::Key_Return);
+  EXPECT_EQ(stg1()->item(row, gradeColumn("2S"))->text(), "7,5");
+  EXPECT_EQ(stg1()->currentColumn(), gradeColumn("2S") + 1);
+  EXPECT_TRUE(form->hasUnsavedChanges());
+}
+
 TEST_F(MatrixFormTest, SavedCellsAreReadBackWithTheirAuditLines) {
   openMatrix();
   grade("001", "5S")->setText(QStringLiteral("8,5"));
