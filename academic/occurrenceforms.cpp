@@ -585,7 +585,7 @@ bool TFRM_RECUPERACAO1_UNIT::load() {
 bool TFRM_RECUPERACAO1_UNIT::showList(bool asPreview) {
   preview_->hide();
   print_->hide();
-  const QDate date = printDate_.isValid() ? printDate_ : QDate::currentDate();
+  const QDate date = printDate_.isValid() ? printDate_ : scope().today;
   const uxa::core::print::Printable doc = recoveryDocument(scope(), list_, date);
   return uxa::core::print::showDocument(
       doc, asPreview ? uxa::core::print::ShowMode::Preview : uxa::core::print::ShowMode::Print, this);

@@ -248,7 +248,7 @@ bool Trel_ocor::check() {
 
 bool Trel_ocor::preview() {
   printa_->hide();
-  const QDate date = printDate_.isValid() ? printDate_ : QDate::currentDate();
+  const QDate date = printDate_.isValid() ? printDate_ : scope().today;
   return uxa::core::print::showDocument(occurrenceReportDocument(rows_, date), uxa::core::print::ShowMode::Preview,
                                         this);
 }
