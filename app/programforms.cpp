@@ -6,6 +6,9 @@
 #include "academic/resultforms.h"
 #include "academic/studentgradeforms.h"
 #include "core/admin/adminforms.h"
+#include "documents/classdocumentforms.h"
+#include "documents/declarationforms.h"
+#include "lists/listforms.h"
 #include "registers/registers.h"
 #include "reportcards/basiccardforms.h"
 #include "reportcards/chartcardforms.h"
@@ -13,8 +16,11 @@
 #include "reportcards/doublematrixforms.h"
 #include "reportcards/obsrecordforms.h"
 #include "reportcards/recordforms.h"
-#include "transcripts/yearentryform.h"
 #include "transcripts/matrixform.h"
+#include "transcripts/printforms.h"
+#include "transcripts/yearentryform.h"
+#include "utilities/transferforms.h"
+#include "utilities/utilityforms.h"
 
 namespace uxa::app {
 
@@ -34,6 +40,12 @@ void registerProgramForms() {
   uxa::reportcards::registerCouncilForms();
   uxa::transcripts::registerTranscriptEntryForms();
   uxa::transcripts::registerTranscriptMatrixForms();
+  uxa::transcripts::registerTranscriptPrintForms();
+  uxa::documents::registerClassDocumentForms();
+  uxa::documents::registerDeclarationForms();
+  uxa::lists::registerListForms();
+  uxa::utilities::registerUtilityForms();
+  uxa::utilities::registerTransferForms();
 }
 
 }  // namespace uxa::app

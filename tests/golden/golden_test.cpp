@@ -1,7 +1,8 @@
 // Golden pages: every document of the document table (core/print/registry.h)
 // is run by its id on the small demo school, read then built with a fixed
 // print date, and its page dump compared with tests/golden/<page>.txt; a row
-// of the table below is one id with one selection. After a deliberate change
+// of the tables (below, and one per subsystem in tests/golden/*_cases.cpp)
+// is one id with one selection. After a deliberate change
 // to a document, run this test with UXA_UPDATE_GOLDEN=1 to rewrite the files,
 // and review their diff in the commit. Page 1 of each document is also
 // written to <build>/pages/<page>.png to look at.
@@ -19,11 +20,17 @@
 #include "core/admin/documents.h"
 #include "core/print/registry.h"
 #include "core/scope.h"
+#include "documents/classdocuments.h"
+#include "documents/declarations.h"
+#include "lists/documents.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "registers/documents.h"
 #include "reportcards/documents.h"
+#include "tests/golden/goldencases.h"
 #include "tests/support/testdatabase.h"
+#include "transcripts/documents.h"
+#include "utilities/documents.h"
 #include "tools/demo/demo.h"
 
 namespace {
@@ -32,6 +39,7 @@ namespace print = uxa::core::print;
 using print::Choice;
 using print::DocumentOptions;
 using print::Selection;
+using namespace uxa::golden;
 
 // Documents print the day they are made: every golden page is made on this one.
 const QDate kPrintDate(2026, 12, 1);
@@ -46,6 +54,11 @@ const print::DocumentTable& documents() {
     uxa::academic::registerAcademicDocuments(t);
     uxa::academic::registerOccurrenceScreenDocuments(t);
     uxa::reportcards::registerReportCardDocuments(t);
+    uxa::transcripts::registerTranscriptDocuments(t);
+    uxa::documents::registerClassDocuments(t);
+    uxa::documents::registerDeclarationDocuments(t);
+    uxa::lists::registerListDocuments(t);
+    uxa::utilities::registerUtilityDocuments(t);
     return t;
   }();
   return table;
@@ -60,38 +73,6 @@ uxa::core::Scope demoScope(QSqlDatabase db, const QString& year) {
   scope.year = year;
   scope.user = QStringLiteral("ADMINISTRADOR");
   return scope;
-}
-
-// The selections of the table.
-Selection classOf(const char* serie, const char* turma, const char* bimestre = "") {
-  return {Choice::Turma, QLatin1String(serie), QLatin1String(turma), QLatin1String(bimestre), {}};
-}
-Selection serieOf(const char* serie, const char* bimestre) {
-  return {Choice::Serie, QLatin1String(serie), {}, QLatin1String(bimestre), {}};
-}
-Selection pupil(const char* rgm, const char* bimestre = "") {
-  return {Choice::Rgm, {}, {}, QLatin1String(bimestre), QLatin1String(rgm)};
-}
-Selection bimesterOnly(const char* bimestre) { return {Choice::None, {}, {}, QLatin1String(bimestre), {}}; }
-// A pupil that a pick function (below) finds in the demo's rows.
-Selection pupilPicked() { return pupil("", "4"); }
-
-DocumentOptions option(const char* key, const char* utf8) {
-  return {{QLatin1String(key), QString::fromUtf8(utf8)}};
-}
-const DocumentOptions kParentsMeeting = option("observacao", "Reunião de pais no dia 10.");
-const DocumentOptions kTransferred = option("observacao", "TRANSFERIDO(A) NO ANO LETIVO.");
-const DocumentOptions kYearNote = option("observacao", "Observação do ano.");
-// The administrator's runs of the last two months of the current year.
-const DocumentOptions kAdministratorRuns = {{QStringLiteral("usuario"), QStringLiteral("ADMINISTRADOR")},
-                                            {QStringLiteral("de"), QDate(2026, 11, 1)},
-                                            {QStringLiteral("ate"), QDate(2026, 12, 31)}};
-
-// The first row's first column of a query, as the selection's student number.
-bool firstRgm(QSqlDatabase db, const QString& sql, Selection* selection, QString* error) {
-  return uxa::db::forEachRow(
-      db, sql, {}, [&](const uxa::db::RowReader& r) { if (selection->rgm.isEmpty()) selection->rgm = r.text(0); },
-      error);
 }
 
 // The pupil of 2025 exempted from a subject.
@@ -322,22 +303,8 @@ bool addSubjectsBeyondTheSlots(QSqlDatabase db, QString* error) {
   return true;
 }
 
-struct GoldenCase {
-  const char* page;  // the golden file's name, without ".txt"
-  const char* id;    // the document's id in the table
-  const char* year;  // of the demo school's unit 01
-  Selection selection;
-  DocumentOptions options = {};
-  // Rows a case adds to the small demo school (a case the demo lacks, such
-  // as more subjects than a layout has slots); the case then runs on a copy
-  // of its own, so no other document sees them.
-  bool (*extraRows)(QSqlDatabase db, QString* error) = nullptr;
-  // Fills in the selection from the demo's rows (the pupil with an exemption).
-  bool (*pick)(QSqlDatabase db, Selection* selection, QString* error) = nullptr;
-};
-
 // Every document of the program has its rows here.
-const GoldenCase kPages[] = {
+const GoldenCase kCorePages[] = {
     {"occurrence-types", "tipos-ocorrencia", "2026", {}},
     // A finished year with recovery grades above the grade and a bimester left at 0.
     {"report-card-text", "boletim-consulta", "2025", classOf("1C", "A"), option("chamada", "02")},
@@ -403,6 +370,19 @@ const GoldenCase kPages[] = {
     {"council-sheet-pupil", "conselho-ficha", "2025", pupil("00027")},
     {"council-sheet-more-subjects", "conselho-ficha", "2025", classOf("1C", "A"), {}, moreSubjectsThanSlots},
 };
+
+// The core pages, then each later subsystem's cases from its own file.
+const std::vector<GoldenCase>& allPages() {
+  static const std::vector<GoldenCase> pages = [] {
+    std::vector<GoldenCase> all(std::begin(kCorePages), std::end(kCorePages));
+    for (const auto& more : {uxa::golden::transcriptCases(), uxa::golden::classDocumentCases(),
+                             uxa::golden::declarationCases(), uxa::golden::listCases(),
+                             uxa::golden::utilityCases()})
+      all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }();
+  return pages;
+}
 
 // Ids of the table without a golden page yet (none today): a new document
 // gets its row above, or its id here until its page is reviewed.
@@ -503,7 +483,7 @@ TEST_P(GoldenPages, MatchTheReviewedDump) {
   EXPECT_TRUE(expected == dump) << c.page << ": " << firstDifference(expected, dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(kPages),
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(allPages()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
                            return QString::fromLatin1(info.param.page).remove(QLatin1Char('-')).toStdString();
                          });
@@ -514,7 +494,7 @@ TEST(DocumentTable, EveryIdIsUniqueAndHasAGoldenPage) {
   const print::DocumentTable& table = documents();
   EXPECT_TRUE(table.clashes().isEmpty()) << "claimed twice: " << table.clashes().join(u", ").toStdString();
   QSet<QString> paged;
-  for (const GoldenCase& c : kPages) {
+  for (const GoldenCase& c : allPages()) {
     paged.insert(QLatin1String(c.id));
     EXPECT_NE(table.find(QLatin1String(c.id)), nullptr) << c.page << " names an id the table lacks: " << c.id;
   }

@@ -1,0 +1,7 @@
+#include "documents/classdocumentforms.h"
+
+namespace uxa::documents {
+
+void registerClassDocumentForms() {}
+
+}  // namespace uxa::documents

@@ -1,0 +1,7 @@
+#include "documents/declarationforms.h"
+
+namespace uxa::documents {
+
+void registerDeclarationForms() {}
+
+}  // namespace uxa::documents

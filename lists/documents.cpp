@@ -1,0 +1,7 @@
+#include "lists/documents.h"
+
+namespace uxa::lists {
+
+void registerListDocuments(uxa::core::print::DocumentTable& table) { (void)table; }
+
+}  // namespace uxa::lists

@@ -1,0 +1,7 @@
+#include "lists/listforms.h"
+
+namespace uxa::lists {
+
+void registerListForms() {}
+
+}  // namespace uxa::lists

@@ -1,0 +1,1 @@
+# The declarations, certificates and enrolment papers.

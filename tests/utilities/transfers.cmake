@@ -1,0 +1,1 @@
+# Backups, web-site files, exports and imports.

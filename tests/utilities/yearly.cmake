@@ -1,0 +1,1 @@
+# The ID cards, special labels and yearly runs.

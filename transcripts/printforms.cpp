@@ -1,0 +1,7 @@
+#include "transcripts/printforms.h"
+
+namespace uxa::transcripts {
+
+void registerTranscriptPrintForms() {}
+
+}  // namespace uxa::transcripts

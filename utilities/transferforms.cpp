@@ -1,0 +1,7 @@
+#include "utilities/transferforms.h"
+
+namespace uxa::utilities {
+
+void registerTransferForms() {}
+
+}  // namespace uxa::utilities

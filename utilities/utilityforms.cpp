@@ -1,0 +1,7 @@
+#include "utilities/utilityforms.h"
+
+namespace uxa::utilities {
+
+void registerUtilityForms() {}
+
+}  // namespace uxa::utilities

@@ -1,0 +1,8 @@
+#pragma once
+// The ID cards, special labels and yearly utilities, registered with the opener.
+
+namespace uxa::utilities {
+
+void registerUtilityForms();
+
+}  // namespace uxa::utilities
