@@ -89,7 +89,8 @@ bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, Q
       for (const TranscriptGrade* g : *grades) {
         const int c = matrixColumn(g->serie);
         if (c < 0 || g->year != m.years[c]) continue;
-        row.cells[c] = {matrixGradeText(*g), workloadText(*g), true};
+        const QString grade = matrixGradeText(*g), workload = workloadText(*g);
+        row.cells[c] = {grade, workload, true, grade.trimmed(), workload.trimmed(), g->year};
       }
     }
     m.rows.append(row);
@@ -125,7 +126,9 @@ QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
       const QString& serie = matrixSeries()[c];
       const QString year = c < m.years.size() ? m.years[c].trimmed() : QString();
       const MatrixCell& cell = row.cells[c];
-      if (!checkYearText(year, 1900).isEmpty() || cell.grade.trimmed() == QLatin1String("-")) continue;
+      if (!checkYearText(year, 1900).isEmpty() || cell.grade.trimmed() == QLatin1String("-") ||
+          cell.untouched(year))
+        continue;
       const QString place = matrixCellPlace(subject, serie);
       CellWrite w;
       w.code = subject;

@@ -20,7 +20,7 @@
 //
 // saveMatrix writes, in one transaction, every cell of a row whose code is a
 // subject code (a whole number from 1 to 999) in a série whose column has a
-// year, unless its grade is "-": a number from 0 to 10 with one decimal is the
+// year, unless its grade is "-" or the cell still shows what was read: a number from 0 to 10 with one decimal is the
 // grade (a new row gets the concept " ", a stored row keeps its concept); any
 // other text is a concept of up to four characters and clears the number
 // (empty clears both); "-1" deletes the grade. The workload is whole hours up
@@ -58,6 +58,16 @@ struct MatrixCell {
   QString grade = QStringLiteral("-");     // the grade, or the concept
   QString workload = QStringLiteral("-");  // NOTCARHOR as stored (empty when NULL)
   bool stored = false;                     // a grade row is shown here
+  // What the cell showed when the matrix was read, under which year: a cell
+  // that still shows it is left as stored, so a grade another desktop saved
+  // in the meantime is not written back over.
+  QString readGrade;
+  QString readWorkload;
+  QString readYear;
+
+  bool untouched(const QString& year) const {
+    return stored && grade.trimmed() == readGrade && workload.trimmed() == readWorkload && year.trimmed() == readYear;
+  }
 };
 
 struct MatrixRow {

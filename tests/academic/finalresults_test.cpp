@@ -21,6 +21,7 @@
 #include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/fixtures.h"
+#include "transcripts/transcriptmatrix.h"
 
 using namespace uxa::academic;
 using uxa::test::child;
@@ -206,6 +207,41 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
   EXPECT_EQ(one.pupils, 1);
   EXPECT_EQ(one.subjects, 3);
   EXPECT_EQ(rowsOf("SELECT DISTINCT NOTNUMMAT FROM UXADNOT ORDER BY 1"), (QStringList{"00002", "00005"}));
+}
+
+// The rows the final position writes are the transcript's: read through the
+// transcript store, shown on the whole-course matrix, edited there and read
+// back with the rest of the year as it was.
+TEST_F(FinalResultsTest, TheFinalPositionsRowsAreEditedOnTheTranscript) {
+  ASSERT_TRUE(run("5S").ok);
+  using namespace uxa::transcripts;
+  Transcript t;
+  ASSERT_TRUE(readTranscript(scope, QStringLiteral("1"), &t));
+  const TranscriptYear* year = t.yearRow("2009", "5S");
+  ASSERT_TRUE(year);
+  EXPECT_TRUE(year->school == QLatin1String("KOVELA"));
+  ASSERT_EQ(t.gradesOf("2009", "5S").size(), 3);
+
+  TranscriptMatrix m;
+  ASSERT_TRUE(loadMatrix(scope, QStringLiteral("1"), &m));
+  const int column = matrixColumn(QStringLiteral("5S"));
+  EXPECT_EQ(m.years[column], "2009");
+  ASSERT_EQ(m.rows.size(), 3);
+  EXPECT_EQ(m.rows[0].code, "001");
+  EXPECT_EQ(m.rows[0].cells[column].grade, "6,5");
+  EXPECT_EQ(m.rows[1].cells[column].grade, "5,5");
+  m.rows[0].cells[column].grade = QStringLiteral("7,5");
+  m.rows[0].cells[column].workload = QStringLiteral("120");
+  const MatrixSaveResult saved = saveMatrix(scope, m);
+  ASSERT_TRUE(saved.ok()) << saved.message.toStdString() << saved.error.toStdString();
+  EXPECT_EQ(saved.written, 1);
+
+  EXPECT_EQ(rowsOf("SELECT NOTCODMAT, NOTAVANOT, NOTCARHOR, NOTLETNOT FROM UXADNOT WHERE NOTNUMUNI = '01' "
+                   "AND NOTNUMMAT = '00001' AND NOTANOLET = '2009' ORDER BY NOTCODMAT"),
+            (QStringList{"001|7.5|120|", "002|5.5|0|", "003|1|0|*"}));
+  ASSERT_TRUE(readTranscript(scope, QStringLiteral("1"), &t));
+  ASSERT_TRUE(t.yearRow("2009", "5S"));
+  EXPECT_TRUE(t.yearRow("2009", "5S")->school == QLatin1String("KOVELA"));
 }
 
 TEST_F(FinalResultsTest, FinalPositionRefusalsWriteNothing) {

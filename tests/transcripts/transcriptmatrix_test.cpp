@@ -1,6 +1,6 @@
 // The whole-course matrix on a real database: the load (the latest year of
 // each série, a repeated year's grades, the retained rule), the save of its
-// cells (one audit line per cell, a concept over a number, a number over a
+// cells typed (one audit line per cell, a concept over a number, a number over a
 // concept, "-1"), refusals and failures that write nothing, and the year rows
 // saved and deleted at once.
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST_F(TranscriptMatrixTest, LoadShowsTheLatestYearOfEachSerie) {
   EXPECT_FALSE(stranger.registered);
 }
 
-TEST_F(TranscriptMatrixTest, SaveWritesEveryCellWithItsAuditLine) {
+TEST_F(TranscriptMatrixTest, SaveWritesEveryTypedCellWithItsAuditLine) {
   TranscriptMatrix m = load();
   cell(m, "001", "1S").grade = "-1";                  // deletes the 2006 grade
   cell(m, "001", "2S") = {"6,0", "100", false};       // a new grade of 2007
@@ -104,11 +104,11 @@ TEST_F(TranscriptMatrixTest, SaveWritesEveryCellWithItsAuditLine) {
 
   const MatrixSaveResult r = saveMatrix(scope, m);
   ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
-  EXPECT_EQ(r.written, 6);
+  EXPECT_EQ(r.written, 5);
 
   EXPECT_EQ(stored("2006", "1S", "001"), "none");
   EXPECT_EQ(stored("2007", "2S", "001"), "6| |100");
-  EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");   // unchanged, written again
+  EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");   // untouched, left alone
   EXPECT_EQ(stored("2010", "5S", "001"), "4| |200");     // the repeated year is left alone
   EXPECT_EQ(stored("2012", "6S", "002"), "8.5|A|9999");  // the concept stays
   EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|0");  // the number goes
@@ -120,7 +120,6 @@ TEST_F(TranscriptMatrixTest, SaveWritesEveryCellWithItsAuditLine) {
       "ANA AL@ Notas his. rgm:00001 SERIE:1S Discip.:001 Nota:-1 c.h.:160",
       "ANAeX @ outras escolas MOD2 rgm:00001 ano:2006",
       "ANA IN@ Notas his. rgm:00001 SERIE:2S Discip.:001 Nota:6,0 c.h.:100",
-      "ANA AL@ Notas his. rgm:00001 SERIE:5S Discip.:001 Nota:6,5 c.h.:200",
       "ANA AL@ Notas his. rgm:00001 SERIE:6S Discip.:002 Nota:8,5 c.h.:9999",
       "ANA IN@ Notas his. rgm:00001 SERIE:1S Discip.:010 Nota:-1 c.h.:-",
       "ANAeX @ outras escolas MOD2 rgm:00001 ano:2006",
@@ -246,4 +245,41 @@ TEST_F(TranscriptMatrixTest, YearRowsAreSavedAndDeletedAtOnce) {
   EXPECT_EQ(r.message, yearHasGradesMessage());
   EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOUT WHERE OUTANOLET = '2011' AND OUTNUMUNI = '01'").toInt(), 1);
   EXPECT_TRUE(log.isEmpty());
+}
+
+// Two desktops on one pupil: the second saves years of its own while the
+// first has the matrix open; the matrix's save then writes only what was
+// typed on it, and every year of both desktops is there afterwards.
+TEST_F(TranscriptMatrixTest, TwoDesktopsEditingDifferentYearsLoseNothing) {
+  QSqlDatabase other = tdb.connect(QStringLiteral("second-desk"));
+  uxa::core::Scope secondDesk = scope;
+  secondDesk.connectionName = other.connectionName();
+
+  TranscriptMatrix open = load();  // the first desktop reads the matrix
+
+  YearEntry y2006;
+  y2006.rgm = QStringLiteral("00001");
+  y2006.year = QStringLiteral("2006");
+  y2006.serie = QStringLiteral("1S");
+  y2006.school = QStringLiteral("ESCOLA ESTADUAL X");
+  y2006.city = QStringLiteral("CAMPINAS");
+  y2006.state = QStringLiteral("SP");
+  y2006.situation = QStringLiteral("A");
+  TranscriptSaveResult r = saveYearGrades(secondDesk, y2006, {{1, "1", "9,0", " ", "160"}});
+  ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+  YearEntry y2007 = y2006;
+  y2007.year = QStringLiteral("2007");
+  y2007.serie = QStringLiteral("2S");
+  r = saveYearGrades(secondDesk, y2007, {{1, "2", "7,0", " ", "120"}});
+  ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+
+  cell(open, "002", "6S").grade = QStringLiteral("8,5");  // the first desktop types 2012 only
+  const MatrixSaveResult saved = saveMatrix(scope, open);
+  ASSERT_EQ(saved.outcome, TranscriptSaveResult::Outcome::Saved) << saved.message.toStdString();
+  EXPECT_EQ(saved.written, 1);
+
+  EXPECT_EQ(stored("2006", "1S", "001"), "9| |160");     // the second desktop's grade stands
+  EXPECT_EQ(stored("2007", "2S", "002"), "7| |120");
+  EXPECT_EQ(stored("2012", "6S", "002"), "8.5|A|9999");  // the first desktop's too
+  EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");
 }
