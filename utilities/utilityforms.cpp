@@ -1,7 +1,9 @@
 #include "utilities/utilityforms.h"
 
+#include "utilities/yearlyforms.h"
+
 namespace uxa::utilities {
 
-void registerUtilityForms() {}
+void registerUtilityForms() { registerYearlyForms(); }
 
 }  // namespace uxa::utilities
