@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-image-formats-plugins
   firebird3.0-server firebird3.0-utils firebird-dev
-  libshp-dev libzip-dev mdbtools-dev
+  libshp-dev libzip-dev mdbtools-dev unzip
   libgtest-dev libgmock-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils
   qt6-translations-l10n tango-icon-theme

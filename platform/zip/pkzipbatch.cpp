@@ -1,0 +1,134 @@
+#include "platform/zip/pkzipbatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace uxa::zip {
+
+namespace {
+
+QString unixPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+// The real path of a name of the batch: a drive letter goes to its folder,
+// a relative name to the working folder. Empty, with `message`, for a drive
+// that has no folder.
+QString resolve(const QString& name, const BatchSettings& settings, QString* message) {
+  QString path = unixPath(name);
+  static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):/?"));
+  const QRegularExpressionMatch m = drive.match(path);
+  if (m.hasMatch()) {
+    const QChar letter = m.captured(1).at(0).toLower();
+    if (!settings.drives.contains(letter)) {
+      *message = QStringLiteral("Unidade %1: não configurada").arg(letter.toUpper());
+      return QString();
+    }
+    return QDir(settings.drives.value(letter)).filePath(path.mid(m.capturedLength()));
+  }
+  if (QDir::isAbsolutePath(path)) return QDir::cleanPath(path);
+  return QDir(settings.workDir).filePath(path);
+}
+
+}  // namespace
+
+QStringList BatchResult::unsupported() const {
+  QStringList out;
+  for (const BatchLine& l : lines)
+    if (l.outcome == BatchLine::NotSupported) out << l.text;
+  return out;
+}
+
+QStringList BatchResult::failures() const {
+  QStringList out;
+  for (const BatchLine& l : lines)
+    if (l.outcome == BatchLine::Failed) out << l.text + QStringLiteral(": ") + l.message;
+  return out;
+}
+
+BatchLine performLine(const QString& line, const BatchSettings& settings, const ZipProgress& progress,
+                      bool* cancelled) {
+  BatchLine out;
+  out.text = line;
+  QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.isEmpty()) return out;
+  const QString command = words.takeFirst().toLower();
+  if (command != QLatin1String("pkzip") && command != QLatin1String("pkzip.exe")) return out;
+  // "-a" (add, the default) is the only option performed.
+  while (!words.isEmpty() && words.first().startsWith(QLatin1Char('-'))) {
+    if (words.first().compare(QLatin1String("-a"), Qt::CaseInsensitive) != 0) return out;
+    words.removeFirst();
+  }
+  if (words.size() < 2) return out;
+  auto failed = [&](const QString& message) {
+    out.outcome = BatchLine::Failed;
+    out.message = message;
+    return out;
+  };
+  QString message;
+  QString archive = resolve(words.takeFirst(), settings, &message);
+  if (archive.isEmpty()) return failed(message);
+  if (QFileInfo(archive).suffix().isEmpty()) archive += QStringLiteral(".zip");
+  if (!QFileInfo(QFileInfo(archive).absolutePath()).isDir())
+    return failed(QStringLiteral("Pasta inexistente: ") + QFileInfo(archive).absolutePath());
+
+  QStringList files;
+  for (const QString& spec : words) {
+    const QString path = resolve(spec, settings, &message);
+    if (path.isEmpty()) return failed(message);
+    const QFileInfo info(path);
+    const QDir dir(info.absolutePath());
+    const QStringList names = dir.entryList({info.fileName()}, QDir::Files, QDir::Name);  // case ignored
+    for (const QString& n : names) {
+      const QString file = dir.filePath(n);
+      if (QFileInfo(file).absoluteFilePath() != QFileInfo(archive).absoluteFilePath() && !files.contains(file))
+        files << file;
+    }
+  }
+  if (files.isEmpty()) return failed(QStringLiteral("Nenhum arquivo encontrado"));
+  QString error;
+  bool userCancelled = false;
+  ZipProgress watch = progress;
+  if (progress)
+    watch = [&](double done) {
+      if (progress(done)) return true;
+      userCancelled = true;
+      return false;
+    };
+  if (!addFiles(archive, files, &error, watch)) {
+    if (cancelled) *cancelled = userCancelled;
+    return failed(error);
+  }
+  out.outcome = BatchLine::Performed;
+  out.archive = archive;
+  out.files = files;
+  return out;
+}
+
+BatchResult runBatch(const QString& batchFile, const BatchSettings& settings, const ZipProgress& progress) {
+  BatchResult result;
+  QFile file(batchFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.error = batchFile + QStringLiteral(": ") + file.errorString();
+    return result;
+  }
+  QStringDecoder decoder("windows-1252");
+  const QString text = decoder.isValid() ? decoder.decode(file.readAll()) : QString::fromLatin1(file.readAll());
+  bool ok = true;
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    bool cancelled = false;
+    result.lines << performLine(line, settings, progress, &cancelled);
+    if (result.lines.last().outcome == BatchLine::Failed) ok = false;
+    if (cancelled) {
+      result.cancelled = true;
+      break;
+    }
+  }
+  result.ok = ok;
+  return result;
+}
+
+}  // namespace uxa::zip

@@ -1,0 +1,107 @@
+#pragma once
+// The backup of the school's main tables to text files (program 96).
+//
+// Ten tables, whole (every unit, every year), each to one file of the
+// working directory named after the table in small letters ("uxadalu.txt"):
+// a header line of the table's column names, then one line per row in the
+// table's order, the values joined by ";", Windows-1252, CR LF after every
+// line. A value is written as the school's other programs read it: null as
+// nothing, a date "dd/mm/yyyy" (and " hh:mm:ss" when it has a time of day),
+// a whole number in digits, a real number in its shortest form with up to 15
+// significant digits and the decimal comma (7,5; 8; 0,1). The rows of
+// "uxadhis.txt" end with one more ";", and "uxadalu.txt" carries the student
+// number twice (columns 2 and 6).
+//
+// A value that holds ";", a carriage return or a line feed would shift the
+// columns of its row or split it in two: each such character is written as a
+// blank, so the row stays one row with its columns in place, and the run
+// reports a warning naming the table and the row (the file format stays as
+// the other programs read it; nothing is quoted).
+//
+// The ten files are first written under temporary names and replace the
+// previous backup only when all ten are complete: a run that fails or is
+// cancelled leaves the previous files exactly as they were.
+//
+// Then the batch file "bak.bat" ("pkzip a:\bakuxa *.txt") is written unless
+// the marker file "bak.bak" exists (a batch edited by the school stays), and
+// when the backup folder that stands for drive A: is there its pkzip lines
+// are performed with libzip; no shell runs the batch.
+#include <QColor>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "core/scope.h"
+
+namespace uxa::utilities {
+
+struct BackupTable {
+  QString table;         // "UXADALU"
+  QString orderBy;       // the ORDER BY columns
+  QString header;        // the exact header line
+  bool trailingSeparator = false;
+  QString before, after;  // the memo lines around the table
+  QString fileName() const { return table.toLower() + QStringLiteral(".txt"); }
+  QStringList columns() const { return header.split(QLatin1Char(';')); }
+};
+
+// The ten tables in the order a run writes them.
+const QList<BackupTable>& backupTables();
+
+// The text of one value in a backup line (see above); a ";" or a line break
+// inside it is not replaced here.
+QString backupValue(const QVariant& value);
+// The field as written: ";", CR and LF become blanks. `changed` says
+// whether one was replaced.
+QString backupField(const QString& text, bool* changed = nullptr);
+
+// What a run tells the form while it works. `progress` receives the share
+// done (0 to 1) and answers false to cancel.
+struct TransferMonitor {
+  std::function<void(const QString& line)> line;
+  std::function<void(const QColor& colour)> colour;
+  std::function<bool(double done)> progress;
+  std::function<void(const QString& message)> message;  // a message box, shown at once
+};
+
+struct BackupResult {
+  bool ok = false;         // the run reached its end
+  bool cancelled = false;  // the user cancelled: the previous backup is intact
+  QString error;           // why the run stopped (a file, the database)
+  QStringList warnings;    // the values whose ";" or line break became a blank
+  int rows = 0;            // rows written in all ten files
+};
+
+// Writes the ten files into `dir` (see above).
+BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor = {});
+
+// "pkzip a:\bakuxa *.txt"
+QString backupBatchLine();
+// The folder that stands for drive A:: uxa.ini [backup] pasta of the working
+// directory, "backup" when not set; a relative folder lies under `workDir`.
+QString backupFolder(const QString& workDir);
+// True when that folder exists and can be written (a disk in the drive).
+bool existeDiscoA(const QString& workDir);
+// "Não há Disco no drive A:" CR "Tente novamente."
+QString noDiskMessage();
+
+// Performs the pkzip lines of the batch `batchName` of the working directory
+// with libzip, the drive A: being the backup folder; reports each line that
+// is not a pkzip line, and each failure, in the memo. False when a line failed
+// or the user cancelled (the archive then stays as it was).
+bool performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
+                  QString* error = nullptr, bool* cancelled = nullptr);
+
+// A whole backup run: the memo lines and colours, the ten files, "bak.bat",
+// the archive on drive A: (or the no-disk message) and the audit line
+// " backup ". The run stops at a file or database error (BackupResult.error)
+// with no batch and no audit line.
+BackupResult runBackup(const uxa::core::Scope& scope, const TransferMonitor& monitor);
+
+// The audit line of a run: user, two blanks, date and time, then `text`.
+QString transferAuditLine(const uxa::core::Scope& scope, const QString& text);
+
+}  // namespace uxa::utilities
