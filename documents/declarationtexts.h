@@ -1,0 +1,168 @@
+#pragma once
+// The texts the declarations, the certificate and the enrolment papers
+// print, as plain functions of a pupil's row: the running texts, the série
+// each one names (the pupil's own or the next one), the course words, the
+// period and colour words and the date lines.
+//
+// Every text is computed afresh from the pupil it is given: a code a table
+// does not list gives an empty word, never the word of the pupil printed
+// before.
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace uxa::documents {
+
+// --- date lines ----------------------------------------------------------------
+
+// The declarations' line: "São Paulo, 5 de  março de 2008" (two blanks after
+// the first "de", the month in small letters). Empty for an invalid date.
+QString declarationDateLine(const QDate& date);
+// The line the requests and records leave for the family to fill in.
+QString blankDateLine();  // "SÃO PAULO, ___ DE ____________________ DE _______"
+
+// --- the unit's séries ---------------------------------------------------------------
+
+// One série of the unit as registered (UXADCLA).
+struct SerieEntry {
+  QString code;   // CLACODSER
+  QString name;   // CLADESSER
+  QString name9;  // CLADESSER2, the name in the nine-year course
+  int seq = 0;    // CLANUMSEQ
+  bool known() const { return !code.isEmpty(); }
+};
+
+// The séries of one unit in their order.
+class SerieTable {
+ public:
+  void add(const SerieEntry& entry) { entries_.append(entry); }
+  const QList<SerieEntry>& entries() const { return entries_; }
+  // The série of a code; an empty entry when the unit has none.
+  SerieEntry find(const QString& code) const;
+  // The série a pupil of `code` goes to: the one whose sequence number is
+  // one higher; an empty entry after the last série and for an unknown code.
+  SerieEntry next(const QString& code) const;
+  // The position of a code in the unit's order (séries unknown go last).
+  int order(const QString& code) const;
+
+ private:
+  QList<SerieEntry> entries_;
+};
+
+// --- declarations of attendance, transfer and conclusion ----------------------------
+
+enum class Declaration {
+  Frequencia,        // attendance
+  FrequenciaUjo,     // attendance, Ujo school
+  Transferencia,     // transfer
+  TransferenciaUjo,  // transfer, Ujo school
+  Conclusao,         // conclusion
+};
+
+bool isTransfer(Declaration kind);
+
+// What a declaration prints of its pupil.
+struct DeclarationPupil {
+  QString nome;   // ALUNOMALU
+  QString rg;     // ALUNUMRG
+  QString ra;     // ALUNUMRA
+  QString serie;  // HISNUMSER
+  QString turma;  // HISTIPTUR
+};
+
+// The série a declaration names: a transfer without "Ano atual" names the
+// série that follows the pupil's (the pupil's own after the last one); the
+// others the pupil's own. An empty entry when the unit lacks the série.
+SerieEntry declarationSerie(Declaration kind, const SerieTable& series, const QString& serie, bool anoAtual);
+// The série phrase ("o 5º ANO", "na 1ª SÉRIE") of the série named.
+QString seriePhrase(Declaration kind, const SerieEntry& named, const QString& code, bool anoAtual);
+// The course words of a code (" do Ensino Fundamental", "Ensino Médio."...);
+// empty for a code the declaration does not list.
+QString courseWords(Declaration kind, const QString& code);
+// The lines of the declaration's text for `pupil`; `year` is the school
+// year the conclusion names.
+QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const SerieTable& series,
+                            bool anoAtual, const QString& year);
+// "Declaração de Frequência", "DECLARAÇÃO DE TRANSFERÊNCIA"...
+QString declarationTitle(Declaration kind);
+
+// --- certificate of conclusion -----------------------------------------------------
+
+enum class CertificatePage {
+  None,         // a série that has no certificate
+  Fundamental,  // 8S
+  Medio,        // 3C
+};
+// The front page of a série: "8S" the primary course's, "3C" the secondary's.
+CertificatePage certificatePage(const QString& serie);
+
+// What the certificate prints of its pupil and what the panel holds.
+struct CertificateFields {
+  QString escola;       // the unit's name
+  QString nome;         // ALUNOMALU
+  QString rg;           // ALUNUMRG
+  QString expedido;     // the identity's issue date
+  QString orgao1;       // "Secretaria de Segurança Pública"
+  QString orgao2;       // "Estado de São Paulo"
+  QString natural;      // ALUTIPNAT
+  QString nascimento;   // ALUDATNAS, "dd/mm/yyyy"
+  QString ano;          // HISANOLET
+};
+// The body of the primary course's front page.
+QString certificateFundamentalText(const CertificateFields& f);
+// The body of the secondary course's front page; the model-6 page has a
+// wording of its own.
+QString certificateMedioText(const CertificateFields& f);
+QString certificateMedioTavroText(const CertificateFields& f);
+// The registration note of the back page.
+QString certificateTermo(const QString& termo, const QString& livro, const QString& pagina, const QString& data);
+// The date line: the one typed, else "SÃO PAULO, 5 DE MARÇO DE 2008".
+QString certificateDateLine(const QString& typed, const QDate& date);
+
+// --- enrolment register ---------------------------------------------------------------
+
+// Whether a pupil of `serie` takes a block in the register.
+bool registerListsSerie(const QString& serie);
+// "ENSINO FUNDAMENTAL", "EDUCAÇÃO INFANTIL"...; empty for a série not listed.
+QString registerCourse(const QString& serie);
+// "5º A", "PRÉ II B", "2º"; empty for a série not listed.
+QString registerSerie(const QString& serie, const QString& turma);
+// "MATUTINO", "VESPERTINO", "NOTURNO"; empty for another period.
+QString periodWord(const QString& period);
+// The father's name as the register prints it: nothing for the stored "P".
+QString registerFather(const QString& stored);
+
+// --- enrolment requests ------------------------------------------------------------------
+
+// The request letter's body naming the série that follows the pupil's.
+QString requestText(const SerieTable& series, const QString& serie);
+// "Educação Infantil", "Ensino Fundamental", "Ensino Médio"; empty for
+// another code.
+QString requestCourse(const QString& code);
+
+// --- enrolment record ---------------------------------------------------------------------
+
+enum class RecordTable { EightYears, NineYears };
+enum class RecordKind { Code = 1, Name = 2 };
+// The série after `serie` in the record's table, as its code or name; the
+// code itself when the table lacks it and for "3C", the last.
+QString proximaSerie(const QString& serie, RecordTable table, RecordKind kind);
+// "Ens. Médio", "Ens. Fundamental" or "E.I.".
+QString cursoDaSerie(const QString& serie);
+// "Branca", "Preto"...; empty for another value.
+QString colourWord(const QString& code);
+// "Matutino", "Vespertino", "Noturno".
+QString recordPeriod(const QString& period);
+
+// The financial guardian's data on the record and the request.
+struct GuardianLines {
+  QString nome, profissao, empresa, rg, cpf, email;
+};
+// By ALUMAERES: "P" the father, "M" the mother, "T" a third person (name,
+// CPF and e-mail only); nothing for another value. `family` holds the
+// guardian row's columns by name.
+GuardianLines financialGuardian(const QString& who, const QHash<QString, QString>& family);
+
+}  // namespace uxa::documents

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "documents/declarationtexts.h"
+#include "tests/support/printers.h"
+
+namespace docs = uxa::documents;
+using docs::Declaration;
+
+namespace {
+
+// The séries of a unit as the demo school registers them, 3C the last of
+// its sequence, 1M after a gap.
+docs::SerieTable unitSeries() {
+  docs::SerieTable t;
+  const struct {
+    const char *code, *name, *name9;
+    int seq;
+  } rows[] = {{"J2", "JARDIM II", "JARDIM II", 7},     {"1S", "1ª SÉRIE", "1º ANO", 8},
+              {"4S", "4ª SÉRIE", "4º ANO", 11},        {"5S", "5ª SÉRIE", "5º ANO", 12},
+              {"6S", "6ª SÉRIE", "6º ANO", 13},        {"8S", "8ª SÉRIE", "8º ANO", 15},
+              {"1C", "1ª SÉRIE EM", "1ª SÉRIE EM", 16}, {"2C", "2ª SÉRIE EM", "2ª SÉRIE EM", 17},
+              {"3C", "3ª SÉRIE EM", "3ª SÉRIE EM", 18}, {"1M", "1º NORMAL", "1º ANO NORMAL", 20}};
+  for (const auto& r : rows)
+    t.add({QString::fromUtf8(r.code), QString::fromUtf8(r.name), QString::fromUtf8(r.name9), r.seq});
+  return t;
+}
+
+docs::DeclarationPupil pupil(const char* serie) {
+  return {QStringLiteral("ANA LIMA"), QStringLiteral("12.345.678-9"), QStringLiteral("RA1"), QLatin1String(serie),
+          QStringLiteral("A")};
+}
+
+}  // namespace
+
+TEST(DeclarationTexts, DateLineSpellsTheMonthInSmallLetters) {
+  EXPECT_EQ(docs::declarationDateLine(QDate(2008, 3, 5)), QStringLiteral("São Paulo, 5 de  março de 2008"));
+  EXPECT_EQ(docs::declarationDateLine(QDate(2026, 12, 31)), QStringLiteral("São Paulo, 31 de  dezembro de 2026"));
+  EXPECT_EQ(docs::declarationDateLine(QDate()), QString());
+  EXPECT_EQ(docs::certificateDateLine(QString(), QDate(2008, 3, 5)), QStringLiteral("SÃO PAULO, 5 DE MARÇO DE 2008"));
+  EXPECT_EQ(docs::certificateDateLine(QStringLiteral("  "), QDate(2008, 3, 5)),
+            QStringLiteral("SÃO PAULO, 5 DE MARÇO DE 2008"));
+  EXPECT_EQ(docs::certificateDateLine(QStringLiteral("Santos, 1 de julho"), QDate(2008, 3, 5)),
+            QStringLiteral("Santos, 1 de julho"));
+}
+
+TEST(DeclarationTexts, NextSerieIsTheOneOfTheFollowingSequenceNumber) {
+  const docs::SerieTable t = unitSeries();
+  struct Case {
+    const char *name, *code, *next;
+  };
+  const Case cases[] = {
+      {"within primary", "5S", "6S"},
+      {"primary to secondary", "8S", "1C"},
+      {"last of the sequence", "3C", ""},
+      {"a gap in the sequence", "4S", "5S"},
+      {"a série the unit lacks", "9S", ""},
+      {"sequence number without a série", "1S", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.next(QLatin1String(c.code)).code, QLatin1String(c.next)) << c.name;
+}
+
+// The second line of a transfer and the attendance's one line, for pupils of each course.
+TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
+  const docs::SerieTable t = unitSeries();
+  struct Case {
+    const char* name;
+    Declaration kind;
+    const char* serie;
+    bool anoAtual;
+    int line;
+    const char* expected;
+  };
+  const QString indent(23, QLatin1Char(' '));
+  const Case cases[] = {
+      {"transfer names the next série", Declaration::Transferencia, "5S", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se no 6º ANO do Ensino Fundamental."},
+      {"transfer from the primary to the secondary course", Declaration::Transferencia, "8S", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se na 1ª SÉRIE do Ensino Médio."},
+      {"transfer in the current year", Declaration::Transferencia, "5S", true, 1,
+       "O(A) Aluno(a) tem direito a matricular-se no 5º ANO do Ensino Fundamental."},
+      {"transfer from the last série names its own", Declaration::Transferencia, "3C", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE do Ensino Médio."},
+      {"transfer from infant school", Declaration::Transferencia, "J2", true, 1,
+       "O(A) Aluno(a) tem direito a matricular-se JARDIM II da Educação Infantil."},
+      {"transfer outside the table's groups", Declaration::Transferencia, "1M", true, 1,
+       "O(A) Aluno(a) tem direito a matricular-se 1º ANO NORMAL"},
+      {"transfer of a série the unit lacks", Declaration::Transferencia, "9S", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se no "},
+      {"Ujo transfer", Declaration::TransferenciaUjo, "4S", false, 3,
+       "O(A) Aluno(a) tem direito a matricular-se na 5ª SÉRIE do Ensino Fundamental."},
+      {"Ujo transfer from infant school", Declaration::TransferenciaUjo, "J2", true, 3,
+       "O(A) Aluno(a) tem direito a matricular-se na JARDIM II do "},
+      {"attendance, primary", Declaration::Frequencia, "5S", false, 0,
+       "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
+       "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o 5º ANO do Ensino "
+       "Fundamental."},
+      {"attendance, secondary", Declaration::Frequencia, "2C", false, 0,
+       "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
+       "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, a 2ª SÉRIE do Ensino "
+       "Médio."},
+      {"attendance, infant school", Declaration::Frequencia, "J2", false, 0,
+       "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
+       "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o JARDIM II da "
+       "EDUCAÇÃO INFANTIL."},
+      {"attendance, teacher training has no course words", Declaration::Frequencia, "1M", false, 0,
+       "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
+       "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o 1º ANO NORMAL."},
+      {"Ujo attendance, teacher training", Declaration::FrequenciaUjo, "1M", false, 0,
+       "Declaro,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
+       "matriculado(a) neste Estabelecimento de Ensino e está freqüentando, até a presente data, a 1º NORMAL do "
+       "Curso Normal."},
+      {"Ujo attendance, primary", Declaration::FrequenciaUjo, "8S", false, 0,
+       "Declaro,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
+       "matriculado(a) neste Estabelecimento de Ensino e está freqüentando, até a presente data, a 8ª SÉRIE do "
+       "Ensino Fundamental."},
+  };
+  for (const Case& c : cases) {
+    const QStringList lines = docs::declarationText(c.kind, pupil(c.serie), t, c.anoAtual, QStringLiteral("2008"));
+    ASSERT_GT(lines.size(), c.line) << c.name;
+    EXPECT_EQ(lines.at(c.line), indent + QString::fromUtf8(c.expected)) << c.name;
+  }
+}
+
+TEST(DeclarationTexts, ConclusionGivesTheSchoolYearsLastDay) {
+  const QStringList lines =
+      docs::declarationText(Declaration::Conclusao, pupil("8S"), unitSeries(), false, QStringLiteral("2008"));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines.at(0),
+            QStringLiteral("Declaro, para os devidos fins, que ANA LIMA, R.G. 12.345.678-9 foi aluno(a) regularmente "
+                           "matriculado(a) neste Estabelecimento de Ensino no 8º ANO no Curso do Ensino Fundamental."));
+  EXPECT_EQ(lines.at(1), QStringLiteral("Informamos, ainda, que o(a) aluno(a) concluiu o referido curso em 20/12/2008 e "
+                                        "que seu certificado sera expedido no prazo de 30 a 40 dias a contar desta data."));
+  // The infant school's words as the page has always printed them.
+  EXPECT_EQ(docs::courseWords(Declaration::Conclusao, QStringLiteral("N3")), QStringLiteral("da Educação Infsntil"));
+}
+
+// A code a declaration does not list gives no course words, whoever was printed before.
+TEST(DeclarationTexts, AnUnlistedCodeHasNoCourseWords) {
+  const struct {
+    Declaration kind;
+    const char* code;
+    const char* words;
+  } cases[] = {
+      {Declaration::Frequencia, "1M", ""},         {Declaration::Frequencia, "N1", ""},
+      {Declaration::Frequencia, "N4", " da EDUCAÇÃO INFANTIL"},
+      {Declaration::Transferencia, "N4", ""},      {Declaration::Transferencia, "9S", " do Ensino Fundamental."},
+      {Declaration::TransferenciaUjo, "N4", ""},   {Declaration::TransferenciaUjo, "N3", "EDUCAÇÃO INFANTIL."},
+      {Declaration::TransferenciaUjo, "9S", "Ensino Fundamental."},
+      {Declaration::FrequenciaUjo, "3E", "Curso Normal"}, {Declaration::FrequenciaUjo, "1N", ""},
+      {Declaration::Conclusao, "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(docs::courseWords(c.kind, QLatin1String(c.code)), QString::fromUtf8(c.words)) << c.code;
+}
+
+TEST(DeclarationTexts, CertificateTextsFillThePupilsFields) {
+  docs::CertificateFields f;
+  f.escola = QStringLiteral("COLÉGIO MODELO");
+  f.nome = QStringLiteral("ANA LIMA");
+  f.rg = QStringLiteral("12.345.678-9");
+  f.expedido = QStringLiteral("10/01/2015");
+  f.orgao1 = QStringLiteral("Secretaria de Segurança Pública");
+  f.orgao2 = QStringLiteral("Estado de São Paulo");
+  f.natural = QStringLiteral("SÃO PAULO");
+  f.nascimento = QStringLiteral("02/03/2008");
+  f.ano = QStringLiteral("2025");
+  EXPECT_EQ(docs::certificateFundamentalText(f),
+            QStringLiteral("Certificamos que ANA LIMA, Portador do R.G. 12.345.678-9, expedido em 10/01/2015 pelo "
+                           "orgão emissor Secretaria de Segurança Pública do Estado de São Paulo, natural de SÃO PAULO, "
+                           "nascido em 02/03/2008,  tendo   em   vista  os  resultados obtidos na 8ª série, concluiu o "
+                           "Curso do Ensino Fundamental, no ano de 2025, nos termos da Lei Federal nº 9394/1996."));
+  const QString tavro = docs::certificateMedioTavroText(f);
+  EXPECT_TRUE(tavro.startsWith(QStringLiteral("A Diretora de COLÉGIO MODELO certifica que ANA LIMA, portador do RG "
+                                              "12.345.678-9, natural de SÃO PAULO ,nascido em 02/03/2008,")));
+  EXPECT_TRUE(tavro.contains(QStringLiteral("no ano de 2025,  de  acordo com o inciso VII")));
+  EXPECT_FALSE(docs::certificateMedioText(f).contains(QLatin1Char('{')));
+  // The note names the page before the book.
+  EXPECT_EQ(docs::certificateTermo(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("45"),
+                                   QStringLiteral("20/12/2007")),
+            QStringLiteral("Certificado expedido conforme termo nº 12, lavrado à página nº 45, do livro nº 3, em "
+                           "20/12/2007"));
+  const struct {
+    const char* serie;
+    docs::CertificatePage page;
+  } pages[] = {{"8S", docs::CertificatePage::Fundamental},
+               {"3C", docs::CertificatePage::Medio},
+               {"9S", docs::CertificatePage::None},
+               {"", docs::CertificatePage::None}};
+  for (const auto& p : pages) EXPECT_EQ(docs::certificatePage(QLatin1String(p.serie)), p.page) << p.serie;
+}
+
+TEST(DeclarationTexts, RegisterHeadingOfEachSerie) {
+  const struct {
+    const char *serie, *turma, *course, *named;
+    bool listed;
+  } cases[] = {
+      {"JD", "A", "EDUCAÇÃO INFANTIL", "JARDIM  I A", true}, {"P2", "B", "EDUCAÇÃO INFANTIL", "PRÉ II B", true},
+      {"5S", "C", "ENSINO FUNDAMENTAL", "5º C", true},       {"9S", "A", "ENSINO FUNDAMENTAL", "9º A", true},
+      {"2C", "B", "ENSINO MÉDIO", "2º", true},               {"PR", "A", "", "", false},
+      {"J2", "A", "", "", false},                            {"1M", "A", "", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(docs::registerCourse(QLatin1String(c.serie)), QString::fromUtf8(c.course)) << c.serie;
+    EXPECT_EQ(docs::registerSerie(QLatin1String(c.serie), QLatin1String(c.turma)), QString::fromUtf8(c.named))
+        << c.serie;
+    EXPECT_EQ(docs::registerListsSerie(QLatin1String(c.serie)), c.listed) << c.serie;
+  }
+  EXPECT_EQ(docs::periodWord(QStringLiteral("N")), QStringLiteral("NOTURNO"));
+  EXPECT_EQ(docs::periodWord(QStringLiteral("X")), QString());
+  EXPECT_EQ(docs::registerFather(QStringLiteral("p")), QString());
+  EXPECT_EQ(docs::registerFather(QStringLiteral("PEDRO LIMA")), QStringLiteral("PEDRO LIMA"));
+}
+
+TEST(DeclarationTexts, RequestNamesTheFollowingSerieAndItsCourse) {
+  const docs::SerieTable t = unitSeries();
+  const struct {
+    const char *name, *serie, *named, *course;
+  } cases[] = {
+      {"within primary", "5S", "na 6ª SÉRIE. ", "Do curso Ensino Fundamental deste"},
+      {"primary to secondary", "8S", "na 1ª SÉRIE E. ", "Do curso Ensino Médio deste"},
+      {"last série: nothing named", "3C", "na . ", "Do curso  deste"},
+      {"unknown série: nothing named, never the previous pupil's", "7S", "na . ", "Do curso  deste"},
+  };
+  for (const auto& c : cases) {
+    const QString text = docs::requestText(t, QLatin1String(c.serie));
+    EXPECT_TRUE(text.contains(QStringLiteral("matricular o (a) aluno (a) ") + QString::fromUtf8(c.named))) << c.name;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.course))) << c.name;
+  }
+}
+
+TEST(DeclarationTexts, RecordNamesTheSeriePupilsGoTo) {
+  using docs::RecordKind;
+  using docs::RecordTable;
+  const struct {
+    const char* serie;
+    RecordTable table;
+    RecordKind kind;
+    const char* expected;
+  } cases[] = {
+      {"8S", RecordTable::EightYears, RecordKind::Name, "1ª SERIE"},
+      {"8S", RecordTable::EightYears, RecordKind::Code, "1C"},
+      {"5S", RecordTable::NineYears, RecordKind::Name, "6º ANO"},
+      {"8S", RecordTable::NineYears, RecordKind::Code, "9S"},
+      {"9S", RecordTable::NineYears, RecordKind::Name, "1ª SERIE"},
+      {"PR", RecordTable::EightYears, RecordKind::Name, "1ª SERIE"},
+      {"PR", RecordTable::NineYears, RecordKind::Name, "1º ANO"},
+      {"MM", RecordTable::EightYears, RecordKind::Name, "MATERNAL 1"},
+      {"2C", RecordTable::NineYears, RecordKind::Name, "3ª SERIE"},
+      {"3C", RecordTable::EightYears, RecordKind::Name, "3C"},
+      {"3C", RecordTable::NineYears, RecordKind::Code, "3C"},
+      {"9S", RecordTable::EightYears, RecordKind::Name, "9S"},
+      {"N1", RecordTable::NineYears, RecordKind::Name, "N1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(docs::proximaSerie(QLatin1String(c.serie), c.table, c.kind), QString::fromUtf8(c.expected)) << c.serie;
+  EXPECT_EQ(docs::cursoDaSerie(QStringLiteral("1C")), QStringLiteral("Ens. Médio"));
+  EXPECT_EQ(docs::cursoDaSerie(QStringLiteral("8S")), QStringLiteral("Ens. Fundamental"));
+  EXPECT_EQ(docs::cursoDaSerie(QStringLiteral("PR")), QStringLiteral("E.I."));
+  EXPECT_EQ(docs::colourWord(QStringLiteral("6")), QStringLiteral("Indefinida "));
+  EXPECT_EQ(docs::colourWord(QStringLiteral("7")), QString());
+  EXPECT_EQ(docs::colourWord(QString()), QString());
+  EXPECT_EQ(docs::recordPeriod(QStringLiteral("N")), QStringLiteral("Noturno"));
+  EXPECT_EQ(docs::recordPeriod(QStringLiteral("V")), QStringLiteral("Vespertino"));
+  EXPECT_EQ(docs::recordPeriod(QStringLiteral("M")), QStringLiteral("Matutino"));
+}
+
+TEST(DeclarationTexts, FinancialGuardianByWhoPays) {
+  const QHash<QString, QString> family = {
+      {"RESNOMPAI", "PEDRO"}, {"RESPROPAI", "MÉDICO"},   {"RESEMPPAI", "HOSPITAL"}, {"RESPAIRG", "11"},
+      {"RESNOMMAE", "MARIA"}, {"RESPROMAE", "ADVOGADA"}, {"RESEMPMAE", "ESCRITÓRIO"}, {"RESMAERG", "22"},
+      {"RESNOMTER", "TIA"},   {"RESCPF", "123"},         {"RESEMAIL", "a@b"}};
+  const auto p = docs::financialGuardian(QStringLiteral("P"), family);
+  EXPECT_EQ(QStringList({p.nome, p.profissao, p.empresa, p.rg, p.cpf, p.email}),
+            QStringList({"PEDRO", "MÉDICO", "HOSPITAL", "11", "123", "a@b"}));
+  const auto m = docs::financialGuardian(QStringLiteral("M"), family);
+  EXPECT_EQ(QStringList({m.nome, m.profissao, m.empresa, m.rg}), QStringList({"MARIA", "ADVOGADA", "ESCRITÓRIO", "22"}));
+  const auto t = docs::financialGuardian(QStringLiteral("T"), family);
+  EXPECT_EQ(QStringList({t.nome, t.profissao, t.empresa, t.rg, t.cpf, t.email}),
+            QStringList({"TIA", "", "", "", "123", "a@b"}));
+  const auto none = docs::financialGuardian(QString(), family);
+  EXPECT_TRUE(none.nome.isEmpty() && none.cpf.isEmpty());
+}
