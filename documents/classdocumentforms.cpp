@@ -1,7 +1,9 @@
 #include "documents/classdocumentforms.h"
 
+#include "documents/gradesheetforms.h"
+
 namespace uxa::documents {
 
-void registerClassDocumentForms() {}
+void registerClassDocumentForms() { registerGradeSheetForms(); }
 
 }  // namespace uxa::documents

@@ -1,5 +1,17 @@
 #pragma once
-// The class documents' entries of the document table (core/print/registry.h): grade sheets, minutes, bimester sheet.
+// The class documents' entries of the document table (core/print/registry.h):
+// grade sheets, minutes, bimester sheet. Every entry reads the selection's
+// série, turma and bimester ("1" to "5") in the scope's unit and year.
+// Options:
+//
+//   "recuperacaoFinal"  true: the grades sheet reads the year-end recovery
+//                       ("Recuperação Final", period "05").
+//   "usarTraco"         true: the model-6 sheets print "-" in empty cells.
+//   "data"              the date line typed on the form (grades and
+//                       recoveries sheets); absent: the print date in words.
+//
+// The ids: "mapa-notas", "mapa-recuperacoes", "mapa-faltas" and their model-6
+// layouts "mapa-notas-tavro", "mapa-recuperacoes-tavro", "mapa-faltas-tavro".
 #include "core/print/registry.h"
 
 namespace uxa::documents {

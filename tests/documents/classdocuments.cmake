@@ -1,1 +1,4 @@
 # The class documents.
+uxa_test(test_gradesheets
+  SOURCES gradesheets_test.cpp
+  LIBS uxa_class_documents uxa_platform_report)

@@ -3,6 +3,24 @@
 
 namespace uxa::golden {
 
-std::vector<GoldenCase> classDocumentCases() { return {}; }
+namespace {
+
+const DocumentOptions kDateLine = option("data", "SÃO PAULO, 1 DE DEZEMBRO DE 2026");
+const DocumentOptions kDash = {{QStringLiteral("usarTraco"), true}};
+
+}  // namespace
+
+std::vector<GoldenCase> classDocumentCases() {
+  return {
+      // A class of the finished year, a bimester with recovery grades.
+      {"grade-sheet", "mapa-notas", "2025", classOf("1C", "A", "2"), kDateLine},
+      {"recovery-sheet", "mapa-recuperacoes", "2025", classOf("1C", "A", "2"), kDateLine},
+      {"absence-sheet", "mapa-faltas", "2025", classOf("1C", "A", "2")},
+      // Model 6: the council list, the pass mark of the year, "Usar Traço".
+      {"grade-sheet-tavro", "mapa-notas-tavro", "2025", classOf("1C", "A", "2"), kDateLine},
+      {"recovery-sheet-tavro", "mapa-recuperacoes-tavro", "2025", classOf("1C", "A", "2"), kDash},
+      {"absence-sheet-tavro", "mapa-faltas-tavro", "2025", classOf("1C", "A", "2")},
+  };
+}
 
 }  // namespace uxa::golden

@@ -1,0 +1,43 @@
+#pragma once
+// What the class documents of one turma share (grade sheets, minutes of
+// grades and of final results): the course and period words of their page
+// headers, the names of their column labels, and the page break of the
+// grade sheets, which put 18 pupils on the first page and 19 on every
+// later one whatever room the paper has.
+//
+// A code outside the lists gives an empty word, never the word of the
+// previous page.
+#include <QString>
+
+namespace uxa::documents {
+
+// "EDUCAÇÃO INFANTIL" for "N1", "N2", "N3" and "M1"; "ENSINO FUNDAMENTAL"
+// for "1S" to "9S"; "ENSINO MÉDIO" for "1C" to "3C"; empty otherwise.
+QString classCourse(const QString& serie);
+
+// The period of the page header: "MATUTINO" ("M"), `afternoon` ("V": the
+// grade sheets print "VESPERTINO", the minutes of grades "TARDE"), "NOTURNO"
+// ("N"); empty otherwise.
+QString classPeriod(const QString& periodo, const QString& afternoon);
+
+// The names of the layouts' column labels, column k counted from 1: the
+// headings MAT1..MAT13, mat14, mat15, MAT16..MAT20, mat21..mat26,
+// MAT27..MAT30 and the cells B1M1..B1M13, b1m14 onwards.
+QString headingName(int k);
+QString cellName(int k);
+
+// The grade sheets' page break: every page header resets the count; a row
+// that would be the 19th of its page starts the next page, where it is the
+// first row not counted, so page 1 holds 18 rows and later pages 19.
+class RowsPerPage {
+ public:
+  void pageStarts() { count_ = 0; }
+  // Counts a row; true when it starts a new page.
+  bool rowStartsPage() { return ++count_ == kBreakAt; }
+
+ private:
+  static constexpr int kBreakAt = 19;
+  int count_ = 0;
+};
+
+}  // namespace uxa::documents
