@@ -9,7 +9,6 @@
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "reportcards/horizontalcard.h"
-#include "reportcards/pixelcard.h"
 
 namespace uxa::reportcards {
 
@@ -99,20 +98,20 @@ QStringList verticalLetterhead(const uxa::core::Scope& scope, QString* error) {
 
 namespace {
 
-// The design of the card: pixels of an 861 x 1129 band at zoom 120.
-constexpr double kWidth = 858;
-constexpr double kSubjectX = 3, kSubjectW = 134;
-constexpr double kBimX = 137, kBimW = 94.5;    // per bimester "N" and "F"
-constexpr double kFinalX = 515, kFinalW = 68.6;  // five final columns
-constexpr double kTableTop = 63, kTableBottom = 516, kHeadBottom = 102;
-constexpr double kBoxBottom = 636;
-constexpr double kSecondTop = 662, kSecondBottom = 1011, kSecondRowY = 688, kSecondStep = 21, kSecondRowH = 18;
-constexpr double kSecondSubjectW = 400, kSecondBimW = (kWidth - kSubjectX - kSecondSubjectW) / 4;
+// The card's layout in mm on an A4 page. The figures keep the card where it
+// has always printed, so most of them are not round.
+constexpr double kWidth = 189.1771;
+constexpr double kTableTop = 13.8906, kTableBottom = 113.7708;  // first table
+constexpr double kHeadTop = 14.3316, kHeadHeight = 8.158;       // its column heads
+constexpr double kBimLine = 18.5208;                            // under "1º BIM.", over "N" and "F"
+constexpr double kBoxBottom = 140.2292;                         // the signatures and the result
+constexpr double kSecondTop = 145.9618, kSecondBottom = 222.9115;  // second table
 
-class VerticalReport : public PixelCardReport {
+class VerticalReport {
  public:
   VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school, const QDate& printDate,
                  const QStringList& letterhead);
+  std::shared_ptr<Report> report;
 
  private:
   void fill(const VerticalCard& card);
@@ -129,10 +128,9 @@ class VerticalReport : public PixelCardReport {
 
 VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHeading& school,
                                const QDate& printDate, const QStringList& letterhead)
-    : PixelCardReport(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
+    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
   Report& r = *report;
   r.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 5, 10, 10}));
-  r.setZoom(120);
   r.setFont(QFont(QStringLiteral("Verdana"), 8));
   r.setPrintIfEmpty(true);
   r.setPrintTime(QDateTime(printDate, QTime(0, 0)));
@@ -141,7 +139,7 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   const Qt::Alignment center = Qt::AlignHCenter;
   const QColor navy(0, 0, 128);
 
-  // The letterhead: logo, the unit's lines, a rule of width 2.
+  // The letterhead: logo, the unit's lines, a heavy rule.
   Band* header = r.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 32.2);
   // Three centred lines laid out once; plain labels keep thousands of pages light.
   const QStringList lines = letterhead.isEmpty() ? QStringList{school.name} : letterhead;
@@ -154,10 +152,10 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   heading.nameName = QStringLiteral("QRTimbre");
   heading.addressNames = {QStringLiteral("QRTimbre2"), QStringLiteral("QRTimbre3")};
   addSchoolHeading(header, {lines.value(0), school.logo, {}, {lines.value(1), lines.value(2)}}, heading);
-  hline(header, QStringLiteral("QRShape1"), 0, kWidth, 143, r.px(2));
+  header->addLine(QStringLiteral("QRShape1"), QPointF(0, 31.5295), QPointF(kWidth, 31.5295), 0.441);
 
   Band* band = r.addBand(BandType::Detail, QStringLiteral("QRBand3"), 248.9);
-  title_ = label(band, QStringLiteral("qrlcur"), 0, 1, kWidth, 24, kDash, 12, true, center);
+  title_ = addCell(band, QStringLiteral("qrlcur"), QRectF(0, 0.2205, kWidth, 5.2917), kDash, 12, center, true);
   title_->setColor(navy);
   PupilStrip strip;
   strip.lineHeight = 3.9688;
@@ -177,35 +175,7 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   chamada_ = pupil.label(1);
   serie_ = pupil.label(2);
 
-  // First table: grade and absences of each bimester.
-  band->addFrame(QStringLiteral("QRShape2"), r.pxRect(0, kTableTop, kWidth, kTableBottom - kTableTop));
-  Label* subjectHead = label(band, QStringLiteral("QRLabel4"), kSubjectX, 65, kSubjectW - 3, 37,
-                             QStringLiteral("Componentes Curriculares"), 8, true, center);
-  subjectHead->setWordWrap(true);
-  for (int b = 1; b <= 4; ++b) {
-    const double x = kBimX + (b - 1) * kBimW;
-    vline(band, QStringLiteral("QRLinhaBim%1").arg(b), x, kTableTop, kTableBottom);
-    vline(band, QStringLiteral("QRLinhaNF%1").arg(b), x + kBimW / 2, 84, kTableBottom, 0.1);
-    label(band, QStringLiteral("QRBim%1").arg(b), x, 65, kBimW, 18, QStringLiteral("%1º BIM.").arg(b), 8, true,
-          center);
-    hline(band, QStringLiteral("QRLinhaBimTit%1").arg(b), x, x + kBimW, 84, 0.1);
-    label(band, QStringLiteral("QRN%1").arg(b), x, 85, kBimW / 2, 17, QStringLiteral("N"), 8, true, center);
-    label(band, QStringLiteral("QRF%1").arg(b), x + kBimW / 2, 85, kBimW / 2, 17, QStringLiteral("F"), 8, true,
-          center);
-  }
-  const QString finals[] = {QStringLiteral("Média Anual"), QStringLiteral("Exame"), QStringLiteral("Média Final"),
-                            QStringLiteral("Recuperar"), QStringLiteral("Média Anual")};
-  for (int k = 0; k < 5; ++k) {
-    const double x = kFinalX + k * kFinalW;
-    vline(band, QStringLiteral("QRLinhaFinal%1").arg(k + 1), x, kTableTop, kTableBottom);
-    Label* l = label(band, QStringLiteral("QRFinal%1").arg(k + 1), x + 1, 65, kFinalW - 2, 37, finals[k], 7, true,
-                     center);
-    l->setWordWrap(true);
-  }
-  hline(band, QStringLiteral("QRLinhaTitulo"), 0, kWidth, kHeadBottom + 2);
-  const QString finalNames[] = {QStringLiteral("ma"), QStringLiteral("exa"), QStringLiteral("mf"),
-                                QStringLiteral("rec"), QStringLiteral("mma")};
-  // The rows of the first table in mm: subject, N and F of each bimester, the five finals.
+  // The rows of the first table: subject, N and F of each bimester, the five finals.
   SubjectGrid grid;
   grid.slotCount = kVerticalSlots;
   grid.cellsPerPeriod = 2;
@@ -221,70 +191,121 @@ VerticalReport::VerticalReport(const QList<VerticalCard>& cards, const SchoolHea
   finalCells.cellsPerPeriod = 1;
   finalCells.periodLeft = 113.5503;
   finalCells.cellWidth = 15.1253;
-  constexpr double kRuleAbove = 0.8819, kWidthMm = 189.1771;
+
+  // First table: grade and absences of each bimester.
+  band->addFrame(QStringLiteral("QRShape2"), QRectF(0, kTableTop, kWidth, kTableBottom - kTableTop));
+  addCell(band, QStringLiteral("QRLabel4"), QRectF(grid.left, kHeadTop, 28.8837, kHeadHeight),
+          QStringLiteral("Componentes Curriculares"), 8, center, true)
+      ->setWordWrap(true);
+  for (int b = 0; b < 4; ++b) {
+    const QString bim = QString::number(b + 1);
+    const double x = grid.periodX(b), half = grid.cellWidth;
+    band->addLine(QStringLiteral("QRLinhaBim") + bim, QPointF(x, kTableTop), QPointF(x, kTableBottom));
+    band->addLine(QStringLiteral("QRLinhaNF") + bim, QPointF(x + half, kBimLine), QPointF(x + half, kTableBottom), 0.1);
+    addCell(band, QStringLiteral("QRBim") + bim, QRectF(x, kHeadTop, 2 * half, 3.9688),
+            QStringLiteral("%1º BIM.").arg(b + 1), 8, center, true);
+    band->addLine(QStringLiteral("QRLinhaBimTit") + bim, QPointF(x, kBimLine), QPointF(x + 2 * half, kBimLine), 0.1);
+    addCell(band, QStringLiteral("QRN") + bim, QRectF(x, 18.7413, half, 3.7483), QStringLiteral("N"), 8, center, true);
+    addCell(band, QStringLiteral("QRF") + bim, QRectF(x + half, 18.7413, half, 3.7483), QStringLiteral("F"), 8, center,
+            true);
+  }
+  const QString finals[] = {QStringLiteral("Média Anual"), QStringLiteral("Exame"), QStringLiteral("Média Final"),
+                            QStringLiteral("Recuperar"), QStringLiteral("Média Anual")};
+  for (int k = 0; k < 5; ++k) {
+    const double x = finalCells.periodX(k);
+    band->addLine(QStringLiteral("QRLinhaFinal%1").arg(k + 1), QPointF(x, kTableTop), QPointF(x, kTableBottom));
+    addCell(band, QStringLiteral("QRFinal%1").arg(k + 1), QRectF(x + 0.2205, kHeadTop, 14.6844, kHeadHeight), finals[k],
+            7, center, true)
+        ->setWordWrap(true);
+  }
+  band->addLine(QStringLiteral("QRLinhaTitulo"), QPointF(0, 22.9306), QPointF(kWidth, 22.9306));
+  const QString finalNames[] = {QStringLiteral("ma"), QStringLiteral("exa"), QStringLiteral("mf"),
+                                QStringLiteral("rec"), QStringLiteral("mma")};
+  constexpr double kRuleAbove = 0.8819;
   for (int row = 0; row < kVerticalSlots; ++row) {
     const QString n = QString::number(row + 1);
     if (row > 0) {
       const double y = grid.rowY(row) - kRuleAbove;
-      band->addLine(QStringLiteral("QRLinhaNota") + n, QPointF(0, y), QPointF(kWidthMm, y), 0.1);
+      band->addLine(QStringLiteral("QRLinhaNota") + n, QPointF(0, y), QPointF(kWidth, y), 0.1);
     }
     mat_[row] = addCell(band, QStringLiteral("mat") + n, grid.subjectBox(row), kDash, 7);
     for (int b = 0; b < 4; ++b) {
       const QString bim = QString::number(b + 1);
-      cells_[row][b][0] = addCell(band, QStringLiteral("n%1b%2").arg(n, bim), grid.cellBox(row, b, 0), kDash, 8, center);
-      cells_[row][b][1] = addCell(band, QStringLiteral("n%1f%2").arg(n, bim), grid.cellBox(row, b, 1), kDash, 8, center);
+      cells_[row][b][0] =
+          addCell(band, QStringLiteral("n%1b%2").arg(n, bim), grid.cellBox(row, b, 0), kDash, 8, center);
+      cells_[row][b][1] =
+          addCell(band, QStringLiteral("n%1f%2").arg(n, bim), grid.cellBox(row, b, 1), kDash, 8, center);
     }
     for (int k = 0; k < 5; ++k) addCell(band, finalNames[k] + n, finalCells.cellBox(row, k, 0), kDash, 8, center);
   }
 
   // The guardian's signatures and the result box.
-  band->addFrame(QStringLiteral("QRShape3"), r.pxRect(0, kTableBottom, kWidth, kBoxBottom - kTableBottom));
-  label(band, QStringLiteral("QRLabel5"), 6, 520, 560, 16,
-        QStringLiteral("DECLARO HAVER TOMADO CONHECIMENTO DAS NOTAS OBTIDAS"), 7, true);
+  band->addFrame(QStringLiteral("QRShape3"), QRectF(0, kTableBottom, kWidth, kBoxBottom - kTableBottom));
+  addCell(band, QStringLiteral("QRLabel5"), QRectF(1.3229, 114.6528, 123.4722, 3.5278),
+          QStringLiteral("DECLARO HAVER TOMADO CONHECIMENTO DAS NOTAS OBTIDAS"), 7, Qt::AlignLeft, true);
   for (int b = 1; b <= 4; ++b) {
-    const double y = 540 + (b - 1) * 20;
-    label(band, QStringLiteral("QRLabelAss%1").arg(b), 6, y, 56, 16, QStringLiteral("%1º BIM.").arg(b), 7);
-    hline(band, QStringLiteral("QRLinhaAss%1").arg(b), 64, 560, y + 15, 0.1);
+    const double y = 119.0625 + (b - 1) * 4.4097;
+    addCell(band, QStringLiteral("QRLabelAss%1").arg(b), QRectF(1.3229, y, 12.3472, 3.5278),
+            QStringLiteral("%1º BIM.").arg(b), 7);
+    band->addLine(QStringLiteral("QRLinhaAss%1").arg(b), QPointF(14.1111, y + 3.3073), QPointF(123.4722, y + 3.3073),
+                  0.1);
   }
-  label(band, QStringLiteral("QRLabel6"), 64, 618, 496, 16, QStringLiteral("ASSINATURA DO PAI OU RESPONSÁVEL"), 7,
-        false, center);
-  band->addFrame(QStringLiteral("QRShape4"), r.pxRect(580, 522, 270, 108));
-  label(band, QStringLiteral("QRLabel7"), 588, 526, 120, 16, QStringLiteral("RESULTADO:"), 8, true);
-  for (int k = 1; k <= 3; ++k) hline(band, QStringLiteral("QRLinhaRes%1").arg(k), 588, 842, 546 + k * 20, 0.1);
+  addCell(band, QStringLiteral("QRLabel6"), QRectF(14.1111, 136.2604, 109.3611, 3.5278),
+          QStringLiteral("ASSINATURA DO PAI OU RESPONSÁVEL"), 7, center);
+  band->addFrame(QStringLiteral("QRShape4"), QRectF(127.8819, 115.0938, 59.5313, 23.8125));
+  addCell(band, QStringLiteral("QRLabel7"), QRectF(129.6458, 115.9757, 26.4583, 3.5278), QStringLiteral("RESULTADO:"),
+          8, Qt::AlignLeft, true);
+  for (int k = 1; k <= 3; ++k) {
+    const double y = 120.3854 + k * 4.4097;
+    band->addLine(QStringLiteral("QRLinhaRes%1").arg(k), QPointF(129.6458, y), QPointF(185.6493, y), 0.1);
+  }
 
   // Second table: the grades after the recovery exams.
-  label(band, QStringLiteral("QRLabel8"), kSubjectX, 638, kWidth, 20, QStringLiteral("MÉDIAS OBTIDAS APÓS A  R.P."),
-        9, true);
-  band->addFrame(QStringLiteral("QRShape5"), r.pxRect(0, kSecondTop, kWidth, kSecondBottom - kSecondTop));
-  label(band, QStringLiteral("QRLabel9"), kSubjectX, 665, kSecondSubjectW - 3, 18,
-        QStringLiteral("COMPONENTES CURRICULARES"), 8, true);
-  hline(band, QStringLiteral("QRLinhaRP"), 0, kWidth, 684);
-  for (int b = 1; b <= 4; ++b) {
-    const double x = kSubjectX + kSecondSubjectW + (b - 1) * kSecondBimW;
-    vline(band, QStringLiteral("QRLinhaRPBim%1").arg(b), x, kSecondTop, kSecondBottom);
-    label(band, QStringLiteral("QRRPBim%1").arg(b), x, 665, kSecondBimW, 18, QStringLiteral("%1º BIM.").arg(b), 8,
-          true, center);
+  SubjectGrid after;
+  after.slotCount = kVerticalSlots;
+  after.left = grid.left;
+  after.top = 151.6944;
+  after.subjectWidth = 87.3125;
+  after.periodLeft = 88.8559;
+  after.cellWidth = 25.0803;
+  after.rowStep = 4.6302;
+  after.rowHeight = 3.9688;
+  addCell(band, QStringLiteral("QRLabel8"), QRectF(after.left, 140.6701, kWidth, 4.4097),
+          QStringLiteral("MÉDIAS OBTIDAS APÓS A  R.P."), 9, Qt::AlignLeft, true);
+  band->addFrame(QStringLiteral("QRShape5"), QRectF(0, kSecondTop, kWidth, kSecondBottom - kSecondTop));
+  addCell(band, QStringLiteral("QRLabel9"), QRectF(after.left, 146.6233, 87.533, after.rowHeight),
+          QStringLiteral("COMPONENTES CURRICULARES"), 8, Qt::AlignLeft, true);
+  band->addLine(QStringLiteral("QRLinhaRP"), QPointF(0, 150.8125), QPointF(kWidth, 150.8125));
+  for (int b = 0; b < 4; ++b) {
+    const double x = after.periodX(b);
+    band->addLine(QStringLiteral("QRLinhaRPBim%1").arg(b + 1), QPointF(x, kSecondTop), QPointF(x, kSecondBottom));
+    addCell(band, QStringLiteral("QRRPBim%1").arg(b + 1), QRectF(x, 146.6233, after.cellWidth, after.rowHeight),
+            QStringLiteral("%1º BIM.").arg(b + 1), 8, center, true);
   }
-  for (int row = 1; row <= kVerticalSlots; ++row) {
-    const double y = kSecondRowY + (row - 1) * kSecondStep;
-    if (row > 1) hline(band, QStringLiteral("QRLinhaRP%1").arg(row), 0, kWidth, y - 2, 0.1);
-    qrmat_[row - 1] =
-        label(band, QStringLiteral("qrmat%1").arg(row), kSubjectX, y, kSecondSubjectW - 4, kSecondRowH, kDash, 7);
-    for (int b = 1; b <= 4; ++b)
-      cells_[row - 1][b - 1][2] = label(band, QStringLiteral("n%1mb%2").arg(row).arg(b),
-                                        kSubjectX + kSecondSubjectW + (b - 1) * kSecondBimW, y, kSecondBimW,
-                                        kSecondRowH, kDash, 8, false, center);
+  constexpr double kAfterRuleAbove = 0.441;
+  for (int row = 0; row < kVerticalSlots; ++row) {
+    const QString n = QString::number(row + 1);
+    if (row > 0) {
+      const double y = after.rowY(row) - kAfterRuleAbove;
+      band->addLine(QStringLiteral("QRLinhaRP") + n, QPointF(0, y), QPointF(kWidth, y), 0.1);
+    }
+    qrmat_[row] = addCell(band, QStringLiteral("qrmat") + n, after.subjectBox(row), kDash, 7);
+    for (int b = 0; b < 4; ++b)
+      cells_[row][b][2] =
+          addCell(band, QStringLiteral("n%1mb%2").arg(n).arg(b + 1), after.cellBox(row, b, 0), kDash, 8, center);
   }
 
   // Foot: the guardian signs each bimester.
+  constexpr double kQuarter = kWidth / 4, kInset = 2.2049;
   for (int b = 1; b <= 4; ++b) {
-    const double x = (b - 1) * (kWidth / 4);
-    hline(band, QStringLiteral("QRLinhaPe%1").arg(b), x + 10, x + kWidth / 4 - 10, 1060, 0.1);
-    label(band, QStringLiteral("QRLabelPe%1").arg(b), x, 1062, kWidth / 4, 16, QStringLiteral("%1º Bim.").arg(b), 7,
-          false, center);
+    const double x = (b - 1) * kQuarter;
+    band->addLine(QStringLiteral("QRLinhaPe%1").arg(b), QPointF(x + kInset, 233.7153),
+                  QPointF(x + kQuarter - kInset, 233.7153), 0.1);
+    addCell(band, QStringLiteral("QRLabelPe%1").arg(b), QRectF(x, 234.1563, kQuarter, 3.5278),
+            QStringLiteral("%1º Bim.").arg(b), 7, center);
   }
-  label(band, QStringLiteral("QRLabel10"), 0, 1084, kWidth, 16, QStringLiteral("ASSINATURA DO PAI OU RESPONSÁVEL"), 7,
-        true, center);
+  addCell(band, QStringLiteral("QRLabel10"), QRectF(0, 239.0069, kWidth, 3.5278),
+          QStringLiteral("ASSINATURA DO PAI OU RESPONSÁVEL"), 7, center, true);
 
   band->setBeforePrint([this](BandEvent& e) {
     if (e.masterRow < 0 || e.masterRow >= cards_.size()) {
