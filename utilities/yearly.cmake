@@ -2,6 +2,7 @@
 # window, uxa_utility_forms their forms.
 uxa_library(uxa_utilities
   SOURCES documents.h documents.cpp yearlyguard.h yearlyguard.cpp gridcopy.h gridcopy.cpp
+          classseats.h classseats.cpp renumbering.h renumbering.cpp autoenrolment.h autoenrolment.cpp
   LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_academic uxa_print uxa_core uxa_platform_db uxa_platform_report
        uxa_platform_textprint)
 uxa_library(uxa_utility_forms

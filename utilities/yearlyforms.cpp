@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,6 +17,7 @@
 #include "core/forms/keynavigation.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
+#include "utilities/autoenrolment.h"
 #include "utilities/formparts.h"
 
 namespace uxa::utilities {
@@ -223,11 +227,191 @@ void Tfrm_copiat_grade::restart() {
 }
 
 // ---------------------------------------------------------------------------
+// Alphabetical renumbering
+
+TFRM_ORD_ALFA::TFRM_ORD_ALFA(const uxa::core::Scope& scope, QWidget* owner)
+    : YearlyForm(scope, owner, renumberingOperation()) {
+  setObjectName(QStringLiteral("FRM_ORD_ALFA"));
+  setWindowTitle(QStringLiteral("Ordenação Alfabética"));
+  resize(790, 320);
+  auto* layout = new QVBoxLayout(this);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(headingLabel(QStringLiteral("ORDENAÇÃO ALFABÉTICA"), this));
+  titleRow->addStretch();
+  exit_ = toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Sair"), this);
+  titleRow->addWidget(exit_);
+  layout->addLayout(titleRow);
+
+  auto* palfa = new QGroupBox(this);
+  palfa->setObjectName(QStringLiteral("PALFA"));
+  auto* v = new QVBoxLayout(palfa);
+  auto* boxes = new QHBoxLayout;
+  // The run always takes the working year; the box only shows it.
+  auto* anobox = new QLineEdit(this->scope().year, palfa);
+  anobox->setObjectName(QStringLiteral("anobox"));
+  anobox->setReadOnly(true);
+  anobox->setFocusPolicy(Qt::NoFocus);
+  anobox->setMaximumWidth(70);
+  QStringList series;
+  for (int i = 1; i <= 9; ++i) series << QStringLiteral("%1S").arg(i);
+  series << QStringLiteral("1C") << QStringLiteral("2C") << QStringLiteral("3C") << QStringLiteral("L1")
+         << QStringLiteral("L2") << QStringLiteral("L3");
+  serbox_ = typedCombo(QStringLiteral("serbox"), series, palfa);
+  serbox_->setEditText(QStringLiteral("1S"));
+  turbox_ = typedCombo(QStringLiteral("TURBOX"), turmaItems(QLatin1Char('H')), palfa);
+  turbox_->setEditText(QStringLiteral("A"));
+  boxes->addWidget(captionFor(QStringLiteral("ANO LETIVO:"), anobox, palfa));
+  boxes->addWidget(anobox);
+  boxes->addWidget(captionFor(QStringLiteral("SÉRIE:"), serbox_, palfa));
+  boxes->addWidget(serbox_);
+  boxes->addWidget(captionFor(QStringLiteral("TURMA"), turbox_, palfa));
+  boxes->addWidget(turbox_);
+  boxes->addStretch();
+  v->addLayout(boxes);
+  auto* orders = new QHBoxLayout;
+  r1_ = new QRadioButton(QStringLiteral("Meninas primeiro"), palfa);
+  r1_->setObjectName(QStringLiteral("r1"));
+  r2_ = new QRadioButton(QStringLiteral("Meninos primeiro"), palfa);
+  r2_->setObjectName(QStringLiteral("r2"));
+  r3_ = new QRadioButton(QStringLiteral("Nome"), palfa);
+  r3_->setObjectName(QStringLiteral("r3"));
+  r3_->setChecked(true);
+  orders->addWidget(r1_);
+  orders->addWidget(r2_);
+  orders->addWidget(r3_);
+  orders->addStretch();
+  v->addLayout(orders);
+  name_ = new QLabel(palfa);
+  name_->setObjectName(QStringLiteral("DBText1"));
+  v->addWidget(name_);
+  auto* run = new QHBoxLayout;
+  sb1_ = toolButton(QStringLiteral("sb1"), QStringLiteral("Executar"), palfa);
+  auto* b1 = new QPushButton(QStringLiteral("Executar"), palfa);
+  b1->setObjectName(QStringLiteral("B1"));
+  b1->setAutoDefault(false);
+  b1->hide();
+  run->addWidget(sb1_);
+  run->addStretch();
+  v->addLayout(run);
+  layout->addWidget(palfa);
+  progress_ = new RunProgress(this);
+  layout->addWidget(progress_);
+  layout->addStretch();
+
+  connect(sb1_, &QToolButton::clicked, b1, &QPushButton::click);
+  connect(b1, &QPushButton::clicked, this, &TFRM_ORD_ALFA::execute);
+  connect(exit_, &QToolButton::clicked, this, &QDialog::close);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
+  applyGuard(palfa);
+  serbox_->setFocus();
+}
+
+RollOrder TFRM_ORD_ALFA::order() const {
+  if (r1_->isChecked()) return RollOrder::GirlsFirst;
+  if (r2_->isChecked()) return RollOrder::BoysFirst;
+  return RollOrder::Name;
+}
+
+void TFRM_ORD_ALFA::execute() {
+  const QString serie = serbox_->currentText();
+  const QString turma = turbox_->currentText();
+  const RollOrder chosen = order();
+  runWithProgress(
+      [&](const YearlyRunMonitor& monitor) {
+        // The name of the pupil being numbered shows above the bar.
+        return renumberClass(scope(), serie, turma, chosen, [&](const uxa::academic::YearlyRunProgress& p) {
+          if (p.total > 0) name_->setText(p.text);
+          return monitor(p);
+        });
+      },
+      exit_);
+  name_->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Automatic enrolment
+
+TFrm_AutoMtric_Unit::TFrm_AutoMtric_Unit(const uxa::core::Scope& scope, QWidget* owner)
+    : YearlyForm(scope, owner, autoEnrolmentOperation()) {
+  setObjectName(QStringLiteral("Frm_AutoMtric_Unit"));
+  setWindowTitle(QStringLiteral("Gerador de Matrícula Automática"));
+  resize(790, 300);
+  auto* layout = new QVBoxLayout(this);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(headingLabel(QStringLiteral("MATRÍCULA AUTOMÁTICA "), this));
+  titleRow->addStretch();
+  exit_ = toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Sair"), this);
+  titleRow->addWidget(exit_);
+  layout->addLayout(titleRow);
+
+  auto* pmat = new QGroupBox(this);
+  pmat->setObjectName(QStringLiteral("PMAT"));
+  auto* v = new QVBoxLayout(pmat);
+  auto* years = new QHBoxLayout;
+  auto* ano1 = new QLabel(this->scope().year.trimmed(), pmat);
+  ano1->setObjectName(QStringLiteral("pANO1"));
+  auto* ano2 = new QLabel(nextSchoolYear(this->scope().year), pmat);
+  ano2->setObjectName(QStringLiteral("pANO2"));
+  for (QLabel* l : {ano1, ano2}) {
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() + 6);
+    l->setFont(f);
+    l->setFrameShape(QFrame::Panel);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(120);
+  }
+  auto* col1 = new QVBoxLayout;
+  col1->addWidget(new QLabel(QStringLiteral("ANO ATUAL"), pmat));
+  col1->addWidget(ano1);
+  auto* col2 = new QVBoxLayout;
+  col2->addWidget(new QLabel(QStringLiteral("PRÓXIMO ANO"), pmat));
+  col2->addWidget(ano2);
+  sb1_ = toolButton(QStringLiteral("sb1"), QStringLiteral("Executar"), pmat);
+  years->addLayout(col1);
+  years->addLayout(col2);
+  years->addWidget(sb1_, 0, Qt::AlignBottom);
+  years->addStretch();
+  v->addLayout(years);
+  status_ = new QLabel(pmat);
+  status_->setObjectName(QStringLiteral("StatusBar1"));
+  status_->setFrameShape(QFrame::StyledPanel);
+  v->addWidget(status_);
+  layout->addWidget(pmat);
+  progress_ = new RunProgress(this);
+  layout->addWidget(progress_);
+  layout->addStretch();
+
+  connect(sb1_, &QToolButton::clicked, this, &TFrm_AutoMtric_Unit::execute);
+  connect(exit_, &QToolButton::clicked, this, &QDialog::close);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
+  applyGuard(pmat);
+  sb1_->setFocus();
+}
+
+void TFrm_AutoMtric_Unit::execute() {
+  status_->setText(QStringLiteral("Iniciando a transferência de alunos..."));
+  const YearlyRunResult result = runWithProgress(
+      [&](const YearlyRunMonitor& monitor) {
+        return enrolIntoNextYear(scope(), [&](const uxa::academic::YearlyRunProgress& p) {
+          if (p.total > 0) status_->setText(p.text);
+          return monitor(p);
+        });
+      },
+      exit_);
+  status_->setText(result.ok ? QStringLiteral("Transferência realizada com sucesso...") : result.message);
+}
+
+// ---------------------------------------------------------------------------
 
 void registerYearlyForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("Tfrm_copiat_grade"), QStringLiteral("frm_copiat_grade"),
           [](QWidget* owner, const uxa::core::Scope& scope) { return new Tfrm_copiat_grade(scope, owner); });
+  reg.add(QStringLiteral("TFRM_ORD_ALFA"), QStringLiteral("FRM_ORD_ALFA"),
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TFRM_ORD_ALFA(scope, owner); });
+  reg.add(QStringLiteral("TFrm_AutoMtric_Unit"), QStringLiteral("Frm_AutoMtric_Unit"),
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TFrm_AutoMtric_Unit(scope, owner); });
 }
 
 }  // namespace uxa::utilities

@@ -5,6 +5,12 @@
 // (gridcopy.h). The origin is searched first (its rows shown), then copied
 // into the target year, série and turma; "Cópia Finalizada" once committed.
 //
+// TFRM_ORD_ALFA (program 93): the alphabetical renumbering of a turma of the
+// working year (renumbering.h); "Ordenação Terminada" once committed.
+//
+// TFrm_AutoMtric_Unit (program 92): the automatic enrolment of the working
+// year's pupils into the next year (autoenrolment.h).
+//
 // Each form reads its flag when it opens: a year already done shows the
 // message and keeps the working panel disabled, only the exit stays usable.
 // A run shows a progress bar with a "Cancelar" button; cancelling, or a
@@ -15,9 +21,11 @@
 
 #include "core/forms/programform.h"
 #include "utilities/gridcopy.h"
+#include "utilities/renumbering.h"
 #include "utilities/yearlyguard.h"
 
 class QComboBox;
+class QRadioButton;
 class QLabel;
 class QTableWidget;
 class QToolButton;
@@ -77,6 +85,38 @@ class Tfrm_copiat_grade : public YearlyForm {
   QToolButton* sb1_ = nullptr;
   QToolButton* exit_ = nullptr;
   QList<GridOriginRow> rows_;
+};
+
+class TFRM_ORD_ALFA : public YearlyForm {
+  Q_OBJECT
+ public:
+  explicit TFRM_ORD_ALFA(const uxa::core::Scope& scope, QWidget* owner = nullptr);
+
+  void execute();  // sb1 (through B1)
+  RollOrder order() const;
+
+ private:
+  QComboBox* serbox_ = nullptr;
+  QComboBox* turbox_ = nullptr;
+  QRadioButton* r1_ = nullptr;
+  QRadioButton* r2_ = nullptr;
+  QRadioButton* r3_ = nullptr;
+  QLabel* name_ = nullptr;
+  QToolButton* sb1_ = nullptr;
+  QToolButton* exit_ = nullptr;
+};
+
+class TFrm_AutoMtric_Unit : public YearlyForm {
+  Q_OBJECT
+ public:
+  explicit TFrm_AutoMtric_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
+
+  void execute();  // sb1
+
+ private:
+  QLabel* status_ = nullptr;
+  QToolButton* sb1_ = nullptr;
+  QToolButton* exit_ = nullptr;
 };
 
 // Registers the yearly forms with the program opener.

@@ -1,5 +1,5 @@
 # The ID cards, special labels and yearly runs.
 uxa_test(test_utilities_yearly
-  SOURCES gridcopy_test.cpp
+  SOURCES gridcopy_test.cpp renumbering_test.cpp autoenrolment_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
   LABELS server)

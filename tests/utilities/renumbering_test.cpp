@@ -1,0 +1,197 @@
+// The alphabetical renumbering on a real database: the numbers each order
+// gives, the grades, exemptions, results and occurrences that follow their
+// pupil, and the refusals that leave the class as it was.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "platform/db/sql.h"
+#include "tests/core/forms/formfixture.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdatabase.h"
+#include "utilities/renumbering.h"
+#include "utilities/yearlyforms.h"
+
+using namespace uxa::utilities;
+
+TEST(RollNumbers, EachOrderNumbersAsTheSchoolHasAlwaysHadIt) {
+  struct Case {
+    const char* what;
+    RollOrder order;
+    QStringList sexes;  // in the query's order
+    QStringList numbers;
+  } cases[] = {
+      {"by name", RollOrder::Name, {"M", "F", "M"}, {"01", "02", "03"}},
+      {"girls first", RollOrder::GirlsFirst, {"F", "F", "M"}, {"01", "02", "03"}},
+      {"boys first", RollOrder::BoysFirst, {"F", "F", "M", "M"}, {"03", "04", "01", "02"}},
+      {"boys first, no boys", RollOrder::BoysFirst, {"F", "F"}, {"01", "02"}},
+      {"boys first, a sex that is neither", RollOrder::BoysFirst, {"", "F", "M", "X"}, {"01", "02", "01", "01"}},
+  };
+  for (const Case& c : cases) {
+    QList<RollPupil> pupils;
+    for (const QString& s : c.sexes) pupils.append({"", "", s, ""});
+    EXPECT_EQ(rollNumbers(pupils, c.order), c.numbers) << c.what;
+  }
+}
+
+namespace {
+
+class RenumberingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    scope = uxa::test::workScope(tdb, "01", "2010", &runLog);
+    exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITFOR) VALUES ('01', '2010', 'N')");
+    // 5S A: CARLA at 01, ANA at 02, BRUNO at 03, DANIEL transferred at 04.
+    pupil("00001", "CARLA", "F", "01");
+    pupil("00002", "ANA", "F", "02");
+    pupil("00003", "BRUNO", "M", "03");
+    pupil("00004", "DANIEL", "M", "04", "T");
+    // The same seats of another turma stay where they are.
+    pupil("00005", "ZECA", "M", "01", "N", "B");
+    for (const char* seat : {"01", "02", "03", "04"}) seatRows("A", seat);
+    seatRows("B", "01");
+  }
+
+  void exec(const QString& sql, const QVariantList& values = {}) {
+    QString err;
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), sql, values, &err)) << err.toStdString();
+  }
+  void pupil(const char* rgm, const char* name, const char* sex, const char* seat, const char* type = "N",
+             const char* turma = "A") {
+    exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPSEX) VALUES ('01', ?, ?, ?)", {rgm, name, sex});
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+         "VALUES ('01', ?, '2010', '5S', ?, ?, ?)",
+         {rgm, turma, seat, type});
+  }
+  // A grade (the seat's own number as value), an exemption, a result and an
+  // occurrence at a class position, each marked with the pupil's number.
+  void seatRows(const char* turma, const char* seat) {
+    const QString rgm = uxa::db::trimmedText(uxa::db::scalar(
+        tdb.db(), "SELECT HISNUMMAT FROM UXADHIS WHERE HISTIPTUR = ? AND HISNUMCHA = ?", {turma, seat}));
+    exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+         "MEDNUMMAT) VALUES ('01', '2010', '5S', ?, ?, '001', '01', ?, ?)",
+         {turma, seat, QString(seat).toDouble(), rgm});
+    exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+         "VALUES ('01', '2010', '5S', ?, ?, ?, '01')",
+         {turma, seat, rgm.right(3)});
+    exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATALETNOT) "
+         "VALUES ('01', '2010', '5S', ?, ?, '001', '00', ?)",
+         {turma, seat, rgm.right(4)});
+    exec("INSERT INTO UXADALOC (UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD, CODOCOR1) "
+         "VALUES ('01', '2010', '01', '5S', ?, ?, '001', 1, ?)",
+         {turma, seat, rgm.right(3)});
+  }
+  // "rgm:seat" of the turma's enrolments, by student number.
+  QStringList seats(const char* turma = "A") {
+    QStringList out;
+    uxa::db::forEachRow(tdb.db(), "SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS WHERE HISTIPTUR = ? ORDER BY 1", {turma},
+                        [&](const uxa::db::RowReader& r) { out << r.text(0) + ":" + r.text(1); });
+    return out;
+  }
+  // Per seat of the turma: whose grade, exemption, result and occurrence it holds.
+  QStringList rowsBySeat(const char* turma = "A") {
+    QStringList out;
+    uxa::db::forEachRow(
+        tdb.db(),
+        "SELECT M.MEDNUMCHA, M.MEDNUMMAT, D.DSPCODMAT, A.ATALETNOT, O.CODOCOR1 FROM UXADMED M "
+        "JOIN UXADDSP D ON D.DSPNUMCHA = M.MEDNUMCHA AND D.DSPTIPTUR = M.MEDTIPTUR "
+        "JOIN UXADATA A ON A.ATANUMCHA = M.MEDNUMCHA AND A.ATATIPTUR = M.MEDTIPTUR "
+        "JOIN UXADALOC O ON O.CHAMADA = M.MEDNUMCHA AND O.TURMA = M.MEDTIPTUR "
+        "WHERE M.MEDTIPTUR = ? ORDER BY 1",
+        {turma}, [&](const uxa::db::RowReader& r) {
+          out << QStringList{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)}.join(' ');
+        });
+    return out;
+  }
+
+  uxa::test::TestDatabase tdb;
+  QStringList runLog;
+  uxa::core::Scope scope;
+};
+
+}  // namespace
+
+// Renumbered by name, every row of a class position follows its pupil; the
+// transferred pupil and the other turma keep theirs. A pupil whose number is
+// in the register of another unit too is numbered once.
+TEST_F(RenumberingTest, GradesExemptionsResultsAndOccurrencesFollowTheirPupil) {
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPSEX) VALUES ('02', '00003', 'AAA OUTRA UNIDADE', 'M')");
+  const QStringList before = rowsBySeat();
+  EXPECT_EQ(before.first(), "01 00001 001 0001 001");
+  const auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+  EXPECT_EQ(r.message, "Ordenação Terminada");
+  EXPECT_EQ(seats(), QStringList({"00001:03", "00002:01", "00003:02", "00004:04"}));
+  EXPECT_EQ(rowsBySeat(), QStringList({"01 00002 002 0002 002", "02 00003 003 0003 003", "03 00001 001 0001 001",
+                                       "04 00004 004 0004 004"}));
+  EXPECT_EQ(rowsBySeat("B"), QStringList({"01 00005 005 0005 005"}));
+  EXPECT_EQ(seats("B"), QStringList({"00005:01"}));
+  // The grade's own value went with it.
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT MEDVALNOT FROM UXADMED WHERE MEDNUMMAT = '00001'").toDouble(), 1.0);
+  EXPECT_EQ(runLog.size(), 3);
+}
+
+// The new order gives a transferred pupil's number, where his rows are, to
+// a pupil who brings rows of his own: refused, nothing changes.
+TEST_F(RenumberingTest, ANumberKeptWithRowsIsNotGivenToAnotherPupilsRows) {
+  pupil("00006", "EVA", "F", "07");
+  seatRows("A", "07");
+  const QStringList seatsBefore = seats();
+  const QStringList rowsBefore = rowsBySeat();
+  const auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message,
+            "A ordenação não pode ser feita: no número 04 ficariam notas, faltas, dispensas ou ocorrências de dois alunos.");
+  EXPECT_EQ(seats(), seatsBefore);
+  EXPECT_EQ(rowsBySeat(), rowsBefore);
+  EXPECT_TRUE(runLog.isEmpty());
+  // Without rows of her own EVA takes the number: nothing mixes.
+  exec("DELETE FROM UXADMED WHERE MEDNUMCHA = '07'");
+  exec("DELETE FROM UXADDSP WHERE DSPNUMCHA = '07'");
+  exec("DELETE FROM UXADATA WHERE ATANUMCHA = '07'");
+  exec("DELETE FROM UXADALOC WHERE CHAMADA = '07'");
+  ASSERT_TRUE(renumberClass(scope, "5S", "A", RollOrder::Name).ok);
+  EXPECT_EQ(seats(), QStringList({"00001:03", "00002:01", "00003:02", "00004:04", "00006:04"}));
+}
+
+TEST_F(RenumberingTest, TwoEnrolmentsSharingANumberWithRowsAreRefused) {
+  exec("UPDATE UXADHIS SET HISNUMCHA = '03' WHERE HISNUMMAT = '00002'");
+  const auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, seatRowsMixMessage("03"));
+  EXPECT_EQ(seats(), QStringList({"00001:01", "00002:03", "00003:03", "00004:04"}));
+}
+
+TEST_F(RenumberingTest, AGuardedYearIsRefused) {
+  exec("UPDATE UXADPAR SET PARSITFOR = 'S'");
+  const auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, QString::fromUtf8("ORDENAÇÃO ALFABETICA JÁ FOI REALIZADA PARA ESTE ANO LETIVO"));
+  EXPECT_EQ(seats(), QStringList({"00001:01", "00002:02", "00003:03", "00004:04"}));
+}
+
+// The form: boys first, run by its button, the message once committed; a
+// guarded year opens disabled.
+TEST_F(RenumberingTest, TheFormRenumbersTheTurmaTyped) {
+  uxa::RecordingSink sink;
+  uxa::ScopedMessageSink guard(&sink);
+  {
+    TFRM_ORD_ALFA form(scope);
+    EXPECT_TRUE(sink.texts().isEmpty());
+    EXPECT_EQ(uxa::test::child<QComboBox>(&form, "serbox")->currentText(), "1S");
+    uxa::test::child<QComboBox>(&form, "serbox")->setEditText("5S");
+    uxa::test::child<QRadioButton>(&form, "r2")->setChecked(true);
+    uxa::test::child<QToolButton>(&form, "sb1")->click();
+    EXPECT_EQ(sink.texts(), QStringList{"Ordenação Terminada"});
+    EXPECT_EQ(seats(), QStringList({"00001:03", "00002:02", "00003:01", "00004:04"}));
+    EXPECT_TRUE(uxa::test::child(&form, "PALFA")->isEnabled());
+  }
+  exec("UPDATE UXADPAR SET PARSITFOR = 'S'");
+  sink.clear();
+  TFRM_ORD_ALFA form(scope);
+  EXPECT_EQ(sink.texts(), QStringList{"ORDENAÇÃO ALFABETICA JÁ FOI REALIZADA PARA ESTE ANO LETIVO"});
+  EXPECT_FALSE(uxa::test::child(&form, "PALFA")->isEnabled());
+}

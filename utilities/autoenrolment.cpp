@@ -1,0 +1,119 @@
+#include "utilities/autoenrolment.h"
+
+#include <QMap>
+#include <QSet>
+
+#include "platform/db/sql.h"
+#include "utilities/yearlyguard.h"
+
+namespace uxa::utilities {
+
+QString nextSchoolYear(const QString& year) {
+  bool ok = false;
+  const int y = year.trimmed().toInt(&ok);
+  return ok && y > 0 ? QString::number(y + 1) : QString();
+}
+
+namespace {
+
+struct Serie {
+  QString code;
+  int seq = 0;
+};
+
+// The série after `serie`: the first in code order whose display order is
+// one more; "" when there is none.
+QString nextSerie(const QList<Serie>& series, const QString& serie) {
+  int n = 0;
+  bool found = false;
+  for (const Serie& s : series)
+    if (s.code == serie) {
+      n = s.seq + 1;
+      found = true;
+      break;
+    }
+  if (!found || n <= 0) return QString();
+  for (const Serie& s : series)
+    if (s.seq == n) return s.code;
+  return QString();
+}
+
+struct Pupil {
+  QString rgm;
+  QString nome;
+  QString tipoCadastro;  // ALUTIPMAT
+  QString serie;
+};
+
+}  // namespace
+
+uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
+                                                 const uxa::academic::YearlyRunMonitor& monitor,
+                                                 AutoEnrolmentCounts* counts) {
+  const QString year = scope.year.trimmed();
+  const QString next = nextSchoolYear(year);
+  AutoEnrolmentCounts done;
+  uxa::academic::YearlyRunStep enrol{
+      QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {
+        done = {};
+        QSqlDatabase db = run.db();
+        QList<Serie> series;
+        QList<Pupil> pupils;
+        QSet<QString> enrolledNext;
+        if (!uxa::db::forEachRow(
+                db, QStringLiteral("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLACODSER"),
+                {scope.unit}, [&](const uxa::db::RowReader& r) { series.append({r.text(0), int(r.integer(QStringLiteral("CLANUMSEQ")))}); },
+                error))
+          return false;
+        if (!uxa::db::forEachRow(
+                db,
+                QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUTIPMAT, H.HISNUMSER FROM UXADHIS H "
+                               "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                               "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'A' "
+                               "ORDER BY H.HISNUMMAT"),
+                {scope.unit, year},
+                [&](const uxa::db::RowReader& r) { pupils.append({r.text(0), r.text(1), r.text(2), r.text(3)}); }, error))
+          return false;
+        if (!uxa::db::forEachRow(db, QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ?"),
+                                 {scope.unit, next},
+                                 [&](const uxa::db::RowReader& r) { enrolledNext.insert(r.text(0)); }, error))
+          return false;
+        uxa::db::Batch insert(
+            db, QStringLiteral(
+                    "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISTIPPER, HISNUMCHA, "
+                    "HISDATMAT, HISTIPRES, HISMEDNOT, HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, "
+                    "HIS_CARNE, HIS_ARQ_REM, HISTIPMAT) "
+                    "SELECT HISNUMUNI, HISNUMMAT, ?, ?, HISTIPTUR, HISTIPPER, HISNUMCHA, HISDATMAT, HISTIPRES, HISMEDNOT, "
+                    "HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, 'S', 'S', 'N' "
+                    "FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?"));
+        for (int i = 0; i < pupils.size(); ++i) {
+          const Pupil& p = pupils.at(i);
+          if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
+          if (p.tipoCadastro == QLatin1String("T")) continue;
+          const QString serie = nextSerie(series, p.serie);
+          if (serie.isEmpty()) continue;
+          if (enrolledNext.contains(p.rgm)) {
+            ++done.alreadyEnrolled;
+            continue;
+          }
+          if (!insert.add({next, serie, scope.unit, p.rgm, year}, error)) return false;
+          enrolledNext.insert(p.rgm);
+          ++done.enrolled;
+        }
+        if (!insert.done(error)) return false;
+        run.audit(QStringLiteral(" Matrícula automática ANO:%1 -> %2 Alunos:%3").arg(year, next).arg(done.enrolled));
+        return true;
+      }};
+  uxa::academic::YearlyRunResult result =
+      uxa::academic::runYearly(scope, yearlyRunOptions(autoEnrolmentOperation()), {enrol}, monitor);
+  if (result.ok) {
+    result.message += QStringLiteral("\n%1 aluno(s) matriculado(s) em %2.").arg(done.enrolled).arg(next);
+    if (done.alreadyEnrolled > 0)
+      result.message +=
+          QStringLiteral("\n%1 aluno(s) já matriculado(s) em %2 ficaram como estavam.").arg(done.alreadyEnrolled).arg(next);
+  }
+  if (counts) *counts = done;
+  return result;
+}
+
+}  // namespace uxa::utilities

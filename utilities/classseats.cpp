@@ -1,0 +1,76 @@
+#include "utilities/classseats.h"
+
+#include "platform/db/sql.h"
+
+namespace uxa::utilities {
+
+namespace {
+
+struct SeatTable {
+  const char* table;
+  const char* unit;
+  const char* year;
+  const char* serie;
+  const char* turma;
+  const char* seat;
+};
+
+// Every table keyed by the class position.
+constexpr SeatTable kSeatTables[] = {
+    {"UXADMED", "MEDNUMUNI", "MEDDATLET", "MEDNUMSER", "MEDTIPTUR", "MEDNUMCHA"},
+    {"UXADDSP", "DSPNUMUNI", "DSPANOLET", "DSPNUMSER", "DSPTIPTUR", "DSPNUMCHA"},
+    {"UXADATA", "ATANUMUNI", "ATADATLET", "ATANUMSER", "ATATIPTUR", "ATANUMCHA"},
+    {"UXADALOC", "UNIDADE", "ANO", "SERIE", "TURMA", "CHAMADA"},
+};
+
+QString classCondition(const SeatTable& t) {
+  return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
+      .arg(QLatin1String(t.unit), QLatin1String(t.year), QLatin1String(t.serie), QLatin1String(t.turma));
+}
+
+QVariantList classValues(const uxa::core::ClassKey& k) { return {k.unit, k.year, k.serie, k.turma}; }
+
+// A parking number for the i-th move: two small letters, never a roll number.
+QString parking(int i) {
+  return QString(QChar(u'a' + (i / 26) % 26)) + QChar(u'a' + i % 26);
+}
+
+bool moveAll(QSqlDatabase db, const uxa::core::ClassKey& classKey, const QString& from, const QString& to,
+             QString* error) {
+  for (const SeatTable& t : kSeatTables) {
+    QVariantList values{to};
+    values << classValues(classKey) << from;
+    if (!uxa::db::execute(db,
+                          QStringLiteral("UPDATE %1 SET %2 = ? WHERE ").arg(QLatin1String(t.table), QLatin1String(t.seat)) +
+                              classCondition(t) + QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.seat)),
+                          values, error))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool seatsWithRows(QSqlDatabase db, const uxa::core::ClassKey& classKey, QSet<QString>* seats, QString* error) {
+  seats->clear();
+  for (const SeatTable& t : kSeatTables) {
+    if (!uxa::db::forEachRow(
+            db,
+            QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE ").arg(QLatin1String(t.seat), QLatin1String(t.table)) +
+                classCondition(t),
+            classValues(classKey), [&](const uxa::db::RowReader& r) { seats->insert(r.text(0)); }, error))
+      return false;
+  }
+  return true;
+}
+
+bool moveSeatRows(QSqlDatabase db, const uxa::core::ClassKey& classKey, const QList<QPair<QString, QString>>& moves,
+                  QString* error) {
+  for (int i = 0; i < moves.size(); ++i)
+    if (!moveAll(db, classKey, moves.at(i).first, parking(i), error)) return false;
+  for (int i = 0; i < moves.size(); ++i)
+    if (!moveAll(db, classKey, parking(i), moves.at(i).second, error)) return false;
+  return true;
+}
+
+}  // namespace uxa::utilities

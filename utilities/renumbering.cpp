@@ -1,0 +1,125 @@
+#include "utilities/renumbering.h"
+
+#include <QMap>
+#include <QSet>
+
+#include "platform/db/sql.h"
+#include "utilities/classseats.h"
+#include "utilities/yearlyguard.h"
+
+namespace uxa::utilities {
+
+QStringList rollNumbers(const QList<RollPupil>& pupils, RollOrder order) {
+  QStringList numbers;
+  int counter = 0;
+  for (int i = 0; i < pupils.size(); ++i) {
+    // Girls first and by name: one after the other. Boys first, first pass:
+    // only the boys move the counter; the others take it as it stands.
+    if (order != RollOrder::BoysFirst || pupils.at(i).sexo == QLatin1String("M")) ++counter;
+    numbers << QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0'));
+  }
+  if (order == RollOrder::BoysFirst) {
+    // Second pass from the top: the girls after the last boy, up to the
+    // first boy.
+    for (int i = 0; i < pupils.size(); ++i) {
+      if (pupils.at(i).sexo == QLatin1String("M")) break;
+      if (pupils.at(i).sexo == QLatin1String("F")) ++counter;
+      numbers[i] = QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0'));
+    }
+  }
+  return numbers;
+}
+
+QString seatRowsMixMessage(const QString& chamada) {
+  return QStringLiteral("A ordenação não pode ser feita: no número %1 ficariam notas, faltas, dispensas ou "
+                        "ocorrências de dois alunos.")
+      .arg(chamada);
+}
+
+namespace {
+
+bool readPupils(QSqlDatabase db, const uxa::core::ClassKey& k, RollOrder order, QList<RollPupil>* pupils,
+                QString* error) {
+  const QString sql = QStringLiteral(
+                          "SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUTIPSEX, H.HISNUMCHA FROM UXADHIS H "
+                          "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                          "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? "
+                          "AND COALESCE(H.HISTIPMAT, '') NOT IN ('T', 'A') ORDER BY ") +
+                      (order == RollOrder::Name ? QStringLiteral("A.ALUNOMALU") : QStringLiteral("A.ALUTIPSEX, A.ALUNOMALU"));
+  return uxa::db::forEachRow(
+      db, sql, {k.unit, k.year, k.serie, k.turma},
+      [&](const uxa::db::RowReader& r) { pupils->append({r.text(0), r.text(1), r.text(2), r.text(3)}); }, error);
+}
+
+// Every enrolment of the class, of any type: student number -> roll number.
+bool readEnrolments(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString, QString>* seats, QString* error) {
+  return uxa::db::forEachRow(
+      db,
+      QStringLiteral("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
+                     "AND HISNUMSER = ? AND HISTIPTUR = ?"),
+      {k.unit, k.year, k.serie, k.turma}, [&](const uxa::db::RowReader& r) { seats->insert(r.text(0), r.text(1)); },
+      error);
+}
+
+// The first roll number where the rows of two pupils would meet, or "".
+QString mixedSeat(const QList<RollPupil>& pupils, const QStringList& numbers, const QMap<QString, QString>& enrolled,
+                  const QSet<QString>& withRows) {
+  QMap<QString, int> holders;  // roll number -> enrolments holding it now
+  for (const QString& seat : enrolled) holders[seat] += 1;
+  QSet<QString> renumbered;
+  for (const RollPupil& p : pupils) renumbered.insert(p.rgm);
+  QMap<QString, QSet<QString>> sources;  // final roll number -> the numbers its rows come from
+  for (auto it = enrolled.cbegin(); it != enrolled.cend(); ++it)
+    if (!renumbered.contains(it.key()) && withRows.contains(it.value())) sources[it.value()].insert(it.value());
+  for (int i = 0; i < pupils.size(); ++i) {
+    const QString from = pupils.at(i).chamada;
+    if (!withRows.contains(from)) continue;
+    // Rows of a number two enrolments share cannot be told apart.
+    if (from != numbers.at(i) && holders.value(from) > 1) return from;
+    sources[numbers.at(i)].insert(from);
+  }
+  for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+    if (it.value().size() > 1) return it.key();
+  return QString();
+}
+
+}  // namespace
+
+uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, const QString& serie,
+                                             const QString& turma, RollOrder order,
+                                             const uxa::academic::YearlyRunMonitor& monitor) {
+  const uxa::core::ClassKey k = scope.classKey(serie.trimmed(), turma.trimmed());
+  uxa::academic::YearlyRunStep renumber{
+      QStringLiteral("Ordenando"), [&](uxa::academic::YearlyRun& run, QString* error) {
+        QList<RollPupil> pupils;
+        QMap<QString, QString> enrolled;
+        QSet<QString> withRows;
+        if (!readPupils(run.db(), k, order, &pupils, error) || !readEnrolments(run.db(), k, &enrolled, error) ||
+            !seatsWithRows(run.db(), k, &withRows, error))
+          return false;
+        const QStringList numbers = rollNumbers(pupils, order);
+        const QString mixed = mixedSeat(pupils, numbers, enrolled, withRows);
+        if (!mixed.isEmpty()) {
+          run.refuse(seatRowsMixMessage(mixed));
+          return false;
+        }
+        QList<QPair<QString, QString>> moves;
+        for (int i = 0; i < pupils.size(); ++i) {
+          const RollPupil& p = pupils.at(i);
+          if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
+          if (p.chamada == numbers.at(i)) continue;
+          if (withRows.contains(p.chamada)) moves << qMakePair(p.chamada, numbers.at(i));
+          if (!uxa::db::execute(run.db(),
+                                QStringLiteral("UPDATE UXADHIS SET HISNUMCHA = ? WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                                               "AND HISANOLET = ?"),
+                                {numbers.at(i), k.unit, p.rgm, k.year}, error))
+            return false;
+          run.audit(QStringLiteral(" Ordenação alfabética SERIE:%1 TURMA:%2 RGM:%3 CHAMADA:%4 -> %5")
+                        .arg(k.serie, k.turma, p.rgm, p.chamada, numbers.at(i)));
+        }
+        return moveSeatRows(run.db(), k, moves, error);
+      }};
+  return uxa::academic::runYearly(scope, yearlyRunOptions(renumberingOperation()), {renumber}, monitor);
+}
+
+}  // namespace uxa::utilities
