@@ -1,9 +1,13 @@
 #include "documents/classdocumentforms.h"
 
 #include "documents/gradesheetforms.h"
+#include "documents/minutesforms.h"
 
 namespace uxa::documents {
 
-void registerClassDocumentForms() { registerGradeSheetForms(); }
+void registerClassDocumentForms() {
+  registerGradeSheetForms();
+  registerMinutesForms();
+}
 
 }  // namespace uxa::documents

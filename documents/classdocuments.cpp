@@ -1,5 +1,6 @@
 #include "documents/classdocuments.h"
 
+#include "documents/grademinutes.h"
 #include "documents/gradesheets.h"
 
 namespace uxa::documents {
@@ -32,6 +33,15 @@ void addGradeSheet(print::DocumentTable& table, const QString& id, const QString
       gradeSheetDocument));
 }
 
+MinutesMode minutesMode(const DocumentOptions& options) {
+  const QString mode = options.value(QStringLiteral("modo")).toString();
+  if (mode == QLatin1String("media")) return MinutesMode::Media;
+  if (mode == QLatin1String("recuperacao")) return MinutesMode::Recuperacao;
+  if (mode == QLatin1String("semnota")) return MinutesMode::SemNota;
+  if (mode == QLatin1String("aprovacao")) return MinutesMode::NotaAprovacao;
+  return MinutesMode::None;
+}
+
 }  // namespace
 
 void registerClassDocuments(print::DocumentTable& table) {
@@ -50,6 +60,11 @@ void registerClassDocuments(print::DocumentTable& table) {
   };
   for (const auto& s : sheets)
     addGradeSheet(table, QLatin1String(s.id), QString::fromUtf8(s.title), s.kind, s.model6);
+  table.add(print::makeDocument<GradeMinutesRows>(
+      QStringLiteral("ata-notas"), QStringLiteral("Ata de notas"),
+      [](const Scope& scope, const Selection& selection, const DocumentOptions& options, GradeMinutesRows* rows,
+         QString* error) { return readGradeMinutes(scope, selection, minutesMode(options), rows, error); },
+      gradeMinutesDocument));
 }
 
 }  // namespace uxa::documents

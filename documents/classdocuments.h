@@ -9,9 +9,12 @@
 //   "usarTraco"         true: the model-6 sheets print "-" in empty cells.
 //   "data"              the date line typed on the form (grades and
 //                       recoveries sheets); absent: the print date in words.
+//   "modo"              the minutes of grades' cells: "media", "recuperacao",
+//                       "semnota" or "aprovacao"; absent: empty cells.
 //
 // The ids: "mapa-notas", "mapa-recuperacoes", "mapa-faltas" and their model-6
-// layouts "mapa-notas-tavro", "mapa-recuperacoes-tavro", "mapa-faltas-tavro".
+// layouts "mapa-notas-tavro", "mapa-recuperacoes-tavro", "mapa-faltas-tavro";
+// "ata-notas".
 #include "core/print/registry.h"
 
 namespace uxa::documents {

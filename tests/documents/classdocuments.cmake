@@ -2,3 +2,6 @@
 uxa_test(test_gradesheets
   SOURCES gradesheets_test.cpp
   LIBS uxa_class_documents uxa_platform_report)
+uxa_test(test_grademinutes
+  SOURCES grademinutes_test.cpp
+  LIBS uxa_class_documents)

@@ -20,6 +20,10 @@ std::vector<GoldenCase> classDocumentCases() {
       {"grade-sheet-tavro", "mapa-notas-tavro", "2025", classOf("1C", "A", "2"), kDateLine},
       {"recovery-sheet-tavro", "mapa-recuperacoes-tavro", "2025", classOf("1C", "A", "2"), kDash},
       {"absence-sheet-tavro", "mapa-faltas-tavro", "2025", classOf("1C", "A", "2")},
+      // The minutes of grades in three of their modes.
+      {"grade-minutes", "ata-notas", "2025", classOf("1C", "A", "2"), option("modo", "media")},
+      {"grade-minutes-recovery", "ata-notas", "2025", classOf("1C", "A", "2"), option("modo", "recuperacao")},
+      {"grade-minutes-needed", "ata-notas", "2026", classOf("1C", "A", "4"), option("modo", "aprovacao")},
   };
 }
 
