@@ -348,4 +348,31 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   return result;
 }
 
+QString interBatchLine() {
+  return QStringLiteral("pkzip internet basesite.db aluno.txt respons.txt discip.txt media.txt");
+}
+
+SiteFilesResult runSiteFiles(const Scope& scope, const QString& ano, const TransferMonitor& monitor,
+                             const SiteExport& exportFiles) {
+  Q_UNUSED(ano);
+  SiteFilesResult result;
+  const QString dir = scope.workDir.isEmpty() ? QDir::currentPath() : scope.workDir;
+  if (!exportFiles(dir, &result.error)) return result;
+  const QDir folder(dir);
+  if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("inter.bat"))).isEmpty() &&
+      !uxa::core::writeTextFile(folder.filePath(QStringLiteral("inter.bat")), {interBatchLine()})) {
+    result.error = folder.filePath(QStringLiteral("inter.bat")) + QStringLiteral(": não foi possível gravar o arquivo");
+    return result;
+  }
+  QString zipError;
+  if (!performBatch(dir, QStringLiteral("inter.bat"), monitor, &zipError))
+    say(monitor, QStringLiteral("Arquivo internet não compactado: ") + zipError);
+  scope.auditLine(transferAuditLine(scope, QStringLiteral(" Arq. da Internet ")));
+  if (monitor.colour) monitor.colour(kNavy);
+  say(monitor, QStringLiteral("Fim do processo... "));
+  say(monitor, QStringLiteral("... "));
+  result.ok = true;
+  return result;
+}
+
 }  // namespace uxa::utilities

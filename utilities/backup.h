@@ -101,6 +101,29 @@ bool performBatch(const QString& workDir, const QString& batchName, const Transf
 // with no batch and no audit line.
 BackupResult runBackup(const uxa::core::Scope& scope, const TransferMonitor& monitor);
 
+// --- the web-site files ------------------------------------------------------
+// "pkzip internet basesite.db aluno.txt respons.txt discip.txt media.txt":
+// the site's database is "basesite.db" on this platform.
+QString interBatchLine();
+
+// The export of the site's files into the working directory (exportaSite):
+// false, with the reason, when it stops.
+using SiteExport = std::function<bool(const QString& dir, QString* error)>;
+
+struct SiteFilesResult {
+  bool ok = false;
+  QString error;
+};
+
+// A web-site run for the school year `ano`: the export, "inter.bat" written
+// when there is none (an existing one, edited by the school, is kept), its
+// pkzip lines performed into "internet.zip" (drive A: is not looked at), the
+// audit line " Arq. da Internet " and the closing memo lines. An export that
+// fails, or an "inter.bat" that cannot be written, stops the run with no
+// archive and no audit line.
+SiteFilesResult runSiteFiles(const uxa::core::Scope& scope, const QString& ano, const TransferMonitor& monitor,
+                             const SiteExport& exportFiles);
+
 // The audit line of a run: user, two blanks, date and time, then `text`.
 QString transferAuditLine(const uxa::core::Scope& scope, const QString& text);
 

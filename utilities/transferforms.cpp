@@ -1,7 +1,234 @@
 #include "utilities/transferforms.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "core/admin/siteexport.h"
+#include "core/shell/programs.h"
+#include "platform/messages/messages.h"
+
 namespace uxa::utilities {
 
-void registerTransferForms() {}
+using uxa::core::Scope;
+
+namespace {
+
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont f = label->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  label->setFont(f);
+  return label;
+}
+
+QTextEdit* memo(const QString& name, QWidget* parent) {
+  auto* m = new QTextEdit(parent);
+  m->setObjectName(name);
+  m->setReadOnly(true);
+  m->setLineWrapMode(QTextEdit::NoWrap);
+  m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::Monospace);
+  m->setFont(f);
+  return m;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TransferProgress::TransferProgress(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("PProgresso"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("pbprogresso"));
+  bar_->setRange(0, 1000);
+  cancel_ = button(QStringLiteral("btcancela"), QStringLiteral("Cancelar"), this);
+  row->addWidget(bar_, 1);
+  row->addWidget(cancel_);
+  connect(cancel_, &QPushButton::clicked, this, &TransferProgress::cancel);
+  hide();
+}
+
+std::function<bool(double)> TransferProgress::start() {
+  running_ = true;
+  cancelled_ = false;
+  bar_->setValue(0);
+  show();
+  QCoreApplication::processEvents();
+  auto shown = std::make_shared<QElapsedTimer>();
+  shown->start();
+  return [this, shown](double done) {
+    // The window answers every few hundredths of a second, so the run is
+    // not slowed down and "Cancelar" is heard.
+    if (shown->elapsed() >= 40 || done >= 1.0) {
+      bar_->setValue(int(done * 1000));
+      QCoreApplication::processEvents();
+      shown->restart();
+    }
+    return !cancelled_;
+  };
+}
+
+void TransferProgress::finish() {
+  running_ = false;
+  hide();
+}
+
+// ---------------------------------------------------------------------------
+
+QDate Tfrm_backup::importDeadline() { return QDate(2009, 7, 9); }
+
+Tfrm_backup::Tfrm_backup(const Scope& scope, QWidget* owner) : ProgramForm(scope, owner), ano_(scope.year) {
+  setObjectName(QStringLiteral("TFRM_BACKUP"));
+  setWindowTitle(QStringLiteral("Backup"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(heading(QStringLiteral("Cópia de segurança"), this));
+
+  auto* top = new QHBoxLayout;
+  sb1_ = new QToolButton(this);
+  sb1_->setObjectName(QStringLiteral("sb1"));
+  sb1_->setIcon(QIcon::fromTheme(QStringLiteral("media-floppy")));
+  sb1_->setIconSize(QSize(32, 32));
+  sb1_->setToolTip(QStringLiteral("Iniciar"));
+  sb1_->setText(QStringLiteral("Iniciar"));
+  cb1_ = new QCheckBox(QStringLiteral("Arq. Internet"), this);
+  cb1_->setObjectName(QStringLiteral("cb1"));
+  top->addWidget(sb1_);
+  top->addWidget(cb1_);
+  top->addStretch(1);
+  layout->addLayout(top);
+
+  m1_ = memo(QStringLiteral("m1"), this);
+  layout->addWidget(m1_, 1);
+  progress_ = new TransferProgress(this);
+  layout->addWidget(progress_);
+
+  bt1_ = button(QStringLiteral("bt1"), QStringLiteral("importa"), this);
+  dbg1_ = new QTableWidget(this);
+  dbg1_->setObjectName(QStringLiteral("DBG1"));
+  dbg1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbg1_->setMaximumHeight(140);
+  layout->addWidget(bt1_, 0, Qt::AlignLeft);
+  layout->addWidget(dbg1_);
+  // The grade import from the Access file was a one-off of 2009: after its
+  // last day the button and its grid are not on the form.
+  const QDate today = scope.today.isValid() ? scope.today : QDate::currentDate();
+  if (today > importDeadline()) {
+    bt1_->hide();
+    dbg1_->hide();
+  }
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  fbtnSair_ = button(QStringLiteral("fbtn_sair"), QStringLiteral("Sair"), this);
+  bottom->addWidget(fbtnSair_);
+  layout->addLayout(bottom);
+
+  connect(sb1_, &QToolButton::clicked, this, &Tfrm_backup::sb1Click);
+  connect(bt1_, &QPushButton::clicked, this, &Tfrm_backup::bt1Click);
+  connect(fbtnSair_, &QPushButton::clicked, this, &Tfrm_backup::reject);
+  resize(620, 480);
+  sb1_->setFocus();
+}
+
+void Tfrm_backup::reject() {
+  // Leaving during a run asks the run to stop; the form closes once it has.
+  if (progress_->running()) {
+    progress_->cancel();
+    return;
+  }
+  ProgramForm::reject();
+}
+
+TransferMonitor Tfrm_backup::monitor() {
+  TransferMonitor m;
+  m.line = [this](const QString& line) {
+    m1_->append(line);
+    m1_->repaint();
+  };
+  m.colour = [this](const QColor& colour) { m1_->setTextColor(colour); };
+  m.message = [](const QString& text) { uxa::showInfo(text); };
+  m.progress = progress_->start();
+  return m;
+}
+
+void Tfrm_backup::sb1Click() {
+  sb1_->setEnabled(false);
+  m1_->clear();
+  if (cb1_->isChecked())
+    runSiteFiles();
+  else
+    runBackup();
+}
+
+void Tfrm_backup::runBackup() {
+  fbtnSair_->setEnabled(false);
+  const BackupResult r = uxa::utilities::runBackup(scope(), monitor());
+  progress_->finish();
+  fbtnSair_->setEnabled(true);
+  if (r.cancelled) {
+    m1_->append(QStringLiteral("Cópia de segurança cancelada: os arquivos anteriores foram mantidos."));
+    sb1_->setEnabled(true);
+    return;
+  }
+  if (!r.ok) {
+    // As after any error of a file: the form must be opened again.
+    uxa::showError(r.error);
+    return;
+  }
+  sb1_->setEnabled(true);
+}
+
+void Tfrm_backup::runSiteFiles() {
+  fbtnSair_->setEnabled(false);
+  TransferMonitor m = monitor();
+  const SiteFilesResult r = uxa::utilities::runSiteFiles(
+      scope(), ano_, m, [&](const QString& dir, QString* error) {
+        uxa::core::ExportProgress p;
+        p.addLine = m.line;
+        p.setColour = m.colour;
+        return uxa::core::exportaSite(scope().db(), dir, ano_, p, error);
+      });
+  progress_->finish();
+  fbtnSair_->setEnabled(true);
+  if (!r.ok) {
+    uxa::showError(r.error);
+    return;
+  }
+  sb1_->setEnabled(true);
+}
+
+void Tfrm_backup::bt1Click() {}
+
+// ---------------------------------------------------------------------------
+
+void registerTransferForms() {
+  auto& registry = uxa::core::FormRegistry::instance();
+  registry.add(QStringLiteral("Tfrm_backup"), QStringLiteral("frm_backup"),
+               [](QWidget* owner, const Scope& scope) { return new Tfrm_backup(scope, owner); });
+}
 
 }  // namespace uxa::utilities

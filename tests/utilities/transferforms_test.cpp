@@ -1,0 +1,87 @@
+// The backup form (program 96): the backup run, the web-site files and the
+// date that hides the grade import, driven by name as a secretary would.
+#include <QCheckBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "platform/zip/zip.h"
+#include "tests/core/forms/formfixture.h"
+#include "utilities/transferforms.h"
+
+using namespace uxa::utilities;
+using uxa::test::child;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class BackupFormTest : public uxa::test::FormTest {
+ protected:
+  QString path(const QString& name) const { return QDir(tdb.dir()).filePath(name); }
+  void addStudent() {
+    exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00001', 'JOÃO')");
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+         "VALUES ('01', '00001', '2009', '5S', 'A', '01', 'N')");
+  }
+};
+
+}  // namespace
+
+TEST_F(BackupFormTest, TheGradeImportIsOnTheFormOnlyUpToItsLastDay) {
+  struct Case {
+    QDate today;
+    bool shown;
+  } cases[] = {{QDate(2009, 7, 9), true}, {QDate(2009, 7, 10), false}, {QDate(2026, 1, 5), false}};
+  for (const Case& c : cases) {
+    uxa::core::context().today = c.today;
+    auto* f = open<Tfrm_backup>();
+    EXPECT_EQ(!child(f, "bt1")->isHidden(), c.shown) << c.today.toString().toStdString();
+    EXPECT_EQ(!child(f, "DBG1")->isHidden(), c.shown) << c.today.toString().toStdString();
+  }
+}
+
+TEST_F(BackupFormTest, TheStartButtonWritesTheBackupAndSaysWhenDriveAIsEmpty) {
+  addStudent();
+  uxa::core::context().today = QDate(2026, 3, 2);
+  QDir(backupFolder(tdb.dir())).removeRecursively();
+  auto* f = open<Tfrm_backup>();
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(messages.texts(), QStringList{"Não há Disco no drive A:\rTente novamente."});
+  EXPECT_TRUE(readBytes(path("uxadalu.txt")).contains("01;00001;JO\xC3O;"));
+  const QString memo = child<QTextEdit>(f, "m1")->toPlainText();
+  EXPECT_TRUE(memo.startsWith("Processo  de Cópia de segurança do Sistema iniciado... ")) << memo.toStdString();
+  EXPECT_TRUE(memo.endsWith("Processo finalizado... ")) << memo.toStdString();
+  EXPECT_TRUE(child<QToolButton>(f, "sb1")->isEnabled());
+  EXPECT_TRUE(auditFile().last().isEmpty() && auditFile().value(auditFile().size() - 2).endsWith(" backup "));
+}
+
+TEST_F(BackupFormTest, TheInternetRunWritesTheSiteFilesAndKeepsAnEditedInterBat) {
+  addStudent();
+  uxa::core::context().today = QDate(2026, 3, 2);
+  QDir(backupFolder(tdb.dir())).removeRecursively();
+  auto* f = open<Tfrm_backup>();
+  child<QCheckBox>(f, "cb1")->setChecked(true);
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_TRUE(messages.texts().isEmpty()) << "drive A: is not looked at";
+  EXPECT_FALSE(QFile::exists(path("uxadalu.txt"))) << "no backup file";
+  EXPECT_EQ(readBytes(path("inter.bat")),
+            QByteArray("pkzip internet basesite.db aluno.txt respons.txt discip.txt media.txt\r\n"));
+  const auto names = uxa::zip::entryNames(path("internet.zip"));
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(*names, (QStringList{"basesite.db", "aluno.txt", "respons.txt", "discip.txt", "media.txt"}));
+  const QString memo = child<QTextEdit>(f, "m1")->toPlainText();
+  EXPECT_TRUE(memo.endsWith("Fim do processo... \n... ")) << memo.toStdString();
+  EXPECT_TRUE(auditFile().value(auditFile().size() - 2).endsWith(" Arq. da Internet "));
+
+  QFile bat(path("inter.bat"));
+  ASSERT_TRUE(bat.open(QIODevice::WriteOnly));
+  bat.write("pkzip site aluno.txt\r\n");
+  bat.close();
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(readBytes(path("inter.bat")), QByteArray("pkzip site aluno.txt\r\n"));
+  EXPECT_EQ(*uxa::zip::entryNames(path("site.zip")), QStringList{"aluno.txt"});
+}
