@@ -2,7 +2,7 @@
 # store and builds the pages without any window; uxa_transcript_print holds
 # their report forms.
 uxa_library(uxa_transcripts_docs
-  SOURCES documents.h documents.cpp transcriptpages.h transcriptpages.cpp
+  SOURCES documents.h documents.cpp transcriptpages.h transcriptpages.cpp transcriptdocs.h transcriptdocs.cpp
   LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_transcripts uxa_print uxa_core uxa_platform_db uxa_platform_report
        uxa_platform_textprint)
 uxa_library(uxa_transcript_print
