@@ -1,8 +1,59 @@
 #pragma once
-// The report forms of the declarations, certificates and enrolment papers, registered with the opener.
+// The report forms of the declarations, certificates and enrolment papers,
+// registered with the opener. Each is the report-form frame
+// (core/forms/selectionframe.h) with the panel of its paper; the search
+// reads the paper's document from the document table (declarations.h) with
+// the options the panel gives, and preview and print show what it read.
+#include <QString>
+
+#include "core/forms/selectionframe.h"
+#include "core/print/registry.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QRadioButton;
 
 namespace uxa::documents {
 
+class PaperForm : public uxa::core::SelectionFrame {
+  Q_OBJECT
+ public:
+  PaperForm(const uxa::core::Scope& scope, const uxa::core::FrameConfig& config, const QString& documentId,
+            QWidget* owner = nullptr);
+
+  // The document read by the last search, as preview and print show it.
+  uxa::core::print::Printable document() { return buildDocument(searched_, QString(), printDate()); }
+  // The options the panel gives the document now.
+  virtual uxa::core::print::DocumentOptions options() const { return {}; }
+  // The school year the search reads (the year box's, where the form has one).
+  virtual QString searchYear() const;
+
+ protected:
+  bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
+  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection, const QString& observation,
+                                            const QDate& printDate) override;
+
+  // A year box of the panel ("1996".."2004"), showing the current year.
+  QComboBox* addYearBox(const QString& name, int from, int to);
+  QCheckBox* addCheck(const QString& name, const QString& caption);
+  QLineEdit* addEdit(const QString& name, const QString& caption, const QString& text = QString(),
+                     const QString& mask = QString());
+  QRadioButton* addRadio(const QString& name, const QString& caption, QWidget* group);
+  QGridLayout* grid() const { return grid_; }
+
+  QComboBox* yearBox_ = nullptr;
+
+ private:
+  QString documentId_;
+  uxa::core::print::DocumentRows rows_;
+  uxa::core::print::Selection searched_;
+  QGridLayout* grid_ = nullptr;
+  int row_ = 0;
+};
+
+// Registers every form of the declarations, certificates and enrolment papers.
 void registerDeclarationForms();
 
 }  // namespace uxa::documents

@@ -3,6 +3,75 @@
 
 namespace uxa::golden {
 
-std::vector<GoldenCase> declarationCases() { return {}; }
+namespace {
+
+bool firstOf1C2026(QSqlDatabase db, Selection* selection, QString* error) {
+  return firstRgm(db,
+                  QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = '01' AND HISANOLET = '2026' "
+                                 "AND HISNUMSER = '1C' ORDER BY HISTIPTUR, HISNUMCHA"),
+                  selection, error);
+}
+
+bool firstOf1S2025(QSqlDatabase db, Selection* selection, QString* error) {
+  return firstRgm(db,
+                  QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = '01' AND HISANOLET = '2025' "
+                                 "AND HISNUMSER = '1S' ORDER BY HISTIPTUR, HISNUMCHA"),
+                  selection, error);
+}
+
+// Pupils finishing the courses in 2025: two of 8S A (one registered as
+// transferred, one without a type) and one of 3C A.
+bool finishingPupils(QSqlDatabase db, QString* error) {
+  const struct {
+    const char *rgm, *name, *serie, *roll, *type;
+  } pupils[] = {{"99801", "LUCAS DA OITAVA", "8S", "01", nullptr},
+                {"99802", "TIAGO TRANSFERIDO", "8S", "02", "T"},
+                {"99803", "MARINA DO TERCEIRO", "3C", "01", "N"}};
+  for (const auto& p : pupils) {
+    if (!uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT, ALUNUMRG, "
+                                         "ALUDATRG, ALUTIPNAT, ALUDATNAS, ALUNUM9S) VALUES ('01', ?, ?, ?, "
+                                         "'12.345.678-9', '2015-01-10', 'SÃO PAULO', '2010-03-02', 'N')"),
+                          {QLatin1String(p.rgm), QString::fromUtf8(p.name),
+                           p.type ? QVariant(QLatin1String(p.type)) : QVariant(QMetaType(QMetaType::QString))},
+                          error) ||
+        !uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                                         "HISNUMCHA, HISTIPPER, HISTIPMAT) VALUES ('01', ?, '2025', ?, 'A', ?, 'M', ?)"),
+                          {QLatin1String(p.rgm), QLatin1String(p.serie), QLatin1String(p.roll),
+                           QLatin1String(p.type ? p.type : "N")},
+                          error))
+      return false;
+  }
+  return true;
+}
+
+const DocumentOptions kCurrentYear = {{QStringLiteral("anoAtual"), true}};
+const DocumentOptions kBackPage = {{QStringLiteral("pagina"), 2},
+                                   {QStringLiteral("termo"), QStringLiteral("12")},
+                                   {QStringLiteral("livro"), QStringLiteral("3")},
+                                   {QStringLiteral("folha"), QStringLiteral("45")},
+                                   {QStringLiteral("dataTermo"), QStringLiteral("20/12/2007")}};
+const DocumentOptions kTypedIssue = {{QStringLiteral("expedido"), QStringLiteral("05/05/2016")}};
+
+}  // namespace
+
+std::vector<GoldenCase> declarationCases() {
+  return {
+      {"declaration-attendance", "declaracao-frequencia", "2026", pupil(""), {}, nullptr, firstOf1C2026},
+      {"declaration-attendance-ujo", "declaracao-frequencia-ujo", "2026", pupil(""), {}, nullptr, firstOf1C2026},
+      // A whole class: one page per pupil in roll-number order, each naming the next série.
+      {"declaration-transfer", "declaracao-transferencia", "2025", classOf("1S", "A")},
+      {"declaration-transfer-current-year", "declaracao-transferencia", "2025", pupil(""), kCurrentYear, nullptr,
+       firstOf1S2025},
+      {"declaration-transfer-ujo", "declaracao-transferencia-ujo", "2025", pupil(""), {}, nullptr, firstOf1S2025},
+      {"declaration-conclusion", "declaracao-conclusao", "2026", pupil(""), {}, nullptr, firstOf1C2026},
+      // The whole 8S: the pupil without a type prints, the transferred one does not.
+      {"certificate-primary", "certificado", "2025", serieOf("8S", ""), {}, finishingPupils},
+      {"certificate-secondary", "certificado", "2025", pupil("99803"), kTypedIssue, finishingPupils},
+      {"certificate-secondary-tavro", "certificado-tavro", "2025", pupil("99803"), {}, finishingPupils},
+      {"certificate-back", "certificado", "2025", classOf("8S", "A"), kBackPage, finishingPupils},
+  };
+}
 
 }  // namespace uxa::golden

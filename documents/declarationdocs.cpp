@@ -1,0 +1,267 @@
+#include "documents/declarationdocs.h"
+
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "core/print/builders.h"
+#include "core/print/texttemplate.h"
+
+namespace uxa::documents {
+
+using namespace uxa::report;
+using uxa::core::print::Choice;
+using uxa::core::print::Printable;
+using uxa::core::print::Selection;
+
+// --- declarations ------------------------------------------------------------------------
+
+bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection, Declaration kind, bool anoAtual,
+                      DeclarationRun* run, QString* error) {
+  *run = DeclarationRun();
+  run->kind = kind;
+  run->anoAtual = anoAtual;
+  run->year = scope.year;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!readPaperSchool(scope, &run->school, error) || !readSerieTable(scope, &run->series, error) ||
+      !readPaperPupils(scope, selection, {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA")}, false,
+                       &pupils, error))
+    return false;
+  for (const uxa::roster::RosterPupil& p : pupils)
+    run->pupils.append({p.nome, p.text(QStringLiteral("A.ALUNUMRG")), p.text(QStringLiteral("A.ALUNUMRA")), p.serie,
+                        p.turma});
+  return true;
+}
+
+namespace {
+
+bool ujo(Declaration kind) { return kind == Declaration::FrequenciaUjo || kind == Declaration::TransferenciaUjo; }
+
+class DeclarationReport {
+ public:
+  DeclarationReport(const DeclarationRun& run, const QDate& printDate) : run_(run) {
+    // The transfers leave a wider right margin for the archive's punch holes.
+    const double right = isTransfer(run.kind) ? 12 : 8;
+    const double width = 210 - 20 - right;
+    paper_ = paperReport(run.pupils.size(), PageSetup::a4(Orientation::Portrait, Margins{5, 5, 20, right}), 280,
+                         printDate, QStringLiteral("Arial"), 12);
+    Band* band = paper_.page;
+    const QStringList first =
+        ujo(run.kind) ? QStringList{QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO")}
+                      : QStringList();
+    addPaperLetterhead(band, run.school, 0, width, first);
+    if (auto* name = qobject_cast<Label*>(band->element(QStringLiteral("QRtit"))); name && !ujo(run.kind))
+      name->setUnderline(true);
+    Label* title = uxa::core::print::addTitle(band, QStringLiteral("QRTitulo"), QRectF(0, 38, width, 9),
+                                              declarationTitle(run.kind), 16);
+    (void)title;
+    if (!ujo(run.kind)) {
+      ra_ = uxa::core::print::addHeadingLines(
+                band, {{QStringLiteral("QRRA"), QRectF(0, 52, width, 6), QString(), 12, true, Qt::AlignLeft}})
+                .first();
+    } else if (run.kind == Declaration::TransferenciaUjo) {
+      ra_ = uxa::core::print::addHeadingLines(
+                band, {{QStringLiteral("QRTurma"), QRectF(width - 20, 52, 20, 6), QString(), 12, true, Qt::AlignRight}})
+                .first();
+    }
+    text_ = uxa::core::print::addParagraph(band, QStringLiteral("QRMemo1"), QRectF(0, 70, width, 100), QString(), 12);
+    date_ = band->addLabel(QStringLiteral("QRData"), QRectF(0, 180, width, 6),
+                           declarationDateLine(printDate));
+    date_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const QString role = run.kind == Declaration::Frequencia ? QStringLiteral("DIRETORA PEDAGÓGICA")
+                                                             : QStringLiteral(" Diretora Pedagógica");
+    uxa::core::print::addSignature(band, QStringLiteral("QRAssinatura"), QRectF(width / 2 - 40, 215, 80, 6), role);
+    band->setBeforePrint([this](BandEvent& e) { fill(run_.pupils.at(e.masterRow)); });
+  }
+  PaperReport paper_;
+
+ private:
+  void fill(const DeclarationPupil& p) {
+    if (ra_) ra_->setText(run_.kind == Declaration::TransferenciaUjo ? p.turma : QStringLiteral("RA: ") + p.ra);
+    text_->setLines(declarationText(run_.kind, p, run_.series, run_.anoAtual, run_.year));
+  }
+
+  DeclarationRun run_;
+  Label* ra_ = nullptr;
+  Memo* text_ = nullptr;
+  Label* date_ = nullptr;
+};
+
+}  // namespace
+
+Printable declarationDocument(const DeclarationRun& run, const QDate& printDate) {
+  auto doc = std::make_shared<DeclarationReport>(run, printDate);
+  Printable out = Printable::banded(doc->paper_.report, doc);
+  out.setTitle(declarationTitle(run.kind))
+      .setPreviewName(QStringLiteral("PreviewDeclaracao"))
+      .setDocumentName(QStringLiteral("declaracao"));
+  return out;
+}
+
+// --- certificate --------------------------------------------------------------------------
+
+QString certificateSerieMessage() {
+  return QStringLiteral(
+      "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio.");
+}
+
+bool readCertificates(const uxa::core::Scope& scope, const Selection& selection, CertificateModel model,
+                      const CertificateDetails& details, CertificateRun* run, QString* error) {
+  *run = CertificateRun();
+  run->model = model;
+  run->details = details;
+  QList<uxa::roster::RosterPupil> pupils;
+  const QStringList columns{QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUDATRG"), QStringLiteral("A.ALUTIPNAT"),
+                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT")};
+  if (!readPaperSchool(scope, &run->school, error) ||
+      !readPaperPupils(scope, selection, columns, false, &pupils, error))
+    return false;
+  // The front page follows the série chosen, or the pupil's for a student number.
+  const QString serie = selection.choice == Choice::Rgm ? (pupils.isEmpty() ? QString() : pupils.first().serie)
+                                                        : selection.serie;
+  run->front = certificatePage(serie);
+  if (details.page == 1 && run->front == CertificatePage::None && !pupils.isEmpty()) {
+    if (error) *error = certificateSerieMessage();
+    return false;
+  }
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    // A whole série leaves out the pupils registered as transferred; a
+    // pupil without a type is a regular one.
+    if (model == CertificateModel::Standard && selection.choice == Choice::Serie &&
+        p.text(QStringLiteral("A.ALUTIPMAT")) == QLatin1String("T"))
+      continue;
+    CertificateFields f;
+    f.escola = run->school.name;
+    f.nome = p.nome;
+    f.rg = p.text(QStringLiteral("A.ALUNUMRG"));
+    f.expedido = selection.choice == Choice::Rgm ? details.expedido : dateText(p.value(QStringLiteral("A.ALUDATRG")));
+    f.orgao1 = details.orgao1;
+    f.orgao2 = details.orgao2;
+    f.natural = p.text(QStringLiteral("A.ALUTIPNAT"));
+    f.nascimento = dateText(p.value(QStringLiteral("A.ALUDATNAS")));
+    f.ano = scope.year;
+    run->pupils.append(f);
+  }
+  return true;
+}
+
+namespace {
+
+constexpr double kLandWidth = 277;
+
+class CertificateReport {
+ public:
+  CertificateReport(const CertificateRun& run, const QDate& printDate) : run_(run) {
+    paper_ = paperReport(run.pupils.size(), PageSetup::a4(Orientation::Landscape, Margins{10, 10, 10, 10}), 188,
+                         printDate, QStringLiteral("Arial"), 12);
+    Band* band = paper_.page;
+    if (run.details.page == 2) {
+      buildBack(band);
+    } else {
+      buildFront(band, printDate);
+    }
+  }
+  PaperReport paper_;
+
+ private:
+  void buildBack(Band* band) {
+    band->addFrame(QStringLiteral("QRShapeTermo"), QRectF(0, 0, kLandWidth, 188), 0.5);
+    uxa::core::print::addTitle(band, QStringLiteral("QRTituloTermo"), QRectF(0, 20, kLandWidth, 8),
+                               QStringLiteral("REGISTRO"), 14);
+    Memo* termo = uxa::core::print::addParagraph(
+        band, QStringLiteral("qrtermo"), QRectF(30, 50, kLandWidth - 60, 30),
+        certificateTermo(run_.details.termo, run_.details.livro, run_.details.pagina, run_.details.data), 13);
+    (void)termo;
+    uxa::core::print::addSignature(band, QStringLiteral("QRSecretaria"), QRectF(30, 140, 90, 6),
+                                   QStringLiteral("Secretária"));
+    uxa::core::print::addSignature(band, QStringLiteral("QRDiretora"), QRectF(kLandWidth - 120, 140, 90, 6),
+                                   QStringLiteral("Diretora"));
+  }
+
+  void buildFront(Band* band, const QDate& printDate) {
+    const bool medio = run_.front == CertificatePage::Medio;
+    const bool tavro = run_.model == CertificateModel::Tavro;
+    QList<uxa::core::print::HeadingLine> lines;
+    double y = 0;
+    if (tavro) {
+      for (const char* l : {"Governo do Estado de São Paulo", "Secretaria de Estado da Educação"}) {
+        lines.append({QStringLiteral("QRGoverno%1").arg(lines.size() + 1), QRectF(0, y, kLandWidth, 6),
+                      QString::fromUtf8(l), 12, true});
+        y += 6;
+      }
+      if (!run_.school.logo.isNull()) {
+        band->addImage(QStringLiteral("QRlogo1"), QRectF(0, 0, 22, 22), run_.school.logo);
+        band->addImage(QStringLiteral("QRlogo2"), QRectF(kLandWidth - 22, 0, 22, 22), run_.school.logo);
+      }
+    }
+    lines.append({QStringLiteral("QRescola"), QRectF(0, y, kLandWidth, 7), run_.school.name, 14, true});
+    y += 7;
+    lines.append({QStringLiteral("QREndereco"), QRectF(0, y, kLandWidth, 5), run_.school.address.join(QStringLiteral(" - ")),
+                  9, false});
+    y += 12;
+    lines.append({QStringLiteral("QRRepublica"), QRectF(0, y, kLandWidth, 9),
+                  QStringLiteral("República Federativa do Brasil"), 18, true});
+    y += 11;
+    lines.append({QStringLiteral("QRCertificado"), QRectF(0, y, kLandWidth, 8),
+                  medio ? QStringLiteral("Certificado de Conclusão do Curso de Ensino Médio")
+                        : QStringLiteral("Certificado de Conclusão do Curso de Ensino Fundamental"),
+                  16, true});
+    y += 16;
+    uxa::core::print::addHeadingLines(band, lines);
+    const QRectF body(20, y, kLandWidth - 40, 70);
+    if (medio && tavro) {
+      rich_ = band->addRichText(QStringLiteral("QRRichText1"), body);
+      QFont corsiva(QStringLiteral("Monotype Corsiva"));
+      corsiva.setPointSizeF(16);
+      rich_->document()->setDefaultFont(corsiva);
+    } else {
+      text_ = uxa::core::print::addParagraph(band, QStringLiteral("QRMemoCertifica"), body, QString(), 13);
+    }
+    Label* date = band->addLabel(QStringLiteral("QRData"), QRectF(0, y + 78, kLandWidth - 20, 6),
+                                 certificateDateLine(run_.details.dataLinha, printDate));
+    date->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    date->setFontSize(12);
+    uxa::core::print::addSignature(band, QStringLiteral("QRDiretora"), QRectF(30, 175, 90, 6),
+                                   QStringLiteral("Diretora"));
+    uxa::core::print::addSignature(band, QStringLiteral("QRSecretaria"), QRectF(kLandWidth - 120, 175, 90, 6),
+                                   QStringLiteral("Secretária"));
+    band->setBeforePrint([this, medio, tavro](BandEvent& e) {
+      const CertificateFields& f = run_.pupils.at(e.masterRow);
+      if (rich_) {
+        fillJustified(rich_->document(), certificateMedioTavroText(f));
+      } else {
+        text_->setText(medio ? certificateMedioText(f) : certificateFundamentalText(f));
+      }
+      (void)tavro;
+    });
+  }
+
+  CertificateRun run_;
+  Memo* text_ = nullptr;
+  RichText* rich_ = nullptr;
+
+ public:
+  // The text as one paragraph justified on both margins.
+  static void fillJustified(QTextDocument* doc, const QString& text) {
+    doc->setPlainText(text);
+    QTextCursor cursor(doc);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(Qt::AlignJustify);
+    cursor.mergeBlockFormat(format);
+  }
+};
+
+}  // namespace
+
+Printable certificateDocument(const CertificateRun& run, const QDate& printDate) {
+  if (run.details.page == 1 && run.front == CertificatePage::None) return Printable();
+  auto doc = std::make_shared<CertificateReport>(run, printDate);
+  Printable out = Printable::banded(doc->paper_.report, doc);
+  out.setTitle(QStringLiteral("Certificado"))
+      .setPreviewName(QStringLiteral("PreviewCertificado"))
+      .setDocumentName(QStringLiteral("certificado"));
+  return out;
+}
+
+}  // namespace uxa::documents

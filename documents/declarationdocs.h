@@ -1,0 +1,74 @@
+#pragma once
+// The declarations of attendance, transfer and conclusion and the
+// certificate of conclusion: one A4 page per pupil of a série, a class or
+// one student number.
+//
+// A declaration prints the school's letterhead, its title, the pupil's RA,
+// its running text (declarationtexts.h), the place and date line of the
+// print date and the signature. A transfer names the série that follows
+// the pupil's, or the pupil's own with "Ano atual".
+//
+// The certificate prints its front page (the primary course's for 8S, the
+// secondary course's for 3C) or its back page with the registration note;
+// the model-6 secondary page carries its text as justified rich text.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "core/print/printable.h"
+#include "core/print/selection.h"
+#include "core/roster/roster.h"
+#include "core/scope.h"
+#include "documents/declarationtexts.h"
+#include "documents/paperparts.h"
+
+namespace uxa::documents {
+
+struct DeclarationRun {
+  Declaration kind = Declaration::Frequencia;
+  bool anoAtual = false;
+  QString year;
+  PaperSchool school;
+  SerieTable series;
+  QList<DeclarationPupil> pupils;
+};
+
+bool readDeclarations(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                      Declaration kind, bool anoAtual, DeclarationRun* run, QString* error);
+uxa::core::print::Printable declarationDocument(const DeclarationRun& run, const QDate& printDate);
+
+// --- certificate ------------------------------------------------------------------------
+
+enum class CertificateModel { Standard, Tavro };
+
+// What the panel holds: the page and its details as typed.
+struct CertificateDetails {
+  int page = 1;                // 1 the front, 2 the back
+  QString termo, livro, pagina, data;  // "Detalhes da pág. 2"
+  QString expedido;            // "RG EXPEDIDO EM:", used with a student number
+  QString orgao1 = QStringLiteral("Secretaria de Segurança Pública");
+  QString orgao2 = QStringLiteral("Estado de São Paulo");
+  QString dataLinha;           // "DATA:": the date line typed
+};
+
+struct CertificateRun {
+  CertificateModel model = CertificateModel::Standard;
+  CertificateDetails details;
+  CertificatePage front = CertificatePage::None;  // the front page the série gives
+  PaperSchool school;
+  QList<CertificateFields> pupils;
+};
+
+// "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio."
+QString certificateSerieMessage();
+
+// The pupils of the selection; the standard model leaves out, by série,
+// the pupils whose type is "T" (transferred). The front page follows the
+// série of the selection (of the pupil, for a student number); a front
+// page of another série is refused with certificateSerieMessage().
+bool readCertificates(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                      CertificateModel model, const CertificateDetails& details, CertificateRun* run,
+                      QString* error);
+uxa::core::print::Printable certificateDocument(const CertificateRun& run, const QDate& printDate);
+
+}  // namespace uxa::documents

@@ -1,0 +1,107 @@
+#include "documents/paperparts.h"
+
+#include <QDateTime>
+
+#include "core/print/builders.h"
+#include "platform/db/sql.h"
+#include "registers/studentstore.h"
+
+namespace uxa::documents {
+
+using namespace uxa::report;
+
+bool readPaperSchool(const uxa::core::Scope& scope, PaperSchool* school, QString* error) {
+  school->name = scope.unitName.trimmed();
+  school->logo = scope.logo;
+  return uxa::core::print::readSchoolAddress(scope, &school->address, error);
+}
+
+bool readSerieTable(const uxa::core::Scope& scope, SerieTable* table, QString* error) {
+  *table = SerieTable();
+  return uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = ? "
+                     "ORDER BY CLANUMSEQ, CLACODSER"),
+      {scope.unit},
+      [&](const uxa::db::RowReader& r) {
+        table->add({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("CLANUMSEQ"), 0))});
+      },
+      error);
+}
+
+bool readPaperPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                     const QStringList& columns, bool wholeYear, QList<uxa::roster::RosterPupil>* pupils,
+                     QString* error) {
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns(columns);
+  query.selection = selection;
+  return wholeYear ? uxa::roster::readYearRoster(scope, query, pupils, error)
+                   : uxa::roster::readRoster(scope, query, pupils, error);
+}
+
+bool readFamilies(const uxa::core::Scope& scope, const QStringList& codes, QHash<QString, Family>* families,
+                  QString* error) {
+  (void)error;
+  for (const QString& code : codes) {
+    if (code.isEmpty() || families->contains(code)) continue;
+    const QVariantMap row = uxa::registers::loadFamily(scope.db(), scope.unit, code);
+    Family family;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+      family.insert(it.key().toUpper(), it.value().typeId() == QMetaType::QDateTime || it.value().typeId() == QMetaType::QDate
+                                            ? dateText(it.value())
+                                            : it.value().toString().trimmed());
+    families->insert(code, family);
+  }
+  return true;
+}
+
+PaperReport paperReport(int rows, const PageSetup& setup, double bandHeight, const QDate& printDate,
+                        const QString& font, double fontSize) {
+  PaperReport p;
+  p.report = std::make_shared<Report>(QStringLiteral("QuickRep1"));
+  p.rows = std::make_shared<VectorRowSource>(QStringList{QStringLiteral("ROW")});
+  for (int i = 0; i < rows; ++i) p.rows->addRow(QVariantList{i});
+  p.report->setPage(setup);
+  p.report->setFont(QFont(font, int(fontSize)));
+  p.report->setMaster(p.rows.get());
+  p.report->setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  p.page = p.report->addBand(BandType::Detail, QStringLiteral("DetailBand1"), bandHeight);
+  p.page->setForceNewPage(true);
+  return p;
+}
+
+double addPaperLetterhead(Band* band, const PaperSchool& school, double top, double width,
+                          const QStringList& firstLines) {
+  if (!school.logo.isNull()) band->addImage(QStringLiteral("QRlogo"), QRectF(0, top, 22, 22), school.logo);
+  Label* name = band->addLabel(QStringLiteral("QRtit"), QRectF(0, top, width, 7), school.name);
+  name->setBold(true);
+  name->setFontSize(14);
+  name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Memo* memo = band->addMemo(QStringLiteral("QRMemoTimbre"), QRectF(24, top + 8, width - 48, 14));
+  memo->setFontSize(8);
+  memo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QStringList lines = firstLines;
+  for (const QString& l : school.address)
+    if (!l.isEmpty()) lines << l;
+  memo->setLines(lines);
+  return 23;
+}
+
+Label* addField(Band* band, const QString& name, double x, double y, const QString& caption, double valueWidth,
+                double fontSize) {
+  Label* c = band->addLabel(name + QStringLiteral("Cap"), QRectF(x, y, caption.size() * fontSize * 0.21 + 1, 5),
+                            caption);
+  c->setFontSize(fontSize);
+  c->setBold(true);
+  const double vx = x + caption.size() * fontSize * 0.21 + 1.5;
+  Label* v = band->addLabel(name, QRectF(vx, y, valueWidth, 5));
+  v->setFontSize(fontSize);
+  return v;
+}
+
+QString dateText(const QVariant& value) {
+  if (value.isNull()) return QString();
+  const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+}  // namespace uxa::documents

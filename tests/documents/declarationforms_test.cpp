@@ -1,0 +1,165 @@
+// The report forms of the declarations and the certificate, opened through
+// the opener's registry on a small school: the search reads the paper of
+// the boxes, preview shows it, and the panel's details reach the page.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "documents/declarationdocs.h"
+#include "documents/declarationforms.h"
+#include "tests/core/forms/formfixture.h"
+
+using uxa::test::child;
+
+namespace {
+
+class DeclarationFormTest : public uxa::test::FormTest {
+ protected:
+  void SetUp() override {
+    uxa::test::FormTest::SetUp();
+    uxa::documents::registerDeclarationForms();
+    uxa::core::context().year = QStringLiteral("2008");
+    exec(QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESEND, UNIDESCID) VALUES "
+                        "('01', 'ESCOLA MODELO', 'RUA A, 1', 'SÃO PAULO')"));
+    const struct {
+      const char *code, *name, *name9;
+      int seq;
+    } series[] = {{"5S", "5ª SÉRIE", "5º ANO", 12},
+                  {"6S", "6ª SÉRIE", "6º ANO", 13},
+                  {"8S", "8ª SÉRIE", "8º ANO", 15},
+                  {"3C", "3ª SÉRIE EM", "3ª SÉRIE EM", 18}};
+    for (const auto& s : series)
+      exec(QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ) "
+                          "VALUES ('01', ?, ?, ?, ?)"),
+           {QLatin1String(s.code), QString::fromUtf8(s.name), QString::fromUtf8(s.name9), s.seq});
+    pupil("00012", "ANA LIMA", "5S", "01", QVariant());
+    pupil("00013", "BRUNO SEM TIPO", "8S", "01", QVariant(QMetaType(QMetaType::QString)));
+    pupil("00014", "CAIO TRANSFERIDO", "8S", "02", QStringLiteral("T"));
+  }
+
+  void pupil(const char* rgm, const char* name, const char* serie, const char* roll, const QVariant& type) {
+    exec(QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMRG, ALUTIPMAT, ALUDATRG) "
+                        "VALUES ('01', ?, ?, '11.111.111-1', ?, '2015-01-10')"),
+         {QLatin1String(rgm), QLatin1String(name), type});
+    exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+                        "VALUES ('01', ?, '2008', ?, 'A', ?)"),
+         {QLatin1String(rgm), QLatin1String(serie), QLatin1String(roll)});
+  }
+
+  uxa::documents::PaperForm* openForm(const char* className) {
+    QDialog* d = uxa::core::FormRegistry::instance().create(QLatin1String(className), nullptr);
+    forms << QPointer<QWidget>(d);
+    auto* form = qobject_cast<uxa::documents::PaperForm*>(d);
+    EXPECT_TRUE(form) << className;
+    form->setPrintDate(QDate(2008, 3, 5));
+    return form;
+  }
+
+  // Chooses an option and searches, the boxes filled as given.
+  bool search(uxa::documents::PaperForm* form, const char* option, const QString& serie, const QString& turma,
+              const QString& rgm) {
+    child<QRadioButton>(form, QLatin1String(option))->click();
+    if (!serie.isEmpty()) child<QComboBox>(form, QStringLiteral("serbox"))->setCurrentText(serie);
+    if (!turma.isEmpty()) child<QComboBox>(form, QStringLiteral("TURBOX"))->setCurrentText(turma);
+    if (!rgm.isNull()) child<QLineEdit>(form, QStringLiteral("Edit1"))->setText(rgm);
+    return form->search();
+  }
+
+  static QStringList texts(const uxa::report::Document& doc, const QString& name) {
+    QStringList out;
+    for (const uxa::report::Page& p : doc.pages) out << p.text(name);
+    return out;
+  }
+
+  uxa::RecordingSink messages;
+  uxa::ScopedMessageSink guard{&messages};
+};
+
+}  // namespace
+
+// The student number typed "12" finds the pupil "00012"; the transfer names
+// the next série, or the pupil's own with "Ano atual"; the date line is the
+// day the form prints.
+TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
+  auto* form = openForm("TREL_DTRAN");
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12"))) << messages.last().toStdString();
+  uxa::report::Document doc = form->document().render();
+  ASSERT_EQ(doc.pageCount(), 1);
+  EXPECT_TRUE(texts(doc, QStringLiteral("QRMemo1")).first().contains(
+      QStringLiteral("O(A) Aluno(a) tem direito a matricular-se no 6º ANO do Ensino Fundamental.")));
+  EXPECT_EQ(doc.pages.front().text(QStringLiteral("QRData")), QStringLiteral("São Paulo, 5 de  março de 2008"));
+
+  child<QCheckBox>(form, QStringLiteral("cbano"))->setChecked(true);
+  ASSERT_TRUE(form->search());
+  doc = form->document().render();
+  EXPECT_TRUE(texts(doc, QStringLiteral("QRMemo1")).first().contains(
+      QStringLiteral("matricular-se no 5º ANO do Ensino Fundamental.")));
+
+  // Preview shows the pages and hides the buttons until the next search.
+  auto* preview = child<QPushButton>(form, QStringLiteral("PRINTA"));
+  EXPECT_FALSE(preview->isHidden());
+  preview->click();
+  ASSERT_EQ(runner.previews.size(), 1u);
+  EXPECT_EQ(runner.previews.front().pageCount(), 1);
+  EXPECT_TRUE(preview->isHidden());
+  EXPECT_TRUE(child<QPushButton>(form, QStringLiteral("verpri"))->isHidden());
+}
+
+// A whole série leaves out the pupils registered as transferred, and only
+// them: a pupil without a type gets the certificate; a class keeps both.
+TEST_F(DeclarationFormTest, CertificateOfASerieLeavesOutOnlyTransferredPupils) {
+  auto* form = openForm("TREL_CERT");
+  ASSERT_TRUE(search(form, "R1", QStringLiteral("8S"), {}, {})) << messages.last().toStdString();
+  uxa::report::Document doc = form->document().render();
+  ASSERT_EQ(doc.pageCount(), 1);
+  EXPECT_TRUE(doc.pages.front().text(QStringLiteral("QRMemoCertifica")).contains(QStringLiteral("BRUNO SEM TIPO")));
+  EXPECT_TRUE(doc.pages.front().text(QStringLiteral("QRMemoCertifica")).contains(QStringLiteral("expedido em 10/01/2015")));
+
+  ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+  EXPECT_EQ(form->document().render().pageCount(), 2);
+}
+
+// The back page's note takes the details as typed; a front page of a série
+// without a certificate is refused with a message.
+TEST_F(DeclarationFormTest, CertificateBackPageAndSerieWithoutCertificate) {
+  auto* form = openForm("TREL_CERT");
+  child<QLineEdit>(form, QStringLiteral("Enum"))->setText(QStringLiteral("12"));
+  child<QLineEdit>(form, QStringLiteral("Elivro"))->setText(QStringLiteral("3"));
+  child<QLineEdit>(form, QStringLiteral("Epagi"))->setText(QStringLiteral("45"));
+  child<QLineEdit>(form, QStringLiteral("mkdt"))->setText(QStringLiteral("20122007"));
+  child<QRadioButton>(form, QStringLiteral("rbp2"))->click();
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13"))) << messages.last().toStdString();
+  EXPECT_EQ(form->document().render().pages.front().text(QStringLiteral("qrtermo")),
+            QStringLiteral("Certificado expedido conforme termo nº 12, lavrado à página nº 45, do livro nº 3, em "
+                           "20/12/2007"));
+
+  child<QRadioButton>(form, QStringLiteral("rbp1"))->click();
+  EXPECT_FALSE(search(form, "R1", QStringLiteral("5S"), {}, {}));
+  EXPECT_EQ(messages.last(), uxa::documents::certificateSerieMessage());
+}
+
+// The model-6 secondary certificate fills its rich text justified on both margins.
+TEST(CertificateTavro, SecondaryTextIsJustifiedRichText) {
+  uxa::documents::CertificateRun run;
+  run.model = uxa::documents::CertificateModel::Tavro;
+  run.front = uxa::documents::CertificatePage::Medio;
+  run.school.name = QStringLiteral("ESCOLA MODELO");
+  uxa::documents::CertificateFields f;
+  f.escola = run.school.name;
+  f.nome = QStringLiteral("MARINA");
+  f.ano = QStringLiteral("2025");
+  run.pupils << f;
+  const uxa::report::Document doc = uxa::documents::certificateDocument(run, QDate(2026, 12, 1)).render();
+  ASSERT_EQ(doc.pageCount(), 1);
+  const auto items = doc.pages.front().itemsNamed(QStringLiteral("QRRichText1"));
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_TRUE(items.front()->richText);
+  EXPECT_EQ(items.front()->richText->toPlainText(), uxa::documents::certificateMedioTavroText(f));
+  EXPECT_EQ(items.front()->richText->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+}
