@@ -6,7 +6,6 @@
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
-#include "reportcards/pixelcard.h"
 
 namespace uxa::reportcards {
 
@@ -99,22 +98,19 @@ bool readHorizontalCards(const uxa::core::Scope& scope, const uxa::core::print::
 
 namespace {
 
-// The design of the card: pixels of a 1108 x 763 band at 100 %.
-constexpr double kSubjectX = 6, kSubjectW = 172;
-constexpr double kBimX = 180, kBimColW = 42;         // upper table: 4 x (M, REC., MFB)
-constexpr double kFinalX = kBimX + 12 * kBimColW;    // MF, C.C, MFD
-constexpr double kFinalW = 54;
-constexpr double kUpperRight = kFinalX + 3 * kFinalW;
-constexpr double kUpperTop = 116, kUpperBottom = 442, kRowY = 176, kRowH = 16;
-constexpr double kLowerTop = 457, kLowerBottom = 758, kParY = 480;
-constexpr double kFalX = 180, kFalW = 84;            // lower table: 4 bimesters and TOTAL
-constexpr double kLowerRight = kFalX + 5 * kFalW;
-constexpr double kStrip1 = 856, kStrip2 = 926, kStripX = 934, kStripW = 168;
+// The card's layout in mm on a landscape A4 page. The figures keep the card
+// where it has always printed, so most of them are not round.
+constexpr double kLeft = 0.5292, kUpperRight = 223.8375;     // the tables' frames
+constexpr double kUpperTop = 30.6917, kUpperBottom = 116.9458;  // grades
+constexpr double kLowerTop = 120.9146, kLowerBottom = 200.5542;  // absences
+constexpr double kLowerRight = 158.75;
+constexpr double kLine = 4.2333;  // a line of text
 
-class HorizontalReport : public PixelCardReport {
+class HorizontalReport {
  public:
   HorizontalReport(const QList<HorizontalCard>& cards, const SchoolHeading& school, const QString& bimestre,
                    const QDate& printDate);
+  std::shared_ptr<Report> report;
 
  private:
   void fill(const HorizontalCard& card);
@@ -129,10 +125,9 @@ class HorizontalReport : public PixelCardReport {
 
 HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const SchoolHeading& school,
                                    const QString& bimestre, const QDate& printDate)
-    : PixelCardReport(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
+    : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))), cards_(cards) {
   Report& r = *report;
   r.setPage(PageSetup::a4(Orientation::Landscape, Margins{2, 2, 2, 2}));
-  r.setZoom(100);
   r.setPrintIfEmpty(false);
   r.setPrintTime(QDateTime(printDate, QTime(0, 0)));
   for (int i = 0; i < cards_.size(); ++i) rows_.addRow(QVariantList{i});
@@ -151,7 +146,7 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
   addHeadingLines(band, {{QStringLiteral("QRLabel1"), QRectF(0, 10.0542, 224.8958, 5.2917),
                           QStringLiteral("BOLETIM ESCOLAR -  ENSINO MÉDIO"), 11, true, center | Qt::AlignVCenter}});
   PupilStrip strip;
-  strip.lineHeight = 4.2333;
+  strip.lineHeight = kLine;
   strip.captionSize = 9;
   strip.valueSize = 9;
   strip.vertical = Qt::AlignVCenter;
@@ -169,32 +164,7 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
   };
   addPupilStrip(band, strip);
 
-  // Upper table: grades by bimester.
-  band->addFrame(QStringLiteral("QRShapeNotas"), r.pxRect(kSubjectX - 4, kUpperTop, kUpperRight - kSubjectX + 4,
-                                                          kUpperBottom - kUpperTop));
-  label(band, QStringLiteral("QRLabel7"), kSubjectX, kUpperTop + 2, kUpperRight - kSubjectX, 16,
-        QStringLiteral("VERIFICAÇÃO DO RENDIMENTO ESCOLAR"), 9, true, center);
-  hline(band, QStringLiteral("QRLinhaNotas1"), kSubjectX - 4, kUpperRight, kUpperTop + 20);
-  label(band, QStringLiteral("QRLabel8"), kSubjectX, 146, kSubjectW, 16, QStringLiteral("DISCIPLINAS"), 8, true);
-  for (int b = 1; b <= 4; ++b) {
-    const double x = kBimX + (b - 1) * 3 * kBimColW;
-    label(band, QStringLiteral("QRBimestre%1").arg(b), x, 138, 3 * kBimColW, 16,
-          QStringLiteral("%1º BIMESTRE").arg(b), 8, true, center);
-    const char* heads[] = {"M", "REC.", "MFB"};
-    for (int k = 0; k < 3; ++k)
-      label(band, QStringLiteral("QRB%1Tit%2").arg(b).arg(k + 1), x + k * kBimColW, 156, kBimColW, 16,
-            QString::fromLatin1(heads[k]), 8, true, center);
-    vline(band, QStringLiteral("QRLinhaBim%1").arg(b), x, kUpperTop + 20, kUpperBottom);
-    hline(band, QStringLiteral("QRLinhaBimTit%1").arg(b), x, x + 3 * kBimColW, 155);
-  }
-  const char* finals[] = {"MF", "C.C", "MFD"};
-  for (int k = 0; k < 3; ++k) {
-    label(band, QStringLiteral("QRFinal%1").arg(k + 1), kFinalX + k * kFinalW, 146, kFinalW, 16,
-          QString::fromLatin1(finals[k]), 8, true, center);
-    vline(band, QStringLiteral("QRLinhaFinal%1").arg(k + 1), kFinalX + k * kFinalW, kUpperTop + 20, kUpperBottom);
-  }
-  hline(band, QStringLiteral("QRLinhaNotas2"), kSubjectX - 4, kUpperRight, kRowY - 4);
-  // The rows of the upper table in mm: subject, M, REC. and MFB of each bimester, then MF, C.C and MFD.
+  // The rows of the upper table: subject, M, REC. and MFB of each bimester, then MF, C.C and MFD.
   SubjectGrid grid;
   grid.slotCount = kHorizontalSlots;
   grid.cellsPerPeriod = 3;
@@ -204,13 +174,45 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
   grid.periodLeft = 47.625;
   grid.cellWidth = 11.1125;
   grid.rowStep = 4.7625;
-  grid.rowHeight = 4.2333;
+  grid.rowHeight = kLine;
   SubjectGrid finalCells = grid;
   finalCells.periods = 3;
   finalCells.cellsPerPeriod = 1;
   finalCells.periodLeft = 180.975;
   finalCells.cellWidth = 14.2875;
-  constexpr double kRuleLeft = 0.5292, kRuleRight = 223.8375, kRuleBelow = 4.4979;
+
+  // Upper table: grades by bimester.
+  constexpr double kHeadRule = 35.9833, kHeadWidth = 45.5083;
+  band->addFrame(QStringLiteral("QRShapeNotas"),
+                 QRectF(kLeft, kUpperTop, kUpperRight - kLeft, kUpperBottom - kUpperTop));
+  addCell(band, QStringLiteral("QRLabel7"), QRectF(grid.left, 31.2208, 222.25, kLine),
+          QStringLiteral("VERIFICAÇÃO DO RENDIMENTO ESCOLAR"), 9, center, true);
+  band->addLine(QStringLiteral("QRLinhaNotas1"), QPointF(kLeft, kHeadRule), QPointF(kUpperRight, kHeadRule));
+  addCell(band, QStringLiteral("QRLabel8"), QRectF(grid.left, 38.6292, kHeadWidth, kLine),
+          QStringLiteral("DISCIPLINAS"), 8, Qt::AlignLeft, true);
+  for (int b = 0; b < 4; ++b) {
+    const QString bim = QString::number(b + 1);
+    const double x = grid.periodX(b);
+    addCell(band, QStringLiteral("QRBimestre") + bim, QRectF(x, 36.5125, grid.step(), kLine),
+            QStringLiteral("%1º BIMESTRE").arg(b + 1), 8, center, true);
+    const char* heads[] = {"M", "REC.", "MFB"};
+    for (int k = 0; k < 3; ++k)
+      addCell(band, QStringLiteral("QRB%1Tit%2").arg(bim).arg(k + 1),
+              QRectF(x + k * grid.cellWidth, 41.275, grid.cellWidth, kLine), QString::fromLatin1(heads[k]), 8, center,
+              true);
+    band->addLine(QStringLiteral("QRLinhaBim") + bim, QPointF(x, kHeadRule), QPointF(x, kUpperBottom));
+    band->addLine(QStringLiteral("QRLinhaBimTit") + bim, QPointF(x, 41.0104), QPointF(x + grid.step(), 41.0104));
+  }
+  const char* finals[] = {"MF", "C.C", "MFD"};
+  for (int k = 0; k < 3; ++k) {
+    const double x = finalCells.periodX(k);
+    addCell(band, QStringLiteral("QRFinal%1").arg(k + 1), QRectF(x, 38.6292, finalCells.cellWidth, kLine),
+            QString::fromLatin1(finals[k]), 8, center, true);
+    band->addLine(QStringLiteral("QRLinhaFinal%1").arg(k + 1), QPointF(x, kHeadRule), QPointF(x, kUpperBottom));
+  }
+  constexpr double kRowsRule = 45.5083;
+  band->addLine(QStringLiteral("QRLinhaNotas2"), QPointF(kLeft, kRowsRule), QPointF(kUpperRight, kRowsRule));
+  constexpr double kRuleBelow = 4.4979;
   for (int row = 0; row < kHorizontalSlots; ++row) {
     const QString n = QString::number(row + 1);
     addCell(band, QStringLiteral("MAT") + n, grid.subjectBox(row), QString(), 7);
@@ -225,37 +227,39 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
     addCell(band, QStringLiteral("FIM") + n, finalCells.cellBox(row, 2, 0), kDash, 8, center);
     if (row + 1 < kHorizontalSlots) {
       const double y = grid.rowY(row) + kRuleBelow;
-      band->addLine(QStringLiteral("QRLinhaLinha") + n, QPointF(kRuleLeft, y), QPointF(kRuleRight, y), 0.1);
+      band->addLine(QStringLiteral("QRLinhaLinha") + n, QPointF(kLeft, y), QPointF(kUpperRight, y), 0.1);
     }
   }
 
-  // Lower table: absences.
-  band->addFrame(QStringLiteral("QRShapeFaltas"), r.pxRect(kSubjectX - 4, kLowerTop, kLowerRight - kSubjectX + 4,
-                                                           kLowerBottom - kLowerTop));
-  label(band, QStringLiteral("QRLabel9"), kSubjectX, kLowerTop + 3, kSubjectW, 16, QStringLiteral("FALTAS"), 9, true);
-  const QString falHeads[] = {QStringLiteral("1º BIM."), QStringLiteral("2º BIM."), QStringLiteral("3º BIM."),
-                              QStringLiteral("4º BIM."), QStringLiteral("TOTAL")};
-  for (int k = 0; k < 5; ++k) {
-    label(band, QStringLiteral("QRFaltasTit%1").arg(k + 1), kFalX + k * kFalW, kLowerTop + 3, kFalW, 16, falHeads[k],
-          8, true, center);
-    vline(band, QStringLiteral("QRLinhaFaltas%1").arg(k + 1), kFalX + k * kFalW, kLowerTop, kLowerBottom);
-  }
-  hline(band, QStringLiteral("QRLinhaFaltasTit"), kSubjectX - 4, kLowerRight, kLowerTop + 21);
-  for (int k = 0; k < 4; ++k)
-    label(band, QStringLiteral("PAR%1").arg(k + 1), kFalX + k * kFalW, kParY, kFalW, kRowH, kDash, 8, false, center);
-  label(band, QStringLiteral("PARTOT"), kFalX + 4 * kFalW, kParY, kFalW, kRowH, kDash, 8, false, center);
-  // The rows of the absences: subject, each bimester, the total.
+  // Lower table: absences; its rows give the subject, each bimester and the total.
   SubjectGrid absences = grid;
   absences.top = 132.2917;
   absences.periods = 5;
   absences.cellsPerPeriod = 1;
   absences.periodLeft = 47.625;
   absences.cellWidth = 22.225;
-  constexpr double kAbsenceRuleAbove = 0.5292, kAbsenceRuleRight = 158.75;
+  constexpr double kAbsenceHead = 121.7083;
+  band->addFrame(QStringLiteral("QRShapeFaltas"),
+                 QRectF(kLeft, kLowerTop, kLowerRight - kLeft, kLowerBottom - kLowerTop));
+  addCell(band, QStringLiteral("QRLabel9"), QRectF(grid.left, kAbsenceHead, kHeadWidth, kLine),
+          QStringLiteral("FALTAS"), 9, Qt::AlignLeft, true);
+  const QString falHeads[] = {QStringLiteral("1º BIM."), QStringLiteral("2º BIM."), QStringLiteral("3º BIM."),
+                              QStringLiteral("4º BIM."), QStringLiteral("TOTAL")};
+  for (int k = 0; k < 5; ++k) {
+    const double x = absences.periodX(k);
+    addCell(band, QStringLiteral("QRFaltasTit%1").arg(k + 1), QRectF(x, kAbsenceHead, absences.cellWidth, kLine),
+            falHeads[k], 8, center, true);
+    band->addLine(QStringLiteral("QRLinhaFaltas%1").arg(k + 1), QPointF(x, kLowerTop), QPointF(x, kLowerBottom));
+  }
+  band->addLine(QStringLiteral("QRLinhaFaltasTit"), QPointF(kLeft, 126.4708), QPointF(kLowerRight, 126.4708));
+  for (int k = 0; k < 5; ++k)
+    addCell(band, k < 4 ? QStringLiteral("PAR%1").arg(k + 1) : QStringLiteral("PARTOT"),
+            QRectF(absences.periodX(k), 127.0, absences.cellWidth, kLine), kDash, 8, center);
+  constexpr double kAbsenceRuleAbove = 0.5292;
   for (int row = 0; row < kHorizontalSlots; ++row) {
     const QString n = QString::number(row + 1);
     const double y = absences.rowY(row) - kAbsenceRuleAbove;
-    band->addLine(QStringLiteral("QRLinhaFalta") + n, QPointF(kRuleLeft, y), QPointF(kAbsenceRuleRight, y), 0.1);
+    band->addLine(QStringLiteral("QRLinhaFalta") + n, QPointF(kLeft, y), QPointF(kLowerRight, y), 0.1);
     addCell(band, QStringLiteral("RMAT") + n, absences.subjectBox(row), QString(), 7);
     for (int b = 0; b < 4; ++b)
       addCell(band, QStringLiteral("B%1F%2").arg(QString::number(b + 1), n), absences.cellBox(row, b, 0), kDash, 8,
@@ -263,20 +267,30 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
     addCell(band, QStringLiteral("FAL") + n, absences.cellBox(row, 4, 0), kDash, 8, center);
   }
 
-  // The identification strip at the right.
-  vline(band, QStringLiteral("QRLinhaDestaque1"), kStrip1, 0, 758, 0.3);
-  vline(band, QStringLiteral("QRLinhaDestaque2"), kStrip2, 0, 758, 0.3);
-  label(band, QStringLiteral("QRLabel10"), kStripX, 20, kStripW, 18, QStringLiteral("BOLETIM ESCOLAR"), 10, true);
-  label(band, QStringLiteral("QRLabel11"), kStripX, 60, 80, 16, QStringLiteral("ANO LETIVO: "), 8, true);
-  label(band, QStringLiteral("HISANOLET2"), kStripX + 80, 60, 60, 16, QString(), 8);
-  label(band, QStringLiteral("QRLabel12"), kStripX, 82, 70, 16, QStringLiteral("BIMESTRE"), 8, true);
-  label(band, QStringLiteral("qrbim2"), kStripX + 70, 82, 40, 16, bimestre.trimmed(), 8);
-  label(band, QStringLiteral("QRLabel13"), kStripX, 104, 40, 16, QStringLiteral("RGM: "), 8, true);
-  label(band, QStringLiteral("HISNUMMAT"), kStripX + 40, 104, 80, 16, QString(), 8);
-  label(band, QStringLiteral("CLADESSER2"), kStripX, 126, kStripW, 16, QString(), 8);
-  label(band, QStringLiteral("QRLabel14"), kStripX, 148, 30, 16, QStringLiteral("Nº : "), 8, true);
-  label(band, QStringLiteral("HISNUMCHA2"), kStripX + 30, 148, 40, 16, QString(), 8);
-  Label* nome = label(band, QStringLiteral("ALUNOMALU2"), kStripX, 170, 148, 64, QString(), 8);
+  // The identification strip at the right, cut off along its rules.
+  constexpr double kStripX = 247.1208;
+  band->addLine(QStringLiteral("QRLinhaDestaque1"), QPointF(226.4833, 0), QPointF(226.4833, kLowerBottom), 0.3);
+  band->addLine(QStringLiteral("QRLinhaDestaque2"), QPointF(245.0042, 0), QPointF(245.0042, kLowerBottom), 0.3);
+  addCell(band, QStringLiteral("QRLabel10"), QRectF(kStripX, 5.2917, 44.4499, 4.7625),
+          QStringLiteral("BOLETIM ESCOLAR"), 10, Qt::AlignLeft, true);
+  PupilStrip cut;
+  cut.lineHeight = kLine;
+  cut.captionSize = 8;
+  cut.valueSize = 8;
+  cut.vertical = Qt::AlignVCenter;
+  cut.items = {
+      {QStringLiteral("ANO LETIVO: "), kStripX, 15.875, 21.1667, QStringLiteral("HISANOLET2"), 15.875, {}, {}, -1,
+       QStringLiteral("QRLabel11")},
+      {QStringLiteral("BIMESTRE"), kStripX, 21.6958, 18.5208, QStringLiteral("qrbim2"), 10.5833, {},
+       bimestre.trimmed(), -1, QStringLiteral("QRLabel12")},
+      {QStringLiteral("RGM: "), kStripX, 27.5167, 10.5833, QStringLiteral("HISNUMMAT"), 21.1667, {}, {}, -1,
+       QStringLiteral("QRLabel13")},
+      {QString(), kStripX, 33.3375, 0, QStringLiteral("CLADESSER2"), 44.4499},
+      {QStringLiteral("Nº : "), kStripX, 39.1583, 7.9375, QStringLiteral("HISNUMCHA2"), 10.5833, {}, {}, -1,
+       QStringLiteral("QRLabel14")},
+  };
+  addPupilStrip(band, cut);
+  Label* nome = addCell(band, QStringLiteral("ALUNOMALU2"), QRectF(kStripX, 44.9792, 39.1583, 16.9333), QString(), 8);
   nome->setWordWrap(true);
   nome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
