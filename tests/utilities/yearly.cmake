@@ -3,3 +3,8 @@ uxa_test(test_utilities_yearly
   SOURCES gridcopy_test.cpp renumbering_test.cpp autoenrolment_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
   LABELS server)
+
+uxa_test(test_utilities_pupils
+  SOURCES pupilutilities_test.cpp
+  LIBS uxa_utility_forms uxa_utilities Qt6::Test
+  LABELS server)

@@ -1,0 +1,101 @@
+#include "utilities/siblings.h"
+
+#include "platform/db/save.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+
+namespace uxa::utilities {
+
+QString siblingNumber(const QString& text) { return text.trimmed().left(5).rightJustified(5, QLatin1Char('0')); }
+
+QString notEnrolledText() { return QStringLiteral("ALUNO NÃO CADASTRADO NO ANO LETIVO"); }
+QString principalNotEnrolledMessage() { return QStringLiteral("ALUNO PRINCIPAL  NÃO CADASTRADO NO ANO LETIVO"); }
+QString associatedMessage() { return QStringLiteral("Associação efetuada"); }
+
+namespace {
+
+// Whether the pupil of `number` is enrolled in the scope's unit and year,
+// with his register's name and guardian code.
+bool enrolled(QSqlDatabase db, const uxa::core::Scope& scope, const QString& number, bool* found, QString* name,
+              QString* guardian, QString* error) {
+  QString e;
+  *found = uxa::db::firstRow(
+      db,
+      QStringLiteral("SELECT A.ALUNOMALU, A.ALUNUMCOD FROM UXADHIS H LEFT JOIN UXADALU A "
+                     "ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMMAT = ?"),
+      {scope.unit, scope.year.trimmed(), number},
+      [&](const uxa::db::RowReader& r) {
+        if (name) *name = r.text(0);
+        if (guardian) *guardian = r.text(1);
+      },
+      &e);
+  if (!e.isEmpty()) {
+    if (error) *error = e;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool nameOfEnrolled(const uxa::core::Scope& scope, const QString& boxText, QString* shown, QString* error) {
+  bool found = false;
+  QString name;
+  if (!enrolled(scope.db(), scope, siblingNumber(boxText), &found, &name, nullptr, error)) return false;
+  *shown = found ? name : notEnrolledText();
+  return true;
+}
+
+AssociationResult associateSiblings(const uxa::core::Scope& scope, const QString& principalText,
+                                    const QStringList& siblingTexts) {
+  AssociationResult result;
+  QSqlDatabase db = scope.db();
+  const QString principal = siblingNumber(principalText);
+  QStringList audit;
+  bool principalFound = true;
+  const bool ok = uxa::db::runInTransaction(
+      db,
+      [&](QString* error) {
+        audit.clear();
+        QString group;
+        if (!enrolled(db, scope, principal, &principalFound, nullptr, &group, error)) return false;
+        if (!principalFound) return false;
+        if (!uxa::db::execute(db, QStringLiteral("UPDATE UXADALU SET ALUTIPPRI = '*' WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+                              {scope.unit, principal}, error))
+          return false;
+        audit << QStringLiteral(" Associação de irmãos PRINCIPAL:%1 Resp.:%2").arg(principal, group);
+        for (const QString& text : siblingTexts) {
+          if (text.trimmed().isEmpty()) continue;
+          const QString sibling = siblingNumber(text);
+          // The principal typed again as a sibling would lose his mark.
+          if (sibling == principal) continue;
+          bool found = false;
+          if (!enrolled(db, scope, sibling, &found, nullptr, nullptr, error)) return false;
+          if (!found) continue;
+          if (!uxa::db::execute(db,
+                                QStringLiteral("UPDATE UXADALU SET ALUNUMCOD = ?, ALUTIPPRI = NULL "
+                                               "WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+                                {group.isEmpty() ? QVariant(QString()) : QVariant(group), scope.unit, sibling}, error))
+            return false;
+          audit << QStringLiteral(" Associação de irmãos PRINCIPAL:%1 IRMÃO:%2 Resp.:%3").arg(principal, sibling, group);
+        }
+        return true;
+      },
+      &result.error);
+  if (!principalFound) {
+    result.error.clear();
+    result.message = principalNotEnrolledMessage();
+    return result;
+  }
+  if (!ok) {
+    result.message = uxa::db::saveFailedMessage();
+    return result;
+  }
+  for (const QString& line : audit) scope.audit(line);
+  result.ok = true;
+  result.message = associatedMessage();
+  return result;
+}
+
+}  // namespace uxa::utilities
