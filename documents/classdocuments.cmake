@@ -5,6 +5,7 @@ uxa_library(uxa_class_documents
           classsheets.h classsheets.cpp
           gradesheets.h gradesheets.cpp
           grademinutes.h grademinutes.cpp
+          finalminutes.h finalminutes.cpp
   LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_academic uxa_roster uxa_print uxa_core uxa_platform_db uxa_platform_report
        uxa_platform_textprint)
 uxa_library(uxa_class_document_forms

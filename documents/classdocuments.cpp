@@ -1,5 +1,6 @@
 #include "documents/classdocuments.h"
 
+#include "documents/finalminutes.h"
 #include "documents/grademinutes.h"
 #include "documents/gradesheets.h"
 
@@ -65,6 +66,15 @@ void registerClassDocuments(print::DocumentTable& table) {
       [](const Scope& scope, const Selection& selection, const DocumentOptions& options, GradeMinutesRows* rows,
          QString* error) { return readGradeMinutes(scope, selection, minutesMode(options), rows, error); },
       gradeMinutesDocument));
+  table.add(print::makeDocument<FinalMinutesRows>(
+      QStringLiteral("ata-resultados"), QStringLiteral("Ata de Resultados Finais"),
+      [](const Scope& scope, const Selection& selection, const DocumentOptions& options, FinalMinutesRows* rows,
+         QString* error) {
+        const QString cutYear = options.value(QStringLiteral("anoCorte"), scope.year).toString();
+        return readFinalMinutes(scope, selection, cutYear, options.value(QStringLiteral("verso")).toBool(), rows,
+                                error);
+      },
+      finalMinutesDocument));
 }
 
 }  // namespace uxa::documents

@@ -11,10 +11,13 @@
 //                       recoveries sheets); absent: the print date in words.
 //   "modo"              the minutes of grades' cells: "media", "recuperacao",
 //                       "semnota" or "aprovacao"; absent: empty cells.
+//   "verso"             true: the back of the minutes of final results.
+//   "anoCorte"          the year of the transfer cut-off (30 November) of
+//                       the minutes of final results; absent: the scope's.
 //
 // The ids: "mapa-notas", "mapa-recuperacoes", "mapa-faltas" and their model-6
 // layouts "mapa-notas-tavro", "mapa-recuperacoes-tavro", "mapa-faltas-tavro";
-// "ata-notas".
+// "ata-notas", "ata-resultados".
 #include "core/print/registry.h"
 
 namespace uxa::documents {

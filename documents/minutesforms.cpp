@@ -1,6 +1,8 @@
 #include "documents/minutesforms.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,10 +88,80 @@ uxa::core::print::Printable Trel_ata::buildDocument(const uxa::core::print::Sele
   return gradeMinutesDocument(rows_, printDate);
 }
 
+TREL_ATAR_ruv::TREL_ATAR_ruv(const uxa::core::Scope& scope, QWidget* owner)
+    : SelectionFrame(scope, [] {
+        FrameConfig config = ataConfig();
+        config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S", "1C", "2C", "3C"};
+        return config;
+      }(), owner) {
+  setWindowTitle(QStringLiteral("Ata de Resultados Finais"));
+  keepOnlyTheTurma(this, true);
+  // The whole série is not offered: the minutes are of one turma.
+  findChild<QRadioButton*>(QStringLiteral("R1"))->show();
+  findChild<QRadioButton*>(QStringLiteral("R1"))->setEnabled(false);
+  // The frame's RGM choice gives its name to the side "Frente".
+  findChild<QRadioButton*>(QStringLiteral("R3"))->setObjectName(QStringLiteral("R3Rgm"));
+  auto* bimbox = findChild<QComboBox*>(QStringLiteral("BIMBOX"));
+  auto* edit1 = findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  auto keepUnused = [bimbox, edit1] {
+    bimbox->setEnabled(false);
+    edit1->setEnabled(false);
+  };
+  keepUnused();
+  connect(findChild<QRadioButton*>(QStringLiteral("R2")), &QRadioButton::clicked, this, keepUnused);
+
+  auto* row = new QHBoxLayout(panel());
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* yearLabel = new QLabel(QStringLiteral("Ano:"), panel());
+  cutYear_ = new QComboBox(panel());
+  cutYear_->setObjectName(QStringLiteral("ComboBox1"));
+  cutYear_->setEditable(true);
+  for (int y = 1996; y <= 2004; ++y) cutYear_->addItem(QString::number(y));
+  cutYear_->setCurrentText(this->scope().year);
+  yearLabel->setBuddy(cutYear_);
+  row->addWidget(yearLabel);
+  row->addWidget(cutYear_);
+  auto* folha = new QGroupBox(QStringLiteral("Folha"), panel());
+  folha->setObjectName(QStringLiteral("GroupBox1"));
+  auto* sides = new QHBoxLayout(folha);
+  auto* frente = new QRadioButton(QStringLiteral("Frente"), folha);
+  frente->setObjectName(QStringLiteral("R3"));
+  frente->setChecked(true);
+  verso_ = new QRadioButton(QStringLiteral("Verso"), folha);
+  verso_->setObjectName(QStringLiteral("R4"));
+  auto* group = new QButtonGroup(folha);
+  group->addButton(frente);
+  group->addButton(verso_);
+  sides->addWidget(frente);
+  sides->addWidget(verso_);
+  row->addWidget(folha);
+  mcab_ = new QPlainTextEdit(panel());
+  mcab_->setObjectName(QStringLiteral("mcab"));
+  mcab_->setMinimumHeight(60);
+  row->addWidget(mcab_, 1);
+}
+
+bool TREL_ATAR_ruv::readDocument(const uxa::core::print::Selection& selection, QString* error) {
+  if (!readFinalMinutes(scope(), selection, cutYear_->currentText(), verso_->isChecked(), &rows_, error)) {
+    if (error && *error == invalidCutYearMessage(cutYear_->currentText())) cutYear_->setFocus();
+    return false;
+  }
+  if (!rows_.leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(rows_.leftOut));
+  if (!rows_.opening.isEmpty()) mcab_->setPlainText(rows_.opening.join(u'\n'));
+  return true;
+}
+
+uxa::core::print::Printable TREL_ATAR_ruv::buildDocument(const uxa::core::print::Selection&, const QString&,
+                                                         const QDate& printDate) {
+  return finalMinutesDocument(rows_, printDate);
+}
+
 void registerMinutesForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("Trel_ata"), QStringLiteral("rel_ata"),
           [](QWidget* owner, const uxa::core::Scope& scope) { return new Trel_ata(scope, owner); });
+  reg.add(QStringLiteral("TREL_ATAR_ruv"), QStringLiteral("REL_ATAR_ruv"),
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new TREL_ATAR_ruv(scope, owner); });
 }
 
 }  // namespace uxa::documents

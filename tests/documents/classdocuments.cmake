@@ -3,5 +3,8 @@ uxa_test(test_gradesheets
   SOURCES gradesheets_test.cpp
   LIBS uxa_class_documents uxa_platform_report)
 uxa_test(test_grademinutes
-  SOURCES grademinutes_test.cpp
+  SOURCES grademinutes_test.cpp classfixture.h
+  LIBS uxa_class_documents)
+uxa_test(test_finalminutes
+  SOURCES finalminutes_test.cpp classfixture.h
   LIBS uxa_class_documents)

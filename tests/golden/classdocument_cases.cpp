@@ -24,6 +24,10 @@ std::vector<GoldenCase> classDocumentCases() {
       {"grade-minutes", "ata-notas", "2025", classOf("1C", "A", "2"), option("modo", "media")},
       {"grade-minutes-recovery", "ata-notas", "2025", classOf("1C", "A", "2"), option("modo", "recuperacao")},
       {"grade-minutes-needed", "ata-notas", "2026", classOf("1C", "A", "4"), option("modo", "aprovacao")},
+      // The minutes of final results of a finished year with transferred
+      // pupils, front and back.
+      {"final-minutes", "ata-resultados", "2025", classOf("1C", "A")},
+      {"final-minutes-back", "ata-resultados", "2025", classOf("1C", "A"), {{QStringLiteral("verso"), true}}},
   };
 }
 

@@ -1,0 +1,305 @@
+#include "documents/finalminutes.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <memory>
+
+#include "core/print/builders.h"
+#include "documents/classsheets.h"
+#include "platform/report/report.h"
+#include "platform/report/rowsource.h"
+
+namespace uxa::documents {
+
+using uxa::academic::CardClass;
+using uxa::academic::CardSubject;
+using uxa::academic::GradeEntry;
+using uxa::core::Decimal;
+using uxa::core::Media;
+using namespace uxa::report;
+
+Media finalAverage(const CardClass& cls, const QString& chamada, const QString& subject) {
+  uxa::core::Bimestres notas;
+  for (int i = 0; i < 4; ++i) {
+    const GradeEntry e = cls.entry(chamada, subject, QStringLiteral("0%1").arg(i + 1));
+    notas[i] = uxa::core::notaComRecuperacaoMaior(e.grade, e.recovery);
+  }
+  // The extra assessments count without their recovery grades.
+  const GradeEntry r1 = cls.entry(chamada, subject, QStringLiteral("05"));
+  const GradeEntry r2 = cls.entry(chamada, subject, QStringLiteral("06"));
+  return uxa::core::mediaFinal(notas, r1.grade, r2.grade, 5);
+}
+
+bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
+  if (tipo != QLatin1String("T")) return false;
+  return !transfer.isValid() || transfer < QDate(cutYear, 11, 30);
+}
+
+QStringList finalCells(const QList<Media>& averages, const QString& tipo, bool leftBefore, bool verso) {
+  QStringList cells(kFinalColumns);
+  const bool transferred = tipo == QLatin1String("T");
+  if (transferred) cells[kFinalColumns - 1] = QStringLiteral("T");
+  if (verso) return cells;
+  const Decimal five = Decimal::fromInt(5);
+  bool failed = false;
+  const int n = averages.size();
+  for (int k = 0; k < n; ++k) {
+    // "-" and "D" are no average: they print "-" and count as 0.
+    const Decimal value = averages[k].kind() == Media::Kind::Value ? *averages[k].value() : Decimal();
+    cells[k] = QStringLiteral("-");
+    if (!leftBefore && value > Decimal()) cells[k] = averages[k].printed();
+    if (value < five) failed = true;
+  }
+  // The transfer mark stays where the result would fall on it.
+  if (!(transferred && n == kFinalColumns - 1)) cells[n] = failed ? QStringLiteral("R") : QStringLiteral("A");
+  return cells;
+}
+
+QStringList openingLines(const QString& year, const QString& serieName, const QString& turma,
+                         const QString& periodo, const QString& course) {
+  return {QStringLiteral("Aos vinte e dois do mês de Dezembro de ") + year +
+              QStringLiteral(", terminou-se o processo de apuração dos conceitos finais e avaliação global"),
+          QStringLiteral("dos alunos da ") + serieName + QStringLiteral(" serie Turma ") + turma +
+              QStringLiteral(" do turno ") + periodo + QStringLiteral(" do curso ") + course +
+              QStringLiteral(" deste estabelecimento com os "),
+          QStringLiteral("seguintes resultados.")};
+}
+
+QString legendLine(const QString& shortName, const QString& name) {
+  return (shortName + QStringLiteral("= ") + name).left(30);
+}
+
+QString invalidCutYearMessage(const QString& text) {
+  return QStringLiteral("O ano \"%1\" não é válido para a data de transferência.").arg(text.trimmed());
+}
+
+bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                      const QString& cutYear, bool verso, FinalMinutesRows* rows, QString* error) {
+  *rows = FinalMinutesRows();
+  // The cut-off year is checked before anything is read: a text that is no
+  // year would stop the minutes at the first transferred pupil.
+  static const QRegularExpression yearPattern(QStringLiteral("^\\d{4}$"));
+  if (!yearPattern.match(cutYear.trimmed()).hasMatch()) {
+    if (error) *error = invalidCutYearMessage(cutYear);
+    return false;
+  }
+  const int cut = cutYear.trimmed().toInt();
+  rows->verso = verso;
+  rows->school = scope.unitName;
+  rows->logo = scope.logo;
+  rows->year = scope.year;
+  rows->serie = selection.serie.trimmed();
+  rows->turma = selection.turma.trimmed();
+
+  uxa::roster::RosterQuery query;
+  query.selection = selection;
+  query.selection.choice = uxa::roster::Choice::Turma;
+  query.extraColumns = {QStringLiteral("H.HISTIPPER"), QStringLiteral("H.HISTRAN"), QStringLiteral("A.ALUNUM9S")};
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+
+  QHash<QString, uxa::academic::SerieNames> names;
+  if (!uxa::academic::readSerieNames(scope, rows->serie, &names, error)) return false;
+  const uxa::academic::SerieNames serieNames = names.value(rows->serie);
+
+  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Code);
+  const CardClass* cls = classes.find(rows->serie, rows->turma, error);
+  if (!cls) return false;
+  const uxa::academic::SlotFit fit = uxa::academic::fitSlots(cls->subjects, kFinalSubjects);
+  rows->leftOut = fit.leftOut;
+  for (const CardSubject& s : fit.printed) {
+    rows->subjects << s.shortName;
+    rows->legend << legendLine(s.shortName, s.name);
+  }
+
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    QList<Media> averages;
+    for (const CardSubject& s : fit.printed) averages << finalAverage(*cls, p.chamada, s.code);
+    const bool left = leftBeforeCutoff(p.tipo, p.value(QStringLiteral("H.HISTRAN")).toDate(), cut);
+    const bool nineYears = p.text(QStringLiteral("A.ALUNUM9S")) == QLatin1String("S");
+    FinalMinutesPupil pupil;
+    pupil.chamada = p.chamada;
+    pupil.nome = p.nome;
+    pupil.serieLine = nineYears ? serieNames.nineYearName + p.turma : serieNames.name + QLatin1Char(' ') + p.turma;
+    pupil.cells = finalCells(averages, p.tipo, left, verso);
+    rows->pupils.append(pupil);
+  }
+  if (!pupils.isEmpty())
+    rows->opening = openingLines(scope.year, serieNames.name, rows->turma,
+                                 pupils.first().text(QStringLiteral("H.HISTIPPER")), classCourse(rows->serie));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+namespace {
+
+constexpr double kWidth = 190;
+constexpr double kNumberWidth = 8;
+constexpr double kNameWidth = 62;
+constexpr double kCellWidth = (kWidth - kNumberWidth - kNameWidth) / kFinalColumns;
+constexpr double kRowHeight = 5.5;
+constexpr double kHeadHeight = 8;
+
+double cellX(int k) { return kNumberWidth + kNameWidth + k * kCellWidth; }
+
+// Cell labels B1M1..B1M13, b1m14, b1m15 and QRres in column 16.
+QString finalCellName(int k) { return k == kFinalColumns ? QStringLiteral("QRres") : cellName(k); }
+
+QStringList closingStatement() {
+  return {QString(), QStringLiteral("É , para constar, ") + QString(61, QLatin1Char('_')), QString(),
+          QStringLiteral("Secretário lavrei a presente ata que vai assinada pelo Supervisor Pedagógico e pelo "
+                         "Diretor do Estalecimento .")};
+}
+
+class FinalMinutesReport {
+ public:
+  FinalMinutesReport(const FinalMinutesRows& rows, const QDate& printDate);
+  Report& report() { return report_; }
+
+ private:
+  void addHeader();
+  void addColumnHeader();
+  void addGroup();
+  void addDetail();
+  const FinalMinutesPupil* pupil(int row) const {
+    return row >= 0 && row < rows_.pupils.size() ? &rows_.pupils[row] : nullptr;
+  }
+
+  FinalMinutesRows rows_;
+  VectorRowSource master_;
+  Report report_;
+};
+
+FinalMinutesReport::FinalMinutesReport(const FinalMinutesRows& rows, const QDate& printDate) : rows_(rows) {
+  master_.setFields({QStringLiteral("HISTIPTUR"), QStringLiteral("HISNUMCHA")});
+  for (const FinalMinutesPupil& p : rows_.pupils) master_.addRow(QVariantList{rows_.turma, p.chamada});
+  report_.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10}));
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(8);
+  report_.setFont(font);
+  report_.setMaster(&master_);
+  report_.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  addHeader();
+  addColumnHeader();
+  addGroup();
+  addDetail();
+  if (master_.rowCount() > 0) master_.moveTo(0);
+}
+
+// The front's page header; the back has none.
+void FinalMinutesReport::addHeader() {
+  Band* header = report_.addBand(BandType::PageHeader, QStringLiteral("QRBh1"), 22);
+  header->setEnabled(!rows_.verso);
+  Label* name = header->addLabel(QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6), rows_.school);
+  name->setFontSize(12);
+  name->setBold(true);
+  name->setUnderline(true);
+  name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  if (!rows_.logo.isNull()) header->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 16), rows_.logo);
+  Label* ano = header->addLabel(QStringLiteral("qrano"), QRectF(0, 8, kWidth, 5), QStringLiteral("ATA DE RESULTADOS FINAIS"));
+  ano->setFontSize(10);
+  ano->setBold(true);
+  ano->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  Label* ser = header->addLabel(QStringLiteral("qrser"), QRectF(0, 14, kWidth, 5));
+  ser->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  header->setBeforePrint([this](BandEvent& e) {
+    const FinalMinutesPupil* p = pupil(e.masterRow);
+    e.report.label(QStringLiteral("qrser"))->setText(p ? p->serieLine : QString());
+  });
+}
+
+// Headings over the subjects and "Obs" over the column after them; boxes
+// for those columns only.
+void FinalMinutesReport::addColumnHeader() {
+  Band* band = report_.addBand(BandType::ColumnHeader, QStringLiteral("QRBand3"), kHeadHeight);
+  band->addFrame(QStringLiteral("QRShapeNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight));
+  band->addLabel(QStringLiteral("QRLabelNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight), QStringLiteral("Nº "))
+      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  band->addFrame(QStringLiteral("QRShapeAluno"), QRectF(kNumberWidth, 0, kNameWidth, kHeadHeight));
+  band->addLabel(QStringLiteral("QRLabelAluno"), QRectF(kNumberWidth + 1, 0, kNameWidth - 1, kHeadHeight),
+                 QStringLiteral("ALUNO: "))
+      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const int n = rows_.subjects.size();
+  for (int k = 0; k < kFinalColumns; ++k) {
+    const QRectF box(cellX(k), 0, kCellWidth, kHeadHeight);
+    band->addFrame(QStringLiteral("QRShape") + headingName(k + 1), box)->setEnabled(k <= n);
+    const QString text = k < n ? rows_.subjects[k] : k == n ? QStringLiteral("Obs") : QString();
+    Label* l = band->addLabel(headingName(k + 1), box, text);
+    l->setFontSize(7);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  }
+}
+
+// The legend of the abbreviations, a signature line, and on the back the
+// closing statement with the directors' signatures.
+void FinalMinutesReport::addGroup() {
+  Band* group = report_.addGroup(QStringLiteral("QRGroup1"), 0, Report::fieldsKey({QStringLiteral("HISTIPTUR")}));
+  group->setForceNewPage(true);
+  Band* footer = group->addFooter(QStringLiteral("QRBf1"), 96);
+  const QStringList first = QStringList{QStringLiteral(" ")} + rows_.legend.mid(0, 6);
+  const QStringList second = QStringList{QStringLiteral(" ")} + rows_.legend.mid(6);
+  uxa::core::print::addObservation(footer, QStringLiteral("QRMMAT"), QRectF(0, 0, 90, 30), first.join(u'\n'), 7);
+  uxa::core::print::addObservation(footer, QStringLiteral("QRMMAT2"), QRectF(95, 0, 95, 40), second.join(u'\n'), 7);
+  footer->addLine(QStringLiteral("QRShapeAssinatura"), QPointF(0, 46), QPointF(80, 46));
+  Memo* closing = uxa::core::print::addObservation(footer, QStringLiteral("QRM2"), QRectF(0, 50, kWidth, 24),
+                                                   closingStatement().join(u'\n'), 8);
+  closing->setEnabled(rows_.verso);
+  const struct {
+    const char* name;
+    double x;
+    const char* caption;
+  } signatures[] = {{"QRLabelDiretorPedagogico", 10, "Diretor Pedagógico"}, {"QRLabelDiretor", 110, "Diretor"}};
+  for (const auto& s : signatures) {
+    Label* l = uxa::core::print::addSignature(footer, QLatin1String(s.name), QRectF(s.x, 86, 70, 5),
+                                              QString::fromUtf8(s.caption));
+    l->setEnabled(rows_.verso);
+    footer->element(QLatin1String(s.name) + QStringLiteral("Linha"))->setEnabled(rows_.verso);
+    if (auto* line = qobject_cast<Line*>(footer->element(QLatin1String(s.name) + QStringLiteral("Linha"))))
+      line->setPenStyle(Qt::DashLine);
+  }
+}
+
+void FinalMinutesReport::addDetail() {
+  Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand1"), kRowHeight);
+  band->addFrame(QStringLiteral("QRShapeChamada"), QRectF(0, 0, kNumberWidth, kRowHeight));
+  Label* chamada = band->addLabel(QStringLiteral("QRDBchama"), QRectF(0, 0, kNumberWidth, kRowHeight));
+  chamada->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  chamada->setEnabled(!rows_.verso);
+  band->addFrame(QStringLiteral("QRShapeNome"), QRectF(kNumberWidth, 0, kNameWidth, kRowHeight));
+  Label* nome = band->addLabel(QStringLiteral("QRdBnome"), QRectF(kNumberWidth + 1, 0, kNameWidth - 1, kRowHeight));
+  nome->setFontSize(7);
+  nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  nome->setEnabled(!rows_.verso);
+  const int n = rows_.subjects.size();
+  for (int k = 0; k < kFinalColumns; ++k) {
+    const QRectF box(cellX(k), 0, kCellWidth, kRowHeight);
+    band->addFrame(QStringLiteral("QRShape") + finalCellName(k + 1), box)->setEnabled(k <= n);
+    band->addLabel(finalCellName(k + 1), box)->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  }
+  band->setBeforePrint([this](BandEvent& e) {
+    const FinalMinutesPupil* p = pupil(e.masterRow);
+    if (!p) {
+      e.print = false;
+      return;
+    }
+    e.report.label(QStringLiteral("QRDBchama"))->setText(p->chamada);
+    e.report.label(QStringLiteral("QRdBnome"))->setText(p->nome);
+    for (int k = 0; k < kFinalColumns; ++k) e.report.label(finalCellName(k + 1))->setText(p->cells.value(k));
+  });
+}
+
+}  // namespace
+
+uxa::core::print::Printable finalMinutesDocument(const FinalMinutesRows& rows, const QDate& printDate) {
+  auto doc = std::make_shared<FinalMinutesReport>(rows, printDate);
+  auto printable = uxa::core::print::Printable::banded(std::shared_ptr<Report>(doc, &doc->report()));
+  printable.setTitle(QStringLiteral("Ata de Resultados Finais"))
+      .setPreviewName(QStringLiteral("PreviewAtaResultados"))
+      .setDocumentName(rows.verso ? QStringLiteral("ata-resultados-verso") : QStringLiteral("ata-resultados"))
+      .setClassOf(rows.serie, rows.turma);
+  return printable;
+}
+
+}  // namespace uxa::documents

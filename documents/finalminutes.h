@@ -1,0 +1,87 @@
+#pragma once
+// The minutes of final results ("ATA DE RESULTADOS FINAIS", menu entry "76 -
+// Ata de Resultados Finais"): for one turma at the end of the year, every
+// pupil's final average in every subject of the turma's grid and his result,
+// "A" (approved) or "R" (retained, when any subject's final average is below
+// 5,0, a subject without grades included), in the column after the last
+// subject, headed "Obs".
+//
+// A bimester's grade counts as its recovery grade when that is higher; the
+// final average is mediaFinal at stage 5 with the extra assessments "05" and
+// "06". A transferred pupil (enrolment type "T") carries the mark "T" in
+// column 16, which nothing overwrites; when he left before 30 November of
+// the cut-off year (or without a transfer date) his subject cells print "-".
+//
+// The sheet has two sides: "Frente" with the page header, roll numbers,
+// names, averages and results; "Verso" with the column headings, the empty
+// boxes, the "T" marks and the closing statement for the signatures.
+// Both carry the legend of the subject abbreviations.
+//
+// A grid with more than 15 subjects fills the columns and names the
+// subjects left out.
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "academic/carddata.h"
+#include "core/grades.h"
+#include "core/print/printable.h"
+#include "core/print/selection.h"
+#include "core/scope.h"
+
+namespace uxa::documents {
+
+constexpr int kFinalSubjects = 15;
+constexpr int kFinalColumns = 16;
+
+// The final average of a pupil in a subject.
+uxa::core::Media finalAverage(const uxa::academic::CardClass& cls, const QString& chamada, const QString& subject);
+
+// Whether a transferred pupil left before 30 November of `cutYear`: a pupil
+// of enrolment type "T" without a transfer date did.
+bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear);
+
+// The 16 cells of a pupil's row on the chosen side, `n` subjects printed.
+QStringList finalCells(const QList<uxa::core::Media>& averages, const QString& tipo, bool leftBefore, bool verso);
+
+// The opening paragraph of the minutes, in three lines, for the form's memo.
+QStringList openingLines(const QString& year, const QString& serieName, const QString& turma,
+                         const QString& periodo, const QString& course);
+
+// A legend line: abbreviation + "= " + name, cut to 30 characters.
+QString legendLine(const QString& shortName, const QString& name);
+
+struct FinalMinutesPupil {
+  QString chamada;
+  QString nome;
+  QString serieLine;  // "1ª SÉRIE EM A", the nine-year name without a blank
+  QStringList cells;  // kFinalColumns
+};
+
+struct FinalMinutesRows {
+  bool verso = false;
+  QString school;
+  QImage logo;
+  QString year;
+  QString serie;
+  QString turma;
+  QStringList subjects;  // abbreviations
+  QStringList legend;
+  QStringList leftOut;
+  QStringList opening;
+  QList<FinalMinutesPupil> pupils;
+};
+
+// "O ano "x" não é válido para a data de transferência."
+QString invalidCutYearMessage(const QString& text);
+
+// Reads the turma of `selection` in the scope's unit and year; `cutYear` is
+// the year of the transfer cut-off as typed (refused when it is not a year).
+bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
+                      const QString& cutYear, bool verso, FinalMinutesRows* rows, QString* error = nullptr);
+
+uxa::core::print::Printable finalMinutesDocument(const FinalMinutesRows& rows, const QDate& printDate);
+
+}  // namespace uxa::documents
