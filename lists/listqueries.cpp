@@ -1,0 +1,480 @@
+#include "lists/listqueries.h"
+
+#include <algorithm>
+
+#include "core/roster/roster.h"
+#include "platform/db/sql.h"
+
+namespace uxa::lists {
+
+using uxa::core::Scope;
+using uxa::db::RowReader;
+using uxa::roster::Choice;
+using uxa::roster::RosterPupil;
+using uxa::roster::RosterQuery;
+
+ListFilter ListFilter::nested() const {
+  ListFilter f;
+  f.serie = serie.trimmed();
+  if (f.serie.isEmpty()) return f;
+  f.turma = turma.trimmed();
+  if (f.turma.isEmpty()) return f;
+  f.chamada = chamada.trimmed();
+  f.professor = professor.trimmed();
+  return f;
+}
+
+bool ListFilter::matchesNothing() const {
+  const ListFilter f = nested();
+  return f.serie.size() > 2 || f.turma.size() > 1 || f.chamada.size() > 2 || f.professor.size() > 3;
+}
+
+QString ListPupil::serieImpressa() const {
+  return noveAnos == QLatin1String("S") ? serieNome2 : serieNome;
+}
+
+core::Seat ListPupil::seat() const {
+  return core::Seat::of(core::ClassKey::of(unidade, ano, serie, turma), chamada);
+}
+
+namespace {
+
+QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : v.toDate(); }
+
+// The roster of the filter: the whole year, a série or a class.
+bool readPupils(const Scope& scope, const ListFilter& given, RosterQuery query, QList<RosterPupil>* pupils,
+                QString* error) {
+  const ListFilter f = given.nested();
+  if (f.matchesNothing()) {
+    pupils->clear();
+    return true;
+  }
+  if (f.serie.isEmpty()) return uxa::roster::readYearRoster(scope, query, pupils, error);
+  query.selection.choice = f.turma.isEmpty() ? Choice::Serie : Choice::Turma;
+  query.selection.serie = f.serie;
+  query.selection.turma = f.turma;
+  return uxa::roster::readRoster(scope, query, pupils, error);
+}
+
+struct SerieNames {
+  QString nome, nome2, grau;
+  int ordem = 0;
+};
+
+bool readSeries(const Scope& scope, QHash<QString, SerieNames>* series, QString* error) {
+  return uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA FROM UXADCLA WHERE CLANUMUNI = ?"),
+      {scope.unit},
+      [&](const RowReader& r) {
+        series->insert(r.text(0), {r.text(1), r.text(2), r.text(4), static_cast<int>(r.integer(QStringLiteral("CLANUMSEQ")))});
+      },
+      error);
+}
+
+const QStringList kPupilColumns = {
+    QStringLiteral("A.ALUNUMCOD"), QStringLiteral("A.ALUMAERES"), QStringLiteral("A.ALUTIPSEX"),
+    QStringLiteral("A.ALUTIPCOR"), QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUEMAIL"),
+    QStringLiteral("A.ALUNUMRG"),  QStringLiteral("A.ALUNUM9S"),  QStringLiteral("A.ALUNUMRA"),
+    QStringLiteral("A.ALUNUMCN"),  QStringLiteral("H.HISDATMAT"), QStringLiteral("H.HISTRAN"),
+    QStringLiteral("H.HISTIPPER")};
+
+ListPupil pupilOf(const Scope& scope, const RosterPupil& p) {
+  ListPupil l;
+  l.unidade = scope.unit;
+  l.rgm = p.rgm;
+  l.nome = p.nome;
+  l.responsavelCodigo = p.text(QStringLiteral("A.ALUNUMCOD"));
+  l.maeResponsavel = p.text(QStringLiteral("A.ALUMAERES"));
+  l.sexo = p.text(QStringLiteral("A.ALUTIPSEX"));
+  l.cor = p.text(QStringLiteral("A.ALUTIPCOR"));
+  l.nascimento = dateOf(p.value(QStringLiteral("A.ALUDATNAS")));
+  l.email = p.text(QStringLiteral("A.ALUEMAIL"));
+  l.rg = p.text(QStringLiteral("A.ALUNUMRG"));
+  l.noveAnos = p.text(QStringLiteral("A.ALUNUM9S"));
+  l.ra = p.text(QStringLiteral("A.ALUNUMRA"));
+  l.certidao = p.text(QStringLiteral("A.ALUNUMCN"));
+  l.tipo = p.tipo;
+  l.matricula = dateOf(p.value(QStringLiteral("H.HISDATMAT")));
+  l.ano = scope.year;
+  l.serie = p.serie;
+  l.turma = p.turma;
+  l.chamada = p.chamada;
+  l.transferencia = dateOf(p.value(QStringLiteral("H.HISTRAN")));
+  l.periodo = p.text(QStringLiteral("H.HISTIPPER"));
+  return l;
+}
+
+void setSerie(ListPupil* l, const SerieNames& s) {
+  l->serieNome = s.nome;
+  l->serieNome2 = s.nome2;
+  l->serieOrdem = s.ordem;
+  l->grau = s.grau;
+}
+
+// The pupils of the filter with their série, keeping only those whose série
+// is registered; `types` left out.
+bool readListPupils(const Scope& scope, const ListFilter& filter, const QStringList& excluded,
+                    QList<ListPupil>* pupils, QString* error) {
+  QList<RosterPupil> roster;
+  RosterQuery query = RosterQuery::withColumns(kPupilColumns);
+  query.excludedTypes = excluded;
+  QHash<QString, SerieNames> series;
+  if (!readPupils(scope, filter, query, &roster, error) || !readSeries(scope, &series, error)) return false;
+  pupils->clear();
+  for (const RosterPupil& p : roster) {
+    const auto s = series.constFind(p.serie);
+    if (s == series.constEnd()) continue;
+    ListPupil l = pupilOf(scope, p);
+    setSerie(&l, *s);
+    pupils->append(l);
+  }
+  return true;
+}
+
+// " AND <serie> = ? AND <turma> = ?" of the filter as it nests.
+QString classCondition(const ListFilter& given, const QString& serieColumn, const QString& turmaColumn,
+                       QVariantList* values) {
+  const ListFilter f = given.nested();
+  QString sql;
+  if (!f.serie.isEmpty()) {
+    sql += QStringLiteral(" AND %1 = ?").arg(serieColumn);
+    values->append(f.serie);
+    if (!f.turma.isEmpty()) {
+      sql += QStringLiteral(" AND %1 = ?").arg(turmaColumn);
+      values->append(f.turma);
+    }
+  }
+  return sql;
+}
+
+}  // namespace
+
+bool selAlunos(const Scope& scope, const ListFilter& filter, const QString& onlyType, QList<ListPupil>* pupils,
+               QString* error) {
+  if (!readListPupils(scope, filter, {QStringLiteral("A")}, pupils, error)) return false;
+  if (!onlyType.isEmpty())
+    pupils->erase(std::remove_if(pupils->begin(), pupils->end(), [&](const ListPupil& p) { return p.tipo != onlyType; }),
+                  pupils->end());
+  // The guardians of the unit, each pupil's by its code (a pupil without one
+  // keeps the guardian's columns empty).
+  QHash<QString, int> wanted;
+  for (int i = 0; i < pupils->size(); ++i) wanted.insert(pupils->at(i).responsavelCodigo, 0);
+  QHash<QString, ListPupil> guardians;
+  const bool ok = uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT RESNUMCOD, RESCPF, RESNOMPAI, RESNOMMAE, RESNOMTER, RESDESEND, RESNUMCEP, RESDESCID, "
+                     "RESDESUFE, RESNUMTEL, RESTELPAI, RESTELMAE, RESEMAIL, RESEMAILMAE, RESAMAILPA "
+                     "FROM UXADRES WHERE RESNUMUNI = ?"),
+      {scope.unit},
+      [&](const RowReader& r) {
+        if (!wanted.contains(r.text(0))) return;
+        ListPupil g;
+        g.cpf = r.text(1);
+        g.pai = r.text(2);
+        g.mae = r.text(3);
+        g.terceiro = r.text(4);
+        g.endereco = r.text(5);
+        g.cep = r.text(6);
+        g.cidade = r.text(7);
+        g.uf = r.text(8);
+        g.telefone = r.text(9);
+        g.telefonePai = r.text(10);
+        g.telefoneMae = r.text(11);
+        g.emailFinanceiro = r.text(12);
+        g.emailMae = r.text(13);
+        g.emailPai = r.text(14);
+        guardians.insert(r.text(0), g);
+      },
+      error);
+  if (!ok) return false;
+  for (ListPupil& p : *pupils) {
+    const auto g = guardians.constFind(p.responsavelCodigo);
+    if (g == guardians.constEnd() || p.responsavelCodigo.isEmpty()) continue;
+    p.cpf = g->cpf;
+    p.pai = g->pai;
+    p.mae = g->mae;
+    p.terceiro = g->terceiro;
+    p.endereco = g->endereco;
+    p.cep = g->cep;
+    p.cidade = g->cidade;
+    p.uf = g->uf;
+    p.telefone = g->telefone;
+    p.telefonePai = g->telefonePai;
+    p.telefoneMae = g->telefoneMae;
+    p.emailFinanceiro = g->emailFinanceiro;
+    p.emailMae = g->emailMae;
+    p.emailPai = g->emailPai;
+  }
+  return true;
+}
+
+bool selMedias(const Scope& scope, const ListFilter& filter, QList<ListGrade>* grades, QString* error) {
+  grades->clear();
+  if (filter.matchesNothing()) return true;
+  QVariantList values{scope.unit, scope.year};
+  const QString sql =
+      QStringLiteral("SELECT M.MEDNUMMAT, M.MEDDATLET, M.MEDCODMAT, M.MEDDATBIM, M.MEDNUMSER, M.MEDTIPTUR, "
+                     "M.MEDNUMCHA, M.MEDVALNOT, M.MEDFALME1, T.MATDESMAT, T.MATREPROV "
+                     "FROM UXADMED M JOIN UXADMAT T ON T.MATNUMUNI = M.MEDNUMUNI AND T.MATCODMAT = M.MEDCODMAT "
+                     "WHERE M.MEDNUMUNI = ? AND M.MEDDATLET = ?") +
+      classCondition(filter, QStringLiteral("M.MEDNUMSER"), QStringLiteral("M.MEDTIPTUR"), &values) +
+      QStringLiteral(" ORDER BY M.MEDNUMMAT, M.MEDCODMAT, M.MEDDATBIM");
+  grades->clear();
+  return uxa::db::forEachRow(
+      scope.db(), sql, values,
+      [&](const RowReader& r) {
+        ListGrade g;
+        g.rgm = r.text(0);
+        g.ano = r.text(1);
+        g.materia = r.text(2);
+        g.bimestre = r.text(3);
+        g.serie = r.text(4);
+        g.turma = r.text(5);
+        g.chamada = r.text(6);
+        g.nota = core::GradeValue::fromColumn(r.value(7));
+        g.faltas = static_cast<int>(r.integer(QStringLiteral("MEDFALME1")));
+        g.materiaNome = r.text(9);
+        g.reprova = r.text(10);
+        grades->append(g);
+      },
+      error);
+}
+
+namespace {
+
+bool readGrid(const Scope& scope, const QString& conditions, const QVariantList& more, bool workloads,
+              QList<GridRow>* rows, QString* error) {
+  QVariantList values{scope.unit, scope.year};
+  values += more;
+  const QString sql =
+      QStringLiteral("SELECT G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT, G.GRDCODPRO, T.MATDESMAT, "
+                     "T.MATREPROV, T.MATREDMAT, P.PRONOMPRO, C.CLADESSER, C.CLANUMSEQ, %1 "
+                     "FROM UXADGRD G "
+                     "JOIN UXADMAT T ON T.MATNUMUNI = G.GRDNUMUNI AND T.MATCODMAT = G.GRDCODMAT "
+                     "JOIN UXADCLA C ON C.CLANUMUNI = G.GRDNUMUNI AND C.CLACODSER = G.GRDNUMSER "
+                     "LEFT JOIN UXADPRO P ON P.PRONUMUNI = G.GRDNUMUNI AND P.PRONUMCOD = G.GRDCODPRO %2"
+                     "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ?%3 "
+                     "ORDER BY G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT")
+          .arg(workloads ? QStringLiteral("H.CHOCARHOR") : QStringLiteral("0"),
+               workloads ? QStringLiteral("LEFT JOIN UXADCHO H ON H.CHONUMUNI = G.GRDNUMUNI AND H.CHOANOLET = "
+                                          "G.GRDANOLET AND H.CHONUMSER = G.GRDNUMSER AND H.CHOCODMAT = G.GRDCODMAT ")
+                         : QString(),
+               conditions);
+  rows->clear();
+  return uxa::db::forEachRow(
+      scope.db(), sql, values,
+      [&](const RowReader& r) {
+        GridRow g;
+        g.ano = r.text(0);
+        g.serie = r.text(1);
+        g.turma = r.text(2);
+        g.materia = r.text(3);
+        g.professor = r.text(4);
+        g.materiaNome = r.text(5);
+        g.reprova = r.text(6);
+        g.materiaAbrev = r.text(7);
+        g.professorNome = r.text(8);
+        g.serieNome = r.text(9);
+        g.serieOrdem = r.value(10).toInt();
+        g.cargaHoraria = r.value(11).toInt();
+        rows->append(g);
+      },
+      error);
+}
+
+}  // namespace
+
+bool selGrade(const Scope& scope, const ListFilter& filter, QList<GridRow>* rows, QString* error) {
+  const ListFilter f = filter.nested();
+  rows->clear();
+  if (f.matchesNothing()) return true;
+  QVariantList values;
+  QString conditions = classCondition(f, QStringLiteral("G.GRDNUMSER"), QStringLiteral("G.GRDTIPTUR"), &values);
+  if (!f.professor.isEmpty()) {
+    conditions += QStringLiteral(" AND G.GRDCODPRO = ?");
+    values.append(f.professor);
+  }
+  return readGrid(scope, conditions, values, false, rows, error);
+}
+
+bool selGradeCarga(const Scope& scope, const ListFilter& filter, QList<GridRow>* rows, QString* error) {
+  QVariantList values;
+  QString conditions;
+  rows->clear();
+  if (filter.serie.trimmed().size() > 2 || filter.turma.trimmed().size() > 1) return true;
+  if (!filter.serie.trimmed().isEmpty()) {
+    conditions += QStringLiteral(" AND G.GRDNUMSER = ?");
+    values.append(filter.serie.trimmed());
+  }
+  if (!filter.turma.trimmed().isEmpty()) {
+    conditions += QStringLiteral(" AND G.GRDTIPTUR = ?");
+    values.append(filter.turma.trimmed());
+  }
+  return readGrid(scope, conditions, values, true, rows, error);
+}
+
+namespace {
+
+bool readRegister(const Scope& scope, const QString& sql, QList<RegisterRow>* rows, QString* error) {
+  rows->clear();
+  return uxa::db::forEachRow(
+      scope.db(), sql, {scope.unit},
+      [&](const RowReader& r) { rows->append({r.text(0), r.text(1), r.text(2), r.text(3)}); }, error);
+}
+
+}  // namespace
+
+bool selDisciplinas(const Scope& scope, QList<RegisterRow>* rows, QString* error) {
+  return readRegister(scope,
+                      QStringLiteral("SELECT MATCODMAT, MATDESMAT, MATTIPMAT, MATCODMA2 FROM UXADMAT "
+                                     "WHERE MATNUMUNI = ? ORDER BY MATCODMAT"),
+                      rows, error);
+}
+
+bool selProfessores(const Scope& scope, QList<RegisterRow>* rows, QString* error) {
+  return readRegister(scope,
+                      QStringLiteral("SELECT PRONUMCOD, PRONOMPRO, PRONUMRG, CAST(NULL AS VARCHAR(1)) FROM UXADPRO "
+                                     "WHERE PRONUMUNI = ? ORDER BY PRONUMCOD"),
+                      rows, error);
+}
+
+bool selAlunosClasse(const Scope& scope, const ListFilter& filter, QList<ListPupil>* pupils, QString* error) {
+  QList<RosterPupil> roster;
+  if (!readPupils(scope, filter, RosterQuery::withColumns({QStringLiteral("H.HISTIPPER")}), &roster, error))
+    return false;
+  pupils->clear();
+  for (const RosterPupil& p : roster) pupils->append(pupilOf(scope, p));
+  return true;
+}
+
+bool selSolicitacao(const Scope& scope, const ListFilter& filter, QList<DocumentRequest>* rows, QString* error) {
+  const QStringList checklist = {QStringLiteral("H.HISCOMNUM"), QStringLiteral("H.HISESEF"),
+                                 QStringLiteral("H.HISESEM"), QStringLiteral("H.HISDATA")};
+  QList<RosterPupil> roster;
+  bool withChecklist = readPupils(scope, filter, RosterQuery::withColumns(checklist), &roster, nullptr);
+  // A database whose enrolments lack the checklist columns: the pupils
+  // alone, and the window's choices stand for every pupil.
+  if (!withChecklist && !readPupils(scope, filter, RosterQuery(), &roster, error)) return false;
+  const QString roll = filter.nested().chamada;
+  rows->clear();
+  for (const RosterPupil& p : roster) {
+    if (!roll.isEmpty() && p.chamada != core::Seat::normalRoll(roll) && p.chamada != roll) continue;
+    DocumentRequest d;
+    d.rgm = p.rgm;
+    d.nome = p.nome;
+    d.serie = p.serie;
+    d.turma = p.turma;
+    d.chamada = p.chamada;
+    d.tipo = p.tipo;
+    d.hasChecklist = withChecklist;
+    if (withChecklist) {
+      d.comunicado = p.text(checklist[0]);
+      d.historicoFundamental = p.text(checklist[1]);
+      d.historicoMedio = p.text(checklist[2]);
+      d.entrega = p.text(checklist[3]);
+    }
+    rows->append(d);
+  }
+  return true;
+}
+
+bool selIrmaos(const Scope& scope, const ListFilter& filter, QList<SiblingRow>* rows, QString* error) {
+  QList<RosterPupil> roster;
+  QHash<QString, SerieNames> series;
+  QHash<QString, int> counts;
+  const RosterQuery query = RosterQuery::withColumns({QStringLiteral("A.ALUNUMCOD"), QStringLiteral("A.ALUNUM9S")});
+  if (!readPupils(scope, filter, query, &roster, error) || !readSeries(scope, &series, error)) return false;
+  const bool ok = uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT A.ALUNUMCOD, COUNT(*) FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI "
+                     "AND H.HISNUMMAT = A.ALUNUMMAT WHERE A.ALUNUMUNI = ? AND H.HISANOLET = ? "
+                     "AND A.ALUNUMCOD IS NOT NULL GROUP BY A.ALUNUMCOD"),
+      {scope.unit, scope.year}, [&](const RowReader& r) { counts.insert(r.text(0), r.value(1).toInt()); }, error);
+  if (!ok) return false;
+  rows->clear();
+  for (const RosterPupil& p : roster) {
+    const auto s = series.constFind(p.serie);
+    if (s == series.constEnd()) continue;
+    SiblingRow row;
+    row.responsavel = p.text(QStringLiteral("A.ALUNUMCOD"));
+    row.rgm = p.rgm;
+    row.nome = p.nome;
+    row.serie = p.serie;
+    row.turma = p.turma;
+    row.serieNome = s->nome;
+    row.serieNome2 = s->nome2;
+    row.noveAnos = p.text(QStringLiteral("A.ALUNUM9S"));
+    row.irmaos = row.responsavel.isEmpty() ? 1 : counts.value(row.responsavel);
+    rows->append(row);
+  }
+  std::stable_sort(rows->begin(), rows->end(),
+                   [](const SiblingRow& a, const SiblingRow& b) { return a.responsavel < b.responsavel; });
+  return true;
+}
+
+bool selMatriculas(const Scope& scope, const ListFilter& filter, QList<Enrolment>* rows, QString* error) {
+  QList<RosterPupil> roster;
+  RosterQuery query;
+  query.keepsEnrolmentsWithoutPupil = true;
+  if (!readPupils(scope, filter, query, &roster, error)) return false;
+  rows->clear();
+  for (const RosterPupil& p : roster) rows->append({p.rgm, scope.year, p.serie, p.turma, p.tipo});
+  return true;
+}
+
+bool selAniversario(const Scope& scope, const ListFilter& filter, QList<ListPupil>* pupils, QString* error) {
+  if (!readListPupils(scope, filter, {}, pupils, error)) return false;
+  std::stable_sort(pupils->begin(), pupils->end(), [](const ListPupil& a, const ListPupil& b) {
+    // Pupils without a birth date go last.
+    if (a.nascimento.isValid() != b.nascimento.isValid()) return a.nascimento.isValid();
+    return a.nascimento < b.nascimento;
+  });
+  return true;
+}
+
+QString AttendanceSums::seatKey(const QString& serie, const QString& turma, const QString& chamada,
+                                const QString& materia) {
+  return serie + QLatin1Char('|') + turma + QLatin1Char('|') + chamada + QLatin1Char('|') + materia;
+}
+
+QString AttendanceSums::classKey(const QString& serie, const QString& turma, const QString& materia) {
+  return serie + QLatin1Char('|') + turma + QLatin1Char('|') + materia;
+}
+
+bool readAttendanceSums(const Scope& scope, const ListFilter& filter, AttendanceSums* sums, QString* error) {
+  sums->faltas.clear();
+  sums->aulas.clear();
+  if (filter.matchesNothing()) return true;
+  QVariantList values{scope.unit, scope.year};
+  const QString absences =
+      QStringLiteral("SELECT MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, SUM(MEDFALME1) FROM UXADMED "
+                     "WHERE MEDNUMUNI = ? AND MEDDATLET = ?") +
+      classCondition(filter, QStringLiteral("MEDNUMSER"), QStringLiteral("MEDTIPTUR"), &values) +
+      QStringLiteral(" GROUP BY MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT");
+  sums->faltas.clear();
+  sums->aulas.clear();
+  if (!uxa::db::forEachRow(
+          scope.db(), absences, values,
+          [&](const RowReader& r) {
+            sums->faltas.insert(AttendanceSums::seatKey(r.text(0), r.text(1), r.text(2), r.text(3)),
+                                r.value(4).toInt());
+          },
+          error))
+    return false;
+  QVariantList lessonValues{scope.unit, scope.year};
+  const QString lessons =
+      QStringLiteral("SELECT AULNUMSER, AULTIPTUR, AULCODMAT, SUM(AULNUMDA1) FROM UXADAUL "
+                     "WHERE AULNUMUNI = ? AND AULDATLET = ?") +
+      classCondition(filter, QStringLiteral("AULNUMSER"), QStringLiteral("AULTIPTUR"), &lessonValues) +
+      QStringLiteral(" GROUP BY AULNUMSER, AULTIPTUR, AULCODMAT");
+  return uxa::db::forEachRow(
+      scope.db(), lessons, lessonValues,
+      [&](const RowReader& r) {
+        sums->aulas.insert(AttendanceSums::classKey(r.text(0), r.text(1), r.text(2)),
+                           static_cast<int>(r.value(3).toDouble()));
+      },
+      error);
+}
+
+}  // namespace uxa::lists

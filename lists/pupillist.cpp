@@ -1,0 +1,124 @@
+#include "lists/pupillist.h"
+
+#include "core/print/listdocument.h"
+#include "core/textroutines.h"
+#include "platform/report/report.h"
+
+namespace uxa::lists {
+
+using namespace uxa::report;
+using uxa::core::print::ColumnTable;
+using uxa::core::print::ListLayout;
+using uxa::core::print::Printable;
+
+QVariantMap pupilFields(const ListPupil& p) {
+  return {{QStringLiteral("RGM"), p.rgm},
+          {QStringLiteral("NOME"), p.nome},
+          {QStringLiteral("CHAMADA"), p.chamada},
+          {QStringLiteral("SEXO"), p.sexo},
+          {QStringLiteral("NASC"), p.nascimento},
+          {QStringLiteral("MATR"), p.matricula},
+          {QStringLiteral("SERIE"), p.serie},
+          {QStringLiteral("TURMA"), p.turma},
+          {QStringLiteral("ANO"), p.ano},
+          {QStringLiteral("SERIENOME"), p.serieImpressa()},
+          {QStringLiteral("CURSO"), uxa::core::nomeCurso(p.serie)},
+          {QStringLiteral("PERIODO"), p.periodo},
+          {QStringLiteral("TIPO"), p.tipo},
+          {QStringLiteral("TRANSF"), p.transferido() ? QStringLiteral("Transf") : QString()},
+          {QStringLiteral("CLASSE"), classLine(p)}};
+}
+
+QString classLine(const ListPupil& p) {
+  return QStringLiteral("GRAU: %1   SÉRIE: %2   TURMA: %3   Ano: %4")
+      .arg(uxa::core::nomeCurso(p.serie), p.serieImpressa(), p.turma, p.ano);
+}
+
+namespace {
+
+// The list's report with the rows it walks.
+struct ListReport {
+  std::shared_ptr<VectorRowSource> rows;
+  int counted = 0;  // rows of the class (the list) counted so far
+  Report report;
+};
+
+}  // namespace
+
+Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> rows, const QDate& printDate) {
+  auto list = std::make_shared<ListReport>();
+  list->rows = std::move(rows);
+  Report& report = list->report;
+  report.setObjectName(spec.name);
+  QFont font = report.font();
+  font.setPointSizeF(spec.fontSize);
+  report.setFont(font);
+
+  ListLayout layout;
+  layout.title = spec.title;
+  layout.page = spec.page;
+  layout.rowHeight = spec.rowHeight;
+  layout.table.gapMm = spec.gap;
+  layout.table.columns = spec.columns;
+  const double width = spec.page.bodyMm().width();
+  // The name column takes what the others leave.
+  double used = spec.gap * (spec.columns.size() - 1);
+  for (const auto& c : spec.columns) used += c.widthMm;
+  for (auto& c : layout.table.columns)
+    if (c.widthMm <= 0) c.widthMm = std::max(20.0, width - used);
+  layout.pageX = width - 30;
+  if (spec.byClass) {
+    layout.group.fields =
+        spec.groupFields.isEmpty() ? QStringList{QStringLiteral("SERIE"), QStringLiteral("TURMA")} : spec.groupFields;
+    layout.group.newPage = true;
+    layout.group.height = 0;
+  }
+  const core::print::ListBands bands = core::print::buildList(report, list->rows.get(), layout);
+  // A value longer than its column is cut at the column's edge.
+  for (Element* e : bands.detail->elements())
+    if (auto* value = qobject_cast<DataLabel*>(e)) value->setWordWrap(true);
+  bands.header->setHeight(30);
+  if (!spec.subtitle.isEmpty()) {
+    Label* sub = bands.header->addLabel(QStringLiteral("QRSubtitulo"), QRectF(0, 17, width, 6), spec.subtitle);
+    sub->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    sub->setBold(true);
+  }
+  bands.header->addDataLabel(QStringLiteral("QRClasse"), QRectF(0, 23.5, width, 5), QStringLiteral("CLASSE"));
+  if (spec.decorate) {
+    ColumnTable table = layout.table;
+    spec.decorate(bands.detail, table);
+  }
+  Band* foot = nullptr;
+  if (!spec.totalCaption.isEmpty() || spec.decorateFoot)
+    foot = spec.byClass ? bands.group->footerBand() : report.addBand(BandType::Summary, QStringLiteral("SummaryBand1"), 0);
+  if (!spec.totalCaption.isEmpty()) {
+    foot->setHeight(8);
+    foot->addLine(QStringLiteral("QRLinhaTotal"), QPointF(0, 0.5), QPointF(width, 0.5));
+    Label* caption = foot->addLabel(QStringLiteral("QRTotal"), QRectF(0, 2, 50, 5), spec.totalCaption);
+    caption->setBold(true);
+    Label* total = foot->addLabel(QStringLiteral("QRContador"), QRectF(52, 2, 20, 5));
+    total->setBold(true);
+    ListReport* self = list.get();
+    report.setBeforePrint([self](Report&) { self->counted = 0; });
+    if (bands.group) {
+      const BeforePrint heading = bands.group->beforePrint();
+      bands.group->setBeforePrint([self, heading](BandEvent& e) {
+        self->counted = 0;
+        if (heading) heading(e);
+      });
+    }
+    bands.detail->setBeforePrint([self](BandEvent&) {
+      const QVariant counts = self->rows->value(QStringLiteral("CONTA"));
+      if (!counts.isValid() || counts.toBool()) ++self->counted;
+    });
+    foot->setBeforePrint([self, total](BandEvent&) { total->setText(QString::number(self->counted)); });
+  }
+  if (spec.decorateFoot) spec.decorateFoot(foot);
+  report.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  if (list->rows->rowCount() > 0) list->rows->moveTo(0);
+  Printable doc = Printable::banded(std::shared_ptr<Report>(list, &list->report), list->rows);
+  doc.setTitle(spec.name).setPreviewName(spec.previewName);
+  return doc;
+}
+
+}  // namespace uxa::lists
