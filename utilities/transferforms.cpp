@@ -1,6 +1,8 @@
 #include "utilities/transferforms.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include "core/admin/siteexport.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
+#include "utilities/studentexport.h"
 
 namespace uxa::utilities {
 
@@ -225,10 +228,128 @@ void Tfrm_backup::bt1Click() {}
 
 // ---------------------------------------------------------------------------
 
+Tfrm_export_aluno::Tfrm_export_aluno(const Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
+  setObjectName(QStringLiteral("TFRM_EXPORT_ALUNO"));
+  setWindowTitle(QStringLiteral("LISTAS DE CLASSE"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(heading(QStringLiteral("Exportação dos Dados dos Alunos"), this));
+
+  auto* choice = new QHBoxLayout;
+  rb1_ = new QRadioButton(QStringLiteral("Dados dos alunos"), this);
+  rb1_->setObjectName(QStringLiteral("RB1"));
+  rb1_->setChecked(true);
+  rb2_ = new QRadioButton(QStringLiteral("Dados dos responsaveis"), this);
+  rb2_->setObjectName(QStringLiteral("RB2"));
+  choice->addWidget(rb1_);
+  choice->addWidget(rb2_);
+  choice->addStretch(1);
+  layout->addLayout(choice);
+
+  auto* boxes = new QHBoxLayout;
+  auto typed = [this](const QString& name, const QStringList& items) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+  };
+  cbser_ = typed(QStringLiteral("CBSER"), {QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S"),
+                                            QStringLiteral("4S"), QStringLiteral("5S"), QStringLiteral("6S"),
+                                            QStringLiteral("7S"), QStringLiteral("8S"), QStringLiteral("1C"),
+                                            QStringLiteral("2C"), QStringLiteral("3C")});
+  cbtur_ = typed(QStringLiteral("CBTUR"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                            QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
+                                            QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"),
+                                            QStringLiteral("J")});
+  auto* lser = new QLabel(QStringLiteral("Série:"), this);
+  lser->setBuddy(cbser_);
+  auto* ltur = new QLabel(QStringLiteral("Turma:"), this);
+  ltur->setBuddy(cbtur_);
+  sb1_ = new QToolButton(this);
+  sb1_->setObjectName(QStringLiteral("sb1"));
+  sb1_->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+  sb1_->setIconSize(QSize(32, 32));
+  sb1_->setText(QStringLiteral("Gerar"));
+  sb1_->setToolTip(QStringLiteral("Gerar o arquivo"));
+  boxes->addWidget(lser);
+  boxes->addWidget(cbser_);
+  boxes->addWidget(ltur);
+  boxes->addWidget(cbtur_);
+  boxes->addWidget(sb1_);
+  boxes->addStretch(1);
+  layout->addLayout(boxes);
+
+  llin_ = new QLabel(this);
+  llin_->setObjectName(QStringLiteral("llin"));
+  layout->addWidget(llin_);
+  m1_ = memo(QStringLiteral("m1"), this);
+  m1_->setPlainText(QStringLiteral(
+      "DADOS DO ARQ A SER GERADO.\n"
+      "RGM ; NOME DO ALUNO ; SEXO ; SERIE ; TURMA ; CHAMADA ; RESPONSAVEL ; NOME DO PAI ; FONE PAI ;\n"
+      "NOME DA MÃE ; FONE MÃE ; ENDEREÇO ; BAIRRO ; CEP ; CIDADE ; ESTADO ; FONE ; NASCIMENTO"));
+  layout->addWidget(m1_, 1);
+  progress_ = new TransferProgress(this);
+  layout->addWidget(progress_);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  fbtnSair_ = button(QStringLiteral("fbtn_sair"), QStringLiteral("Sair"), this);
+  bottom->addWidget(fbtnSair_);
+  layout->addLayout(bottom);
+
+  connect(sb1_, &QToolButton::clicked, this, &Tfrm_export_aluno::sb1Click);
+  connect(fbtnSair_, &QPushButton::clicked, this, &Tfrm_export_aluno::reject);
+  resize(640, 460);
+  rb1_->setFocus();
+}
+
+void Tfrm_export_aluno::reject() {
+  if (progress_->running()) {
+    progress_->cancel();
+    return;
+  }
+  ProgramForm::reject();
+}
+
+void Tfrm_export_aluno::sb1Click() {
+  sb1_->setEnabled(false);
+  fbtnSair_->setEnabled(false);
+  TransferMonitor m;
+  m.progress = progress_->start();
+  const StudentExportResult r = exportStudents(
+      scope(), rb1_->isChecked() ? StudentExportKind::Students : StudentExportKind::Guardians, cbser_->currentText(),
+      cbtur_->currentText(), m, [this](const QString& row) {
+        llin_->setText(row);
+        llin_->repaint();
+      });
+  progress_->finish();
+  fbtnSair_->setEnabled(true);
+  if (r.cancelled) {
+    llin_->setText(QStringLiteral("Exportação cancelada: nenhum arquivo foi gravado."));
+    sb1_->setEnabled(true);
+    return;
+  }
+  if (!r.ok) {
+    // As after any error of a file: the form must be opened again.
+    uxa::showError(r.error);
+    return;
+  }
+  m1_->setPlainText(r.lines.join(QLatin1Char('\n')));
+  uxa::showInfo(QStringLiteral("Exportação Finalizada"));
+  sb1_->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+
 void registerTransferForms() {
   auto& registry = uxa::core::FormRegistry::instance();
   registry.add(QStringLiteral("Tfrm_backup"), QStringLiteral("frm_backup"),
                [](QWidget* owner, const Scope& scope) { return new Tfrm_backup(scope, owner); });
+  registry.add(QStringLiteral("Tfrm_export_aluno"), QStringLiteral("frm_export_aluno"),
+               [](QWidget* owner, const Scope& scope) { return new Tfrm_export_aluno(scope, owner); });
 }
 
 }  // namespace uxa::utilities

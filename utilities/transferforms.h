@@ -77,4 +77,25 @@ class Tfrm_backup : public uxa::core::ProgramForm {
   TransferProgress* progress_;
 };
 
+// Program 94.
+class Tfrm_export_aluno : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  explicit Tfrm_export_aluno(const uxa::core::Scope& scope, QWidget* owner = nullptr);
+  void reject() override;
+
+ private:
+  void sb1Click();
+
+  QRadioButton* rb1_;
+  QRadioButton* rb2_;
+  QComboBox* cbser_;
+  QComboBox* cbtur_;
+  QToolButton* sb1_;
+  QLabel* llin_;
+  QTextEdit* m1_;
+  QPushButton* fbtnSair_;
+  TransferProgress* progress_;
+};
+
 }  // namespace uxa::utilities

@@ -1,6 +1,9 @@
 // The backup form (program 96): the backup run, the web-site files and the
 // date that hides the grade import, driven by name as a secretary would.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -84,4 +87,31 @@ TEST_F(BackupFormTest, TheInternetRunWritesTheSiteFilesAndKeepsAnEditedInterBat)
   child<QToolButton>(f, "sb1")->click();
   EXPECT_EQ(readBytes(path("inter.bat")), QByteArray("pkzip site aluno.txt\r\n"));
   EXPECT_EQ(*uxa::zip::entryNames(path("site.zip")), QStringList{"aluno.txt"});
+}
+
+namespace {
+
+class ExportFormTest : public uxa::test::FormTest {};
+
+}  // namespace
+
+TEST_F(ExportFormTest, TheStartButtonWritesTheChosenFileAndShowsIt) {
+  exec("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI, RESEMAIL) VALUES ('01', '00010', 'JOSÉ', 'J@X')");
+  exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER) VALUES ('01', '1S')");
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD, ALURESPEDA) "
+       "VALUES ('01', '00001', 'PEDRO', '00010', 'P')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00001', '2009', '1S', 'A', '01', 'N')");
+  auto* f = open<Tfrm_export_aluno>();
+  EXPECT_TRUE(child<QTextEdit>(f, "m1")->toPlainText().startsWith("DADOS DO ARQ A SER GERADO."));
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(messages.texts(), QStringList{"Exportação Finalizada"});
+  EXPECT_TRUE(child<QTextEdit>(f, "m1")->toPlainText().endsWith("00001;PEDRO;-;1S;A;01;-;JOSÉ;-;;-;;-;;-;;-;;-;"))
+      << child<QTextEdit>(f, "m1")->toPlainText().toStdString();
+  EXPECT_EQ(child<QLabel>(f, "llin")->text(), QStringLiteral("00001-PEDRO"));
+
+  child<QRadioButton>(f, "RB2")->setChecked(true);
+  child<QComboBox>(f, "CBSER")->setEditText("1S");
+  child<QToolButton>(f, "sb1")->click();
+  EXPECT_EQ(readBytes(QDir(tdb.dir()).filePath("Resp1S.txt")), QByteArray("RGM ; RESPONSAVEL ; EMAIL\r\n00001,JOS\xC9,j@x\r\n"));
 }

@@ -1,6 +1,6 @@
 # Backups, web-site files, exports and imports.
 uxa_test(test_transfers
-  SOURCES backup_test.cpp
+  SOURCES backup_test.cpp studentexport_test.cpp
   LIBS uxa_transfers uxa_demo uxa_platform_zip uxa_platform_db
   LABELS server)
 uxa_test(test_transfer_forms
