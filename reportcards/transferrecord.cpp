@@ -5,7 +5,7 @@
 #include "core/courses.h"
 #include "core/formatting.h"
 #include "core/print/builders.h"
-#include "reportcards/recordcells.h"
+#include "core/print/layouts.h"
 
 namespace uxa::reportcards {
 
@@ -16,7 +16,9 @@ using uxa::academic::fitSlots;
 using uxa::academic::SlotFit;
 using uxa::academic::SubjectOrder;
 using namespace uxa::report;
+using uxa::core::print::addCell;
 using uxa::core::print::Printable;
+using uxa::core::print::SubjectGrid;
 using uxa::core::print::Selection;
 
 namespace {
@@ -130,7 +132,7 @@ QStringList leftOutSubjects(const QList<TransferRecord>& records) {
 namespace {
 
 constexpr double kWidth = 190;
-constexpr double kNameW = 50, kAulasW = 16, kBimW = 31, kHalf = kBimW / 2;
+constexpr double kNameW = 50, kAulasW = 16, kBimW = 31;
 constexpr double kRowH = 6;
 
 class TransferRecordReport {
@@ -154,8 +156,6 @@ class TransferRecordReport {
   QList<std::array<Label*, 4>> notas_, faltas_;
 };
 
-double bimX(int b) { return kNameW + kAulasW + b * kBimW; }
-
 TransferRecordReport::TransferRecordReport(const QList<TransferRecord>& records, TransferLayout layout,
                                            const QString& observation, const QString& letterhead)
     : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))),
@@ -178,9 +178,9 @@ TransferRecordReport::TransferRecordReport(const QList<TransferRecord>& records,
   }
   double y = buildStudentBox(band, 24);
   y = buildGrid(band, y + 4);
-  dias_ = addRecordCell(band, QStringLiteral("qrdia"), QRectF(0, y + 1, 100, 5), QString(), 8);
-  addRecordCell(band, QStringLiteral("QRLabelObs"), QRectF(0, y + 8, 40, 5), QStringLiteral("OBSERVAÇÕES:"), 8)
-      ->setBold(true);
+  dias_ = addCell(band, QStringLiteral("qrdia"), QRectF(0, y + 1, 100, 5), QString(), 8);
+  addCell(band, QStringLiteral("QRLabelObs"), QRectF(0, y + 8, 40, 5), QStringLiteral("OBSERVAÇÕES:"), 8,
+          Qt::AlignLeft, true);
   Memo* obs = uxa::core::print::addObservation(band, QStringLiteral("qrobs"), QRectF(0, y + 13, kWidth, 30),
                                                observation, 8);
   obs->setWordWrap(true);
@@ -228,69 +228,77 @@ double TransferRecordReport::buildStudentBox(Band* band, double top) {
   for (const Field& f : fields) {
     const QString caption = QString::fromUtf8(f.caption);
     const double cw = f.below ? f.w : caption.size() * 1.9 + 1;
-    addRecordCell(band, QStringLiteral("lbl") + QLatin1String(f.name), QRectF(f.x, top + f.y, cw, 4.5), caption, 8);
+    addCell(band, QStringLiteral("lbl") + QLatin1String(f.name), QRectF(f.x, top + f.y, cw, 4.5), caption, 8);
     const QRectF value = f.below ? QRectF(f.x, top + f.y + 5, f.w, 5) : QRectF(f.x + cw, top + f.y, f.w, 4.5);
-    Label* v = addRecordCell(band, QLatin1String(f.name), value, QString(), 9);
-    v->setBold(true);
-    student_ << v;
+    student_ << addCell(band, QLatin1String(f.name), value, QString(), 9, Qt::AlignLeft, true);
   }
   return top + 18;
 }
 
 double TransferRecordReport::buildGrid(Band* band, double top) {
-  addRecordCell(band, QStringLiteral("QRLabelTitulo"), QRectF(0, top, 150, 6),
-                QStringLiteral("FICHA INDIVIDUAL - ANO LETIVO"), 11, Qt::AlignRight)
-      ->setBold(true);
-  ano_ = addRecordCell(band, QStringLiteral("qrano"), QRectF(152, top, 30, 6), QString(), 11);
-  ano_->setBold(true);
+  addCell(band, QStringLiteral("QRLabelTitulo"), QRectF(0, top, 150, 6),
+          QStringLiteral("FICHA INDIVIDUAL - ANO LETIVO"), 11, Qt::AlignRight, true);
+  ano_ = addCell(band, QStringLiteral("qrano"), QRectF(152, top, 30, 6), QString(), 11, Qt::AlignLeft, true);
   const double head = top + 7;
+  // The subject rows under the heads: the name, the lessons given, then the
+  // grade and the absences of each bimester.
+  SubjectGrid grid;
+  grid.slotCount = transferSlots(layout_);
+  grid.cellsPerPeriod = 2;
+  grid.left = 1;
+  grid.top = head + 10;
+  grid.subjectWidth = kNameW - 2;
+  grid.periodLeft = kNameW + kAulasW;
+  grid.cellWidth = kBimW / 2;
+  grid.rowStep = kRowH;
+  grid.rowHeight = kRowH;
+
   band->addFrame(QStringLiteral("QRShapeCab"), QRectF(0, head, kWidth, 10));
-  addRecordCell(band, QStringLiteral("QRLabelComp"), QRectF(0, head, kNameW, 10),
-                QStringLiteral("COMPONENTES  CURRICULARES"), 7.5, Qt::AlignHCenter)
-      ->setBold(true);
+  addCell(band, QStringLiteral("QRLabelComp"), QRectF(0, head, kNameW, 10), QStringLiteral("COMPONENTES  CURRICULARES"),
+          7.5, Qt::AlignHCenter, true);
   band->addLine(QStringLiteral("QRLinhaCab0"), QPointF(kNameW, head), QPointF(kNameW, head + 10));
-  addRecordCell(band, QStringLiteral("QRLabelAulas"), QRectF(kNameW, head, kAulasW, 10),
-                QStringLiteral("Aulas dadas"), 7, Qt::AlignHCenter);
+  addCell(band, QStringLiteral("QRLabelAulas"), QRectF(kNameW, head, kAulasW, 10), QStringLiteral("Aulas dadas"), 7,
+          Qt::AlignHCenter);
   for (int b = 0; b < 4; ++b) {
-    const double x = bimX(b);
+    const double x = grid.periodX(b), half = grid.cellWidth;
     band->addLine(QStringLiteral("QRLinhaCab%1").arg(b + 1), QPointF(x, head), QPointF(x, head + 10));
     band->addLine(QStringLiteral("QRLinhaMeio%1").arg(b + 1), QPointF(x, head + 5), QPointF(x + kBimW, head + 5));
-    addRecordCell(band, QStringLiteral("QRLabelBim%1").arg(b + 1), QRectF(x, head, kBimW, 5),
-                  QStringLiteral("%1º Bimestre").arg(b + 1), 7.5, Qt::AlignHCenter);
-    addRecordCell(band, QStringLiteral("QRLabelNotas%1").arg(b + 1), QRectF(x, head + 5, kHalf, 5),
-                  QStringLiteral("Notas"), 7, Qt::AlignHCenter);
-    addRecordCell(band, QStringLiteral("QRLabelFaltas%1").arg(b + 1), QRectF(x + kHalf, head + 5, kHalf, 5),
-                  QStringLiteral("Faltas"), 7, Qt::AlignHCenter);
+    addCell(band, QStringLiteral("QRLabelBim%1").arg(b + 1), QRectF(x, head, kBimW, 5),
+            QStringLiteral("%1º Bimestre").arg(b + 1), 7.5, Qt::AlignHCenter);
+    addCell(band, QStringLiteral("QRLabelNotas%1").arg(b + 1), QRectF(x, head + 5, half, 5), QStringLiteral("Notas"), 7,
+            Qt::AlignHCenter);
+    addCell(band, QStringLiteral("QRLabelFaltas%1").arg(b + 1), QRectF(x + half, head + 5, half, 5),
+            QStringLiteral("Faltas"), 7, Qt::AlignHCenter);
   }
-  const int slotCount = transferSlots(layout_);
   const Qt::Alignment gradeAlign = layout_ == TransferLayout::Ujo ? Qt::AlignRight : Qt::AlignHCenter;
-  const double rows = head + 10;
-  band->addFrame(QStringLiteral("QRShapeGrade"), QRectF(0, rows, kWidth, slotCount * kRowH));
-  band->addLine(QStringLiteral("QRLinhaCol0"), QPointF(kNameW, rows), QPointF(kNameW, rows + slotCount * kRowH));
+  const double rows = grid.top, bottom = grid.rowY(grid.slotCount);
+  band->addFrame(QStringLiteral("QRShapeGrade"), QRectF(0, rows, kWidth, bottom - rows));
+  band->addLine(QStringLiteral("QRLinhaCol0"), QPointF(kNameW, rows), QPointF(kNameW, bottom));
   for (int b = 0; b < 4; ++b) {
-    band->addLine(QStringLiteral("QRLinhaCol%1").arg(b + 1), QPointF(bimX(b), rows),
-                  QPointF(bimX(b), rows + slotCount * kRowH));
-    band->addLine(QStringLiteral("QRLinhaMeia%1").arg(b + 1), QPointF(bimX(b) + kHalf, rows),
-                  QPointF(bimX(b) + kHalf, rows + slotCount * kRowH));
+    const double x = grid.periodX(b);
+    band->addLine(QStringLiteral("QRLinhaCol%1").arg(b + 1), QPointF(x, rows), QPointF(x, bottom));
+    band->addLine(QStringLiteral("QRLinhaMeia%1").arg(b + 1), QPointF(x + grid.cellWidth, rows),
+                  QPointF(x + grid.cellWidth, bottom));
   }
-  for (int k = 0; k < slotCount; ++k) {
+  for (int k = 0; k < grid.slotCount; ++k) {
     const int r = k + 1;
-    const double y = rows + k * kRowH;
+    const double y = grid.rowY(k);
     if (k > 0) band->addLine(QStringLiteral("QRLinhaRow%1").arg(r), QPointF(0, y), QPointF(kWidth, y), 0.1);
-    names_ << addRecordCell(band, QStringLiteral("mat%1").arg(r), QRectF(1, y, kNameW - 2, kRowH), QString(), 8);
-    aulas_ << addRecordCell(band, QStringLiteral("au%1").arg(r), QRectF(kNameW, y, kAulasW, kRowH), QString(), 8,
-                            Qt::AlignHCenter);
+    names_ << addCell(band, QStringLiteral("mat%1").arg(r), grid.subjectBox(k), QString(), 8);
+    aulas_ << addCell(band, QStringLiteral("au%1").arg(r), QRectF(kNameW, y, kAulasW, kRowH), QString(), 8,
+                      Qt::AlignHCenter);
+    // The grades and absences keep 1 mm clear of the rules.
     std::array<Label*, 4> n{}, f{};
     for (int b = 0; b < 4; ++b) {
-      n[b] = addRecordCell(band, QStringLiteral("b%1n%2").arg(b + 1).arg(r),
-                           QRectF(bimX(b) + 1, y, kHalf - 2, kRowH), QString(), 8, gradeAlign);
-      f[b] = addRecordCell(band, QStringLiteral("b%1f%2").arg(b + 1).arg(r),
-                           QRectF(bimX(b) + kHalf + 1, y, kHalf - 2, kRowH), QString(), 8, Qt::AlignHCenter);
+      n[b] = addCell(band, QStringLiteral("b%1n%2").arg(b + 1).arg(r), grid.cellBox(k, b, 0).adjusted(1, 0, -1, 0),
+                     QString(), 8, gradeAlign);
+      f[b] = addCell(band, QStringLiteral("b%1f%2").arg(b + 1).arg(r), grid.cellBox(k, b, 1).adjusted(1, 0, -1, 0),
+                     QString(), 8, Qt::AlignHCenter);
     }
     notas_ << n;
     faltas_ << f;
   }
-  return rows + slotCount * kRowH;
+  return bottom;
 }
 
 }  // namespace
