@@ -1,5 +1,6 @@
 #include "documents/classdocumentforms.h"
 
+#include "documents/bimestersheetform.h"
 #include "documents/gradesheetforms.h"
 #include "documents/minutesforms.h"
 
@@ -8,6 +9,7 @@ namespace uxa::documents {
 void registerClassDocumentForms() {
   registerGradeSheetForms();
   registerMinutesForms();
+  registerBimesterSheetForm();
 }
 
 }  // namespace uxa::documents

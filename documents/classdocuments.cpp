@@ -1,5 +1,6 @@
 #include "documents/classdocuments.h"
 
+#include "documents/bimestersheet.h"
 #include "documents/finalminutes.h"
 #include "documents/grademinutes.h"
 #include "documents/gradesheets.h"
@@ -75,6 +76,11 @@ void registerClassDocuments(print::DocumentTable& table) {
                                 error);
       },
       finalMinutesDocument));
+  table.add(print::makeDocument<BimesterSheetRows>(
+      QStringLiteral("ficha-bimestre"), QStringLiteral("Ficha do Bimestre"),
+      [](const Scope& scope, const Selection& selection, const DocumentOptions&, BimesterSheetRows* rows,
+         QString* error) { return readBimesterSheet(scope, selection, rows, error); },
+      bimesterSheetDocument));
 }
 
 }  // namespace uxa::documents

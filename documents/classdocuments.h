@@ -17,7 +17,8 @@
 //
 // The ids: "mapa-notas", "mapa-recuperacoes", "mapa-faltas" and their model-6
 // layouts "mapa-notas-tavro", "mapa-recuperacoes-tavro", "mapa-faltas-tavro";
-// "ata-notas", "ata-resultados".
+// "ata-notas", "ata-resultados", "ficha-bimestre" (a série, a turma or one
+// student number).
 #include "core/print/registry.h"
 
 namespace uxa::documents {
