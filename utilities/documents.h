@@ -1,5 +1,9 @@
 #pragma once
 // The ID cards' and special labels' entries of the document table (core/print/registry.h).
+//
+//   "carteirinha"   the student ID cards of a série, class or student number;
+//                   option "validade": the validity printed as typed (absent:
+//                   the empty date box, "  /  /    ").
 #include "core/print/registry.h"
 
 namespace uxa::utilities {

@@ -1,5 +1,6 @@
 #include "utilities/utilityforms.h"
 
+#include "utilities/cardforms.h"
 #include "utilities/pupilforms.h"
 #include "utilities/yearlyforms.h"
 
@@ -8,6 +9,7 @@ namespace uxa::utilities {
 void registerUtilityForms() {
   registerYearlyForms();
   registerPupilForms();
+  registerCardForms();
 }
 
 }  // namespace uxa::utilities

@@ -3,6 +3,10 @@
 
 namespace uxa::golden {
 
-std::vector<GoldenCase> utilityCases() { return {}; }
+std::vector<GoldenCase> utilityCases() {
+  return {
+      {"id-card", "carteirinha", "2026", classOf("1S", "A"), option("validade", "31/12/2026")},
+  };
+}
 
 }  // namespace uxa::golden

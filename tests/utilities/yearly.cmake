@@ -8,3 +8,8 @@ uxa_test(test_utilities_pupils
   SOURCES pupilutilities_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
   LABELS server)
+
+uxa_test(test_utilities_cards
+  SOURCES idcards_test.cpp
+  LIBS uxa_utility_forms uxa_utilities Qt6::Test
+  LABELS server)
