@@ -1,5 +1,7 @@
 #include "transcripts/transcriptdocs.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 #include "core/formatting.h"
@@ -9,6 +11,8 @@
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
+#include "core/textfiles.h"
+#include "registers/studentstore.h"
 
 namespace uxa::transcripts {
 
@@ -803,6 +807,59 @@ uxa::core::print::Printable transcriptDocument(const TranscriptPage& page, const
       .setPreviewName(QStringLiteral("PreviewHistorico"))
       .setDocumentName(documentName(page.course) + QLatin1Char('-') + page.pupil.rgm);
   return printable;
+}
+
+// ---------------------------------------------------------------------------
+// Name look-up and remark files
+
+bool searchPupilNames(const uxa::core::Scope& scope, const QString& typed, QList<PupilName>* out, QString* error) {
+  QList<PupilName> names;
+  const bool ok = uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
+          uxa::registers::nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU, ALUNUMMAT"),
+      {scope.unit, uxa::registers::namePattern(typed.trimmed())},
+      [&](const uxa::db::RowReader& r) { names.append({r.text(0), r.text(1)}); }, error);
+  if (!ok) return false;
+  *out = names;
+  return true;
+}
+
+namespace {
+constexpr qint64 kRemarkFileLimit = 1024 * 1024;
+}
+
+bool readRemarkFile(const QString& path, QString* text, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Não foi possível abrir o arquivo ") + path;
+    return false;
+  }
+  const QByteArray bytes = file.read(kRemarkFileLimit + 1);
+  if (bytes.size() > kRemarkFileLimit) {
+    *error = QStringLiteral("O arquivo \"%1\" é grande demais (mais de 1 MB).").arg(QFileInfo(path).fileName());
+    return false;
+  }
+  QString t = uxa::core::decodeWindows1252(bytes);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);  // a final line end adds no empty line
+  *text = t;
+  return true;
+}
+
+bool writeRemarkFile(const QString& path, const QString& text, QString* error) {
+  const QString bad = uxa::core::firstUnstorableCharacter(text, true);
+  if (!bad.isEmpty()) {
+    *error = QStringLiteral("O caractere \"%1\" não pode ser gravado no arquivo.").arg(bad);
+    return false;
+  }
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (!uxa::core::writeTextFile(path, t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')))) {
+    *error = QStringLiteral("Não foi possível gravar o arquivo ") + path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace uxa::transcripts

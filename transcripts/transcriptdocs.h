@@ -109,3 +109,27 @@ uxa::core::print::Printable transcriptDocument(const TranscriptPage& page, const
                                                TranscriptSides sides = TranscriptSides::Both);
 
 }  // namespace uxa::transcripts
+
+namespace uxa::transcripts {
+
+// A pupil of the unit as the name look-ups list him: "NAME - 00001".
+struct PupilName {
+  QString rgm;
+  QString name;
+};
+
+// The unit's pupils whose name starts with `typed` (case and accents aside;
+// "%" and "_" typed are plain characters), in name order; every pupil for an
+// empty text. False with the database's text.
+bool searchPupilNames(const uxa::core::Scope& scope, const QString& typed, QList<PupilName>* out,
+                      QString* error = nullptr);
+
+// The transcript remark files ("*.HIS", "normal.his", "normal.txt"):
+// Windows-1252 text, one memo line a line, CR LF. A file over 1 MB is refused
+// unread; a file is written whole or not at all (the old one stays until the
+// new one is complete), and only when every character can be stored. False
+// with the message to show.
+bool readRemarkFile(const QString& path, QString* text, QString* error);
+bool writeRemarkFile(const QString& path, const QString& text, QString* error);
+
+}  // namespace uxa::transcripts

@@ -2,3 +2,7 @@
 uxa_test(test_transcripts_pages
   SOURCES transcriptpages_test.cpp
   LIBS uxa_transcripts_docs)
+
+uxa_test(test_transcripts_print_forms
+  SOURCES printforms_test.cpp
+  LIBS uxa_transcript_print uxa_shell uxa_print_show Qt6::Test)

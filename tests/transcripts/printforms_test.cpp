@@ -1,0 +1,250 @@
+// The transcript report forms on a real database, driven by object name: the
+// menu entries with their rights, the look-up by number and by name, the
+// preview that follows each look-up, the remark of the level, the remark
+// files (Windows-1252, CR LF, a cancelled dialog doing nothing) and the
+// teacher-training form's working-directory files.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/shell/programs.h"
+#include "tests/core/forms/formfixture.h"
+#include "tests/transcripts/transcriptfixture.h"
+#include "transcripts/printforms.h"
+
+using namespace uxa::transcripts;
+using uxa::test::child;
+
+namespace {
+
+class TranscriptFormsTest : public uxa::test::FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    QString error;
+    ASSERT_TRUE(uxa::test::transcriptSchool(tdb.db(), &error)) << error.toStdString();
+    registerTranscriptPrintForms();
+    runner.driver = [](QDialog* d) { d->close(); };
+  }
+  void TearDown() override {
+    TranscriptForm::setFileAsker({});
+    FormTest::TearDown();
+  }
+
+  TranscriptForm* form(TranscriptCourse course) {
+    auto* f = new TranscriptForm(uxa::core::currentScope(), course, nullptr);
+    forms << QPointer<QWidget>(f);
+    f->show();
+    return f;
+  }
+  void look(TranscriptForm* f, const QString& rgm) {
+    child<QLineEdit>(f, "Edit1")->setText(rgm);
+    child<QPushButton>(f, "b1")->click();
+  }
+  bool visible(QWidget* f, const char* name) { return child<QWidget>(f, name)->isVisible(); }
+  QString memo(QWidget* f, const char* name = "Memo1") { return child<QPlainTextEdit>(f, name)->toPlainText(); }
+  QString path(const QString& name) { return QDir(tdb.dir()).filePath(name); }
+  QByteArray fileBytes(const QString& name) {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(TranscriptFormsTest, MenuEntriesOpenTheirFormsWithTheirRights) {
+  registerTranscriptPrintForms();
+  expectEntryOpensWithItsRight("doc1", "rel_hist_mod4", "HISTÓRICO ESCOLAR");
+  expectEntryOpensWithItsRight("doc02", "REL_HISMED_mod4", "RELATÓRIO HISTORICO DO ENSINO MÉDIO");
+  expectEntryOpensWithItsRight("N901", "rel_hisFUN_9", "HISTORICO DO FUNDAMENTAL 9 anos");
+  expectEntryOpensWithItsRight("dochCN", "rel_his_normal_ujo", "RELATÓRIO HISTORICO DO CURSO NORMAL");
+}
+
+TEST_F(TranscriptFormsTest, EightYearLooksUpThePupilAndPreviewsOncePerLookUp) {
+  TranscriptForm* f = form(TranscriptCourse::EightYear);
+  QLineEdit* edit1 = child<QLineEdit>(f, "Edit1");
+  edit1->setText("1");
+  emit edit1->editingFinished();
+  EXPECT_EQ(edit1->text(), "00001");
+  edit1->setText("1a");
+  emit edit1->editingFinished();
+  EXPECT_EQ(edit1->text(), "");
+
+  EXPECT_FALSE(visible(f, "B2"));
+  look(f, "00001");
+  EXPECT_TRUE(messages.texts().isEmpty());
+  EXPECT_TRUE(visible(f, "B2"));
+  EXPECT_TRUE(visible(f, "B3"));
+  // The remark of the primary level fills the remark box.
+  EXPECT_EQ(memo(f), "LINHA 1\nLINHA 2");
+  child<QLineEdit>(f, "secret")->setText("MARIA");
+  child<QPushButton>(f, "B2")->click();
+  ASSERT_EQ(runner.previews.size(), 1u);
+  const uxa::report::Page& page = runner.previews[0].pages[0];
+  EXPECT_EQ(page.text("ALUNOMALU"), "ANA SILVA");
+  EXPECT_EQ(page.text("qrsecret"), "MARIA");
+  EXPECT_EQ(page.text("ESTA5"), "COLEGIO ALFA");
+  EXPECT_EQ(page.text("N15S"), "6,5");
+  // Column 6 is being studied.
+  EXPECT_EQ(page.text("N16S"), "C");
+  EXPECT_TRUE(page.text("MEM").contains("está cursando a  6ª série"));
+  EXPECT_FALSE(visible(f, "B2"));
+  EXPECT_FALSE(visible(f, "B3"));
+
+  // A number that finds nobody after a pupil who was found offers no output.
+  look(f, "00001");
+  EXPECT_TRUE(visible(f, "B2"));
+  look(f, "00099");
+  EXPECT_EQ(messages.texts(), QStringList{"RGM NÃO EXISTE"});
+  EXPECT_FALSE(visible(f, "B2"));
+  EXPECT_EQ(memo(f), "");
+}
+
+TEST_F(TranscriptFormsTest, EightYearRemarkForSentenceAndIssueDate) {
+  TranscriptForm* f = form(TranscriptCourse::EightYear);
+  look(f, "00001");
+  child<QCheckBox>(f, "r1obs")->setChecked(true);
+  child<QPlainTextEdit>(f, "Memo1")->setPlainText("CERTIFICADO SUBSTITUTO");
+  const TranscriptPage page = f->currentPage();
+  EXPECT_EQ(page.sentence, "CERTIFICADO SUBSTITUTO");
+  EXPECT_TRUE(page.remarkLines.isEmpty());
+}
+
+TEST_F(TranscriptFormsTest, NameSearchListsPupilsAndTakesTheChosenNumber) {
+  TranscriptForm* f = form(TranscriptCourse::EightYear);
+  QComboBox* names = child<QComboBox>(f, "cbnom");
+  names->setEditText("AN");
+  f->searchNames();
+  ASSERT_EQ(names->count(), 1);
+  EXPECT_EQ(names->itemText(0), "ANA SILVA - 00001");
+  f->choosePupil(names->itemText(0));
+  EXPECT_EQ(child<QLineEdit>(f, "Edit1")->text(), "00001");
+  // A "%" typed is a plain character, not "any name".
+  names->setEditText("%");
+  f->searchNames();
+  EXPECT_EQ(names->count(), 0);
+  // Other units' pupils never show.
+  names->setEditText("");
+  f->searchNames();
+  EXPECT_EQ(names->count(), 2);
+}
+
+TEST_F(TranscriptFormsTest, SecondaryRemarkFilesAndACancelledDialog) {
+  TranscriptForm* f = form(TranscriptCourse::Secondary);
+  QPlainTextEdit* m = child<QPlainTextEdit>(f, "Memo1");
+  m->setPlainText("AÇÃO 1\nLINHA 2");
+  QString answer = path("OBS");
+  TranscriptForm::setFileAsker([&](bool, const QString&, const QString& filter) {
+    EXPECT_EQ(filter, "(HISTORICO) (*.HIS)");
+    return answer;
+  });
+  child<QPushButton>(f, "SpeedButton4")->click();
+  EXPECT_EQ(fileBytes("OBS.HIS"), QByteArray("A\xC7\xC3O 1\r\nLINHA 2\r\n"));
+  child<QPushButton>(f, "SpeedButton1")->click();
+  EXPECT_EQ(memo(f), "");
+  answer = path("OBS.HIS");
+  child<QPushButton>(f, "SpeedButton2")->click();
+  EXPECT_EQ(memo(f), "AÇÃO 1\nLINHA 2");
+
+  // Cancelled dialogs read and write nothing.
+  answer.clear();
+  m->setPlainText("OUTRO");
+  child<QPushButton>(f, "SpeedButton4")->click();
+  child<QPushButton>(f, "SpeedButton2")->click();
+  EXPECT_EQ(memo(f), "OUTRO");
+  EXPECT_EQ(fileBytes("OBS.HIS"), QByteArray("A\xC7\xC3O 1\r\nLINHA 2\r\n"));
+
+  // A character the file cannot hold is refused; the old file stays.
+  m->setPlainText("SETA →");
+  answer = path("OBS.HIS");
+  child<QPushButton>(f, "SpeedButton4")->click();
+  EXPECT_EQ(messages.texts().size(), 1);
+  EXPECT_EQ(fileBytes("OBS.HIS"), QByteArray("A\xC7\xC3O 1\r\nLINHA 2\r\n"));
+}
+
+TEST_F(TranscriptFormsTest, SecondaryPrintsThePickedIssueDate) {
+  TranscriptForm* f = form(TranscriptCourse::Secondary);
+  EXPECT_EQ(f->issueDate(), uxa::core::currentScope().today);
+  look(f, "00001");
+  ASSERT_TRUE(visible(f, "B2"));
+  child<QDateEdit>(f, "Ed_DataEmissao")->setDate(QDate(2020, 2, 3));
+  child<QPushButton>(f, "B2")->click();
+  ASSERT_EQ(runner.previews.size(), 1u);
+  EXPECT_EQ(runner.previews[0].pages[0].text("QRLDataEmissao"), "03/02/2020");
+}
+
+TEST_F(TranscriptFormsTest, NineYearMessageStoredRemarkAndEquivalence) {
+  TranscriptForm* f = form(TranscriptCourse::NineYear);
+  look(f, "123456");  // its first five characters: 12345, nobody
+  EXPECT_EQ(messages.texts(), QStringList{"RGM NÃO EXISTE\r OU NÃO É DO CURSO DE 9 ANOS."});
+  EXPECT_FALSE(visible(f, "b2"));
+  messages.clear();
+  child<QLineEdit>(f, "ensec")->setText("SECRETARIA NA BUSCA");
+  look(f, "00001");
+  child<QLineEdit>(f, "ensec")->setText("MUDOU DEPOIS");
+  child<QPlainTextEdit>(f, "Memo1")->setPlainText("DIGITADA");
+  child<QCheckBox>(f, "cb_eq")->setChecked(true);
+  const TranscriptPage page = f->currentPage();
+  EXPECT_EQ(page.remarkLines, (QStringList{"DIGITADA", "LINHA 1", "LINHA 2"}));
+  EXPECT_EQ(page.inputs.secretary, "SECRETARIA NA BUSCA");
+  // 2006 1S leaves column 1 (PRÉ) with the equivalence; 2007 2S stays in column 2.
+  EXPECT_EQ(page.years.column(1).year, "-");
+  EXPECT_EQ(page.years.column(2).year, "2007");
+  child<QPushButton>(f, "b2")->click();
+  ASSERT_EQ(runner.previews.size(), 1u);
+  EXPECT_EQ(runner.previews[0].pages[0].text("qrnsec"), "SECRETARIA NA BUSCA");
+  EXPECT_FALSE(visible(f, "b2"));
+}
+
+TEST_F(TranscriptFormsTest, TeacherTrainingWorkingFilesAndBackPageAlone) {
+  // No normal.his: the form opens with the layout's general remark.
+  TranscriptForm* f = form(TranscriptCourse::Normal);
+  EXPECT_TRUE(memo(f).startsWith("Legislação: Lei Federal n.º 9.394/96."));
+  EXPECT_EQ(memo(f, "Memo2"), "");
+  EXPECT_GT(child<QComboBox>(f, "cbalu")->count(), 0);
+
+  QString answer;
+  QString proposed;
+  TranscriptForm::setFileAsker([&](bool, const QString& p, const QString&) {
+    proposed = p;
+    return answer;
+  });
+  child<QPushButton>(f, "FlatButton7")->click();  // cancelled
+  EXPECT_EQ(proposed, path("normal.his"));
+  EXPECT_FALSE(QFile::exists(path("normal.his")));
+  child<QPlainTextEdit>(f, "Memo2")->setPlainText("RUA A, 1");
+  answer = path("normal.txt");
+  child<QPushButton>(f, "FlatButton1")->click();
+  EXPECT_EQ(fileBytes("normal.txt"), QByteArray("RUA A, 1\r\n"));
+  child<QPlainTextEdit>(f, "Memo1")->setPlainText("GERAL");
+  answer = path("normal.his");
+  child<QPushButton>(f, "FlatButton7")->click();
+
+  // A form opened now reads both files.
+  TranscriptForm* g = form(TranscriptCourse::Normal);
+  EXPECT_EQ(memo(g), "GERAL");
+  EXPECT_EQ(memo(g, "Memo2"), "RUA A, 1");
+
+  // An empty number says so and looks up 00000.
+  look(g, "");
+  EXPECT_EQ(messages.texts(), (QStringList{"RGM em branco", "RGM NÃO EXISTE"}));
+  messages.clear();
+  look(g, "00001");
+  EXPECT_EQ(child<QLabel>(g, "lblNomeAluno")->text(), "ANA SILVA");
+  // The back page alone prints the pupil's own values.
+  child<QPushButton>(g, "FlatButton2")->click();
+  ASSERT_EQ(runner.previews.size(), 1u);
+  ASSERT_EQ(runner.previews[0].pages.size(), 1);
+  EXPECT_EQ(runner.previews[0].pages[0].text("QRMemo2"), "GERAL");
+  EXPECT_EQ(runner.previews[0].pages[0].text("ANO1"), "-");
+  // The buttons stay for the front page.
+  EXPECT_TRUE(visible(g, "b2"));
+}
+
+}  // namespace
