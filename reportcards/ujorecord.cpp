@@ -10,7 +10,6 @@
 #include "platform/db/sql.h"
 #include "reportcards/chartcardparts.h"
 #include "reportcards/observations.h"
-#include "reportcards/recordcells.h"
 
 namespace uxa::reportcards {
 
@@ -22,6 +21,7 @@ using uxa::academic::SubjectOrder;
 namespace db = uxa::db;
 using namespace uxa::report;
 using uxa::core::Decimal;
+using uxa::core::print::addCell;
 using uxa::core::print::Printable;
 using uxa::core::print::Selection;
 
@@ -297,18 +297,15 @@ UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QString&
 }
 
 void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
-  Label* school =
-      addRecordCell(band, QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6), schoolName, 12, Qt::AlignHCenter);
+  Label* school = addCell(band, QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6), schoolName, 12, Qt::AlignHCenter);
   school->setBold(true);
-  addRecordCell(band, QStringLiteral("QRLabel2"), QRectF(0, 6, kWidth, 4), QString(), 8, Qt::AlignHCenter);
-  Label* title = addRecordCell(band, QStringLiteral("QRLabel3"), QRectF(40, 11, 70, 5),
-                               QStringLiteral("FICHA INDIVIDUAL "), 10, Qt::AlignRight);
+  addCell(band, QStringLiteral("QRLabel2"), QRectF(0, 6, kWidth, 4), QString(), 8, Qt::AlignHCenter);
+  Label* title = addCell(band, QStringLiteral("QRLabel3"), QRectF(40, 11, 70, 5), QStringLiteral("FICHA INDIVIDUAL "),
+                         10, Qt::AlignRight);
   title->setBold(true);
-  addRecordCell(band, QStringLiteral("QRLabel4"), QRectF(112, 11, 30, 5), QStringLiteral("ANO LETIVO DE"), 10);
-  Label* ano = addRecordCell(band, QStringLiteral("qrano"), QRectF(142, 11, 15, 5), QString(), 10);
-  ano->setBold(true);
-  Label* curso = addRecordCell(band, QStringLiteral("qrcur1"), QRectF(0, 16, kWidth, 4.5), QString(), 9,
-                               Qt::AlignHCenter);
+  addCell(band, QStringLiteral("QRLabel4"), QRectF(112, 11, 30, 5), QStringLiteral("ANO LETIVO DE"), 10);
+  Label* ano = addCell(band, QStringLiteral("qrano"), QRectF(142, 11, 15, 5), QString(), 10, Qt::AlignLeft, true);
+  Label* curso = addCell(band, QStringLiteral("qrcur1"), QRectF(0, 16, kWidth, 4.5), QString(), 9, Qt::AlignHCenter);
 
   struct Field {
     const char* caption;
@@ -324,30 +321,27 @@ void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
   for (const Field& f : fields) {
     const QString caption = QString::fromUtf8(f.caption);
     const double cw = caption.size() * 1.55;
-    addRecordCell(band, QStringLiteral("lbl") + QLatin1String(f.name), QRectF(f.x, f.y, cw, 4), caption, 7);
-    Label* v = addRecordCell(band, QLatin1String(f.name), QRectF(f.x + cw + 1, f.y, f.w, 4), QString(), 7.5);
-    v->setBold(true);
-    values << v;
+    addCell(band, QStringLiteral("lbl") + QLatin1String(f.name), QRectF(f.x, f.y, cw, 4), caption, 7);
+    values << addCell(band, QLatin1String(f.name), QRectF(f.x + cw + 1, f.y, f.w, 4), QString(), 7.5, Qt::AlignLeft,
+                      true);
   }
 
   // Column headings.
   const double top = 31;
   band->addFrame(QStringLiteral("QRShape1"), QRectF(0, top, kWidth, 10));
-  addRecordCell(band, QStringLiteral("QRLabel5"), QRectF(0, top + 3, kNameW, 4), QStringLiteral("DISCIPLINAS"),
-                kCellSize, Qt::AlignHCenter)
-      ->setBold(true);
+  addCell(band, QStringLiteral("QRLabel5"), QRectF(0, top + 3, kNameW, 4), QStringLiteral("DISCIPLINAS"), kCellSize,
+          Qt::AlignHCenter, true);
   for (int b = 0; b < 4; ++b) {
     const double x = bimX(b);
     band->addLine(QStringLiteral("QRLinhaB%1").arg(b + 1), QPointF(x, top), QPointF(x, top + 10));
-    addRecordCell(band, QStringLiteral("QRBim%1").arg(b + 1), QRectF(x, top + 0.5, kBimW, 4),
-                  QStringLiteral("%1º BIMESTRE").arg(b + 1), kCellSize, Qt::AlignHCenter)
-        ->setBold(true);
+    addCell(band, QStringLiteral("QRBim%1").arg(b + 1), QRectF(x, top + 0.5, kBimW, 4),
+            QStringLiteral("%1º BIMESTRE").arg(b + 1), kCellSize, Qt::AlignHCenter, true);
     const char* sub[] = {"NOTA", "FAL", "AUL"};
     const double w[] = {kNotaW, kFalW, kAulW};
     double cx = x;
     for (int k = 0; k < 3; ++k) {
-      addRecordCell(band, QStringLiteral("QRCab%1%2").arg(b + 1).arg(QLatin1String(sub[k])),
-                    QRectF(cx, top + 5.5, w[k], 4), QLatin1String(sub[k]), 5.5, Qt::AlignHCenter);
+      addCell(band, QStringLiteral("QRCab%1%2").arg(b + 1).arg(QLatin1String(sub[k])), QRectF(cx, top + 5.5, w[k], 4),
+              QLatin1String(sub[k]), 5.5, Qt::AlignHCenter);
       cx += w[k];
     }
   }
@@ -374,26 +368,28 @@ void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
 
 void UjoRecordReport::buildRow(Band* band) {
   const double h = 4.5;
-  Label* name = addRecordCell(band, QStringLiteral("QRmat"), QRectF(0.5, 0.5, kNameW - 1, h - 1), QString(),
-                              kCellSize);
-  name->setBold(true);
+  Label* name = addCell(band, QStringLiteral("QRmat"), QRectF(0.5, 0.5, kNameW - 1, h - 1), QString(), kCellSize,
+                        Qt::AlignLeft, true);
   QList<Label*> notas, faltas, aulas;
   for (int b = 0; b < 4; ++b) {
     const double x = bimX(b);
-    notas << addRecordCell(band, QStringLiteral("b%1n1").arg(b + 1), QRectF(x, 0.5, kNotaW - 1, h - 1), QString(),
-                           kCellSize, Qt::AlignRight);
-    faltas << addRecordCell(band, QStringLiteral("b%1f1").arg(b + 1), QRectF(x + kNotaW, 0.5, kFalW - 1, h - 1),
-                            QString(), kCellSize, Qt::AlignRight);
-    aulas << addRecordCell(band, QStringLiteral("b%1ad1").arg(b + 1),
-                           QRectF(x + kNotaW + kFalW, 0.5, kAulW - 1, h - 1), QString(), kCellSize, Qt::AlignRight);
+    notas << addCell(band, QStringLiteral("b%1n1").arg(b + 1), QRectF(x, 0.5, kNotaW - 1, h - 1), QString(), kCellSize,
+                     Qt::AlignRight);
+    faltas << addCell(band, QStringLiteral("b%1f1").arg(b + 1), QRectF(x + kNotaW, 0.5, kFalW - 1, h - 1), QString(),
+                      kCellSize, Qt::AlignRight);
+    aulas << addCell(band, QStringLiteral("b%1ad1").arg(b + 1), QRectF(x + kNotaW + kFalW, 0.5, kAulW - 1, h - 1),
+                     QString(), kCellSize, Qt::AlignRight);
   }
   const char* yearNames[] = {"qrma", "RE1", "qrmf", "QRPTF", "qrtotad"};
   QList<Label*> year;
   for (int i = 0; i < 5; ++i)
-    year << addRecordCell(band, QLatin1String(yearNames[i]), QRectF(yearX(i), 0.5, kYearCols[i] - 1.5, h - 1),
-                          QString(), kCellSize, Qt::AlignRight);
-  addGridLines(band, QStringLiteral("QRLinhaSub"), h, kWidth,
-               {kNameW, bimX(1), bimX(2), bimX(3), yearX(0), yearX(1), yearX(2), yearX(3), yearX(4)});
+    year << addCell(band, QLatin1String(yearNames[i]), QRectF(yearX(i), 0.5, kYearCols[i] - 1.5, h - 1), QString(),
+                    kCellSize, Qt::AlignRight);
+  // The row's frame and the rules between the subject, the bimesters and the year's columns.
+  band->addFrame(QStringLiteral("QRLinhaSubFrame"), QRectF(0, 0, kWidth, h));
+  const double rules[] = {kNameW, bimX(1), bimX(2), bimX(3), yearX(0), yearX(1), yearX(2), yearX(3), yearX(4)};
+  for (int i = 0; i < 9; ++i)
+    band->addLine(QStringLiteral("QRLinhaSub%1").arg(i + 1), QPointF(rules[i], 0), QPointF(rules[i], h));
 
   band->setBeforePrint([this, name, notas, faltas, aulas, year](BandEvent& e) {
     const UjoSubjectRow& row = record(e).subjects.at(e.subRow);
@@ -416,26 +412,24 @@ void UjoRecordReport::buildRow(Band* band) {
 void UjoRecordReport::buildFooter(Band* band) {
   const double h = 4.5;
   band->addFrame(QStringLiteral("QRShape2"), QRectF(0, 0, kWidth, h));
-  addRecordCell(band, QStringLiteral("QRLabelTotal"), QRectF(0.5, 0.5, kNameW - 1, h - 1), QStringLiteral("TOTAL"),
-                kCellSize)
-      ->setBold(true);
+  addCell(band, QStringLiteral("QRLabelTotal"), QRectF(0.5, 0.5, kNameW - 1, h - 1), QStringLiteral("TOTAL"), kCellSize,
+          Qt::AlignLeft, true);
   QList<Label*> tb, ta;
   for (int b = 0; b < 4; ++b) {
     const double x = bimX(b);
-    tb << addRecordCell(band, QStringLiteral("QRTB%1").arg(b + 1), QRectF(x + kNotaW, 0.5, kFalW - 1, h - 1),
-                        QString(), kCellSize, Qt::AlignRight);
-    ta << addRecordCell(band, QStringLiteral("QRTA%1").arg(b + 1),
-                        QRectF(x + kNotaW + kFalW, 0.5, kAulW - 1, h - 1), QString(), kCellSize, Qt::AlignRight);
+    tb << addCell(band, QStringLiteral("QRTB%1").arg(b + 1), QRectF(x + kNotaW, 0.5, kFalW - 1, h - 1), QString(),
+                  kCellSize, Qt::AlignRight);
+    ta << addCell(band, QStringLiteral("QRTA%1").arg(b + 1), QRectF(x + kNotaW + kFalW, 0.5, kAulW - 1, h - 1),
+                  QString(), kCellSize, Qt::AlignRight);
   }
-  Label* tmf = addRecordCell(band, QStringLiteral("qrtmf"), QRectF(yearX(2), 0.5, kYearCols[2] - 1.5, h - 1),
-                             QString(), kCellSize, Qt::AlignRight);
-  Label* ttf = addRecordCell(band, QStringLiteral("qrttf"), QRectF(yearX(3), 0.5, kYearCols[3] - 1.5, h - 1),
-                             QString(), kCellSize, Qt::AlignRight);
-  Label* tad = addRecordCell(band, QStringLiteral("qrtad"), QRectF(yearX(4), 0.5, kYearCols[4] - 1.5, h - 1),
-                             QString(), kCellSize, Qt::AlignRight);
-  Label* res = addRecordCell(band, QStringLiteral("QRRES"), QRectF(0, 6, 150, 4.5), QString(), 8);
-  res->setBold(true);
-  addRecordCell(band, QStringLiteral("QRLabelObs"), QRectF(0, 11.5, 40, 4), QStringLiteral("OBSERVAÇÕES:"), 7);
+  Label* tmf = addCell(band, QStringLiteral("qrtmf"), QRectF(yearX(2), 0.5, kYearCols[2] - 1.5, h - 1), QString(),
+                       kCellSize, Qt::AlignRight);
+  Label* ttf = addCell(band, QStringLiteral("qrttf"), QRectF(yearX(3), 0.5, kYearCols[3] - 1.5, h - 1), QString(),
+                       kCellSize, Qt::AlignRight);
+  Label* tad = addCell(band, QStringLiteral("qrtad"), QRectF(yearX(4), 0.5, kYearCols[4] - 1.5, h - 1), QString(),
+                       kCellSize, Qt::AlignRight);
+  Label* res = addCell(band, QStringLiteral("QRRES"), QRectF(0, 6, 150, 4.5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelObs"), QRectF(0, 11.5, 40, 4), QStringLiteral("OBSERVAÇÕES:"), 7);
   Memo* obs = uxa::core::print::addObservation(band, QStringLiteral("qrobs"), QRectF(0, 15.5, kWidth, 17), QString(),
                                                7.5);
   obs->setWordWrap(true);
@@ -455,8 +449,8 @@ void UjoRecordReport::buildFooter(Band* band) {
 }
 
 void UjoRecordReport::buildPageFooter(Band* band, const QDate& printDate) {
-  addRecordCell(band, QStringLiteral("QRDATA"), QRectF(0, 1, kWidth, 4.5), uxa::core::dataExtenso(printDate), 8,
-                Qt::AlignRight);
+  addCell(band, QStringLiteral("QRDATA"), QRectF(0, 1, kWidth, 4.5), uxa::core::dataExtenso(printDate), 8,
+          Qt::AlignRight);
   uxa::core::print::addSignature(band, QStringLiteral("QRSecretaria"), QRectF(10, 16, 70, 4),
                                  QStringLiteral("Secretária"));
   uxa::core::print::addSignature(band, QStringLiteral("QRDiretora"), QRectF(110, 16, 70, 4),
