@@ -44,9 +44,7 @@ GradeSheetForm::GradeSheetForm(const uxa::core::Scope& scope, SheetKind kind, bo
   setWindowTitle(caption(kind, model6));
   // A sheet always covers one turma of one série: the choice of pupils is
   // fixed and not shown.
-  for (const char* name : {"R1", "R2", "R3", "Edit1"}) findChild<QWidget*>(QLatin1String(name))->hide();
-  for (QLabel* label : findChildren<QLabel*>())
-    if (label->text() == QLatin1String("RGM")) label->hide();
+  keepOnlyTheTurma(this, false);
 
   auto* row = new QHBoxLayout(panel());
   row->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +112,13 @@ uxa::core::print::Printable GradeSheetForm::buildDocument(const uxa::core::print
           c.text = rows.options.usarTraco ? QStringLiteral("-") : QStringLiteral(" ");
   }
   return gradeSheetDocument(rows, printDate);
+}
+
+void keepOnlyTheTurma(QWidget* form, bool showTurma) {
+  for (const char* name : {"R1", "R3", "Edit1"}) form->findChild<QWidget*>(QLatin1String(name))->hide();
+  if (!showTurma) form->findChild<QWidget*>(QStringLiteral("R2"))->hide();
+  for (QLabel* label : form->findChildren<QLabel*>())
+    if (label->text() == QLatin1String("RGM")) label->hide();
 }
 
 void registerGradeSheetForms() {

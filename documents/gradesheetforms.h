@@ -37,6 +37,11 @@ class GradeSheetForm : public uxa::core::SelectionFrame {
   QCheckBox* usarTraco_ = nullptr;
 };
 
+// Hides the frame's choices of pupils that a form fixed on one turma does
+// not offer (the whole série, one RGM and its box); the turma button stays
+// shown when `showTurma`.
+void keepOnlyTheTurma(QWidget* form, bool showTurma);
+
 // Registers the six form classes in the form registry.
 void registerGradeSheetForms();
 

@@ -11,6 +11,7 @@
 
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
+#include "documents/gradesheetforms.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::documents {
@@ -25,14 +26,6 @@ FrameConfig ataConfig() {
   config.observation = false;
   config.leaveButton = QStringLiteral("FlatButton4");
   return config;
-}
-
-// Hides the frame's pupil choices a form fixes on the turma, and the RGM box.
-void keepOnlyTheTurma(QWidget* form, bool keepTurmaButton) {
-  for (const char* name : {"R1", "R3", "Edit1"}) form->findChild<QWidget*>(QLatin1String(name))->hide();
-  if (!keepTurmaButton) form->findChild<QWidget*>(QStringLiteral("R2"))->hide();
-  for (QLabel* label : form->findChildren<QLabel*>())
-    if (label->text() == QLatin1String("RGM")) label->hide();
 }
 
 }  // namespace
