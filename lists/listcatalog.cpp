@@ -89,7 +89,7 @@ bool readListRows(int number, const Scope& scope, const Selection& selection, co
       return selAlunos(scope, f, QStringLiteral("T"), &rows->pupils, error);
     case 51:
       return selAlunos(scope, f, {}, &rows->pupils, error) &&
-             (rows->pupils.isEmpty() || (selGrade(scope, {f.serie, f.turma}, &rows->grid, error) &&
+             (rows->pupils.isEmpty() || (selGrade(scope, ListFilter{f.serie, f.turma, QString(), QString()}, &rows->grid, error) &&
                                          core::print::readSchoolAddress(scope, &rows->address, error)));
     case 53:
       return selAlunos(scope, f, {}, &rows->pupils, error) &&
@@ -101,7 +101,7 @@ bool readListRows(int number, const Scope& scope, const Selection& selection, co
     case 56:
       return selSolicitacao(scope, f, &rows->requests, error);
     case 57:
-      return selAlunos(scope, f, {}, &rows->pupils, error) && selGrade(scope, {f.serie, f.turma}, &rows->grid, error) &&
+      return selAlunos(scope, f, {}, &rows->pupils, error) && selGrade(scope, ListFilter{f.serie, f.turma, QString(), QString()}, &rows->grid, error) &&
              readAttendanceSums(scope, f, &rows->sums, error);
     case 58:
       return selAlunosClasse(scope, f, &rows->pupils, error) && selGrade(scope, f, &rows->grid, error) &&

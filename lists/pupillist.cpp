@@ -64,8 +64,11 @@ Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> 
   // The name column takes what the others leave.
   double used = spec.gap * (spec.columns.size() - 1);
   for (const auto& c : spec.columns) used += c.widthMm;
-  for (auto& c : layout.table.columns)
+  for (auto& c : layout.table.columns) {
     if (c.widthMm <= 0) c.widthMm = std::max(20.0, width - used);
+    // A title is named apart from the values under it.
+    if (c.titleName.isEmpty()) c.titleName = QStringLiteral("Titulo") + c.field;
+  }
   layout.pageX = width - 30;
   if (spec.byClass) {
     layout.group.fields =

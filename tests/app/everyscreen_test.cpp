@@ -36,9 +36,10 @@ enum class CloseWay { Button, Escape };
 
 const char* wayName(CloseWay way) { return way == CloseWay::Button ? "its button" : "Escape"; }
 
-// The button that leaves a screen: "Sair" or, on the registers, "Fechar".
+// The button that leaves a screen: "Sair" or, on the registers, "Fechar";
+// on the list window "Voltar".
 QAbstractButton* leaveButton(QWidget* form) {
-  for (const char* caption : {"Sair", "Fechar"})
+  for (const char* caption : {"Sair", "Fechar", "Voltar"})
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
       QString text = b->text();
       text.remove(QLatin1Char('&'));
