@@ -23,6 +23,7 @@
 #include "core/admin/reportcard.h"
 #include "core/admin/reportcardpreview.h"
 #include "core/auditlog.h"
+#include "core/courses.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "core/values.h"
@@ -97,7 +98,7 @@ QString TFrm_CadAluno_Unit::transferSerieMessage() {
 QStringList TFrm_CadAluno_Unit::optionClasses(int option) {
   switch (option) {
     case 2: return {QStringLiteral("TREL_IND5")};
-    case 3: return {QStringLiteral("Trel_hist_mod4"), QStringLiteral("TREL_HISMED_mod4")};
+    case 3: return {QStringLiteral("Trel_hist_mod4"), QStringLiteral("TREL_HISMED_mod4"), QStringLiteral("Trel_hisFUN_9")};
     case 4: return {QStringLiteral("Tentra_med_alu")};
     case 5: return {QStringLiteral("TFrm_GERACAO_POSICAO_FINAL_Unit")};
     default: return {};
@@ -929,7 +930,14 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
     case 3: {
       QString cls;
       int program = 0;
-      if (serie.mid(1, 1) == QLatin1String("S")) {
+      // A série that only the nine-year course has (9S) takes the nine-year transcript.
+      using uxa::core::Course;
+      using uxa::core::SerieList;
+      if (uxa::core::courseOf(serie, SerieList::NineYears) == Course::Fundamental &&
+          uxa::core::courseOf(serie, SerieList::RecordEightYears) == Course::None) {
+        cls = QStringLiteral("Trel_hisFUN_9");
+        program = 90;
+      } else if (serie.mid(1, 1) == QLatin1String("S")) {
         cls = QStringLiteral("Trel_hist_mod4");
         program = 61;
       } else if (serie.mid(1, 1) == QLatin1String("C")) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include "core/shell/programs.h"
+#include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/transcripts/transcriptfixture.h"
 #include "transcripts/printforms.h"
@@ -245,6 +246,47 @@ TEST_F(TranscriptFormsTest, TeacherTrainingWorkingFilesAndBackPageAlone) {
   EXPECT_EQ(runner.previews[0].pages[0].text("ANO1"), "-");
   // The buttons stay for the front page.
   EXPECT_TRUE(visible(g, "b2"));
+}
+
+// Option 3 of the student register opens the transcript of the pupil's
+// course with his number, when the user has that program's right.
+TEST_F(TranscriptFormsTest, StudentRegisterOptionThreeOpensTheTranscriptOfTheSerie) {
+  for (const char* serie : {"9S", "1C", "1S"})
+    exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER) VALUES ('01', ?)", {QString::fromLatin1(serie)});
+  uxa::core::context().year = QStringLiteral("2012");
+  auto* f = open<uxa::registers::TFrm_CadAluno_Unit>();
+  child<QLineEdit>(f, "Ed_Localizar")->setText("1");
+  child<QPushButton>(f, "BtnLocalizar")->click();
+  QStringList seen;
+  runner.driver = [&](QDialog* d) {
+    seen << d->objectName() + QLatin1Char(':') + child<QLineEdit>(d, "Edit1")->text();
+    d->close();
+  };
+  struct Case {
+    const char* serie;
+    const char* shown;
+    int program;
+  } cases[] = {{"6S", "rel_hist_mod4:00001", 61}, {"1C", "REL_HISMED_mod4:00001", 62}, {"9S", "rel_hisFUN_9:00001", 90}};
+  auto* op = child<QComboBox>(f, "CBop");
+  for (const Case& c : cases) {
+    auto* serie = child<QComboBox>(f, "Ed_SERIE");
+    serie->setCurrentIndex(serie->findText(QLatin1String(c.serie)));
+    if (serie->isEditable()) serie->setEditText(QLatin1String(c.serie));
+    seen.clear();
+    op->setCurrentIndex(2);
+    child<QPushButton>(f, "btIr")->click();
+    EXPECT_EQ(seen, QStringList{QLatin1String(c.shown)}) << c.serie;
+    // Without the right to the transcript's program: refused.
+    QString rights(101, QLatin1Char('S'));
+    rights[c.program - 1] = QLatin1Char('N');
+    uxa::core::context().direitosUsuario = rights;
+    seen.clear();
+    messages.clear();
+    child<QPushButton>(f, "btIr")->click();
+    EXPECT_TRUE(seen.isEmpty()) << c.serie;
+    EXPECT_EQ(messages.texts(), QStringList{"Acesso negado."}) << c.serie;
+    uxa::core::context().direitosUsuario = QString(101, QLatin1Char('S'));
+  }
 }
 
 }  // namespace
