@@ -23,6 +23,15 @@ HeadingElements addSchoolHeading(Band* band, const SchoolHeading& school, const 
     line->setAlignment(layout.alignment);
     added.address << line;
   }
+  if (!layout.addressBlock.isEmpty()) {
+    QStringList lines;
+    for (const QString& line : school.address)
+      if (!line.isEmpty()) lines << line;
+    added.addressBlock = band->addMemo(layout.addressBlockName, layout.addressBlock);
+    added.addressBlock->setFontSize(layout.addressSize);
+    added.addressBlock->setAlignment(layout.alignment);
+    added.addressBlock->setLines(lines);
+  }
   if (!layout.timbre.isEmpty() && !school.timbre.isEmpty()) {
     added.timbre = band->addRichText(layout.timbreName, layout.timbre);
     if (!added.timbre->setRtf(school.timbre)) added.timbre->setPlainText(QString::fromLatin1(school.timbre));
@@ -59,6 +68,7 @@ QList<Label*> addHeadingLines(Band* band, const QList<HeadingLine>& lines) {
   QList<Label*> added;
   for (const HeadingLine& h : lines) {
     Label* l = band->addLabel(h.name, h.rect, h.text);
+    if (!h.family.isEmpty()) l->setFont(QFont(h.family));
     l->setFontSize(h.pointSize);
     l->setBold(h.bold);
     l->setAlignment(h.alignment);

@@ -41,6 +41,9 @@ struct SchoolHeading {
 // Where each part of the heading goes; a part with an empty rectangle, or
 // with nothing to print, is left out. The name is bold; the address lines
 // take `addressNames` in order (a line without a name or a box is left out).
+// A layout may instead give the address lines one box together,
+// `addressBlock`: a memo of the lines that have text, one under the other
+// (an empty memo when none has).
 struct HeadingLayout {
   QRectF logo;
   QRectF name;
@@ -53,6 +56,8 @@ struct HeadingLayout {
   QString nameName = QStringLiteral("QRtit");
   QString timbreName = QStringLiteral("QRtimbre");
   QStringList addressNames{QStringLiteral("QREndereco1"), QStringLiteral("QREndereco2")};
+  QRectF addressBlock = QRectF();
+  QString addressBlockName = QStringLiteral("QRMemo1");
 };
 
 struct HeadingElements {
@@ -60,6 +65,7 @@ struct HeadingElements {
   uxa::report::Label* name = nullptr;
   uxa::report::RichText* timbre = nullptr;
   QList<uxa::report::Label*> address;
+  uxa::report::Memo* addressBlock = nullptr;
 };
 
 HeadingElements addSchoolHeading(uxa::report::Band* band, const SchoolHeading& school,
@@ -71,7 +77,9 @@ HeadingElements addSchoolHeading(uxa::report::Band* band, const SchoolHeading& s
 // the database's text.
 bool readSchoolAddress(const Scope& scope, QStringList* lines, QString* error = nullptr);
 
-// One line of a fixed heading: its text in its box, size, weight and alignment.
+// One line of a fixed heading: its text in its box, size, weight and
+// alignment; a line with a `family` prints in that family instead of the
+// report's font.
 struct HeadingLine {
   QString name;
   QRectF rect;
@@ -79,6 +87,7 @@ struct HeadingLine {
   double pointSize = 12;
   bool bold = true;
   Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop;
+  QString family = QString();
 };
 
 QList<uxa::report::Label*> addHeadingLines(uxa::report::Band* band, const QList<HeadingLine>& lines);

@@ -72,6 +72,52 @@ TEST(SchoolHeading, LogoNameAndAddressLinesWithTheirOwnNames) {
   EXPECT_TRUE(one.itemsNamed("QRTimbre3").empty());
 }
 
+TEST(SchoolHeading, AddressBlockKeepsTheLinesThatHaveText) {
+  struct Case {
+    const char* name;
+    QStringList address;
+    QString printed;
+  };
+  const Case cases[] = {
+      {"street and telephone", {"RUA A, 1 - CENTRO", "Telefone: 5555-0101"}, "RUA A, 1 - CENTRO\nTelefone: 5555-0101"},
+      {"no street", {"", "Telefone: 5555-0101"}, "Telefone: 5555-0101"},
+      {"nothing: the box stays, empty", {}, ""},
+  };
+  for (const Case& c : cases) {
+    HeadingLayout layout;
+    layout.name = QRectF(0, 0, 190, 7);
+    layout.addressBlock = QRectF(24, 8, 142, 18);
+    layout.addressSize = 7;
+    layout.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    const Document doc = renderBand([&](Band* band) {
+      addSchoolHeading(band, {"ESCOLA MODELO", QImage(), {}, c.address}, layout);
+    });
+    const auto& page = doc.pages[0];
+    EXPECT_EQ(printedNames(page), (QStringList{"QRtit", "QRMemo1"})) << c.name;
+    ASSERT_TRUE(page.item("QRMemo1")) << c.name;
+    EXPECT_EQ(page.text("QRMemo1"), c.printed) << c.name;
+    EXPECT_TRUE(page.item("QRMemo1")->wordWrap) << c.name;
+    EXPECT_EQ(page.item("QRMemo1")->font.pointSizeF(), 7) << c.name;
+    EXPECT_FALSE(page.item("QRMemo1")->bold) << c.name;
+    expectRect(page.item("QRMemo1")->rect, QRectF(34, 18, 142, 18), c.name);
+  }
+}
+
+TEST(SchoolHeading, AFixedLineMayPrintInAFamilyOfItsOwn) {
+  const Document doc = renderBand([](Band* band) {
+    band->report()->setFont(QFont("Arial", 8));
+    addHeadingLines(band, {{"QRLabelTitulo", QRectF(0, 0, 170, 6), "ESCOLA MODELO - FICHA", 9, true,
+                            Qt::AlignLeft | Qt::AlignTop, "Verdana"},
+                           {"QRLabelPag", QRectF(172, 0, 8, 6), "Pag.", 8, false}});
+  });
+  const auto& page = doc.pages[0];
+  ASSERT_TRUE(page.item("QRLabelTitulo"));
+  EXPECT_EQ(page.item("QRLabelTitulo")->font.family(), "Verdana");
+  EXPECT_EQ(page.item("QRLabelTitulo")->font.pointSizeF(), 9);
+  EXPECT_TRUE(page.item("QRLabelTitulo")->bold);
+  EXPECT_EQ(page.item("QRLabelPag")->font.family(), "Arial");
+}
+
 TEST(PupilStrip, ValuesFollowTheirCaptionsOrSitWhereTold) {
   uxa::report::VectorRowSource rows(QStringList{"ALUNUMMAT", "ALUNOMALU"});
   rows.addRow(QVariantList{"00075", "ANA PAIXÃO"});
