@@ -165,6 +165,25 @@ bool transcriptHistories(QSqlDatabase db, QString* error) {
                   teacher, "3", "ESTÁGIO SUPERVISIONADO DE 300 HORAS CUMPRIDO.", error);
 }
 
+// The nine-year pupil with more common subjects than the page has rows.
+bool moreSubjectsThanRows(QSqlDatabase db, QString* error) {
+  if (!transcriptHistories(db, error)) return false;
+  for (int i = 1; i <= 10; ++i) {
+    const QString code = QStringLiteral("%1").arg(700 + i);
+    if (!uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATTIPMAT, MATGRAMAT, "
+                                         "MATAVANOT, MATREPROV) VALUES ('01', ?, ?, 'C', 1, 'S', 'S')"),
+                          {code, QStringLiteral("OFICINA %1").arg(i)}, error) ||
+        !uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, "
+                                         "NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES ('01', '98003', '2008', '6S', ?, 8, "
+                                         "'', 40)"),
+                          {code}, error))
+      return false;
+  }
+  return true;
+}
+
 const DocumentOptions kSignatures = {{QStringLiteral("secretaria"), QStringLiteral("MARIA DA SILVA")},
                                      {QStringLiteral("rgSecretaria"), QStringLiteral("11.111.111-1")},
                                      {QStringLiteral("diretora"), QStringLiteral("JOANA DE SOUZA")},
@@ -198,6 +217,9 @@ std::vector<GoldenCase> transcriptCases() {
        withOptions({{QStringLiteral("equivalencia"), true},
                     {QStringLiteral("observacao"), QStringLiteral("HISTÓRICO EMITIDO PARA FINS DE TRANSFERÊNCIA.")}}),
        transcriptHistories},
+      // Subjects that find no row are named under the grid; their hours count.
+      {"transcript-nine-year-more-subjects", "historico-fundamental-9", "2026", pupil("98003"), kSignatures,
+       moreSubjectsThanRows},
       {"transcript-normal", "historico-normal", "2026", pupil("98004"),
        {{QStringLiteral("cabecalho"), QStringLiteral("Rua das Escolas, 100 - Centro\nSão Paulo - SP")}},
        transcriptHistories},
