@@ -166,13 +166,12 @@ PageSetup sheetPage(const SheetOptions& o) {
     const double right = o.kind == SheetKind::Recoveries ? 8 : 5;
     return PageSetup::a4(Orientation::Landscape, Margins{2, 30, 10, right});
   }
-  // Legal, landscape, as the model-6 schools print them.
-  switch (o.kind) {
-    case SheetKind::Grades: return PageSetup::legal(Orientation::Landscape, Margins{2, 10, 10, 5});
-    case SheetKind::Recoveries: return PageSetup::legal(Orientation::Landscape, Margins{2, 30, 10, 8});
-    case SheetKind::Absences: break;
-  }
-  return PageSetup::legal(Orientation::Landscape, Margins{2, 30, 10, 2});
+  // Legal, landscape, from the first paper bin, as the model-6 schools print them.
+  PageSetup page = PageSetup::legal(Orientation::Landscape, Margins{2, 30, 10, 2});
+  if (o.kind == SheetKind::Grades) page.margins = Margins{2, 10, 10, 5};
+  if (o.kind == SheetKind::Recoveries) page.margins = Margins{2, 30, 10, 8};
+  page.firstPaperBin = true;
+  return page;
 }
 
 QString sheetTitle(SheetKind kind) {

@@ -278,6 +278,7 @@ bool printDocument(const Document& doc, QPrinter& printer, const PageProgress& p
   keepFreedMemory();
   printer.setFullPage(true);
   printer.setPageLayout(doc.pages.front().setup.pageLayout());
+  if (doc.pages.front().setup.firstPaperBin) printer.setPaperSource(QPrinter::Upper);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const double dpi = printer.resolution();

@@ -30,6 +30,9 @@ struct PageSetup {
   Orientation orientation = Orientation::Portrait;
   QSizeF customSizeMm;  // width x height as the sheet is fed (Custom only)
   Margins margins;
+  // Printed from the printer's first paper bin (the Legal sheets some
+  // schools keep there); otherwise the printer's own choice.
+  bool firstPaperBin = false;
 
   static PageSetup a4(Orientation o = Orientation::Portrait, Margins m = {});
   static PageSetup letter(Orientation o = Orientation::Portrait, Margins m = {});
@@ -47,7 +50,7 @@ struct PageSetup {
   bool operator==(const PageSetup& o) const {
     return paper == o.paper && orientation == o.orientation && customSizeMm == o.customSizeMm &&
            margins.top == o.margins.top && margins.bottom == o.margins.bottom &&
-           margins.left == o.margins.left && margins.right == o.margins.right;
+           margins.left == o.margins.left && margins.right == o.margins.right && firstPaperBin == o.firstPaperBin;
   }
   bool operator!=(const PageSetup& o) const { return !(*this == o); }
 };

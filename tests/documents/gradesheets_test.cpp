@@ -195,6 +195,7 @@ TEST(GradeSheetPages, FortyPupilsPrintEighteenThenNineteenRowsAndTheFooterAfterT
 TEST(GradeSheetPages, AbsencesPrintTheTitleOnceAndFillThePages) {
   const uxa::report::Document doc =
       gradeSheetDocument(turmaOf(60, optionsOf(SheetKind::Absences)), QDate(2025, 12, 1)).render();
+  EXPECT_FALSE(doc.pages[0].setup.firstPaperBin);
   ASSERT_GE(doc.pages.size(), 2);
   EXPECT_GT(rowsPerPage(doc).first(), 18);
   int titles = 0, headings = 0;
@@ -212,6 +213,7 @@ TEST(GradeSheetPages, LegalLandscapeInModelSixWithTheCouncilListAndParagraph) {
   const uxa::report::Document doc = gradeSheetDocument(turmaOf(2, o), QDate(2025, 12, 1)).render();
   ASSERT_EQ(doc.pages.size(), 1);
   EXPECT_NEAR(doc.pages[0].sizeMm().width(), 355.6, 0.1);
+  EXPECT_TRUE(doc.pages[0].setup.firstPaperBin);
   QString list, paragraph;
   for (const uxa::report::PageItem& item : doc.pages[0].items) {
     if (item.name == QLatin1String("qRobs")) list = item.text;
