@@ -6,6 +6,7 @@
 #include "academic/carddata.h"
 #include "core/courses.h"
 #include "core/grades.h"
+#include "core/print/builders.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
@@ -225,10 +226,11 @@ void CouncilReport::addPageHeader() {
   Band* header = report_.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 27);
   double rulesTop = 13;
   if (sheet()) {
-    Label* tit = addText(header, QStringLiteral("QRtit"), QRectF(0, 0, kWidth, 6), rows_.school);
-    tit->setFontSize(11);
-    tit->setBold(true);
-    tit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    uxa::core::print::HeadingLayout heading;
+    heading.name = QRectF(0, 0, kWidth, 6);
+    heading.nameSize = 11;
+    heading.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    uxa::core::print::addSchoolHeading(header, {rows_.school, QImage(), {}, {}}, heading);
     addText(header, QStringLiteral("qrcur1"), QRectF(0, 7, 80, 5));
     addText(header, QStringLiteral("QRLabelSerie"), QRectF(80, 7, 12, 5), QStringLiteral("SÉRIE:"));
     addText(header, QStringLiteral("CLADESSER"), QRectF(92, 7, 30, 5));
@@ -239,11 +241,12 @@ void CouncilReport::addPageHeader() {
     addText(header, QStringLiteral("QRLabelPag"), QRectF(176, 7, 7, 5), QStringLiteral("pag."));
     header->addSystemField(QStringLiteral("QRSysPag"), QRectF(183, 7, 7, 5), QStringLiteral("{page}"));
   } else {
-    Label* tit = addText(header, QStringLiteral("QRLabelTitulo"), QRectF(0, 0, 170, 6),
-                         rows_.school + QStringLiteral(" - ") + rows_.unit +
-                             QStringLiteral("   F I C H A  P A R A  O  C O N S E L H O  D E  C L A S S E"));
-    tit->setFont(QFont(QStringLiteral("Verdana"), 9));
-    tit->setBold(true);
+    // The school, its unit and the document's kind on one line, in Verdana whatever the report's font.
+    uxa::core::print::addHeadingLines(
+        header, {{QStringLiteral("QRLabelTitulo"), QRectF(0, 0, 170, 6),
+                  rows_.school + QStringLiteral(" - ") + rows_.unit +
+                      QStringLiteral("   F I C H A  P A R A  O  C O N S E L H O  D E  C L A S S E"),
+                  9, true, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Verdana")}});
     addText(header, QStringLiteral("QRLabelPag"), QRectF(172, 0, 8, 6), QStringLiteral("Pag."));
     header->addSystemField(QStringLiteral("QRSysPag"), QRectF(180, 0, 10, 6), QStringLiteral("{page}"));
     addText(header, QStringLiteral("qrcur1"), QRectF(0, 7, 88, 5));
