@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "utilities/formparts.h"
+#include "utilities/speciallabels.h"
 
 namespace uxa::utilities {
 
@@ -141,11 +143,117 @@ void Tlista_cart::print() {
 }
 
 // ---------------------------------------------------------------------------
+// Special labels
+
+Tfrm_etiq2::Tfrm_etiq2(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
+  setObjectName(QStringLiteral("frm_etiq2"));
+  setWindowTitle(QStringLiteral("Etiquetas"));
+  resize(790, 520);
+  auto* layout = new QVBoxLayout(this);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(headingLabel(QStringLiteral("ETIQUETAS ESPECIAIS"), this));
+  titleRow->addStretch();
+  auto* printa = toolButton(QStringLiteral("printa"), QStringLiteral("Imprimir"), this);
+  auto* leave = toolButton(QStringLiteral("fbtn_sair"), QStringLiteral("Sair"), this);
+  titleRow->addWidget(printa);
+  titleRow->addWidget(leave);
+  layout->addLayout(titleRow);
+
+  auto* pickRow = new QHBoxLayout;
+  cbser_ = typedCombo(QStringLiteral("CBSER"),
+                      {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, this);
+  cbtur_ = typedCombo(QStringLiteral("CBTUR"), turmaItems(QLatin1Char('J')), this);
+  edrgm_ = new QLineEdit(this);
+  edrgm_->setObjectName(QStringLiteral("edrgm"));
+  edrgm_->setMaxLength(5);
+  edrgm_->setMaximumWidth(80);
+  rb1_ = new QRadioButton(QStringLiteral("Alunos"), this);
+  rb1_->setObjectName(QStringLiteral("RB1"));
+  rb1_->setChecked(true);
+  rb2_ = new QRadioButton(QStringLiteral("Responsaveis"), this);
+  rb2_->setObjectName(QStringLiteral("RB2"));
+  sb1_ = toolButton(QStringLiteral("sb1"), QStringLiteral("Adicionar"), this);
+  auto* b1 = toolButton(QStringLiteral("b1"), QStringLiteral("Limpar"), this);
+  pickRow->addWidget(captionFor(QStringLiteral("Série:"), cbser_, this));
+  pickRow->addWidget(cbser_);
+  pickRow->addWidget(captionFor(QStringLiteral("Turma:"), cbtur_, this));
+  pickRow->addWidget(cbtur_);
+  pickRow->addWidget(captionFor(QStringLiteral("RGM:"), edrgm_, this));
+  pickRow->addWidget(edrgm_);
+  pickRow->addWidget(rb1_);
+  pickRow->addWidget(rb2_);
+  pickRow->addWidget(sb1_);
+  pickRow->addWidget(b1);
+  pickRow->addStretch();
+  layout->addLayout(pickRow);
+  layout->addWidget(new QLabel(QStringLiteral("Rgm   -    Nome"), this));
+  m1_ = new QPlainTextEdit(this);
+  m1_->setObjectName(QStringLiteral("m1"));
+  QFont mono(QStringLiteral("Courier New"));
+  mono.setStyleHint(QFont::Monospace);
+  m1_->setFont(mono);
+  layout->addWidget(m1_, 1);
+
+  // A pick is a class or one student number: choosing one clears the other.
+  for (QComboBox* box : {cbser_, cbtur_})
+    connect(box, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+      if (!text.isEmpty()) edrgm_->clear();
+    });
+  connect(edrgm_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (text.isEmpty()) return;
+    cbser_->setEditText(QString());
+    cbtur_->setEditText(QString());
+  });
+  connect(sb1_, &QToolButton::clicked, this, &Tfrm_etiq2::addPicks);
+  connect(b1, &QToolButton::clicked, this, &Tfrm_etiq2::clearMemo);
+  connect(printa, &QToolButton::clicked, this, &Tfrm_etiq2::print);
+  connect(leave, &QToolButton::clicked, this, &QDialog::close);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
+  cbser_->setFocus();
+}
+
+void Tfrm_etiq2::addPicks() {
+  sb1_->setEnabled(false);
+  const LabelPick pick{cbser_->currentText(), cbtur_->currentText(), edrgm_->text()};
+  QStringList lines;
+  QString error;
+  const bool ok = rb1_->isChecked() ? pickPupilLines(scope(), pick, &lines, &error)
+                                    : pickGuardianLines(scope(), pick, &lines, &error);
+  if (!ok)
+    showError(error);
+  else
+    for (const QString& line : lines) m1_->appendPlainText(line);
+  sb1_->setEnabled(true);
+}
+
+void Tfrm_etiq2::clearMemo() { m1_->clear(); }
+
+void Tfrm_etiq2::print() {
+  QString error;
+  if (!storePicks(scope(), m1_->toPlainText(), &error)) {
+    showError(storePicksFailedMessage());
+    return;
+  }
+  if (m1_->toPlainText().isEmpty()) return;
+  PickedLabels rows;
+  const bool pupils = rb1_->isChecked();
+  rows.school = scope().unitName;
+  if (!(pupils ? readPickedPupils(scope(), &rows.pupils, &error) : readPickedGuardians(scope(), &rows.pupils, &error))) {
+    showError(error);
+    return;
+  }
+  const QDate day = scope().today.isValid() ? scope().today : QDate::currentDate();
+  showDocument(pupils ? buildPupilLabels(rows, day) : buildGuardianLabels(rows, day), ShowMode::Preview, this);
+}
+
+// ---------------------------------------------------------------------------
 
 void registerCardForms() {
   uxa::core::FormRegistry& reg = uxa::core::FormRegistry::instance();
   reg.add(QStringLiteral("Tlista_cart"), QStringLiteral("lista_cart"),
           [](QWidget* owner, const uxa::core::Scope& scope) { return new Tlista_cart(scope, owner); });
+  reg.add(QStringLiteral("Tfrm_etiq2"), QStringLiteral("frm_etiq2"),
+          [](QWidget* owner, const uxa::core::Scope& scope) { return new Tfrm_etiq2(scope, owner); });
 }
 
 }  // namespace uxa::utilities

@@ -1,6 +1,7 @@
 #include "utilities/documents.h"
 
 #include "utilities/idcards.h"
+#include "utilities/speciallabels.h"
 
 namespace uxa::utilities {
 
@@ -15,6 +16,19 @@ void registerUtilityDocuments(DocumentTable& table) {
         return readIdCards(scope, selection, validade, rows, error);
       },
       buildIdCards));
+  table.add(makeDocument<PickedLabels>(
+      QStringLiteral("etiquetas-especiais-alunos"), QStringLiteral("Etiquetas"),
+      [](const uxa::core::Scope& scope, const Selection&, const DocumentOptions&, PickedLabels* rows, QString* error) {
+        rows->school = scope.unitName;
+        return readPickedPupils(scope, &rows->pupils, error);
+      },
+      buildPupilLabels));
+  table.add(makeDocument<PickedLabels>(
+      QStringLiteral("etiquetas-especiais-responsaveis"), QStringLiteral("Etiquetas"),
+      [](const uxa::core::Scope& scope, const Selection&, const DocumentOptions&, PickedLabels* rows, QString* error) {
+        return readPickedGuardians(scope, &rows->pupils, error);
+      },
+      buildGuardianLabels));
 }
 
 }  // namespace uxa::utilities

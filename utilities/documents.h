@@ -4,6 +4,9 @@
 //   "carteirinha"   the student ID cards of a série, class or student number;
 //                   option "validade": the validity printed as typed (absent:
 //                   the empty date box, "  /  /    ").
+//   "etiquetas-especiais-alunos"        the scope's user's picked pupils'
+//   "etiquetas-especiais-responsaveis"  labels and guardians' address labels
+//                   (speciallabels.h); the selection is not read.
 #include "core/print/registry.h"
 
 namespace uxa::utilities {

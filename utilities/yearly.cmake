@@ -4,8 +4,8 @@ uxa_library(uxa_utilities
   SOURCES documents.h documents.cpp yearlyguard.h yearlyguard.cpp gridcopy.h gridcopy.cpp
           classseats.h classseats.cpp renumbering.h renumbering.cpp autoenrolment.h autoenrolment.cpp
           reservation.h reservation.cpp siblings.h siblings.cpp
-          idcards.h idcards.cpp
-  LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_academic uxa_print uxa_core uxa_platform_db uxa_platform_report
+          idcards.h idcards.cpp speciallabels.h speciallabels.cpp
+  LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_lists uxa_academic uxa_print uxa_roster uxa_core uxa_platform_db uxa_platform_report
        uxa_platform_textprint)
 uxa_library(uxa_utility_forms
   SOURCES utilityforms.h utilityforms.cpp formparts.h formparts.cpp yearlyforms.h yearlyforms.cpp

@@ -10,6 +10,6 @@ uxa_test(test_utilities_pupils
   LABELS server)
 
 uxa_test(test_utilities_cards
-  SOURCES idcards_test.cpp
+  SOURCES idcards_test.cpp speciallabels_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
   LABELS server)
