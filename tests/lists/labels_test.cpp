@@ -9,6 +9,8 @@
 #include "lists/labels.h"
 #include "platform/report/output.h"
 
+#include "tests/support/printers.h"
+
 namespace {
 
 using namespace uxa::lists;

@@ -5,6 +5,8 @@
 #include "lists/listqueries.h"
 #include "tests/lists/listfixture.h"
 
+#include "tests/support/printers.h"
+
 namespace {
 
 using namespace uxa::lists;

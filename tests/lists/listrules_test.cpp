@@ -7,6 +7,8 @@
 #include "lists/gradelists.h"
 #include "lists/notice.h"
 
+#include "tests/support/printers.h"
+
 namespace {
 
 using namespace uxa::lists;

@@ -1,0 +1,137 @@
+// Each list run by its id on a small school, as the list window and the
+// golden pages run it: what it prints, leaves out and counts.
+#include <gtest/gtest.h>
+
+#include "core/print/registry.h"
+#include "lists/documents.h"
+#include "tests/lists/listfixture.h"
+#include "tests/support/printers.h"
+
+namespace {
+
+namespace print = uxa::core::print;
+using uxa::test::TestDatabase;
+
+class ListDocuments : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    uxa::lists::registerListDocuments(table);
+  }
+  // The pages of a list for série 1S, turma A (or the whole year).
+  uxa::report::Document run(const char* id, const print::DocumentOptions& options = {}, const char* bimestre = "1",
+                            bool wholeYear = false, QString* error = nullptr) {
+    print::Selection s;
+    if (!wholeYear) {
+      s.choice = print::Choice::Turma;
+      s.serie = QStringLiteral("1S");
+      s.turma = QStringLiteral("A");
+    }
+    s.bimestre = QLatin1String(bimestre);
+    print::DocumentRows rows;
+    QString e;
+    const print::Printable doc = print::runDocument(table, QLatin1String(id), scope, s, options, QDate(2026, 12, 1), &rows, &e);
+    if (error) *error = e;
+    held.push_back(rows);
+    return doc.render();
+  }
+
+  TestDatabase tdb{QStringLiteral("lists-small"), uxa::test::listContent};
+  uxa::core::Scope scope = uxa::test::listScope(tdb);
+  print::DocumentTable table;
+  std::vector<print::DocumentRows> held;
+};
+
+TEST_F(ListDocuments, TheClassRollListsEveryPupilAndCountsThoseNotTransferred) {
+  const uxa::report::Document pages = run("lista-classe");
+  EXPECT_EQ(pages.texts(QStringLiteral("NOME")), (QStringList{"ANA", "BETO", "CAIO"}));
+  EXPECT_EQ(pages.texts(QStringLiteral("TRANSF")), (QStringList{"", "Transf", ""}));
+  EXPECT_EQ(pages.texts(QStringLiteral("QRContador")), QStringList{"2"});
+  EXPECT_EQ(pages.texts(QStringLiteral("TituloRGRA")), QStringList{"R.G."});
+  EXPECT_EQ(pages.texts(QStringLiteral("QRClasse")).value(0),
+            QString::fromUtf8("GRAU: ENS. FUND.   SÉRIE: 1ª SÉRIE   TURMA: A   Ano: 2026"));
+}
+
+TEST_F(ListDocuments, TheWholeYearGivesAPagePerClass) {
+  const uxa::report::Document pages = run("lista-classe", {}, "1", true);
+  ASSERT_EQ(pages.pageCount(), 2);
+  EXPECT_EQ(pages.texts(QStringLiteral("QRContador")), (QStringList{"2", "2"}));
+}
+
+TEST_F(ListDocuments, NewPupilsAreThoseWithoutLastYearsEnrolmentAndTheTotalCountsThoseListed) {
+  const uxa::report::Document pages = run("lista-alunos-novos");
+  // ANA was a pupil in 2025; BETO is new but transferred.
+  EXPECT_EQ(pages.texts(QStringLiteral("NOME")), QStringList{"CAIO"});
+  EXPECT_EQ(pages.texts(QStringLiteral("QRContador")), QStringList{"1"});
+}
+
+TEST_F(ListDocuments, TheAttendanceListShowsOnlyThePupilsWhoReachTheThreshold) {
+  const uxa::report::Document first = run("lista-percentual-frequencia");
+  EXPECT_EQ(first.texts(QStringLiteral("NOME")), QStringList{"ANA"});
+  EXPECT_EQ(first.texts(QStringLiteral("B1M1")), QStringList{"25,0"});
+  EXPECT_EQ(first.texts(QStringLiteral("B1M2")), QStringList{"-"});  // no lessons recorded of 002
+  EXPECT_EQ(first.texts(QStringLiteral("MAT1")), QStringList{"MAT"});
+  QString error;
+  const uxa::report::Document fourth = run("lista-percentual-frequencia", {}, "4", false, &error);
+  EXPECT_EQ(fourth.pageCount(), 0);
+}
+
+TEST_F(ListDocuments, TheGradeCheckSheetGivesAPagePerSubjectOfTheTeacher) {
+  const uxa::report::Document all = run("lista-conferencia-notas", {}, "4");
+  EXPECT_EQ(all.pageCount(), 2);
+  // The pupils of the class of every type, the transferred marked.
+  EXPECT_EQ(all.pages[0].texts().contains(QStringLiteral("DORA")), true);
+  EXPECT_EQ(all.texts(QStringLiteral("MARCA")).mid(0, 4), (QStringList{" ", "T", " ", " "}));
+  EXPECT_EQ(all.texts(QStringLiteral("MF")).value(0), "5,5");
+  const uxa::report::Document lima = run("lista-conferencia-notas", {{QStringLiteral("professor"), QStringLiteral("010")}}, "4");
+  EXPECT_EQ(lima.pageCount(), 1);
+}
+
+TEST_F(ListDocuments, TheCardsGiveACardPerChosenSubjectWithEveryPupil) {
+  EXPECT_EQ(run("lista-targetas").pageCount(), 2);
+  const uxa::report::Document one = run("lista-targetas", {{QStringLiteral("disciplina"), QStringLiteral("002")}});
+  ASSERT_EQ(one.pageCount(), 1);
+  EXPECT_EQ(one.texts(QStringLiteral("NOME")), (QStringList{"ANA", "BETO", "CAIO"}));
+  EXPECT_EQ(one.texts(QStringLiteral("QRData")), QStringList{QString::fromUtf8("SÃO PAULO, 1 DE DEZEMBRO DE 2026")});
+}
+
+TEST_F(ListDocuments, LabelsFollowTheGuardianAndSkipTheTransferred) {
+  const uxa::report::Document guardians = run("etiqueta-responsaveis", {}, "1", true);
+  EXPECT_EQ(guardians.texts(QStringLiteral("QRRES_1")), QStringList{"PEDRO PAI"});   // ANA: father
+  EXPECT_EQ(guardians.texts(QStringLiteral("QRRES_2")), QStringList{"MARIA MAE"});   // BETO: mother
+  EXPECT_EQ(guardians.texts(QStringLiteral("QRRES_3")), QStringList{""});            // CAIO: no guardian row
+  EXPECT_EQ(guardians.texts(QStringLiteral("QRRES_4")), QStringList{QString::fromUtf8("TIA ZÉ")});  // EVA: third party
+  EXPECT_EQ(guardians.texts(QStringLiteral("QRRES_5")), QStringList{""});            // GUTO: "X"
+  const uxa::report::Document pupils = run("etiqueta-aluno");
+  EXPECT_EQ(pupils.texts(QStringLiteral("QRnom_1")), QStringList{"ANA"});
+  EXPECT_EQ(pupils.texts(QStringLiteral("QRnom_2")), QStringList{"CAIO"});
+  EXPECT_EQ(pupils.texts(QStringLiteral("QRtitulo_1")), QStringList{" ESCOLA TESTE"});
+  EXPECT_TRUE(pupils.texts(QStringLiteral("QRnom_3")).isEmpty());
+}
+
+TEST_F(ListDocuments, SiblingsAndTheNoticeAndTheMeans) {
+  const uxa::report::Document siblings = run("lista-irmaos", {}, "1", true);
+  // EVA's brother FABIO is in a série the list does not print, yet counts.
+  EXPECT_EQ(siblings.texts(QStringLiteral("NOME")), (QStringList{"ANA", "BETO", "GUTO", "EVA"}));
+  const uxa::report::Document notices =
+      run("lista-solicitacao-documentos", {{QStringLiteral("chamada"), QStringLiteral("03")}, {QStringLiteral("fotos"), true}});
+  ASSERT_EQ(notices.pageCount(), 1);
+  EXPECT_EQ(notices.texts(QStringLiteral("QRNome1")), QStringList{"Comunico que CAIO"});
+  const uxa::report::Document means = run("lista-medias-bimestrais");
+  // ANA: 001 7,0 and 002 nothing in the first bimester; 8,0 and 5,0 in the second.
+  EXPECT_EQ(means.texts(QStringLiteral("M1")).value(0), "7,0");
+  EXPECT_EQ(means.texts(QStringLiteral("M2")).value(0), "6,5");
+  EXPECT_EQ(means.texts(QStringLiteral("M3")).value(0), "-");
+  EXPECT_EQ(means.texts(QStringLiteral("M4")).value(0), "-");
+}
+
+TEST_F(ListDocuments, AListThatFindsNobodyIsRefusedWithTheWindowsWords) {
+  QString error;
+  print::Selection s{print::Choice::Turma, QStringLiteral("1S"), QStringLiteral("Z"), QStringLiteral("1"), {}};
+  const print::Printable doc = print::runDocument(table, QStringLiteral("lista-classe"), scope, s, {}, QDate(2026, 12, 1),
+                                                  nullptr, &error);
+  EXPECT_TRUE(doc.isEmpty());
+  EXPECT_EQ(error, "Nenhum registro encontrado.");
+}
+
+}  // namespace
