@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "core/shell/programs.h"
+#include "platform/report/output.h"
 #include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/transcripts/transcriptfixture.h"
@@ -246,6 +250,35 @@ TEST_F(TranscriptFormsTest, TeacherTrainingWorkingFilesAndBackPageAlone) {
   EXPECT_EQ(runner.previews[0].pages[0].text("ANO1"), "-");
   // The buttons stay for the front page.
   EXPECT_TRUE(visible(g, "b2"));
+}
+
+// The teacher-training transcript's two pages read back from its PDF.
+TEST_F(TranscriptFormsTest, TeacherTrainingPdfReadsBackBothPages) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils not installed";
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTSITALU) "
+       "VALUES ('01', '00001', '2014', '1C', 'KOVELA', '', '', 'A')");
+  exec("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR) "
+       "VALUES ('01', '00001', '2014', '1C', '001', 8.5, '', 120)");
+  TranscriptForm* f = form(TranscriptCourse::Normal);
+  look(f, "00001");
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("normal.pdf"));
+  QString error;
+  ASSERT_TRUE(uxa::report::writePdf(transcriptDocument(f->currentPage(), QDate(2026, 12, 1)).render(), path, &error))
+      << error.toStdString();
+  const auto pageText = [&](int page) {
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                        QString::number(page), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  const QString front = pageText(1), back = pageText(2);
+  for (const char* text : {"CURSO: CURSO NORMAL", "ANA SILVA", "PORTUGUES", "8,5", "120"})
+    EXPECT_TRUE(front.contains(QString::fromUtf8(text))) << text << "\n" << front.toStdString();
+  for (const char* text : {"COLEGIO ALFA", "2014", "tem direito a matricular-se na 2ª série do Curso Normal", "01/12/2026"})
+    EXPECT_TRUE(back.contains(QString::fromUtf8(text))) << text << "\n" << back.toStdString();
 }
 
 // Option 3 of the student register opens the transcript of the pupil's
