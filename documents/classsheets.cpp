@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "platform/report/band.h"
+#include "platform/report/elements.h"
+
 namespace uxa::documents {
 
 QString classCourse(const QString& serie) {
@@ -27,5 +30,35 @@ QString headingName(int k) {
 }
 
 QString cellName(int k) { return (k <= 13 ? QStringLiteral("B1M%1") : QStringLiteral("b1m%1")).arg(k); }
+
+uxa::report::Label* addBoxedCell(uxa::report::Band* band, const QString& name, const QRectF& rect, bool boxed) {
+  band->addFrame(QStringLiteral("QRShape") + name, rect)->setEnabled(boxed);
+  uxa::report::Label* label = band->addLabel(name, rect);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  return label;
+}
+
+void addPupilHeads(uxa::report::Band* head, double numberWidth, double nameWidth, double height, bool bold) {
+  head->addFrame(QStringLiteral("QRShapeNumero"), QRectF(0, 0, numberWidth, height));
+  uxa::report::Label* numero =
+      head->addLabel(QStringLiteral("QRLabelNumero"), QRectF(0, 0, numberWidth, height), QStringLiteral("Nº "));
+  head->addFrame(QStringLiteral("QRShapeAluno"), QRectF(numberWidth, 0, nameWidth, height));
+  uxa::report::Label* aluno = head->addLabel(QStringLiteral("QRLabelAluno"),
+                                             QRectF(numberWidth + 1, 0, nameWidth - 1, height), QStringLiteral("ALUNO: "));
+  for (uxa::report::Label* l : {numero, aluno}) {
+    l->setBold(bold);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
+void addPupilCells(uxa::report::Band* detail, double numberWidth, double nameWidth, double height,
+                   const QString& numberName, const QString& nameName) {
+  detail->addFrame(QStringLiteral("QRShapeChamada"), QRectF(0, 0, numberWidth, height));
+  detail->addLabel(numberName, QRectF(0, 0, numberWidth, height))->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  detail->addFrame(QStringLiteral("QRShapeNome"), QRectF(numberWidth, 0, nameWidth, height));
+  uxa::report::Label* nome = detail->addLabel(nameName, QRectF(numberWidth + 1, 0, nameWidth - 1, height));
+  nome->setFontSize(7);
+  nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
 
 }  // namespace uxa::documents

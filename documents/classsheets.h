@@ -1,13 +1,19 @@
 #pragma once
 // What the class documents of one turma share (grade sheets, minutes of
 // grades and of final results): the course and period words of their page
-// headers, the names of their column labels, and the page break of the
+// headers, the names and boxes of their columns, and the page break of the
 // grade sheets, which put 18 pupils on the first page and 19 on every
 // later one whatever room the paper has.
 //
 // A code outside the lists gives an empty word, never the word of the
 // previous page.
+#include <QRectF>
 #include <QString>
+
+namespace uxa::report {
+class Band;
+class Label;
+}  // namespace uxa::report
 
 namespace uxa::documents {
 
@@ -25,6 +31,17 @@ QString classPeriod(const QString& periodo, const QString& afternoon);
 // MAT27..MAT30 and the cells B1M1..B1M13, b1m14 onwards.
 QString headingName(int k);
 QString cellName(int k);
+
+// A cell of the layouts' grids: the box "QRShape" + name, drawn only when
+// `boxed`, and the label `name` centred in it.
+uxa::report::Label* addBoxedCell(uxa::report::Band* band, const QString& name, const QRectF& rect, bool boxed = true);
+
+// The pupil columns of a grid, in their boxes: "Nº " and "ALUNO: " on the
+// column header (bold when asked), and on the detail band the roll number
+// (centred) and the name (7 pt) under the names given.
+void addPupilHeads(uxa::report::Band* head, double numberWidth, double nameWidth, double height, bool bold);
+void addPupilCells(uxa::report::Band* detail, double numberWidth, double nameWidth, double height,
+                   const QString& numberName, const QString& nameName);
 
 // The grade sheets' page break: every page header resets the count; a row
 // that would be the 19th of its page starts the next page, where it is the

@@ -214,21 +214,13 @@ void FinalMinutesReport::addHeader() {
 // for those columns only.
 void FinalMinutesReport::addColumnHeader() {
   Band* band = report_.addBand(BandType::ColumnHeader, QStringLiteral("QRBand3"), kHeadHeight);
-  band->addFrame(QStringLiteral("QRShapeNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight));
-  band->addLabel(QStringLiteral("QRLabelNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight), QStringLiteral("Nº "))
-      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  band->addFrame(QStringLiteral("QRShapeAluno"), QRectF(kNumberWidth, 0, kNameWidth, kHeadHeight));
-  band->addLabel(QStringLiteral("QRLabelAluno"), QRectF(kNumberWidth + 1, 0, kNameWidth - 1, kHeadHeight),
-                 QStringLiteral("ALUNO: "))
-      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  addPupilHeads(band, kNumberWidth, kNameWidth, kHeadHeight, false);
   const int n = rows_.subjects.size();
   for (int k = 0; k < kFinalColumns; ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kHeadHeight);
-    band->addFrame(QStringLiteral("QRShape") + headingName(k + 1), box)->setEnabled(k <= n);
-    const QString text = k < n ? rows_.subjects[k] : k == n ? QStringLiteral("Obs") : QString();
-    Label* l = band->addLabel(headingName(k + 1), box, text);
+    Label* l = addBoxedCell(band, headingName(k + 1), box, k <= n);
+    l->setText(k < n ? rows_.subjects[k] : k == n ? QStringLiteral("Obs") : QString());
     l->setFontSize(7);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
 }
 
@@ -263,20 +255,14 @@ void FinalMinutesReport::addGroup() {
 
 void FinalMinutesReport::addDetail() {
   Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand1"), kRowHeight);
-  band->addFrame(QStringLiteral("QRShapeChamada"), QRectF(0, 0, kNumberWidth, kRowHeight));
-  Label* chamada = band->addLabel(QStringLiteral("QRDBchama"), QRectF(0, 0, kNumberWidth, kRowHeight));
-  chamada->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  chamada->setEnabled(!rows_.verso);
-  band->addFrame(QStringLiteral("QRShapeNome"), QRectF(kNumberWidth, 0, kNameWidth, kRowHeight));
-  Label* nome = band->addLabel(QStringLiteral("QRdBnome"), QRectF(kNumberWidth + 1, 0, kNameWidth - 1, kRowHeight));
-  nome->setFontSize(7);
-  nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  nome->setEnabled(!rows_.verso);
+  addPupilCells(band, kNumberWidth, kNameWidth, kRowHeight, QStringLiteral("QRDBchama"), QStringLiteral("QRdBnome"));
+  // The back of the sheet leaves the roll numbers and names to the front.
+  band->element(QStringLiteral("QRDBchama"))->setEnabled(!rows_.verso);
+  band->element(QStringLiteral("QRdBnome"))->setEnabled(!rows_.verso);
   const int n = rows_.subjects.size();
   for (int k = 0; k < kFinalColumns; ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kRowHeight);
-    band->addFrame(QStringLiteral("QRShape") + finalCellName(k + 1), box)->setEnabled(k <= n);
-    band->addLabel(finalCellName(k + 1), box)->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    addBoxedCell(band, finalCellName(k + 1), box, k <= n);
   }
   band->setBeforePrint([this](BandEvent& e) {
     const FinalMinutesPupil* p = pupil(e.masterRow);

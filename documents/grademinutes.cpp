@@ -198,20 +198,13 @@ void GradeMinutesReport::addHeader() {
 // The subjects' boxes are drawn for the turma's subjects only.
 void GradeMinutesReport::addColumnHeader() {
   Band* band = report_.addBand(BandType::ColumnHeader, QStringLiteral("QRBand3"), kHeadHeight);
-  band->addFrame(QStringLiteral("QRShapeNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight));
-  band->addLabel(QStringLiteral("QRLabelNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight), QStringLiteral("Nº "))
-      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  band->addFrame(QStringLiteral("QRShapeAluno"), QRectF(kNumberWidth, 0, kNameWidth, kHeadHeight));
-  band->addLabel(QStringLiteral("QRLabelAluno"), QRectF(kNumberWidth + 1, 0, kNameWidth - 1, kHeadHeight),
-                 QStringLiteral("ALUNO: "))
-      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  addPupilHeads(band, kNumberWidth, kNameWidth, kHeadHeight, false);
   const int n = rows_.subjects.size();
   for (int k = 0; k < kMinutesColumns; ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kHeadHeight);
-    band->addFrame(QStringLiteral("QRShape") + headingName(k + 1), box)->setEnabled(k < n);
-    Label* l = band->addLabel(headingName(k + 1), box, rows_.subjects.value(k));
+    Label* l = addBoxedCell(band, headingName(k + 1), box, k < n);
+    l->setText(rows_.subjects.value(k));
     l->setFontSize(7);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
 }
 
@@ -228,18 +221,11 @@ void GradeMinutesReport::addGroup(const QDate& printDate) {
 
 void GradeMinutesReport::addDetail() {
   Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand1"), kRowHeight);
-  band->addFrame(QStringLiteral("QRShapeChamada"), QRectF(0, 0, kNumberWidth, kRowHeight));
-  band->addLabel(QStringLiteral("HISNUMCHA"), QRectF(0, 0, kNumberWidth, kRowHeight))
-      ->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  band->addFrame(QStringLiteral("QRShapeNome"), QRectF(kNumberWidth, 0, kNameWidth, kRowHeight));
-  Label* nome = band->addLabel(QStringLiteral("ALUNOMALU"), QRectF(kNumberWidth + 1, 0, kNameWidth - 1, kRowHeight));
-  nome->setFontSize(7);
-  nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  addPupilCells(band, kNumberWidth, kNameWidth, kRowHeight, QStringLiteral("HISNUMCHA"), QStringLiteral("ALUNOMALU"));
   const int n = rows_.subjects.size();
   for (int k = 0; k < kMinutesColumns; ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kRowHeight);
-    band->addFrame(QStringLiteral("QRShape") + cellName(k + 1), box)->setEnabled(k < n);
-    band->addLabel(cellName(k + 1), box)->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    addBoxedCell(band, cellName(k + 1), box, k < n);
   }
   band->setBeforePrint([this](BandEvent& e) {
     const MinutesPupil* p = pupil(e.masterRow);

@@ -292,27 +292,17 @@ void GradeSheetReport::addHeader() {
 // type, then again in bold over the recovery columns.
 void GradeSheetReport::addColumnHeader() {
   Band* band = report_.addBand(BandType::ColumnHeader, QStringLiteral("QRBand3"), kHeadHeight);
-  band->addFrame(QStringLiteral("QRShapeNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight));
-  Label* numero = band->addLabel(QStringLiteral("QRLabelNumero"), QRectF(0, 0, kNumberWidth, kHeadHeight),
-                                 QStringLiteral("Nº "));
-  band->addFrame(QStringLiteral("QRShapeAluno"), QRectF(kNumberWidth, 0, nameWidth(), kHeadHeight));
-  Label* aluno = band->addLabel(QStringLiteral("QRLabelAluno"), QRectF(kNumberWidth + 1, 0, nameWidth() - 1, kHeadHeight),
-                                QStringLiteral("ALUNO: "));
-  for (Label* l : {numero, aluno}) {
-    l->setBold(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  }
+  addPupilHeads(band, kNumberWidth, nameWidth(), kHeadHeight, true);
   const int n = rows_.subjects.size();
   for (int k = 0; k < columns(); ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kHeadHeight);
-    band->addFrame(QStringLiteral("QRShape") + headingName(k + 1), box);
     QString text;
     if (k < n) text = rows_.subjects[k];
     else if (k < 2 * n) text = rows_.subjects[k - n];
-    Label* l = band->addLabel(headingName(k + 1), box, text);
+    Label* l = addBoxedCell(band, headingName(k + 1), box);
+    l->setText(text);
     l->setFontSize(model6() ? 7 : 6);
     l->setBold(k >= n && k < 2 * n);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
   if (model6()) {
     const QRectF box(observationX(), 0, kObservationWidth, kHeadHeight);
@@ -344,20 +334,10 @@ void GradeSheetReport::addGroup(const QDate& printDate) {
 
 void GradeSheetReport::addDetail() {
   Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand1"), kRowHeight);
-  band->addFrame(QStringLiteral("QRShapeChamada"), QRectF(0, 0, kNumberWidth, kRowHeight));
-  Label* chamada = band->addLabel(QStringLiteral("HISNUMCHA"), QRectF(0, 0, kNumberWidth, kRowHeight));
-  chamada->setFontSize(8);
-  chamada->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  band->addFrame(QStringLiteral("QRShapeNome"), QRectF(kNumberWidth, 0, nameWidth(), kRowHeight));
-  Label* nome = band->addLabel(QStringLiteral("ALUNOMALU"), QRectF(kNumberWidth + 1, 0, nameWidth() - 1, kRowHeight));
-  nome->setFontSize(7);
-  nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  addPupilCells(band, kNumberWidth, nameWidth(), kRowHeight, QStringLiteral("HISNUMCHA"), QStringLiteral("ALUNOMALU"));
   for (int k = 0; k < columns(); ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kRowHeight);
-    band->addFrame(QStringLiteral("QRShape") + cellName(k + 1), box);
-    Label* cell = band->addLabel(cellName(k + 1), box);
-    cell->setFontSize(model6() ? 8 : 6);
-    cell->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    addBoxedCell(band, cellName(k + 1), box)->setFontSize(model6() ? 8 : 6);
   }
   if (model6()) {
     const QRectF box(observationX(), 0, kObservationWidth, kRowHeight);
