@@ -321,30 +321,48 @@ GradeGrid emptyGrid(int rows, int columns, const QString& name) {
   return grid;
 }
 
+// The rows of a grid's two parts: the common subjects from row 1, the
+// diversified ones from the first row after the common part. A subject that
+// would fall past its part takes no row (0) and nothing already placed moves.
+class GridRows {
+ public:
+  GridRows(int commonRows, int rows) : commonRows_(commonRows), rows_(rows) {}
+  int place(bool isDiversified) {
+    int next = row_ + 1;
+    const bool starts = isDiversified && !diversified_;
+    if (starts) next = commonRows_ + 1;
+    if ((!diversified_ && !starts && next > commonRows_) || next > rows_) return 0;
+    diversified_ = diversified_ || starts;
+    row_ = next;
+    return row_;
+  }
+  // A row prints its grades when its subject belongs to that part.
+  bool printsGrades(const QString& type, int row) const {
+    return (type == QLatin1String("C") && row <= commonRows_) || (type == QLatin1String("D") && row > commonRows_);
+  }
+
+ private:
+  int commonRows_;
+  int rows_;
+  int row_ = 0;
+  bool diversified_ = false;
+};
+
 // The eight-year and secondary pages: common subjects in rows 1 to 14,
 // diversified ones in rows 15 to 25.
 GradeGrid classicGrid(TranscriptCourse course, const Transcript& t, const QList<Subject>& subjects,
                       const YearColumns& columns, int studyingColumn) {
   const int n = courseColumns(course);
-  constexpr int kRows = 25, kCommonRows = 14, kFirstDiversified = 15;
+  constexpr int kRows = 25;
   GradeGrid grid = emptyGrid(kRows, n, kDash);
-  int row = 0;
-  bool diversified = false;
+  GridRows rows(14, kRows);
   for (const Subject& s : subjects) {
     if (!takesLevel(course, s.level) || !hasGradeInCourse(course, t, s.code)) continue;
-    const bool isDiversified = s.type == QLatin1String("D");
-    int next = row + 1;
-    bool startsDiversified = false;
-    if (isDiversified && !diversified) {
-      startsDiversified = true;
-      next = kFirstDiversified;
-    }
-    if ((!diversified && !startsDiversified && next > kCommonRows) || next > kRows) {
+    const int row = rows.place(s.type == QLatin1String("D"));
+    if (row == 0) {
       grid.leftOut.append(s.name);
       continue;
     }
-    diversified = diversified || startsDiversified;
-    row = next;
     GridRow& r = grid.rows[row - 1];
     r.name = s.name;
     QStringList line(n, kDash);
@@ -365,8 +383,7 @@ GradeGrid classicGrid(TranscriptCourse course, const Transcript& t, const QList<
       }
       r.workloads[k - 1] = workload;
     }
-    const bool common = s.type == QLatin1String("C") && row <= kCommonRows;
-    if (common || (isDiversified && row >= kFirstDiversified)) r.cells = line;
+    if (rows.printsGrades(s.type, row)) r.cells = line;
   }
   for (int k = 0; k < n; ++k) {
     qint64 sum = 0;
@@ -386,16 +403,14 @@ GradeGrid classicGrid(TranscriptCourse course, const Transcript& t, const QList<
 GradeGrid nineYearGrid(const Transcript& t, const QList<Subject>& subjects, const YearColumns& columns,
                        bool equivalence) {
   const TranscriptCourse course = TranscriptCourse::NineYear;
-  constexpr int kColumns = 9, kRows = 25, kCommonRows = 15, kFirstDiversified = 16;
+  constexpr int kColumns = 9, kRows = 25;
   GradeGrid grid = emptyGrid(kRows, kColumns, QString());
   if (columns.dashedColumn >= 1)
     for (GridRow& r : grid.rows) r.cells[columns.dashedColumn - 1] = kDash;
   qint64 totals[kColumns] = {};
-  int row = 0;
-  bool diversified = false;
+  GridRows rows(15, kRows);
   for (const Subject& s : subjects) {
     if (!takesLevel(course, s.level) || !hasGradeInCourse(course, t, s.code)) continue;
-    const bool isDiversified = s.type == QLatin1String("D");
     QStringList line(kColumns, kDash);
     bool found = false;
     for (int col = equivalence ? 2 : 1; col <= kColumns; ++col) {
@@ -415,19 +430,14 @@ GradeGrid nineYearGrid(const Transcript& t, const QList<Subject>& subjects, cons
       totals[col - 1] += hoursOf(workload);
     }
     if (!found) continue;  // grades only in retained years or years the page does not hold
-    int next = row + 1;
-    const bool startsDiversified = isDiversified && !diversified;
-    if (startsDiversified) next = kFirstDiversified;
-    if ((!diversified && !startsDiversified && next > kCommonRows) || next > kRows) {
+    const int row = rows.place(s.type == QLatin1String("D"));
+    if (row == 0) {
       grid.leftOut.append(s.name);
       continue;
     }
-    diversified = diversified || startsDiversified;
-    row = next;
     GridRow& r = grid.rows[row - 1];
     r.name = s.name;
-    const bool common = s.type == QLatin1String("C") && row <= kCommonRows;
-    if (common || (isDiversified && row >= kFirstDiversified)) r.cells = line;
+    if (rows.printsGrades(s.type, row)) r.cells = line;
   }
   for (qint64 total : totals)
     grid.totals.append(total > 0 && total < Workload::kNoWorkload ? uxa::core::formatNumber(total, u"#000") : kDash);

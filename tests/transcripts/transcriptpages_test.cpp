@@ -36,6 +36,19 @@ Subject subject(const char* code, const char* name, const char* type, int level 
   return {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(type), level};
 }
 
+// `count` subjects of a part ("COMUM 1"... or "DIVERS 1"...), each with a
+// grade of `tenths` and 10 hours in the year and série.
+void addSubjects(Transcript* t, QList<Subject>* subjects, const char* year, const char* serie, const char* type,
+                 int count, int tenths) {
+  const bool common = QLatin1String(type) == QLatin1String("C");
+  for (int i = 1; i <= count; ++i) {
+    const QString code = QStringLiteral("%1").arg((common ? 0 : 100) + i, 3, 10, QLatin1Char('0'));
+    *subjects << Subject{code, QStringLiteral("%1 %2").arg(common ? "COMUM" : "DIVERS").arg(i), QLatin1String(type), 1};
+    t->grades << gradeRow(year, serie, "", tenths, "", 10);
+    t->grades.last().subject = code;
+  }
+}
+
 OwnSchool own() {
   OwnSchool o;
   o.name = QStringLiteral("Colégio Alfa");
@@ -337,18 +350,8 @@ TEST(TranscriptGrid, EightYearSubjectsBeyondTheirPartAreLeftOut) {
   Transcript t;
   t.years = {yearRow("2001", "1S", "A")};
   QList<Subject> subjects;
-  for (int i = 1; i <= 16; ++i) {
-    const QString code = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-    subjects << Subject{code, QStringLiteral("COMUM %1").arg(i), QStringLiteral("C"), 1};
-    t.grades << gradeRow("2001", "1S", "", 70, "", 10);
-    t.grades.last().subject = code;
-  }
-  for (int i = 1; i <= 12; ++i) {
-    const QString code = QStringLiteral("%1").arg(100 + i);
-    subjects << Subject{code, QStringLiteral("DIVERS %1").arg(i), QStringLiteral("D"), 1};
-    t.grades << gradeRow("2001", "1S", "", 80, "", 10);
-    t.grades.last().subject = code;
-  }
+  addSubjects(&t, &subjects, "2001", "1S", "C", 16, 70);
+  addSubjects(&t, &subjects, "2001", "1S", "D", 12, 80);
   const GradeGrid g = buildGrid(TranscriptCourse::EightYear, t, subjects, placeYears(TranscriptCourse::EightYear, t.years, own()));
   EXPECT_EQ(g.rows[13].name, QStringLiteral("COMUM 14"));
   EXPECT_EQ(g.rows[14].name, QStringLiteral("DIVERS 1"));
@@ -400,14 +403,9 @@ TEST(TranscriptGrid, NineYearSixteenthCommonSubjectIsLeftOutButCounted) {
   Transcript t;
   t.years = {yearRow("2010", "1S", "A")};
   QList<Subject> subjects;
-  for (int i = 1; i <= 16; ++i) {
-    const QString code = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-    subjects << Subject{code, QStringLiteral("COMUM %1").arg(i), QStringLiteral("C"), 1};
-    t.grades << gradeRow("2010", "1S", "", 70, "", 10);
-    t.grades.last().subject = code;
-  }
-  subjects << subject("100", "INGLES", "D", 1);
-  t.grades << gradeRow("2010", "1S", "100", 90, "", 10);
+  addSubjects(&t, &subjects, "2010", "1S", "C", 16, 70);
+  subjects << subject("900", "INGLES", "D", 1);
+  t.grades << gradeRow("2010", "1S", "900", 90, "", 10);
   const GradeGrid g = buildGrid(TranscriptCourse::NineYear, t, subjects, placeYears(TranscriptCourse::NineYear, t.years, own()));
   EXPECT_EQ(g.rows[14].name, QStringLiteral("COMUM 15"));
   EXPECT_EQ(g.rows[15].name, QStringLiteral("INGLES"));
