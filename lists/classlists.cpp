@@ -90,6 +90,7 @@ PupilListSpec spec(const char* name, const char* preview, const ListRows& rows, 
   s.previewName = QLatin1String(preview);
   s.title = rows.school;
   s.subtitle = QString::fromUtf8(subtitle);
+  s.logo = rows.logo;
   return s;
 }
 

@@ -149,6 +149,7 @@ Printable lauda(const ListRows& rows, const QDate& printDate) {
   s.name = QStringLiteral("Lauda");
   s.previewName = QStringLiteral("ujo_QR_lauda");
   s.title = rows.school;
+  s.logo = rows.logo;
   s.subtitle = QStringLiteral("LAUDA");
   s.columns = {col("Nº ", "CHAMADA", 10), col("ALUNO: ", "NOME", 0), col("RG", "RG", 35)};
   return pupilList(s, source, printDate);
@@ -181,6 +182,7 @@ Printable pupilCount(const ListRows& rows, const QDate& printDate) {
   s.name = QStringLiteral("Resumo de Alunos");
   s.previewName = QStringLiteral("QR_resumo");
   s.title = rows.school;
+  s.logo = rows.logo;
   s.subtitle = QStringLiteral("Resumo de Alunos");
   s.byClass = false;
   s.columns = {col("", "C1", 70), col("", "C2", 15), col("", "C3", 45), col("", "C4", 0)};
@@ -208,6 +210,7 @@ Printable gradeCards(const ListRows& rows, const QDate& printDate) {
   s.name = QStringLiteral("Targetas");
   s.previewName = QStringLiteral("QR_targ");
   s.title = rows.school;
+  s.logo = rows.logo;
   s.subtitle = rows.address.join(QStringLiteral(" - "));
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.rowHeight = 7;
@@ -243,6 +246,7 @@ Printable bimesterAverages(const ListRows& rows, const QDate& printDate) {
   s.name = QStringLiteral("Médias Bimestrais");
   s.previewName = QStringLiteral("qr_med_bim");
   s.title = rows.school;
+  s.logo = rows.logo;
   s.subtitle = QStringLiteral("MÉDIA DO BIMESTRE");
   s.columns = {col("Nº ", "RGM", 14), col("ALUNO: ", "NOME", 0)};
   for (int b = 1; b <= 4; ++b)
@@ -283,6 +287,7 @@ Printable attendanceList(const ListRows& rows, const QDate& printDate) {
   s.name = QStringLiteral("Percentual de Frequência");
   s.previewName = QStringLiteral("Qr_per");
   s.title = rows.school;
+  s.logo = rows.logo;
   s.subtitle = QStringLiteral("PERCENTUAL DE FREQÜÊNCIA  -  COMPENSAÇÃO DE AUSÊNCIA");
   s.gap = 1;
   s.fontSize = 8;
@@ -336,6 +341,7 @@ Printable gradeCheckSheet(const ListRows& rows, const QDate& printDate) {
   s.name = QStringLiteral("Conferência de Notas");
   s.previewName = QStringLiteral("Qr_conf_nota");
   s.title = rows.school;
+  s.logo = rows.logo;
   s.subtitle = QStringLiteral("CONFERÊNCIA DAS NOTAS");
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.gap = 1;

@@ -13,6 +13,7 @@
 //   "mes" ("01")                             birthdays: the month
 //   "pais" ("1")                             parents' names: 1 father, 2 mother, 3 both
 //   the notice's checklist: see notice.h
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,7 @@ namespace uxa::lists {
 
 struct ListRows {
   QString school;    // the unit's name as the headings print it
+  QImage logo;       // the unit's logo beside the heading (none: nothing printed)
   QString year;
   QString bimestre;  // the bimester box as typed ("1" to "6")
   ListFilter filter;

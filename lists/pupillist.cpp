@@ -86,6 +86,7 @@ Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> 
     sub->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sub->setBold(true);
   }
+  if (!spec.logo.isNull()) bands.header->addImage(QStringLiteral("QRlogo"), QRectF(0, 8, 20, 14), spec.logo);
   bands.header->addDataLabel(QStringLiteral("QRClasse"), QRectF(0, 23.5, width, 5), QStringLiteral("CLASSE"));
   if (spec.decorate) {
     ColumnTable table = layout.table;

@@ -52,6 +52,14 @@ TEST_F(ListDocuments, TheClassRollListsEveryPupilAndCountsThoseNotTransferred) {
             QString::fromUtf8("GRAU: ENS. FUND.   SÉRIE: 1ª SÉRIE   TURMA: A   Ano: 2026"));
 }
 
+TEST_F(ListDocuments, TheUnitsLogoPrintsBesideTheHeadingWhenThereIsOne) {
+  EXPECT_TRUE(run("lista-classe").itemsNamed(QStringLiteral("QRlogo")).empty());
+  QImage logo(40, 30, QImage::Format_RGB32);
+  logo.fill(Qt::blue);
+  scope.logo = logo;
+  EXPECT_EQ(run("lista-classe").itemsNamed(QStringLiteral("QRlogo")).size(), 1u);
+}
+
 TEST_F(ListDocuments, TheWholeYearGivesAPagePerClass) {
   const uxa::report::Document pages = run("lista-classe", {}, "1", true);
   ASSERT_EQ(pages.pageCount(), 2);
