@@ -516,28 +516,31 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
   head->setForceNewPage(true);
   Band* foot = rows->addFooter(QStringLiteral("QRBand2"), 60);
 
-  // Heading.
+  // Heading: the logo, the school's name and its address under it. The
+  // Tavro layout keeps the logo's box empty and prints its courses over a
+  // one-line address.
   const RecordSchool& school = st->run.school;
-  if (tavro) {
-    head->addFrame(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 22));
-  } else {
-    head->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 22), school.heading.logo);
+  if (tavro) head->addFrame(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 22));
+  uxa::core::print::HeadingLayout heading;
+  if (!tavro) heading.logo = QRectF(0, 0, 22, 22);
+  heading.name = QRectF(0, 0, kWidth, 7);
+  heading.alignment = Qt::AlignCenter;
+  heading.logoName = QStringLiteral("QRImage1");
+  heading.nameName = QStringLiteral("QRLTITULO1");
+  if (!tavro) {
+    heading.addressBlock = QRectF(24, 8, kWidth - 48, 18);
+    heading.addressSize = 7;
   }
-  text(head, QStringLiteral("QRLTITULO1"), QRectF(0, 0, kWidth, 7), QString(), 12, true, Qt::AlignCenter);
-  if (tavro) {
-    text(head, QStringLiteral("QRLCursos"), QRectF(24, 8, kWidth - 48, 5),
-         QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO "), 8, false, Qt::AlignCenter);
-    text(head, QStringLiteral("QRLEndereco"), QRectF(24, 13, kWidth - 48, 5), school.endereco, 8, false,
-         Qt::AlignCenter);
-  } else {
-    auto* letterhead = head->addMemo(QStringLiteral("QRMemo1"), QRectF(24, 8, kWidth - 48, 18));
-    letterhead->setFontSize(7);
-    letterhead->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QStringList lines;
-    if (!school.endereco.isEmpty()) lines << school.endereco;
-    if (!school.telefone.isEmpty()) lines << QStringLiteral("Telefone: ") + school.telefone;
-    letterhead->setLines(lines);
-  }
+  const QString phone = school.telefone.isEmpty() ? QString() : QStringLiteral("Telefone: ") + school.telefone;
+  const auto added = uxa::core::print::addSchoolHeading(
+      head, {school.heading.name.left(40), school.heading.logo, {}, {school.endereco, phone}}, heading);
+  if (added.addressBlock) added.addressBlock->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  if (tavro)
+    uxa::core::print::addHeadingLines(
+        head, {{QStringLiteral("QRLCursos"), QRectF(24, 8, kWidth - 48, 5),
+                QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO "), 8, false, Qt::AlignCenter},
+               {QStringLiteral("QRLEndereco"), QRectF(24, 13, kWidth - 48, 5), school.endereco, 8, false,
+                Qt::AlignCenter}});
   text(head, QStringLiteral("QRLANOLETIVO"), QRectF(0, 27, kWidth, 6), QString(), 11, true, Qt::AlignCenter);
   field(head, QStringLiteral("Nº MATRÍCULA:"), 0, 36, 24, QStringLiteral("QRLMATRICULA"), 22);
   field(head, QStringLiteral("Nº DE CHAMADA: "), 48, 36, 27, QStringLiteral("QRLCHAMADA"), 10);
@@ -568,7 +571,6 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
     const IndividualPupil& p = page.pupil;
     st->lines.clear();
     for (const RecordSubject& s : page.subjects) st->lines << recordLine(s, st->rules);
-    setText(rep, QStringLiteral("QRLTITULO1"), st->run.school.heading.name.left(40));
     setText(rep, QStringLiteral("QRLANOLETIVO"),
             QStringLiteral("FICHA INDIVIDUAL DE NOTAS E FALTAS - ANO DE ") +
                 (tavro ? st->rules.titleYear : st->rules.year));
