@@ -9,6 +9,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <algorithm>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,6 +23,7 @@
 #include "core/admin/siteexport.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
+#include "utilities/previousimport.h"
 #include "utilities/studentexport.h"
 
 namespace uxa::utilities {
@@ -344,12 +348,134 @@ void Tfrm_export_aluno::sb1Click() {
 
 // ---------------------------------------------------------------------------
 
+void showRows(QTableWidget* grid, const QStringList& fields, const QList<QVariantList>& rows) {
+  grid->clear();
+  grid->setColumnCount(fields.size());
+  grid->setHorizontalHeaderLabels(fields);
+  grid->setRowCount(rows.size());
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < fields.size(); ++c) grid->setItem(r, c, new QTableWidgetItem(backupValue(rows[r].value(c))));
+}
+
+Tfrm_import::Tfrm_import(const Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
+  setObjectName(QStringLiteral("frmimp"));
+  setWindowTitle(QStringLiteral("Importação de dados dos alunos"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  editAno_ = new QLineEdit(scope.year, this);
+  editAno_->setObjectName(QStringLiteral("editAno"));
+  editAno_->setMaxLength(4);
+  auto* lano = new QLabel(QStringLiteral("Ano:"), this);
+  lano->setBuddy(editAno_);
+  ckres_ = new QCheckBox(QStringLiteral("Responsável"), this);
+  ckres_->setObjectName(QStringLiteral("ckres"));
+  ckcar_ = new QCheckBox(QStringLiteral("Carnes"), this);
+  ckcar_->setObjectName(QStringLiteral("ckcar"));
+  top->addWidget(lano);
+  top->addWidget(editAno_);
+  top->addWidget(ckres_);
+  top->addWidget(ckcar_);
+  top->addStretch(1);
+  layout->addLayout(top);
+
+  auto bar = [this, layout](const QString& name, const QString& caption) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(caption, this);
+    label->setMinimumWidth(110);
+    auto* b = new QProgressBar(this);
+    b->setObjectName(name);
+    b->setRange(0, 1);
+    b->setValue(0);
+    row->addWidget(label);
+    row->addWidget(b, 1);
+    layout->addLayout(row);
+    return b;
+  };
+  pgres_ = bar(QStringLiteral("pgres"), QStringLiteral("Responsaveis"));
+  pgpag_ = bar(QStringLiteral("pgpag"), QStringLiteral("Pagamentos"));
+  progress_ = new TransferProgress(this);
+  layout->addWidget(progress_);
+
+  dbgrid1_ = new QTableWidget(this);
+  dbgrid1_->setObjectName(QStringLiteral("DBGrid1"));
+  dbgrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(dbgrid1_, 1);
+
+  auto* bottom = new QHBoxLayout;
+  b1_ = button(QStringLiteral("b1"), QStringLiteral("Executar"), this);
+  fechar_ = button(QStringLiteral("SpeedButton1"), QStringLiteral("&Fechar"), this);
+  QFont bold = fechar_->font();
+  bold.setBold(true);
+  fechar_->setFont(bold);
+  QPalette red = fechar_->palette();
+  red.setColor(QPalette::ButtonText, Qt::red);
+  fechar_->setPalette(red);
+  bottom->addWidget(b1_);
+  bottom->addStretch(1);
+  bottom->addWidget(fechar_);
+  layout->addLayout(bottom);
+
+  connect(b1_, &QPushButton::clicked, this, &Tfrm_import::b1Click);
+  connect(fechar_, &QPushButton::clicked, this, &Tfrm_import::reject);
+  resize(640, 480);
+  ckres_->setFocus();
+}
+
+void Tfrm_import::reject() {
+  if (progress_->running()) {
+    progress_->cancel();
+    return;
+  }
+  ProgramForm::reject();
+}
+
+void Tfrm_import::b1Click() {
+  const QString dir = scope().workDir.isEmpty() ? QDir::currentPath() : scope().workDir;
+  QString error;
+  const QString folder = importSourceFolder(dir, &error);
+  if (folder.isEmpty()) {
+    uxa::showError(error);
+    return;
+  }
+  const PreviousImportOptions options{ckres_->isChecked(), ckcar_->isChecked()};
+  b1_->setEnabled(false);
+  fechar_->setEnabled(false);
+  TransferMonitor m;
+  m.message = [](const QString& text) { uxa::showInfo(text); };
+  m.progress = progress_->start();
+  const PreviousImportResult r = runPreviousImport(scope().db(), folder, options, m, [this](int step, int done, int total) {
+    QProgressBar* bar = step == 1 ? pgres_ : pgpag_;
+    bar->setRange(0, std::max(total, 1));
+    bar->setValue(done);
+  });
+  progress_->finish();
+  b1_->setEnabled(true);
+  fechar_->setEnabled(true);
+  showRows(dbgrid1_, r.shown.fields, r.shown.rows);
+  if (r.cancelled) {
+    uxa::showInfo(QStringLiteral("Importação cancelada: nada foi gravado."));
+    return;
+  }
+  if (!r.ok) {
+    uxa::showError(r.error + QStringLiteral("\nNada foi gravado."));
+    return;
+  }
+  // With neither box ticked nothing was written: the grid shows the
+  // instalments and there is nothing to report.
+  if (options.guardians || options.booklets) uxa::showInfo(r.summary(options.guardians, options.booklets));
+}
+
+// ---------------------------------------------------------------------------
+
 void registerTransferForms() {
   auto& registry = uxa::core::FormRegistry::instance();
   registry.add(QStringLiteral("Tfrm_backup"), QStringLiteral("frm_backup"),
                [](QWidget* owner, const Scope& scope) { return new Tfrm_backup(scope, owner); });
   registry.add(QStringLiteral("Tfrm_export_aluno"), QStringLiteral("frm_export_aluno"),
                [](QWidget* owner, const Scope& scope) { return new Tfrm_export_aluno(scope, owner); });
+  registry.add(QStringLiteral("Tfrm_import"), QStringLiteral("frm_import"),
+               [](QWidget* owner, const Scope& scope) { return new Tfrm_import(scope, owner); });
 }
 
 }  // namespace uxa::utilities

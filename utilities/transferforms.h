@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -97,5 +98,29 @@ class Tfrm_export_aluno : public uxa::core::ProgramForm {
   QPushButton* fbtnSair_;
   TransferProgress* progress_;
 };
+
+// Programs 100 and 101.
+class Tfrm_import : public uxa::core::ProgramForm {
+  Q_OBJECT
+ public:
+  explicit Tfrm_import(const uxa::core::Scope& scope, QWidget* owner = nullptr);
+  void reject() override;
+
+ private:
+  void b1Click();
+
+  QLineEdit* editAno_;
+  QCheckBox* ckres_;
+  QCheckBox* ckcar_;
+  QProgressBar* pgres_;
+  QProgressBar* pgpag_;
+  QPushButton* b1_;
+  QPushButton* fechar_;
+  QTableWidget* dbgrid1_;
+  TransferProgress* progress_;
+};
+
+// Fills a read-only grid with a table's field names and rows.
+void showRows(QTableWidget* grid, const QStringList& fields, const QList<QVariantList>& rows);
 
 }  // namespace uxa::utilities

@@ -1,6 +1,9 @@
 // The backup form (program 96): the backup run, the web-site files and the
 // date that hides the grade import, driven by name as a secretary would.
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -8,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "platform/dbase/dbase.h"
 #include "platform/zip/zip.h"
 #include "tests/core/forms/formfixture.h"
 #include "utilities/transferforms.h"
@@ -114,4 +118,44 @@ TEST_F(ExportFormTest, TheStartButtonWritesTheChosenFileAndShowsIt) {
   child<QComboBox>(f, "CBSER")->setEditText("1S");
   child<QToolButton>(f, "sb1")->click();
   EXPECT_EQ(readBytes(QDir(tdb.dir()).filePath("Resp1S.txt")), QByteArray("RGM ; RESPONSAVEL ; EMAIL\r\n00001,JOS\xC9,j@x\r\n"));
+}
+
+namespace {
+
+class ImportFormTest : public uxa::test::FormTest {
+ protected:
+  void writeSource() {
+    using uxa::dbase::Field;
+    using uxa::dbase::FieldType;
+    ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("cadfam.dbf"),
+                                       {{"CODFAM_FAM", FieldType::Text, 6, 0}, {"NOMPAI_FAM", FieldType::Text, 30, 0}},
+                                       {{"000321", "CARLOS"}}, "LDID/2"));
+    ASSERT_TRUE(uxa::dbase::writeTable(
+        QDir(tdb.dir()).filePath("parcel.dbf"),
+        {{"CODIGO_PRC", FieldType::Text, 7, 0}, {"MESREF_PRC", FieldType::Text, 4, 0},
+         {"SECULO_PRC", FieldType::Number, 2, 0}, {"TIPCAR_PRC", FieldType::Text, 2, 0}},
+        {{"0000321", "1001", 20, "10"}, {"0000321", "1002", 20, "10"}}, "LDID/2"));
+  }
+};
+
+}  // namespace
+
+TEST_F(ImportFormTest, ExecutarImportsTheTickedStepsAndReportsTheirRows) {
+  writeSource();
+  auto* f = open<Tfrm_import>();
+  EXPECT_EQ(child<QLineEdit>(f, "editAno")->text(), QStringLiteral("2009"));
+  child<QPushButton>(f, "b1")->click();
+  EXPECT_TRUE(messages.texts().isEmpty()) << "nothing ticked: nothing written, no message";
+  EXPECT_EQ(child<QTableWidget>(f, "DBGrid1")->rowCount(), 2) << "the grid shows parcel";
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCAR").toInt(), 0);
+
+  child<QCheckBox>(f, "ckres")->setChecked(true);
+  child<QCheckBox>(f, "ckcar")->setChecked(true);
+  child<QPushButton>(f, "b1")->click();
+  EXPECT_EQ(messages.texts(),
+            (QStringList{"legal", "Importação concluída.\nResponsáveis: 1 lidos, 1 gravados, 0 recusados.\n"
+                                  "Carnês: 2 lidos, 2 gravados, 0 de outros anos ignorados, 0 recusados."}));
+  EXPECT_EQ(scalar("SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI = '01' AND RESNUMCOD = '00321'").toString(),
+            QStringLiteral("CARLOS"));
+  EXPECT_EQ(child<QProgressBar>(f, "pgpag")->value(), 2);
 }

@@ -1,0 +1,218 @@
+// The import from the previous school system: its dBASE tables "cadfam"
+// and "parcel" into the guardians and the payment booklets of unit 01.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include "platform/dbase/dbase.h"
+#include "tests/platform/report/gtest_qt.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdatabase.h"
+#include "utilities/previousimport.h"
+
+using namespace uxa::utilities;
+using uxa::dbase::Field;
+using uxa::dbase::FieldType;
+using uxa::test::TestDatabase;
+
+TEST(PreviousImportRules, StudentAndGuardianCodes) {
+  struct Case {
+    const char* code;
+    const char* rgm;
+  } rgms[] = {{"1234", "1234"}, {"0012345", "02345"}, {"123456", "03456"}, {" 1234", "01234"}, {"12", "12"},
+              {"99AB1x", ""}, {"9-123", ""}};
+  for (const Case& c : rgms) EXPECT_EQ(rgmOfStudentCode(c.code), QString::fromLatin1(c.rgm)) << c.code;
+  EXPECT_EQ(guardianCodeOf("012345"), QStringLiteral("12345"));
+  EXPECT_EQ(guardianCodeOf("0123"), QStringLiteral("123"));
+  EXPECT_EQ(guardianCodeOf("0123456"), QStringLiteral("12345"));
+}
+
+TEST(PreviousImportRules, BookletTypesAndValues) {
+  struct Type {
+    const char* code;
+    QVariant tipo, evento;
+  } types[] = {{"N", "P", QVariant()}, {"10", "M", 0},  {"11", "E", 1},  {"AT", "E", 8}, {"DD", "E", 9},
+               {"1U", "E", 10},       {"2U", "E", 11}, {"10 ", QVariant(), QVariant()}, {"x", QVariant(), QVariant()}};
+  for (const Type& t : types) {
+    const BookletType b = bookletTypeOf(t.code);
+    EXPECT_EQ(b.tipo.isNull(), t.tipo.isNull()) << t.code;
+    if (!t.tipo.isNull()) EXPECT_EQ(b.tipo.toString(), t.tipo.toString()) << t.code;
+    EXPECT_EQ(b.evento.isNull(), t.evento.isNull()) << t.code;
+    if (!t.evento.isNull()) EXPECT_EQ(b.evento.toInt(), t.evento.toInt()) << t.code;
+  }
+  const QDate due(2010, 3, 10);
+  struct Value {
+    QVariant paid;
+    double value;
+  } values[] = {{QDate(2010, 3, 10), 90}, {QDate(2010, 3, 11), 100}, {QVariant(), 90}, {QDate(1949, 12, 1), 90}};
+  for (const Value& v : values) EXPECT_DOUBLE_EQ(bookletValue(100.0, 10.0, due, v.paid), v.value);
+  EXPECT_DOUBLE_EQ(bookletValue(100.0, QVariant(), due, QVariant()), 0) << "no discount field: no difference";
+}
+
+namespace {
+
+const QList<Field> kCadfam = {
+    {"CODFAM_FAM", FieldType::Text, 6, 0},  {"NOMPAI_FAM", FieldType::Text, 40, 0},
+    {"RAMPAI_FAM", FieldType::Text, 6, 0},  {"TELPAI_FAM", FieldType::Number, 10, 0},
+    {"NOMMAE_FAM", FieldType::Text, 40, 0}, {"TELMAE_FAM", FieldType::Text, 12, 0},
+    {"LOGRAX_FAM", FieldType::Text, 40, 0}, {"NROXXX_FAM", FieldType::Text, 6, 0},
+    {"BAIRRO_FAM", FieldType::Text, 30, 0}, {"CIDADE_FAM", FieldType::Text, 30, 0},
+    {"ESTXXX_FAM", FieldType::Text, 3, 0},  {"CEPXXX_FAM", FieldType::Text, 9, 0},
+    {"COMPLE_FAM", FieldType::Text, 20, 0}, {"TELRES_FAM", FieldType::Text, 12, 0},
+};
+const QList<Field> kParcel = {
+    {"CODIGO_PRC", FieldType::Text, 7, 0},  {"MESREF_PRC", FieldType::Text, 4, 0},
+    {"SECULO_PRC", FieldType::Number, 2, 0}, {"TIPCAR_PRC", FieldType::Text, 2, 0},
+    {"VALNOR_PRC", FieldType::Number, 10, 2}, {"VALDES_PRC", FieldType::Number, 10, 2},
+    {"DTVENC_PRC", FieldType::Date, 8, 0},  {"VALPAG_PRC", FieldType::Number, 10, 2},
+    {"DTPGTO_PRC", FieldType::Date, 8, 0},
+};
+
+bool fillGuardian(QSqlDatabase db, QString* error) {
+  return uxa::test::exec(db,
+                         "INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMPAI, RESNACPAI, RESDESUFE, RESNUMCEP) "
+                         "VALUES ('01', '00007', 'ANTIGO', 'PORTUGUESA', 'RJ', '20000-000')",
+                         {}, error);
+}
+
+class PreviousImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    source = QDir(tdb.dir()).filePath("sistema");
+    ASSERT_TRUE(QDir().mkpath(source));
+    QFile origem(QDir(tdb.dir()).filePath("ORIGEM.txt"));
+    ASSERT_TRUE(origem.open(QIODevice::WriteOnly));
+    origem.write("sistema\r\n");
+    origem.close();
+    ASSERT_TRUE(uxa::dbase::writeTable(QDir(source).filePath("CADFAM.DBF"), kCadfam,
+                                       {
+                                           {"000007", "JOSÉ NOVO", "12", 55551234, "MARIA", "5555-0000", "  RUA A  ",
+                                            "10", "CENTRO", "SÃO PAULO", "SP", "01000-000", "FUNDOS", "3333"},
+                                           {"012345", "PEDRO", "", QVariant(), "ANA", "", "  RUA B", "20", "VILA",
+                                            "SANTOS", "SPX", "11000-000", "", ""},
+                                           {"099999", "APAGADO", "", QVariant(), "", "", "", "", "", "", "", "", "", ""},
+                                       },
+                                       "LDID/2", {2}));
+    ASSERT_TRUE(uxa::dbase::writeTable(
+        QDir(source).filePath("parcel.dbf"), kParcel,
+        {
+            {"0012345", "1003", 20, "10", 100.0, 10.0, QDate(2010, 3, 10), 100.0, QDate(2010, 3, 11)},
+            {"0012345", "1003", 20, "11", 50.0, 5.0, QDate(2010, 3, 10), 45.0, QDate(2010, 3, 10)},
+            {"1234", "1004", 20, "N", 80.0, 0.0, QDate(2010, 4, 10), QVariant(), QVariant()},
+            {"1234", "0912", 20, "10", 80.0, 0.0, QDate(2009, 12, 10), QVariant(), QVariant()},
+            {"1AB2C", "1005", 20, "ZZ", 70.0, 0.0, QDate(2010, 5, 10), QVariant(), QVariant()},
+        },
+        "LDID/2"));
+  }
+  QStringList rows(const QString& sql) {
+    QStringList out;
+    uxa::db::forEachRow(tdb.db(), sql, {}, [&](const uxa::db::RowReader& r) {
+      QStringList cols;
+      for (int i = 0;; ++i) {
+        const QVariant v = r.value(i);
+        if (!v.isValid()) break;
+        cols << (v.isNull() ? QStringLiteral("<null>") : r.text(i));
+      }
+      out << cols.join('|');
+    });
+    return out;
+  }
+  PreviousImportResult run(bool guardians, bool booklets, const TransferMonitor& m = {}) {
+    QString error;
+    const QString folder = importSourceFolder(tdb.dir(), &error);
+    EXPECT_EQ(folder, source) << error.toStdString();
+    return runPreviousImport(tdb.db(), folder, {guardians, booklets}, m);
+  }
+  TestDatabase tdb{QStringLiteral("transfers-import-1"), fillGuardian};
+  QString source;
+};
+
+}  // namespace
+
+TEST_F(PreviousImportTest, FamiliesBecomeGuardiansOfUnit01NewOrUpdated) {
+  QStringList messages;
+  TransferMonitor m;
+  m.message = [&](const QString& t) { messages << t; };
+  const PreviousImportResult r = run(true, false, m);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(messages, QStringList{"legal"});
+  EXPECT_EQ(r.guardians.read, 2) << "the deleted family is not read";
+  EXPECT_EQ(r.guardians.written, 2);
+  EXPECT_EQ(r.booklets.read, 0) << "Carnes not ticked: no booklet written";
+  EXPECT_EQ(r.shown.rows.size(), 5) << "the grid shows parcel";
+  EXPECT_EQ(rows("SELECT RESNUMCOD, RESNOMPAI, RESNACPAI, RESPAIRAM, RESTELPAI, RESNACMAE, RESDESEND, RESDESUFE, "
+                 "RESNUMCEP, RESCOMPLE FROM UXADRES ORDER BY RESNUMCOD")
+                .join("\n")
+                .toStdString(),
+            (QStringList{
+                "00007|JOSÉ NOVO|BRASILEIRA|12|55551234|BRASILEIRA|RUA A 10|SP|01000-000|FUNDOS",
+                // New: the street as read (its leading blanks kept); "SPX" does
+                // not fit the state column, which stays empty.
+                "12345|PEDRO|<null>|<null>|<null>|<null>|  RUA B 20|<null>|11000-000|",
+            }
+                 .join("\n")
+                 .toStdString()));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"0"});
+}
+
+TEST_F(PreviousImportTest, InstalmentsOf2010AreAddedAndARepeatedRunUpdatesThem) {
+  PreviousImportResult r = run(false, true);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.booklets.read, 5);
+  EXPECT_EQ(r.booklets.written, 3);
+  EXPECT_EQ(r.booklets.skipped, 1) << "the instalment of 2009";
+  EXPECT_EQ(r.booklets.refused, 1) << "a student code that names no student";
+  const QStringList expected = {
+      "01|2010|02345|03|E|1|45|10/03/2010|45|10/03/2010",
+      "01|2010|02345|03|M|0|100|10/03/2010|100|11/03/2010",
+      "01|2010|1234|04|P|<null>|80|10/04/2010|<null>|<null>",
+  };
+  const QString sql =
+      "SELECT CARNUMUNI, CARANOLET, CARNUMMAT, CARNUMPAR, CARTIPPAG, CARCODEVE, CARVALCAR, "
+      "LPAD(EXTRACT(DAY FROM CARDATVEN), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM CARDATVEN), 2, '0') || '/' || "
+      "EXTRACT(YEAR FROM CARDATVEN), CARVALPAG, "
+      "LPAD(EXTRACT(DAY FROM CARDATPAG), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM CARDATPAG), 2, '0') || '/' || "
+      "EXTRACT(YEAR FROM CARDATPAG) FROM UXADCAR ORDER BY CARNUMMAT, CARTIPPAG";
+  EXPECT_EQ(rows(sql), expected);
+
+  // Again: the rows are found by their own key and updated, none added.
+  r = run(false, true);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.booklets.written, 3);
+  EXPECT_EQ(r.booklets.refused, 1);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"3"});
+  // An update takes the discounted value: the late-payment rule is for new rows.
+  EXPECT_EQ(rows(sql).value(1), QStringLiteral("01|2010|02345|03|M|0|90|10/03/2010|100|11/03/2010"));
+}
+
+TEST_F(PreviousImportTest, ACancelledImportWritesNothing) {
+  TransferMonitor m;
+  int calls = 0;
+  m.progress = [&](double) { return ++calls < 4; };
+  const PreviousImportResult r = run(true, true, m);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(rows("SELECT RESNOMPAI FROM UXADRES"), QStringList{"ANTIGO"});
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"0"});
+}
+
+TEST_F(PreviousImportTest, AMissingSourceIsReportedBeforeAnythingIsWritten) {
+  QFile::remove(QDir(source).filePath("parcel.dbf"));
+  PreviousImportResult r = run(true, true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains("parcel")) << r.error.toStdString();
+  EXPECT_EQ(rows("SELECT RESNOMPAI FROM UXADRES"), QStringList{"ANTIGO"}) << "the guardians were undone too";
+
+  QFile origem(QDir(tdb.dir()).filePath("ORIGEM.txt"));
+  ASSERT_TRUE(origem.open(QIODevice::WriteOnly));
+  origem.write("naoexiste\r\n");
+  origem.close();
+  QString error;
+  EXPECT_TRUE(importSourceFolder(tdb.dir(), &error).isEmpty());
+  EXPECT_TRUE(error.contains("naoexiste"));
+  QFile::remove(origem.fileName());
+  EXPECT_EQ(importSourceFolder(tdb.dir()), tdb.dir()) << "without origem.TXT: the working directory";
+}

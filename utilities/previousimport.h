@@ -1,0 +1,101 @@
+#pragma once
+// The import from the school's previous administration system (programs 100
+// and 101): its family table "cadfam" into the guardians (UXADRES) and its
+// instalment table "parcel" into the payment booklets (UXADCAR), always
+// for school unit "01".
+//
+// The previous system's tables are dBASE files in the folder named by the
+// first line of "origem.TXT" in the working directory (a relative folder lies
+// under the working directory; without the file the working directory
+// itself), found by name whatever the letter case ("cadfam.dbf",
+// "PARCEL.DBF"). Texts are read as the old system stored them: leading
+// blanks kept, padding dropped.
+//
+// The whole import is one transaction: every row written, or, when a guardian
+// cannot be written or the user cancels, nothing at all. A booklet row the
+// database refuses is counted as refused and the next one follows. A value a
+// column cannot take (too long for it, not a number, not a date) leaves that
+// column as it was and the row is still written. The run reports the rows
+// read, written, skipped and refused of each step.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "utilities/backup.h"
+
+namespace uxa::utilities {
+
+// A table of the previous system, as read: its field names and its rows.
+struct SourceTable {
+  QStringList fields;
+  QList<QVariantList> rows;
+  // The value of a field of a row, the name compared without regard to case;
+  // null when the table has no such field.
+  QVariant value(int row, const QString& field) const;
+};
+
+// Where the previous system's tables are (see above); empty, with the
+// reason, when that folder does not exist.
+QString importSourceFolder(const QString& workDir, QString* error = nullptr);
+// Reads the table `name` ("cadfam", "parcel") from `folder`.
+std::optional<SourceTable> readSourceTable(const QString& folder, const QString& name, QString* error = nullptr);
+
+// The text of a source value as the old engine gave it: a whole number in
+// digits, a date "dd/mm/yyyy", a text as read; null as nothing.
+QString sourceText(const QVariant& value);
+
+// "characters 2 to 6" of the family code: the guardian code.
+QString guardianCodeOf(const QString& codfam);
+// The student number of a "parcel" student code: a code of up to four
+// characters as it is; a longer one its last four characters as a number
+// written with five digits ("0012345" gives "02345"). Empty when those four
+// characters are not a number.
+QString rgmOfStudentCode(const QString& codigo);
+
+// The booklet type and event code of a previous system's type code
+// ("10" gives "M" and 0); an unknown code gives neither.
+struct BookletType {
+  QVariant tipo;    // CARTIPPAG, null when not set
+  QVariant evento;  // CARCODEVE, null when not set
+};
+BookletType bookletTypeOf(const QString& tipcar);
+
+// The instalment's value: nominal less discount (0 when either is missing),
+// or the nominal value when it was paid after 10/01/1950 and after its due
+// date.
+double bookletValue(const QVariant& nominal, const QVariant& discount, const QVariant& due, const QVariant& paid);
+
+struct ImportCounts {
+  int read = 0;
+  int written = 0;  // inserted or updated
+  int skipped = 0;  // instalments of another year not yet in the table
+  int refused = 0;  // rows the database or the mapping refused
+};
+
+struct PreviousImportResult {
+  bool ok = false;
+  bool cancelled = false;
+  QString error;
+  ImportCounts guardians, booklets;
+  SourceTable shown;  // the source table last read (the form's grid)
+  // The closing message: the counts of each step that ran.
+  QString summary(bool guardiansRan, bool bookletsRan) const;
+};
+
+struct PreviousImportOptions {
+  bool guardians = false;  // "Responsável"
+  bool booklets = false;   // "Carnes"
+};
+
+// Runs the import from `folder` into `db` (see above). `monitor.message`
+// shows "legal" once the families are read, before any is written;
+// `monitor.progress` receives each step's share done (guardians first).
+PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
+                                       const TransferMonitor& monitor = {},
+                                       const std::function<void(int step, int done, int total)>& stepProgress = {});
+
+}  // namespace uxa::utilities
