@@ -186,11 +186,13 @@ Tfrm_etiq2::Tfrm_etiq2(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
   pickRow->addWidget(b1);
   pickRow->addStretch();
   layout->addLayout(pickRow);
-  layout->addWidget(new QLabel(QStringLiteral("Rgm   -    Nome"), this));
-  m1_ = new QPlainTextEdit(this);
-  m1_->setObjectName(QStringLiteral("m1"));
   QFont mono(QStringLiteral("Courier New"));
   mono.setStyleHint(QFont::Monospace);
+  auto* heading = new QLabel(QStringLiteral("Rgm   -    Nome"), this);
+  heading->setFont(mono);
+  layout->addWidget(heading);
+  m1_ = new QPlainTextEdit(this);
+  m1_->setObjectName(QStringLiteral("m1"));
   m1_->setFont(mono);
   layout->addWidget(m1_, 1);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -194,4 +196,28 @@ TEST_F(RenumberingTest, TheFormRenumbersTheTurmaTyped) {
   TFRM_ORD_ALFA form(scope);
   EXPECT_EQ(sink.texts(), QStringList{"ORDENAÇÃO ALFABETICA JÁ FOI REALIZADA PARA ESTE ANO LETIVO"});
   EXPECT_FALSE(uxa::test::child(&form, "PALFA")->isEnabled());
+}
+
+// The progress bar's "Cancelar", and Escape or the close box while the run
+// goes on, stop the run: nothing is written, the message says so, and the
+// form stays open with its panel usable.
+TEST_F(RenumberingTest, CancellingTheRunFromTheFormWritesNothing) {
+  uxa::RecordingSink sink;
+  uxa::ScopedMessageSink guard(&sink);
+  TFRM_ORD_ALFA form(scope);
+  uxa::test::child<QComboBox>(&form, "serbox")->setEditText("5S");
+  for (const char* way : {"button", "escape"}) {
+    sink.clear();
+    QTimer::singleShot(0, &form, [&form, way] {
+      if (QString(way) == "button")
+        uxa::test::child<QPushButton>(&form, "BtnCancelarExecucao")->click();
+      else
+        form.reject();
+    });
+    uxa::test::child<QToolButton>(&form, "sb1")->click();
+    EXPECT_EQ(sink.texts(), QStringList{"Operação cancelada: nada foi gravado."}) << way;
+    EXPECT_EQ(seats(), QStringList({"00001:01", "00002:02", "00003:03", "00004:04"})) << way;
+    EXPECT_TRUE(uxa::test::child(&form, "PALFA")->isEnabled()) << way;
+    EXPECT_FALSE(form.runInProgress()) << way;
+  }
 }
