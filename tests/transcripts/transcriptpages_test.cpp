@@ -164,6 +164,22 @@ TEST(TranscriptColumns, NineYearResultsUpperCaseAndRetainedLastYear) {
   EXPECT_EQ(cols.column(2).school, QStringLiteral("COLÉGIO ALFA"));
 }
 
+// Repeated years never hide the later ones: every year row is read.
+TEST(TranscriptColumns, EveryYearRowIsRead) {
+  QList<TranscriptYear> nine;
+  for (int i = 1; i <= 9; ++i) nine << yearRow(qPrintable(QString::number(2000 + 2 * i)), qPrintable(QStringLiteral("%1S").arg(i)), "R");
+  nine << yearRow("2019", "8S", "A") << yearRow("2020", "9S", "A");
+  const YearColumns n = placeYears(TranscriptCourse::NineYear, nine, own());
+  EXPECT_EQ(n.column(9).year, QStringLiteral("2020"));
+  EXPECT_TRUE(nineYearCertificate(n, "EVA", "E").contains(QStringLiteral("concluiu o Ensino Fundamental, no ano letivo de 2020")));
+
+  const QList<TranscriptYear> normal{yearRow("2001", "1C", "R"), yearRow("2002", "1C", "A"), yearRow("2003", "2C", "R"),
+                                     yearRow("2004", "2C", "A"), yearRow("2005", "3E", "A"), yearRow("2006", "4E", "A")};
+  const YearColumns t = placeYears(TranscriptCourse::Normal, normal, own());
+  EXPECT_EQ(t.column(4).year, QStringLiteral("2006"));
+  EXPECT_EQ(normalSentence(t), QStringLiteral("O(A) Aluno(a) está apto(a) ao prosseguimento de estudos em nível superior."));
+}
+
 TEST(TranscriptColumns, Conclusions) {
   // The latest primary conclusion that is neither retained nor transferred.
   const QList<TranscriptYear> years{yearRow("2002", "9S", "A", "ESCOLA A"), yearRow("2003", "9S", "R", "ESCOLA B"),
