@@ -1,6 +1,7 @@
 #include "documents/gradesheets.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 #include "academic/carddata.h"
@@ -9,6 +10,7 @@
 #include "core/print/builders.h"
 #include "core/textroutines.h"
 #include "documents/classsheets.h"
+#include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
 
@@ -42,6 +44,19 @@ QString gradeText(const GradeValue& g, const QString& sign) { return g.isGrade()
 // Bold below the pass mark: 6,0 on the standard sheets, the school year's in model 6.
 bool failing(const SheetOptions& o, const QString& year, const QString& text) {
   return o.model6 ? uxa::core::notaEmDestaqueAno(year, text) : uxa::core::notaEmDestaque(text);
+}
+
+// The grade rows of the class and period whose absences were never typed
+// (MEDFALME1 empty), by roll number and subject: the absences sheet leaves
+// their cells empty, where a count of 0 prints "0".
+bool readUntypedAbsences(const uxa::core::Scope& scope, const QString& serie, const QString& turma,
+                         const QString& period, QSet<QString>* untyped, QString* error) {
+  return uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT MEDNUMCHA, MEDCODMAT FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND "
+                     "MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDDATBIM = ? AND MEDFALME1 IS NULL"),
+      {scope.unit, scope.year, serie, turma, period},
+      [&](const uxa::db::RowReader& r) { untyped->insert(r.text(0) + QLatin1Char('/') + r.text(1)); }, error);
 }
 
 }  // namespace
@@ -130,6 +145,10 @@ bool readGradeSheet(const uxa::core::Scope& scope, const uxa::core::print::Selec
   for (const CardSubject& s : fit.printed) rows->subjects.append(s.shortName);
   const int n = fit.printed.size();
   const QString period = sheetPeriod(options, rows->bimestre);
+  QSet<QString> untyped;
+  if (options.kind == SheetKind::Absences &&
+      !readUntypedAbsences(scope, rows->serie, rows->turma, period, &untyped, error))
+    return false;
 
   for (const uxa::roster::RosterPupil& p : pupils) {
     SheetPupil pupil;
@@ -141,6 +160,7 @@ bool readGradeSheet(const uxa::core::Scope& scope, const uxa::core::print::Selec
       const CardSubject& subject = fit.printed[k];
       const SubjectCells c = subjectCells(options, scope.year, cls->entry(p.chamada, subject.code, period));
       pupil.cells[k] = c.first;
+      if (untyped.contains(p.chamada + QLatin1Char('/') + subject.code)) pupil.cells[k].text.clear();
       pupil.cells[n + k] = c.second;
       if (options.model6 && c.listed) pupil.observation.append({subject.shortName, c.maroon});
     }

@@ -11,7 +11,8 @@
 //               subjects, bold below 6,0; an exempt subject and a grade of
 //               6,0 or more print empty cells.
 //   Absences    "MAPA PARA O CONSELHO - FALTAS": the absences as counted,
-//               "0" where the pupil has no grade row; the title on the first
+//               "0" where the pupil has no grade row, nothing where the row's
+//               absences were never typed; the title on the first
 //               page only; no forced page break.
 //
 // The headings are doubled: the abbreviations over columns 1..N in regular

@@ -94,7 +94,10 @@ TREL_ATAR_ruv::TREL_ATAR_ruv(const uxa::core::Scope& scope, QWidget* owner)
   findChild<QRadioButton*>(QStringLiteral("R1"))->setEnabled(false);
   // The frame's RGM choice gives its name to the side "Frente".
   findChild<QRadioButton*>(QStringLiteral("R3"))->setObjectName(QStringLiteral("R3Rgm"));
+  // The bimester and the RGM play no part in the minutes.
   auto* bimbox = findChild<QComboBox*>(QStringLiteral("BIMBOX"));
+  bimbox->addItem(QStringLiteral("00"));
+  bimbox->setCurrentText(QStringLiteral("00"));
   auto* edit1 = findChild<QLineEdit*>(QStringLiteral("Edit1"));
   auto keepUnused = [bimbox, edit1] {
     bimbox->setEnabled(false);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -122,6 +123,19 @@ TEST_F(ClassDocumentFormsTest, GradeSheetIsOfOneTurmaAndReadsTheYearEndRecoveryW
   EXPECT_TRUE(child<QWidget>(f, "verpri")->isHidden());
 }
 
+TEST_F(ClassDocumentFormsTest, AbsencesSheetPrintsTheCountZeroWithoutARowAndNothingWhenNeverTyped) {
+  exec("UPDATE UXADMED SET MEDFALME1 = NULL WHERE MEDNUMUNI = '01' AND MEDNUMCHA = '02' AND MEDDATBIM = '02'");
+  exec("UPDATE UXADMED SET MEDFALME1 = 0 WHERE MEDNUMUNI = '01' AND MEDNUMCHA = '03' AND MEDDATBIM = '02'");
+  auto* f = searchedTurma(sheetForm(SheetKind::Absences));
+  ASSERT_EQ(f->rows().pupils.size(), 3);
+  const auto firstTwo = [&](int pupil) {
+    return QStringList{f->rows().pupils[pupil].cells[0].text, f->rows().pupils[pupil].cells[1].text};
+  };
+  EXPECT_EQ(firstTwo(0), (QStringList{"2", "2"}));
+  EXPECT_EQ(firstTwo(1), (QStringList{"", "0"}));
+  EXPECT_EQ(firstTwo(2), (QStringList{"0", "0"}));
+}
+
 TEST_F(ClassDocumentFormsTest, SheetsNameTheSubjectsBeyondTheirColumns) {
   auto* f = sheetForm(SheetKind::Grades);
   searchedTurma(f, "B");
@@ -226,6 +240,21 @@ TEST_F(ClassDocumentFormsTest, GradeSheetPdfReadsBack) {
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   for (const char* s : {"MAPA PARA O CONSELHO", "ANA", "QUINTA", "4,0", "6,5", "Professor(a)", "MATUTINO"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+TEST_F(ClassDocumentFormsTest, FormsRenderToScreenshots) {
+  QDir().mkpath(QStringLiteral(UXA_SCREENSHOT_DIR));
+  const QList<std::pair<QString, QWidget*>> shots = {
+      {"Trel_lenco", sheetForm(SheetKind::Grades)},
+      {"Trel_lenco2_tavro", sheetForm(SheetKind::Recoveries, true)},
+      {"Trel_ata", open<Trel_ata>()},
+      {"TREL_ATAR_ruv", open<TREL_ATAR_ruv>()},
+      {"TREL_NORMA", open<TREL_NORMA>()},
+  };
+  for (const auto& [name, form] : shots) {
+    form->resize(790, std::max(form->sizeHint().height(), 400));
+    EXPECT_TRUE(form->grab().save(QStringLiteral(UXA_SCREENSHOT_DIR "/%1.png").arg(name)));
+  }
 }
 
 TEST_F(ClassDocumentFormsTest, MenuEntriesOpenTheFormOfTheSchoolModelWithTheirRights) {

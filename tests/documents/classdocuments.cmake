@@ -12,3 +12,4 @@ uxa_test(test_classdocumentforms
   SOURCES classdocumentforms_test.cpp
   LIBS uxa_class_document_forms uxa_platform_report Qt6::Test
   LABELS server)
+target_compile_definitions(test_classdocumentforms PRIVATE UXA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
