@@ -22,6 +22,9 @@ namespace db = uxa::db;
 using namespace uxa::report;
 using uxa::core::Decimal;
 using uxa::core::print::addCell;
+using uxa::core::print::addHeadingLines;
+using uxa::core::print::addSchoolHeading;
+using uxa::core::print::HeadingLayout;
 using uxa::core::print::Printable;
 using uxa::core::print::Selection;
 
@@ -297,13 +300,20 @@ UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QString&
 }
 
 void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
-  Label* school = addCell(band, QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6), schoolName, 12, Qt::AlignHCenter);
-  school->setBold(true);
-  addCell(band, QStringLiteral("QRLabel2"), QRectF(0, 6, kWidth, 4), QString(), 8, Qt::AlignHCenter);
-  Label* title = addCell(band, QStringLiteral("QRLabel3"), QRectF(40, 11, 70, 5), QStringLiteral("FICHA INDIVIDUAL "),
-                         10, Qt::AlignRight);
-  title->setBold(true);
-  addCell(band, QStringLiteral("QRLabel4"), QRectF(112, 11, 30, 5), QStringLiteral("ANO LETIVO DE"), 10);
+  // The school's name over its address line (the record is given none, so
+  // the line prints empty), then the document's kind before the year.
+  HeadingLayout heading;
+  heading.name = QRectF(0, 0, kWidth, 6);
+  heading.address = {QRectF(0, 6, kWidth, 4)};
+  heading.addressSize = 8;
+  heading.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+  heading.nameName = QStringLiteral("QRLabel1");
+  heading.addressNames = {QStringLiteral("QRLabel2")};
+  addSchoolHeading(band, {schoolName, QImage(), {}, {}}, heading);
+  addHeadingLines(band, {{QStringLiteral("QRLabel3"), QRectF(40, 11, 70, 5), QStringLiteral("FICHA INDIVIDUAL "), 10,
+                          true, Qt::AlignRight | Qt::AlignVCenter},
+                         {QStringLiteral("QRLabel4"), QRectF(112, 11, 30, 5), QStringLiteral("ANO LETIVO DE"), 10,
+                          false, Qt::AlignLeft | Qt::AlignVCenter}});
   Label* ano = addCell(band, QStringLiteral("qrano"), QRectF(142, 11, 15, 5), QString(), 10, Qt::AlignLeft, true);
   Label* curso = addCell(band, QStringLiteral("qrcur1"), QRectF(0, 16, kWidth, 4.5), QString(), 9, Qt::AlignHCenter);
 
