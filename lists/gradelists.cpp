@@ -257,11 +257,25 @@ Printable bimesterAverages(const ListRows& rows, const QDate& printDate) {
 Printable attendanceList(const ListRows& rows, const QDate& printDate) {
   constexpr int kColumns = 15;
   auto source = std::make_shared<VectorRowSource>();
+  // A class where nobody reaches the threshold still prints its headings and
+  // its foot, over one empty line.
+  QVariantMap lastOfClass;
+  bool classListed = true;
+  auto closeClass = [&] {
+    if (classListed || lastOfClass.isEmpty()) return;
+    for (const char* field : {"NOME", "CHAMADA", "RGM"}) lastOfClass.insert(QLatin1String(field), QString());
+    for (int i = 1; i <= kColumns; ++i) lastOfClass.insert(QStringLiteral("B1M%1").arg(i), QString());
+    source->addRow(lastOfClass);
+  };
   for (const ListPupil& p : rows.pupils) {
     QList<const GridRow*> grid;
     for (const GridRow& g : rows.grid)
       if (g.serie == p.serie && g.turma == p.turma && grid.size() < kColumns) grid << &g;
     QVariantMap f = pupilFields(p);
+    if (lastOfClass.value(QStringLiteral("SERIE")) != p.serie || lastOfClass.value(QStringLiteral("TURMA")) != p.turma) {
+      closeClass();
+      classListed = false;
+    }
     bool listed = false;
     for (int i = 0; i < kColumns; ++i) {
       QString cell, heading;
@@ -277,12 +291,15 @@ Printable attendanceList(const ListRows& rows, const QDate& printDate) {
       f.insert(QStringLiteral("B1M%1").arg(i + 1), cell);
       f.insert(QStringLiteral("MAT%1").arg(i + 1), heading);
     }
-    if (!listed) continue;
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("PERÍODO: %1   CURSO: %2   %3   TURMA %4   Ano Letivo: %5 - %6º Bimestre")
                                            .arg(shiftText(p.periodo, ShiftWords::Short), uxa::core::nomeCurso(p.serie),
                                                 p.serieNome, p.turma, p.ano, rows.bimestre));
+    lastOfClass = f;
+    if (!listed) continue;
+    classListed = true;
     source->addRow(f);
   }
+  closeClass();
   PupilListSpec s;
   s.name = QStringLiteral("Percentual de Frequência");
   s.previewName = QStringLiteral("Qr_per");

@@ -79,9 +79,12 @@ TEST_F(ListDocuments, TheAttendanceListShowsOnlyThePupilsWhoReachTheThreshold) {
   EXPECT_EQ(first.texts(QStringLiteral("B1M1")), QStringList{"25,0"});
   EXPECT_EQ(first.texts(QStringLiteral("B1M2")), QStringList{"-"});  // no lessons recorded of 002
   EXPECT_EQ(first.texts(QStringLiteral("MAT1")), QStringList{"MAT"});
-  QString error;
-  const uxa::report::Document fourth = run("lista-percentual-frequencia", {}, "4", false, &error);
-  EXPECT_EQ(fourth.pageCount(), 0);
+  // In the fourth bimester nobody reaches 75 %: the class prints its headings and foot alone.
+  const uxa::report::Document fourth = run("lista-percentual-frequencia", {}, "4");
+  ASSERT_EQ(fourth.pageCount(), 1);
+  EXPECT_EQ(fourth.texts(QStringLiteral("NOME")), QStringList{""});
+  EXPECT_EQ(fourth.texts(QStringLiteral("MAT1")), QStringList{"MAT"});
+  EXPECT_EQ(fourth.texts(QStringLiteral("QRLabel11")), QStringList{"Visto do diretor:"});
 }
 
 TEST_F(ListDocuments, TheGradeCheckSheetGivesAPagePerSubjectOfTheTeacher) {
