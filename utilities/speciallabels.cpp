@@ -1,5 +1,7 @@
 #include "utilities/speciallabels.h"
 
+#include <functional>
+
 #include "core/print/selection.h"
 #include "lists/labels.h"
 #include "platform/db/sql.h"
@@ -36,53 +38,56 @@ QString userName(const uxa::core::Scope& scope) { return scope.user.trimmed(); }
 
 }  // namespace
 
-bool pickPupilLines(const uxa::core::Scope& scope, const LabelPick& pick, QStringList* lines, QString* error) {
+namespace {
+
+// The lines of a pick: `select` (on the enrolment H and the pupil A) with the
+// pick's conditions and then `tail` (conditions of its own, the order), each
+// row made a line by `line`. A student number typed
+// gives one line: the first row's, or `nobody`.
+bool pickLines(const uxa::core::Scope& scope, const QString& select, const QString& tail, const LabelPick& pick,
+               const std::function<QString(const uxa::db::RowReader&)>& line, const QString& nobody,
+               QStringList* lines, QString* error) {
   QVariantList values{scope.unit, scope.year.trimmed()};
-  const QString sql = QStringLiteral(
-                          "SELECT A.ALUNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
-                          "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                          "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'T' "
-                          "AND COALESCE(H.HISNUMSER, '') <> ''") +
-                      pickCondition(pick, &values) + QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA");
+  const QString sql = select +
+                      QStringLiteral(" WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'T' "
+                                     "AND COALESCE(H.HISNUMSER, '') <> ''") +
+                      pickCondition(pick, &values) + tail;
   QStringList found;
-  if (!uxa::db::forEachRow(
-          scope.db(), sql, values,
-          [&](const uxa::db::RowReader& r) {
-            found << QStringList{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)}.join(QLatin1Char(';'));
-          },
-          error))
+  if (!uxa::db::forEachRow(scope.db(), sql, values, [&](const uxa::db::RowReader& r) { found << line(r); }, error))
     return false;
-  if (!pick.rgm.trimmed().isEmpty()) found = QStringList{found.value(0, QStringLiteral(";;;;"))};
+  if (!pick.rgm.trimmed().isEmpty()) found = QStringList{found.value(0, nobody)};
   *lines << found;
   return true;
 }
 
+}  // namespace
+
+bool pickPupilLines(const uxa::core::Scope& scope, const LabelPick& pick, QStringList* lines, QString* error) {
+  return pickLines(
+      scope,
+      QStringLiteral("SELECT A.ALUNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
+                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT"),
+      QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"), pick,
+      [](const uxa::db::RowReader& r) {
+        return QStringList{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)}.join(QLatin1Char(';'));
+      },
+      QStringLiteral(";;;;"), lines, error);
+}
+
 bool pickGuardianLines(const uxa::core::Scope& scope, const LabelPick& pick, QStringList* lines, QString* error) {
-  QVariantList values{scope.unit, scope.year.trimmed()};
-  const QString sql = QStringLiteral(
-                          "SELECT A.ALUNUMMAT, A.ALURESPEDA, R.RESNOMPAI, R.RESNOMMAE FROM UXADHIS H "
-                          "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                          "JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD "
-                          "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'T' "
-                          "AND COALESCE(H.HISNUMSER, '') <> '' AND COALESCE(A.ALURESPEDA, '') <> ''") +
-                      pickCondition(pick, &values) + QStringLiteral(" ORDER BY R.RESNUMCOD");
-  QStringList found;
-  if (!uxa::db::forEachRow(
-          scope.db(), sql, values,
-          [&](const uxa::db::RowReader& r) {
-            const QString who = r.text(1);
-            if (who == QLatin1String("P") || who == QLatin1String("A"))
-              found << r.text(0) + QLatin1Char(';') + r.text(2);
-            else if (who == QLatin1String("M"))
-              found << r.text(0) + QLatin1Char(';') + r.text(3);
-            else
-              found << QString();
-          },
-          error))
-    return false;
-  if (!pick.rgm.trimmed().isEmpty()) found = QStringList{found.value(0)};
-  *lines << found;
-  return true;
+  return pickLines(
+      scope,
+      QStringLiteral("SELECT A.ALUNUMMAT, A.ALURESPEDA, R.RESNOMPAI, R.RESNOMMAE FROM UXADHIS H "
+                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD"),
+      QStringLiteral(" AND COALESCE(A.ALURESPEDA, '') <> '' ORDER BY R.RESNUMCOD"), pick,
+      [](const uxa::db::RowReader& r) {
+        const QString who = r.text(1);
+        if (who == QLatin1String("P") || who == QLatin1String("A")) return r.text(0) + QLatin1Char(';') + r.text(2);
+        if (who == QLatin1String("M")) return r.text(0) + QLatin1Char(';') + r.text(3);
+        return QString();
+      },
+      QString(), lines, error);
 }
 
 QString storePicksFailedMessage() { return QStringLiteral("Tente de novo"); }
