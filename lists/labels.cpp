@@ -69,7 +69,8 @@ QList<LineLayout> linesOf(LabelLayout layout) {
               {"QRnom", QRectF(2, 7.5, 61.9, 10), 10},
               {"QRser", QRectF(2, 18.5, 61.9, 5), 10}};
     case LabelLayout::Pupil6187:
-      return {{"QRnom", QRectF(1, 0.8, 41.9, 5.8), 9}, {"QRser", QRectF(1, 6.6, 41.9, 5), 9}};
+      // A long name wraps to a second line above the série's.
+      return {{"QRnom", QRectF(1, 0.4, 41.9, 8), 9}, {"QRser", QRectF(1, 8.4, 41.9, 4), 9}};
   }
   return {};
 }

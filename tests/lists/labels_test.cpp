@@ -32,7 +32,7 @@ TEST(LabelSheets, EachLabelFallsOnItsStockToTheTenth) {
   } cases[] = {
       {"guardians, Letter 3 x 10", LabelLayout::Guardian, "QRRES", 2, 2, 3, 10, 6, 10, 68.9, 25.9},
       {"pupils, Letter 3 x 10", LabelLayout::Pupil, "QRtitulo", 2, 1.5, 3, 10, 6, 10, 68.9, 25.9},
-      {"pupils, stock 6187", LabelLayout::Pupil6187, "QRnom", 1, 0.8, 4, 21, 1.27, 1.27, 56.4, 12.7},
+      {"pupils, stock 6187", LabelLayout::Pupil6187, "QRnom", 1, 0.4, 4, 21, 1.27, 1.27, 56.4, 12.7},
   };
   for (const auto& c : cases) {
     const int perSheet = c.across * c.down;
