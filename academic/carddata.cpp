@@ -19,8 +19,9 @@ bool readCardSubjects(const uxa::core::Scope& scope, const ClassKey& key, Subjec
       QStringLiteral("SELECT G.GRDCODMAT, M.MATDESMAT, M.MATREDMAT, M.MATAVANOT, M.MATREPROV, G.GRDCODPRO, "
                      "G.GRDNUMAUL, M.MATCODMAT FROM UXADGRD G "
                      "LEFT JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
-                     "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? "
-                     "ORDER BY G.GRDCODMAT, G.GRDTIPPER"),
+                     "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND G.GRDNUMSER = ? AND G.GRDTIPTUR = ? ") +
+          (order == SubjectOrder::Stored ? QStringLiteral("ORDER BY G.RDB$DB_KEY")
+                                         : QStringLiteral("ORDER BY G.GRDCODMAT, G.GRDTIPPER")),
       {key.unit, key.year, key.serie, key.turma},
       [&](const db::RowReader& r) {
         CardSubject s;

@@ -39,6 +39,7 @@ struct CardSubject {
 enum class SubjectOrder {
   Code,     // by subject code
   Display,  // by the grid's display order, then code (no order last)
+  Stored,   // as the grid's rows are stored: the order the grid was typed in
 };
 
 // A class of the year as the documents read it.

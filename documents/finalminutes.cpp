@@ -102,7 +102,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
   if (!uxa::academic::readSerieNames(scope, rows->serie, &names, error)) return false;
   const uxa::academic::SerieNames serieNames = names.value(rows->serie);
 
-  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Code);
+  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Stored);
   const CardClass* cls = classes.find(rows->serie, rows->turma, error);
   if (!cls) return false;
   const uxa::academic::SlotFit fit = uxa::academic::fitSlots(cls->subjects, kFinalSubjects);

@@ -1,7 +1,8 @@
 #pragma once
 // The minutes of final results ("ATA DE RESULTADOS FINAIS", menu entry "76 -
 // Ata de Resultados Finais"): for one turma at the end of the year, every
-// pupil's final average in every subject of the turma's grid and his result,
+// pupil's final average in every subject of the turma's grid (in the order
+// the grid was typed) and his result,
 // "A" (approved) or "R" (retained, when any subject's final average is below
 // 5,0, a subject without grades included), in the column after the last
 // subject, headed "Obs".

@@ -1,7 +1,7 @@
 #pragma once
 // The minutes of grades ("ATA DE RESULTADOS", menu entry "75 -  Ata de
 // notas"): one row per pupil of one turma and one column per subject of
-// its grid (15 columns), each cell holding what the chosen mode asks for
+// its grid in the order the grid was typed (15 columns), each cell holding what the chosen mode asks for
 // the chosen period ("0" + the bimester; "5" reads "05"):
 //
 //   Média                  the better of grade and recovery grade; empty

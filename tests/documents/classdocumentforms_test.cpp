@@ -174,14 +174,16 @@ TEST_F(ClassDocumentFormsTest, MinutesOfGradesEnableTheTurmaWithAModeAndLeaveOut
   EXPECT_TRUE(child<QRadioButton>(f, "R2")->isEnabled());
   EXPECT_EQ(child<QLineEdit>(f, "ESTATUS")->text(), QStringLiteral("ALUNOS EM RECUPERAÇÃO"));
   searchedTurma(f);
-  // ANA has a recovery grade; BIA none; CAIO is marked transferred.
+  // ANA has a recovery grade; BIA none; CAIO is marked transferred. The
+  // columns follow the grid as it was typed: 002 MAT before 001 POR.
+  EXPECT_EQ(f->rows().subjects, (QStringList{"MAT", "POR"}));
   ASSERT_EQ(f->rows().pupils.size(), 1);
   EXPECT_EQ(f->rows().pupils[0].nome, QStringLiteral("ANA"));
-  EXPECT_EQ(f->rows().pupils[0].cells, (QStringList{"6,5", "-"}));
+  EXPECT_EQ(f->rows().pupils[0].cells, (QStringList{"-", "6,5"}));
   child<QRadioButton>(f, "RN1")->click();
   searchedTurma(f);
   EXPECT_EQ(f->rows().pupils.size(), 2);
-  EXPECT_EQ(f->rows().pupils[0].cells, (QStringList{"6,5", "8,0"}));
+  EXPECT_EQ(f->rows().pupils[0].cells, (QStringList{"8,0", "6,5"}));
 }
 
 TEST_F(ClassDocumentFormsTest, FinalMinutesRefuseACutOffThatIsNoYearAndComposeTheOpening) {
@@ -203,6 +205,7 @@ TEST_F(ClassDocumentFormsTest, FinalMinutesRefuseACutOffThatIsNoYearAndComposeTh
   EXPECT_EQ(lines[1], QStringLiteral("dos alunos da QUINTA serie Turma A do turno M do curso ENSINO FUNDAMENTAL deste "
                                      "estabelecimento com os "));
   // BIA left in June: "-" in her subjects, her result and the mark.
+  EXPECT_EQ(f->rows().subjects, (QStringList{"MAT", "POR"}));
   ASSERT_EQ(f->rows().pupils.size(), 3);
   EXPECT_EQ(f->rows().pupils[1].cells.mid(0, 3), (QStringList{"-", "-", "R"}));
   EXPECT_EQ(f->rows().pupils[1].cells[15], QStringLiteral("T"));
