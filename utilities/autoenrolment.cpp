@@ -4,9 +4,17 @@
 #include <QSet>
 
 #include "platform/db/sql.h"
+#include "utilities/classseats.h"
 #include "utilities/yearlyguard.h"
 
 namespace uxa::utilities {
+
+QString seatTakenMessage(const QString& rgm, const QString& chamada, const QString& serie, const QString& turma,
+                         const QString& year) {
+  return QStringLiteral("A matrícula automática não pode ser feita: o número %1 da série %2 turma %3 de %4 já tem "
+                        "notas, faltas, dispensas ou ocorrências, e o aluno %5 iria para ele.")
+      .arg(chamada, serie, turma, year, rgm);
+}
 
 QString nextSchoolYear(const QString& year) {
   bool ok = false;
@@ -43,6 +51,8 @@ struct Pupil {
   QString nome;
   QString tipoCadastro;  // ALUTIPMAT
   QString serie;
+  QString turma;
+  QString chamada;
 };
 
 }  // namespace
@@ -60,6 +70,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         QList<Serie> series;
         QList<Pupil> pupils;
         QSet<QString> enrolledNext;
+        QMap<QString, QSet<QString>> seatsOfNext;  // série|turma of the next year -> roll numbers with rows
         if (!uxa::db::forEachRow(
                 db, QStringLiteral("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLACODSER"),
                 {scope.unit}, [&](const uxa::db::RowReader& r) { series.append({r.text(0), int(r.integer(QStringLiteral("CLANUMSEQ")))}); },
@@ -67,12 +78,14 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           return false;
         if (!uxa::db::forEachRow(
                 db,
-                QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUTIPMAT, H.HISNUMSER FROM UXADHIS H "
+                QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUTIPMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
                                "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
                                "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'A' "
                                "ORDER BY H.HISNUMMAT"),
                 {scope.unit, year},
-                [&](const uxa::db::RowReader& r) { pupils.append({r.text(0), r.text(1), r.text(2), r.text(3)}); }, error))
+                [&](const uxa::db::RowReader& r) {
+                  pupils.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
+                }, error))
           return false;
         if (!uxa::db::forEachRow(db, QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ?"),
                                  {scope.unit, next},
@@ -95,6 +108,19 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           if (enrolledNext.contains(p.rgm)) {
             ++done.alreadyEnrolled;
             continue;
+          }
+          // The pupil keeps his roll number: rows already kept at that class
+          // position of the next year would become his.
+          const uxa::core::ClassKey target = uxa::core::ClassKey::of(scope.unit, next, serie, p.turma);
+          const QString classId = serie + QLatin1Char('|') + p.turma;
+          if (!seatsOfNext.contains(classId)) {
+            QSet<QString> seats;
+            if (!seatsWithRows(db, target, &seats, error)) return false;
+            seatsOfNext.insert(classId, seats);
+          }
+          if (seatsOfNext.value(classId).contains(p.chamada)) {
+            run.refuse(seatTakenMessage(p.rgm, p.chamada, serie, p.turma, next));
+            return false;
           }
           if (!insert.add({next, serie, scope.unit, p.rgm, year}, error)) return false;
           enrolledNext.insert(p.rgm);

@@ -17,6 +17,10 @@
 //     number, transfer date, remark lines 1 and 2, value and period mark;
 //     HIS_CARNE and HIS_ARQ_REM "S", type "N"; nothing else. The year's
 //     grades and other rows of the class positions are not touched;
+//   - when the class position a pupil would take in the next year already
+//     holds grades, absences, exemptions, results or occurrences (another
+//     pupil's), the run is refused with a message naming it, since those
+//     rows would become his;
 //   - the whole enrolment is one yearly run (yearlyguard.h): all rows or
 //     none, refused when the year's PARSITMAT holds "S".
 #include <QString>
@@ -25,6 +29,11 @@
 #include "core/scope.h"
 
 namespace uxa::utilities {
+
+// "A matrícula automática não pode ser feita: o número <n> da série <s>
+// turma <t> de <year> já tem notas, ... e o aluno <rgm> iria para ele."
+QString seatTakenMessage(const QString& rgm, const QString& chamada, const QString& serie, const QString& turma,
+                         const QString& year);
 
 // The year after `year` ("2010" gives "2011"); empty when `year` is no year.
 QString nextSchoolYear(const QString& year);

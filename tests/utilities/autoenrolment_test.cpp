@@ -104,6 +104,17 @@ TEST_F(AutoEnrolmentTest, AGuardedYearOrACancelWritesNothing) {
   EXPECT_TRUE(runLog.isEmpty());
 }
 
+// A grade already kept at the class position a pupil would take next year
+// (another pupil's) refuses the run: it would become his.
+TEST_F(AutoEnrolmentTest, ARollNumberWithRowsInTheNextYearRefusesTheRun) {
+  exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+       "VALUES ('01', '2011', '3S', 'B', '02', '001', '01')");
+  const auto r = enrolIntoNextYear(scope);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, seatTakenMessage("00002", "02", "3S", "B", "2011"));
+  EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       "}));
+}
+
 TEST_F(AutoEnrolmentTest, TheFormShowsBothYearsAndRuns) {
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard(&sink);
