@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "core/forms/keynavigation.h"
@@ -56,13 +58,34 @@ PaperForm::PaperForm(const Scope& scope, const FrameConfig& config, const QStrin
   grid_->setContentsMargins(0, 0, 0, 0);
 }
 
+void PaperForm::previewOnly() {
+  // The print button stays hidden: the preview prints.
+  hiddenPrint_ = findChild<QPushButton*>(config().printButton);
+  if (hiddenPrint_) hiddenPrint_->installEventFilter(this);
+}
+
+bool PaperForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == hiddenPrint_ && event->type() == QEvent::Show) hiddenPrint_->hide();
+  return SelectionFrame::eventFilter(watched, event);
+}
+
+void PaperForm::hideStudentNumber() {
+  for (const char* name : {"R3", "Edit1"})
+    if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
+  if (auto* edit = findChild<QWidget*>(QStringLiteral("Edit1")))
+    for (QLabel* l : findChildren<QLabel*>())
+      if (l->buddy() == edit) l->hide();
+}
+
 QString PaperForm::searchYear() const { return yearBox_ ? yearBox_->currentText().trimmed() : scope().year; }
 
 bool PaperForm::readDocument(const Selection& selection, QString* error) {
   searched_ = selection;
   const uxa::core::print::DocumentEntry* entry = declarationDocuments().find(documentId_);
   if (!entry) return false;
-  rows_ = entry->read(scope().withYear(searchYear()), selection, options());
+  DocumentOptions given = options();
+  if (wholeYear()) given.insert(QStringLiteral("geral"), true);
+  rows_ = entry->read(scope().withYear(searchYear()), selection, given);
   if (!rows_.ok()) {
     *error = rows_.error();
     return false;
@@ -225,6 +248,102 @@ QDialog* certificateForm(QWidget* owner, const Scope& scope, bool tavro) {
   return new CertificateForm(scope, c, tavro, owner);
 }
 
+
+// --- enrolment register and requests ---------------------------------------------------------
+
+QStringList layoutSeries(std::initializer_list<const char*> codes) {
+  QStringList l;
+  for (const char* c : codes) l << QLatin1String(c);
+  return l;
+}
+
+QDialog* registerForm(QWidget* owner, const Scope& scope) {
+  FrameConfig c = paperConfig('L', Choice::None, QStringLiteral("FlatButton3"));
+  c.fixedSeries = layoutSeries({"P1", "P2", "P3", "JD", "PR", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C",
+                                "2C", "3C"});
+  c.previewButton = QStringLiteral("printa");
+  c.wholeYearCaption = QStringLiteral("Geral");
+  auto* form = new PaperForm(scope, c, QStringLiteral("livro-matriculas"), owner);
+  form->setWindowTitle(QStringLiteral("Livro de registro de matricula"));
+  form->hideStudentNumber();
+  form->previewOnly();
+  form->addYearBox(QStringLiteral("ComboBox1"), 1996, 2003);
+  return form;
+}
+
+QDialog* requestForm(QWidget* owner, const Scope& scope) {
+  FrameConfig c = paperConfig('Z', Choice::Turma, QStringLiteral("fbtn_sair"));
+  c.classLetters << QStringLiteral(" ");
+  c.previewButton = QStringLiteral("printa");
+  c.wholeYearCaption = QStringLiteral("GERAL");
+  auto* form = new PaperForm(scope, c, QStringLiteral("requerimento-matricula"), owner);
+  form->setWindowTitle(QStringLiteral("Requerimento de matricula"));
+  form->previewOnly();
+  // The year box shows the year the request is read for.
+  form->addYearBox(QStringLiteral("CBANO"), scope.year.toInt(), scope.year.toInt())->setEnabled(false);
+  return form;
+}
+
+QDialog* requestLetterForm(QWidget* owner, const Scope& scope) {
+  FrameConfig c = paperConfig('J', Choice::None, QStringLiteral("SpeedButton3"));
+  c.previewButton = QStringLiteral("visua");
+  c.printButton = QStringLiteral("PRINTA");
+  auto* form = new PaperForm(scope, c, QStringLiteral("requerimento-matricula-carta"), owner);
+  form->setWindowTitle(QStringLiteral("Requerimento de matricula"));
+  form->addYearBox(QStringLiteral("anobox"), 1995, 2005);
+  return form;
+}
+
+
+// --- enrolment and medical records -----------------------------------------------------------------
+
+class EnrolmentRecordForm : public PaperForm {
+ public:
+  EnrolmentRecordForm(const Scope& scope, const FrameConfig& config, QWidget* owner)
+      : PaperForm(scope, config, QStringLiteral("ficha-matricula"), owner) {
+    setWindowTitle(QStringLiteral("Ficha de matricula"));
+    nextYear_ = addCheck(QStringLiteral("CBano"), QStringLiteral("Proximo ano"));
+    previewOnly();
+  }
+  DocumentOptions options() const override { return {{QStringLiteral("proximoAno"), nextYear_->isChecked()}}; }
+
+ private:
+  QCheckBox* nextYear_ = nullptr;
+};
+
+QDialog* enrolmentRecordForm(QWidget* owner, const Scope& scope) {
+  FrameConfig c = paperConfig('Z', Choice::None, QStringLiteral("fbtn_sair"));
+  c.classLetters << QStringLiteral(" ");
+  c.previewButton = QStringLiteral("printa");
+  return new EnrolmentRecordForm(scope, c, owner);
+}
+
+class MedicalRecordForm : public PaperForm {
+ public:
+  MedicalRecordForm(const Scope& scope, const FrameConfig& config, QWidget* owner)
+      : PaperForm(scope, config, QStringLiteral("ficha-medica"), owner) {
+    setWindowTitle(QStringLiteral("Impressão da Ficha medica"));
+    auto* pages = new QGroupBox(panel());
+    pages->setObjectName(QStringLiteral("GroupBox1"));
+    pages->setLayout(new QHBoxLayout);
+    page1_ = addRadio(QStringLiteral("R4"), QStringLiteral("PAG. 1"), pages);
+    addRadio(QStringLiteral("R5"), QStringLiteral("PAG. 2"), pages);
+    page1_->setChecked(true);
+    grid()->addWidget(pages, grid()->rowCount(), 0, 1, 2);
+  }
+  DocumentOptions options() const override { return {{QStringLiteral("pagina"), page1_->isChecked() ? 1 : 2}}; }
+
+ private:
+  QRadioButton* page1_ = nullptr;
+};
+
+QDialog* medicalRecordForm(QWidget* owner, const Scope& scope) {
+  FrameConfig c = paperConfig('H', Choice::Turma, QStringLiteral("fbtn_sair"));
+  c.fixedSeries = layoutSeries({"N1", "N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C",
+                                "1M", "2M", "3M", "4M"});
+  return new MedicalRecordForm(scope, c, owner);
+}
+
 }  // namespace
 
 void registerDeclarationForms() {
@@ -253,6 +372,11 @@ void registerDeclarationForms() {
           [](QWidget* owner, const Scope& scope) { return certificateForm(owner, scope, false); });
   reg.add(QStringLiteral("TREL_CERT_tavro"), QStringLiteral("REL_CERT_tavro"),
           [](QWidget* owner, const Scope& scope) { return certificateForm(owner, scope, true); });
+  reg.add(QStringLiteral("TREL_LIVRO"), QStringLiteral("REL_LIVRO"), registerForm);
+  reg.add(QStringLiteral("TREL_REQ"), QStringLiteral("REL_REQ"), requestForm);
+  reg.add(QStringLiteral("TREL_REQMAT"), QStringLiteral("REL_REQMAT"), requestLetterForm);
+  reg.add(QStringLiteral("TREL_fic_mat_ujo"), QStringLiteral("REL_fic_mat_ujo"), enrolmentRecordForm);
+  reg.add(QStringLiteral("Trel_ficha_medica"), QStringLiteral("rel_ficha_medica"), medicalRecordForm);
 }
 
 }  // namespace uxa::documents

@@ -30,18 +30,24 @@ class PaperForm : public uxa::core::SelectionFrame {
   // The school year the search reads (the year box's, where the form has one).
   virtual QString searchYear() const;
 
+  // A year box of the panel (items from..to), showing the current year.
+  QComboBox* addYearBox(const QString& name, int from, int to);
+  // Only the preview prints: the print button stays hidden.
+  void previewOnly();
+  // No student-number choice: "RGM" and its box are hidden.
+  void hideStudentNumber();
+
  protected:
   bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
   uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection, const QString& observation,
                                             const QDate& printDate) override;
 
-  // A year box of the panel ("1996".."2004"), showing the current year.
-  QComboBox* addYearBox(const QString& name, int from, int to);
   QCheckBox* addCheck(const QString& name, const QString& caption);
   QLineEdit* addEdit(const QString& name, const QString& caption, const QString& text = QString(),
                      const QString& mask = QString());
   QRadioButton* addRadio(const QString& name, const QString& caption, QWidget* group);
   QGridLayout* grid() const { return grid_; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QComboBox* yearBox_ = nullptr;
 
@@ -51,6 +57,7 @@ class PaperForm : public uxa::core::SelectionFrame {
   uxa::core::print::Selection searched_;
   QGridLayout* grid_ = nullptr;
   int row_ = 0;
+  QWidget* hiddenPrint_ = nullptr;
 };
 
 // Registers every form of the declarations, certificates and enrolment papers.

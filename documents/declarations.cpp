@@ -1,6 +1,7 @@
 #include "documents/declarations.h"
 
 #include "documents/declarationdocs.h"
+#include "documents/enrolmentdocs.h"
 
 namespace uxa::documents {
 
@@ -48,6 +49,42 @@ print::DocumentEntry certificate(const char* id, CertificateModel model) {
       [](const CertificateRun& run, const QDate& printDate) { return certificateDocument(run, printDate); });
 }
 
+bool flag(const DocumentOptions& options, const char* key) { return options.value(QLatin1String(key)).toBool(); }
+
+print::DocumentEntry enrolmentRegister() {
+  return print::makeDocument<RegisterRun>(
+      QStringLiteral("livro-matriculas"), QStringLiteral("Livro de registro de matricula"),
+      [](const Scope& scope, const Selection& selection, const DocumentOptions& options, RegisterRun* run,
+         QString* error) { return readRegister(scope, selection, flag(options, "geral"), run, error); },
+      [](const RegisterRun& run, const QDate& printDate) { return registerDocument(run, printDate); });
+}
+
+print::DocumentEntry request(const char* id, RequestLayout layout) {
+  return print::makeDocument<RequestRun>(
+      QLatin1String(id), QStringLiteral("Requerimento de matricula"),
+      [layout](const Scope& scope, const Selection& selection, const DocumentOptions& options, RequestRun* run,
+               QString* error) { return readRequests(scope, selection, layout, flag(options, "geral"), run, error); },
+      [](const RequestRun& run, const QDate& printDate) { return requestDocument(run, printDate); });
+}
+
+print::DocumentEntry enrolmentRecord() {
+  return print::makeDocument<RecordRun>(
+      QStringLiteral("ficha-matricula"), QStringLiteral("Ficha de matricula"),
+      [](const Scope& scope, const Selection& selection, const DocumentOptions& options, RecordRun* run,
+         QString* error) { return readEnrolmentRecords(scope, selection, flag(options, "proximoAno"), run, error); },
+      [](const RecordRun& run, const QDate& printDate) { return enrolmentRecordDocument(run, printDate); });
+}
+
+print::DocumentEntry medicalRecord() {
+  return print::makeDocument<MedicalRun>(
+      QStringLiteral("ficha-medica"), QStringLiteral("Impressão da Ficha medica"),
+      [](const Scope& scope, const Selection& selection, const DocumentOptions& options, MedicalRun* run,
+         QString* error) {
+        return readMedicalRecords(scope, selection, options.value(QStringLiteral("pagina"), 1).toInt(), run, error);
+      },
+      [](const MedicalRun& run, const QDate& printDate) { return medicalRecordDocument(run, printDate); });
+}
+
 }  // namespace
 
 void registerDeclarationDocuments(print::DocumentTable& table) {
@@ -59,6 +96,11 @@ void registerDeclarationDocuments(print::DocumentTable& table) {
   table.add(declaration("declaracao-conclusao", "Declaração de Conclusão", Declaration::Conclusao));
   table.add(certificate("certificado", CertificateModel::Standard));
   table.add(certificate("certificado-tavro", CertificateModel::Tavro));
+  table.add(enrolmentRegister());
+  table.add(request("requerimento-matricula", RequestLayout::Data));
+  table.add(request("requerimento-matricula-carta", RequestLayout::Letter));
+  table.add(enrolmentRecord());
+  table.add(medicalRecord());
 }
 
 const print::DocumentTable& declarationDocuments() {

@@ -111,6 +111,13 @@ void SelectionFrame::buildControls() {
     group->addButton(r);
     choices->addWidget(r);
   }
+  if (!config_.wholeYearCaption.isEmpty()) {
+    rAll_ = new QRadioButton(config_.wholeYearCaption, this);
+    rAll_->setObjectName(config_.wholeYearButton);
+    group->addButton(rAll_);
+    choices->addWidget(rAll_);
+    connect(rAll_, &QRadioButton::clicked, this, [this] { chooseWholeYear(); });
+  }
   choices->addStretch(1);
   layout->addLayout(choices);
   connect(r1_, &QRadioButton::clicked, this, [this] { choose(Choice::Serie); });
@@ -201,8 +208,22 @@ void SelectionFrame::buildControls() {
   }
 }
 
+void SelectionFrame::chooseWholeYear() {
+  if (!rAll_) return;
+  choice_ = Choice::None;
+  wholeYear_ = true;
+  rAll_->setChecked(true);
+  serbox_->setCurrentIndex(-1);
+  turbox_->setCurrentIndex(-1);
+  edit1_->clear();
+  serbox_->setEnabled(false);
+  turbox_->setEnabled(false);
+  edit1_->setEnabled(false);
+}
+
 void SelectionFrame::choose(Choice choice) {
   choice_ = choice;
+  wholeYear_ = false;
   // Which boxes each choice clears and enables; the others are disabled.
   struct Row {
     Choice choice;
@@ -242,7 +263,7 @@ print::Selection SelectionFrame::selection() const {
 
 bool SelectionFrame::search() {
   // Nothing chosen yet: no statement runs, the user is asked to choose.
-  if (choice_ == Choice::None) {
+  if (choice_ == Choice::None && !wholeYear_) {
     showInfo(QStringLiteral("Escolha SÉRIE, TURMA ou RGM."));
     return false;
   }
@@ -259,7 +280,9 @@ bool SelectionFrame::search() {
   query.extraColumns = config_.extraColumns;
   query.order = config_.order;
   QString error;
-  if (!roster::readRoster(scope(), query, &students_, &error)) {
+  const bool read = wholeYear_ ? roster::readYearRoster(scope(), query, &students_, &error)
+                               : roster::readRoster(scope(), query, &students_, &error);
+  if (!read) {
     showError(error);
     return false;
   }

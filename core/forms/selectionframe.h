@@ -66,6 +66,10 @@ struct FrameConfig {
   // The names of the preview and print buttons (a form may have them the other way round).
   QString previewButton = QStringLiteral("PRINTA");
   QString printButton = QStringLiteral("verpri");
+  // The caption of a fourth choice, every pupil of the school year
+  // ("GERAL"), and its radio button's name; empty: no such choice.
+  QString wholeYearCaption;
+  QString wholeYearButton = QStringLiteral("rb4");
 };
 
 class SelectionFrame : public ProgramForm {
@@ -78,6 +82,10 @@ class SelectionFrame : public ProgramForm {
   // The radio buttons R1, R2, R3: clear, enable and disable the boxes.
   void choose(print::Choice choice);
   print::Choice choice() const { return choice_; }
+  // The fourth choice (FrameConfig::wholeYearCaption): every pupil of the
+  // year; the selection then has no choice of its own and the boxes are off.
+  void chooseWholeYear();
+  bool wholeYear() const { return wholeYear_; }
   // What the boxes say now (the student number read as the form reads it).
   print::Selection selection() const;
 
@@ -128,6 +136,7 @@ class SelectionFrame : public ProgramForm {
 
   FrameConfig config_;
   print::Choice choice_ = print::Choice::None;
+  bool wholeYear_ = false;
   QList<roster::RosterPupil> students_;
   print::Selection searched_;
   QDate printDate_;
@@ -136,6 +145,7 @@ class SelectionFrame : public ProgramForm {
   QRadioButton* r1_ = nullptr;
   QRadioButton* r2_ = nullptr;
   QRadioButton* r3_ = nullptr;
+  QRadioButton* rAll_ = nullptr;
   QComboBox* serbox_ = nullptr;
   QComboBox* turbox_ = nullptr;
   QComboBox* bimbox_ = nullptr;

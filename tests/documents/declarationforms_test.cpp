@@ -47,9 +47,9 @@ class DeclarationFormTest : public uxa::test::FormTest {
     exec(QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMRG, ALUTIPMAT, ALUDATRG) "
                         "VALUES ('01', ?, ?, '11.111.111-1', ?, '2015-01-10')"),
          {QLatin1String(rgm), QLatin1String(name), type});
-    exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
-                        "VALUES ('01', ?, '2008', ?, 'A', ?)"),
-         {QLatin1String(rgm), QLatin1String(serie), QLatin1String(roll)});
+    exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                        "HISTIPMAT) VALUES ('01', ?, '2008', ?, 'A', ?, ?)"),
+         {QLatin1String(rgm), QLatin1String(serie), QLatin1String(roll), type});
   }
 
   uxa::documents::PaperForm* openForm(const char* className) {
@@ -162,4 +162,97 @@ TEST(CertificateTavro, SecondaryTextIsJustifiedRichText) {
   ASSERT_TRUE(items.front()->richText);
   EXPECT_EQ(items.front()->richText->toPlainText(), uxa::documents::certificateMedioTavroText(f));
   EXPECT_EQ(items.front()->richText->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+}
+
+// "Geral" reads every pupil of the year: each série's class gets a header
+// page of its own even when two séries share the class letter, and the
+// transferred pupil takes no block.
+TEST_F(DeclarationFormTest, RegisterOfTheWholeYearHasAHeaderPerClass) {
+  auto* form = openForm("TREL_LIVRO");
+  form->show();
+  child<QRadioButton>(form, QStringLiteral("rb4"))->click();
+  child<QComboBox>(form, QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("2008"));
+  ASSERT_TRUE(form->search()) << messages.last().toStdString();
+  EXPECT_TRUE(child<QPushButton>(form, QStringLiteral("verpri"))->isHidden());
+  const uxa::report::Document doc = form->document().render();
+  QStringList series, names;
+  for (const uxa::report::Page& p : doc.pages) {
+    for (const auto* i : p.itemsNamed(QStringLiteral("QRSerie"))) series << i->text;
+    for (const auto* i : p.itemsNamed(QStringLiteral("ALUNOMALU"))) names << i->text;
+  }
+  EXPECT_EQ(series, QStringList({QStringLiteral("5º A"), QStringLiteral("8º A")}));
+  EXPECT_EQ(names, QStringList({QStringLiteral("ANA LIMA"), QStringLiteral("BRUNO SEM TIPO")}));
+}
+
+// The letter names the série that follows, the period of the enrolment and
+// the identity of the guardian who pays.
+TEST_F(DeclarationFormTest, RequestLetterNamesNextSeriePeriodAndGuardian) {
+  exec(QStringLiteral("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMMAE, RESMAERG, RESPAIRG, RESCPF) "
+                      "VALUES ('01', '00500', 'MARIA LIMA', '22.222.222-2', '33.333.333-3', '123.456.789-09')"));
+  exec(QStringLiteral("UPDATE UXADALU SET ALUNUMCOD = '00500', ALUMAERES = 'M' WHERE ALUNUMMAT = '00012'"));
+  exec(QStringLiteral("UPDATE UXADHIS SET HISTIPPER = 'N' WHERE HISNUMMAT = '00012'"));
+  auto* form = openForm("TREL_REQMAT");
+  child<QComboBox>(form, QStringLiteral("anobox"))->setEditText(QStringLiteral("2008"));
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12"))) << messages.last().toStdString();
+  const uxa::report::Document doc = form->document().render();
+  ASSERT_EQ(doc.pageCount(), 1);
+  const uxa::report::Page& page = doc.pages.front();
+  EXPECT_EQ(page.text(QStringLiteral("PERIODO")), QStringLiteral("NOTURNO"));
+  EXPECT_EQ(page.text(QStringLiteral("SERIEDES")), QStringLiteral("5ª SÉRIE"));
+  EXPECT_EQ(page.text(QStringLiteral("RGRESP")), QStringLiteral("22.222.222-2"));
+  EXPECT_EQ(page.text(QStringLiteral("CPFRESP")), QStringLiteral("123.456.789-09"));
+  EXPECT_TRUE(page.text(QStringLiteral("QRMemoCorpo"))
+                  .contains(QStringLiteral("aluno (a) na 6ª SÉRIE. Do curso Ensino Fundamental deste")));
+}
+
+// The record names the série the pupil goes to in the pupil's own course
+// table, and with "Proximo ano" that série's course and the coming year; a
+// third-person guardian shows name, CPF and e-mail only.
+TEST_F(DeclarationFormTest, EnrolmentRecordNamesTheNextSerieOfThePupilsCourse) {
+  exec(QStringLiteral("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMTER, RESPROPAI, RESPAIRG, RESCPF, RESEMAIL) "
+                      "VALUES ('01', '00600', 'TIA JOANA', 'MÉDICO', '33.333.333-3', '111', 't@x')"));
+  exec(QStringLiteral("UPDATE UXADALU SET ALUNUMCOD = '00600', ALUMAERES = 'T', ALUNUM9S = 'N' "
+                      "WHERE ALUNUMMAT = '00013'"));
+  auto* form = openForm("TREL_fic_mat_ujo");
+  child<QCheckBox>(form, QStringLiteral("CBano"))->setChecked(true);
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13"))) << messages.last().toStdString();
+  uxa::report::Page page = form->document().render().pages.front();
+  EXPECT_EQ(page.text(QStringLiteral("QRTitulo")), QStringLiteral("Ficha de Matricula - 2009"));
+  EXPECT_EQ(page.text(QStringLiteral("SERIE")), QStringLiteral("1ª SERIE"));
+  EXPECT_EQ(page.text(QStringLiteral("CURSO")), QStringLiteral("Ens. Médio"));
+  EXPECT_EQ(page.text(QStringLiteral("GNOME")), QStringLiteral("TIA JOANA"));
+  EXPECT_EQ(page.text(QStringLiteral("GCPF")), QStringLiteral("111"));
+  EXPECT_EQ(page.text(QStringLiteral("GPROF")), QString());
+  EXPECT_EQ(page.text(QStringLiteral("GRG")), QString());
+
+  exec(QStringLiteral("UPDATE UXADALU SET ALUNUM9S = 'S' WHERE ALUNUMMAT = '00013'"));
+  ASSERT_TRUE(form->search());
+  page = form->document().render().pages.front();
+  EXPECT_EQ(page.text(QStringLiteral("SERIE")), QStringLiteral("9º ANO"));
+  EXPECT_EQ(page.text(QStringLiteral("CURSO")), QStringLiteral("Ens. Fundamental"));
+}
+
+// A série or a student number lists the pupils who answered the
+// questionnaire, once each (a yearly remark row of the same table neither
+// adds nor repeats one); a class lists every pupil; "PAG. 2" prints page 2.
+TEST_F(DeclarationFormTest, MedicalRecordListsAnsweredQuestionnairesOnce) {
+  exec(QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET) VALUES ('01', '00012', '')"));
+  exec(QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET) VALUES ('01', '00012', '2008')"));
+  exec(QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET) VALUES ('01', '00013', '2008')"));
+  auto* form = openForm("Trel_ficha_medica");
+  ASSERT_TRUE(search(form, "R1", QStringLiteral("5S"), {}, {})) << messages.last().toStdString();
+  uxa::report::Document doc = form->document().render();
+  ASSERT_EQ(doc.pageCount(), 1);
+  EXPECT_EQ(doc.pages.front().text(QStringLiteral("SERIEDES")), QStringLiteral("5ª SÉRIE"));
+
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13")));
+  EXPECT_EQ(form->document().render().pageCount(), 0);
+
+  child<QRadioButton>(form, QStringLiteral("R5"))->click();
+  ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+  doc = form->document().render();
+  EXPECT_EQ(doc.pageCount(), 2);
+  EXPECT_EQ(texts(doc, QStringLiteral("ALUNOMALU")),
+            QStringList({QStringLiteral("BRUNO SEM TIPO"), QStringLiteral("CAIO TRANSFERIDO")}));
+  EXPECT_EQ(doc.pages.front().text(QStringLiteral("QRTitulo")), QString());  // page 2 has no title
 }

@@ -46,6 +46,9 @@ bool finishingPupils(QSqlDatabase db, QString* error) {
   return true;
 }
 
+const DocumentOptions kWholeYear = {{QStringLiteral("geral"), true}};
+const DocumentOptions kNextYear = {{QStringLiteral("proximoAno"), true}};
+const DocumentOptions kSecondPage = {{QStringLiteral("pagina"), 2}};
 const DocumentOptions kCurrentYear = {{QStringLiteral("anoAtual"), true}};
 const DocumentOptions kBackPage = {{QStringLiteral("pagina"), 2},
                                    {QStringLiteral("termo"), QStringLiteral("12")},
@@ -71,6 +74,20 @@ std::vector<GoldenCase> declarationCases() {
       {"certificate-secondary", "certificado", "2025", pupil("99803"), kTypedIssue, finishingPupils},
       {"certificate-secondary-tavro", "certificado-tavro", "2025", pupil("99803"), {}, finishingPupils},
       {"certificate-back", "certificado", "2025", classOf("8S", "A"), kBackPage, finishingPupils},
+      // Every class of the year: a header page per série and class, infant
+      // school with no blocks, the transferred pupil without one.
+      {"enrolment-register", "livro-matriculas", "2025", bimesterOnly(""), kWholeYear, finishingPupils},
+      {"enrolment-request", "requerimento-matricula", "2026", pupil(""), {}, nullptr, firstOf1C2026},
+      // 1S names 2S; the last série of the demo's sequence names none.
+      {"enrolment-request-letter", "requerimento-matricula-carta", "2025", pupil(""), {}, nullptr, firstOf1S2025},
+      {"enrolment-request-letter-last", "requerimento-matricula-carta", "2025", pupil("99803"), {}, finishingPupils},
+      // "Proximo ano": the coming year on the title, the next série's course.
+      {"enrolment-record", "ficha-matricula", "2025", pupil(""), kNextYear, nullptr, firstOf1S2025},
+      {"enrolment-record-last-serie", "ficha-matricula", "2025", pupil("99803"), {}, finishingPupils},
+      // A class lists every pupil, whether the questionnaire was answered or not.
+      {"medical-record", "ficha-medica", "2025", classOf("J2", "A")},
+      {"medical-record-back", "ficha-medica", "2025", classOf("J2", "A"), kSecondPage},
+      {"enrolment-register-class", "livro-matriculas", "2025", classOf("8S", "A"), {}, finishingPupils},
   };
 }
 
