@@ -7,6 +7,8 @@ namespace {
 
 const DocumentOptions kDateLine = option("data", "SÃO PAULO, 1 DE DEZEMBRO DE 2026");
 const DocumentOptions kDash = {{QStringLiteral("usarTraco"), true}};
+const DocumentOptions kFinalRecovery = {{QStringLiteral("recuperacaoFinal"), true},
+                                        {QStringLiteral("data"), QStringLiteral("SÃO PAULO, 1 DE DEZEMBRO DE 2026")}};
 
 }  // namespace
 
@@ -14,6 +16,8 @@ std::vector<GoldenCase> classDocumentCases() {
   return {
       // A class of the finished year, a bimester with recovery grades.
       {"grade-sheet", "mapa-notas", "2025", classOf("1C", "A", "2"), kDateLine},
+      // The year-end recovery exam for the council.
+      {"grade-sheet-final-recovery", "mapa-notas", "2025", classOf("1C", "A", "5"), kFinalRecovery},
       {"recovery-sheet", "mapa-recuperacoes", "2025", classOf("1C", "A", "2"), kDateLine},
       {"absence-sheet", "mapa-faltas", "2025", classOf("1C", "A", "2")},
       // Model 6: the council list, the pass mark of the year, "Usar Traço".
@@ -23,6 +27,7 @@ std::vector<GoldenCase> classDocumentCases() {
       // The minutes of grades in three of their modes.
       {"grade-minutes", "ata-notas", "2025", classOf("1C", "A", "2"), option("modo", "media")},
       {"grade-minutes-recovery", "ata-notas", "2025", classOf("1C", "A", "2"), option("modo", "recuperacao")},
+      {"grade-minutes-without-grade", "ata-notas", "2026", classOf("1S", "A", "3"), option("modo", "semnota")},
       {"grade-minutes-needed", "ata-notas", "2026", classOf("1C", "A", "4"), option("modo", "aprovacao")},
       // The minutes of final results of a finished year with transferred
       // pupils, front and back.
