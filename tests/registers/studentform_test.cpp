@@ -963,6 +963,10 @@ TEST_F(StudentFormTest, TheClassBoxesTakeOnlyTheirValues) {
   click(f, "BtnGravar");
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
   EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISTIPTUR FROM UXADHIS"), QStringList{"2S|"});
+  // Leave as the program does, closing the form before it is deleted: the
+  // search box, which holds the focus after the save, must finish its edit
+  // while the form is whole, not from the dialog's destructor.
+  f->close();
 }
 
 // The register fits the area the main window docks it in (790 wide, about
