@@ -1,8 +1,9 @@
 #pragma once
 // The class documents' entries of the document table (core/print/registry.h):
 // grade sheets, minutes, bimester sheet. Every entry reads the selection's
-// série, turma and bimester ("1" to "5") in the scope's unit and year.
-// Options:
+// série, turma and bimester ("1" to "5") in the scope's unit and year: the
+// sheets and minutes always one turma, the bimester sheet also a whole série
+// or one student number. Options:
 //
 //   "recuperacaoFinal"  true: the grades sheet reads the year-end recovery
 //                       ("Recuperação Final", period "05").
@@ -17,8 +18,7 @@
 //
 // The ids: "mapa-notas", "mapa-recuperacoes", "mapa-faltas" and their model-6
 // layouts "mapa-notas-tavro", "mapa-recuperacoes-tavro", "mapa-faltas-tavro";
-// "ata-notas", "ata-resultados", "ficha-bimestre" (a série, a turma or one
-// student number).
+// "ata-notas", "ata-resultados", "ficha-bimestre".
 #include "core/print/registry.h"
 
 namespace uxa::documents {

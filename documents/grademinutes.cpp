@@ -80,7 +80,7 @@ QString minutesTitle(const QString& bimestre, const QString& year, MinutesMode m
 bool readGradeMinutes(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection, MinutesMode mode,
                       GradeMinutesRows* rows, QString* error) {
   *rows = GradeMinutesRows();
-  rows->school = scope.unitName;
+  rows->school = scope.unitName.left(99);  // the title holds 99 characters
   rows->logo = scope.logo;
   rows->year = scope.year;
   rows->serie = selection.serie.trimmed();

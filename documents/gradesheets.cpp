@@ -117,7 +117,7 @@ bool readGradeSheet(const uxa::core::Scope& scope, const uxa::core::print::Selec
                     const SheetOptions& options, GradeSheetRows* rows, QString* error) {
   *rows = GradeSheetRows();
   rows->options = options;
-  rows->school = scope.unitName;
+  rows->school = scope.unitName.left(99);  // the title holds 99 characters
   rows->logo = scope.logo;
   rows->year = scope.year;
   rows->serie = selection.serie.trimmed();
