@@ -23,6 +23,7 @@
 #include "core/admin/siteexport.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
+#include "utilities/gradeimport.h"
 #include "utilities/previousimport.h"
 #include "utilities/studentexport.h"
 
@@ -228,7 +229,30 @@ void Tfrm_backup::runSiteFiles() {
   sb1_->setEnabled(true);
 }
 
-void Tfrm_backup::bt1Click() {}
+void Tfrm_backup::bt1Click() {
+  const QString dir = scope().workDir.isEmpty() ? QDir::currentPath() : scope().workDir;
+  QString error;
+  const auto source = uxa::mdb::readTable(gradeSourcePath(dir), QStringLiteral("uxadmed"), &error);
+  if (!source) {
+    uxa::showError(error);
+    return;
+  }
+  showRows(dbg1_, source->columns, source->rows);
+  bt1_->setEnabled(false);
+  fbtnSair_->setEnabled(false);
+  TransferMonitor m;
+  m.progress = progress_->start();
+  const GradeImportResult r = importGrades(scope().db(), *source, m);
+  progress_->finish();
+  bt1_->setEnabled(true);
+  fbtnSair_->setEnabled(true);
+  if (r.cancelled)
+    uxa::showInfo(QStringLiteral("Importação cancelada: nada foi gravado."));
+  else if (!r.ok)
+    uxa::showError(r.error + QStringLiteral("\nNada foi gravado."));
+  else
+    uxa::showInfo(r.summary());
+}
 
 // ---------------------------------------------------------------------------
 

@@ -159,3 +159,13 @@ TEST_F(ImportFormTest, ExecutarImportsTheTickedStepsAndReportsTheirRows) {
             QStringLiteral("CARLOS"));
   EXPECT_EQ(child<QProgressBar>(f, "pgpag")->value(), 2);
 }
+
+TEST_F(BackupFormTest, TheGradeImportWithoutAlfaMdbSaysSoAndAddsNothing) {
+  uxa::core::context().today = QDate(2009, 7, 1);
+  auto* f = open<Tfrm_backup>();
+  child<QPushButton>(f, "bt1")->click();
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].contains("alfa.mdb")) << messages.texts()[0].toStdString();
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADMED").toInt(), 0);
+  EXPECT_TRUE(child<QPushButton>(f, "bt1")->isEnabled());
+}

@@ -1,0 +1,118 @@
+#include "utilities/gradeimport.h"
+
+#include <QDir>
+#include <QSet>
+
+#include "core/numbers.h"
+#include "core/textfiles.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "platform/files/files.h"
+
+namespace uxa::utilities {
+
+namespace {
+
+const QString kUnit = QStringLiteral("01");
+
+QString key(const QString& year, const QString& rgm, const QString& subject, const QString& bimester) {
+  return QStringList{year, rgm, subject, bimester}.join(QChar(0x1f));
+}
+
+// A text of the source for a text column of `width` characters; null when
+// it is missing or does not fit.
+QVariant textOf(const QVariant& v, int width) {
+  const QString t = v.toString();
+  if (v.isNull() || t.size() > width || !uxa::core::firstUnstorableCharacter(t).isEmpty())
+    return QVariant(QMetaType(QMetaType::QString));
+  return t;
+}
+
+std::optional<double> numberOf(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  bool ok = false;
+  const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+}  // namespace
+
+QString GradeImportResult::summary() const {
+  return QStringLiteral("Importação concluída: %1 notas incluídas, %2 já existentes.").arg(added).arg(existing);
+}
+
+QString gradeSourcePath(const QString& workDir) {
+  const QString path = QDir(workDir).filePath(QStringLiteral("alfa.mdb"));
+  const QString found = uxa::findFileIgnoringCase(path);
+  return found.isEmpty() ? path : found;
+}
+
+GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, const TransferMonitor& monitor) {
+  GradeImportResult result;
+  auto column = [&](const char* name) { return source.columnIndex(QString::fromLatin1(name)); };
+  for (const char* required : {"MEDNUMMAT", "MEDCODMAT", "MEDDATBIM", "MEDVALNOT"}) {
+    if (column(required) < 0) {
+      result.error = QStringLiteral("A tabela uxadmed de alfa.mdb não tem a coluna %1.").arg(QString::fromLatin1(required));
+      return result;
+    }
+  }
+  const int cMat = column("MEDNUMMAT"), cCod = column("MEDCODMAT"), cBim = column("MEDDATBIM"),
+            cNot = column("MEDVALNOT"), cSer = column("MEDNUMSER"), cTur = column("MEDTIPTUR"),
+            cCha = column("MEDNUMCHA"), cLet = column("MEDDATLET"), cFal = column("MEDFALME1");
+  auto at = [](const QVariantList& row, int c) { return c < 0 ? QVariant(QMetaType(QMetaType::QString)) : row.value(c); };
+
+  uxa::db::Transaction transaction(db);
+  if (!transaction.ok()) {
+    result.error = QStringLiteral("Não foi possível iniciar a transação.");
+    return result;
+  }
+  QSet<QString> keys;
+  if (!uxa::db::forEachRow(
+          db, QStringLiteral("SELECT MEDDATLET, MEDNUMMAT, MEDCODMAT, MEDDATBIM FROM UXADMED WHERE MEDNUMUNI = ?"),
+          {kUnit}, [&](const uxa::db::RowReader& r) { keys.insert(key(r.text(0), r.text(1), r.text(2), r.text(3))); },
+          &result.error))
+    return result;
+
+  uxa::db::Batch insert(db, QStringLiteral("UXADMED"),
+                        {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDNUMMAT"), QStringLiteral("MEDNUMSER"),
+                         QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
+                         QStringLiteral("MEDDATLET"), QStringLiteral("MEDDATBIM"), QStringLiteral("MEDVALNOT"),
+                         QStringLiteral("MEDNOTREC"), QStringLiteral("MEDFALME1")});
+  const int total = source.rows.size();
+  for (int i = 0; i < total; ++i) {
+    const QVariantList& row = source.rows[i];
+    ++result.read;
+    // The grade's own year is its key: a row of another year is found on the
+    // next import and never added twice.
+    const QString year = at(row, cLet).toString();
+    const QString k = key(year, at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString());
+    if (keys.contains(k)) {
+      ++result.existing;
+    } else {
+      const auto nota = numberOf(at(row, cNot));
+      const auto faltas = numberOf(at(row, cFal));
+      QVariant absences(QMetaType(QMetaType::Int));
+      if (faltas && *faltas == double(qint64(*faltas))) absences = int(*faltas);
+      if (!insert.add({kUnit, textOf(at(row, cMat), 5), textOf(at(row, cSer), 2), textOf(at(row, cTur), 1),
+                       textOf(at(row, cCha), 2), textOf(at(row, cCod), 3), textOf(at(row, cLet), 4),
+                       textOf(at(row, cBim), 2), nota.value_or(0.0), 0.0, absences},
+                      &result.error)) {
+        result.error = QStringLiteral("Nota do aluno %1, disciplina %2, bimestre %3 não gravada: %4")
+                           .arg(at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString(),
+                                result.error);
+        return result;
+      }
+      keys.insert(k);
+      ++result.added;
+    }
+    if (monitor.progress && !monitor.progress(double(i + 1) / total)) {
+      result.cancelled = true;
+      return result;
+    }
+  }
+  if (!insert.done(&result.error) || !transaction.commit(&result.error)) return result;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace uxa::utilities

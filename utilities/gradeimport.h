@@ -1,0 +1,42 @@
+#pragma once
+// The one-off import of bimester grades from the Access file "alfa.mdb" of
+// the working directory (its table "uxadmed") into the grades of unit "01"
+// (the backup form's "importa", offered up to 09/07/2009).
+//
+// A source row is added only when unit 01 has no grade of the same year,
+// student, subject and bimester (compared exactly); an existing grade is
+// never changed. An added row takes the source's student, série, turma, roll
+// number, subject, year and bimester, its grade (0, no grade, when it has
+// none), recovery grade 0 and its absences. A value a column cannot take
+// leaves that column empty. The source must have the columns MEDNUMMAT,
+// MEDCODMAT, MEDDATBIM and MEDVALNOT (names compared without regard to case).
+//
+// The import is one transaction: every row added, or, when a row cannot be
+// written or the user cancels, none. The result counts the rows added and
+// those already there.
+#include <QSqlDatabase>
+#include <QString>
+
+#include "platform/mdb/mdb.h"
+#include "utilities/backup.h"
+
+namespace uxa::utilities {
+
+struct GradeImportResult {
+  bool ok = false;
+  bool cancelled = false;
+  QString error;
+  int read = 0;
+  int added = 0;
+  int existing = 0;
+  QString summary() const;  // "Importação concluída: n notas incluídas, m já existentes."
+};
+
+// The source file of the working directory: "alfa.mdb", found whatever the
+// letter case of its name.
+QString gradeSourcePath(const QString& workDir);
+
+// Imports the rows of `source` (the table "uxadmed" as read) into `db`.
+GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, const TransferMonitor& monitor = {});
+
+}  // namespace uxa::utilities
