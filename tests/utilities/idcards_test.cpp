@@ -15,6 +15,7 @@
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
+#include "core/print/show.h"
 #include "utilities/cardforms.h"
 #include "utilities/idcards.h"
 
@@ -131,6 +132,22 @@ TEST_F(IdCardsTest, ACardPrintsItsTextsAndThePhotographWhenThereIsOne) {
   EXPECT_EQ(doc.pages[0].item("QRFOTO")->rect, QRectF(65.1, 35.1, 15.9, 18.5));
   EXPECT_EQ(doc.pages[1].item("QRFOTO"), nullptr);
   EXPECT_EQ(doc.pages[2].item("QRFOTO"), nullptr);
+}
+
+// Written as a PDF, each card is a page of the card's own size, photograph
+// included.
+TEST_F(IdCardsTest, APdfHasOneCardSizedPagePerCard) {
+  const IdCards cards = read({Choice::Serie, "5S", "", "", ""});
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("carteirinhas.pdf");
+  ASSERT_TRUE(uxa::core::print::showDocument(buildIdCards(cards, QDate(2026, 3, 1)), uxa::core::print::ShowMode::Pdf,
+                                             nullptr, pdf));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_EQ(bytes.count("/MediaBox [0 0 244.0"), 2);  // 86 x 54 mm: 243.8 x 153.1 points
+  EXPECT_GE(bytes.count("/Subtype /Image"), 1);
 }
 
 TEST_F(IdCardsTest, TheFormReadsTheChoiceAndPreviewsWithTheValidityTyped) {
