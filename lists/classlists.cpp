@@ -346,6 +346,9 @@ Printable birthdayList(const ListRows& rows, const QDate& printDate) {
                                               : p.serieNome + QStringLiteral(" - ") + uxa::core::nomeCursoAbrev(p.serie));
         f.insert(QStringLiteral("CLASSE"), QStringLiteral("Ano: %1   %2").arg(rows.year, monthLine(month)));
       });
+  // A month without birthdays prints its headings alone.
+  if (source->rowCount() == 0)
+    source->addRow(QVariantMap{{QStringLiteral("CLASSE"), QStringLiteral("Ano: %1   %2").arg(rows.year, monthLine(month))}});
   PupilListSpec s = spec("Aniversário", "QR_ani", rows, "A n i v e r s a r i a n t e s  ");
   s.page = PageSetup::letter();
   s.byClass = false;

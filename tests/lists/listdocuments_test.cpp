@@ -136,6 +136,16 @@ TEST_F(ListDocuments, SiblingsAndTheNoticeAndTheMeans) {
   EXPECT_EQ(means.texts(QStringLiteral("M4")).value(0), "-");
 }
 
+TEST_F(ListDocuments, BirthdaysOfTheMonthOrTheHeadingsAlone) {
+  const uxa::report::Document march = run("lista-aniversario", {{QStringLiteral("mes"), QStringLiteral("03")}});
+  // ANA and DORA (type A) are born in March; DORA's enrolment keeps her in the list.
+  EXPECT_EQ(march.texts(QStringLiteral("NOME")), (QStringList{"ANA", "DORA"}));
+  const uxa::report::Document june = run("lista-aniversario", {{QStringLiteral("mes"), QStringLiteral("06")}});
+  ASSERT_EQ(june.pageCount(), 1);
+  EXPECT_EQ(june.texts(QStringLiteral("NOME")), QStringList{""});
+  EXPECT_EQ(june.texts(QStringLiteral("QRClasse")), QStringList{QString::fromUtf8("Ano: 2026   Mês : JUNHO")});
+}
+
 TEST_F(ListDocuments, AListThatFindsNobodyIsRefusedWithTheWindowsWords) {
   QString error;
   print::Selection s{print::Choice::Turma, QStringLiteral("1S"), QStringLiteral("Z"), QStringLiteral("1"), {}};

@@ -148,6 +148,22 @@ TEST_F(ListWindow, ThePreviewShowsTheListWithTheWindowsOptionsAndAsksForANewSear
   EXPECT_TRUE(child<QPushButton>(form, QStringLiteral("Btok"))->isEnabled());
 }
 
+TEST_F(ListWindow, PrintPrintsTheBirthdaysAndTheParentsToo) {
+  open();
+  setBox("cbser", QStringLiteral("1S"));
+  setBox("CBTUR", QStringLiteral("A"));
+  for (const char* node : {"62 - Aniversário", "63 - Pais"}) {
+    choose(QString::fromUtf8(node));
+    messages.clear();
+    search();
+    ASSERT_TRUE(visible("btimp")) << node << messages.texts().join(u'|').toStdString();
+    child<QPushButton>(form, QStringLiteral("btimp"))->click();
+    // Printing, not a preview: here, where no printer is installed, it says so.
+    EXPECT_TRUE(runner.previews.empty()) << node;
+    EXPECT_EQ(messages.last(), QString::fromUtf8("Nenhuma impressora disponível.")) << node;
+  }
+}
+
 TEST_F(ListWindow, LooksAsASecretaryExpects) {
   open();
   form->resize(790, 560);
