@@ -269,9 +269,10 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
 
   // The identification strip at the right, cut off along its rules.
   constexpr double kStripX = 247.1208;
+  constexpr double kStripW = 44.4499;  // just under 44.45, as the strip always printed it
   band->addLine(QStringLiteral("QRLinhaDestaque1"), QPointF(226.4833, 0), QPointF(226.4833, kLowerBottom), 0.3);
   band->addLine(QStringLiteral("QRLinhaDestaque2"), QPointF(245.0042, 0), QPointF(245.0042, kLowerBottom), 0.3);
-  addCell(band, QStringLiteral("QRLabel10"), QRectF(kStripX, 5.2917, 44.4499, 4.7625),
+  addCell(band, QStringLiteral("QRLabel10"), QRectF(kStripX, 5.2917, kStripW, 4.7625),
           QStringLiteral("BOLETIM ESCOLAR"), 10, Qt::AlignLeft, true);
   PupilStrip cut;
   cut.lineHeight = kLine;
@@ -285,7 +286,7 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
        bimestre.trimmed(), -1, QStringLiteral("QRLabel12")},
       {QStringLiteral("RGM: "), kStripX, 27.5167, 10.5833, QStringLiteral("HISNUMMAT"), 21.1667, {}, {}, -1,
        QStringLiteral("QRLabel13")},
-      {QString(), kStripX, 33.3375, 0, QStringLiteral("CLADESSER2"), 44.4499},
+      {QString(), kStripX, 33.3375, 0, QStringLiteral("CLADESSER2"), kStripW},
       {QStringLiteral("Nº : "), kStripX, 39.1583, 7.9375, QStringLiteral("HISNUMCHA2"), 10.5833, {}, {}, -1,
        QStringLiteral("QRLabel14")},
   };
