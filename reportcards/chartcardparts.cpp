@@ -112,7 +112,6 @@ ChartCardReport::Bands ChartCardReport::setUp(const QList<CardPupil>& cardPupils
   fillPupilRows(cardPupils, &pupils);
   subjects = std::make_unique<CountedRows>(&pupils, std::move(subjectCount));
   report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 7, rightMargin}));
-  report.setZoom(90);
   report.setFont(QFont(QStringLiteral("Arial"), 9));
   report.setMaster(&pupils);
   Bands bands;

@@ -100,7 +100,7 @@ struct ClassAverageCards {
 bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                            const ClassAverageOptions& options, ClassAverageCards* out, QString* error = nullptr);
 
-// The cards as a banded report (A4, zoom 90, one page each), the
+// The cards as a banded report (A4, one page each), the
 // observation on each.
 uxa::core::print::Printable classAverageCardDocument(std::shared_ptr<const ClassAverageCards> cards,
                                                      const QString& observation, const QDate& printDate);
