@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -45,6 +46,7 @@ GradeSheetForm::GradeSheetForm(const uxa::core::Scope& scope, SheetKind kind, bo
   // A sheet always covers one turma of one série: the choice of pupils is
   // fixed and not shown.
   keepOnlyTheTurma(this, false);
+  findChild<QPushButton*>(QStringLiteral("CHECA"))->setObjectName(QStringLiteral("checa"));
 
   auto* row = new QHBoxLayout(panel());
   row->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,7 @@ FrameConfig ataConfig() {
 Trel_ata::Trel_ata(const uxa::core::Scope& scope, QWidget* owner) : SelectionFrame(scope, ataConfig(), owner) {
   setWindowTitle(QStringLiteral("Ata de notas"));
   keepOnlyTheTurma(this, true);
+  findChild<QPushButton*>(QStringLiteral("CHECA"))->setObjectName(QStringLiteral("checa"));
   auto* r2 = findChild<QRadioButton*>(QStringLiteral("R2"));
   r2->setEnabled(false);
 

@@ -100,6 +100,7 @@ TEST_F(ClassDocumentFormsTest, GradeSheetIsOfOneTurmaAndReadsTheYearEndRecoveryW
   EXPECT_TRUE(child<QWidget>(f, "R1")->isHidden());
   EXPECT_TRUE(child<QWidget>(f, "Edit1")->isHidden());
   EXPECT_TRUE(child<QRadioButton>(f, "RBb")->isChecked());
+  EXPECT_TRUE(child<QPushButton>(f, "checa"));
   searchedTurma(f);
   ASSERT_EQ(f->rows().pupils.size(), 3);
   EXPECT_EQ(f->rows().subjects, (QStringList{"POR", "MAT"}));
