@@ -216,105 +216,98 @@ QString PreviousImportResult::summary(bool guardiansRan, bool bookletsRan) const
   return lines.join(QLatin1Char('\n'));
 }
 
-PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
-                                       const TransferMonitor& monitor,
-                                       const std::function<void(int step, int done, int total)>& stepProgress) {
-  PreviousImportResult result;
-  uxa::db::Transaction transaction(db);
-  if (!transaction.ok()) {
-    result.error = QStringLiteral("Não foi possível iniciar a transação.");
-    return result;
-  }
-  auto goOn = [&](int step, int done, int total) {
-    if (stepProgress) stepProgress(step, done, total);
-    if (monitor.progress && !monitor.progress(total > 0 ? double(done) / total : 1.0)) {
-      result.cancelled = true;
-      return false;
-    }
-    return true;
-  };
+namespace {
 
-  // --- guardians ---------------------------------------------------------------
-  if (options.guardians) {
-    const auto cadfam = readSourceTable(folder, QStringLiteral("cadfam"), &result.error);
-    if (!cadfam) return result;
-    result.shown = *cadfam;
-    if (monitor.message) monitor.message(QStringLiteral("legal"));
-    QSet<QString> codes;
-    if (!uxa::db::forEachRow(db, QStringLiteral("SELECT RESNUMCOD FROM UXADRES WHERE RESNUMUNI = ?"), {kUnit},
-                             [&](const uxa::db::RowReader& r) { codes.insert(r.text(0)); }, &result.error))
-      return result;
-    const auto specs = columnSpecs(db, QStringLiteral("UXADRES"));
-    const int total = cadfam->rows.size();
-    for (int i = 0; i < total; ++i) {
-      auto v = [&](const char* field) { return cadfam->value(i, QString::fromLatin1(field)); };
-      ++result.guardians.read;
-      const QString code = guardianCodeOf(sourceText(v("codfam_fam")));
-      if (code.isEmpty()) {
-        ++result.guardians.refused;  // a family without a code has no guardian to write
-      } else if (codes.contains(code)) {
-        const Columns wanted = {
-            {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
-            {QStringLiteral("RESNACPAI"), QStringLiteral("BRASILEIRA")},
-            {QStringLiteral("RESPAIRAM"), v("rampai_fam")},
-            {QStringLiteral("RESTELPAI"), sourceText(v("telpai_fam"))},
-            {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
-            {QStringLiteral("RESNACMAE"), QStringLiteral("BRASILEIRA")},
-            {QStringLiteral("RESTELMAE"), sourceText(v("telmae_fam"))},
-            {QStringLiteral("RESDESEND"),
-             sourceText(v("lograx_fam")).trimmed() + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
-            {QStringLiteral("RESDESBAI"), v("bairro_fam")},
-            {QStringLiteral("RESDESCID"), v("cidade_fam")},
-            {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
-            {QStringLiteral("RESNUMTEL"), v("telres_fam")},
-            {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
-            {QStringLiteral("RESCOMPLE"), v("comple_fam")},
-        };
-        if (!updateRow(db, QStringLiteral("UXADRES"), fitting(wanted, specs),
-                       QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
-          result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
-          return result;
-        }
-        ++result.guardians.written;
-      } else {
-        const Columns wanted = {
-            {QStringLiteral("RESNUMUNI"), kUnit},
-            {QStringLiteral("RESNUMCOD"), code},
-            {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
-            {QStringLiteral("RESTELPAI"), v("telpai_fam")},
-            {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
-            {QStringLiteral("RESTELMAE"), v("telmae_fam")},
-            {QStringLiteral("RESDESEND"), sourceText(v("lograx_fam")) + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
-            {QStringLiteral("RESDESBAI"), v("bairro_fam")},
-            {QStringLiteral("RESDESCID"), v("cidade_fam")},
-            {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
-            {QStringLiteral("RESNUMTEL"), v("telres_fam")},
-            {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
-            {QStringLiteral("RESCOMPLE"), v("comple_fam")},
-        };
-        if (!insertRow(db, QStringLiteral("UXADRES"), fitting(wanted, specs), &result.error)) {
-          result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
-          return result;
-        }
-        codes.insert(code);
-        ++result.guardians.written;
+// One step of the import, inside the import's transaction: false when it
+// stops (result.error says why, or result.cancelled).
+using StepGoOn = std::function<bool(int step, int done, int total)>;
+
+// The families of "cadfam" into the guardians of unit 01.
+bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonitor& monitor, const StepGoOn& goOn,
+                     PreviousImportResult& result) {
+  const auto cadfam = readSourceTable(folder, QStringLiteral("cadfam"), &result.error);
+  if (!cadfam) return false;
+  result.shown = *cadfam;
+  if (monitor.message) monitor.message(QStringLiteral("legal"));
+  QSet<QString> codes;
+  if (!uxa::db::forEachRow(db, QStringLiteral("SELECT RESNUMCOD FROM UXADRES WHERE RESNUMUNI = ?"), {kUnit},
+                           [&](const uxa::db::RowReader& r) { codes.insert(r.text(0)); }, &result.error))
+    return false;
+  const auto specs = columnSpecs(db, QStringLiteral("UXADRES"));
+  const int total = cadfam->rows.size();
+  for (int i = 0; i < total; ++i) {
+    auto v = [&](const char* field) { return cadfam->value(i, QString::fromLatin1(field)); };
+    ++result.guardians.read;
+    const QString code = guardianCodeOf(sourceText(v("codfam_fam")));
+    if (code.isEmpty()) {
+      ++result.guardians.refused;  // a family without a code has no guardian to write
+    } else if (codes.contains(code)) {
+      const Columns wanted = {
+          {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
+          {QStringLiteral("RESNACPAI"), QStringLiteral("BRASILEIRA")},
+          {QStringLiteral("RESPAIRAM"), v("rampai_fam")},
+          {QStringLiteral("RESTELPAI"), sourceText(v("telpai_fam"))},
+          {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
+          {QStringLiteral("RESNACMAE"), QStringLiteral("BRASILEIRA")},
+          {QStringLiteral("RESTELMAE"), sourceText(v("telmae_fam"))},
+          {QStringLiteral("RESDESEND"),
+           sourceText(v("lograx_fam")).trimmed() + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
+          {QStringLiteral("RESDESBAI"), v("bairro_fam")},
+          {QStringLiteral("RESDESCID"), v("cidade_fam")},
+          {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
+          {QStringLiteral("RESNUMTEL"), v("telres_fam")},
+          {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
+          {QStringLiteral("RESCOMPLE"), v("comple_fam")},
+      };
+      if (!updateRow(db, QStringLiteral("UXADRES"), fitting(wanted, specs),
+                     QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
+        result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
+        return false;
       }
-      if (!goOn(1, i + 1, total)) return result;
+      ++result.guardians.written;
+    } else {
+      const Columns wanted = {
+          {QStringLiteral("RESNUMUNI"), kUnit},
+          {QStringLiteral("RESNUMCOD"), code},
+          {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
+          {QStringLiteral("RESTELPAI"), v("telpai_fam")},
+          {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
+          {QStringLiteral("RESTELMAE"), v("telmae_fam")},
+          {QStringLiteral("RESDESEND"), sourceText(v("lograx_fam")) + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
+          {QStringLiteral("RESDESBAI"), v("bairro_fam")},
+          {QStringLiteral("RESDESCID"), v("cidade_fam")},
+          {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
+          {QStringLiteral("RESNUMTEL"), v("telres_fam")},
+          {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
+          {QStringLiteral("RESCOMPLE"), v("comple_fam")},
+      };
+      if (!insertRow(db, QStringLiteral("UXADRES"), fitting(wanted, specs), &result.error)) {
+        result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
+        return false;
+      }
+      codes.insert(code);
+      ++result.guardians.written;
     }
+    if (!goOn(1, i + 1, total)) return false;
   }
+  return true;
+}
 
-  // --- payment booklets --------------------------------------------------------
+// The instalments of "parcel" into the payment booklets of unit 01; the
+// table is read (for the grid) even when nothing is to be written.
+bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const StepGoOn& goOn,
+                    PreviousImportResult& result) {
   QSet<QString> keys;
   if (!uxa::db::forEachRow(
           db, QStringLiteral("SELECT CARANOLET, CARNUMMAT, CARNUMPAR, CARTIPPAG FROM UXADCAR WHERE CARNUMUNI = ?"),
           {kUnit},
           [&](const uxa::db::RowReader& r) { keys.insert(bookletKey(r.text(0), r.text(1), r.text(2), r.value(3))); },
           &result.error))
-    return result;
+    return false;
   const auto parcel = readSourceTable(folder, QStringLiteral("parcel"), &result.error);
-  if (!parcel) return result;
+  if (!parcel) return false;
   result.shown = *parcel;
-  if (options.booklets) {
+  if (write) {
     const auto specs = columnSpecs(db, QStringLiteral("UXADCAR"));
     const int total = parcel->rows.size();
     for (int i = 0; i < total; ++i) {
@@ -366,9 +359,33 @@ PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, c
           ++result.booklets.refused;
         }
       }
-      if (!goOn(2, i + 1, total)) return result;
+      if (!goOn(2, i + 1, total)) return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
+                                       const TransferMonitor& monitor,
+                                       const std::function<void(int step, int done, int total)>& stepProgress) {
+  PreviousImportResult result;
+  uxa::db::Transaction transaction(db);
+  if (!transaction.ok()) {
+    result.error = QStringLiteral("Não foi possível iniciar a transação.");
+    return result;
+  }
+  const StepGoOn goOn = [&](int step, int done, int total) {
+    if (stepProgress) stepProgress(step, done, total);
+    if (monitor.progress && !monitor.progress(total > 0 ? double(done) / total : 1.0)) {
+      result.cancelled = true;
+      return false;
+    }
+    return true;
+  };
+  if (options.guardians && !importGuardians(db, folder, monitor, goOn, result)) return result;
+  if (!importBooklets(db, folder, options.booklets, goOn, result)) return result;
   if (!transaction.commit(&result.error)) return result;
   result.ok = true;
   return result;
