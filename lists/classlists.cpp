@@ -71,27 +71,8 @@ Column col(const char* title, const char* field, double width, Qt::Alignment ali
   return Column{QString::fromUtf8(title), QLatin1String(field), width, align};
 }
 
-std::shared_ptr<VectorRowSource> pupilRows(const QList<ListPupil>& pupils,
-                                            const std::function<bool(const ListPupil&)>& prints,
-                                            const std::function<void(const ListPupil&, QVariantMap&)>& more = {}) {
-  auto rows = std::make_shared<VectorRowSource>();
-  for (const ListPupil& p : pupils) {
-    if (prints && !prints(p)) continue;
-    QVariantMap fields = pupilFields(p);
-    if (more) more(p, fields);
-    rows->addRow(fields);
-  }
-  return rows;
-}
-
 PupilListSpec spec(const char* name, const char* preview, const ListRows& rows, const char* subtitle = "") {
-  PupilListSpec s;
-  s.name = QString::fromUtf8(name);
-  s.previewName = QLatin1String(preview);
-  s.title = rows.school;
-  s.subtitle = QString::fromUtf8(subtitle);
-  s.logo = rows.logo;
-  return s;
+  return listSpec(QString::fromUtf8(name), QLatin1String(preview), rows, QString::fromUtf8(subtitle));
 }
 
 // Empty boxes across the detail line from `left` (the teacher's marks).

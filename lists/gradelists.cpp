@@ -136,21 +136,13 @@ QList<SummaryLine> pupilSummary(const QList<ListPupil>& pupils) {
 // --- layouts -------------------------------------------------------------------
 
 Printable lauda(const ListRows& rows, const QDate& printDate) {
-  auto source = std::make_shared<VectorRowSource>();
-  for (const ListPupil& p : rows.pupils) {
-    QVariantMap f = pupilFields(p);
+  auto source = pupilRows(rows.pupils, {}, [](const ListPupil& p, QVariantMap& f) {
     f.insert(QStringLiteral("RG"), p.rg);
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("CURSO: %1   PERÍODO: %2   %3")
                                            .arg(uxa::core::nomeCurso(p.serie), shiftText(p.periodo, ShiftWords::Title),
                                                 p.serieNome));
-    source->addRow(f);
-  }
-  PupilListSpec s;
-  s.name = QStringLiteral("Lauda");
-  s.previewName = QStringLiteral("ujo_QR_lauda");
-  s.title = rows.school;
-  s.logo = rows.logo;
-  s.subtitle = QStringLiteral("LAUDA");
+  });
+  PupilListSpec s = listSpec(QStringLiteral("Lauda"), QStringLiteral("ujo_QR_lauda"), rows, QStringLiteral("LAUDA"));
   s.columns = {col("Nº ", "CHAMADA", 10), col("ALUNO: ", "NOME", 0), col("RG", "RG", 35)};
   return pupilList(s, source, printDate);
 }
@@ -178,12 +170,8 @@ Printable pupilCount(const ListRows& rows, const QDate& printDate) {
         break;
     }
   }
-  PupilListSpec s;
-  s.name = QStringLiteral("Resumo de Alunos");
-  s.previewName = QStringLiteral("QR_resumo");
-  s.title = rows.school;
-  s.logo = rows.logo;
-  s.subtitle = QStringLiteral("Resumo de Alunos");
+  PupilListSpec s = listSpec(QStringLiteral("Resumo de Alunos"), QStringLiteral("QR_resumo"), rows,
+                                  QStringLiteral("Resumo de Alunos"));
   s.byClass = false;
   s.columns = {col("", "C1", 70), col("", "C2", 15), col("", "C3", 45), col("", "C4", 0)};
   return pupilList(s, source, printDate);
@@ -206,12 +194,8 @@ Printable gradeCards(const ListRows& rows, const QDate& printDate) {
       source->addRow(f);
     }
   }
-  PupilListSpec s;
-  s.name = QStringLiteral("Targetas");
-  s.previewName = QStringLiteral("QR_targ");
-  s.title = rows.school;
-  s.logo = rows.logo;
-  s.subtitle = rows.address.join(QStringLiteral(" - "));
+  PupilListSpec s = listSpec(QStringLiteral("Targetas"), QStringLiteral("QR_targ"), rows,
+                                  rows.address.join(QStringLiteral(" - ")));
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.rowHeight = 7;
   s.columns = {col("RGM", "RGM", 14), col("N/Ch", "CHAMADA", 10), col("NOME DO ALUNO", "NOME", 0),
@@ -232,22 +216,15 @@ Printable gradeCards(const ListRows& rows, const QDate& printDate) {
 }
 
 Printable bimesterAverages(const ListRows& rows, const QDate& printDate) {
-  auto source = std::make_shared<VectorRowSource>();
-  for (const ListPupil& p : rows.pupils) {
-    QVariantMap f = pupilFields(p);
+  auto source = pupilRows(rows.pupils, {}, [&](const ListPupil& p, QVariantMap& f) {
     const auto means = bimesterMeans(p, rows.grades);
     for (int b = 0; b < 4; ++b) f.insert(QStringLiteral("M%1").arg(b + 1), means[b]);
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("PERÍODO: %1   CURSO: %2   %3   TURMA %4   ANO LETIVO %5")
                                            .arg(shiftText(p.periodo, ShiftWords::Short), uxa::core::nomeCurso(p.serie),
                                                 p.serieNome, p.turma, p.ano));
-    source->addRow(f);
-  }
-  PupilListSpec s;
-  s.name = QStringLiteral("Médias Bimestrais");
-  s.previewName = QStringLiteral("qr_med_bim");
-  s.title = rows.school;
-  s.logo = rows.logo;
-  s.subtitle = QStringLiteral("MÉDIA DO BIMESTRE");
+  });
+  PupilListSpec s = listSpec(QStringLiteral("Médias Bimestrais"), QStringLiteral("qr_med_bim"), rows,
+                                  QStringLiteral("MÉDIA DO BIMESTRE"));
   s.columns = {col("Nº ", "RGM", 14), col("ALUNO: ", "NOME", 0)};
   for (int b = 1; b <= 4; ++b)
     s.columns << Column{QStringLiteral("%1º").arg(b), QStringLiteral("M%1").arg(b), 14, Qt::AlignHCenter, {}, {}, {}, true};
@@ -300,12 +277,8 @@ Printable attendanceList(const ListRows& rows, const QDate& printDate) {
     source->addRow(f);
   }
   closeClass();
-  PupilListSpec s;
-  s.name = QStringLiteral("Percentual de Frequência");
-  s.previewName = QStringLiteral("Qr_per");
-  s.title = rows.school;
-  s.logo = rows.logo;
-  s.subtitle = QStringLiteral("PERCENTUAL DE FREQÜÊNCIA  -  COMPENSAÇÃO DE AUSÊNCIA");
+  PupilListSpec s = listSpec(QStringLiteral("Percentual de Frequência"), QStringLiteral("Qr_per"), rows,
+                                  QStringLiteral("PERCENTUAL DE FREQÜÊNCIA  -  COMPENSAÇÃO DE AUSÊNCIA"));
   s.gap = 1;
   s.fontSize = 8;
   s.columns = {col("Nº", "CHAMADA", 6), col("ALUNO", "NOME", 0)};
@@ -354,12 +327,8 @@ Printable gradeCheckSheet(const ListRows& rows, const QDate& printDate) {
       source->addRow(f);
     }
   }
-  PupilListSpec s;
-  s.name = QStringLiteral("Conferência de Notas");
-  s.previewName = QStringLiteral("Qr_conf_nota");
-  s.title = rows.school;
-  s.logo = rows.logo;
-  s.subtitle = QStringLiteral("CONFERÊNCIA DAS NOTAS");
+  PupilListSpec s = listSpec(QStringLiteral("Conferência de Notas"), QStringLiteral("Qr_conf_nota"), rows,
+                                  QStringLiteral("CONFERÊNCIA DAS NOTAS"));
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.gap = 1;
   s.columns = {col("Nº", "CHAMADA", 7), col("", "MARCA", 4), col("ALUNO", "NOME", 0)};

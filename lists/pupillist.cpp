@@ -11,6 +11,30 @@ using uxa::core::print::ColumnTable;
 using uxa::core::print::ListLayout;
 using uxa::core::print::Printable;
 
+PupilListSpec listSpec(const QString& name, const QString& previewName, const ListRows& rows,
+                       const QString& subtitle) {
+  PupilListSpec s;
+  s.name = name;
+  s.previewName = previewName;
+  s.title = rows.school;
+  s.subtitle = subtitle;
+  s.logo = rows.logo;
+  return s;
+}
+
+std::shared_ptr<VectorRowSource> pupilRows(const QList<ListPupil>& pupils,
+                                           const std::function<bool(const ListPupil&)>& prints,
+                                           const std::function<void(const ListPupil&, QVariantMap&)>& more) {
+  auto rows = std::make_shared<VectorRowSource>();
+  for (const ListPupil& p : pupils) {
+    if (prints && !prints(p)) continue;
+    QVariantMap fields = pupilFields(p);
+    if (more) more(p, fields);
+    rows->addRow(fields);
+  }
+  return rows;
+}
+
 QVariantMap pupilFields(const ListPupil& p) {
   return {{QStringLiteral("RGM"), p.rgm},
           {QStringLiteral("NOME"), p.nome},

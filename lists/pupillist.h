@@ -18,6 +18,7 @@
 #include "core/print/builders.h"
 #include "core/print/printable.h"
 #include "lists/listqueries.h"
+#include "lists/listrows.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/rowsource.h"
 
@@ -46,6 +47,16 @@ struct PupilListSpec {
   // class), after the total; its height may be changed.
   std::function<void(uxa::report::Band* foot)> decorateFoot;
 };
+
+// A list headed by the school's name and logo of `rows` and `subtitle`.
+PupilListSpec listSpec(const QString& name, const QString& previewName, const ListRows& rows,
+                       const QString& subtitle = QString());
+
+// One row per pupil that `prints` keeps (every pupil when not given), with
+// the fields of pupilFields and those `more` adds.
+std::shared_ptr<uxa::report::VectorRowSource> pupilRows(
+    const QList<ListPupil>& pupils, const std::function<bool(const ListPupil&)>& prints,
+    const std::function<void(const ListPupil&, QVariantMap&)>& more = {});
 
 // The fields every pupil row offers: RGM, NOME, CHAMADA, SEXO, NASC, MATR,
 // SERIE, TURMA, ANO, SERIENOME (CLADESSER or CLADESSER2 for the nine-year
