@@ -21,6 +21,7 @@ using uxa::academic::SlotFit;
 using uxa::academic::SubjectOrder;
 using uxa::core::GradeValue;
 using namespace uxa::report;
+using uxa::core::print::addCell;
 
 namespace {
 
@@ -160,15 +161,6 @@ QList<Cell> rowCells() {
   return cells;
 }
 
-Label* text(Band* band, const QString& name, const QRectF& rect, const QString& caption, double size = 8,
-            bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  Label* l = band->addLabel(name, rect, caption);
-  l->setFontSize(size);
-  l->setBold(bold);
-  l->setAlignment(align | Qt::AlignVCenter);
-  return l;
-}
-
 void addHeader(Band* band, const DoubleCardHeading& heading) {
   band->addFrame(QStringLiteral("QRShape1"), QRectF(0, 0, kWidth, 30), 0.3);
   uxa::core::print::HeadingLayout layout;
@@ -179,47 +171,48 @@ void addHeader(Band* band, const DoubleCardHeading& heading) {
   const auto added = uxa::core::print::addSchoolHeading(band, heading.school, layout);
   if (added.name) added.name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-  text(band, QStringLiteral("QRLabelAno"), QRectF(28, 10, 20, 5), QStringLiteral("Ano letivo:"));
-  text(band, QStringLiteral("qrano"), QRectF(46, 10, 12, 5), heading.year, 8, true);
-  text(band, QStringLiteral("QRLabelTraco"), QRectF(57, 10, 3, 5), QStringLiteral("-"));
-  text(band, QStringLiteral("qrbim"), QRectF(60, 10, 6, 5), heading.bimestre.trimmed() + QStringLiteral("º"), 8,
-       true);
-  text(band, QStringLiteral("QRLabelBim"), QRectF(66, 10, 20, 5), QStringLiteral("Bimestre"));
+  addCell(band, QStringLiteral("QRLabelAno"), QRectF(28, 10, 20, 5), QStringLiteral("Ano letivo:"), 8);
+  addCell(band, QStringLiteral("qrano"), QRectF(46, 10, 12, 5), heading.year, 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelTraco"), QRectF(57, 10, 3, 5), QStringLiteral("-"), 8);
+  addCell(band, QStringLiteral("qrbim"), QRectF(60, 10, 6, 5), heading.bimestre.trimmed() + QStringLiteral("º"), 8,
+          Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelBim"), QRectF(66, 10, 20, 5), QStringLiteral("Bimestre"), 8);
 
-  text(band, QStringLiteral("QRLabelRgm"), QRectF(28, 16, 10, 5), QStringLiteral("RGM:"));
-  text(band, QStringLiteral("ALUNUMMAT"), QRectF(37, 16, 16, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelNome"), QRectF(56, 16, 24, 5), QStringLiteral("Nome do aluno:"));
-  text(band, QStringLiteral("ALUNOMALU"), QRectF(78, 16, 124, 5), QString(), 8, true);
+  addCell(band, QStringLiteral("QRLabelRgm"), QRectF(28, 16, 10, 5), QStringLiteral("RGM:"), 8);
+  addCell(band, QStringLiteral("ALUNUMMAT"), QRectF(37, 16, 16, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelNome"), QRectF(56, 16, 24, 5), QStringLiteral("Nome do aluno:"), 8);
+  addCell(band, QStringLiteral("ALUNOMALU"), QRectF(78, 16, 124, 5), QString(), 8, Qt::AlignLeft, true);
 
-  text(band, QStringLiteral("QRLabelSerie"), QRectF(28, 22, 10, 5), QStringLiteral("Série:"));
-  text(band, QStringLiteral("QRser"), QRectF(37, 22, 40, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelTurma"), QRectF(78, 22, 11, 5), QStringLiteral("Turma:"));
-  text(band, QStringLiteral("HISTIPTUR"), QRectF(89, 22, 6, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelNo"), QRectF(96, 22, 6, 5), QStringLiteral("N.o"));
-  text(band, QStringLiteral("HISNUMCHA"), QRectF(102, 22, 7, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelCurso"), QRectF(111, 22, 10, 5), QStringLiteral("Curso"));
-  text(band, QStringLiteral("qrcur1"), QRectF(121, 22, 36, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelRa"), QRectF(158, 22, 6, 5), QStringLiteral("RA:"));
-  text(band, QStringLiteral("ALUNUMra"), QRectF(164, 22, 38, 5), QString(), 8, true);
+  addCell(band, QStringLiteral("QRLabelSerie"), QRectF(28, 22, 10, 5), QStringLiteral("Série:"), 8);
+  addCell(band, QStringLiteral("QRser"), QRectF(37, 22, 40, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelTurma"), QRectF(78, 22, 11, 5), QStringLiteral("Turma:"), 8);
+  addCell(band, QStringLiteral("HISTIPTUR"), QRectF(89, 22, 6, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelNo"), QRectF(96, 22, 6, 5), QStringLiteral("N.o"), 8);
+  addCell(band, QStringLiteral("HISNUMCHA"), QRectF(102, 22, 7, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelCurso"), QRectF(111, 22, 10, 5), QStringLiteral("Curso"), 8);
+  addCell(band, QStringLiteral("qrcur1"), QRectF(121, 22, 36, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelRa"), QRectF(158, 22, 6, 5), QStringLiteral("RA:"), 8);
+  addCell(band, QStringLiteral("ALUNUMra"), QRectF(164, 22, 38, 5), QString(), 8, Qt::AlignLeft, true);
 
-  text(band, QStringLiteral("QRLabelTitulo"), QRectF(0, 31, kWidth, 5), QStringLiteral("BOLETIM DE NOTAS E FALTAS"),
-       10, true, Qt::AlignHCenter);
+  addCell(band, QStringLiteral("QRLabelTitulo"), QRectF(0, 31, kWidth, 5), QStringLiteral("BOLETIM DE NOTAS E FALTAS"),
+          10, Qt::AlignHCenter, true);
 
   // Column heads on two lines, in a ruled box.
   const double top = 37, mid = 42.4, bottom = 47.9;
   band->addFrame(QStringLiteral("QRShapeCab"), QRectF(0, top, kWidth, bottom - top), 0.2);
-  text(band, QStringLiteral("QRLabelDisc"), QRectF(1, top, 48, bottom - top), QStringLiteral("Disciplinas"), 8, true);
+  addCell(band, QStringLiteral("QRLabelDisc"), QRectF(1, top, 48, bottom - top), QStringLiteral("Disciplinas"), 8,
+          Qt::AlignLeft, true);
   const QList<Cell> cells = rowCells();
   const QString under[] = {QStringLiteral("Nota"), QStringLiteral("Rec"), QStringLiteral("Fal")};
   for (int b = 1; b <= 4; ++b) {
     const double x = 49.9 + 25 * (b - 1);
-    text(band, QStringLiteral("QRLabelB%1").arg(b), QRectF(x, top, 25, mid - top),
-         QStringLiteral("%1º Bimestre").arg(b), 7, true, Qt::AlignHCenter);
+    addCell(band, QStringLiteral("QRLabelB%1").arg(b), QRectF(x, top, 25, mid - top),
+            QStringLiteral("%1º Bimestre").arg(b), 7, Qt::AlignHCenter, true);
     band->addLine(QStringLiteral("QRShapeB%1").arg(b), QPointF(x, mid), QPointF(x + 25, mid));
     for (int k = 0; k < 3; ++k) {
       const Cell& c = cells[1 + 3 * (b - 1) + k];
-      text(band, QStringLiteral("QRLabelB%1%2").arg(b).arg(k + 1), QRectF(c.x, mid, c.width, bottom - mid), under[k],
-           7, false, Qt::AlignHCenter);
+      addCell(band, QStringLiteral("QRLabelB%1%2").arg(b).arg(k + 1), QRectF(c.x, mid, c.width, bottom - mid), under[k],
+              7, Qt::AlignHCenter);
     }
   }
   const struct {
@@ -232,17 +225,17 @@ void addHeader(Band* band, const DoubleCardHeading& heading) {
                {"QRLabelRes", 196.9, 7, "Res.", "final"}};
   for (const auto& h : heads) {
     const QString name = QString::fromLatin1(h.name);
-    text(band, name + QStringLiteral("1"), QRectF(h.x, top, h.width, mid - top), QString::fromUtf8(h.first), 7, true,
-         Qt::AlignHCenter);
+    addCell(band, name + QStringLiteral("1"), QRectF(h.x, top, h.width, mid - top), QString::fromUtf8(h.first), 7,
+            Qt::AlignHCenter, true);
     if (h.second)
-      text(band, name + QStringLiteral("2"), QRectF(h.x, mid, h.width, bottom - mid), QString::fromUtf8(h.second), 7,
-           true, Qt::AlignHCenter);
+      addCell(band, name + QStringLiteral("2"), QRectF(h.x, mid, h.width, bottom - mid), QString::fromUtf8(h.second), 7,
+              Qt::AlignHCenter, true);
   }
   band->addLine(QStringLiteral("QRShapeRecup"), QPointF(170.9, mid), QPointF(186.9, mid));
-  text(band, QStringLiteral("QRLabelRecN"), QRectF(170.9, mid, 9, bottom - mid), QStringLiteral("Nota"), 7, false,
-       Qt::AlignHCenter);
-  text(band, QStringLiteral("QRLabelRecF"), QRectF(179.9, mid, 7, bottom - mid), QStringLiteral("Fal"), 7, false,
-       Qt::AlignHCenter);
+  addCell(band, QStringLiteral("QRLabelRecN"), QRectF(170.9, mid, 9, bottom - mid), QStringLiteral("Nota"), 7,
+          Qt::AlignHCenter);
+  addCell(band, QStringLiteral("QRLabelRecF"), QRectF(179.9, mid, 7, bottom - mid), QStringLiteral("Fal"), 7,
+          Qt::AlignHCenter);
   for (int i = 1; i < cells.size(); ++i) {
     const double x = cells[i].x;
     const bool bimesterInner = i <= 12 && (i - 1) % 3 != 0;
@@ -257,8 +250,8 @@ void addRow(Band* band) {
   for (int i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
     const bool name = i == 0;
-    text(band, c.name, QRectF(c.x + (name ? 1 : 0), 0, c.width - (name ? 1 : 0), 5.8), kDash, name ? 7 : 8, !name,
-         name ? Qt::AlignLeft : Qt::AlignHCenter);
+    addCell(band, c.name, QRectF(c.x + (name ? 1 : 0), 0, c.width - (name ? 1 : 0), 5.8), kDash, name ? 7 : 8,
+            name ? Qt::AlignLeft : Qt::AlignHCenter, !name);
     band->addLine(QStringLiteral("QRShapeV%1").arg(i), QPointF(c.x, 0), QPointF(c.x, 5.8));
   }
   band->addLine(QStringLiteral("QRShapeVFim"), QPointF(kWidth, 0), QPointF(kWidth, 5.8));
@@ -266,24 +259,25 @@ void addRow(Band* band) {
 }
 
 void addFooter(Band* band, const DoubleCardHeading& heading) {
-  text(band, QStringLiteral("QRLabelMsg"), QRectF(0, 1.5, 18, 5), QStringLiteral("Mensagem:"), 8, true);
+  addCell(band, QStringLiteral("QRLabelMsg"), QRectF(0, 1.5, 18, 5), QStringLiteral("Mensagem:"), 8, Qt::AlignLeft,
+          true);
   uxa::core::print::addObservation(band, QStringLiteral("qrobs"), QRectF(19, 2, kWidth - 19, 14), heading.observation,
                                    8);
   Line* cut = band->addLine(QStringLiteral("QRShapeCorte"), QPointF(0, 18), QPointF(kWidth, 18));
   cut->setPenStyle(Qt::DotLine);
 
-  text(band, QStringLiteral("QRLabelpRgm"), QRectF(0, 21, 10, 5), QStringLiteral("RGM:"));
-  text(band, QStringLiteral("QRpRGM"), QRectF(9, 21, 16, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelpNome"), QRectF(28, 21, 11, 5), QStringLiteral("Nome:"));
-  text(band, QStringLiteral("QRpNome"), QRectF(38, 21, 164, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelpSerie"), QRectF(0, 28, 10, 5), QStringLiteral("Série:"));
-  text(band, QStringLiteral("hisnumser"), QRectF(10, 28, 8, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelpTurma"), QRectF(20, 28, 11, 5), QStringLiteral("Turma:"));
-  text(band, QStringLiteral("QRpTurma"), QRectF(31, 28, 6, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRLabelpNo"), QRectF(38, 28, 6, 5), QStringLiteral("N.o"));
-  text(band, QStringLiteral("QRpChamada"), QRectF(44, 28, 8, 5), QString(), 8, true);
-  text(band, QStringLiteral("QRpbim"), QRectF(56, 28, 30, 5), QStringLiteral("___º  Bimestre"));
-  text(band, QStringLiteral("QRLabelData"), QRectF(90, 28, 30, 5), QStringLiteral("____/____/_____"));
+  addCell(band, QStringLiteral("QRLabelpRgm"), QRectF(0, 21, 10, 5), QStringLiteral("RGM:"), 8);
+  addCell(band, QStringLiteral("QRpRGM"), QRectF(9, 21, 16, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelpNome"), QRectF(28, 21, 11, 5), QStringLiteral("Nome:"), 8);
+  addCell(band, QStringLiteral("QRpNome"), QRectF(38, 21, 164, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelpSerie"), QRectF(0, 28, 10, 5), QStringLiteral("Série:"), 8);
+  addCell(band, QStringLiteral("hisnumser"), QRectF(10, 28, 8, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelpTurma"), QRectF(20, 28, 11, 5), QStringLiteral("Turma:"), 8);
+  addCell(band, QStringLiteral("QRpTurma"), QRectF(31, 28, 6, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRLabelpNo"), QRectF(38, 28, 6, 5), QStringLiteral("N.o"), 8);
+  addCell(band, QStringLiteral("QRpChamada"), QRectF(44, 28, 8, 5), QString(), 8, Qt::AlignLeft, true);
+  addCell(band, QStringLiteral("QRpbim"), QRectF(56, 28, 30, 5), QStringLiteral("___º  Bimestre"), 8);
+  addCell(band, QStringLiteral("QRLabelData"), QRectF(90, 28, 30, 5), QStringLiteral("____/____/_____"), 8);
   uxa::core::print::addSignature(band, QStringLiteral("QRLabelAss"), QRectF(125, 37, 77, 5),
                                  QStringLiteral("Assinatura do responsável"));
   band->addLine(QStringLiteral("QRShapeFim"), QPointF(0, 45), QPointF(kWidth, 45), 0.8);
