@@ -13,3 +13,6 @@ uxa_test(test_classdocumentforms
   LIBS uxa_class_document_forms uxa_platform_report Qt6::Test
   LABELS server)
 target_compile_definitions(test_classdocumentforms PRIVATE UXA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+uxa_test(test_bimestersheet
+  SOURCES bimestersheet_test.cpp
+  LIBS uxa_class_documents uxa_platform_report)
