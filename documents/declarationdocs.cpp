@@ -49,7 +49,10 @@ class DeclarationReport {
     const QStringList first =
         ujo(run.kind) ? QStringList{QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO")}
                       : QStringList();
-    addPaperLetterhead(band, run.school, 0, width, first);
+    // The default declarations keep their logo off; the Ujo school's carry it.
+    PaperSchool school = run.school;
+    if (!ujo(run.kind)) school.logo = QImage();
+    addPaperLetterhead(band, school, 0, width, first);
     if (auto* name = qobject_cast<Label*>(band->element(QStringLiteral("QRtit"))); name && !ujo(run.kind))
       name->setUnderline(true);
     Label* title = uxa::core::print::addTitle(band, QStringLiteral("QRTitulo"), QRectF(0, 38, width, 9),

@@ -69,6 +69,21 @@ bool PaperForm::eventFilter(QObject* watched, QEvent* event) {
   return SelectionFrame::eventFilter(watched, event);
 }
 
+void PaperForm::searchOnChanges() {
+  auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  if (!edit) return;
+  // Enter in the student number searches.
+  connect(edit, &QLineEdit::returnPressed, this, [this] { search(); });
+  // Another série, class or number needs a new search before printing.
+  const auto hideOutput = [this] {
+    for (const QString& name : {config().previewButton, config().printButton})
+      if (auto* b = findChild<QPushButton*>(name)) b->hide();
+  };
+  connect(edit, &QLineEdit::textEdited, this, hideOutput);
+  for (const char* box : {"serbox", "TURBOX"})
+    if (auto* b = findChild<QComboBox*>(QLatin1String(box))) connect(b, &QComboBox::activated, this, hideOutput);
+}
+
 void PaperForm::hideStudentNumber() {
   for (const char* name : {"R3", "Edit1"})
     if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
@@ -85,6 +100,7 @@ bool PaperForm::readDocument(const Selection& selection, QString* error) {
   if (!entry) return false;
   DocumentOptions given = options();
   if (wholeYear()) given.insert(QStringLiteral("geral"), true);
+  given.insert(QStringLiteral("anoLetivo"), scope().year);
   rows_ = entry->read(scope().withYear(searchYear()), selection, given);
   if (!rows_.ok()) {
     *error = rows_.error();
@@ -267,6 +283,7 @@ QDialog* registerForm(QWidget* owner, const Scope& scope) {
   form->setWindowTitle(QStringLiteral("Livro de registro de matricula"));
   form->hideStudentNumber();
   form->previewOnly();
+  form->searchOnChanges();
   form->addYearBox(QStringLiteral("ComboBox1"), 1996, 2003);
   return form;
 }
@@ -279,6 +296,7 @@ QDialog* requestForm(QWidget* owner, const Scope& scope) {
   auto* form = new PaperForm(scope, c, QStringLiteral("requerimento-matricula"), owner);
   form->setWindowTitle(QStringLiteral("Requerimento de matricula"));
   form->previewOnly();
+  form->searchOnChanges();
   // The year box shows the year the request is read for.
   form->addYearBox(QStringLiteral("CBANO"), scope.year.toInt(), scope.year.toInt())->setEnabled(false);
   return form;
@@ -304,6 +322,7 @@ class EnrolmentRecordForm : public PaperForm {
     setWindowTitle(QStringLiteral("Ficha de matricula"));
     nextYear_ = addCheck(QStringLiteral("CBano"), QStringLiteral("Proximo ano"));
     previewOnly();
+    searchOnChanges();
   }
   DocumentOptions options() const override { return {{QStringLiteral("proximoAno"), nextYear_->isChecked()}}; }
 

@@ -34,6 +34,9 @@ class PaperForm : public uxa::core::SelectionFrame {
   QComboBox* addYearBox(const QString& name, int from, int to);
   // Only the preview prints: the print button stays hidden.
   void previewOnly();
+  // Enter in the student number searches; choosing another série or class
+  // or editing the number hides preview and print until the next search.
+  void searchOnChanges();
   // No student-number choice: "RGM" and its box are hidden.
   void hideStudentNumber();
 

@@ -63,7 +63,9 @@ print::DocumentEntry request(const char* id, RequestLayout layout) {
   return print::makeDocument<RequestRun>(
       QLatin1String(id), QStringLiteral("Requerimento de matricula"),
       [layout](const Scope& scope, const Selection& selection, const DocumentOptions& options, RequestRun* run,
-               QString* error) { return readRequests(scope, selection, layout, flag(options, "geral"), run, error); },
+               QString* error) {
+        return readRequests(scope, selection, layout, flag(options, "geral"), run, error, text(options, "anoLetivo"));
+      },
       [](const RequestRun& run, const QDate& printDate) { return requestDocument(run, printDate); });
 }
 

@@ -7,6 +7,8 @@
 //   "expedido", "orgao1", "orgao2", "dataLinha"   the certificate's front page
 //   "geral"         (bool) the register and the request: every pupil of the year
 //   "proximoAno"    (bool) the enrolment record's title names the next year
+//   "anoLetivo"     the working school year the request letter prints (its
+//                   pupils may be read for the year of its year box)
 // An absent option reads as false, empty, or page 1.
 #include "core/print/registry.h"
 

@@ -238,10 +238,10 @@ Printable registerDocument(const RegisterRun& run, const QDate& printDate) {
 // --- enrolment requests ------------------------------------------------------------------------
 
 bool readRequests(const Scope& scope, const Selection& selection, RequestLayout layout, bool wholeYear,
-                  RequestRun* run, QString* error) {
+                  RequestRun* run, QString* error, const QString& workingYear) {
   *run = RequestRun();
   run->layout = layout;
-  run->year = scope.year;
+  run->year = workingYear.isEmpty() ? scope.year : workingYear;
   const QStringList columns =
       layout == RequestLayout::Data
           ? QStringList{QStringLiteral("A.ALUTIPSEX"), QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPNAT"),

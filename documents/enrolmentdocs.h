@@ -54,8 +54,10 @@ struct RequestRun {
   SerieTable series;
   QList<PaperPupil> pupils;
 };
+// The letter's "Ano:" prints `workingYear` (the scope's year when empty),
+// whatever year its pupils are read for.
 bool readRequests(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection, RequestLayout layout,
-                  bool wholeYear, RequestRun* run, QString* error);
+                  bool wholeYear, RequestRun* run, QString* error, const QString& workingYear = QString());
 uxa::core::print::Printable requestDocument(const RequestRun& run, const QDate& printDate);
 
 // --- enrolment record -------------------------------------------------------------------------

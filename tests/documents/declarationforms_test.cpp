@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +15,7 @@
 #include <QTextDocument>
 
 #include "documents/declarationdocs.h"
+#include "core/print/show.h"
 #include "documents/declarationforms.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -255,4 +259,35 @@ TEST_F(DeclarationFormTest, MedicalRecordListsAnsweredQuestionnairesOnce) {
   EXPECT_EQ(texts(doc, QStringLiteral("ALUNOMALU")),
             QStringList({QStringLiteral("BRUNO SEM TIPO"), QStringLiteral("CAIO TRANSFERIDO")}));
   EXPECT_EQ(doc.pages.front().text(QStringLiteral("QRTitulo")), QString());  // page 2 has no title
+}
+
+// The certificate written as PDF has a landscape A4 page per pupil.
+TEST_F(DeclarationFormTest, CertificateWritesALandscapePdfPagePerPupil) {
+  auto* form = openForm("TREL_CERT");
+  ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("certificado.pdf"));
+  ASSERT_TRUE(uxa::core::print::showDocument(form->document(), uxa::core::print::ShowMode::Pdf, nullptr, pdf));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_EQ(bytes.count("/MediaBox [0 0 842"), 2);  // 297 x 210 mm
+}
+
+// Enter in the student number searches; another number hides preview and
+// print until the next search.
+TEST_F(DeclarationFormTest, RequestSearchesOnEnterAndAskForANewSearchAfterAChange) {
+  auto* form = openForm("TREL_REQ");
+  form->show();
+  child<QRadioButton>(form, QStringLiteral("R3"))->click();
+  auto* edit = child<QLineEdit>(form, QStringLiteral("Edit1"));
+  edit->setText(QStringLiteral("12"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  auto* preview = child<QPushButton>(form, QStringLiteral("printa"));
+  EXPECT_TRUE(preview->isVisible()) << messages.last().toStdString();
+  EXPECT_FALSE(child<QPushButton>(form, QStringLiteral("verpri"))->isVisible());
+  EXPECT_EQ(form->document().render().pages.front().text(QStringLiteral("ALUNOMALU")), QStringLiteral("ANA LIMA"));
+  QTest::keyClick(edit, Qt::Key_3);
+  EXPECT_FALSE(preview->isVisible());
 }
