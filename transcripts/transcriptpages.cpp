@@ -445,13 +445,19 @@ GradeGrid nineYearGrid(const Transcript& t, const QList<Subject>& subjects, cons
 }
 
 // The teacher-training page: 47 rows with the parts' headings, a grade and a
-// workload per column; a retained year prints nothing.
+// workload per column; a retained year prints no grade. The grade cells of a
+// retained série's column start as "-" and a subject's row writes its own
+// (empty) cells over them, so the dashes stay in the headings and in the rows
+// below the last subject.
 GradeGrid normalGrid(const Transcript& t, const QList<Subject>& subjects, const YearColumns& columns) {
   const TranscriptCourse course = TranscriptCourse::Normal;
   constexpr int kColumns = 4, kRows = 47;
   const QString common = QStringLiteral("BASE NACIONAL COMUM");
   const QString diversifiedHeading = QStringLiteral("PARTE DIVERSIFICADA - MÍNIMO PROFISSIONALIZANTE");
   GradeGrid grid = emptyGrid(kRows, kColumns, QString());
+  for (int k = 1; k <= kColumns; ++k)
+    if (columns.column(k).situation == QLatin1String("R"))
+      for (GridRow& r : grid.rows) r.cells[k - 1] = kDash;
   grid.rows[0].name = common;
   grid.rows[0].header = true;
   qint64 sums[kColumns] = {};
@@ -465,7 +471,10 @@ GradeGrid normalGrid(const Transcript& t, const QList<Subject>& subjects, const 
       if (row == 2) {
         grid.rows[0].name = diversifiedHeading;
       } else {
-        if (row <= kRows) grid.rows[row - 1] = {diversifiedHeading, QStringList(kColumns), QStringList(kColumns), true};
+        if (row <= kRows) {
+          grid.rows[row - 1].name = diversifiedHeading;
+          grid.rows[row - 1].header = true;
+        }
         ++row;
       }
     }

@@ -142,7 +142,9 @@ struct GradeGrid {
 
 // The rows of a course's grid: 25 (47 on the teacher-training page). The
 // eight-year and secondary pages write the word CURSANDO down the column
-// being studied (`studyingColumn`, from their sentence).
+// being studied (`studyingColumn`, from their sentence). On the
+// teacher-training page a column whose série was retained prints no grade,
+// and "-" in the grade cells of its headings and of the rows no subject fills.
 GradeGrid buildGrid(TranscriptCourse course, const Transcript& transcript, const QList<Subject>& subjects,
                     const YearColumns& columns, bool equivalence = false, int studyingColumn = 0);
 

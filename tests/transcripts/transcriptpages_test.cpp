@@ -462,3 +462,56 @@ TEST(TranscriptGrid, TeacherTrainingHeadingsWorkloadsAndRetainedColumn) {
   EXPECT_EQ(d.rows[0].name, QStringLiteral("PARTE DIVERSIFICADA - MÍNIMO PROFISSIONALIZANTE"));
   EXPECT_EQ(d.rows[1].name, QStringLiteral("ESTAGIO"));
 }
+
+// A retained série's column prints no grade, and "-" in the grade cells that
+// no subject fills: the headings and the rows below the last subject. The
+// column's own year decides, whatever row of the pupil came last.
+TEST(TranscriptGrid, TeacherTrainingRetainedColumnDashes) {
+  struct Case {
+    const char* name;
+    QList<TranscriptYear> years;
+    const char* columns;  // per column: 'g' grades print, '-' dashed, ' ' empty
+  } cases[] = {
+      {"retained in 2C", {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "R")}, "g-  "},
+      {"a retention repeated and approved",
+       {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "R"), yearRow("2003", "2C", "A")}, "gg  "},
+      {"a retention that is not the last year", {yearRow("2001", "1C", "R"), yearRow("2002", "2C", "A")}, "-g  "},
+      {"the last year retained in another course", {yearRow("2001", "1C", "A"), yearRow("2002", "3C", "R")}, "g   "},
+      {"retained in 3E", {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "A"), yearRow("2003", "3E", "R")}, "gg- "},
+      {"retained in 4E", {yearRow("2001", "3E", "A"), yearRow("2002", "4E", "R")}, "  g-"},
+      {"two retained séries",
+       {yearRow("2001", "1C", "R"), yearRow("2002", "2C", "R"), yearRow("2003", "3E", "A")}, "--g "},
+      {"a sixth year of the course retained",
+       {yearRow("2001", "1C", "R"), yearRow("2002", "1C", "A"), yearRow("2003", "2C", "R"), yearRow("2004", "2C", "A"),
+        yearRow("2005", "3E", "A"), yearRow("2006", "4E", "R")},
+       "ggg-"},
+      {"a transfer prints its grades", {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "T")}, "gg  "},
+  };
+  const QList<Subject> subjects{subject("001", "DIDATICA", "C", 2), subject("010", "ESTAGIO", "D", 2)};
+  // Rows 1 and 3 are the headings, 2 and 4 the subjects, 5 to 47 empty.
+  const QList<int> subjectRows{2, 4};
+  for (const Case& c : cases) {
+    Transcript t;
+    t.years = c.years;
+    for (const TranscriptYear& y : c.years)
+      for (const char* code : {"001", "010"})
+        t.grades << gradeRow(qPrintable(y.year), qPrintable(y.serie), code, 70, "", 80);
+    const GradeGrid g = buildGrid(TranscriptCourse::Normal, t, subjects, placeYears(TranscriptCourse::Normal, t.years, own()));
+    ASSERT_EQ(g.rows.size(), 47) << c.name;
+    ASSERT_EQ(g.rows[2].name, QStringLiteral("PARTE DIVERSIFICADA - MÍNIMO PROFISSIONALIZANTE")) << c.name;
+    for (int k = 1; k <= 4; ++k) {
+      const char kind = c.columns[k - 1];
+      QStringList expected, cells, workloads;
+      for (int r = 1; r <= 47; ++r) {
+        const bool subjectRow = subjectRows.contains(r);
+        expected << (kind == '-' ? (subjectRow ? "" : "-") : (kind == 'g' && subjectRow ? "7,0" : ""));
+        cells << g.rows[r - 1].cells[k - 1];
+        if (!subjectRow) workloads << g.rows[r - 1].workloads[k - 1];
+      }
+      EXPECT_EQ(cells, expected) << c.name << ", column " << k;
+      // Only grade cells are marked; a retained year adds no hours.
+      EXPECT_EQ(workloads, QStringList(45)) << c.name << ", column " << k;
+      EXPECT_EQ(g.totals[k - 1], kind == 'g' ? QStringLiteral("160") : QString()) << c.name << ", column " << k;
+    }
+  }
+}
