@@ -2,7 +2,11 @@
 // golden pages run it: what it prints, leaves out and counts.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "core/print/registry.h"
+#include "platform/report/output.h"
 #include "lists/documents.h"
 #include "tests/lists/listfixture.h"
 #include "tests/support/printers.h"
@@ -58,6 +62,20 @@ TEST_F(ListDocuments, TheUnitsLogoPrintsBesideTheHeadingWhenThereIsOne) {
   logo.fill(Qt::blue);
   scope.logo = logo;
   EXPECT_EQ(run("lista-classe").itemsNamed(QStringLiteral("QRlogo")).size(), 1u);
+}
+
+TEST_F(ListDocuments, TheClassRollsPdfReadsBack) {
+  if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0) GTEST_SKIP() << "no pdftotext";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("classe.pdf"));
+  QString error;
+  ASSERT_TRUE(uxa::report::writePdf(run("lista-classe"), pdf, &error)) << error.toStdString();
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished());
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  for (const char* t : {"ESCOLA TESTE", "NOME DO ALUNO", "BETO", "Transf", "TOTAL DE ALUNOS:"})
+    EXPECT_TRUE(text.contains(QLatin1String(t))) << t;
 }
 
 TEST_F(ListDocuments, TheWholeYearGivesAPagePerClass) {
