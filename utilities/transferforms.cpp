@@ -122,6 +122,7 @@ Tfrm_backup::Tfrm_backup(const Scope& scope, QWidget* owner) : ProgramForm(scope
   sb1_->setIconSize(QSize(32, 32));
   sb1_->setToolTip(QStringLiteral("Iniciar"));
   sb1_->setText(QStringLiteral("Iniciar"));
+  sb1_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   cb1_ = new QCheckBox(QStringLiteral("Arq. Internet"), this);
   cb1_->setObjectName(QStringLiteral("cb1"));
   top->addWidget(sb1_);
@@ -282,6 +283,7 @@ Tfrm_export_aluno::Tfrm_export_aluno(const Scope& scope, QWidget* owner) : Progr
     box->setCurrentIndex(-1);
     box->setEditText(QString());
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumContentsLength(4);
     return box;
   };
   cbser_ = typed(QStringLiteral("CBSER"), {QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S"),
@@ -301,6 +303,7 @@ Tfrm_export_aluno::Tfrm_export_aluno(const Scope& scope, QWidget* owner) : Progr
   sb1_->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
   sb1_->setIconSize(QSize(32, 32));
   sb1_->setText(QStringLiteral("Gerar"));
+  sb1_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   sb1_->setToolTip(QStringLiteral("Gerar o arquivo"));
   boxes->addWidget(lser);
   boxes->addWidget(cbser_);

@@ -169,3 +169,16 @@ TEST_F(BackupFormTest, TheGradeImportWithoutAlfaMdbSaysSoAndAddsNothing) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADMED").toInt(), 0);
   EXPECT_TRUE(child<QPushButton>(f, "bt1")->isEnabled());
 }
+
+// Renders the screens to PNG for a look (UXA_SCREENSHOTS=<folder>).
+TEST_F(BackupFormTest, ScreensRenderForALook) {
+  const QString out = qEnvironmentVariable("UXA_SCREENSHOTS");
+  if (out.isEmpty()) GTEST_SKIP() << "UXA_SCREENSHOTS not set";
+  uxa::core::context().today = QDate(2009, 7, 1);
+  QList<QWidget*> screens{open<Tfrm_backup>(), open<Tfrm_export_aluno>(), open<Tfrm_import>()};
+  for (QWidget* w : screens) {
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(out).filePath(w->objectName() + ".png"));
+  }
+}
