@@ -45,7 +45,11 @@ bool readBimesterSheet(const uxa::core::Scope& scope, const uxa::core::print::Se
     const uxa::academic::SlotFit fit = uxa::academic::fitSlots(cls->subjects, kBimesterSheetRows);
     for (const QString& s : fit.leftOut)
       if (!rows->leftOut.contains(s)) rows->leftOut << s;
-    BimesterPupil pupil{p.nome, p.chamada, names.value(p.serie).name, p.turma, QStringList(kBimesterSheetRows, none),
+    BimesterPupil pupil{p.nome,
+                        p.chamada,
+                        names.value(p.serie).name,
+                        p.turma,
+                        QStringList(kBimesterSheetRows, none),
                         QStringList(kBimesterSheetRows, none)};
     for (int i = 0; i < fit.printed.size(); ++i) {
       const CardSubject& s = fit.printed[i];
@@ -146,14 +150,16 @@ void BimesterSheetReport::addPage() {
   // on the left, "Notas" on the right, then a ruled row per subject.
   const double tableHeight = kTableHeadHeight + kBimesterSheetRows * kTableRowHeight;
   band->addFrame(QStringLiteral("QRShapeTabela"), QRectF(0, kTableTop, kWidth, tableHeight));
-  band->addLine(QStringLiteral("QRShapeColuna"), QPointF(kNameColumn, kTableTop), QPointF(kNameColumn, kTableTop + tableHeight));
+  band->addLine(QStringLiteral("QRShapeColuna"), QPointF(kNameColumn, kTableTop),
+                QPointF(kNameColumn, kTableTop + tableHeight));
   Label* head = band->addLabel(QStringLiteral("QRLabelComponente"), QRectF(2, kTableTop, kNameColumn - 2, 6),
                                QStringLiteral("Componente Curricular "));
   head->setBold(true);
   band->addLabel(QStringLiteral("QRLabelAreas"), QRectF(2, kTableTop + 6, kNameColumn - 2, 6),
                  QStringLiteral("Áreas de Conhecimento"));
-  Label* notas = band->addLabel(QStringLiteral("QRLabelNotas"), QRectF(kNameColumn, kTableTop, kWidth - kNameColumn, kTableHeadHeight),
-                                QStringLiteral("Notas"));
+  Label* notas =
+      band->addLabel(QStringLiteral("QRLabelNotas"),
+                     QRectF(kNameColumn, kTableTop, kWidth - kNameColumn, kTableHeadHeight), QStringLiteral("Notas"));
   notas->setBold(true);
   notas->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   for (int i = 0; i < kBimesterSheetRows; ++i) {
@@ -161,7 +167,8 @@ void BimesterSheetReport::addPage() {
     band->addLine(QStringLiteral("QRShapeLinha%1").arg(i + 1), QPointF(0, top), QPointF(kWidth, top));
     band->addLabel(subjectName(i + 1), QRectF(2, top, kNameColumn - 2, kTableRowHeight), QStringLiteral("-"))
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    band->addLabel(gradeName(i + 1), QRectF(kNameColumn, top, kWidth - kNameColumn, kTableRowHeight), QStringLiteral("-"))
+    band->addLabel(gradeName(i + 1), QRectF(kNameColumn, top, kWidth - kNameColumn, kTableRowHeight),
+                   QStringLiteral("-"))
         ->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
 

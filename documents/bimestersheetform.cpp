@@ -12,8 +12,8 @@ namespace {
 
 uxa::core::FrameConfig normaConfig() {
   uxa::core::FrameConfig config;
-  config.fixedSeries = QStringList{"N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S",
-                                   "1C", "2C", "3C", "1M", "2M", "3M", "4M"};
+  config.fixedSeries =
+      QStringList{"N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C", "1M", "2M", "3M", "4M"};
   config.rgmReading = uxa::core::print::RgmReading::AsNumber;
   config.rgmCopiesClass = true;
   config.observation = false;

@@ -15,8 +15,8 @@ class TREL_NORMA : public uxa::core::SelectionFrame {
 
  protected:
   bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
-  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection,
-                                            const QString& observation, const QDate& printDate) override;
+  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection, const QString& observation,
+                                            const QDate& printDate) override;
 
  private:
   BimesterSheetRows rows_;

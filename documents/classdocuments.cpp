@@ -24,8 +24,7 @@ SheetOptions sheetOptions(SheetKind kind, bool model6, const DocumentOptions& op
   return o;
 }
 
-void addGradeSheet(print::DocumentTable& table, const QString& id, const QString& title, SheetKind kind,
-                   bool model6) {
+void addGradeSheet(print::DocumentTable& table, const QString& id, const QString& title, SheetKind kind, bool model6) {
   table.add(print::makeDocument<GradeSheetRows>(
       id, title,
       [kind, model6](const Scope& scope, const Selection& selection, const DocumentOptions& options,
@@ -60,8 +59,7 @@ void registerClassDocuments(print::DocumentTable& table) {
       {"mapa-recuperacoes-tavro", "Mapa para o conselho - recuperações (modelo 6)", SheetKind::Recoveries, true},
       {"mapa-faltas-tavro", "Mapa para o conselho - faltas (modelo 6)", SheetKind::Absences, true},
   };
-  for (const auto& s : sheets)
-    addGradeSheet(table, QLatin1String(s.id), QString::fromUtf8(s.title), s.kind, s.model6);
+  for (const auto& s : sheets) addGradeSheet(table, QLatin1String(s.id), QString::fromUtf8(s.title), s.kind, s.model6);
   table.add(print::makeDocument<GradeMinutesRows>(
       QStringLiteral("ata-notas"), QStringLiteral("Ata de notas"),
       [](const Scope& scope, const Selection& selection, const DocumentOptions& options, GradeMinutesRows* rows,

@@ -43,8 +43,8 @@ void addPupilHeads(uxa::report::Band* head, double numberWidth, double nameWidth
   uxa::report::Label* numero =
       head->addLabel(QStringLiteral("QRLabelNumero"), QRectF(0, 0, numberWidth, height), QStringLiteral("Nº "));
   head->addFrame(QStringLiteral("QRShapeAluno"), QRectF(numberWidth, 0, nameWidth, height));
-  uxa::report::Label* aluno = head->addLabel(QStringLiteral("QRLabelAluno"),
-                                             QRectF(numberWidth + 1, 0, nameWidth - 1, height), QStringLiteral("ALUNO: "));
+  uxa::report::Label* aluno = head->addLabel(
+      QStringLiteral("QRLabelAluno"), QRectF(numberWidth + 1, 0, nameWidth - 1, height), QStringLiteral("ALUNO: "));
   for (uxa::report::Label* l : {numero, aluno}) {
     l->setBold(bold);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -55,8 +55,8 @@ QStringList finalCells(const QList<Media>& averages, const QString& tipo, bool l
   return cells;
 }
 
-QStringList openingLines(const QString& year, const QString& serieName, const QString& turma,
-                         const QString& periodo, const QString& course) {
+QStringList openingLines(const QString& year, const QString& serieName, const QString& turma, const QString& periodo,
+                         const QString& course) {
   return {QStringLiteral("Aos vinte e dois do mês de Dezembro de ") + year +
               QStringLiteral(", terminou-se o processo de apuração dos conceitos finais e avaliação global"),
           QStringLiteral("dos alunos da ") + serieName + QStringLiteral(" serie Turma ") + turma +
@@ -198,7 +198,8 @@ void FinalMinutesReport::addHeader() {
   name->setUnderline(true);
   name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   if (!rows_.logo.isNull()) header->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 16), rows_.logo);
-  Label* ano = header->addLabel(QStringLiteral("qrano"), QRectF(0, 8, kWidth, 5), QStringLiteral("ATA DE RESULTADOS FINAIS"));
+  Label* ano =
+      header->addLabel(QStringLiteral("qrano"), QRectF(0, 8, kWidth, 5), QStringLiteral("ATA DE RESULTADOS FINAIS"));
   ano->setFontSize(10);
   ano->setBold(true);
   ano->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

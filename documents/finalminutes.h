@@ -48,8 +48,8 @@ bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear);
 QStringList finalCells(const QList<uxa::core::Media>& averages, const QString& tipo, bool leftBefore, bool verso);
 
 // The opening paragraph of the minutes, in three lines, for the form's memo.
-QStringList openingLines(const QString& year, const QString& serieName, const QString& turma,
-                         const QString& periodo, const QString& course);
+QStringList openingLines(const QString& year, const QString& serieName, const QString& turma, const QString& periodo,
+                         const QString& course);
 
 // A legend line: abbreviation + "= " + name, cut to 30 characters.
 QString legendLine(const QString& shortName, const QString& name);

@@ -20,11 +20,16 @@ using namespace uxa::report;
 
 QString minutesModeName(MinutesMode mode) {
   switch (mode) {
-    case MinutesMode::Media: return QStringLiteral("Média");
-    case MinutesMode::Recuperacao: return QStringLiteral("ALUNOS EM RECUPERAÇÃO");
-    case MinutesMode::SemNota: return QStringLiteral("Sem Nota");
-    case MinutesMode::NotaAprovacao: return QStringLiteral("Nota para Aprovação");
-    case MinutesMode::None: break;
+    case MinutesMode::Media:
+      return QStringLiteral("Média");
+    case MinutesMode::Recuperacao:
+      return QStringLiteral("ALUNOS EM RECUPERAÇÃO");
+    case MinutesMode::SemNota:
+      return QStringLiteral("Sem Nota");
+    case MinutesMode::NotaAprovacao:
+      return QStringLiteral("Nota para Aprovação");
+    case MinutesMode::None:
+      break;
   }
   return QString();
 }
@@ -56,13 +61,18 @@ MinutesLine minutesLine(const CardClass& cls, const QList<CardSubject>& subjects
         cell = uxa::core::notaOuRecuperacao(e.grade, e.recovery);
         if (cell == QLatin1String("-")) cell.clear();
         break;
-      case MinutesMode::Recuperacao: cell = e.recovery.printed(); break;
-      case MinutesMode::SemNota: cell = e.grade.printed(); break;
+      case MinutesMode::Recuperacao:
+        cell = e.recovery.printed();
+        break;
+      case MinutesMode::SemNota:
+        cell = e.grade.printed();
+        break;
       case MinutesMode::NotaAprovacao:
         // Only a recorded grade replaces the grade still needed.
         cell = e.grade.isGrade() ? e.grade.printed() : gradeNeeded(cls, chamada, subject.code);
         break;
-      case MinutesMode::None: break;
+      case MinutesMode::None:
+        break;
     }
     line.cells << cell;
   }
@@ -172,7 +182,8 @@ void GradeMinutesReport::addHeader() {
   title->setBold(true);
   title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   if (!rows_.logo.isNull()) header->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 16), rows_.logo);
-  Label* ata = header->addLabel(QStringLiteral("QRLabelAta"), QRectF(0, 7, kWidth, 5), QStringLiteral("ATA DE RESULTADOS"));
+  Label* ata =
+      header->addLabel(QStringLiteral("QRLabelAta"), QRectF(0, 7, kWidth, 5), QStringLiteral("ATA DE RESULTADOS"));
   ata->setFontSize(10);
   ata->setBold(true);
   ata->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -25,8 +25,8 @@ class GradeSheetForm : public uxa::core::SelectionFrame {
 
  protected:
   bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
-  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection,
-                                            const QString& observation, const QDate& printDate) override;
+  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection, const QString& observation,
+                                            const QDate& printDate) override;
 
  private:
   SheetKind kind_;

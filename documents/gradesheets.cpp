@@ -196,9 +196,12 @@ PageSetup sheetPage(const SheetOptions& o) {
 
 QString sheetTitle(SheetKind kind) {
   switch (kind) {
-    case SheetKind::Grades: return QStringLiteral("MAPA PARA O CONSELHO");
-    case SheetKind::Recoveries: return QString();
-    case SheetKind::Absences: break;
+    case SheetKind::Grades:
+      return QStringLiteral("MAPA PARA O CONSELHO");
+    case SheetKind::Recoveries:
+      return QString();
+    case SheetKind::Absences:
+      break;
   }
   return QStringLiteral("MAPA PARA O CONSELHO - FALTAS");
 }
@@ -295,8 +298,8 @@ void GradeSheetReport::addHeader() {
   if (council) {
     QString text = uxa::core::textoConselho(rows_.year, rows_.bimestre);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    uxa::report::Memo* cab = uxa::core::print::addObservation(header, QStringLiteral("QRcab"), QRectF(0, 27, w, 14),
-                                                             text, 9);
+    uxa::report::Memo* cab =
+        uxa::core::print::addObservation(header, QStringLiteral("QRcab"), QRectF(0, 27, w, 14), text, 9);
     cab->setBold(true);
   }
   header->setBeforePrint([this](BandEvent& e) {
@@ -317,8 +320,10 @@ void GradeSheetReport::addColumnHeader() {
   for (int k = 0; k < columns(); ++k) {
     const QRectF box(cellX(k), 0, kCellWidth, kHeadHeight);
     QString text;
-    if (k < n) text = rows_.subjects[k];
-    else if (k < 2 * n) text = rows_.subjects[k - n];
+    if (k < n)
+      text = rows_.subjects[k];
+    else if (k < 2 * n)
+      text = rows_.subjects[k - n];
     Label* l = addBoxedCell(band, headingName(k + 1), box);
     l->setText(text);
     l->setFontSize(model6() ? 7 : 6);
@@ -365,7 +370,8 @@ void GradeSheetReport::addDetail() {
     if (rows_.options.kind != SheetKind::Absences)
       band->addRichText(QStringLiteral("qRobs"), box.adjusted(0.5, 0, 0, 0));
   }
-  band->addLine(QStringLiteral("QRShapeLinha"), QPointF(0, kRowHeight), QPointF(observationX() + (model6() ? kObservationWidth : 0), kRowHeight));
+  band->addLine(QStringLiteral("QRShapeLinha"), QPointF(0, kRowHeight),
+                QPointF(observationX() + (model6() ? kObservationWidth : 0), kRowHeight));
 
   // The standard and model-6 grades and recoveries sheets break after 18
   // rows on the first page and 19 on the others.
@@ -396,9 +402,12 @@ QString documentTitle(SheetKind kind) {
 
 QString documentName(SheetKind kind) {
   switch (kind) {
-    case SheetKind::Grades: return QStringLiteral("mapa-notas");
-    case SheetKind::Recoveries: return QStringLiteral("mapa-recuperacoes");
-    case SheetKind::Absences: break;
+    case SheetKind::Grades:
+      return QStringLiteral("mapa-notas");
+    case SheetKind::Recoveries:
+      return QStringLiteral("mapa-recuperacoes");
+    case SheetKind::Absences:
+      break;
   }
   return QStringLiteral("mapa-faltas");
 }

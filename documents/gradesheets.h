@@ -84,7 +84,7 @@ SubjectCells subjectCells(const SheetOptions& options, const QString& year, cons
 struct SheetPupil {
   QString chamada;
   QString nome;
-  QString periodo;  // HISTIPPER
+  QString periodo;                   // HISTIPPER
   QList<SheetCell> cells;            // one per column
   QList<ListedSubject> observation;  // model 6
 };
@@ -97,7 +97,7 @@ struct GradeSheetRows {
   QString serie;
   QString serieName;  // CLADESSER
   QString turma;
-  QString bimestre;   // "1" to "5" as chosen
+  QString bimestre;      // "1" to "5" as chosen
   QStringList subjects;  // abbreviations of the printed subjects
   QStringList leftOut;   // subjects without a column
   QList<SheetPupil> pupils;

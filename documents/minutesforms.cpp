@@ -2,12 +2,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "core/print/layouts.h"
@@ -84,11 +84,14 @@ uxa::core::print::Printable Trel_ata::buildDocument(const uxa::core::print::Sele
 }
 
 TREL_ATAR_ruv::TREL_ATAR_ruv(const uxa::core::Scope& scope, QWidget* owner)
-    : SelectionFrame(scope, [] {
-        FrameConfig config = ataConfig();
-        config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S", "1C", "2C", "3C"};
-        return config;
-      }(), owner) {
+    : SelectionFrame(
+          scope,
+          [] {
+            FrameConfig config = ataConfig();
+            config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S", "1C", "2C", "3C"};
+            return config;
+          }(),
+          owner) {
   setWindowTitle(QStringLiteral("Ata de Resultados Finais"));
   keepOnlyTheTurma(this, true);
   // The whole série is not offered: the minutes are of one turma.

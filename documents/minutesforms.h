@@ -23,8 +23,8 @@ class Trel_ata : public uxa::core::SelectionFrame {
 
  protected:
   bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
-  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection,
-                                            const QString& observation, const QDate& printDate) override;
+  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection, const QString& observation,
+                                            const QDate& printDate) override;
 
  private:
   MinutesMode mode_ = MinutesMode::None;
@@ -45,8 +45,8 @@ class TREL_ATAR_ruv : public uxa::core::SelectionFrame {
 
  protected:
   bool readDocument(const uxa::core::print::Selection& selection, QString* error) override;
-  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection,
-                                            const QString& observation, const QDate& printDate) override;
+  uxa::core::print::Printable buildDocument(const uxa::core::print::Selection& selection, const QString& observation,
+                                            const QDate& printDate) override;
 
  private:
   FinalMinutesRows rows_;

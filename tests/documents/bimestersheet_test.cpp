@@ -1,8 +1,8 @@
 // The bimester sheet: its title, a page per pupil with the rows past the
 // grid showing "-" on both sides, and the one empty page of an empty run.
-#include <gtest/gtest.h>
-
 #include "documents/bimestersheet.h"
+
+#include <gtest/gtest.h>
 
 using namespace uxa::documents;
 
@@ -17,8 +17,12 @@ TEST(BimesterSheet, EachPupilHasHisPageAndRowsPastTheGridShowDashes) {
   rows.year = QStringLiteral("2006");
   rows.bimestre = QStringLiteral("3");
   for (const char* name : {"ANA", "BIA"}) {
-    BimesterPupil p{QLatin1String(name), QStringLiteral("01"), QStringLiteral("QUINTA"), QStringLiteral("A"),
-                    QStringList(kBimesterSheetRows, QStringLiteral("-")), QStringList(kBimesterSheetRows, QStringLiteral("-"))};
+    BimesterPupil p{QLatin1String(name),
+                    QStringLiteral("01"),
+                    QStringLiteral("QUINTA"),
+                    QStringLiteral("A"),
+                    QStringList(kBimesterSheetRows, QStringLiteral("-")),
+                    QStringList(kBimesterSheetRows, QStringLiteral("-"))};
     p.subjects[0] = QStringLiteral("PORTUGUES");
     p.grades[0] = QStringLiteral("6,0");
     rows.pupils << p;

@@ -2,6 +2,8 @@
 // search reads for the sheets, the minutes and the bimester sheet, the
 // choices each form fixes or refuses, the previews and a PDF read back, and
 // the menu entries with their model variants and rights.
+#include "documents/classdocumentforms.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -17,7 +19,6 @@
 
 #include "core/print/layouts.h"
 #include "documents/bimestersheetform.h"
-#include "documents/classdocumentforms.h"
 #include "documents/gradesheetforms.h"
 #include "documents/minutesforms.h"
 #include "platform/report/output.h"
@@ -34,7 +35,9 @@ class ClassDocumentFormsTest : public uxa::test::FormTest {
   void SetUp() override {
     FormTest::SetUp();
     uxa::core::context().year = QStringLiteral("2025");
-    exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) VALUES ('01', '5S', 'QUINTA', '1', 5)");
+    exec(
+        "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) VALUES ('01', '5S', 'QUINTA', "
+        "'1', 5)");
     // rgm, name, roll, enrolment type, pupil type, transfer date
     for (const auto& [rgm, name, roll, type, pupilType, transfer] :
          std::initializer_list<std::tuple<const char*, const char*, const char*, const char*, const char*, QVariant>>{
@@ -43,16 +46,19 @@ class ClassDocumentFormsTest : public uxa::test::FormTest {
              {"00003", "CAIO", "03", "N", "T", QVariant()}}) {
       exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, ?)",
            {rgm, name, pupilType});
-      exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, "
-           "HISTIPPER, HISTRAN) VALUES ('01', ?, '2025', '5S', 'A', ?, ?, 'M', ?)",
-           {rgm, roll, type, transfer});
+      exec(
+          "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, "
+          "HISTIPPER, HISTRAN) VALUES ('01', ?, '2025', '5S', 'A', ?, ?, 'M', ?)",
+          {rgm, roll, type, transfer});
     }
-    const QString mat = "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATREPROV) VALUES (?, ?, ?, ?, 'S')";
+    const QString mat =
+        "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATREPROV) VALUES (?, ?, ?, ?, 'S')";
     exec(mat, {"01", "001", "PORTUGUES", "POR"});
     exec(mat, {"01", "002", "MATEMATICA", "MAT"});
     exec(mat, {"02", "003", "DE OUTRA UNIDADE", "OUT"});
-    const QString grd = "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, "
-                        "GRDNUMAUL) VALUES (?, '2025', '5S', ?, 'M', ?, ?)";
+    const QString grd =
+        "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT, "
+        "GRDNUMAUL) VALUES (?, '2025', '5S', ?, 'M', ?, ?)";
     exec(grd, {"01", "A", "002", 1});
     exec(grd, {"01", "A", "001", 2});
     exec(grd, {"02", "A", "003", 1});
@@ -64,16 +70,23 @@ class ClassDocumentFormsTest : public uxa::test::FormTest {
     // roll, subject, period, grade, recovery
     for (const auto& [roll, subject, period, grade, recovery] :
          std::initializer_list<std::tuple<const char*, const char*, const char*, double, double>>{
-             {"01", "001", "01", 6.0, 0},   {"01", "001", "02", 4.0, 6.5}, {"01", "001", "03", 6.0, 0},
-             {"01", "001", "04", 7.0, 0},   {"01", "001", "05", 3.0, 8.0}, {"01", "002", "02", 8.0, 0},
-             {"02", "001", "02", 5.0, 0},   {"03", "001", "02", 2.0, 5.0}}) {
-      exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
-           "MEDVALNOT, MEDNOTREC, MEDFALME1) VALUES ('01', '2025', '5S', 'A', ?, ?, ?, ?, ?, 2)",
-           {roll, subject, period, grade, recovery});
+             {"01", "001", "01", 6.0, 0},
+             {"01", "001", "02", 4.0, 6.5},
+             {"01", "001", "03", 6.0, 0},
+             {"01", "001", "04", 7.0, 0},
+             {"01", "001", "05", 3.0, 8.0},
+             {"01", "002", "02", 8.0, 0},
+             {"02", "001", "02", 5.0, 0},
+             {"03", "001", "02", 2.0, 5.0}}) {
+      exec(
+          "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+          "MEDVALNOT, MEDNOTREC, MEDFALME1) VALUES ('01', '2025', '5S', 'A', ?, ?, ?, ?, ?, 2)",
+          {roll, subject, period, grade, recovery});
     }
     // Another unit's grade in the same class position never prints.
-    exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
-         "MEDVALNOT) VALUES ('02', '2025', '5S', 'A', '01', '002', '02', 1.0)");
+    exec(
+        "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+        "MEDVALNOT) VALUES ('02', '2025', '5S', 'A', '01', '002', '02', 1.0)");
   }
 
   template <class Form>
@@ -270,14 +283,10 @@ TEST_F(ClassDocumentFormsTest, MenuEntriesOpenTheFormOfTheSchoolModelWithTheirRi
     const char* title;
   };
   const Case cases[] = {
-      {"doc09", 1, "rel_lenco", "Ata de notas"},
-      {"doc09", 6, "rel_lenco_tavro", "Ata de notas"},
-      {"doc10", 1, "rel_lenco_mod2", "Ata de notas"},
-      {"doc10", 6, "rel_lenco2_tavro", "Ata de notas"},
-      {"doc11", 1, "rel_lencoFaltas", "Ata de Faltas"},
-      {"doc11", 6, "rel_lenco_Faltas_tavro", "Ata de notas"},
-      {"doc15", 6, "rel_ata", "Ata de notas"},
-      {"doc16", 1, "REL_ATAR_ruv", "Ata de Resultados Finais"},
+      {"doc09", 1, "rel_lenco", "Ata de notas"},         {"doc09", 6, "rel_lenco_tavro", "Ata de notas"},
+      {"doc10", 1, "rel_lenco_mod2", "Ata de notas"},    {"doc10", 6, "rel_lenco2_tavro", "Ata de notas"},
+      {"doc11", 1, "rel_lencoFaltas", "Ata de Faltas"},  {"doc11", 6, "rel_lenco_Faltas_tavro", "Ata de notas"},
+      {"doc15", 6, "rel_ata", "Ata de notas"},           {"doc16", 1, "REL_ATAR_ruv", "Ata de Resultados Finais"},
       {"doc20", 1, "REL_NORMA", "Normas Disciplinares"},
   };
   for (const Case& c : cases) {

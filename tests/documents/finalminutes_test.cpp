@@ -1,9 +1,10 @@
 // The minutes of final results: the final average of a subject, the
 // result and the transfer mark of a row on both sides of the sheet, the
 // transfer cut-off and the texts the form composes.
+#include "documents/finalminutes.h"
+
 #include <gtest/gtest.h>
 
-#include "documents/finalminutes.h"
 #include "tests/documents/classfixture.h"
 
 using namespace uxa::documents;
@@ -22,10 +23,12 @@ TEST(FinalMinutes, FinalAverageTakesRecoveriesAboveTheGradeAndTheExtraAssessment
     const char* printed;
   };
   const Case cases[] = {
-      {"6, 7, 5, 6", {{"01", "001", "01", 6.0}, {"01", "001", "02", 7.0}, {"01", "001", "03", 5.0},
-                      {"01", "001", "04", 6.0}}, "6,0"},
-      {"a sum of 23 in four grades", {{"01", "001", "01", 5.0}, {"01", "001", "02", 6.0}, {"01", "001", "03", 6.0},
-                                      {"01", "001", "04", 6.0}}, "5,5"},
+      {"6, 7, 5, 6",
+       {{"01", "001", "01", 6.0}, {"01", "001", "02", 7.0}, {"01", "001", "03", 5.0}, {"01", "001", "04", 6.0}},
+       "6,0"},
+      {"a sum of 23 in four grades",
+       {{"01", "001", "01", 5.0}, {"01", "001", "02", 6.0}, {"01", "001", "03", 6.0}, {"01", "001", "04", 6.0}},
+       "5,5"},
       {"a recovery above the grade counts", {{"01", "001", "01", 4.0, 6.5}, {"01", "001", "02", 6.5}}, "6,5"},
       {"a recovery below the grade is ignored", {{"01", "001", "01", 4.0, 3.0}, {"01", "001", "02", 4.0}}, "4,0"},
       {"a recovery on 05 is ignored", {{"01", "001", "01", 4.0}, {"01", "001", "05", 4.0, 9.0}}, "4,0"},
@@ -71,7 +74,8 @@ TEST(FinalMinutes, OpeningParagraphAndLegendTexts) {
   EXPECT_EQ(lines[1], QStringLiteral("dos alunos da 5ª SÉRIE EF serie Turma A do turno M do curso ENSINO "
                                      "FUNDAMENTAL deste estabelecimento com os "));
   EXPECT_EQ(lines[2], QStringLiteral("seguintes resultados."));
-  EXPECT_EQ(legendLine("PORT", "LÍNGUA PORTUGUESA E LITERATURA BRASILEIRA"), QStringLiteral("PORT= LÍNGUA PORTUGUESA E LITE"));
+  EXPECT_EQ(legendLine("PORT", "LÍNGUA PORTUGUESA E LITERATURA BRASILEIRA"),
+            QStringLiteral("PORT= LÍNGUA PORTUGUESA E LITE"));
 }
 
 TEST(FinalMinutes, ACutOffYearThatIsNoYearIsRefusedBeforeReading) {

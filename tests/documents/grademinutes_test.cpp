@@ -1,10 +1,11 @@
 // The minutes of grades: the cells of each mode, which pupils each mode
 // prints, the grade still needed for approval and the title line.
+#include "documents/grademinutes.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "documents/grademinutes.h"
 #include "tests/documents/classfixture.h"
 
 using namespace uxa::documents;

@@ -1,13 +1,14 @@
 // The grade sheets: what a subject's grade row prints in each sheet (the
 // standard and the model-6 layouts), the bimester line, the columns and
 // the pages (18 pupils on the first page, 19 on the others).
+#include "documents/gradesheets.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "core/numbers.h"
 #include "documents/classsheets.h"
-#include "documents/gradesheets.h"
 
 using namespace uxa::documents;
 using uxa::academic::GradeEntry;
@@ -82,16 +83,16 @@ TEST(GradeSheetCells, EachSheetPrintsItsGradesSignsAndBoldAsTheCouncilReadsThem)
       {"2004: 4,8 with 5,0 listed in black", grades6, "2004", Row{4.8, 5.0}, "4,8", true, "5,0", true, true, false},
       {"2004: 5,5 is not bold", grades6, "2004", Row{5.5}, "5,5", false, " ", true},
       {"2008: 5,5 with 7,0 listed in black", grades6, "2008", Row{5.5, 7.0}, "5,5", true, "7,0", true, true, false},
-      {"exempt with a recovery of 6,0 listed in black", grades6, "2008", Row{3.0, 6.0, true}, "3,0", true, "6,0",
-       true, true, false},
+      {"exempt with a recovery of 6,0 listed in black", grades6, "2008", Row{3.0, 6.0, true}, "3,0", true, "6,0", true,
+       true, false},
       {"exempt without recovery not listed", grades6, "2008", Row{3.0, 0, true}, "3,0", true, " ", true},
       // Model 6, recoveries: only the council band.
       {"2008: 5,5 with 7,0", recoveries6, "2008", Row{5.5, 7.0}, "5,5", true, "7,0", false, true, false},
       {"2008: 4,0 is outside the band", recoveries6, "2008", Row{4.0, 5.0}, " ", false, "5,0", true},
       {"2008: 4,0 with the sign", recoveries6Traco, "2008", Row{4.0}, "-", false, "-", false},
       {"2004: 4,5 is in the band", recoveries6, "2004", Row{4.5}, "4,5", true, " ", false, true, true},
-      {"2008: exempt in the band is listed, not shown", recoveries6, "2008", Row{5.6, 0, true}, " ", false, " ",
-       false, true, true},
+      {"2008: exempt in the band is listed, not shown", recoveries6, "2008", Row{5.6, 0, true}, " ", false, " ", false,
+       true, true},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
