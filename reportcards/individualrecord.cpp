@@ -9,6 +9,7 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
+#include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/rowsource.h"
 
@@ -363,6 +364,10 @@ bool readIndividualRecords(const uxa::core::Scope& scope, const uxa::core::print
 
 namespace {
 
+using uxa::core::print::addCell;
+using uxa::core::print::addPupilStrip;
+using uxa::core::print::PupilStrip;
+using uxa::core::print::StripItem;
 using uxa::report::Band;
 using uxa::report::BandEvent;
 using uxa::report::BandType;
@@ -438,28 +443,27 @@ constexpr double kYearWidth = 14;
 double bimesterX(int b) { return kSubjectWidth + (b - 1) * (kGradeWidth + kAbsenceWidth); }
 double yearX(int i) { return kSubjectWidth + 4 * (kGradeWidth + kAbsenceWidth) + i * kYearWidth; }
 
-Label* text(Band* band, const QString& name, const QRectF& rect, const QString& caption, double size = 8,
-            bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  Label* l = band->addLabel(name, rect, caption);
-  l->setFontSize(size);
-  l->setBold(bold);
-  l->setAlignment(align);
-  return l;
-}
-
 Label* cell(Band* band, const QString& name, const QRectF& rect, const QString& caption, double size = 7,
             bool bold = false) {
   band->addFrame(name + QStringLiteral("Box"), rect);
-  Label* l = text(band, name, rect, caption, size, bold, Qt::AlignCenter);
+  Label* l = addCell(band, name, rect, caption, size, Qt::AlignCenter, bold);
   l->setWordWrap(true);
   return l;
 }
 
-// A caption and, beside it, the label a band event fills.
-Label* field(Band* band, const QString& caption, double x, double y, double captionWidth, const QString& name,
-             double width) {
-  text(band, name + QStringLiteral("Caption"), QRectF(x, y, captionWidth, 5), caption, 8, true);
-  return text(band, name, QRectF(x + captionWidth, y, width, 5), QString());
+// A caption and, beside it, the label a band event fills (named after it).
+StripItem field(const QString& caption, double x, double y, double captionWidth, const QString& name, double width) {
+  return {caption, x, y, captionWidth, name, width, {}, {}, -1, name + QStringLiteral("Caption")};
+}
+
+// The pupil's particulars on lines 5 mm high, the captions bold.
+void addFields(Band* band, const QList<StripItem>& items) {
+  PupilStrip strip;
+  strip.items = items;
+  strip.captionSize = 8;
+  strip.valueSize = 8;
+  strip.vertical = Qt::AlignVCenter;
+  addPupilStrip(band, strip);
 }
 
 // The grid's column headings from `y` (13.5 mm).
@@ -541,27 +545,28 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
                 QStringLiteral("EDUCAÇÃO INFANTIL - ENSINO FUNDAMENTAL - ENSINO MÉDIO "), 8, false, Qt::AlignCenter},
                {QStringLiteral("QRLEndereco"), QRectF(24, 13, kWidth - 48, 5), school.endereco, 8, false,
                 Qt::AlignCenter}});
-  text(head, QStringLiteral("QRLANOLETIVO"), QRectF(0, 27, kWidth, 6), QString(), 11, true, Qt::AlignCenter);
-  field(head, QStringLiteral("Nº MATRÍCULA:"), 0, 36, 24, QStringLiteral("QRLMATRICULA"), 22);
-  field(head, QStringLiteral("Nº DE CHAMADA: "), 48, 36, 27, QStringLiteral("QRLCHAMADA"), 10);
-  field(head, QStringLiteral("ALUNO: "), 88, 36, 13, QStringLiteral("QRLALUNO"), 89);
-  field(head, QStringLiteral("SÉRIE:"), 0, 42, 12, QStringLiteral("QRser"), 48);
-  field(head, QStringLiteral("TURMA:"), 62, 42, 13, QStringLiteral("QRLTURMA"), 10);
-  text(head, QStringLiteral("CUR1"), QRectF(90, 42, 100, 5), QString(), 8, true);
+  addCell(head, QStringLiteral("QRLANOLETIVO"), QRectF(0, 27, kWidth, 6), QString(), 11, Qt::AlignCenter, true);
+  addFields(head, {field(QStringLiteral("Nº MATRÍCULA:"), 0, 36, 24, QStringLiteral("QRLMATRICULA"), 22),
+                   field(QStringLiteral("Nº DE CHAMADA: "), 48, 36, 27, QStringLiteral("QRLCHAMADA"), 10),
+                   field(QStringLiteral("ALUNO: "), 88, 36, 13, QStringLiteral("QRLALUNO"), 89),
+                   field(QStringLiteral("SÉRIE:"), 0, 42, 12, QStringLiteral("QRser"), 48),
+                   field(QStringLiteral("TURMA:"), 62, 42, 13, QStringLiteral("QRLTURMA"), 10)});
+  addCell(head, QStringLiteral("CUR1"), QRectF(90, 42, 100, 5), QString(), 8, Qt::AlignLeft, true);
   if (tavro) {
-    field(head, QStringLiteral("DATA DE NASCIMENTO:"), 0, 48, 36, QStringLiteral("QRLNASCIMENTO"), 22);
-    field(head, QStringLiteral("NATURAL DE:"), 60, 48, 21, QStringLiteral("QRLNATURAL"), 60);
-    field(head, QStringLiteral("ESTADO:"), 145, 48, 15, QStringLiteral("QRLESTADO"), 30);
-    field(head, QStringLiteral("RESIDÊNCIA:"), 0, 54, 22, QStringLiteral("QRLENDRES"), 103);
-    field(head, QStringLiteral("BAIRRO:"), 127, 54, 15, QStringLiteral("QRLBAIRES"), 48);
-    field(head, QStringLiteral("CIDADE:"), 0, 60, 15, QStringLiteral("QRLCIDRES"), 60);
-    field(head, QStringLiteral("ESTADO:"), 77, 60, 15, QStringLiteral("QRLESTRES"), 12);
-    field(head, QStringLiteral("TELEFONE:"), 106, 60, 19, QStringLiteral("QRLTELRES"), 65);
-    field(head, QStringLiteral("OBSERVAÇÕES:"), 0, 66, 25, QStringLiteral("QRLOBS1"), 165)->setText(kDash);
+    StripItem remarks = field(QStringLiteral("OBSERVAÇÕES:"), 0, 66, 25, QStringLiteral("QRLOBS1"), 165);
+    remarks.text = kDash;
+    addFields(head, {field(QStringLiteral("DATA DE NASCIMENTO:"), 0, 48, 36, QStringLiteral("QRLNASCIMENTO"), 22),
+                     field(QStringLiteral("NATURAL DE:"), 60, 48, 21, QStringLiteral("QRLNATURAL"), 60),
+                     field(QStringLiteral("ESTADO:"), 145, 48, 15, QStringLiteral("QRLESTADO"), 30),
+                     field(QStringLiteral("RESIDÊNCIA:"), 0, 54, 22, QStringLiteral("QRLENDRES"), 103),
+                     field(QStringLiteral("BAIRRO:"), 127, 54, 15, QStringLiteral("QRLBAIRES"), 48),
+                     field(QStringLiteral("CIDADE:"), 0, 60, 15, QStringLiteral("QRLCIDRES"), 60),
+                     field(QStringLiteral("ESTADO:"), 77, 60, 15, QStringLiteral("QRLESTRES"), 12),
+                     field(QStringLiteral("TELEFONE:"), 106, 60, 19, QStringLiteral("QRLTELRES"), 65), remarks});
   } else {
-    field(head, QStringLiteral("NASCIMENTO:"), 0, 48, 22, QStringLiteral("QRLNASCIMENTO"), 24);
-    field(head, QStringLiteral("NATURAL DE:"), 50, 48, 21, QStringLiteral("QRLNATURAL"), 60);
-    field(head, QStringLiteral("RG:"), 135, 48, 7, QStringLiteral("QRLCIDRES"), 48);
+    addFields(head, {field(QStringLiteral("NASCIMENTO:"), 0, 48, 22, QStringLiteral("QRLNASCIMENTO"), 24),
+                     field(QStringLiteral("NATURAL DE:"), 50, 48, 21, QStringLiteral("QRLNATURAL"), 60),
+                     field(QStringLiteral("RG:"), 135, 48, 7, QStringLiteral("QRLCIDRES"), 48)});
   }
   addColumnHeadings(head, gridTop);
 
@@ -628,25 +633,27 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
   });
 
   // Footer.
-  text(foot, QStringLiteral("QRLResultado"), QRectF(0, 3, 30, 5), QStringLiteral("Resultado Final:"), 9, true);
-  text(foot, QStringLiteral("QRRES"), QRectF(30, 3, 60, 5), kDash, 9, true);
-  text(foot, QStringLiteral("QRLObservacoes"), QRectF(0, 10, 40, 5), QStringLiteral("Observações:"), 8, true);
+  addCell(foot, QStringLiteral("QRLResultado"), QRectF(0, 3, 30, 5), QStringLiteral("Resultado Final:"), 9,
+          Qt::AlignLeft, true);
+  addCell(foot, QStringLiteral("QRRES"), QRectF(30, 3, 60, 5), kDash, 9, Qt::AlignLeft, true);
+  addCell(foot, QStringLiteral("QRLObservacoes"), QRectF(0, 10, 40, 5), QStringLiteral("Observações:"), 8,
+          Qt::AlignLeft, true);
   auto* obs = foot->addMemo(QStringLiteral("QRLOBS2"), QRectF(0, 15, kWidth, 15));
   obs->setFontSize(8);
   obs->setWordWrap(true);
   if (tavro) {
-    text(foot, QStringLiteral("QRdata1"), QRectF(0, 32, kWidth, 5), QString(), 9, false, Qt::AlignCenter);
-    text(foot, QStringLiteral("QRLData"), QRectF(0, 37, kWidth, 4), QStringLiteral("DATA"), 7, false, Qt::AlignCenter);
+    addCell(foot, QStringLiteral("QRdata1"), QRectF(0, 32, kWidth, 5), QString(), 9, Qt::AlignCenter);
+    addCell(foot, QStringLiteral("QRLData"), QRectF(0, 37, kWidth, 4), QStringLiteral("DATA"), 7, Qt::AlignCenter);
   } else {
-    text(foot, QStringLiteral("QRDATA"), QRectF(0, 32, kWidth, 5), QString(), 9, true,
-         Qt::AlignRight | Qt::AlignVCenter);
+    addCell(foot, QStringLiteral("QRDATA"), QRectF(0, 32, kWidth, 5), QString(), 9, Qt::AlignRight | Qt::AlignVCenter,
+            true);
   }
   const QString secretary = tavro ? QStringLiteral("Secretária") : QStringLiteral("Secretário");
   const QString director = tavro ? QStringLiteral("Diretora") : QStringLiteral("Diretora (o)");
   uxa::core::print::addSignature(foot, QStringLiteral("QRLSecretario"), QRectF(10, 48, 70, 5), secretary);
   uxa::core::print::addSignature(foot, QStringLiteral("QRLDiretor"), QRectF(110, 48, 70, 5), director);
-  text(foot, QStringLiteral("QRLNomeSecretario"), QRectF(10, 53, 70, 5), school.secretario, 7, false, Qt::AlignCenter);
-  text(foot, QStringLiteral("QRLNomeDiretor"), QRectF(110, 53, 70, 5), school.diretor, 7, false, Qt::AlignCenter);
+  addCell(foot, QStringLiteral("QRLNomeSecretario"), QRectF(10, 53, 70, 5), school.secretario, 7, Qt::AlignCenter);
+  addCell(foot, QStringLiteral("QRLNomeDiretor"), QRectF(110, 53, 70, 5), school.diretor, 7, Qt::AlignCenter);
   foot->setBeforePrint([st, tavro](BandEvent& ev) {
     Report& rep = ev.report;
     setText(rep, QStringLiteral("QRRES"), recordResult(st->lines, st->rules));
