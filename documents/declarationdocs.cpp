@@ -119,6 +119,8 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
   if (!readPaperSchool(scope, &run->school, error) ||
       !readPaperPupils(scope, selection, columns, false, &pupils, error))
     return false;
+  // The certificate's line for the school's name holds 40 characters.
+  run->school.name = run->school.name.left(40);
   // The front page follows the série chosen, or the pupil's for a student number.
   const QString serie = selection.choice == Choice::Rgm ? (pupils.isEmpty() ? QString() : pupils.first().serie)
                                                         : selection.serie;
@@ -169,8 +171,6 @@ class CertificateReport {
  private:
   void buildBack(Band* band) {
     band->addFrame(QStringLiteral("QRShapeTermo"), QRectF(0, 0, kLandWidth, 188), 0.5);
-    uxa::core::print::addTitle(band, QStringLiteral("QRTituloTermo"), QRectF(0, 20, kLandWidth, 8),
-                               QStringLiteral("REGISTRO"), 14);
     Memo* termo = uxa::core::print::addParagraph(
         band, QStringLiteral("qrtermo"), QRectF(30, 50, kLandWidth - 60, 30),
         certificateTermo(run_.details.termo, run_.details.livro, run_.details.pagina, run_.details.data), 13);
