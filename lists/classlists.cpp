@@ -162,15 +162,17 @@ Printable provisionalDiary(const ListRows& rows, const QDate& printDate) {
                          "PROFESSOR: ___________________________   MATÉRIA: _____________________");
   s.columns = {col("Nº ", "RGM", 12), col("ALUNO: ", "NOME", 70), col("MÊS", "MES", 0)};
   s.decorate = [](Band* detail, const ColumnTable& table) { boxes(detail, table.x(2), table.x(3) - table.gapMm, 20, 6); };
+  s.decorateFoot = [](Band* foot) {
+    foot->setHeight(10);
+    foot->addLabel(QStringLiteral("QRLabel20"), QRectF(0, 3, 190, 5),
+                   QStringLiteral("Os alunos que não constarem nesta lista, favor mandá-los para a secretaria."));
+  };
   Printable doc = pupilList(s, source, printDate);
   // The diary leaves out the heading of a page whose first pupil is transferred.
   if (Band* header = doc.report()->band(QStringLiteral("PageHeaderBand1"))) {
     RowSource* master = doc.report()->master();
     header->setBeforePrint([master](BandEvent& e) { e.print = master->text(QStringLiteral("TIPO")) != QLatin1String("T"); });
   }
-  Band* foot = doc.report()->addBand(BandType::Summary, QStringLiteral("QRBand5"), 10);
-  foot->addLabel(QStringLiteral("QRLabel20"), QRectF(0, 3, 190, 5),
-                 QStringLiteral("Os alunos que não constarem nesta lista, favor mandá-los para a secretaria."));
   return doc;
 }
 

@@ -130,6 +130,22 @@ TEST_F(ListWindow, ASearchThatFindsNobodySaysSo) {
   EXPECT_FALSE(visible("Btvis"));
 }
 
+TEST_F(ListWindow, AFailedReadIsShownAndOffersNothingToPrint) {
+  QString error;
+  ASSERT_TRUE(uxa::db::execute(tdb.db(), QStringLiteral("DROP TABLE UXADRES"), {}, &error)) << error.toStdString();
+  open();
+  choose(QStringLiteral("43 - Classes"));
+  setBox("cbser", QStringLiteral("1S"));
+  setBox("CBTUR", QStringLiteral("A"));
+  search();
+  ASSERT_EQ(messages.entries.size(), 1);
+  EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
+  EXPECT_TRUE(messages.entries[0].text.contains(QStringLiteral("UXADRES"), Qt::CaseInsensitive))
+      << messages.entries[0].text.toStdString();
+  EXPECT_FALSE(visible("Btvis"));
+  EXPECT_FALSE(visible("btimp"));
+}
+
 TEST_F(ListWindow, ThePreviewShowsTheListWithTheWindowsOptionsAndAsksForANewSearch) {
   open();
   choose(QStringLiteral("43 - Classes"));
