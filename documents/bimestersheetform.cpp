@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -28,6 +29,8 @@ TREL_NORMA::TREL_NORMA(const uxa::core::Scope& scope, QWidget* owner) : Selectio
   // The sheet is of one of the four bimesters.
   auto* bimbox = findChild<QComboBox*>(QStringLiteral("BIMBOX"));
   bimbox->removeItem(bimbox->findText(QStringLiteral("5")));
+  // Enter in a box moves on to the next, as Tab does.
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
 }
 
 bool TREL_NORMA::readDocument(const uxa::core::print::Selection& selection, QString* error) {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "core/textroutines.h"
@@ -82,6 +83,8 @@ GradeSheetForm::GradeSheetForm(const uxa::core::Scope& scope, SheetKind kind, bo
     row->addWidget(usarTraco_);
   }
   row->addStretch(1);
+  // Enter in a box moves on to the next, as Tab does.
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
 }
 
 SheetOptions GradeSheetForm::options() const {

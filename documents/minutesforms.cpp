@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "documents/gradesheetforms.h"
@@ -70,6 +71,8 @@ Trel_ata::Trel_ata(const uxa::core::Scope& scope, QWidget* owner) : SelectionFra
   row->addWidget(gnot);
   row->addWidget(estatus_);
   row->addStretch(1);
+  // Enter in a box moves on to the next, as Tab does.
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
 }
 
 bool Trel_ata::readDocument(const uxa::core::print::Selection& selection, QString* error) {
@@ -140,6 +143,7 @@ TREL_ATAR_ruv::TREL_ATAR_ruv(const uxa::core::Scope& scope, QWidget* owner)
   mcab_->setObjectName(QStringLiteral("mcab"));
   mcab_->setMinimumHeight(60);
   row->addWidget(mcab_, 1);
+  new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
 }
 
 bool TREL_ATAR_ruv::readDocument(const uxa::core::print::Selection& selection, QString* error) {

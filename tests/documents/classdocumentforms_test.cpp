@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/print/layouts.h"
 #include "documents/bimestersheetform.h"
@@ -257,6 +258,15 @@ TEST_F(ClassDocumentFormsTest, GradeSheetPdfReadsBack) {
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   for (const char* s : {"MAPA PARA O CONSELHO", "ANA", "QUINTA", "4,0", "6,5", "Professor(a)", "MATUTINO"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+TEST_F(ClassDocumentFormsTest, EnterInABoxMovesOnToTheNext) {
+  auto* f = shown<TREL_NORMA>();
+  f->choose(Choice::Turma);
+  auto* serbox = child<QComboBox>(f, "serbox");
+  serbox->setFocus();
+  QTest::keyClick(serbox, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), child<QComboBox>(f, "TURBOX"));
 }
 
 TEST_F(ClassDocumentFormsTest, FormsRenderToScreenshots) {
