@@ -229,6 +229,10 @@ class CertificateForm : public PaperForm {
     dataLinha_ = edit(front, frontGrid, "eData", "DATA:");
     grid()->addWidget(back, grid()->rowCount(), 0, 1, 2);
     grid()->addWidget(front, grid()->rowCount(), 0, 1, 2);
+    // Choosing a page moves to the details it prints.
+    connect(page1_, &QRadioButton::clicked, expedido_, qOverload<>(&QWidget::setFocus));
+    connect(findChild<QRadioButton*>(QStringLiteral("rbp2")), &QRadioButton::clicked, enumero_,
+            qOverload<>(&QWidget::setFocus));
     new uxa::core::KeyNavigator(this, uxa::core::NavigationKeys::EnterInBoxes);
   }
 

@@ -4,4 +4,5 @@ uxa_test(test_declaration_texts
   LIBS uxa_declarations)
 uxa_test(test_declaration_forms
   SOURCES declarationforms_test.cpp
-  LIBS uxa_declaration_forms uxa_shell Qt6::Test)
+  LIBS uxa_declaration_forms uxa_shell Qt6::Test
+  LABELS server)
