@@ -5,6 +5,7 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
+#include "core/print/layouts.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
@@ -22,6 +23,9 @@ using uxa::academic::SubjectOrder;
 using uxa::core::GradeValue;
 using namespace uxa::report;
 using uxa::core::print::addCell;
+using uxa::core::print::addPupilStrip;
+using uxa::core::print::PupilStrip;
+using uxa::core::print::StripItem;
 
 namespace {
 
@@ -161,6 +165,17 @@ QList<Cell> rowCells() {
   return cells;
 }
 
+// A strip of the card: captions and values 8 points on lines 5 mm high, the values bold.
+PupilStrip cardStrip() {
+  PupilStrip strip;
+  strip.captionSize = 8;
+  strip.valueSize = 8;
+  strip.captionBold = false;
+  strip.valueBold = true;
+  strip.vertical = Qt::AlignVCenter;
+  return strip;
+}
+
 void addHeader(Band* band, const DoubleCardHeading& heading) {
   band->addFrame(QStringLiteral("QRShape1"), QRectF(0, 0, kWidth, 30), 0.3);
   uxa::core::print::HeadingLayout layout;
@@ -171,28 +186,25 @@ void addHeader(Band* band, const DoubleCardHeading& heading) {
   const auto added = uxa::core::print::addSchoolHeading(band, heading.school, layout);
   if (added.name) added.name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-  addCell(band, QStringLiteral("QRLabelAno"), QRectF(28, 10, 20, 5), QStringLiteral("Ano letivo:"), 8);
-  addCell(band, QStringLiteral("qrano"), QRectF(46, 10, 12, 5), heading.year, 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelTraco"), QRectF(57, 10, 3, 5), QStringLiteral("-"), 8);
-  addCell(band, QStringLiteral("qrbim"), QRectF(60, 10, 6, 5), heading.bimestre.trimmed() + QStringLiteral("º"), 8,
-          Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelBim"), QRectF(66, 10, 20, 5), QStringLiteral("Bimestre"), 8);
-
-  addCell(band, QStringLiteral("QRLabelRgm"), QRectF(28, 16, 10, 5), QStringLiteral("RGM:"), 8);
-  addCell(band, QStringLiteral("ALUNUMMAT"), QRectF(37, 16, 16, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelNome"), QRectF(56, 16, 24, 5), QStringLiteral("Nome do aluno:"), 8);
-  addCell(band, QStringLiteral("ALUNOMALU"), QRectF(78, 16, 124, 5), QString(), 8, Qt::AlignLeft, true);
-
-  addCell(band, QStringLiteral("QRLabelSerie"), QRectF(28, 22, 10, 5), QStringLiteral("Série:"), 8);
-  addCell(band, QStringLiteral("QRser"), QRectF(37, 22, 40, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelTurma"), QRectF(78, 22, 11, 5), QStringLiteral("Turma:"), 8);
-  addCell(band, QStringLiteral("HISTIPTUR"), QRectF(89, 22, 6, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelNo"), QRectF(96, 22, 6, 5), QStringLiteral("N.o"), 8);
-  addCell(band, QStringLiteral("HISNUMCHA"), QRectF(102, 22, 7, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelCurso"), QRectF(111, 22, 10, 5), QStringLiteral("Curso"), 8);
-  addCell(band, QStringLiteral("qrcur1"), QRectF(121, 22, 36, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelRa"), QRectF(158, 22, 6, 5), QStringLiteral("RA:"), 8);
-  addCell(band, QStringLiteral("ALUNUMra"), QRectF(164, 22, 38, 5), QString(), 8, Qt::AlignLeft, true);
+  // The year and bimester, then the pupil: plain captions, bold values.
+  PupilStrip strip = cardStrip();
+  strip.items = {
+      {QStringLiteral("Ano letivo:"), 28, 10, 20, QStringLiteral("qrano"), 12, {}, heading.year, 46,
+       QStringLiteral("QRLabelAno")},
+      {QStringLiteral("-"), 57, 10, 3, QStringLiteral("qrbim"), 6, {},
+       heading.bimestre.trimmed() + QStringLiteral("º"), -1, QStringLiteral("QRLabelTraco")},
+      {QStringLiteral("Bimestre"), 66, 10, 20, {}, 0, {}, {}, -1, QStringLiteral("QRLabelBim")},
+      {QStringLiteral("RGM:"), 28, 16, 10, QStringLiteral("ALUNUMMAT"), 16, {}, {}, 37, QStringLiteral("QRLabelRgm")},
+      {QStringLiteral("Nome do aluno:"), 56, 16, 24, QStringLiteral("ALUNOMALU"), 124, {}, {}, 78,
+       QStringLiteral("QRLabelNome")},
+      {QStringLiteral("Série:"), 28, 22, 10, QStringLiteral("QRser"), 40, {}, {}, 37, QStringLiteral("QRLabelSerie")},
+      {QStringLiteral("Turma:"), 78, 22, 11, QStringLiteral("HISTIPTUR"), 6, {}, {}, -1,
+       QStringLiteral("QRLabelTurma")},
+      {QStringLiteral("N.o"), 96, 22, 6, QStringLiteral("HISNUMCHA"), 7, {}, {}, -1, QStringLiteral("QRLabelNo")},
+      {QStringLiteral("Curso"), 111, 22, 10, QStringLiteral("qrcur1"), 36, {}, {}, -1, QStringLiteral("QRLabelCurso")},
+      {QStringLiteral("RA:"), 158, 22, 6, QStringLiteral("ALUNUMra"), 38, {}, {}, -1, QStringLiteral("QRLabelRa")},
+  };
+  addPupilStrip(band, strip);
 
   addCell(band, QStringLiteral("QRLabelTitulo"), QRectF(0, 31, kWidth, 5), QStringLiteral("BOLETIM DE NOTAS E FALTAS"),
           10, Qt::AlignHCenter, true);
@@ -266,16 +278,18 @@ void addFooter(Band* band, const DoubleCardHeading& heading) {
   Line* cut = band->addLine(QStringLiteral("QRShapeCorte"), QPointF(0, 18), QPointF(kWidth, 18));
   cut->setPenStyle(Qt::DotLine);
 
-  addCell(band, QStringLiteral("QRLabelpRgm"), QRectF(0, 21, 10, 5), QStringLiteral("RGM:"), 8);
-  addCell(band, QStringLiteral("QRpRGM"), QRectF(9, 21, 16, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelpNome"), QRectF(28, 21, 11, 5), QStringLiteral("Nome:"), 8);
-  addCell(band, QStringLiteral("QRpNome"), QRectF(38, 21, 164, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelpSerie"), QRectF(0, 28, 10, 5), QStringLiteral("Série:"), 8);
-  addCell(band, QStringLiteral("hisnumser"), QRectF(10, 28, 8, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelpTurma"), QRectF(20, 28, 11, 5), QStringLiteral("Turma:"), 8);
-  addCell(band, QStringLiteral("QRpTurma"), QRectF(31, 28, 6, 5), QString(), 8, Qt::AlignLeft, true);
-  addCell(band, QStringLiteral("QRLabelpNo"), QRectF(38, 28, 6, 5), QStringLiteral("N.o"), 8);
-  addCell(band, QStringLiteral("QRpChamada"), QRectF(44, 28, 8, 5), QString(), 8, Qt::AlignLeft, true);
+  // The stub the guardian signs and returns: the pupil, the bimester and the day.
+  PupilStrip stub = cardStrip();
+  stub.items = {
+      {QStringLiteral("RGM:"), 0, 21, 10, QStringLiteral("QRpRGM"), 16, {}, {}, 9, QStringLiteral("QRLabelpRgm")},
+      {QStringLiteral("Nome:"), 28, 21, 11, QStringLiteral("QRpNome"), 164, {}, {}, 38, QStringLiteral("QRLabelpNome")},
+      {QStringLiteral("Série:"), 0, 28, 10, QStringLiteral("hisnumser"), 8, {}, {}, -1,
+       QStringLiteral("QRLabelpSerie")},
+      {QStringLiteral("Turma:"), 20, 28, 11, QStringLiteral("QRpTurma"), 6, {}, {}, -1,
+       QStringLiteral("QRLabelpTurma")},
+      {QStringLiteral("N.o"), 38, 28, 6, QStringLiteral("QRpChamada"), 8, {}, {}, -1, QStringLiteral("QRLabelpNo")},
+  };
+  addPupilStrip(band, stub);
   addCell(band, QStringLiteral("QRpbim"), QRectF(56, 28, 30, 5), QStringLiteral("___º  Bimestre"), 8);
   addCell(band, QStringLiteral("QRLabelData"), QRectF(90, 28, 30, 5), QStringLiteral("____/____/_____"), 8);
   uxa::core::print::addSignature(band, QStringLiteral("QRLabelAss"), QRectF(125, 37, 77, 5),
