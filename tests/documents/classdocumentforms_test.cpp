@@ -164,6 +164,15 @@ TEST_F(ClassDocumentFormsTest, SheetsNameTheSubjectsBeyondTheirColumns) {
             QStringList{uxa::core::print::leftOutMessage({"DISCIPLINA 14", "DISCIPLINA 15", "DISCIPLINA 16"})});
 }
 
+TEST_F(ClassDocumentFormsTest, ASubjectMissingFromTheRegisterHeadsItsColumnWithNothing) {
+  const QString grd = "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                      "VALUES ('01', '2025', '5S', 'C', 'M', ?)";
+  exec(grd, {"001"});
+  exec(grd, {"009"});
+  auto* f = searchedTurma(sheetForm(SheetKind::Grades), "C");
+  EXPECT_EQ(f->rows().subjects, (QStringList{"POR", ""}));
+}
+
 TEST_F(ClassDocumentFormsTest, ModelSixSheetsOfferTheDashAndListTheCouncilSubjects) {
   auto* f = sheetForm(SheetKind::Grades, true);
   ASSERT_TRUE(child<QCheckBox>(f, "CBtra"));
