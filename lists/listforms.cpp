@@ -295,7 +295,6 @@ void Tfrm_face::cbserEnter() {
   seriesFilled_ = true;
   QStringList series;
   if (!print::readSeries(scope(), print::SerieList::All, &series) || series.isEmpty()) return;
-  const QSignalBlocker block(serie_);
   const QString typed = serie_->currentText();
   serie_->clear();
   serie_->addItems(series);

@@ -180,6 +180,19 @@ TEST_F(ListWindow, PrintPrintsTheBirthdaysAndTheParentsToo) {
   }
 }
 
+TEST_F(ListWindow, TheSerieBoxOffersTheUnitsSeriesOnceEntered) {
+  open();
+  auto* serie = child<QComboBox>(form, QStringLiteral("cbser"));
+  EXPECT_EQ(serie->itemText(0), "M1");  // the design items until then
+  QApplication::setActiveWindow(form);
+  serie->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(serie->count(), 2);
+  EXPECT_EQ(serie->itemText(0), "1S");
+  EXPECT_EQ(serie->itemText(1), "2S");
+  EXPECT_EQ(serie->currentText(), "1S");
+}
+
 TEST_F(ListWindow, LooksAsASecretaryExpects) {
   open();
   form->resize(790, 560);
