@@ -6,6 +6,7 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/print/builders.h"
+#include "core/print/layouts.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
 #include "reportcards/chartcardparts.h"
@@ -23,10 +24,13 @@ using namespace uxa::report;
 using uxa::core::Decimal;
 using uxa::core::print::addCell;
 using uxa::core::print::addHeadingLines;
+using uxa::core::print::addPupilStrip;
 using uxa::core::print::addSchoolHeading;
 using uxa::core::print::HeadingLayout;
 using uxa::core::print::Printable;
+using uxa::core::print::PupilStrip;
 using uxa::core::print::Selection;
+using uxa::core::print::StripElements;
 
 // ---------------------------------------------------------------------------
 // Pupils
@@ -327,14 +331,23 @@ void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
       {"Nº DE CHAMADA:", "HISNUMCHA", 160, 8, 21.5},  {"SÉRIE:", "QRser", 0, 10, 26},
       {"TURMA:", "HISTIPTUR", 26, 6, 26},              {"TURNO:", "qrTurno", 48, 20, 26},
       {"DATA DE NASCIMENTO:", "ALUDATNAS", 96, 20, 26}};
-  QList<Label*> values;
+  // Each caption as wide as its text, its value 1 mm after it.
+  PupilStrip strip;
+  strip.lineHeight = 4;
+  strip.captionSize = 7;
+  strip.valueSize = 7.5;
+  strip.captionBold = false;
+  strip.valueBold = true;
+  strip.vertical = Qt::AlignVCenter;
   for (const Field& f : fields) {
     const QString caption = QString::fromUtf8(f.caption);
     const double cw = caption.size() * 1.55;
-    addCell(band, QStringLiteral("lbl") + QLatin1String(f.name), QRectF(f.x, f.y, cw, 4), caption, 7);
-    values << addCell(band, QLatin1String(f.name), QRectF(f.x + cw + 1, f.y, f.w, 4), QString(), 7.5, Qt::AlignLeft,
-                      true);
+    strip.items.append({caption, f.x, f.y, cw, QLatin1String(f.name), f.w, {}, {}, f.x + cw + 1,
+                        QStringLiteral("lbl") + QLatin1String(f.name)});
   }
+  const StripElements pupil = addPupilStrip(band, strip);
+  QList<Label*> values;
+  for (int i = 0; i < strip.items.size(); ++i) values << pupil.label(i);
 
   // Column headings.
   const double top = 31;
