@@ -469,6 +469,8 @@ void TENTRA_OCOR_ujo::printOccurrences() {
   }
   uxa::core::FormRegistry& registry = uxa::core::FormRegistry::instance();
   if (!registry.has(QStringLiteral("Trel_ocor"))) return;
+  // The report is a program of its own: its right is checked here too.
+  if (!uxa::core::verificaAcesso(uxa::core::programCode(79, QString()))) return;
   QPointer<QDialog>& variable = registry.variable(QStringLiteral("Trel_ocor"));
   if (!variable) variable = registry.create(QStringLiteral("Trel_ocor"), this);
   QPointer<QDialog> form = variable;

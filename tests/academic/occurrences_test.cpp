@@ -619,6 +619,14 @@ TEST_F(OccurrencesTest, ExportButtonReportsTheFileAndPrintOpensTheReport) {
   runner.driver = [](QDialog* d) { d->close(); };
   click(form, "Button4");
   EXPECT_EQ(runner.shown, QStringList{"rel_ocor"});
+
+  // A user without the report's own right (79) is refused from here too.
+  uxa::core::context().direitosUsuario[78] = QLatin1Char('N');
+  runner.shown.clear();
+  messages.clear();
+  click(form, "Button4");
+  EXPECT_TRUE(runner.shown.isEmpty());
+  EXPECT_EQ(messages.texts(), QStringList{uxa::core::accessDeniedMessage()});
 }
 
 // ---------------------------------------------------------------------------
