@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "documents/declarationdocs.h"
 #include "documents/declarationtexts.h"
+#include "documents/enrolmentdocs.h"
 #include "tests/support/printers.h"
 
 namespace docs = uxa::documents;
@@ -279,4 +281,33 @@ TEST(DeclarationTexts, FinancialGuardianByWhoPays) {
             QStringList({"TIA", "", "", "", "123", "a@b"}));
   const auto none = docs::financialGuardian(QString(), family);
   EXPECT_TRUE(none.nome.isEmpty() && none.cpf.isEmpty());
+}
+
+// One run of pages: a pupil whose série the unit lacks, printed after one
+// whose série it has, gets no série or course words of the pupil before.
+TEST(DeclarationTexts, APageNeverCarriesThePreviousPupilsWords) {
+  docs::DeclarationRun declarations;
+  declarations.kind = Declaration::Frequencia;
+  declarations.series = unitSeries();
+  declarations.pupils = {pupil("5S"), pupil("X9")};
+  const uxa::report::Document pages = docs::declarationDocument(declarations, QDate(2008, 3, 5)).render();
+  ASSERT_EQ(pages.pageCount(), 2);
+  EXPECT_TRUE(pages.pages.at(0).text(QStringLiteral("QRMemo1")).endsWith(QStringLiteral("o 5º ANO do Ensino Fundamental.")));
+  EXPECT_TRUE(pages.pages.at(1).text(QStringLiteral("QRMemo1")).endsWith(QStringLiteral("até a presente data, o .")));
+
+  docs::RequestRun letters;
+  letters.layout = docs::RequestLayout::Letter;
+  letters.series = unitSeries();
+  for (const char* serie : {"5S", "3C"}) {
+    docs::PaperPupil p;
+    p.values.insert(QStringLiteral("HISNUMSER"), QLatin1String(serie));
+    p.values.insert(QStringLiteral("ALUMAERES"), QStringLiteral("P"));
+    p.values.insert(QStringLiteral("RESPAIRG"), serie == QLatin1String("5S") ? QStringLiteral("11") : QString());
+    letters.pupils << p;
+  }
+  const uxa::report::Document sheets = docs::requestDocument(letters, QDate(2008, 3, 5)).render();
+  ASSERT_EQ(sheets.pageCount(), 2);
+  EXPECT_EQ(sheets.pages.at(0).text(QStringLiteral("RGRESP")), QStringLiteral("11"));
+  EXPECT_EQ(sheets.pages.at(1).text(QStringLiteral("RGRESP")), QString());
+  EXPECT_TRUE(sheets.pages.at(1).text(QStringLiteral("QRMemoCorpo")).contains(QStringLiteral("aluno (a) na . Do curso  deste")));
 }
