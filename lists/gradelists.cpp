@@ -321,9 +321,10 @@ Printable gradeCheckSheet(const ListRows& rows, const QDate& printDate) {
       f.insert(QStringLiteral("REC"), line.recuperacao);
       f.insert(QStringLiteral("MF"), line.media);
       f.insert(QStringLiteral("CLASSE"),
-               QStringLiteral("CURSO: %1   PERÍODO: %2   %3º BIMESTRE DE %4  - Disciplina :%5  - Professor :%6")
-                   .arg(uxa::core::nomeCurso(p.serie), shiftText(p.periodo, ShiftWords::Caps), rows.bimestre, g.ano,
-                        g.materiaNome, g.professorNome));
+               QStringLiteral("CURSO: %1   PERÍODO: %2   SÉRIE: %3   TURMA: %4\n"
+                              "%5º BIMESTRE DE %6  - Disciplina :%7  - Professor :%8")
+                   .arg(uxa::core::nomeCurso(p.serie), shiftText(p.periodo, ShiftWords::Caps), g.serieNome, p.turma,
+                        rows.bimestre, g.ano, g.materiaNome, g.professorNome));
       source->addRow(f);
     }
   }
@@ -331,6 +332,7 @@ Printable gradeCheckSheet(const ListRows& rows, const QDate& printDate) {
                                   QStringLiteral("CONFERÊNCIA DAS NOTAS"));
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.gap = 1;
+  s.classLines = 2;
   s.columns = {col("Nº", "CHAMADA", 7), col("", "MARCA", 4), col("ALUNO", "NOME", 0)};
   for (int b = 1; b <= 4; ++b)
     s.columns << Column{QStringLiteral("Bim%1").arg(b), QStringLiteral("BIM%1").arg(b), 10, Qt::AlignHCenter}

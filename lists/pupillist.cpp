@@ -104,14 +104,17 @@ Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> 
   // A value longer than its column is cut at the column's edge.
   for (Element* e : bands.detail->elements())
     if (auto* value = qobject_cast<DataLabel*>(e)) value->setWordWrap(true);
-  bands.header->setHeight(30);
+  const double extra = 5 * (std::max(1, spec.classLines) - 1);
+  bands.header->setHeight(30 + extra);
   if (!spec.subtitle.isEmpty()) {
     Label* sub = bands.header->addLabel(QStringLiteral("QRSubtitulo"), QRectF(0, 17, width, 6), spec.subtitle);
     sub->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sub->setBold(true);
   }
   if (!spec.logo.isNull()) bands.header->addImage(QStringLiteral("QRlogo"), QRectF(0, 8, 20, 14), spec.logo);
-  bands.header->addDataLabel(QStringLiteral("QRClasse"), QRectF(0, 23.5, width, 5), QStringLiteral("CLASSE"));
+  DataLabel* classText =
+      bands.header->addDataLabel(QStringLiteral("QRClasse"), QRectF(0, 23.5, width, 5 + extra), QStringLiteral("CLASSE"));
+  classText->setWordWrap(spec.classLines > 1);
   if (spec.decorate) {
     ColumnTable table = layout.table;
     spec.decorate(bands.detail, table);

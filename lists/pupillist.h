@@ -30,6 +30,7 @@ struct PupilListSpec {
   QString title;     // first heading line: the school's name
   QString subtitle;  // second heading line: the list's name (may be empty)
   QImage logo;       // at the heading's left (none: nothing printed)
+  int classLines = 1;  // lines of the class line (a line end in CLASSE starts the next)
   uxa::report::PageSetup page = uxa::report::PageSetup::a4();
   // A column of width 0 takes the width the others leave.
   QList<core::print::Column> columns;
