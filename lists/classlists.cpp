@@ -213,8 +213,9 @@ Printable provisionalList(const ListRows& rows, const QDate& printDate) {
 Printable telephoneList(const ListRows& rows, const QDate& printDate) {
   auto source = pupilRows(rows.pupils, {}, [&](const ListPupil& p, QVariantMap& f) {
     f.insert(QStringLiteral("TEL"), p.telefone);
-    f.insert(QStringLiteral("PAI"), p.pai + (p.telefonePai.isEmpty() ? QString() : QStringLiteral(" ") + p.telefonePai));
-    f.insert(QStringLiteral("MAE"), p.mae + (p.telefoneMae.isEmpty() ? QString() : QStringLiteral(" ") + p.telefoneMae));
+    // The name, and the telephone on a line of its own.
+    f.insert(QStringLiteral("PAI"), p.pai + QLatin1Char('\n') + p.telefonePai);
+    f.insert(QStringLiteral("MAE"), p.mae + QLatin1Char('\n') + p.telefoneMae);
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("Ano Letivo %1   Ensino %2   Série %3   Turma %4   Turno %5")
                                            .arg(p.ano, uxa::core::nomeCurso(p.serie), p.serieImpressa(), p.turma,
                                                 shiftText(p.periodo, ShiftWords::Short)));
@@ -226,6 +227,7 @@ Printable telephoneList(const ListRows& rows, const QDate& printDate) {
   s.columns = {col("RGM", "RGM", 11), col("Nº", "CHAMADA", 6), col("NOME DO ALUNO", "NOME", 50),
                col("TELEFONE", "TEL", 22), col("PAI", "PAI", 47), col("MÃE", "MAE", 0)};
   s.fontSize = 8;
+  s.rowHeight = 9;
   return pupilList(s, source, printDate);
 }
 

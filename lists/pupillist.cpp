@@ -1,5 +1,7 @@
 #include "lists/pupillist.h"
 
+#include <cmath>
+
 #include "core/print/listdocument.h"
 #include "core/textroutines.h"
 #include "platform/report/report.h"
@@ -101,9 +103,17 @@ Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> 
     layout.group.height = 0;
   }
   const core::print::ListBands bands = core::print::buildList(report, list->rows.get(), layout);
-  // A value longer than its column is cut at the column's edge.
+  // A value longer than its column wraps, and the row shows the whole lines
+  // that fit in it: nothing runs into the next column or shows half a line.
+  const double lineMm = spec.fontSize * 25.4 / 72 * 1.2;
+  const double lines = std::max(1.0, std::floor((spec.rowHeight - 1) / lineMm));
   for (Element* e : bands.detail->elements())
-    if (auto* value = qobject_cast<DataLabel*>(e)) value->setWordWrap(true);
+    if (auto* value = qobject_cast<DataLabel*>(e)) {
+      value->setWordWrap(true);
+      QRectF r = value->rect();
+      r.setHeight(lines * lineMm);
+      value->setRect(r);
+    }
   const double extra = 5 * (std::max(1, spec.classLines) - 1);
   bands.header->setHeight(30 + extra);
   if (!spec.subtitle.isEmpty()) {
