@@ -238,3 +238,21 @@ TEST_F(EveryScreen, ClosingTheMainWindowAsksForTypedValuesAndNoKeepsThem) {
 }
 
 }  // namespace
+
+// Every entry of the menu that opens a screen has that screen registered, in
+// every school model: no entry of the menu leads nowhere.
+TEST(EveryMenuEntry, HasItsScreenInEveryModel) {
+  uxa::app::registerProgramForms();
+  QStringList missing;
+  for (const MenuEntry& entry : menuTable()) {
+    if (entry.way != OpenWay::Generic && entry.way != OpenWay::Direct) continue;
+    if (entry.hidden) continue;
+    for (int model = 0; model <= 9; ++model) {
+      const QString cls = formClassFor(entry, model);
+      if (cls.isEmpty() || FormRegistry::instance().has(cls)) continue;
+      const QString what = entry.item + QLatin1Char(' ') + cls;
+      if (!missing.contains(what)) missing << what;
+    }
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
