@@ -1,5 +1,6 @@
 #include "transcripts/printforms.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
@@ -120,6 +122,9 @@ TranscriptForm::TranscriptForm(const uxa::core::Scope& scope, TranscriptCourse c
   edit1_->setFocus();
 }
 
+// The boxes going away move the focus: nothing is checked any more.
+TranscriptForm::~TranscriptForm() { disconnect(numberBoxWatch_); }
+
 void TranscriptForm::buildUi() {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(8, 8, 8, 8);
@@ -194,14 +199,20 @@ void TranscriptForm::buildSearch(QGridLayout* grid, int& row) {
     });
   }
   ++row;
-  grid->addWidget(new QLabel(QStringLiteral("RGM:"), this), row, 0);
+  auto* rgmCaption = new QLabel(QStringLiteral("RGM:"), this);
+  grid->addWidget(rgmCaption, row, 0);
   edit1_ = edit(this, QStringLiteral("Edit1"));
+  rgmCaption->setBuddy(edit1_);
   if (course_ == TranscriptCourse::NineYear) edit1_->setMaxLength(5);
   grid->addWidget(edit1_, row, 1);
   b1_ = button(this, QStringLiteral("b1"), normal ? QStringLiteral("Consultar") : QStringLiteral("Buscar"));
   grid->addWidget(b1_, row, 2);
   connect(b1_, &QPushButton::clicked, this, [this] { loadPupil(); });
   connect(edit1_, &QLineEdit::editingFinished, this, &TranscriptForm::numberBoxLeft);
+  if (course_ == TranscriptCourse::Secondary)
+    numberBoxWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (old == edit1_) refuseTextNoNumber(now);
+    });
   connect(edit1_, &QLineEdit::returnPressed, this, [this] { loadPupil(); });
   if (normal) {
     pupilName_ = new QLabel(this);
@@ -359,23 +370,42 @@ void TranscriptForm::choosePupil(const QString& item) {
   edit1_->setText(t.right(5));
 }
 
+namespace {
+
+// The pupil's number in the number box: a whole number, not negative.
+std::optional<qint64> boxNumber(const QLineEdit* box) {
+  const auto n = uxa::core::parseInteger(box->text().trimmed());
+  return n && *n >= 0 ? n : std::nullopt;
+}
+
+}  // namespace
+
 void TranscriptForm::numberBoxLeft() {
-  const QString t = edit1_->text().trimmed();
+  const auto n = boxNumber(edit1_);
   switch (course_) {
     case TranscriptCourse::EightYear:
-    case TranscriptCourse::NineYear: {
-      const auto n = uxa::core::parseInteger(t);
-      edit1_->setText(n && *n >= 0 ? uxa::core::formatNumber(*n, u"00000") : QString());
+    case TranscriptCourse::NineYear:
+      edit1_->setText(n ? uxa::core::formatNumber(*n, u"00000") : QString());
       break;
-    }
     case TranscriptCourse::Secondary:
-      if (t.isEmpty()) break;
-      if (const auto n = uxa::core::parseInteger(t); n && *n >= 0)
-        edit1_->setText(uxa::core::formatNumber(*n, u"00000"));
+      // Text that is no number stays as typed (refuseTextNoNumber).
+      if (n) edit1_->setText(uxa::core::formatNumber(*n, u"00000"));
       break;
     case TranscriptCourse::Normal:
       break;
   }
+}
+
+// The secondary form's number box holding text that is no number: moving on
+// to another control of the form (every time, edited or not) says so and
+// brings the focus back. A message or another window taking the focus is no
+// leaving, nor is Enter, which looks the text up.
+void TranscriptForm::refuseTextNoNumber(const QWidget* now) {
+  // The window lost the focus, or the form is closing.
+  if (!now || now->window() != window() || !edit1_->isVisible()) return;
+  if (edit1_->text().trimmed().isEmpty() || boxNumber(edit1_)) return;
+  uxa::showError(uxa::core::invalidChoiceMessage(uxa::core::fieldCaption(edit1_), edit1_->text()));
+  edit1_->setFocus();
 }
 
 QString TranscriptForm::typedRgm() const {

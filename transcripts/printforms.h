@@ -11,7 +11,9 @@
 // date typed on the form. The preview and print buttons appear after a pupil
 // was found and hide again when used or when a later look-up fails, so every
 // output follows its own look-up. The remark files are chosen in file
-// dialogs; a cancelled dialog reads and writes nothing.
+// dialogs; a cancelled dialog reads and writes nothing. The secondary form's
+// number box keeps text that is no number and, when left for another control,
+// says so and takes the focus back.
 #include <QDate>
 #include <QPointer>
 #include <functional>
@@ -42,6 +44,7 @@ class TranscriptForm : public uxa::core::ProgramForm {
   Q_OBJECT
  public:
   TranscriptForm(const uxa::core::Scope& scope, TranscriptCourse course, QWidget* owner = nullptr);
+  ~TranscriptForm() override;
 
   TranscriptCourse course() const { return course_; }
 
@@ -77,6 +80,7 @@ class TranscriptForm : public uxa::core::ProgramForm {
   void buildSignatures(QGridLayout* grid, int& row);
   void buildRemark(QGridLayout* grid, int& row);
   void numberBoxLeft();
+  void refuseTextNoNumber(const QWidget* now);
   void setOutputVisible(bool visible);
   bool output(uxa::core::print::ShowMode mode, TranscriptSides sides);
   QString typedRgm() const;
@@ -84,6 +88,7 @@ class TranscriptForm : public uxa::core::ProgramForm {
   void loadWorkingFiles();
 
   TranscriptCourse course_;
+  QMetaObject::Connection numberBoxWatch_;  // the application's focus changes (secondary form)
   QString rgm_;  // the pupil found by the last look-up
   // Signatures as the look-up took them (secondary and nine-year pages).
   TranscriptInputs signatures_;

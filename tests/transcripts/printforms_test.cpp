@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/shell/programs.h"
 #include "platform/report/output.h"
@@ -171,6 +172,64 @@ TEST_F(TranscriptFormsTest, SecondaryRemarkFilesAndACancelledDialog) {
   child<QPushButton>(f, "SpeedButton4")->click();
   EXPECT_EQ(messages.texts().size(), 1);
   EXPECT_EQ(fileBytes("OBS.HIS"), QByteArray("A\xC7\xC3O 1\r\nLINHA 2\r\n"));
+}
+
+// The secondary form's number box, left with Tab: a number takes its
+// five-digit form, an empty box stays empty, and text that is no number stays
+// as typed, says so and keeps the focus.
+TEST_F(TranscriptFormsTest, SecondaryNumberBoxKeepsTextThatIsNoNumber) {
+  TranscriptForm* f = form(TranscriptCourse::Secondary);
+  QApplication::setActiveWindow(f);
+  QLineEdit* edit1 = child<QLineEdit>(f, "Edit1");
+  struct Case {
+    const char* typed;
+    const char* kept;
+    const char* message;  // nullptr: none, and the focus moves on
+  } cases[] = {
+      {"7", "00007", nullptr},
+      {"", "", nullptr},
+      {"12A", "12A", "Valor \"12A\" inválido em \"RGM\"."},
+      {"1,5", "1,5", "Valor \"1,5\" inválido em \"RGM\"."},
+      {"-3", "-3", "Valor \"-3\" inválido em \"RGM\"."},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    edit1->setFocus();
+    ASSERT_TRUE(edit1->hasFocus()) << c.typed;
+    edit1->clear();
+    QTest::keyClicks(edit1, QString::fromUtf8(c.typed));
+    QTest::keyClick(edit1, Qt::Key_Tab);
+    EXPECT_EQ(edit1->text(), QString::fromUtf8(c.kept)) << c.typed;
+    EXPECT_EQ(messages.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.typed;
+    EXPECT_EQ(edit1->hasFocus(), c.message != nullptr) << c.typed;
+  }
+  // Leaving again says it again.
+  messages.clear();
+  QTest::keyClick(edit1, Qt::Key_Tab);
+  EXPECT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(edit1->hasFocus());
+  // Enter looks the text up: the only message is the look-up's.
+  messages.clear();
+  QTest::keyClick(edit1, Qt::Key_Return);
+  EXPECT_EQ(messages.texts(), QStringList{"RGM NÃO EXISTE"});
+  EXPECT_EQ(edit1->text(), "-3");
+  EXPECT_TRUE(edit1->hasFocus());
+
+  // Docked in a window, as the opener shows it: closing the form moves the
+  // window's focus on without a message.
+  QWidget host;
+  auto* other = new QLineEdit(&host);
+  other->setObjectName("outside");
+  f->setParent(&host, Qt::Widget | Qt::FramelessWindowHint);
+  host.show();
+  f->show();
+  QApplication::setActiveWindow(&host);
+  edit1->setFocus();
+  ASSERT_TRUE(edit1->hasFocus());
+  messages.clear();
+  f->close();
+  EXPECT_TRUE(messages.texts().isEmpty());
+  f->setParent(nullptr);
 }
 
 TEST_F(TranscriptFormsTest, SecondaryPrintsThePickedIssueDate) {
