@@ -282,7 +282,21 @@ Printable registerList(const ListRows& rows, const QDate& printDate, const char*
   PupilListSpec s = spec(subtitle, "QR_listas", rows, subtitle);
   s.byClass = false;
   s.columns = {col("CÓDIGO", "CODIGO", 18), col(second, "DESCRICAO", 0), col(third, "TIPO", 30), col("", "QUARTA", 20)};
-  return pupilList(s, source, printDate);
+  Printable doc = pupilList(s, source, printDate);
+  // The registers' own captions of the date and the page number.
+  Report* report = doc.report();
+  const auto relabel = [report](const char* label, const char* field, double x, double width, const char* text) {
+    Label* caption = report->label(QLatin1String(label));
+    Element* value = report->element(QLatin1String(field));
+    if (!caption || !value) return;
+    caption->setText(QString::fromUtf8(text));
+    caption->setRect(QRectF(x, caption->rect().top(), width, caption->rect().height()));
+    value->moveTo(QPointF(x + width + 1, value->rect().top()));
+  };
+  const double pageX = report->label(QStringLiteral("QRLabelPag")) ? report->label(QStringLiteral("QRLabelPag"))->rect().left() : 0;
+  relabel("QRLabelData", "QRSysData", 0, 20, "Data Emis.:");
+  relabel("QRLabelPag", "QRSysPag", pageX - 12, 22, "Página  Nº:");
+  return doc;
 }
 
 }  // namespace
