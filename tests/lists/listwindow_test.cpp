@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "lists/listforms.h"
@@ -191,6 +192,18 @@ TEST_F(ListWindow, TheSerieBoxOffersTheUnitsSeriesOnceEntered) {
   EXPECT_EQ(serie->itemText(0), "1S");
   EXPECT_EQ(serie->itemText(1), "2S");
   EXPECT_EQ(serie->currentText(), "1S");
+}
+
+TEST_F(ListWindow, EnterInABoxSearches) {
+  open();
+  QApplication::setActiveWindow(form);
+  choose(QStringLiteral("46 - Quadriculada"));
+  setBox("cbser", QStringLiteral("1S"));
+  auto* turma = child<QComboBox>(form, QStringLiteral("CBTUR"));
+  turma->setFocus();
+  turma->setEditText(QStringLiteral("A"));
+  QTest::keyClick(turma, Qt::Key_Return);
+  EXPECT_TRUE(visible("Btvis")) << messages.texts().join(u'|').toStdString();
 }
 
 TEST_F(ListWindow, LooksAsASecretaryExpects) {
