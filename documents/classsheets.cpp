@@ -4,6 +4,8 @@
 
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
+#include "platform/report/report.h"
+#include "platform/report/rowsource.h"
 
 namespace uxa::documents {
 
@@ -59,6 +61,19 @@ void addPupilCells(uxa::report::Band* detail, double numberWidth, double nameWid
   uxa::report::Label* nome = detail->addLabel(nameName, QRectF(numberWidth + 1, 0, nameWidth - 1, height));
   nome->setFontSize(7);
   nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void startMinutesReport(uxa::report::Report& report, uxa::report::VectorRowSource& master, const QString& turma,
+                        const QStringList& chamadas, const QDate& printDate) {
+  using namespace uxa::report;
+  master.setFields({QStringLiteral("HISTIPTUR"), QStringLiteral("HISNUMCHA")});
+  for (const QString& chamada : chamadas) master.addRow(QVariantList{turma, chamada});
+  report.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10}));
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(8);
+  report.setFont(font);
+  report.setMaster(&master);
+  report.setPrintTime(QDateTime(printDate, QTime(0, 0)));
 }
 
 }  // namespace uxa::documents

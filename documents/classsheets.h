@@ -10,9 +10,14 @@
 #include <QRectF>
 #include <QString>
 
+#include <QDate>
+#include <QStringList>
+
 namespace uxa::report {
 class Band;
 class Label;
+class Report;
+class VectorRowSource;
 }  // namespace uxa::report
 
 namespace uxa::documents {
@@ -42,6 +47,12 @@ uxa::report::Label* addBoxedCell(uxa::report::Band* band, const QString& name, c
 void addPupilHeads(uxa::report::Band* head, double numberWidth, double nameWidth, double height, bool bold);
 void addPupilCells(uxa::report::Band* detail, double numberWidth, double nameWidth, double height,
                    const QString& numberName, const QString& nameName);
+
+// The minutes' report of a turma: A4 portrait, 10 mm margins, Arial 8 pt,
+// one master row (HISTIPTUR, HISNUMCHA) per roll number, printed on
+// `printDate`.
+void startMinutesReport(uxa::report::Report& report, uxa::report::VectorRowSource& master, const QString& turma,
+                        const QStringList& chamadas, const QDate& printDate);
 
 // The grade sheets' page break: every page header resets the count; a row
 // that would be the 19th of its page starts the next page, where it is the

@@ -160,14 +160,9 @@ class GradeMinutesReport {
 };
 
 GradeMinutesReport::GradeMinutesReport(const GradeMinutesRows& rows, const QDate& printDate) : rows_(rows) {
-  master_.setFields({QStringLiteral("HISTIPTUR"), QStringLiteral("HISNUMCHA")});
-  for (const MinutesPupil& p : rows_.pupils) master_.addRow(QVariantList{rows_.turma, p.chamada});
-  report_.setPage(PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10, 10}));
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(8);
-  report_.setFont(font);
-  report_.setMaster(&master_);
-  report_.setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  QStringList chamadas;
+  for (const MinutesPupil& p : rows_.pupils) chamadas << p.chamada;
+  startMinutesReport(report_, master_, rows_.turma, chamadas, printDate);
   addHeader();
   addColumnHeader();
   addGroup(printDate);
