@@ -71,8 +71,8 @@ Column col(const char* title, const char* field, double width, Qt::Alignment ali
   return Column{QString::fromUtf8(title), QLatin1String(field), width, align};
 }
 
-PupilListSpec spec(const char* name, const char* preview, const ListRows& rows, const char* subtitle = "") {
-  return listSpec(QString::fromUtf8(name), QLatin1String(preview), rows, QString::fromUtf8(subtitle));
+PupilListLayout classList(const char* name, const char* preview, const ListRows& rows, const char* subtitle = "") {
+  return listLayout(QString::fromUtf8(name), QLatin1String(preview), rows, QString::fromUtf8(subtitle));
 }
 
 // Empty boxes across the detail line from `left` (the teacher's marks).
@@ -98,7 +98,7 @@ Printable classRoll(const ListRows& rows, const QDate& printDate) {
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("GRAU: %1   SÉRIE: %2   TURMA: %3   Ano: %4")
                                            .arg(uxa::core::nomeCurso(p.serie), p.serieImpressa(), p.turma, rows.year));
   });
-  PupilListSpec s = spec("Lista de Classe", "QR_cla", rows);
+  PupilListLayout s = classList("Lista de Classe", "QR_cla", rows);
   s.page = PageSetup::letter();
   s.gap = 1.5;
   s.columns = {col("RGM", "RGM", 11), col("Cor", "COR", 6), col("Nº", "CHAMADA", 6), col("NOME DO ALUNO", "NOME", 0),
@@ -127,7 +127,7 @@ Printable gradeCurricular(const ListRows& rows, const QDate& printDate) {
         {QStringLiteral("PROFNOME"), g.professorNome},
         {QStringLiteral("CLASSE"), QStringLiteral("ANO LETIVO: %1   SÉRIE: %2   TURMA %3   GRAU: %4")
                                        .arg(g.ano, g.serieNome, g.turma, uxa::core::nomeCurso(g.serie))}});
-  PupilListSpec s = spec("Grade Curricular", "QR_grade", rows);
+  PupilListLayout s = classList("Grade Curricular", "QR_grade", rows);
   s.columns = {col("", "MATERIA", 10), col("Disciplina", "DESCRICAO", 70), col("Carga / Horária", "CARGA", 25, Qt::AlignRight),
                col("", "PROFESSOR", 10), col("Professor", "PROFNOME", 0)};
   return pupilList(s, source, printDate);
@@ -139,7 +139,7 @@ Printable transferredPupils(const ListRows& rows, const QDate& printDate) {
     f.insert(QStringLiteral("SAIDA"), p.transferencia);
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("Ano Letivo:") + rows.year);
   });
-  PupilListSpec s = spec("Alunos Transferidos", "qr_tran", rows, "RELAÇÃO DE ALUNOS TRANSFERIDOS");
+  PupilListLayout s = classList("Alunos Transferidos", "qr_tran", rows, "RELAÇÃO DE ALUNOS TRANSFERIDOS");
   s.page = PageSetup::letter();
   s.byClass = false;
   s.columns = {col("RGM", "RGM", 12),        col("Nº", "CHAMADA", 7),   col("NOME DO ALUNO", "NOME", 0),
@@ -158,7 +158,7 @@ Printable provisionalDiary(const ListRows& rows, const QDate& printDate) {
                  .arg(shiftText(p.periodo, ShiftWords::Caps), uxa::core::nomeCurso(p.serie), p.serieNome, p.turma,
                       p.ano, rows.bimestre, rows.year));
   });
-  PupilListSpec s = spec("Diário Provisório", "qr_diap", rows,
+  PupilListLayout s = classList("Diário Provisório", "qr_diap", rows,
                          "PROFESSOR: ___________________________   MATÉRIA: _____________________");
   s.columns = {col("Nº ", "RGM", 12), col("ALUNO: ", "NOME", 70), col("MÊS", "MES", 0)};
   s.decorate = [](Band* detail, const ColumnTable& table) { boxes(detail, table.x(2), table.x(3) - table.gapMm, 20, 6); };
@@ -178,7 +178,7 @@ Printable provisionalDiary(const ListRows& rows, const QDate& printDate) {
 
 Printable squaredList(const ListRows& rows, const QDate& printDate) {
   auto source = pupilRows(rows.pupils, {});
-  PupilListSpec s = spec("Quadriculada", "qr_quad", rows);
+  PupilListLayout s = classList("Quadriculada", "qr_quad", rows);
   s.columns = {col("RGM", "RGM", 12), col("Nº", "CHAMADA", 7), col("NOME DO ALUNO", "NOME", 65),
                col("", "TRANSF", 12), col("", "QUAD", 0)};
   s.decorate = [](Band* detail, const ColumnTable& table) { boxes(detail, table.x(4), table.x(5) - table.gapMm, 10, 6); };
@@ -189,7 +189,7 @@ Printable signatureList(const ListRows& rows, const QDate& printDate) {
   auto source = pupilRows(rows.pupils, {}, [](const ListPupil& p, QVariantMap& f) {
     f.insert(QStringLiteral("TRANSF"), p.transferido() ? QStringLiteral("Transferido ") : QString());
   });
-  PupilListSpec s = spec("Assinatura dos Responsáveis", "QR_linha", rows);
+  PupilListLayout s = classList("Assinatura dos Responsáveis", "QR_linha", rows);
   s.rowHeight = 8;
   s.columns = {col("RGM", "RGM", 12), col("Nº", "CHAMADA", 7), col("NOME DO ALUNO", "NOME", 70),
                col("", "TRANSF", 20), col("ASS. DO RESPONSÁVEL", "ASS", 0)};
@@ -205,7 +205,7 @@ Printable provisionalList(const ListRows& rows, const QDate& printDate) {
                                            .arg(shiftText(p.periodo, ShiftWords::CapsEvening),
                                                 uxa::core::nomeCurso(p.serie), p.serieNome, p.turma, p.ano));
   });
-  PupilListSpec s = spec("Provisória de Alunos", "ujo_qrprov", rows);
+  PupilListLayout s = classList("Provisória de Alunos", "ujo_qrprov", rows);
   s.columns = {col("ALUNO: ", "NOME", 0)};
   return pupilList(s, source, printDate);
 }
@@ -223,7 +223,7 @@ Printable telephoneList(const ListRows& rows, const QDate& printDate) {
   // The heading's school line stays blank: the window gives this list only the logo.
   ListRows blank = rows;
   blank.school.clear();
-  PupilListSpec s = spec("Telefones", "QR_fone", blank, "RELAÇÃO DE TELEFONES");
+  PupilListLayout s = classList("Telefones", "QR_fone", blank, "RELAÇÃO DE TELEFONES");
   s.columns = {col("RGM", "RGM", 11), col("Nº", "CHAMADA", 6), col("NOME DO ALUNO", "NOME", 50),
                col("TELEFONE", "TEL", 22), col("PAI", "PAI", 47), col("MÃE", "MAE", 0)};
   s.fontSize = 8;
@@ -239,7 +239,7 @@ Printable newPupils(const ListRows& rows, const QDate& printDate) {
                             f.insert(QStringLiteral("RG"), p.rg);
                             f.insert(QStringLiteral("CLASSE"), QStringLiteral("Ano: ") + p.ano);
                           });
-  PupilListSpec s = spec("Alunos Novos", "QR_alu_novos", rows, "Relação de Alunos Novos");
+  PupilListLayout s = classList("Alunos Novos", "QR_alu_novos", rows, "Relação de Alunos Novos");
   s.byClass = false;
   s.columns = {col("RGM", "RGM", 12),  col("", "SERIE", 7),      col("Nº", "CHAMADA", 7), col("NOME DO ALUNO", "NOME", 0),
                col("SEXO", "SEXO", 9, Qt::AlignHCenter), col("NASC.", "NASC", 18), col("DT MATR.", "MATR", 18),
@@ -261,7 +261,7 @@ Printable siblingList(const ListRows& rows, const QDate& printDate) {
                                {QStringLiteral("SERIENOME"), serie},
                                {QStringLiteral("CLASSE"), QString()}});
   }
-  PupilListSpec s = spec("Irmãos", "QR_irmaos", rows, "Relação de irmãos");
+  PupilListLayout s = classList("Irmãos", "QR_irmaos", rows, "Relação de irmãos");
   s.byClass = false;
   s.columns = {col("Resp.", "RESP", 14), col("RGM", "RGM", 14), col("NOME DO ALUNO", "NOME", 0),
                col("Serie", "SERIENOME", 55)};
@@ -279,7 +279,7 @@ Printable registerList(const ListRows& rows, const QDate& printDate, const char*
                                {QStringLiteral("TIPO"), r.tipo},
                                {QStringLiteral("QUARTA"), fourth ? r.quarta : QString()},
                                {QStringLiteral("CLASSE"), QString()}});
-  PupilListSpec s = spec(subtitle, "QR_listas", rows, subtitle);
+  PupilListLayout s = classList(subtitle, "QR_listas", rows, subtitle);
   s.byClass = false;
   s.columns = {col("CÓDIGO", "CODIGO", 18), col(second, "DESCRICAO", 0), col(third, "TIPO", 30), col("", "QUARTA", 20)};
   Printable doc = pupilList(s, source, printDate);
@@ -317,7 +317,7 @@ Printable emailList(const ListRows& rows, const QDate& printDate) {
     f.insert(QStringLiteral("CLASSE"), QStringLiteral("GRAU: %1   SÉRIE: %2   TURMA: %3   Ano: %4")
                                            .arg(uxa::core::nomeCurso(p.serie), p.serieImpressa(), p.turma, rows.year));
   });
-  PupilListSpec s = spec("Email", "QR_email", rows);
+  PupilListLayout s = classList("Email", "QR_email", rows);
   s.page = PageSetup::letter();
   s.rowHeight = 19;
   s.columns = {col("RGM", "RGM", 12), col("Nº", "CHAMADA", 7), col("NOME DO ALUNO", "NOME", 70), col("Emails", "EMAIL", 0)};
@@ -348,7 +348,7 @@ Printable birthdayList(const ListRows& rows, const QDate& printDate) {
   // A month without birthdays prints its headings alone.
   if (source->rowCount() == 0)
     source->addRow(QVariantMap{{QStringLiteral("CLASSE"), QStringLiteral("Ano: %1   %2").arg(rows.year, monthLine(month))}});
-  PupilListSpec s = spec("Aniversário", "QR_ani", rows, "A n i v e r s a r i a n t e s  ");
+  PupilListLayout s = classList("Aniversário", "QR_ani", rows, "A n i v e r s a r i a n t e s  ");
   s.page = PageSetup::letter();
   s.byClass = false;
   s.columns = {col("RGM", "RGM", 12), col("NOME DO ALUNO", "NOME", 0), col("SEXO", "SEXO", 9, Qt::AlignHCenter),
@@ -368,7 +368,7 @@ Printable parentsList(const ListRows& rows, const QDate& printDate) {
   });
   ListRows blank = rows;
   blank.school.clear();
-  PupilListSpec s = spec("Pais", "QR_res_nom", blank, "RELAÇÃO DOS PAIS");
+  PupilListLayout s = classList("Pais", "QR_res_nom", blank, "RELAÇÃO DOS PAIS");
   s.columns = {col("", "RGM", 12), col("Aluno", "NOME", 70), col("Nº", "CHAMADA", 7), col("Pais", "PAIS", 0)};
   return pupilList(s, source, printDate);
 }

@@ -142,7 +142,7 @@ Printable lauda(const ListRows& rows, const QDate& printDate) {
                                            .arg(uxa::core::nomeCurso(p.serie), shiftText(p.periodo, ShiftWords::Title),
                                                 p.serieNome));
   });
-  PupilListSpec s = listSpec(QStringLiteral("Lauda"), QStringLiteral("ujo_QR_lauda"), rows, QStringLiteral("LAUDA"));
+  PupilListLayout s = listLayout(QStringLiteral("Lauda"), QStringLiteral("ujo_QR_lauda"), rows, QStringLiteral("LAUDA"));
   s.columns = {col("Nº ", "CHAMADA", 10), col("ALUNO: ", "NOME", 0), col("RG", "RG", 35)};
   return pupilList(s, source, printDate);
 }
@@ -170,7 +170,7 @@ Printable pupilCount(const ListRows& rows, const QDate& printDate) {
         break;
     }
   }
-  PupilListSpec s = listSpec(QStringLiteral("Resumo de Alunos"), QStringLiteral("QR_resumo"), rows,
+  PupilListLayout s = listLayout(QStringLiteral("Resumo de Alunos"), QStringLiteral("QR_resumo"), rows,
                                   QStringLiteral("Resumo de Alunos"));
   s.byClass = false;
   s.columns = {col("", "C1", 70), col("", "C2", 15), col("", "C3", 45), col("", "C4", 0)};
@@ -194,7 +194,7 @@ Printable gradeCards(const ListRows& rows, const QDate& printDate) {
       source->addRow(f);
     }
   }
-  PupilListSpec s = listSpec(QStringLiteral("Targetas"), QStringLiteral("QR_targ"), rows,
+  PupilListLayout s = listLayout(QStringLiteral("Targetas"), QStringLiteral("QR_targ"), rows,
                                   rows.address.join(QStringLiteral(" - ")));
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.rowHeight = 7;
@@ -223,7 +223,7 @@ Printable bimesterAverages(const ListRows& rows, const QDate& printDate) {
                                            .arg(shiftText(p.periodo, ShiftWords::Short), uxa::core::nomeCurso(p.serie),
                                                 p.serieNome, p.turma, p.ano));
   });
-  PupilListSpec s = listSpec(QStringLiteral("Médias Bimestrais"), QStringLiteral("qr_med_bim"), rows,
+  PupilListLayout s = listLayout(QStringLiteral("Médias Bimestrais"), QStringLiteral("qr_med_bim"), rows,
                                   QStringLiteral("MÉDIA DO BIMESTRE"));
   s.columns = {col("Nº ", "RGM", 14), col("ALUNO: ", "NOME", 0)};
   for (int b = 1; b <= 4; ++b)
@@ -277,7 +277,7 @@ Printable attendanceList(const ListRows& rows, const QDate& printDate) {
     source->addRow(f);
   }
   closeClass();
-  PupilListSpec s = listSpec(QStringLiteral("Percentual de Frequência"), QStringLiteral("Qr_per"), rows,
+  PupilListLayout s = listLayout(QStringLiteral("Percentual de Frequência"), QStringLiteral("Qr_per"), rows,
                                   QStringLiteral("PERCENTUAL DE FREQÜÊNCIA  -  COMPENSAÇÃO DE AUSÊNCIA"));
   s.gap = 1;
   s.fontSize = 8;
@@ -328,7 +328,7 @@ Printable gradeCheckSheet(const ListRows& rows, const QDate& printDate) {
       source->addRow(f);
     }
   }
-  PupilListSpec s = listSpec(QStringLiteral("Conferência de Notas"), QStringLiteral("Qr_conf_nota"), rows,
+  PupilListLayout s = listLayout(QStringLiteral("Conferência de Notas"), QStringLiteral("Qr_conf_nota"), rows,
                                   QStringLiteral("CONFERÊNCIA DAS NOTAS"));
   s.groupFields = {QStringLiteral("SERIE"), QStringLiteral("TURMA"), QStringLiteral("MATERIA")};
   s.gap = 1;

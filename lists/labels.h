@@ -1,7 +1,7 @@
 #pragma once
 // The label layouts: guardian address labels and pupil labels on Letter
 // sheets of 3 x 10 labels, and small pupil labels on stock 6187 (4 x 21).
-// Other programs (special labels, ID cards) print through the same layouts:
+// Other programs (picked labels, ID cards) print through the same layouts:
 // a stock and the labels' lines give the pages, each label at its place on
 // the sheet to the tenth of a millimetre (core/print/labelsheet.h), filled
 // across a row and then down.

@@ -13,9 +13,9 @@ using uxa::core::print::ColumnTable;
 using uxa::core::print::ListLayout;
 using uxa::core::print::Printable;
 
-PupilListSpec listSpec(const QString& name, const QString& previewName, const ListRows& rows,
-                       const QString& subtitle) {
-  PupilListSpec s;
+PupilListLayout listLayout(const QString& name, const QString& previewName, const ListRows& rows,
+                           const QString& subtitle) {
+  PupilListLayout s;
   s.name = name;
   s.previewName = previewName;
   s.title = rows.school;
@@ -71,42 +71,42 @@ struct ListReport {
 
 }  // namespace
 
-Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> rows, const QDate& printDate) {
+Printable pupilList(const PupilListLayout& shape, std::shared_ptr<VectorRowSource> rows, const QDate& printDate) {
   auto list = std::make_shared<ListReport>();
   list->rows = std::move(rows);
   Report& report = list->report;
-  report.setObjectName(spec.name);
+  report.setObjectName(shape.name);
   QFont font = report.font();
-  font.setPointSizeF(spec.fontSize);
+  font.setPointSizeF(shape.fontSize);
   report.setFont(font);
 
   ListLayout layout;
-  layout.title = spec.title;
-  layout.page = spec.page;
-  layout.rowHeight = spec.rowHeight;
-  layout.table.gapMm = spec.gap;
-  layout.table.columns = spec.columns;
-  const double width = spec.page.bodyMm().width();
+  layout.title = shape.title;
+  layout.page = shape.page;
+  layout.rowHeight = shape.rowHeight;
+  layout.table.gapMm = shape.gap;
+  layout.table.columns = shape.columns;
+  const double width = shape.page.bodyMm().width();
   // The name column takes what the others leave.
-  double used = spec.gap * (spec.columns.size() - 1);
-  for (const auto& c : spec.columns) used += c.widthMm;
+  double used = shape.gap * (shape.columns.size() - 1);
+  for (const auto& c : shape.columns) used += c.widthMm;
   for (auto& c : layout.table.columns) {
     if (c.widthMm <= 0) c.widthMm = std::max(20.0, width - used);
     // A title is named apart from the values under it.
     if (c.titleName.isEmpty()) c.titleName = QStringLiteral("Titulo") + c.field;
   }
   layout.pageX = width - 30;
-  if (spec.byClass) {
+  if (shape.byClass) {
     layout.group.fields =
-        spec.groupFields.isEmpty() ? QStringList{QStringLiteral("SERIE"), QStringLiteral("TURMA")} : spec.groupFields;
+        shape.groupFields.isEmpty() ? QStringList{QStringLiteral("SERIE"), QStringLiteral("TURMA")} : shape.groupFields;
     layout.group.newPage = true;
     layout.group.height = 0;
   }
   const core::print::ListBands bands = core::print::buildList(report, list->rows.get(), layout);
   // A value longer than its column wraps, and the row shows the whole lines
   // that fit in it: nothing runs into the next column or shows half a line.
-  const double lineMm = spec.fontSize * 25.4 / 72 * 1.2;
-  const double lines = std::max(1.0, std::floor((spec.rowHeight - 1) / lineMm));
+  const double lineMm = shape.fontSize * 25.4 / 72 * 1.2;
+  const double lines = std::max(1.0, std::floor((shape.rowHeight - 1) / lineMm));
   for (Element* e : bands.detail->elements())
     if (auto* value = qobject_cast<DataLabel*>(e)) {
       value->setWordWrap(true);
@@ -114,28 +114,28 @@ Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> 
       r.setHeight(lines * lineMm);
       value->setRect(r);
     }
-  const double extra = 5 * (std::max(1, spec.classLines) - 1);
+  const double extra = 5 * (std::max(1, shape.classLines) - 1);
   bands.header->setHeight(30 + extra);
-  if (!spec.subtitle.isEmpty()) {
-    Label* sub = bands.header->addLabel(QStringLiteral("QRSubtitulo"), QRectF(0, 17, width, 6), spec.subtitle);
+  if (!shape.subtitle.isEmpty()) {
+    Label* sub = bands.header->addLabel(QStringLiteral("QRSubtitulo"), QRectF(0, 17, width, 6), shape.subtitle);
     sub->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sub->setBold(true);
   }
-  if (!spec.logo.isNull()) bands.header->addImage(QStringLiteral("QRlogo"), QRectF(0, 8, 20, 14), spec.logo);
+  if (!shape.logo.isNull()) bands.header->addImage(QStringLiteral("QRlogo"), QRectF(0, 8, 20, 14), shape.logo);
   DataLabel* classText =
       bands.header->addDataLabel(QStringLiteral("QRClasse"), QRectF(0, 23.5, width, 5 + extra), QStringLiteral("CLASSE"));
-  classText->setWordWrap(spec.classLines > 1);
-  if (spec.decorate) {
+  classText->setWordWrap(shape.classLines > 1);
+  if (shape.decorate) {
     ColumnTable table = layout.table;
-    spec.decorate(bands.detail, table);
+    shape.decorate(bands.detail, table);
   }
   Band* foot = nullptr;
-  if (!spec.totalCaption.isEmpty() || spec.decorateFoot)
-    foot = spec.byClass ? bands.group->footerBand() : report.addBand(BandType::Summary, QStringLiteral("SummaryBand1"), 0);
-  if (!spec.totalCaption.isEmpty()) {
+  if (!shape.totalCaption.isEmpty() || shape.decorateFoot)
+    foot = shape.byClass ? bands.group->footerBand() : report.addBand(BandType::Summary, QStringLiteral("SummaryBand1"), 0);
+  if (!shape.totalCaption.isEmpty()) {
     foot->setHeight(8);
     foot->addLine(QStringLiteral("QRLinhaTotal"), QPointF(0, 0.5), QPointF(width, 0.5));
-    Label* caption = foot->addLabel(QStringLiteral("QRTotal"), QRectF(0, 2, 50, 5), spec.totalCaption);
+    Label* caption = foot->addLabel(QStringLiteral("QRTotal"), QRectF(0, 2, 50, 5), shape.totalCaption);
     caption->setBold(true);
     Label* total = foot->addLabel(QStringLiteral("QRContador"), QRectF(52, 2, 20, 5));
     total->setBold(true);
@@ -154,11 +154,11 @@ Printable pupilList(const PupilListSpec& spec, std::shared_ptr<VectorRowSource> 
     });
     foot->setBeforePrint([self, total](BandEvent&) { total->setText(QString::number(self->counted)); });
   }
-  if (spec.decorateFoot) spec.decorateFoot(foot);
+  if (shape.decorateFoot) shape.decorateFoot(foot);
   report.setPrintTime(QDateTime(printDate, QTime(0, 0)));
   if (list->rows->rowCount() > 0) list->rows->moveTo(0);
   Printable doc = Printable::banded(std::shared_ptr<Report>(list, &list->report), list->rows);
-  doc.setTitle(spec.name).setPreviewName(spec.previewName);
+  doc.setTitle(shape.name).setPreviewName(shape.previewName);
   return doc;
 }
 

@@ -24,7 +24,7 @@
 
 namespace uxa::lists {
 
-struct PupilListSpec {
+struct PupilListLayout {
   QString name;      // the report's name and the preview's title
   QString previewName;
   QString title;     // first heading line: the school's name
@@ -50,8 +50,8 @@ struct PupilListSpec {
 };
 
 // A list headed by the school's name and logo of `rows` and `subtitle`.
-PupilListSpec listSpec(const QString& name, const QString& previewName, const ListRows& rows,
-                       const QString& subtitle = QString());
+PupilListLayout listLayout(const QString& name, const QString& previewName, const ListRows& rows,
+                           const QString& subtitle = QString());
 
 // One row per pupil that `prints` keeps (every pupil when not given), with
 // the fields of pupilFields and those `more` adds.
@@ -70,7 +70,7 @@ QVariantMap pupilFields(const ListPupil& pupil);
 QString classLine(const ListPupil& pupil);
 
 // The list of `rows` dated `printDate`.
-core::print::Printable pupilList(const PupilListSpec& spec, std::shared_ptr<uxa::report::VectorRowSource> rows,
+core::print::Printable pupilList(const PupilListLayout& shape, std::shared_ptr<uxa::report::VectorRowSource> rows,
                                  const QDate& printDate);
 
 }  // namespace uxa::lists

@@ -16,7 +16,7 @@
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "utilities/formparts.h"
-#include "utilities/speciallabels.h"
+#include "utilities/pickedlabels.h"
 
 namespace uxa::utilities {
 
@@ -143,7 +143,7 @@ void Tlista_cart::print() {
 }
 
 // ---------------------------------------------------------------------------
-// Special labels
+// Picked labels
 
 Tfrm_etiq2::Tfrm_etiq2(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("frm_etiq2"));

@@ -6,7 +6,7 @@
 // reads the pupils and offers preview and print; each of those is used once
 // per reading.
 //
-// Tfrm_etiq2 (program 101): the special labels (speciallabels.h). Pick lines
+// Tfrm_etiq2 (program 101): the picked labels (pickedlabels.h). Pick lines
 // gather in the memo (a class or one student number at a time, pupils or
 // guardians as chosen); "printa" stores them for the user and previews the
 // labels; the memo stays for another print.

@@ -1,7 +1,7 @@
 #include "utilities/documents.h"
 
 #include "utilities/idcards.h"
-#include "utilities/speciallabels.h"
+#include "utilities/pickedlabels.h"
 
 namespace uxa::utilities {
 
@@ -17,14 +17,14 @@ void registerUtilityDocuments(DocumentTable& table) {
       },
       buildIdCards));
   table.add(makeDocument<PickedLabels>(
-      QStringLiteral("etiquetas-especiais-alunos"), QStringLiteral("Etiquetas"),
+      QStringLiteral("etiquetas-escolhidas-alunos"), QStringLiteral("Etiquetas"),
       [](const uxa::core::Scope& scope, const Selection&, const DocumentOptions&, PickedLabels* rows, QString* error) {
         rows->school = scope.unitName;
         return readPickedPupils(scope, &rows->pupils, error);
       },
       buildPupilLabels));
   table.add(makeDocument<PickedLabels>(
-      QStringLiteral("etiquetas-especiais-responsaveis"), QStringLiteral("Etiquetas"),
+      QStringLiteral("etiquetas-escolhidas-responsaveis"), QStringLiteral("Etiquetas"),
       [](const uxa::core::Scope& scope, const Selection&, const DocumentOptions&, PickedLabels* rows, QString* error) {
         return readPickedGuardians(scope, &rows->pupils, error);
       },

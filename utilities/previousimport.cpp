@@ -22,31 +22,31 @@ namespace {
 const QString kUnit = QStringLiteral("01");
 
 // What a column of the school's table takes.
-struct ColumnSpec {
+struct ColumnFormat {
   int type = QMetaType::QString;
   int length = 0;  // characters of a text column
 };
 
-QHash<QString, ColumnSpec> columnSpecs(QSqlDatabase db, const QString& table) {
-  QHash<QString, ColumnSpec> specs;
+QHash<QString, ColumnFormat> columnFormats(QSqlDatabase db, const QString& table) {
+  QHash<QString, ColumnFormat> formats;
   const QSqlRecord record = db.record(table);
-  for (int i = 0; i < record.count(); ++i) specs.insert(record.fieldName(i).toUpper(), {record.field(i).metaType().id(), 0});
+  for (int i = 0; i < record.count(); ++i) formats.insert(record.fieldName(i).toUpper(), {record.field(i).metaType().id(), 0});
   uxa::db::forEachRow(
       db,
       QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
                      "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ?"),
       {table}, [&](const uxa::db::RowReader& r) {
         const QString name = r.text(0).trimmed().toUpper();
-        if (specs.contains(name)) specs[name].length = int(r.integer(QStringLiteral("RDB$CHARACTER_LENGTH")));
+        if (formats.contains(name)) formats[name].length = int(r.integer(QStringLiteral("RDB$CHARACTER_LENGTH")));
       });
-  return specs;
+  return formats;
 }
 
 // `value` as the column takes it; nothing when it cannot (the column is then
 // left as it was).
-std::optional<QVariant> fit(const QVariant& value, const ColumnSpec& spec) {
-  if (!value.isValid() || value.isNull()) return QVariant(QMetaType(spec.type));
-  switch (spec.type) {
+std::optional<QVariant> fit(const QVariant& value, const ColumnFormat& format) {
+  if (!value.isValid() || value.isNull()) return QVariant(QMetaType(format.type));
+  switch (format.type) {
     case QMetaType::Double:
     case QMetaType::Float: {
       if (value.typeId() == QMetaType::QString) {
@@ -74,7 +74,7 @@ std::optional<QVariant> fit(const QVariant& value, const ColumnSpec& spec) {
     }
     default: {
       const QString text = value.typeId() == QMetaType::QString ? value.toString() : sourceText(value);
-      if (spec.length > 0 && text.size() > spec.length) return std::nullopt;
+      if (format.length > 0 && text.size() > format.length) return std::nullopt;
       if (!uxa::core::firstUnstorableCharacter(text).isEmpty()) return std::nullopt;
       return text;
     }
@@ -84,10 +84,10 @@ std::optional<QVariant> fit(const QVariant& value, const ColumnSpec& spec) {
 using Columns = QList<std::pair<QString, QVariant>>;
 
 // The columns that take their value (see fit).
-Columns fitting(const Columns& wanted, const QHash<QString, ColumnSpec>& specs) {
+Columns fitting(const Columns& wanted, const QHash<QString, ColumnFormat>& formats) {
   Columns out;
   for (const auto& [name, value] : wanted) {
-    const auto v = fit(value, specs.value(name));
+    const auto v = fit(value, formats.value(name));
     if (v) out.append({name, *v});
   }
   return out;
@@ -233,7 +233,7 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
   if (!uxa::db::forEachRow(db, QStringLiteral("SELECT RESNUMCOD FROM UXADRES WHERE RESNUMUNI = ?"), {kUnit},
                            [&](const uxa::db::RowReader& r) { codes.insert(r.text(0)); }, &result.error))
     return false;
-  const auto specs = columnSpecs(db, QStringLiteral("UXADRES"));
+  const auto formats = columnFormats(db, QStringLiteral("UXADRES"));
   const int total = cadfam->rows.size();
   for (int i = 0; i < total; ++i) {
     auto v = [&](const char* field) { return cadfam->value(i, QString::fromLatin1(field)); };
@@ -259,7 +259,7 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
           {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
           {QStringLiteral("RESCOMPLE"), v("comple_fam")},
       };
-      if (!updateRow(db, QStringLiteral("UXADRES"), fitting(wanted, specs),
+      if (!updateRow(db, QStringLiteral("UXADRES"), fitting(wanted, formats),
                      QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
         result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
         return false;
@@ -281,7 +281,7 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
           {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
           {QStringLiteral("RESCOMPLE"), v("comple_fam")},
       };
-      if (!insertRow(db, QStringLiteral("UXADRES"), fitting(wanted, specs), &result.error)) {
+      if (!insertRow(db, QStringLiteral("UXADRES"), fitting(wanted, formats), &result.error)) {
         result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
         return false;
       }
@@ -308,7 +308,7 @@ bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const St
   if (!parcel) return false;
   result.shown = *parcel;
   if (write) {
-    const auto specs = columnSpecs(db, QStringLiteral("UXADCAR"));
+    const auto formats = columnFormats(db, QStringLiteral("UXADCAR"));
     const int total = parcel->rows.size();
     for (int i = 0; i < total; ++i) {
       auto v = [&](const char* field) { return parcel->value(i, QString::fromLatin1(field)); };
@@ -333,7 +333,7 @@ bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const St
         bool okN = false, okD = false;
         const double value = v("valnor_prc").toDouble(&okN) - v("valdes_prc").toDouble(&okD);
         if (okN && okD) wanted.prepend({QStringLiteral("CARVALCAR"), value});
-        if (updateRow(db, QStringLiteral("UXADCAR"), fitting(wanted, specs), where, key, &rowError))
+        if (updateRow(db, QStringLiteral("UXADCAR"), fitting(wanted, formats), where, key, &rowError))
           ++result.booklets.written;
         else
           ++result.booklets.refused;
@@ -352,7 +352,7 @@ bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const St
             {QStringLiteral("CARVALPAG"), v("valpag_prc")},
             {QStringLiteral("CARDATPAG"), v("dtpgto_prc")},
         };
-        if (insertRow(db, QStringLiteral("UXADCAR"), fitting(wanted, specs), &rowError)) {
+        if (insertRow(db, QStringLiteral("UXADCAR"), fitting(wanted, formats), &rowError)) {
           keys.insert(bookletKey(year, rgm, parcela, type.tipo));
           ++result.booklets.written;
         } else {

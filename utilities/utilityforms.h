@@ -1,5 +1,5 @@
 #pragma once
-// The ID cards, special labels and yearly utilities, registered with the opener.
+// The ID cards, picked labels and yearly utilities, registered with the opener.
 
 namespace uxa::utilities {
 

@@ -1,10 +1,10 @@
-# ID cards, special labels and the yearly runs: uxa_utilities without any
+# ID cards, picked labels and the yearly runs: uxa_utilities without any
 # window, uxa_utility_forms their forms.
 uxa_library(uxa_utilities
   SOURCES documents.h documents.cpp yearlyguard.h yearlyguard.cpp gridcopy.h gridcopy.cpp
           classseats.h classseats.cpp renumbering.h renumbering.cpp autoenrolment.h autoenrolment.cpp
           reservation.h reservation.cpp siblings.h siblings.cpp
-          idcards.h idcards.cpp speciallabels.h speciallabels.cpp
+          idcards.h idcards.cpp pickedlabels.h pickedlabels.cpp
   LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_lists uxa_academic uxa_print uxa_roster uxa_core uxa_platform_db uxa_platform_report
        uxa_platform_textprint)
 uxa_library(uxa_utility_forms

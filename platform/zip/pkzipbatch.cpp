@@ -74,8 +74,8 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
     return failed(QStringLiteral("Pasta inexistente: ") + QFileInfo(archive).absolutePath());
 
   QStringList files;
-  for (const QString& spec : words) {
-    const QString path = resolve(spec, settings, &message);
+  for (const QString& word : words) {
+    const QString path = resolve(word, settings, &message);
     if (path.isEmpty()) return failed(message);
     const QFileInfo info(path);
     const QDir dir(info.absolutePath());

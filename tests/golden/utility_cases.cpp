@@ -1,4 +1,4 @@
-// The ID cards and special labels: their rows of the golden pages.
+// The ID cards and picked labels: their rows of the golden pages.
 #include "tests/golden/goldencases.h"
 
 namespace uxa::golden {
@@ -26,8 +26,8 @@ bool administratorPicks(QSqlDatabase db, QString* error) {
 std::vector<GoldenCase> utilityCases() {
   return {
       {"id-card", "carteirinha", "2026", classOf("1S", "A"), option("validade", "31/12/2026")},
-      {"special-labels-pupils", "etiquetas-especiais-alunos", "2026", bimesterOnly(""), {}, administratorPicks},
-      {"special-labels-guardians", "etiquetas-especiais-responsaveis", "2026", bimesterOnly(""), {}, administratorPicks},
+      {"picked-labels-pupils", "etiquetas-escolhidas-alunos", "2026", bimesterOnly(""), {}, administratorPicks},
+      {"picked-labels-guardians", "etiquetas-escolhidas-responsaveis", "2026", bimesterOnly(""), {}, administratorPicks},
   };
 }
 

@@ -99,7 +99,7 @@ TEST(CouncilCells, RecordPrintsStoredGradesAPlainMeanAndTheFinalByGradesCounted)
        {"5,0", "6,0", "5,0", "6,0", "5,5", "6,5", "6,0"}},
       {"four grades, no recovery", {Stored{5.0}, Stored{6.0}, Stored{5.0}, Stored{6.0}, none, none},
        {"5,0", "6,0", "5,0", "6,0", "5,5", "-", "5,5"}},
-      {"23.0 has no special rule", {Stored{5.5}, Stored{6.0}, Stored{5.5}, Stored{6.0}, none, none},
+      {"23.0 has no rule of its own", {Stored{5.5}, Stored{6.0}, Stored{5.5}, Stored{6.0}, none, none},
        {"5,5", "6,0", "5,5", "6,0", "5,8", "-", "5,8"}},
       {"the recovery row stands beside the bimester's", {Stored{4.0, 9.0}, Stored{6.0}, none, none, none, none},
        {"4,0", "6,0", "-", "-", "5,0", "-", "5,0"}},

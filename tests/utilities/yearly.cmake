@@ -1,4 +1,4 @@
-# The ID cards, special labels and yearly runs.
+# The ID cards, picked labels and yearly runs.
 uxa_test(test_utilities_yearly
   SOURCES gridcopy_test.cpp renumbering_test.cpp autoenrolment_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
@@ -10,6 +10,6 @@ uxa_test(test_utilities_pupils
   LABELS server)
 
 uxa_test(test_utilities_cards
-  SOURCES idcards_test.cpp speciallabels_test.cpp
+  SOURCES idcards_test.cpp pickedlabels_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
   LABELS server)

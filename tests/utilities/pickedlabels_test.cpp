@@ -1,4 +1,4 @@
-// The special labels: the pick lines, the user's rows of the work table, the
+// The picked labels: the pick lines, the user's rows of the work table, the
 // labels printed through the list window's layouts, and the form.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/cardforms.h"
-#include "utilities/speciallabels.h"
+#include "utilities/pickedlabels.h"
 
 using namespace uxa::utilities;
 
@@ -29,7 +29,7 @@ QStringList placed(const uxa::report::Document& doc, const QString& prefix) {
   return out;
 }
 
-class SpecialLabelsTest : public ::testing::Test {
+class PickedLabelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
@@ -95,7 +95,7 @@ class SpecialLabelsTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SpecialLabelsTest, PicksGiveOneLinePerPupilOrGuardian) {
+TEST_F(PickedLabelsTest, PicksGiveOneLinePerPupilOrGuardian) {
   EXPECT_EQ(pupilLines({"5S", "", ""}), QStringList({"00001;BRUNA;5S;A;02", "00004;EDU;5S;A;03", "00003;DAVI;5S;B;01"}));
   EXPECT_EQ(pupilLines({"5S", "B", ""}), QStringList({"00003;DAVI;5S;B;01"}));
   EXPECT_EQ(pupilLines({"", "", "3"}), QStringList({"00003;DAVI;5S;B;01"}));
@@ -111,7 +111,7 @@ TEST_F(SpecialLabelsTest, PicksGiveOneLinePerPupilOrGuardian) {
 
 // Each print replaces the user's own rows only; empty lines are skipped and
 // a line counts by its first five characters.
-TEST_F(SpecialLabelsTest, TheUsersPicksReplaceOnlyHerOwnRows) {
+TEST_F(PickedLabelsTest, TheUsersPicksReplaceOnlyHerOwnRows) {
   exec("INSERT INTO ETIQ (USUARIO, NUM, CODIGO) VALUES ('BETO', ' ', '00003')");
   exec("INSERT INTO ETIQ (USUARIO, NUM, CODIGO) VALUES ('ANA', ' ', '00009')");
   ASSERT_TRUE(storePicks(scope, "00001;BRUNA;5S;A;02\n\n00004 hand typed\r\n00001"));
@@ -128,7 +128,7 @@ TEST_F(SpecialLabelsTest, TheUsersPicksReplaceOnlyHerOwnRows) {
 // The labels of the user's picks, by class and roll number, twice when picked
 // twice; the transferred pupil typed by hand and a number of nobody print
 // nothing and leave no gap; another user's picks never mix in.
-TEST_F(SpecialLabelsTest, LabelsPrintTheUsersPicksThroughTheLabelLayouts) {
+TEST_F(PickedLabelsTest, LabelsPrintTheUsersPicksThroughTheLabelLayouts) {
   ASSERT_TRUE(storePicks(scope, "00004\n00002\n99999\n00001\n00004"));
   uxa::core::Scope beto = scope;
   beto.user = "BETO";
@@ -149,7 +149,7 @@ TEST_F(SpecialLabelsTest, LabelsPrintTheUsersPicksThroughTheLabelLayouts) {
   EXPECT_EQ(placed(guardians, "QRCID_").value(0), "SAO PAULO - SP");
 }
 
-TEST_F(SpecialLabelsTest, TheFormGathersPicksAndPrintsThem) {
+TEST_F(PickedLabelsTest, TheFormGathersPicksAndPrintsThem) {
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard(&sink);
   uxa::test::RecordingRunner runner;

@@ -1,4 +1,4 @@
-#include "utilities/speciallabels.h"
+#include "utilities/pickedlabels.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The special labels: labels for a hand-picked set of pupils, or of their
+// The picked labels: labels for a hand-picked set of pupils, or of their
 // guardians, where the list window prints whole classes.
 //
 // The secretary gathers pick lines (a class at a time, or one student number
