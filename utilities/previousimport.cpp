@@ -81,7 +81,7 @@ std::optional<QVariant> fit(const QVariant& value, const ColumnFormat& format) {
   }
 }
 
-using Columns = QList<std::pair<QString, QVariant>>;
+using Columns = uxa::db::ColumnValues;
 
 // The columns that take their value (see fit).
 Columns fitting(const Columns& wanted, const QHash<QString, ColumnFormat>& formats) {
