@@ -1,6 +1,7 @@
 #include "utilities/idcards.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QMap>
 #include <QRegularExpression>
@@ -14,25 +15,55 @@ namespace uxa::utilities {
 
 using namespace uxa::report;
 
-QImage pupilPhoto(const QString& folder, const QString& rgm) {
+namespace {
+
+// The card and what is placed on it, in mm of the band: the artwork's face,
+// the photograph's box. The page margins centre the face on the card.
+const QSizeF kCardMm(86.0, 54.0);
+const QRectF kFaceMm(0.3, 0.3, 81.4, 51.4);
+const QRectF kPhotoMm(64.5, 31.9, 15.9, 18.5);
+const QRectF kNameMm(26.7, 15.9, 52.9, 7.5);
+// Card printers print at 300 dots an inch: finer pixels would never show.
+constexpr double kPhotoDpi = 300;
+
+// The photograph as a picture no larger than `fit`, decoded at that size when
+// the format can (a JPEG is then never held at full size). The contents decide
+// the format: a bitmap named .JPG still shows.
+QImage readPhoto(const QString& path, const QSize& fit) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  const QSize stored = reader.size();
+  if (fit.isValid() && stored.isValid() && (stored.width() > fit.width() || stored.height() > fit.height()))
+    reader.setScaledSize(stored.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  return reader.read();
+}
+
+}  // namespace
+
+PupilPhotos::PupilPhotos(const QString& folder) : dir_(folder) {
+  for (const QString& name : dir_.entryList(QDir::Files)) names_[name.toCaseFolded()].append(name);
+}
+
+QImage PupilPhotos::photo(const QString& rgm, const QSize& fit) const {
   // The number becomes part of a file name: only five digits may.
-  if (!QRegularExpression(QStringLiteral("^\\d{5}$")).match(rgm).hasMatch()) return QImage();
-  const QDir dir(folder);
+  static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
+  if (!fiveDigits.match(rgm).hasMatch()) return QImage();
   for (const QString& extension : {QStringLiteral(".JPG"), QStringLiteral(".BMP")}) {
     const QString wanted = QStringLiteral("F") + rgm + extension;
-    const QStringList found = dir.entryList({wanted}, QDir::Files | QDir::CaseSensitive);
-    QStringList candidates = found;
-    for (const QString& name : dir.entryList(QDir::Files))
-      if (name.compare(wanted, Qt::CaseInsensitive) == 0 && !candidates.contains(name)) candidates << name;
+    // The name as written first, then the same name in any other case.
+    QStringList candidates = names_.value(wanted.toCaseFolded());
+    if (candidates.removeOne(wanted)) candidates.prepend(wanted);
     for (const QString& name : candidates) {
-      // The contents decide the format: a bitmap named .JPG still shows.
-      QImageReader reader(dir.filePath(name));
-      reader.setDecideFormatFromContent(true);
-      const QImage image = reader.read();
+      const QImage image = readPhoto(dir_.filePath(name), fit);
       if (!image.isNull()) return image;
     }
   }
   return QImage();
+}
+
+QSize idCardPhotoPixels() {
+  const double dotsPerMm = kPhotoDpi / 25.4;
+  return QSize(qRound(kPhotoMm.width() * dotsPerMm), qRound(kPhotoMm.height() * dotsPerMm));
 }
 
 QString idCardClassLine(const QString& serieName, const QString& turma, const QString& serie) {
@@ -57,11 +88,12 @@ bool readIdCards(const uxa::core::Scope& scope, const uxa::core::print::Selectio
   query.order = uxa::roster::RosterOrder::ByName;
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
-  const QString folder = scope.filePath(QString());
+  const PupilPhotos photos(scope.filePath(QString()));
+  const QSize photoSize = idCardPhotoPixels();
   for (const uxa::roster::RosterPupil& p : pupils) {
     if (!serieNames.contains(p.serie)) continue;
     cards->cards.append({p.rgm, p.nome, p.value(QStringLiteral("A.ALUDATNAS")).toDate(),
-                         idCardClassLine(serieNames.value(p.serie), p.turma, p.serie), pupilPhoto(folder, p.rgm)});
+                         idCardClassLine(serieNames.value(p.serie), p.turma, p.serie), photos.photo(p.rgm, photoSize)});
   }
   return true;
 }
@@ -89,14 +121,41 @@ class CardRows : public RowSource {
   int row_ = -1;
 };
 
+// The type of the pupil's fields.
+QFont fieldFont(double points = 8) {
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSizeF(points);
+  f.setBold(true);
+  return f;
+}
+
 Label* text(Band* band, const QString& name, const QRectF& rect, const QString& caption = QString()) {
   Label* l = band->addLabel(name, rect, caption);
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(8);
-  f.setBold(true);
-  l->setFont(f);
+  l->setFont(fieldFont());
   l->setColor(kNavy);
   return l;
+}
+
+// The field's type, or a smaller one when the name would run past its box
+// (a name of sixty letters takes three lines of the field's type).
+QFont nameFont(const QString& name) {
+  // Measured as the page model lays text out, at 96 dots an inch.
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    return image;
+  }();
+  const double dotsPerMm = 96 / 25.4;
+  const QRectF box(0, 0, kNameMm.width() * dotsPerMm, kNameMm.height() * dotsPerMm);
+  QFont font;
+  for (double points : {8.0, 7.0, 6.0, 5.0}) {
+    font = fieldFont(points);
+    const QRectF needed =
+        QFontMetricsF(font, &device).boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
+    if (needed.width() <= box.width() && needed.height() <= box.height()) break;
+  }
+  return font;
 }
 
 // A printed caption of the artwork.
@@ -114,11 +173,11 @@ Label* caption(Band* band, const QString& name, const QRectF& rect, const QStrin
 // name and logo, the captions, the year down the left edge and the frame of
 // the photograph.
 void addArtwork(Band* band, const IdCards& cards) {
-  Shape* face = band->addShape(QStringLiteral("QRImage1"), QRectF(0.3, 0.3, 81.4, 51.4), ShapeKind::RoundedRectangle);
+  Shape* face = band->addShape(QStringLiteral("QRImage1"), kFaceMm, ShapeKind::RoundedRectangle);
   face->setColor(kNavy);
   face->setPenWidth(0.4);
   face->setFill(QColor(0xEE, 0xF3, 0xFB));
-  Shape* strip = band->addShape(QStringLiteral("QRFaixa"), QRectF(0.3, 0.3, 81.4, 9.6));
+  Shape* strip = band->addShape(QStringLiteral("QRFaixa"), QRectF(kFaceMm.topLeft(), QSizeF(kFaceMm.width(), 9.6)));
   strip->setColor(kNavy);
   strip->setFill(kNavy);
   if (!cards.logo.isNull()) band->addImage(QStringLiteral("QRLogo"), QRectF(2, 1.1, 8, 8), cards.logo);
@@ -126,14 +185,14 @@ void addArtwork(Band* band, const IdCards& cards) {
   Label* school = caption(band, QStringLiteral("QREscola"), QRectF(12, 3.8, 68, 4.6), cards.schoolName.trimmed(), 8,
                           Qt::white);
   school->setBold(true);
-  Label* title = caption(band, QStringLiteral("QRTitulo"), QRectF(8, 10.6, 70, 3.2),
+  Label* title = caption(band, QStringLiteral("QRTitulo"), QRectF(8, 10.3, 70, 2.7),
                          QStringLiteral("CARTEIRA DE IDENTIFICAÇÃO ESTUDANTIL"), 6);
   title->setBold(true);
   caption(band, QStringLiteral("QRCapNome"), QRectF(26.7, 13.3, 30, 2.6), QStringLiteral("NOME"));
   caption(band, QStringLiteral("QRCapNascimento"), QRectF(26.7, 23.6, 21, 2.6), QStringLiteral("NASCIMENTO"));
   Label* via = caption(band, QStringLiteral("QRCapVia"), QRectF(48.2, 23.6, 8.5, 2.6), QStringLiteral("VIA"));
   via->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  caption(band, QStringLiteral("QRCapValidade"), QRectF(59.8, 23.6, 23, 2.6), QStringLiteral("VALIDADE"));
+  caption(band, QStringLiteral("QRCapValidade"), QRectF(59.8, 23.6, 21.5, 2.6), QStringLiteral("VALIDADE"));
   caption(band, QStringLiteral("QRCapMatricula"), QRectF(26.7, 34.2, 17, 2.6), QStringLiteral("MATRÍCULA"));
   caption(band, QStringLiteral("QRCapAno"), QRectF(45.8, 34.2, 12, 2.6), QStringLiteral("ANO"));
   caption(band, QStringLiteral("QRCapClasse"), QRectF(26.7, 43.4, 30, 2.6), QStringLiteral("CLASSE"));
@@ -146,7 +205,7 @@ void addArtwork(Band* band, const IdCards& cards) {
   year->setColor(kNavy);
   year->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   year->setLines(cards.year.split(QString(), Qt::SkipEmptyParts));
-  Frame* frame = band->addFrame(QStringLiteral("QRMolduraFoto"), QRectF(65.1, 33.1, 15.9, 18.5), 0.3);
+  Frame* frame = band->addFrame(QStringLiteral("QRMolduraFoto"), kPhotoMm, 0.3);
   frame->setColor(kNavy);
 }
 
@@ -156,26 +215,28 @@ uxa::core::print::Printable buildIdCards(const IdCards& cards, const QDate& prin
   auto rows = std::make_shared<CardRows>(cards.cards);
   auto report = std::make_shared<Report>(QStringLiteral("QuickRep1"));
   report->setPrintTime(QDateTime(printDate, QTime(0, 0)));
+  // Margins that leave the same border of card round the face on every side.
   Margins margins;
-  margins.top = 2;
-  margins.right = 2;
-  margins.left = 0;
+  margins.left = (kCardMm.width() - kFaceMm.width()) / 2 - kFaceMm.left();
+  margins.top = (kCardMm.height() - kFaceMm.height()) / 2 - kFaceMm.top();
+  margins.right = 0;
   margins.bottom = 0;
-  report->setPage(PageSetup::custom(QSizeF(86.0, 54.0), margins));
+  report->setPage(PageSetup::custom(kCardMm, margins));
   report->setMaster(rows.get());
-  Band* band = report->addBand(BandType::Detail, QStringLiteral("QRBand3"), 55.0);
+  Band* band = report->addBand(BandType::Detail, QStringLiteral("QRBand3"), kFaceMm.bottom() + kFaceMm.top());
   band->setForceNewPage(true);
   addArtwork(band, cards);
-  Label* nome = text(band, QStringLiteral("qrnom"), QRectF(26.7, 15.9, 52.9, 4.5));
+  // Two lines of name, down to the next caption.
+  Label* nome = text(band, QStringLiteral("qrnom"), kNameMm);
   nome->setWordWrap(true);
   Label* nas = text(band, QStringLiteral("qrnas"), QRectF(26.7, 26.2, 19.3, 4.5));
   Label* via = text(band, QStringLiteral("QRLabel1"), QRectF(48.2, 26.2, 8.5, 4.5), QStringLiteral("1ª"));
   via->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label* val = text(band, QStringLiteral("qrval"), QRectF(59.8, 26.2, 23.5, 4.5));
+  Label* val = text(band, QStringLiteral("qrval"), QRectF(59.8, 26.2, 21.5, 4.5));
   Label* mat = text(band, QStringLiteral("qrmat"), QRectF(26.7, 36.8, 16.9, 4.5));
   Label* ano = text(band, QStringLiteral("QRano"), QRectF(45.8, 36.8, 12.2, 4.5));
   Label* ser = text(band, QStringLiteral("qrser"), QRectF(26.7, 46.0, 30.7, 4.5));
-  Image* foto = band->addImage(QStringLiteral("QRFOTO"), QRectF(65.1, 33.1, 15.9, 18.5));
+  Image* foto = band->addImage(QStringLiteral("QRFOTO"), kPhotoMm);
   const QString validade = cards.validade;
   const QString year = cards.year;
   band->setBeforePrint([=, rows = rows.get()](BandEvent&) {
@@ -183,6 +244,7 @@ uxa::core::print::Printable buildIdCards(const IdCards& cards, const QDate& prin
     ser->setText(card.classe);
     foto->setImage(card.foto);
     nome->setText(card.nome);
+    nome->setFont(nameFont(card.nome));
     mat->setText(card.rgm);
     ano->setText(year);
     nas->setText(card.nascimento.isValid() ? card.nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString());

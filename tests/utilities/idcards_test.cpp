@@ -1,10 +1,12 @@
 // The student ID cards: the photograph found whatever its name's case and
-// format, the pupils that get a card, the card's texts, and the form.
+// format and read at the card's size, the card's layout, the pupils that get
+// a card, the card's texts, and the form.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -39,18 +41,105 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-TEST(PupilPhoto, JpegOrBitmapWhateverTheNameSaysAndNothingWhenUnreadable) {
+TEST(PupilPhotos, JpegOrBitmapWhateverTheNameSaysAndNothingWhenUnreadable) {
   QTemporaryDir dir;
   ASSERT_TRUE(picture(40, 50).save(dir.filePath("F00001.JPG"), "JPG"));
   ASSERT_TRUE(picture(41, 50).save(dir.filePath("f00002.jpg"), "BMP"));  // a bitmap under a JPEG name
   ASSERT_TRUE(picture(42, 50).save(dir.filePath("F00003.BMP"), "BMP"));
   writeFile(dir.filePath("F00004.JPG"), "not a picture");
   ASSERT_TRUE(picture(43, 50).save(dir.filePath("F1.JPG"), "JPG"));
+  // The name as written wins over the same name in another case; an
+  // unreadable one gives way to the next.
+  ASSERT_TRUE(picture(44, 50).save(dir.filePath("F00006.JPG"), "JPG"));
+  ASSERT_TRUE(picture(45, 50).save(dir.filePath("F00006.jpg"), "JPG"));
+  writeFile(dir.filePath("F00007.JPG"), "not a picture");
+  ASSERT_TRUE(picture(46, 50).save(dir.filePath("f00007.jpg"), "JPG"));
+  const PupilPhotos photos(dir.path());
   struct Case {
     const char* rgm;
     int width;  // 0: no photograph
-  } cases[] = {{"00001", 40}, {"00002", 41}, {"00003", 42}, {"00004", 0}, {"00005", 0}, {"1", 0}, {"../F0", 0}};
-  for (const Case& c : cases) EXPECT_EQ(pupilPhoto(dir.path(), c.rgm).width(), c.width) << c.rgm;
+  } cases[] = {{"00001", 40}, {"00002", 41}, {"00003", 42}, {"00004", 0}, {"00005", 0},
+               {"1", 0},      {"../F0", 0},  {"00006", 44}, {"00007", 46}};
+  for (const Case& c : cases) EXPECT_EQ(photos.photo(c.rgm).width(), c.width) << c.rgm;
+}
+
+// A phone's photograph is read no larger than the card prints it, its
+// proportions kept; a small one stays as it is.
+TEST(PupilPhotos, ALargePhotographIsReadAtTheCardsSize) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(picture(4000, 3000).save(dir.filePath("F00001.JPG"), "JPG"));
+  ASSERT_TRUE(picture(3000, 4000).save(dir.filePath("F00002.BMP"), "BMP"));
+  ASSERT_TRUE(picture(120, 160).save(dir.filePath("F00003.JPG"), "JPG"));
+  const PupilPhotos photos(dir.path());
+  const QSize box = idCardPhotoPixels();
+  EXPECT_EQ(box, QSize(188, 219));  // 15.9 x 18.5 mm at 300 dots an inch
+  EXPECT_EQ(photos.photo("00001", box).size(), QSize(188, 141));
+  EXPECT_EQ(photos.photo("00002", box).size(), QSize(164, 219));
+  EXPECT_EQ(photos.photo("00003", box).size(), QSize(120, 160));
+}
+
+namespace {
+
+// Whether a text item's text, laid out at the printer's 300 dots an inch,
+// stays within its rectangle.
+bool textFits(const uxa::report::PageItem& item) {
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(qRound(300 / 0.0254));
+  device.setDotsPerMeterY(qRound(300 / 0.0254));
+  const double dotsPerMm = 300 / 25.4;
+  const QRectF box(0, 0, item.rect.width() * dotsPerMm, item.rect.height() * dotsPerMm);
+  const int flags = int(item.alignment) | (item.wordWrap ? int(Qt::TextWordWrap) : 0);
+  const QRectF needed = QFontMetricsF(item.font, &device).boundingRect(box, flags, item.text);
+  return needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5;
+}
+
+}  // namespace
+
+// The card's face sits centred on the card; the photograph's box, the
+// heading and the fields stay inside it, clear of each other, each text
+// within its box: a name of sixty letters too, and a card without a
+// photograph.
+TEST(IdCardLayout, TheFaceIsCentredAndEveryItemStaysInsideItClearOfTheOthers) {
+  IdCards cards;
+  cards.year = "2026";
+  cards.schoolName = "ESCOLA DO TESTE";
+  cards.logo = picture(80, 80);
+  cards.validade = "31/12/2026";
+  const QString longName = "MARIA APARECIDA DOS SANTOS NASCIMENTO DE OLIVEIRA FERNANDES";
+  const QString widest = QString("WWWWWWWWWW ").repeated(6).left(60);
+  cards.cards = {{"00001", "ANA", QDate(2015, 4, 9), "5º ANO - A - E.F.", picture(188, 141)},
+                 {"00002", longName.leftJustified(60, 'S'), QDate(2015, 4, 9), "5º ANO - A - E.F.", QImage()},
+                 {"00003", widest, QDate(2015, 4, 9), "5º ANO - A - E.F.", picture(164, 219)}};
+  const uxa::report::Document doc = buildIdCards(cards, QDate(2026, 3, 1)).render();
+  ASSERT_EQ(doc.pageCount(), 3);
+  for (const uxa::report::Page& page : doc.pages) {
+    const QString card = page.text("qrmat");
+    const QRectF sheet(QPointF(0, 0), page.sizeMm());
+    ASSERT_EQ(sheet.size(), QSizeF(86, 54));
+    const QRectF face = page.item("QRImage1")->rect;
+    EXPECT_NEAR(face.left(), sheet.right() - face.right(), 0.5) << card.toStdString();
+    EXPECT_NEAR(face.top(), sheet.bottom() - face.bottom(), 0.5) << card.toStdString();
+    EXPECT_TRUE(face.adjusted(1, 1, -1, -1).contains(page.item("QRMolduraFoto")->rect));
+    EXPECT_LE(page.item("QRTitulo")->rect.bottom(), page.item("QRCapNome")->rect.top());
+    std::vector<const uxa::report::PageItem*> placed;  // texts and pictures
+    for (const uxa::report::PageItem& item : page.items) {
+      const std::string what = (card + " " + item.name).toStdString();
+      EXPECT_TRUE(sheet.adjusted(0.5, 0.5, -0.5, -0.5).contains(item.rect)) << what;
+      if (item.name != "QRImage1") EXPECT_TRUE(face.contains(item.rect)) << what;
+      if (item.kind == uxa::report::ItemKind::Text) EXPECT_TRUE(textFits(item)) << what;
+      if (item.kind != uxa::report::ItemKind::Text && item.kind != uxa::report::ItemKind::Image) continue;
+      for (const uxa::report::PageItem* other : placed) {
+        const QRectF common = item.rect.intersected(other->rect);  // boxes may share an edge
+        EXPECT_FALSE(common.width() > 0.05 && common.height() > 0.05) << what << " over " << other->name.toStdString();
+      }
+      placed.push_back(&item);
+    }
+  }
+  // A short name keeps the field's type; a long one prints smaller.
+  EXPECT_EQ(doc.pages[0].item("qrnom")->font.pointSizeF(), 8);
+  EXPECT_LT(doc.pages[1].item("qrnom")->font.pointSizeF(), 8);
+  EXPECT_EQ(doc.pages[1].text("qrnom").size(), 60);
+  EXPECT_EQ(doc.pages[1].item("QRFOTO"), nullptr);
 }
 
 namespace {
@@ -129,7 +218,7 @@ TEST_F(IdCardsTest, ACardPrintsItsTextsAndThePhotographWhenThereIsOne) {
   EXPECT_EQ(doc.texts("QREscola").first(), "ESCOLA DO TESTE");
   // Only the first pupil has a photograph; the next card does not repeat it.
   ASSERT_NE(doc.pages[0].item("QRFOTO"), nullptr);
-  EXPECT_EQ(doc.pages[0].item("QRFOTO")->rect, QRectF(65.1, 35.1, 15.9, 18.5));
+  EXPECT_EQ(doc.pages[0].item("QRFOTO")->rect, QRectF(66.5, 32.9, 15.9, 18.5));
   EXPECT_EQ(doc.pages[1].item("QRFOTO"), nullptr);
   EXPECT_EQ(doc.pages[2].item("QRFOTO"), nullptr);
 }
