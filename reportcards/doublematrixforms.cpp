@@ -143,7 +143,7 @@ uxa::core::print::Printable TREL_IND2::buildDocument(const uxa::core::print::Sel
   heading.council = cbac_->isChecked();
   heading.observation = observation;
   uxa::core::print::Printable doc = uxa::core::print::Printable::text(matrixCardPages(run_, heading));
-  doc.setTitle(QStringLiteral("Rdprint Preview"))
+  doc.setTitle(QStringLiteral("Visualização"))
       .setPreviewName(QStringLiteral("PreviewBoletimMatricial"))
       .setDocumentName(QStringLiteral("boletim-matricial"));
   return doc;

@@ -530,8 +530,11 @@ TEST_F(DoubleMatrixTest, MatrixFormPrintsWithPrintaPreviewsWithVerpriInTheYearOf
   child<QComboBox>(f, "anobox")->setCurrentText("2024");
   search(f, "R2", "4S", "A", "1");
   ASSERT_EQ(f->cards().cards.size(), 1);
+  QStringList titles;
+  runner.driver = [&titles](QDialog* preview) { titles << preview->windowTitle(); };
   child<QPushButton>(f, "VERPRI")->click();
   EXPECT_EQ(runner.shown, QStringList{"PreviewBoletimMatricial"});
+  EXPECT_EQ(titles, QStringList{"Visualização"});
   EXPECT_EQ(printed.size(), 1u);
   const auto doc = matrixCardPages(f->cards(), {"ESCOLA MODELO", f->year(), "1", false, ""});
   EXPECT_TRUE(doc.page(0).lineText(8).endsWith("Ano Let.:2024"));
