@@ -136,14 +136,6 @@ QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLit
 
 QString cannotWrite(const QString& path) { return path + QStringLiteral(": não foi possível gravar o arquivo"); }
 
-// Puts back what a killed run left half done; false, with the reason, when
-// that backup cannot be put back (the run then writes nothing).
-bool recoverBackup(const QString& dir, QString* error) {
-  if (uxa::files::FileSet::recover(backupJournal(dir), error)) return true;
-  *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + *error;
-  return false;
-}
-
 // Rows of every table, for the progress bar.
 bool countRows(QSqlDatabase db, qint64* total, QString* error) {
   *total = 0;
@@ -259,6 +251,13 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
 
 }  // namespace
 
+bool recoverBackup(const QString& dir, QString* error) {
+  QString reason;
+  if (uxa::files::FileSet::recover(backupJournal(dir), &reason)) return true;
+  if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
+  return false;
+}
+
 BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor) {
   BackupResult result;
   if (!recoverBackup(dir, &result.error)) return result;
@@ -291,11 +290,6 @@ bool canWriteIn(const QString& folder) {
 }
 
 }  // namespace
-
-bool existeDiscoA(const QString& workDir) {
-  const QString folder = backupFolder(workDir);
-  return QFileInfo(folder).isDir() && canWriteIn(folder);
-}
 
 QString noDiskMessage() { return QStringLiteral("Não há Disco no drive A:\rTente novamente."); }
 

@@ -84,6 +84,10 @@ struct BackupResult {
   int rows = 0;            // rows written in all ten files
 };
 
+// Puts back the previous backup in `dir` when a run was killed half way
+// (see above); false, with the reason, when it cannot.
+bool recoverBackup(const QString& dir, QString* error = nullptr);
+
 // Writes the ten files into `dir` as one set (see above).
 BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor = {});
 
@@ -92,15 +96,13 @@ QString backupBatchLine();
 // The folder that stands for drive A:: uxa.ini [backup] pasta of the working
 // directory, "backup" when not set; a relative folder lies under `workDir`.
 QString backupFolder(const QString& workDir);
-// True when that folder exists and a file can be written in it (a disk in
-// the drive).
-bool existeDiscoA(const QString& workDir);
 // "Não há Disco no drive A:" CR "Tente novamente."
 QString noDiskMessage();
 
-// The backup folder made ready for a run: created when missing (the folder
-// itself only: a parent that is not there, such as a drive not mounted, is
-// never stood in for), then tried with a file.
+// The backup folder made ready for a run (the drive probe): created when
+// missing (the folder itself only: a parent that is not there, such as a
+// drive not mounted, is never stood in for), then tried with a file. A
+// problem stands for "no disk in drive A:".
 struct BackupFolder {
   QString path;
   bool created = false;

@@ -12,8 +12,8 @@
 // letter; any other relative path is taken from the working folder. "\" and
 // "/" both separate folders.
 //
-// A batch file is a few lines: one larger than kMaxBatchBytes is refused
-// unread, with a message that says so.
+// A batch file is a few lines: one larger than kMaxBatchBytes is refused,
+// read no further than that, with a message that says so.
 #include <QList>
 #include <QMap>
 #include <QString>

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "core/textfiles.h"
+#include "platform/db/sql.h"
 #include "platform/files/fileset.h"
 #include "platform/zip/zip.h"
 #include "tests/support/fixtures.h"
@@ -382,6 +383,16 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
   copyFolder(QDir(shots.path()).filePath(QString::number(between)), killed);
   ASSERT_NE(backupSet(killed).value("uxadalu.txt"), backupSet(killed).value("uxadalu.txt.anterior"))
       << "the first files are new, the others old";
+
+  // A restore from such a folder reads the previous backup whole.
+  const QString killedCopy = QDir(shots.path()).filePath("killed-copy");
+  copyFolder(killed, killedCopy);
+  TestDatabase empty;
+  ASSERT_TRUE(empty.ok()) << empty.error().toStdString();
+  const RestoreResult restored = readBackupFiles(empty.db(), killedCopy);
+  ASSERT_TRUE(restored.ok) << restored.error.toStdString();
+  EXPECT_EQ(uxa::db::scalar(empty.db(), "SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU = 'OUTRO'").toInt(), 0);
+  EXPECT_EQ(describe(backupSet(killedCopy)), describe(previous));
 
   for (int i = 0; i < steps.size(); ++i) {
     const QString shot = QDir(shots.path()).filePath(QString::number(i));

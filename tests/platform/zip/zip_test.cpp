@@ -126,7 +126,7 @@ TEST_F(ZipTest, APkzipLineThatCannotBePerformedFailsWithItsReason) {
   EXPECT_FALSE(runBatch(path("none.bat"), settings).ok);
 }
 
-TEST_F(ZipTest, ABatchFileOverItsSizeIsRefusedUnread) {
+TEST_F(ZipTest, ABatchFileOverItsSizeIsRefused) {
   writeFile(path("a.txt"), "a\r\n");
   struct Case {
     qint64 bytes;
