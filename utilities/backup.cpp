@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <cstdio>
+#include <QTemporaryFile>
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
 #include "platform/files/files.h"
+#include "platform/files/fileset.h"
 #include "platform/zip/pkzipbatch.h"
 
 namespace uxa::utilities {
@@ -22,15 +23,6 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 const QColor kBlue(0, 64, 128);
-
-// The temporary name of a file while the run writes it: it does not end in
-// ".txt", so the archive never takes a half-written file.
-QString partName(const QString& path) { return path + QStringLiteral(".novo"); }
-
-// Replaces `target` by `source` in one step (the old file stays until then).
-bool replaceFile(const QString& source, const QString& target) {
-  return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-}
 
 void say(const TransferMonitor& m, const QString& line) {
   if (m.line) m.line(line);
@@ -137,72 +129,84 @@ QString backupField(const QString& text, bool* changed) {
   return v;
 }
 
-BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor) {
-  BackupResult result;
-  const QList<BackupTable>& tables = backupTables();
-  const QDir folder(dir);
-  QStringList written;  // the temporary files complete so far
-  auto dropParts = [&]() {
-    for (const QString& p : written) QFile::remove(p);
-  };
+namespace {
 
-  // Rows of every table, for the progress bar.
-  QList<qint64> counts;
-  qint64 total = 0;
-  for (const BackupTable& t : tables) {
-    const QVariant n = uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + t.table, {}, &result.error);
+// The journal of the backup's set of files in the working directory.
+QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("backup.pendente")); }
+
+QString cannotWrite(const QString& path) { return path + QStringLiteral(": não foi possível gravar o arquivo"); }
+
+// Rows of every table, for the progress bar.
+bool countRows(QSqlDatabase db, qint64* total, QString* error) {
+  *total = 0;
+  for (const BackupTable& t : backupTables()) {
+    const QVariant n = uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + t.table, {}, error);
     if (!n.isValid()) {
-      result.error = t.table + QStringLiteral(": ") + result.error;
-      return result;
+      *error = t.table + QStringLiteral(": ") + *error;
+      return false;
     }
-    counts << n.toLongLong();
-    total += n.toLongLong();
+    *total += n.toLongLong();
   }
+  return true;
+}
+
+// Writes the ten files as new files of `set`, not yet in place. A failure or
+// a cancel returns with the set as it is: its owner rolls it back.
+BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::FileSet& set,
+                              const TransferMonitor& monitor) {
+  BackupResult result;
+  qint64 total = 0;
+  if (!countRows(db, &total, &result.error)) return result;
   qint64 done = 0;
   auto goOn = [&]() {
     return !monitor.progress || monitor.progress(total > 0 ? double(done) / double(total) : 1.0);
   };
 
-  for (int i = 0; i < tables.size(); ++i) {
-    const BackupTable& t = tables[i];
+  const QDir folder(dir);
+  for (const BackupTable& t : backupTables()) {
     say(monitor, t.before);
     const QString target = folder.filePath(t.fileName());
-    QFile file(partName(target));
+    const QString staged = set.add(target, &result.error);
+    if (staged.isEmpty()) return result;
+    QFile file(staged);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       result.error = target + QStringLiteral(": ") + file.errorString();
-      dropParts();
       return result;
     }
-    written << file.fileName();
-    auto writeLine = [&](const QString& line) {
-      const QByteArray bytes = uxa::core::encodeText(line) + "\r\n";
-      return file.write(bytes) == bytes.size();
-    };
-    if (!writeLine(t.header)) {
+    // Lines are encoded a few hundred at a time: one encoder per line costs
+    // more than the line.
+    QString lines = t.header + QStringLiteral("\r\n");
+    auto flush = [&]() {
+      const QByteArray bytes = uxa::core::encodeText(lines);
+      lines.clear();
+      if (file.write(bytes) == bytes.size()) return true;
       result.error = target + QStringLiteral(": ") + file.errorString();
-      dropParts();
-      return result;
-    }
+      return false;
+    };
+    // Each cell by its position in the SELECT: reading by name looks the
+    // row's description up again for every cell.
     const QStringList columns = t.columns();
+    const QStringList selected = distinctColumns(columns);
+    QList<int> at;
+    for (const QString& c : columns) at << selected.indexOf(c.toUpper());
     QSqlQuery query(db);
     query.setForwardOnly(true);
     QString error;
     if (!uxa::db::run(query,
                       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                          .arg(distinctColumns(columns).join(QStringLiteral(", ")), t.table, t.orderBy),
+                          .arg(selected.join(QStringLiteral(", ")), t.table, t.orderBy),
                       {}, &error)) {
       result.error = t.table + QStringLiteral(": ") + error;
-      dropParts();
       return result;
     }
     int row = 0;
     while (query.next()) {
       ++row;
-      QStringList fields;
       bool warned = false;
-      for (const QString& c : columns) {
+      for (int c = 0; c < at.size(); ++c) {
+        if (c > 0) lines += QLatin1Char(';');
         bool changed = false;
-        fields << backupField(backupValue(query.value(c.toUpper())), &changed);
+        lines += backupField(backupValue(query.value(at[c])), &changed);
         if (changed && !warned) {
           warned = true;
           const QString warning = QStringLiteral("Atenção: %1, linha %2: ponto e vírgula ou quebra de linha "
@@ -213,49 +217,53 @@ BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const Transfe
           say(monitor, warning);
         }
       }
-      QString line = fields.join(QLatin1Char(';'));
-      if (t.trailingSeparator) line += QLatin1Char(';');
-      if (!writeLine(line)) {
-        result.error = target + QStringLiteral(": ") + file.errorString();
-        dropParts();
-        return result;
-      }
+      if (t.trailingSeparator) lines += QLatin1Char(';');
+      lines += QStringLiteral("\r\n");
       ++done;
       ++result.rows;
-      if (done % 200 == 0 && !goOn()) {
-        result.cancelled = true;
-        dropParts();
-        return result;
+      if (done % 200 == 0) {
+        if (!flush()) return result;
+        if (!goOn()) {
+          result.cancelled = true;
+          return result;
+        }
       }
     }
     if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
       result.error = t.table + QStringLiteral(": ") + query.lastError().text();
-      dropParts();
       return result;
     }
+    if (!flush()) return result;
     if (!file.flush() || file.error() != QFileDevice::NoError) {
       result.error = target + QStringLiteral(": ") + file.errorString();
-      dropParts();
       return result;
     }
     file.close();
     say(monitor, t.after);
     if (!goOn()) {
       result.cancelled = true;
-      dropParts();
-      return result;
-    }
-  }
-  // All ten are complete: they replace the previous backup.
-  for (int i = 0; i < tables.size(); ++i) {
-    const QString target = folder.filePath(tables[i].fileName());
-    if (!replaceFile(partName(target), target)) {
-      result.error = target + QStringLiteral(": não foi possível gravar o arquivo");
-      dropParts();
       return result;
     }
   }
   result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+bool recoverBackup(const QString& dir, QString* error) {
+  QString reason;
+  if (uxa::files::FileSet::recover(backupJournal(dir), &reason)) return true;
+  if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
+  return false;
+}
+
+BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor) {
+  BackupResult result;
+  if (!recoverBackup(dir, &result.error)) return result;
+  uxa::files::FileSet set(backupJournal(dir));
+  result = stageBackupFiles(db, dir, set, monitor);
+  if (result.ok && !(set.putInPlace(&result.error) && set.commit(&result.error))) result.ok = false;
   return result;
 }
 
@@ -272,38 +280,63 @@ QString backupFolder(const QString& workDir) {
   return QDir::cleanPath(dir.filePath(folder));
 }
 
-bool existeDiscoA(const QString& workDir) {
-  const QFileInfo info(backupFolder(workDir));
-  return info.isDir() && info.isWritable();
+namespace {
+
+// A file can be made in `folder` (its permission bits do not say so for
+// every user, nor on a drive mounted read-only).
+bool canWriteIn(const QString& folder) {
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("uxa-XXXXXX.tmp")));
+  return probe.open();
 }
+
+}  // namespace
 
 QString noDiskMessage() { return QStringLiteral("Não há Disco no drive A:\rTente novamente."); }
 
-bool performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor, QString* error,
-                  bool* cancelled) {
+BackupFolder prepareBackupFolder(const QString& workDir) {
+  BackupFolder folder;
+  folder.path = backupFolder(workDir);
+  const QFileInfo info(folder.path);
+  if (!info.exists() && !info.isSymLink()) {
+    folder.created = QDir(info.absolutePath()).mkdir(info.fileName());
+    if (!folder.created) folder.problem = QStringLiteral("não foi possível criar a pasta");
+  } else if (!info.isDir()) {
+    folder.problem = QStringLiteral("não é uma pasta");
+  }
+  if (folder.problem.isEmpty() && !canWriteIn(folder.path)) folder.problem = QStringLiteral("a pasta não aceita gravação");
+  return folder;
+}
+
+BatchOutcome performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
+                          uxa::files::FileSet* set) {
+  BatchOutcome outcome;
   uxa::zip::BatchSettings settings;
   settings.workDir = workDir;
   settings.drives.insert(QLatin1Char('a'), backupFolder(workDir));
+  if (set) settings.stage = [set](const QString& archive, QString* error) { return set->add(archive, error); };
   const QString batch = uxa::findFileIgnoringCase(QDir(workDir).filePath(batchName));
   const uxa::zip::BatchResult r =
       uxa::zip::runBatch(batch.isEmpty() ? QDir(workDir).filePath(batchName) : batch, settings,
                          monitor.progress ? uxa::zip::ZipProgress(monitor.progress) : uxa::zip::ZipProgress());
-  if (cancelled) *cancelled = r.cancelled;
+  outcome.cancelled = r.cancelled;
   if (!r.error.isEmpty()) {
-    if (error) *error = r.error;
-    return false;
+    outcome.error = r.error;
+    return outcome;
   }
   for (const uxa::zip::BatchLine& l : r.lines) {
-    if (l.outcome == uxa::zip::BatchLine::Performed)
+    if (l.outcome == uxa::zip::BatchLine::Performed) {
+      ++outcome.archives;
       say(monitor, QStringLiteral("Arquivo compactado: ") + QDir::toNativeSeparators(l.archive));
-    else if (l.outcome == uxa::zip::BatchLine::NotSupported)
+    } else if (l.outcome == uxa::zip::BatchLine::NotSupported) {
       say(monitor, QStringLiteral("Linha de ") + batchName + QStringLiteral(" não suportada: ") + l.text);
-    else
+    } else {
       say(monitor, QStringLiteral("Falha na compactação: ") + l.text + QStringLiteral(" - ") + l.message);
+    }
   }
-  if (!r.ok && error) *error = r.failures().join(QLatin1Char('\n'));
-  if (r.cancelled && error) *error = QStringLiteral("Compactação cancelada.");
-  return r.ok && !r.cancelled;
+  if (!r.ok) outcome.error = r.failures().join(QLatin1Char('\n'));
+  if (r.cancelled) outcome.error = QStringLiteral("Compactação cancelada.");
+  outcome.ok = r.ok && !r.cancelled;
+  return outcome;
 }
 
 QString transferAuditLine(const Scope& scope, const QString& text) {
@@ -316,34 +349,58 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   say(monitor, QStringLiteral("Processo  de Cópia de segurança do Sistema iniciado... "));
   say(monitor, QStringLiteral("... "));
   say(monitor, QStringLiteral("... "));
-  BackupResult result = writeBackupFiles(scope.db(), dir, monitor);
+  BackupResult result;
+  if (!recoverBackup(dir, &result.error)) return result;
+  uxa::files::FileSet set(backupJournal(dir));
+  result = stageBackupFiles(scope.db(), dir, set, monitor);
   if (!result.ok) return result;
+  // From here on a failure puts the previous backup back and says so.
+  auto stop = [&](const QString& error, bool cancelled = false) {
+    result.ok = false;
+    result.cancelled = cancelled;
+    result.error = error;
+    QString undo;
+    if (!set.rollback(&undo)) {
+      result.cancelled = false;
+      result.error += QLatin1Char('\n') + undo;
+    } else if (!cancelled) {
+      say(monitor, QStringLiteral("Cópia de segurança não gravada: os arquivos anteriores foram mantidos."));
+    }
+    return result;
+  };
 
   const QDir folder(dir);
-  if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty()) {
-    if (!uxa::core::writeTextFile(folder.filePath(QStringLiteral("bak.bat")), {backupBatchLine()})) {
-      result.ok = false;
-      result.error = folder.filePath(QStringLiteral("bak.bat")) + QStringLiteral(": não foi possível gravar o arquivo");
-      return result;
-    }
+  const QString batchFile = folder.filePath(QStringLiteral("bak.bat"));
+  if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty() &&
+      !uxa::core::writeTextFile(batchFile, {backupBatchLine()}))
+    return stop(cannotWrite(batchFile));
+  if (!set.putInPlace(&result.error)) return stop(result.error);
+
+  // What the last line says was not done; empty when an archive was written.
+  QString notDone;
+  const BackupFolder drive = prepareBackupFolder(dir);
+  if (drive.created) say(monitor, QStringLiteral("Pasta de backup criada: ") + QDir::toNativeSeparators(drive.path));
+  if (drive.problem.isEmpty()) {
+    const BatchOutcome zipped = performBatch(dir, QStringLiteral("bak.bat"), monitor, &set);
+    if (!zipped.ok) return stop(QStringLiteral("Cópia compactada não gravada: ") + zipped.error, zipped.cancelled);
+    if (!set.putInPlace(&result.error)) return stop(result.error);
+    if (zipped.archives == 0) notDone = QStringLiteral("bak.bat não tem linha pkzip");
+  } else {
+    const QString where = QDir::toNativeSeparators(drive.path);
+    say(monitor, QStringLiteral("Pasta de backup indisponível: ") + where + QStringLiteral(" (") + drive.problem +
+                     QStringLiteral(")"));
+    if (monitor.message) monitor.message(noDiskMessage());
+    notDone = QStringLiteral("pasta ") + where + QStringLiteral(" indisponível");
   }
-  bool zipped = true;
-  QString zipError;
-  if (existeDiscoA(dir)) {
-    bool cancelled = false;
-    zipped = performBatch(dir, QStringLiteral("bak.bat"), monitor, &zipError, &cancelled);
-  } else if (monitor.message) {
-    monitor.message(noDiskMessage());
-  }
+  if (!set.commit(&result.error)) return stop(result.error);
+
   if (monitor.colour) monitor.colour(kBlue);
   say(monitor, QStringLiteral("... "));
   say(monitor, QStringLiteral("... "));
-  // A failed archive is said, never "finalizado": the text files are there,
-  // the archive on drive A: is the previous one.
-  if (zipped)
+  if (notDone.isEmpty())
     say(monitor, QStringLiteral("Processo finalizado... "));
   else
-    say(monitor, QStringLiteral("Processo finalizado sem a cópia compactada: ") + zipError);
+    say(monitor, QStringLiteral("Processo encerrado sem a cópia compactada: ") + notDone);
   scope.auditLine(transferAuditLine(scope, QStringLiteral(" backup ")));
   return result;
 }
@@ -364,9 +421,8 @@ SiteFilesResult runSiteFiles(const Scope& scope, const QString& ano, const Trans
     result.error = folder.filePath(QStringLiteral("inter.bat")) + QStringLiteral(": não foi possível gravar o arquivo");
     return result;
   }
-  QString zipError;
-  if (!performBatch(dir, QStringLiteral("inter.bat"), monitor, &zipError))
-    say(monitor, QStringLiteral("Arquivo internet não compactado: ") + zipError);
+  const BatchOutcome zipped = performBatch(dir, QStringLiteral("inter.bat"), monitor);
+  if (!zipped.ok) say(monitor, QStringLiteral("Arquivo internet não compactado: ") + zipped.error);
   scope.auditLine(transferAuditLine(scope, QStringLiteral(" Arq. da Internet ")));
   if (monitor.colour) monitor.colour(kNavy);
   say(monitor, QStringLiteral("Fim do processo... "));

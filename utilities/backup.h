@@ -18,14 +18,19 @@
 // reports a warning naming the table and the row (the file format stays as
 // the other programs read it; nothing is quoted).
 //
-// The ten files are first written under temporary names and replace the
-// previous backup only when all ten are complete: a run that fails or is
-// cancelled leaves the previous files exactly as they were.
-//
 // Then the batch file "bak.bat" ("pkzip a:\bakuxa *.txt") is written unless
 // the marker file "bak.bak" exists (a batch edited by the school stays), and
-// when the backup folder that stands for drive A: is there its pkzip lines
-// are performed with libzip; no shell runs the batch.
+// its pkzip lines are performed with libzip into the backup folder that
+// stands for drive A: (created when it is missing); no shell runs the batch.
+//
+// The ten files and the archives the batch writes are replaced as one set
+// (platform/files/fileset.h, journal "backup.pendente" of the working
+// directory): a run that fails, is cancelled or is killed at any step leaves
+// the previous backup exactly as it was, and the next run first puts back
+// what a killed one left half done. When the backup folder cannot be made or
+// written, the ten files are still replaced (the school may compress them
+// later) and the run says which folder it could not use. The memo's last line
+// says "Processo finalizado... " only when an archive was written.
 #include <QColor>
 #include <QList>
 #include <QSqlDatabase>
@@ -35,6 +40,10 @@
 #include <functional>
 
 #include "core/scope.h"
+
+namespace uxa::files {
+class FileSet;
+}
 
 namespace uxa::utilities {
 
@@ -75,7 +84,11 @@ struct BackupResult {
   int rows = 0;            // rows written in all ten files
 };
 
-// Writes the ten files into `dir` (see above).
+// Puts back the previous backup in `dir` when a run was killed half way
+// (see above); false, with the reason, when it cannot.
+bool recoverBackup(const QString& dir, QString* error = nullptr);
+
+// Writes the ten files into `dir` as one set (see above).
 BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor = {});
 
 // "pkzip a:\bakuxa *.txt"
@@ -83,22 +96,39 @@ QString backupBatchLine();
 // The folder that stands for drive A:: uxa.ini [backup] pasta of the working
 // directory, "backup" when not set; a relative folder lies under `workDir`.
 QString backupFolder(const QString& workDir);
-// True when that folder exists and can be written (a disk in the drive).
-bool existeDiscoA(const QString& workDir);
 // "Não há Disco no drive A:" CR "Tente novamente."
 QString noDiskMessage();
 
+// The backup folder made ready for a run (the drive probe): created when
+// missing (the folder itself only: a parent that is not there, such as a
+// drive not mounted, is never stood in for), then tried with a file. A
+// problem stands for "no disk in drive A:".
+struct BackupFolder {
+  QString path;
+  bool created = false;
+  QString problem;  // why it cannot be used; empty when it can
+};
+BackupFolder prepareBackupFolder(const QString& workDir);
+
+// What performing a batch did.
+struct BatchOutcome {
+  bool ok = false;         // read, and no pkzip line failed
+  bool cancelled = false;  // the user cancelled: that archive stays as it was
+  QString error;           // why not ok
+  int archives = 0;        // pkzip lines performed
+};
+
 // Performs the pkzip lines of the batch `batchName` of the working directory
 // with libzip, the drive A: being the backup folder; reports each line that
-// is not a pkzip line, and each failure, in the memo. False when a line failed
-// or the user cancelled (the archive then stays as it was).
-bool performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
-                  QString* error = nullptr, bool* cancelled = nullptr);
+// is not a pkzip line, and each failure, in the memo. With `set`, each
+// archive is written as a file of that set, put in place with it.
+BatchOutcome performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
+                          uxa::files::FileSet* set = nullptr);
 
 // A whole backup run: the memo lines and colours, the ten files, "bak.bat",
 // the archive on drive A: (or the no-disk message) and the audit line
-// " backup ". The run stops at a file or database error (BackupResult.error)
-// with no batch and no audit line.
+// " backup ". The run stops at a file, database or archive error
+// (BackupResult.error) with the previous backup as it was and no audit line.
 BackupResult runBackup(const uxa::core::Scope& scope, const TransferMonitor& monitor);
 
 // --- the web-site files ------------------------------------------------------

@@ -98,6 +98,8 @@ bool readTable(QSqlDatabase db, const QString& dir, const BackupTable& t, int* r
 
 RestoreResult readBackupFiles(QSqlDatabase db, const QString& dir) {
   RestoreResult result;
+  // Never a set that a killed backup left half replaced.
+  if (!recoverBackup(dir, &result.error)) return result;
   result.ok = uxa::db::runInTransaction(
       db,
       [&](QString* error) {

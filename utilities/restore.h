@@ -18,7 +18,8 @@ struct RestoreResult {
 };
 
 // Reads the ten files of `dir` into `db`, all tables in one transaction:
-// every row or none.
+// every row or none. A backup that a killed run left half replaced is first
+// put back as it was (recoverBackup).
 RestoreResult readBackupFiles(QSqlDatabase db, const QString& dir);
 
 }  // namespace uxa::utilities

@@ -1,6 +1,7 @@
 #include "core/admin/siteexport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QTextEdit>
@@ -12,6 +13,7 @@
 #include "core/textfiles.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
+#include "platform/files/fileset.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -34,6 +36,9 @@ class SiteDatabase {
       : name_(QStringLiteral("basesite-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db.setDatabaseName(path);
+    // The file is this run's own new copy: another hold on it is a fault to
+    // report, not a turn to wait for.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
   }
   ~SiteDatabase() {
     {
@@ -260,20 +265,32 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   add(QStringLiteral("... "));
   add(QStringLiteral("... "));
 
+  // The four files and the site's database are replaced as one set: each is
+  // written as a new file, the database's transaction is committed last, and
+  // only then do they take their places. The memo's lines of the tables wait
+  // for that moment, so "finalizado" is never said of a file that stays old.
   const QDir folder(dir);
-  SiteDatabase site(folder.filePath(QStringLiteral("basesite.db")));
+  const QString journal = folder.filePath(QStringLiteral("basesite.pendente"));
+  if (!uxa::files::FileSet::recover(journal, error)) return false;
+  uxa::files::FileSet files(journal);
+  QList<std::pair<QString, bool>> memoLines;  // and whether each tells of a failure
+  auto say = [&](const QString& line) { memoLines.append({line, false}); };
+  auto rowFailed = [&](const QString& line) { memoLines.append({line, true}); };
+  const QString basesite = folder.filePath(QStringLiteral("basesite.db"));
+  const QString newBase = files.add(basesite, error);
+  if (newBase.isEmpty()) return false;
+  if (QFile::exists(basesite) && !QFile::copy(basesite, newBase)) {
+    if (error) *error = QStringLiteral("Não foi possível copiar o arquivo ") + basesite;
+    return false;
+  }
+  SiteDatabase site(newBase);
   QSqlDatabase sdb = site.db();
-  if (!sdb.open()) {
-    if (error) *error = sdb.lastError().text();
+  if (!sdb.open() || !sdb.transaction()) {
+    if (error) *error = basesite + QStringLiteral(": ") + sdb.lastError().text();
     return false;
   }
   if (!createTables(sdb, error)) return false;
-  // Writes one of the text files; false with the reason when it cannot.
-  auto writeFile = [&](const QString& name, const QStringList& lines) {
-    if (writeTextFile(folder.filePath(name), lines)) return true;
-    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + folder.filePath(name);
-    return false;
-  };
+  QList<std::pair<QString, QStringList>> texts;  // each text file's name and lines
 
   // --- students of the year: parts A and B -----------------------------------
   QList<SiteStudent> students;
@@ -283,7 +300,6 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   if (!db::execute(sdb, QStringLiteral("DELETE FROM aluno"), {}, error)) return false;
   {
     QStringList lines{alunoHeader()};
-    sdb.transaction();
     for (const SiteStudent& s : students) {
       lines << alunoLine(s);
       const QString turno = s.periodo.isEmpty() ? QStringLiteral(" ") : s.periodo;
@@ -292,29 +308,26 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
                       QStringLiteral("turma"), QStringLiteral("serie"), QStringLiteral("curso"), QStringLiteral("turno")},
                      {s.rgm, siteBirthDate(s.nascimento).toString(Qt::ISODate), s.nome, s.chamada, s.turma, s.serie,
                       nomeCursoAbrev(s.serie), turno}))
-        failed(QStringLiteral("rgm:") + s.rgm + QStringLiteral(" não foi gravado"));
+        rowFailed(QStringLiteral("rgm:") + s.rgm + QStringLiteral(" não foi gravado"));
     }
-    sdb.commit();
-    if (!writeFile(QStringLiteral("aluno.txt"), lines)) return false;
-    add(QStringLiteral("aluno.txt finalizado"));
+    texts.append({QStringLiteral("aluno.txt"), lines});
+    say(QStringLiteral("aluno.txt finalizado"));
   }
 
   // The guardians.
   if (!db::execute(sdb, QStringLiteral("DELETE FROM responsavel"), {}, error)) return false;
   {
     QStringList lines{responsHeader()};
-    sdb.transaction();
     for (const SiteStudent& s : students) {
       lines << responsLine(s);
       QString nome, cpf;
       responsavelRow(s, &nome, &cpf);
       if (!insertRow(sdb, QStringLiteral("responsavel"), {QStringLiteral("rgm"), QStringLiteral("cpf"), QStringLiteral("nome")},
                      {s.rgm, cpf, nome}))
-        failed(QStringLiteral("responsavel:") + nome + QStringLiteral(" não foi gravado"));
+        rowFailed(QStringLiteral("responsavel:") + nome + QStringLiteral(" não foi gravado"));
     }
-    sdb.commit();
-    if (!writeFile(QStringLiteral("respons.txt"), lines)) return false;
-    add(QStringLiteral("responsavel.txt finalizado"));
+    texts.append({QStringLiteral("respons.txt"), lines});
+    say(QStringLiteral("responsavel.txt finalizado"));
   }
 
   // The subjects of every unit.
@@ -326,16 +339,14 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
       return false;
     if (!db::execute(sdb, QStringLiteral("DELETE FROM disciplina"), {}, error)) return false;
     QStringList lines{discipHeader()};
-    sdb.transaction();
     for (const auto& [codigo, nome] : subjects) {
       lines << joinFields({codigo, nome});
       if (!insertRow(sdb, QStringLiteral("disciplina"), {QStringLiteral("id_disciplina"), QStringLiteral("nome")},
                      {wholeNumber(codigo), nome}))
-        failed(QStringLiteral("disciplina:") + codigo + QStringLiteral(" não foi gravada"));
+        rowFailed(QStringLiteral("disciplina:") + codigo + QStringLiteral(" não foi gravada"));
     }
-    sdb.commit();
-    if (!writeFile(QStringLiteral("discip.txt"), lines)) return false;
-    add(QStringLiteral("disciplina.txt finalizado"));
+    texts.append({QStringLiteral("discip.txt"), lines});
+    say(QStringLiteral("disciplina.txt finalizado"));
   }
 
   // The grades of unit "01".
@@ -372,7 +383,6 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
             error))
       return false;
     QStringList lines{mediaHeader()};
-    sdb.transaction();
     for (const SiteGrades& g : groups) {
       QVariantList values{g.rgm, wholeNumber(g.materia)};
       for (const QString& n : g.notas) values << gradeNumber(n);
@@ -382,14 +392,39 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
                       QStringLiteral("na3"), QStringLiteral("na4"), QStringLiteral("na5"), QStringLiteral("tf1"),
                       QStringLiteral("tf2"), QStringLiteral("tf3"), QStringLiteral("tf4"), QStringLiteral("tf5")},
                      values))
-        failed(QStringLiteral("medias do rgm :'") + g.rgm + QStringLiteral("'") + QStringLiteral(" e da disciplina:") +
+        rowFailed(QStringLiteral("medias do rgm :'") + g.rgm + QStringLiteral("'") + QStringLiteral(" e da disciplina:") +
                g.materia + QStringLiteral(" não foi gravada"));
       lines << mediaLine(g);
     }
-    sdb.commit();
-    if (!writeFile(QStringLiteral("media.txt"), lines)) return false;
-    add(QStringLiteral("medias.txt finalizado"));
-    add(QStringLiteral("... "));
+    texts.append({QStringLiteral("media.txt"), lines});
+    say(QStringLiteral("medias.txt finalizado"));
+    say(QStringLiteral("... "));
+  }
+
+  // The text files, then the database's commit, then all in place.
+  for (const auto& [name, fileLines] : texts) {
+    const QString target = folder.filePath(name);
+    const QString staged = files.add(target, error);
+    if (staged.isEmpty()) return false;
+    if (!writeTextFile(staged, fileLines)) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + target;
+      return false;
+    }
+  }
+  if (!sdb.commit()) {
+    const QString reason = basesite + QStringLiteral(": ") + sdb.lastError().text();
+    sdb.rollback();
+    failed(QStringLiteral("Exportação não gravada: ") + reason + QStringLiteral("; os arquivos anteriores foram mantidos."));
+    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + reason;
+    return false;
+  }
+  sdb.close();
+  if (!files.putInPlace(error) || !files.commit(error)) return false;
+  for (const auto& [line, isFailure] : memoLines) {
+    if (isFailure)
+      failed(line);
+    else
+      add(line);
   }
   return true;
 }

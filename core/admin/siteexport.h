@@ -72,8 +72,12 @@ QString mediaLine(const SiteGrades& g);
 // --- the export ----------------------------------------------------------------
 // Runs the export of `ano` from `db` into the folder `dir`. Rows that cannot
 // be written to the site's database are reported in the progress (red) and
-// skipped. False, with `error`, when a file or the site's database cannot be
-// written or the school's database cannot be read: what was written stays.
+// skipped. The four files and "basesite.db" are replaced as one set (journal
+// "basesite.pendente", platform/files/fileset.h): the site's database is
+// committed once, after every file is written, and the memo says a file is
+// "finalizado" only after that. False, with `error`, when a file or the
+// site's database cannot be written (a failed commit says so in the memo) or
+// the school's database cannot be read: then the five files stay as they were.
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error = nullptr);
 

@@ -73,6 +73,15 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
   if (!QFileInfo(QFileInfo(archive).absolutePath()).isDir())
     return failed(QStringLiteral("Pasta inexistente: ") + QFileInfo(archive).absolutePath());
 
+  // What the line writes: the archive itself, or the caller's stand-in for it.
+  QString target = archive;
+  if (settings.stage) {
+    target = settings.stage(archive, &message);
+    if (target.isEmpty()) return failed(message);
+    if (!QFileInfo::exists(target) && QFileInfo::exists(archive) && !QFile::copy(archive, target))
+      return failed(QStringLiteral("Não foi possível copiar o arquivo ") + archive);
+  }
+
   QStringList files;
   for (const QString& word : words) {
     const QString path = resolve(word, settings, &message);
@@ -82,7 +91,9 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
     const QStringList names = dir.entryList({info.fileName()}, QDir::Files, QDir::Name);  // case ignored
     for (const QString& n : names) {
       const QString file = dir.filePath(n);
-      if (QFileInfo(file).absoluteFilePath() != QFileInfo(archive).absoluteFilePath() && !files.contains(file))
+      const QString absolute = QFileInfo(file).absoluteFilePath();
+      if (absolute != QFileInfo(archive).absoluteFilePath() && absolute != QFileInfo(target).absoluteFilePath() &&
+          !files.contains(file))
         files << file;
     }
   }
@@ -96,7 +107,7 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
       userCancelled = true;
       return false;
     };
-  if (!addFiles(archive, files, &error, watch)) {
+  if (!addFiles(target, files, &error, watch)) {
     if (cancelled) *cancelled = userCancelled;
     return failed(error);
   }
@@ -113,8 +124,16 @@ BatchResult runBatch(const QString& batchFile, const BatchSettings& settings, co
     result.error = batchFile + QStringLiteral(": ") + file.errorString();
     return result;
   }
+  // Read only that far: the size a file system gives may be none (a pipe).
+  const QByteArray bytes = file.read(kMaxBatchBytes + 1);
+  if (bytes.size() > kMaxBatchBytes) {
+    result.error = QStringLiteral("%1: arquivo de lote com mais de %2 KB, não executado")
+                       .arg(QDir::toNativeSeparators(batchFile))
+                       .arg(kMaxBatchBytes / 1024);
+    return result;
+  }
   QStringDecoder decoder("windows-1252");
-  const QString text = decoder.isValid() ? decoder.decode(file.readAll()) : QString::fromLatin1(file.readAll());
+  const QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
   bool ok = true;
   for (QString line : text.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);

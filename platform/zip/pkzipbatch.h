@@ -11,24 +11,34 @@
 // a drive letter ("a:\bakuxa") goes to the folder the caller gives for that
 // letter; any other relative path is taken from the working folder. "\" and
 // "/" both separate folders.
+//
+// A batch file is a few lines: one larger than kMaxBatchBytes is refused,
+// read no further than that, with a message that says so.
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/zip/zip.h"
 
 namespace uxa::zip {
 
+constexpr qint64 kMaxBatchBytes = 64 * 1024;
+
 struct BatchSettings {
   QString workDir;              // where relative names are found
   QMap<QChar, QString> drives;  // drive letter (small) -> its folder
+  // When set, an archive is not written in place: `stage` names the file
+  // that receives its new content (empty, with the reason, to refuse), which
+  // starts as a copy of the archive; the caller puts it in place.
+  std::function<QString(const QString& archive, QString* error)> stage;
 };
 
 struct BatchLine {
   QString text;           // the line as written
   enum Outcome { Performed, NotSupported, Failed } outcome = NotSupported;
-  QString archive;        // the archive written (Performed)
+  QString archive;        // the archive written (Performed), by its own name also when staged
   QStringList files;      // the files put into it (Performed)
   QString message;        // why it failed
 };
@@ -36,7 +46,7 @@ struct BatchLine {
 struct BatchResult {
   bool ok = false;         // the file was read and no pkzip line failed
   bool cancelled = false;  // the user cancelled during a line: that archive is as it was
-  QString error;           // the batch file cannot be read
+  QString error;           // the batch file cannot be read, or is too large
   QList<BatchLine> lines;  // every non-empty line, in order
   QStringList unsupported() const;
   QStringList failures() const;

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include "core/textfiles.h"
+#include "platform/db/sql.h"
+#include "platform/files/fileset.h"
 #include "platform/zip/zip.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
@@ -181,26 +184,27 @@ TEST(BackupRun, WritesTheBatchAndTheArchiveOnDriveA) {
   m.line = [&](const QString& l) { memo << l; };
   m.message = [&](const QString& t) { messages << t; };
 
-  // No backup folder: the message, no archive, the run still ends.
-  QDir(backupFolder(tdb.dir())).removeRecursively();
+  // The configured folder is missing on a new install: the run makes it.
+  const QString folder = backupFolder(tdb.dir());
+  QDir(folder).removeRecursively();
   BackupResult r = runBackup(scope, m);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  EXPECT_EQ(messages, QStringList{"Não há Disco no drive A:\rTente novamente."});
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(memo.contains("Pasta de backup criada: " + QDir::toNativeSeparators(folder)));
   EXPECT_EQ(readBytes(dir.filePath("bak.bat")), QByteArray("pkzip a:\\bakuxa *.txt\r\n"));
   EXPECT_EQ(memo.last(), QStringLiteral("Processo finalizado... "));
   ASSERT_EQ(runLog.size(), 1);
   EXPECT_TRUE(runLog[0].startsWith("ANA  ") && runLog[0].endsWith(" backup ")) << runLog[0].toStdString();
 
-  // With the folder: every .txt of the working directory goes into bakuxa.zip.
-  ASSERT_TRUE(dir.mkpath(backupFolder(tdb.dir())));
-  messages.clear();
+  // Every .txt of the working directory goes into bakuxa.zip.
+  memo.clear();
   r = runBackup(scope, m);
   ASSERT_TRUE(r.ok);
-  EXPECT_TRUE(messages.isEmpty());
-  const auto names = uxa::zip::entryNames(QDir(backupFolder(tdb.dir())).filePath("bakuxa.zip"));
+  EXPECT_FALSE(memo.join('|').contains("Pasta de backup criada")) << "it was there";
+  const auto names = uxa::zip::entryNames(QDir(folder).filePath("bakuxa.zip"));
   ASSERT_TRUE(names.has_value());
   for (const BackupTable& t : backupTables()) EXPECT_TRUE(names->contains(t.fileName())) << t.fileName().toStdString();
-  EXPECT_EQ(*uxa::zip::readEntry(QDir(backupFolder(tdb.dir())).filePath("bakuxa.zip"), "uxadmed.txt"),
+  EXPECT_EQ(*uxa::zip::readEntry(QDir(folder).filePath("bakuxa.zip"), "uxadmed.txt"),
             readBytes(dir.filePath("uxadmed.txt")));
 
   // A hand-made batch survives when bak.bak is there; its other lines are reported.
@@ -210,8 +214,203 @@ TEST(BackupRun, WritesTheBatchAndTheArchiveOnDriveA) {
   r = runBackup(scope, m);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(readBytes(dir.filePath("bak.bat")), QByteArray("pkzip a:\\outro uxadalu.txt\r\nxcopy *.txt e:\\\r\n"));
-  EXPECT_TRUE(QFile::exists(QDir(backupFolder(tdb.dir())).filePath("outro.zip")));
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath("outro.zip")));
   EXPECT_TRUE(memo.contains("Linha de bak.bat não suportada: xcopy *.txt e:\\"));
+  EXPECT_EQ(memo.last(), QStringLiteral("Processo finalizado... "));
+
+  // A batch with no pkzip line writes no archive, and the run says so.
+  writeBytes(dir.filePath("bak.bat"), "xcopy *.txt e:\\\r\n");
+  memo.clear();
+  ASSERT_TRUE(runBackup(scope, m).ok);
+  EXPECT_EQ(memo.last(), QStringLiteral("Processo encerrado sem a cópia compactada: bak.bat não tem linha pkzip"));
+}
+
+namespace {
+
+// Points uxa.ini [backup] pasta of the working directory at `folder`.
+void setBackupFolder(const QString& workDir, const QString& folder) {
+  const QString ini = QDir(workDir).filePath("uxa.ini");
+  QByteArray text = readBytes(ini);
+  ASSERT_TRUE(text.contains("pasta=backup"));
+  text.replace("pasta=backup", "pasta=" + folder.toUtf8());
+  writeBytes(ini, text);
+}
+
+}  // namespace
+
+TEST(BackupRun, AFolderThatCannotBeUsedIsNamedAndTheRunDoesNotSayFinalizado) {
+  // Made unusable for every user, root included: a file where a folder should be.
+  struct Case {
+    const char* pasta;
+    const char* problem;
+  } cases[] = {
+      {"bloqueio/backup", "não foi possível criar a pasta"},
+      {"bloqueio", "não é uma pasta"},
+      {"naoexiste/backup", "não foi possível criar a pasta"},  // a drive not mounted: never made
+  };
+  for (const Case& c : cases) {
+    TestDatabase tdb(kSmallKey, fillSmall);
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    writeBytes(QDir(tdb.dir()).filePath("bloqueio"), "um arquivo");
+    setBackupFolder(tdb.dir(), c.pasta);
+    const QString where = QDir::toNativeSeparators(QDir(tdb.dir()).filePath(c.pasta));
+    QStringList runLog, memo, messages;
+    uxa::core::Scope scope = uxa::test::workScope(tdb, "01", "2009", &runLog);
+    TransferMonitor m;
+    m.line = [&](const QString& l) { memo << l; };
+    m.message = [&](const QString& t) { messages << t; };
+    const BackupResult r = runBackup(scope, m);
+    ASSERT_TRUE(r.ok) << c.pasta << " " << r.error.toStdString();
+    EXPECT_EQ(messages, QStringList{"Não há Disco no drive A:\rTente novamente."}) << c.pasta;
+    EXPECT_TRUE(memo.contains("Pasta de backup indisponível: " + where + " (" + c.problem + ")"))
+        << memo.join('\n').toStdString();
+    EXPECT_FALSE(memo.join('|').contains("finalizado... ")) << c.pasta;
+    EXPECT_EQ(memo.last(), "Processo encerrado sem a cópia compactada: pasta " + where + " indisponível");
+    EXPECT_FALSE(QDir(tdb.dir()).exists("naoexiste"));
+    EXPECT_TRUE(readBytes(QDir(tdb.dir()).filePath("uxadalu.txt")).contains("JOS")) << "the text files are there";
+    EXPECT_EQ(runLog.size(), 1) << "not a failure of the run";
+  }
+}
+
+namespace {
+
+using FileBytes = QMap<QString, QByteArray>;
+
+// Every file of the working directory and of its backup folder, but the
+// database itself and the audit log.
+FileBytes backupSet(const QString& workDir) {
+  FileBytes out;
+  for (const QString& folder : {workDir, backupFolder(workDir)}) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+      if (name.endsWith(".fdb") || name.endsWith(".log")) continue;
+      out.insert(QDir(workDir).relativeFilePath(QDir(folder).filePath(name)), readBytes(QDir(folder).filePath(name)));
+    }
+  }
+  return out;
+}
+
+// The names and checksums, for a readable failure.
+std::string describe(const FileBytes& files) {
+  QStringList out;
+  for (auto f = files.cbegin(); f != files.cend(); ++f)
+    out << f.key() + " " + QString::number(qChecksum(f.value()), 16);
+  return out.join(", ").toStdString();
+}
+
+void copyFolder(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (f.isDir())
+      copyFolder(f.filePath(), QDir(to).filePath(f.fileName()));
+    else if (f.suffix() != "fdb")
+      QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()));
+  }
+}
+
+class BackupSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    scope = uxa::test::workScope(tdb, "01", "2009", &runLog);
+    // The previous backup, then a change in the school's data.
+    ASSERT_TRUE(runBackup(scope, {}).ok);
+    previous = backupSet(tdb.dir());
+    ASSERT_TRUE(previous.contains("backup/bakuxa.zip"));
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADALU SET ALUNOMALU = 'OUTRO'", {}, nullptr));
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "DELETE FROM UXADCAR", {}, nullptr));
+    runLog.clear();
+  }
+  void TearDown() override { uxa::files::setFileSetStepHook({}); }
+  QString path(const QString& name) const { return QDir(tdb.dir()).filePath(name); }
+
+  TestDatabase tdb{kSmallKey, fillSmall};
+  QStringList runLog;
+  uxa::core::Scope scope;
+  FileBytes previous;
+};
+
+}  // namespace
+
+TEST_F(BackupSetTest, AFailureAtTheLastStepsLeavesThePreviousSetExactly) {
+  const QString folder = backupFolder(tdb.dir());
+  const QString steps[] = {
+      "put " + path("uxadcar.txt"),                    // the tenth rename
+      "keep " + QDir(folder).filePath("bakuxa.zip"),  // the archive kept aside
+      "put " + QDir(folder).filePath("bakuxa.zip"),   // the archive's rename
+      "commit",
+  };
+  for (const QString& failing : steps) {
+    uxa::files::setFileSetStepHook([&](const QString& step) { return step != failing; });
+    QStringList memo;
+    TransferMonitor m;
+    m.line = [&](const QString& l) { memo << l; };
+    const BackupResult r = runBackup(scope, m);
+    EXPECT_FALSE(r.ok) << failing.toStdString();
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(memo.last(), QStringLiteral("Cópia de segurança não gravada: os arquivos anteriores foram mantidos."));
+    EXPECT_EQ(describe(backupSet(tdb.dir())), describe(previous)) << failing.toStdString();
+    EXPECT_TRUE(runLog.isEmpty()) << "no audit line";
+  }
+  uxa::files::setFileSetStepHook({});
+  ASSERT_TRUE(runBackup(scope, {}).ok);
+  const FileBytes next = backupSet(tdb.dir());
+  EXPECT_EQ(next.keys(), previous.keys()) << "nothing left beside the new set";
+  EXPECT_TRUE(next.value("uxadalu.txt").contains("OUTRO"));
+  EXPECT_EQ(*uxa::zip::readEntry(QDir(folder).filePath("bakuxa.zip"), "uxadalu.txt"), next.value("uxadalu.txt"));
+}
+
+TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers) {
+  // What the disk holds when the process dies just before each step: a copy
+  // of both folders taken at that moment.
+  QTemporaryDir shots;
+  QStringList steps;
+  uxa::files::setFileSetStepHook([&](const QString& step) {
+    copyFolder(tdb.dir(), QDir(shots.path()).filePath(QString::number(steps.size())));
+    steps << step;
+    return true;
+  });
+  ASSERT_TRUE(runBackup(scope, {}).ok);
+  uxa::files::setFileSetStepHook({});
+  const FileBytes next = backupSet(tdb.dir());
+  ASSERT_GE(steps.size(), 24) << "ten files and the archive, each kept and put, and the commit";
+  ASSERT_EQ(steps.last(), "commit");
+
+  // A run in a folder left by a kill between two renames puts the old set
+  // back first, then writes the new one whole.
+  const int between = steps.indexOf("put " + path("uxadmed.txt"));
+  ASSERT_GT(between, 0);
+  const QString killed = QDir(shots.path()).filePath("killed");
+  copyFolder(QDir(shots.path()).filePath(QString::number(between)), killed);
+  ASSERT_NE(backupSet(killed).value("uxadalu.txt"), backupSet(killed).value("uxadalu.txt.anterior"))
+      << "the first files are new, the others old";
+
+  // A restore from such a folder reads the previous backup whole.
+  const QString killedCopy = QDir(shots.path()).filePath("killed-copy");
+  copyFolder(killed, killedCopy);
+  TestDatabase empty;
+  ASSERT_TRUE(empty.ok()) << empty.error().toStdString();
+  const RestoreResult restored = readBackupFiles(empty.db(), killedCopy);
+  ASSERT_TRUE(restored.ok) << restored.error.toStdString();
+  EXPECT_EQ(uxa::db::scalar(empty.db(), "SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU = 'OUTRO'").toInt(), 0);
+  EXPECT_EQ(describe(backupSet(killedCopy)), describe(previous));
+
+  for (int i = 0; i < steps.size(); ++i) {
+    const QString shot = QDir(shots.path()).filePath(QString::number(i));
+    QString error;
+    ASSERT_TRUE(uxa::files::FileSet::recover(QDir(shot).filePath("backup.pendente"), &error)) << error.toStdString();
+    EXPECT_EQ(describe(backupSet(shot)), describe(previous))
+        << "killed before step " << i << " " << steps[i].toStdString();
+  }
+
+  uxa::core::Scope there = scope;
+  there.workDir = killed;
+  ASSERT_TRUE(runBackup(there, {}).ok);
+  const FileBytes again = backupSet(killed);
+  EXPECT_EQ(again.keys(), next.keys());
+  for (const BackupTable& t : backupTables()) {
+    EXPECT_EQ(again.value(t.fileName()), next.value(t.fileName())) << t.fileName().toStdString();
+    EXPECT_EQ(*uxa::zip::readEntry(QDir(killed).filePath("backup/bakuxa.zip"), t.fileName()), next.value(t.fileName()));
+  }
 }
 
 TEST(BackupRestore, TheFilesReadBackIntoAnEmptyDatabaseGiveEveryRowValueForValue) {

@@ -54,14 +54,20 @@ TEST_F(BackupFormTest, TheGradeImportIsOnTheFormOnlyUpToItsLastDay) {
 TEST_F(BackupFormTest, TheStartButtonWritesTheBackupAndSaysWhenDriveAIsEmpty) {
   addStudent();
   uxa::core::context().today = QDate(2026, 3, 2);
+  // A file stands where the backup folder should be: no drive A:.
   QDir(backupFolder(tdb.dir())).removeRecursively();
+  QFile blocker(backupFolder(tdb.dir()));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
   auto* f = open<Tfrm_backup>();
   child<QToolButton>(f, "sb1")->click();
   EXPECT_EQ(messages.texts(), QStringList{"Não há Disco no drive A:\rTente novamente."});
   EXPECT_TRUE(readBytes(path("uxadalu.txt")).contains("01;00001;JO\xC3O;"));
   const QString memo = child<QTextEdit>(f, "m1")->toPlainText();
   EXPECT_TRUE(memo.startsWith("Processo  de Cópia de segurança do Sistema iniciado... ")) << memo.toStdString();
-  EXPECT_TRUE(memo.endsWith("Processo finalizado... ")) << memo.toStdString();
+  EXPECT_TRUE(memo.endsWith("Processo encerrado sem a cópia compactada: pasta " +
+                            QDir::toNativeSeparators(backupFolder(tdb.dir())) + " indisponível"))
+      << memo.toStdString();
   EXPECT_TRUE(child<QToolButton>(f, "sb1")->isEnabled());
   EXPECT_TRUE(auditFile().last().isEmpty() && auditFile().value(auditFile().size() - 2).endsWith(" backup "));
 }

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,6 +11,7 @@
 
 #include "core/admin/siteexport.h"
 #include "core/textfiles.h"
+#include "platform/files/fileset.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::core;
@@ -208,4 +210,51 @@ TEST_F(SiteExportTest, TheMemoShowsTheProgressAndAFailureThatStopsTheExport) {
   ASSERT_EQ(messages.entries.size(), 1);
   EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
   EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("nao-existe/aluno.txt")));
+}
+
+TEST_F(SiteExportTest, AFailedCommitSaysSoAndLeavesThePreviousFilesAsTheyWere) {
+  ASSERT_TRUE(run());
+  const char* names[] = {"aluno.txt", "respons.txt", "discip.txt", "media.txt", "basesite.db"};
+  QMap<QString, QByteArray> before;
+  for (const char* n : names) before.insert(n, file(n));
+  const QStringList folderBefore = QDir(tdb.dir()).entryList(QDir::Files);
+  exec("UPDATE UXADALU SET ALUNOMALU = 'OUTRO NOME' WHERE ALUNUMMAT = '00002'");
+
+  // Another program reads the new site database while the export writes it:
+  // its commit cannot take the file and fails.
+  const QString newBase = QDir(tdb.dir()).filePath("basesite.db.novo");
+  {
+    QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "site-reader");
+    QSqlQuery hold;
+    uxa::files::setFileSetStepHook([&](const QString& step) {
+      if (step == "journal" && QFile::exists(newBase) && !reader.isOpen()) {
+        reader.setDatabaseName(newBase);
+        EXPECT_TRUE(reader.open() && reader.transaction());
+        hold = QSqlQuery(reader);
+        EXPECT_TRUE(hold.exec("SELECT COUNT(*) FROM aluno") && hold.next());
+      }
+      return true;
+    });
+    ExportProgress p;
+    QStringList progress;
+    p.addLine = [&](const QString& l) { progress << l; };
+    QString err;
+    EXPECT_FALSE(exportaSite(tdb.db(), tdb.dir(), "2009", p, &err));
+    uxa::files::setFileSetStepHook({});
+    EXPECT_TRUE(reader.isOpen()) << "the reader was there";
+    EXPECT_TRUE(err.contains("basesite.db")) << err.toStdString();
+    EXPECT_TRUE(progress.last().startsWith("Exportação não gravada: ")) << progress.join('\n').toStdString();
+    EXPECT_TRUE(progress.last().endsWith("; os arquivos anteriores foram mantidos."));
+    EXPECT_FALSE(progress.join('|').contains("finalizado")) << progress.join('\n').toStdString();
+    hold = QSqlQuery();
+    reader.rollback();
+    reader.close();
+  }
+  QSqlDatabase::removeDatabase("site-reader");
+  for (const char* n : names) EXPECT_EQ(file(n), before.value(n)) << n;
+  EXPECT_EQ(QDir(tdb.dir()).entryList(QDir::Files), folderBefore) << "no new or kept file stays";
+
+  ASSERT_TRUE(run());
+  EXPECT_TRUE(file("aluno.txt").contains("OUTRO NOME"));
+  EXPECT_EQ(siteRows("SELECT nome FROM aluno WHERE rgm = '00002'"), QStringList{"OUTRO NOME"});
 }

@@ -125,3 +125,51 @@ TEST_F(ZipTest, APkzipLineThatCannotBePerformedFailsWithItsReason) {
   }
   EXPECT_FALSE(runBatch(path("none.bat"), settings).ok);
 }
+
+TEST_F(ZipTest, ABatchFileOverItsSizeIsRefused) {
+  writeFile(path("a.txt"), "a\r\n");
+  struct Case {
+    qint64 bytes;
+    bool refused;
+  } cases[] = {{kMaxBatchBytes, false}, {kMaxBatchBytes + 1, true}, {4 * 1024 * 1024, true}};
+  for (const Case& c : cases) {
+    QByteArray batch = "pkzip arq a.txt\r\n";
+    batch += QByteArray(c.bytes - batch.size(), ' ');
+    writeFile(path("bak.bat"), batch);
+    const BatchResult r = runBatch(path("bak.bat"), settings);
+    EXPECT_EQ(r.ok, !c.refused) << c.bytes;
+    EXPECT_EQ(r.error.contains("mais de 64 KB"), c.refused) << r.error.toStdString();
+    EXPECT_EQ(r.lines.isEmpty(), c.refused) << c.bytes;
+  }
+}
+
+TEST_F(ZipTest, AStagedLineWritesTheCallersFileAndLeavesTheArchiveAsItWas) {
+  writeFile(path("a.txt"), "a\r\n");
+  writeFile(path("b.txt"), "b\r\n");
+  ASSERT_TRUE(addFiles(path("backup/bakuxa.zip"), {path("a.txt")}));
+  const QByteArray before = readFile(path("backup/bakuxa.zip"));
+  writeFile(path("a.txt"), "a novo\r\n");
+  QStringList asked;
+  settings.stage = [&](const QString& archive, QString*) {
+    asked << archive;
+    return archive + ".novo";
+  };
+  writeFile(path("bak.bat"), "pkzip a:\\bakuxa a.txt\r\npkzip a:\\bakuxa b.txt\r\n");
+  const BatchResult r = runBatch(path("bak.bat"), settings);
+  ASSERT_TRUE(r.ok) << r.failures().join("; ").toStdString();
+  EXPECT_EQ(asked, QStringList({path("backup/bakuxa.zip"), path("backup/bakuxa.zip")}));
+  EXPECT_EQ(r.lines[0].archive, path("backup/bakuxa.zip"));
+  EXPECT_EQ(readFile(path("backup/bakuxa.zip")), before);
+  const QString staged = path("backup/bakuxa.zip.novo");
+  EXPECT_EQ(*entryNames(staged), (QStringList{"a.txt", "b.txt"})) << "both lines went to the one staged file";
+  EXPECT_EQ(*readEntry(staged, "a.txt"), QByteArray("a novo\r\n"));
+
+  settings.stage = [](const QString&, QString* error) {
+    *error = "recusado";
+    return QString();
+  };
+  const BatchLine refused = performLine("pkzip a:\\outro a.txt", settings);
+  EXPECT_EQ(refused.outcome, BatchLine::Failed);
+  EXPECT_EQ(refused.message, "recusado");
+  EXPECT_FALSE(QFile::exists(path("backup/outro.zip")));
+}

@@ -1,0 +1,125 @@
+// A set of files replaced as one: a failure at any step, or a process killed
+// between two steps, leaves the whole previous set or the whole new one.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files/fileset.h"
+
+using uxa::files::FileSet;
+
+namespace {
+
+using Contents = QMap<QString, QByteArray>;  // file name -> bytes; an empty value: no file
+
+// Two files that exist and one that the new set brings.
+const Contents kOld = {{"a.txt", "a antigo"}, {"b.txt", "b antigo"}, {"c.zip", ""}};
+const Contents kNew = {{"a.txt", "a novo"}, {"b.txt", "b novo"}, {"c.zip", "c novo"}};
+
+class FileSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    write(kOld);
+  }
+  void TearDown() override { uxa::files::setFileSetStepHook({}); }
+  QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+  QString journal() const { return path("conjunto.pendente"); }
+  void write(const Contents& files) {
+    for (auto f = files.cbegin(); f != files.cend(); ++f) {
+      if (f.value().isEmpty()) continue;
+      QFile file(path(f.key()));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(f.value());
+    }
+  }
+  // Every file of the folder with its bytes.
+  Contents onDisk() const {
+    Contents out;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+      QFile f(path(name));
+      out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return out;
+  }
+  static Contents exact(const Contents& set) {
+    Contents out;
+    for (auto f = set.cbegin(); f != set.cend(); ++f)
+      if (!f.value().isEmpty()) out.insert(f.key(), f.value());
+    return out;
+  }
+  // One run that replaces the three files by `next`.
+  bool replaceAll(const Contents& next, QString* error) {
+    FileSet set(journal());
+    for (auto f = next.cbegin(); f != next.cend(); ++f) {
+      const QString staged = set.add(path(f.key()), error);
+      if (staged.isEmpty()) return false;
+      QFile file(staged);
+      if (!file.open(QIODevice::WriteOnly) || file.write(f.value()) != f.value().size()) return false;
+    }
+    return set.putInPlace(error) && set.commit(error);
+  }
+  QTemporaryDir dir;
+};
+
+// The steps of one run of replaceAll, in order.
+const QStringList kSteps = {"journal", "keep a.txt", "journal", "keep b.txt", "journal",
+                            "put a.txt", "put b.txt", "put c.zip", "commit"};
+
+}  // namespace
+
+TEST_F(FileSetTest, AFailureAtAnyStepLeavesThePreviousSetExactly) {
+  for (int failing = 0; failing < kSteps.size(); ++failing) {
+    int step = 0;
+    uxa::files::setFileSetStepHook([&](const QString&) { return step++ != failing; });
+    QString error;
+    EXPECT_FALSE(replaceAll(kNew, &error)) << failing;
+    EXPECT_FALSE(error.isEmpty()) << failing;
+    EXPECT_EQ(onDisk(), exact(kOld)) << "failing step " << failing << " " << kSteps[failing].toStdString();
+  }
+  uxa::files::setFileSetStepHook({});
+  QString error;
+  ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
+  EXPECT_EQ(onDisk(), exact(kNew)) << "nothing but the new set";
+}
+
+TEST_F(FileSetTest, AProcessKilledBetweenTwoStepsLeavesOneWholeSetAndTheNextRunRecovers) {
+  // One step more than a run has: the last child is never killed.
+  for (int killAt = 0; killAt <= kSteps.size(); ++killAt) {
+    write(kOld);
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+      if (!kOld.contains(name) || kOld.value(name).isEmpty()) QFile::remove(path(name));
+    ASSERT_EQ(onDisk(), exact(kOld));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int step = 0;
+      uxa::files::setFileSetStepHook([&](const QString&) {
+        if (step++ == killAt) ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+      QString error;
+      ::_exit(replaceAll(kNew, &error) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status);
+    EXPECT_EQ(killed, killAt < kSteps.size()) << killAt;
+
+    QString error;
+    ASSERT_TRUE(FileSet::recover(journal(), &error)) << error.toStdString();
+    ASSERT_TRUE(FileSet::recover(journal(), &error)) << "a second recovery finds nothing to do";
+    EXPECT_EQ(onDisk(), killed ? exact(kOld) : exact(kNew))
+        << "killed at step " << killAt << " " << kSteps.value(killAt).toStdString();
+
+    ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
+    EXPECT_EQ(onDisk(), exact(kNew)) << "the next run after step " << killAt;
+  }
+}
