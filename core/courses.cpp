@@ -1,5 +1,7 @@
 #include "core/courses.h"
 
+#include <algorithm>
+
 namespace uxa::core {
 
 namespace {
@@ -99,17 +101,10 @@ const Wording kWordings[] = {
     {CourseStyle::CouncilSheet,
      {"", "Ensino Fundamental (1º Grau Regular)", "Ensino Médio (2º Grau Regular)", "Normal"}},
     {CourseStyle::UjoRecord, {"", "ENSINO FUNDAMENTAL", "Ensino Médio ", "Curso Normal"}},
+    {CourseStyle::Request, {"Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal"}},
 };
 
-}  // namespace
-
-Course courseOf(const QString& serie, SerieList list) {
-  const SerieRow* row = knownRow(serie, list);
-  return row ? row->course : Course::None;
-}
-
-QString courseText(const QString& serie, SerieList list, CourseStyle style) {
-  const SerieRow* row = knownRow(serie, list);
+QString wordingOf(const SerieRow* row, CourseStyle style) {
   if (!row) return QString();
   // The Ujo record prints the older teacher-training codes in capitals.
   if (style == CourseStyle::UjoRecord && row->oldNormalCode) style = CourseStyle::Capitals;
@@ -123,9 +118,34 @@ QString courseText(const QString& serie, SerieList list, CourseStyle style) {
   return QString();
 }
 
+}  // namespace
+
+Course courseOf(const QString& serie, SerieList list) {
+  const SerieRow* row = knownRow(serie, list);
+  return row ? row->course : Course::None;
+}
+
+QString courseText(const QString& serie, SerieList list, CourseStyle style) {
+  return wordingOf(knownRow(serie, list), style);
+}
+
+QString courseText(const QString& serie, CourseStyle style) { return wordingOf(serieRow(serie), style); }
+
 QString nextSerie(const QString& serie) {
   const SerieRow* row = serieRow(serie);
   return row ? QString::fromUtf8(row->next) : QString();
+}
+
+QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
+  const auto before = [](const UnitSerie& a, const UnitSerie& b) {
+    return a.seq != b.seq ? a.seq < b.seq : a.code < b.code;
+  };
+  const auto own = std::find_if(series.cbegin(), series.cend(), [&](const UnitSerie& s) { return s.code == serie; });
+  if (own == series.cend()) return QString();
+  const UnitSerie* next = nullptr;
+  for (const UnitSerie& s : series)
+    if (before(*own, s) && (!next || before(s, *next))) next = &s;
+  return next ? next->code : QString();
 }
 
 }  // namespace uxa::core

@@ -18,6 +18,7 @@
 //
 // Codes are compared exactly as given: callers that accept blanks or lower
 // case clean the code before asking.
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -49,6 +50,7 @@ enum class CourseStyle {
   ShortTitle,    // "Ensino Fundamental", "Ensino Médio", "Normal"
   CouncilSheet,  // "Ensino Fundamental (1º Grau Regular)", "Ensino Médio (2º Grau Regular)", "Normal"
   UjoRecord,     // "ENSINO FUNDAMENTAL", "Ensino Médio ", "CURSO NORMAL" (1N-4N, 1E-4E), "Curso Normal" (1M-4M)
+  Request,       // "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal"
 };
 
 struct SerieRow {
@@ -73,10 +75,27 @@ Course courseOf(const QString& serie, SerieList list);
 // wording; empty outside the list, and for a course the wording has no
 // text for.
 QString courseText(const QString& serie, SerieList list, CourseStyle style);
+// The same for a document that knows every série of the table.
+QString courseText(const QString& serie, CourseStyle style);
 
 // The série a pupil goes to after this one (N1 → N2, J2 → 1S, 8S → 9S,
 // 9S → 1C, 1M → 2M); empty after the last série of a course and for a code
 // without a successor.
 QString nextSerie(const QString& serie);
+
+// --- a unit's own order of séries ------------------------------------------------
+
+// One série as a unit registers it (UXADCLA): its code and its number in
+// the unit's order (CLANUMSEQ).
+struct UnitSerie {
+  QString code;
+  int seq = 0;
+};
+
+// The série that follows `serie` in the unit's order: the next one by
+// CLANUMSEQ ascending (séries of one number by code), whatever gaps the
+// numbering has and in whatever order `series` lists them; empty for the
+// unit's last série and for a code the unit does not register.
+QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie);
 
 }  // namespace uxa::core

@@ -181,6 +181,8 @@ QDialog* declarationForm(QWidget* owner, const Scope& scope, const char* title, 
                          Choice start, const char* leave, bool yearBox, bool anoAtual, bool copiesClass) {
   FrameConfig c = paperConfig(lastLetter, start, QLatin1String(leave));
   c.rgmCopiesClass = copiesClass;
+  // One wrong digit would print another child's declaration.
+  c.rgmShowsPupil = true;
   auto* form = new DeclarationForm(scope, c, QLatin1String(id), yearBox, anoAtual, owner);
   form->setWindowTitle(QString::fromUtf8(title));
   return form;

@@ -1,5 +1,6 @@
 #include "documents/declarationtexts.h"
 
+#include "core/courses.h"
 #include "core/print/texttemplate.h"
 #include "core/textroutines.h"
 
@@ -50,11 +51,9 @@ SerieEntry SerieTable::find(const QString& code) const {
 }
 
 SerieEntry SerieTable::next(const QString& code) const {
-  const SerieEntry own = find(code);
-  if (!own.known()) return SerieEntry();
-  for (const SerieEntry& e : entries_)
-    if (e.seq == own.seq + 1) return e;
-  return SerieEntry();
+  QList<uxa::core::UnitSerie> order;
+  for (const SerieEntry& e : entries_) order.append({e.code, e.seq});
+  return find(uxa::core::nextInUnitOrder(order, code));
 }
 
 int SerieTable::order(const QString& code) const {
@@ -138,7 +137,8 @@ QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, con
   const QString code = isTransfer(kind) ? named.code : pupil.serie;
   const QString phrase = seriePhrase(kind, named, code, anoAtual);
   const QString course = courseWords(kind, code);
-  const QString who = pupil.nome + QStringLiteral(", R.G. ") + pupil.rg;
+  // A pupil without an identity number is named without the clause.
+  const QString who = pupil.rg.trimmed().isEmpty() ? pupil.nome : pupil.nome + QStringLiteral(", R.G. ") + pupil.rg;
   switch (kind) {
     case Declaration::Frequencia:
       return {kIndent + QStringLiteral("Declaramos,  a pedido e para  os devidos   fins, que ") + who + QStringLiteral(" ") +
@@ -289,8 +289,18 @@ QString registerFather(const QString& stored) {
 
 QString requestCourse(const QString& code) {
   if (inCodes(code, {"JD", "P1", "P2", "P3"})) return QStringLiteral("Educação Infantil");
-  if (primary(code)) return QStringLiteral("Ensino Fundamental");
-  if (secondary(code)) return QStringLiteral("Ensino Médio");
+  return uxa::core::courseText(code, uxa::core::CourseStyle::Request);
+}
+
+QString requestRefusal(const SerieTable& series, const QString& serie) {
+  const SerieEntry next = series.next(serie);
+  if (!next.known())
+    return QStringLiteral("Não há série seguinte à série %1 na unidade: o requerimento de matrícula não é impresso.")
+        .arg(serie);
+  if (next.name.trimmed().isEmpty() || requestCourse(next.code).isEmpty())
+    return QStringLiteral("A série %1, seguinte à série %2, não tem descrição ou curso: o requerimento de matrícula "
+                          "não é impresso.")
+        .arg(next.code, serie);
   return QString();
 }
 

@@ -41,8 +41,10 @@ class SerieTable {
   const QList<SerieEntry>& entries() const { return entries_; }
   // The série of a code; an empty entry when the unit has none.
   SerieEntry find(const QString& code) const;
-  // The série a pupil of `code` goes to: the one whose sequence number is
-  // one higher; an empty entry after the last série and for an unknown code.
+  // The série a pupil of `code` goes to: the one that follows in the
+  // unit's order (core/courses.h, nextInUnitOrder), whatever gaps its
+  // numbering has; an empty entry after the last série and for an unknown
+  // code.
   SerieEntry next(const QString& code) const;
   // The position of a code in the unit's order (séries unknown go last).
   int order(const QString& code) const;
@@ -82,7 +84,8 @@ QString seriePhrase(Declaration kind, const SerieEntry& named, const QString& co
 // empty for a code the declaration does not list.
 QString courseWords(Declaration kind, const QString& code);
 // The lines of the declaration's text for `pupil`; `year` is the school
-// year the conclusion names.
+// year the conclusion names. A pupil without an identity number is named
+// without the ", R.G. " clause.
 QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const SerieTable& series,
                             bool anoAtual, const QString& year);
 // "Declaração de Frequência", "DECLARAÇÃO DE TRANSFERÊNCIA"...
@@ -138,8 +141,13 @@ QString registerFather(const QString& stored);
 
 // The request letter's body naming the série that follows the pupil's.
 QString requestText(const SerieTable& series, const QString& serie);
-// "Educação Infantil", "Ensino Fundamental", "Ensino Médio"; empty for
-// another code.
+// Why no letter can be printed for a pupil of `serie`: the unit has no série
+// after it, or the next one has no description or no course. Empty when
+// the letter names both.
+QString requestRefusal(const SerieTable& series, const QString& serie);
+// "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal" (the
+// course of the série in core/courses.h, and JD, P1-P3 for infant school);
+// empty for a code of no course.
 QString requestCourse(const QString& code);
 
 // --- enrolment record ---------------------------------------------------------------------

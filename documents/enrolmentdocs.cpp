@@ -248,8 +248,20 @@ bool readRequests(const Scope& scope, const Selection& selection, RequestLayout 
                         QStringLiteral("A.ALUTIPEST"), QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUDATRG"),
                         QStringLiteral("A.ALUNUMRA")}
           : QStringList{QStringLiteral("A.ALUMAERES"), QStringLiteral("H.HISTIPPER")};
-  return readPaperSchool(scope, &run->school, error) && readSerieTable(scope, &run->series, error) &&
-         readPupils(scope, selection, wholeYear, columns, true, &run->pupils, error);
+  if (!readPaperSchool(scope, &run->school, error) || !readSerieTable(scope, &run->series, error) ||
+      !readPupils(scope, selection, wholeYear, columns, true, &run->pupils, error))
+    return false;
+  if (layout == RequestLayout::Letter) {
+    // The guardian signs what the letter names: a pupil it cannot name a
+    // série and course for stops the run before anything prints.
+    for (const PaperPupil& p : run->pupils) {
+      const QString refusal = requestRefusal(run->series, p.value("HISNUMSER"));
+      if (refusal.isEmpty()) continue;
+      if (error) *error = refusal;
+      return false;
+    }
+  }
+  return true;
 }
 
 namespace {
@@ -347,6 +359,10 @@ class LetterRequestReport {
     b->setBeforePrint([this](BandEvent& e) {
       PaperPupil p = run_.pupils.at(e.masterRow);
       const QString serie = p.value("HISNUMSER");
+      if (!requestRefusal(run_.series, serie).isEmpty()) {
+        e.print = false;
+        return;
+      }
       const GuardianLines guardian = financialGuardian(p.value("ALUMAERES"), p.values);
       p.values.insert(QStringLiteral("ANO"), run_.year);
       p.values.insert(QStringLiteral("PERIODO"), periodWord(p.value("HISTIPPER")));

@@ -55,7 +55,9 @@ struct RequestRun {
   QList<PaperPupil> pupils;
 };
 // The letter's "Ano:" prints `workingYear` (the scope's year when empty),
-// whatever year its pupils are read for.
+// whatever year its pupils are read for. The letter names the série that
+// follows the pupil's in the unit's order and its course; a read that finds
+// a pupil it cannot name them for is refused with requestRefusal's message.
 bool readRequests(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection, RequestLayout layout,
                   bool wholeYear, RequestRun* run, QString* error, const QString& workingYear = QString());
 uxa::core::print::Printable requestDocument(const RequestRun& run, const QDate& printDate);

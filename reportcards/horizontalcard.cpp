@@ -318,7 +318,7 @@ HorizontalReport::HorizontalReport(const QList<HorizontalCard>& cards, const Sch
 }
 
 void HorizontalReport::fill(const HorizontalCard& card) {
-  const QString serie = card.serieName + card.turma;
+  const QString serie = uxa::core::print::serieAndClass(card.serieName, card.turma);
   const QString values[][2] = {{QStringLiteral("ALUNOMALU"), card.nome},   {QStringLiteral("ALUNOMALU2"), card.nome},
                                {QStringLiteral("HISNUMCHA"), card.chamada}, {QStringLiteral("HISNUMCHA2"), card.chamada},
                                {QStringLiteral("CLADESSER"), serie},        {QStringLiteral("CLADESSER2"), serie},

@@ -320,7 +320,7 @@ void VerticalReport::fill(const VerticalCard& card) {
   title_->setText(card.title);
   nome_->setText(card.nome);
   chamada_->setText(card.chamada);
-  serie_->setText(card.serieName + card.turma);
+  serie_->setText(uxa::core::print::serieAndClass(card.serieName, card.turma));
   for (int row = 0; row < kVerticalSlots; ++row) {
     const QString name = card.subjects.value(row);
     mat_[row]->setText(name);

@@ -214,12 +214,13 @@ void TranscriptForm::buildSearch(QGridLayout* grid, int& row) {
       if (old == edit1_) refuseTextNoNumber(now);
     });
   connect(edit1_, &QLineEdit::returnPressed, this, [this] { loadPupil(); });
-  if (normal) {
-    pupilName_ = new QLabel(this);
-    pupilName_->setObjectName(QStringLiteral("lblNomeAluno"));
-    pupilName_->setAlignment(Qt::AlignCenter);
-    grid->addWidget(pupilName_, row, 3);
-  }
+  // The pupil found shows beside his number, so a wrong digit shows before
+  // anything prints; a name beside a number it was not found for would mislead.
+  pupilName_ = new QLabel(this);
+  pupilName_->setObjectName(QStringLiteral("lblNomeAluno"));
+  pupilName_->setAlignment(Qt::AlignCenter);
+  grid->addWidget(pupilName_, row, 3);
+  connect(edit1_, &QLineEdit::textChanged, pupilName_, &QLabel::clear);
   ++row;
 }
 
@@ -420,10 +421,8 @@ void TranscriptForm::setOutputVisible(bool visible) {
 
 bool TranscriptForm::loadPupil() {
   const bool normal = course_ == TranscriptCourse::Normal;
-  if (normal) {
-    pupilName_->clear();
-    if (edit1_->text().trimmed().isEmpty()) uxa::showError(rgmBlankMessage());
-  }
+  pupilName_->clear();
+  if (normal && edit1_->text().trimmed().isEmpty()) uxa::showError(rgmBlankMessage());
   const QString rgm = typedRgm();
   rgm_.clear();
   setOutputVisible(false);
@@ -445,6 +444,7 @@ bool TranscriptForm::loadPupil() {
   }
   rgm_ = rgm;
   edit1_->setText(rgm);
+  pupilName_->setText(pupil.name);
   switch (course_) {
     case TranscriptCourse::EightYear:
     case TranscriptCourse::Secondary:
@@ -453,8 +453,6 @@ bool TranscriptForm::loadPupil() {
                                                                                     : QStringLiteral("2")));
       break;
     case TranscriptCourse::Normal:
-      pupilName_->setText(pupil.name);
-      break;
     case TranscriptCourse::NineYear:
       break;
   }

@@ -6,8 +6,10 @@
 //   Trel_hisFUN_9         nine-year primary course (program 90)
 //   Trel_his_normal_ujo   teacher-training course (program 86)
 //
-// Each finds a pupil by name or by number, loads him ("b1"), and previews or
-// prints his transcript (transcriptdocs.h) with the remark, signatures and
+// Each finds a pupil by name or by number, loads him ("b1": the padded
+// number written back, his name shown beside it in "lblNomeAluno", cleared
+// when the number changes or nobody is found), and previews or prints his
+// transcript (transcriptdocs.h) with the remark, signatures and
 // date typed on the form. The preview and print buttons appear after a pupil
 // was found and hide again when used or when a later look-up fails, so every
 // output follows its own look-up. The remark files are chosen in file

@@ -153,6 +153,14 @@ void SelectionFrame::buildControls() {
     boxes->addWidget(label, 0, column);
     boxes->addWidget(row.box, 1, column++);
   }
+  if (config_.rgmShowsPupil) {
+    pupilName_ = new QLabel(this);
+    pupilName_->setObjectName(QStringLiteral("lblNomeAluno"));
+    pupilName_->setMinimumWidth(240);
+    boxes->addWidget(pupilName_, 1, column);
+    // A name beside a number it was not found for would mislead.
+    connect(edit1_, &QLineEdit::textChanged, pupilName_, &QLabel::clear);
+  }
   layout->addLayout(boxes);
 
   auto* buttons = new QHBoxLayout;
@@ -273,7 +281,13 @@ bool SelectionFrame::search() {
     edit1_->setFocus();
     return false;
   }
+  // What a failed search leaves is nothing to print.
+  hideOutputButtons();
   searched_ = selection();
+  if (pupilName_) {
+    pupilName_->clear();
+    if (searched_.choice == Choice::Rgm) edit1_->setText(searched_.rgm);
+  }
   roster::RosterQuery query;
   query.selection = searched_;
   query.excludedTypes = config_.filter.excludedTypes;
@@ -296,6 +310,8 @@ bool SelectionFrame::search() {
     showError(error);
     return false;
   }
+  if (pupilName_ && searched_.choice == Choice::Rgm && !students_.isEmpty())
+    pupilName_->setText(students_.first().nome);
   printa_->show();
   verpri_->show();
   return true;

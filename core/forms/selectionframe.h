@@ -9,8 +9,8 @@
 // enrolments it leaves out, how it reads the student number, whether an
 // "RGM" search copies the student's série and class back) and supplies the
 // read and build steps of its document. The preview and print buttons stay
-// hidden until a search has run and hide again when used, so every preview
-// or print follows its own search.
+// hidden until a search has run and hide again when used or when a later
+// search fails, so every preview or print follows its own search.
 //
 // A search refuses, before any statement runs, a drop-down box whose text is
 // no item of it and a student number longer than the five digits a student
@@ -33,6 +33,7 @@
 #include "core/forms/programform.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -61,6 +62,11 @@ struct FrameConfig {
   roster::RosterOrder order = roster::RosterOrder::BySeat;
   print::RgmReading rgmReading = print::RgmReading::AsTyped;
   bool rgmCopiesClass = false;  // "RGM": the série and class boxes take the student's
+  // "RGM": the search writes the number it reads back into the box ("10"
+  // becomes "00010") and shows the pupil found beside it (label
+  // "lblNomeAluno"), so a wrong digit shows before anything prints. The
+  // name clears when the number changes and when nobody is found.
+  bool rgmShowsPupil = false;
   bool observation = true;      // the form has the observation text
   QString leaveButton = QStringLiteral("SpeedButton4");
   // The names of the preview and print buttons (a form may have them the other way round).
@@ -150,6 +156,7 @@ class SelectionFrame : public ProgramForm {
   QComboBox* turbox_ = nullptr;
   QComboBox* bimbox_ = nullptr;
   QLineEdit* edit1_ = nullptr;
+  QLabel* pupilName_ = nullptr;  // FrameConfig::rgmShowsPupil
   QPushButton* printa_ = nullptr;
   QPushButton* verpri_ = nullptr;
   QPlainTextEdit* mobs_ = nullptr;

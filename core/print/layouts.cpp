@@ -16,6 +16,13 @@ QString pupilCaption(PupilField field) {
   return QString();
 }
 
+QString serieAndClass(const QString& serieName, const QString& turma) {
+  const QString serie = serieName.trimmed();
+  const QString letter = turma.trimmed();
+  if (serie.isEmpty() || letter.isEmpty()) return serie + letter;
+  return serie + QLatin1Char(' ') + letter;
+}
+
 namespace {
 
 void style(TextElement* e, double size, bool bold, Qt::Alignment align) {

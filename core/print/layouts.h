@@ -24,6 +24,11 @@ namespace uxa::core::print {
 enum class PupilField { Rgm, Name, Serie, Turma, Number, Course };
 QString pupilCaption(PupilField field);
 
+// The série's description and the class letter where a layout prints them
+// in one value: two fields, printed apart ("1ª SÉRIE A"); either alone when
+// the other is empty.
+QString serieAndClass(const QString& serieName, const QString& turma);
+
 // One caption and its value on a strip. The value sits right after the
 // caption unless `valueX` is given; it reads `field` of the current row when
 // a field is named, otherwise it is a label holding `text` that the band

@@ -138,3 +138,30 @@ TEST(Courses, NameTheSeriePupilsGoToNext) {
   for (const Case& c : cases)
     EXPECT_EQ(core::nextSerie(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
 }
+
+// A unit numbers its séries as it likes: the next one is the following in
+// its order, whatever the gaps, whatever order the rows come in.
+TEST(Courses, NextInTheUnitsOrderSkipsGapsInTheNumbering) {
+  const QList<core::UnitSerie> unit = {{"1M", 21}, {"J2", 7},  {"1S", 8},  {"4S", 11},
+                                       {"3C", 19}, {"5S", 12}, {"5T", 12}, {"8S", 15}};
+  struct Case {
+    const char* name;
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"consecutive numbers", "J2", "1S"},
+      {"a gap of two", "1S", "4S"},
+      {"a gap of three", "8S", "3C"},
+      {"a gap before teacher training", "3C", "1M"},
+      {"two séries of one number, by code", "4S", "5S"},
+      {"the second of one number", "5S", "5T"},
+      {"after the second of one number", "5T", "8S"},
+      {"the unit's last série", "1M", ""},
+      {"a série the unit does not register", "9S", ""},
+      {"no code", "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(core::nextInUnitOrder(unit, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
+  EXPECT_EQ(core::nextInUnitOrder({}, QStringLiteral("1S")), QString());
+}

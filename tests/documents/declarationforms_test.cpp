@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -207,6 +208,66 @@ TEST_F(DeclarationFormTest, RequestLetterNamesNextSeriePeriodAndGuardian) {
   EXPECT_EQ(page.text(QStringLiteral("CPFRESP")), QStringLiteral("123.456.789-09"));
   EXPECT_TRUE(page.text(QStringLiteral("QRMemoCorpo"))
                   .contains(QStringLiteral("aluno (a) na 6ª SÉRIE. Do curso Ensino Fundamental deste")));
+}
+
+// The unit numbers its séries 5S 12, 6S 13, 8S 15, 3C 18: the letter names
+// the série that follows across the gaps; for a pupil of 3C, the unit's
+// last, the search says so and nothing can be printed.
+TEST_F(DeclarationFormTest, RequestLetterFollowsTheUnitsOrderAndRefusesTheLastSerie) {
+  pupil("00015", "DIANA DO TERCEIRO", "3C", "01", QVariant());
+  auto* form = openForm("TREL_REQMAT");
+  const struct {
+    const char *rgm, *named;
+  } cases[] = {{"13", "aluno (a) na 3ª SÉRIE E. Do curso Ensino Médio deste"},
+               {"12", "aluno (a) na 6ª SÉRIE. Do curso Ensino Fundamental deste"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(search(form, "R3", {}, {}, QLatin1String(c.rgm))) << messages.last().toStdString();
+    EXPECT_TRUE(form->document().render().pages.front().text(QStringLiteral("QRMemoCorpo")).contains(
+        QString::fromUtf8(c.named)))
+        << c.rgm;
+  }
+  exec(QStringLiteral("UPDATE UXADHIS SET HISNUMSER = '6S' WHERE HISNUMMAT = '00012'"));
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12")));
+  EXPECT_TRUE(form->document().render().pages.front().text(QStringLiteral("QRMemoCorpo")).contains(
+      QStringLiteral("aluno (a) na 8ª SÉRIE. Do curso Ensino Fundamental deste")));
+
+  messages.clear();
+  EXPECT_FALSE(search(form, "R3", {}, {}, QStringLiteral("15")));
+  EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(
+                                  "Não há série seguinte à série 3C na unidade: o requerimento de matrícula não é "
+                                  "impresso.")});
+  EXPECT_TRUE(child<QPushButton>(form, QStringLiteral("visua"))->isHidden());
+  EXPECT_TRUE(child<QPushButton>(form, QStringLiteral("PRINTA"))->isHidden());
+  EXPECT_FALSE(search(form, "R1", QStringLiteral("3C"), {}, {}));
+}
+
+// Each declaration's search by number writes the padded number back into
+// the box and shows the pupil found beside it; another number, a number of
+// nobody or a search by class leaves no name there.
+TEST_F(DeclarationFormTest, DeclarationsShowThePupilFoundBesideTheNumber) {
+  for (const char* className : {"TREL_DFRE", "TREL_DFRE_ujo", "TREL_DTRAN", "TREL_DTRAN_ujo", "TREL_Dconclusao"}) {
+    SCOPED_TRACE(className);
+    auto* form = openForm(className);
+    form->show();
+    auto* edit = child<QLineEdit>(form, QStringLiteral("Edit1"));
+    auto* name = child<QLabel>(form, QStringLiteral("lblNomeAluno"));
+    ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12"))) << messages.last().toStdString();
+    EXPECT_EQ(edit->text(), QStringLiteral("00012"));
+    EXPECT_EQ(name->text(), QStringLiteral("ANA LIMA"));
+    EXPECT_TRUE(name->isVisible());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_3);
+    EXPECT_EQ(name->text(), QString());
+    ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13")));
+    EXPECT_EQ(name->text(), QStringLiteral("BRUNO SEM TIPO"));
+    search(form, "R3", {}, {}, QStringLiteral("99"));
+    EXPECT_EQ(edit->text(), QStringLiteral("00099"));
+    EXPECT_EQ(name->text(), QString());
+    ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13")));
+    ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+    EXPECT_EQ(name->text(), QString());
+    form->close();
+  }
 }
 
 // The record names the série the pupil goes to in the pupil's own course

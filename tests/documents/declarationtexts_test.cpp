@@ -10,8 +10,8 @@ using docs::Declaration;
 
 namespace {
 
-// The séries of a unit as the demo school registers them, 3C the last of
-// its sequence, 1M after a gap.
+// The séries of a unit as the demo school registers them, with gaps in the
+// numbering (2S, 3S, 7S and 9S missing, 1M after a gap), 1M the last.
 docs::SerieTable unitSeries() {
   docs::SerieTable t;
   const struct {
@@ -45,7 +45,7 @@ TEST(DeclarationTexts, DateLineSpellsTheMonthInSmallLetters) {
             QStringLiteral("Santos, 1 de julho"));
 }
 
-TEST(DeclarationTexts, NextSerieIsTheOneOfTheFollowingSequenceNumber) {
+TEST(DeclarationTexts, NextSerieIsTheOneThatFollowsInTheUnitsOrder) {
   const docs::SerieTable t = unitSeries();
   struct Case {
     const char *name, *code, *next;
@@ -53,10 +53,12 @@ TEST(DeclarationTexts, NextSerieIsTheOneOfTheFollowingSequenceNumber) {
   const Case cases[] = {
       {"within primary", "5S", "6S"},
       {"primary to secondary", "8S", "1C"},
-      {"last of the sequence", "3C", ""},
-      {"a gap in the sequence", "4S", "5S"},
+      {"consecutive after a gap", "4S", "5S"},
+      {"across a gap of two", "1S", "4S"},
+      {"across a gap of one", "6S", "8S"},
+      {"secondary to teacher training across a gap", "3C", "1M"},
+      {"the unit's last série", "1M", ""},
       {"a série the unit lacks", "9S", ""},
-      {"sequence number without a série", "1S", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(t.next(QLatin1String(c.code)).code, QLatin1String(c.next)) << c.name;
 }
@@ -80,8 +82,10 @@ TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
        "O(A) Aluno(a) tem direito a matricular-se na 1ª SÉRIE do Ensino Médio."},
       {"transfer in the current year", Declaration::Transferencia, "5S", true, 1,
        "O(A) Aluno(a) tem direito a matricular-se no 5º ANO do Ensino Fundamental."},
-      {"transfer from the last série names its own", Declaration::Transferencia, "3C", false, 1,
-       "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE do Ensino Médio."},
+      {"transfer across a gap in the numbering", Declaration::Transferencia, "1S", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se no 4º ANO do Ensino Fundamental."},
+      {"transfer from the unit's last série names its own", Declaration::Transferencia, "1M", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se no 1º ANO NORMAL"},
       {"transfer from infant school", Declaration::Transferencia, "J2", true, 1,
        "O(A) Aluno(a) tem direito a matricular-se JARDIM II da Educação Infantil."},
       {"transfer outside the table's groups", Declaration::Transferencia, "1M", true, 1,
@@ -134,6 +138,35 @@ TEST(DeclarationTexts, ConclusionGivesTheSchoolYearsLastDay) {
                                         "que seu certificado sera expedido no prazo de 30 a 40 dias a contar desta data."));
   // The infant school's words as the page has always printed them.
   EXPECT_EQ(docs::courseWords(Declaration::Conclusao, QStringLiteral("N3")), QStringLiteral("da Educação Infsntil"));
+}
+
+// A pupil without an identity number is named without the ", R.G. " clause,
+// in every declaration; one with it keeps the clause.
+TEST(DeclarationTexts, APupilWithoutIdentityNumberIsNamedWithoutTheClause) {
+  const struct {
+    const char* name;
+    Declaration kind;
+    const char* rg;
+    int line;
+    const char* expected;
+  } cases[] = {
+      {"attendance", Declaration::Frequencia, "", 0, "fins, que ANA LIMA é aluno(a)"},
+      {"attendance, blanks only", Declaration::Frequencia, "   ", 0, "fins, que ANA LIMA é aluno(a)"},
+      {"attendance, Ujo", Declaration::FrequenciaUjo, "", 0, "fins, que ANA LIMA é aluno(a)"},
+      {"conclusion", Declaration::Conclusao, "", 0, "fins, que ANA LIMA foi aluno(a)"},
+      {"transfer", Declaration::Transferencia, "", 0, "transferência do(a) aluno(a) ANA LIMA."},
+      {"transfer, Ujo", Declaration::TransferenciaUjo, "", 2, "          ANA LIMA."},
+      {"transfer with the number", Declaration::Transferencia, "12.345.678-9", 0,
+       "transferência do(a) aluno(a) ANA LIMA, R.G. 12.345.678-9."},
+  };
+  for (const auto& c : cases) {
+    docs::DeclarationPupil p = pupil("5S");
+    p.rg = QLatin1String(c.rg);
+    const QStringList lines = docs::declarationText(c.kind, p, unitSeries(), false, QStringLiteral("2008"));
+    ASSERT_GT(lines.size(), c.line) << c.name;
+    EXPECT_TRUE(lines.at(c.line).contains(QString::fromUtf8(c.expected))) << c.name << ": " << lines.at(c.line).toStdString();
+    if (QByteArray(c.rg).trimmed().isEmpty()) EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("R.G."))) << c.name;
+  }
 }
 
 // A code a declaration does not list gives no course words, whoever was printed before.
@@ -220,14 +253,39 @@ TEST(DeclarationTexts, RequestNamesTheFollowingSerieAndItsCourse) {
   } cases[] = {
       {"within primary", "5S", "na 6ª SÉRIE. ", "Do curso Ensino Fundamental deste"},
       {"primary to secondary", "8S", "na 1ª SÉRIE E. ", "Do curso Ensino Médio deste"},
-      {"last série: nothing named", "3C", "na . ", "Do curso  deste"},
-      {"unknown série: nothing named, never the previous pupil's", "7S", "na . ", "Do curso  deste"},
+      {"infant school to primary", "J2", "na 1ª SÉRIE. ", "Do curso Ensino Fundamental deste"},
+      {"across a gap in the numbering", "1S", "na 4ª SÉRIE. ", "Do curso Ensino Fundamental deste"},
+      {"secondary to teacher training across a gap", "3C", "na 1º NORMAL. ", "Do curso Normal deste"},
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)), QString()) << c.name;
     const QString text = docs::requestText(t, QLatin1String(c.serie));
     EXPECT_TRUE(text.contains(QStringLiteral("matricular o (a) aluno (a) ") + QString::fromUtf8(c.named))) << c.name;
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.course))) << c.name;
   }
+}
+
+// A letter the guardian signs never names an empty série or course: the
+// run is refused, naming the série.
+TEST(DeclarationTexts, RequestIsRefusedWithoutASerieAndCourseToName) {
+  docs::SerieTable t = unitSeries();
+  t.add({QStringLiteral("XX"), QStringLiteral("EXTRA"), QStringLiteral("EXTRA"), 30});
+  t.add({QStringLiteral("YY"), QString(), QString(), 31});
+  t.add({QStringLiteral("9S"), QStringLiteral("9ª SÉRIE"), QStringLiteral("9º ANO"), 32});
+  const struct {
+    const char *name, *serie, *refusal;
+  } cases[] = {
+      {"the unit's last série", "9S",
+       "Não há série seguinte à série 9S na unidade: o requerimento de matrícula não é impresso."},
+      {"a série the unit lacks", "7S",
+       "Não há série seguinte à série 7S na unidade: o requerimento de matrícula não é impresso."},
+      {"the next série has no course", "1M",
+       "A série XX, seguinte à série 1M, não tem descrição ou curso: o requerimento de matrícula não é impresso."},
+      {"the next série has no description", "XX",
+       "A série YY, seguinte à série XX, não tem descrição ou curso: o requerimento de matrícula não é impresso."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)), QString::fromUtf8(c.refusal)) << c.name;
 }
 
 TEST(DeclarationTexts, RecordNamesTheSeriePupilsGoTo) {
@@ -298,16 +356,17 @@ TEST(DeclarationTexts, APageNeverCarriesThePreviousPupilsWords) {
   docs::RequestRun letters;
   letters.layout = docs::RequestLayout::Letter;
   letters.series = unitSeries();
-  for (const char* serie : {"5S", "3C"}) {
+  for (const char* serie : {"5S", "3C", "1M"}) {
     docs::PaperPupil p;
     p.values.insert(QStringLiteral("HISNUMSER"), QLatin1String(serie));
     p.values.insert(QStringLiteral("ALUMAERES"), QStringLiteral("P"));
     p.values.insert(QStringLiteral("RESPAIRG"), serie == QLatin1String("5S") ? QStringLiteral("11") : QString());
     letters.pupils << p;
   }
+  // The pupil of the unit's last série gets no letter at all.
   const uxa::report::Document sheets = docs::requestDocument(letters, QDate(2008, 3, 5)).render();
   ASSERT_EQ(sheets.pageCount(), 2);
   EXPECT_EQ(sheets.pages.at(0).text(QStringLiteral("RGRESP")), QStringLiteral("11"));
   EXPECT_EQ(sheets.pages.at(1).text(QStringLiteral("RGRESP")), QString());
-  EXPECT_TRUE(sheets.pages.at(1).text(QStringLiteral("QRMemoCorpo")).contains(QStringLiteral("aluno (a) na . Do curso  deste")));
+  EXPECT_TRUE(sheets.pages.at(1).text(QStringLiteral("QRMemoCorpo")).contains(QStringLiteral("aluno (a) na 1º NORMAL. Do curso Normal deste")));
 }

@@ -78,7 +78,7 @@ std::vector<GoldenCase> declarationCases() {
       // school with no blocks, the transferred pupil without one.
       {"enrolment-register", "livro-matriculas", "2025", bimesterOnly(""), kWholeYear, finishingPupils},
       {"enrolment-request", "requerimento-matricula", "2026", pupil(""), {}, nullptr, firstOf1C2026},
-      // 1S names 2S; the last série of the demo's sequence names none.
+      // 1S names 2S; 3C names 1M, across the gap in the demo's numbering.
       {"enrolment-request-letter", "requerimento-matricula-carta", "2025", pupil(""), {}, nullptr, firstOf1S2025},
       {"enrolment-request-letter-last", "requerimento-matricula-carta", "2025", pupil("99803"), {}, finishingPupils},
       // "Proximo ano": the coming year on the title, the next série's course.

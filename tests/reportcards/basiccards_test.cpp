@@ -206,7 +206,8 @@ TEST_F(BasicCardsTest, EveryPupilOfASerieRunPrintsHisOwnClass) {
   ASSERT_EQ(names(h.cards), (QStringList{"ANA", "CAIO", "DORA"}));
   const HorizontalCard& ana = h.cards[0];
   EXPECT_EQ(ana.subjects, (QStringList{"PORTUGUÊS", "MATEMÁTICA", "HISTÓRIA"}));
-  EXPECT_EQ(ana.serieName + ana.turma, "5ª SÉRIEA");
+  EXPECT_EQ(ana.serieName, "5ª SÉRIE");
+  EXPECT_EQ(ana.turma, "A");
   EXPECT_EQ(bimesters(ana.cells[0], &HorizontalCells::grade), (QStringList{"7,5", "4,0", "0,0", "-"}));
   EXPECT_EQ(bimesters(ana.cells[0], &HorizontalCells::after), (QStringList{"7,5", "6,5", "0,0", "-"}));
   EXPECT_EQ(bimesters(ana.cells[0], &HorizontalCells::absences), (QStringList{"2", "1", "-", "3"}));
@@ -289,10 +290,10 @@ TEST_F(BasicCardsTest, APageNeverShowsThePreviousPupilsTexts) {
   EXPECT_EQ(vp.pages[0].text("n2b1"), "7,5");
   EXPECT_EQ(hp.pages[0].text("B1N1"), "7,5");
   EXPECT_EQ(hp.pages[0].text("QRBIM"), "2º");
-  EXPECT_EQ(hp.pages[0].text("CLADESSER"), "5ª SÉRIEA");
+  EXPECT_EQ(hp.pages[0].text("CLADESSER"), "5ª SÉRIE A");
   EXPECT_EQ(vp.pages[1].text("qrlcur"), "");
   EXPECT_EQ(vp.pages[1].text("alunomalu"), "GUTO");
-  EXPECT_EQ(vp.pages[1].text("cladesser"), "NÍVEL IA");
+  EXPECT_EQ(vp.pages[1].text("cladesser"), "NÍVEL I A");
   for (int page = 1; page <= 2; ++page) {
     EXPECT_EQ(vp.pages[page].text("n2b1"), "-") << page;
     EXPECT_EQ(vp.pages[page].text("n2f1"), "-") << page;
@@ -368,7 +369,7 @@ TEST_F(BasicCardsTest, TheVerticalFormNamesTheSubjectsLeftOutAndSaysWhenItFindsN
   child<QPushButton>(f, "PRINTA")->click();
   ASSERT_EQ(runner.previews.size(), 1u);
   EXPECT_EQ(runner.previews[0].pages[0].text("alunomalu"), "CAIO");
-  EXPECT_EQ(runner.previews[0].pages[0].text("cladesser"), "5ª SÉRIEB");
+  EXPECT_EQ(runner.previews[0].pages[0].text("cladesser"), "5ª SÉRIE B");
   // The letterhead names the unit as every other document does.
   EXPECT_EQ(runner.previews[0].pages[0].text("QRTimbre"), "ESCOLA MODELO");
 
@@ -440,11 +441,11 @@ TEST_F(BasicCardsTest, BothLayoutsReadBackFromTheirPdf) {
 
   const QString h1 = pdfText(pdftotext, hpdf, 1), h2 = pdfText(pdftotext, hpdf, 2);
   for (const char* text : {"ESCOLA MODELO", "BOLETIM ESCOLAR - ENSINO MÉDIO", "VERIFICAÇÃO DO RENDIMENTO ESCOLAR",
-                           "ALUNO:", "ANA", "5ª SÉRIEA", "PORTUGUÊS", "FALTAS", "TOTAL", "7,5", "6,5"})
+                           "ALUNO:", "ANA", "5ª SÉRIE A", "PORTUGUÊS", "FALTAS", "TOTAL", "7,5", "6,5"})
     EXPECT_TRUE(h1.contains(QString::fromUtf8(text))) << text;
   EXPECT_FALSE(h1.contains("CAIO"));
   EXPECT_TRUE(h2.contains("CAIO"));
-  EXPECT_TRUE(h2.contains(QString::fromUtf8("5ª SÉRIEB")));
+  EXPECT_TRUE(h2.contains(QString::fromUtf8("5ª SÉRIE B")));
 
   const QString v1 = pdfText(pdftotext, vpdf, 1);
   for (const char* text : {"ESCOLA MODELO", "BOLETIM ESCOLAR ENSINO FUNDAMENTAL II", "Curriculares",

@@ -112,6 +112,32 @@ TEST_F(TranscriptFormsTest, EightYearLooksUpThePupilAndPreviewsOncePerLookUp) {
   EXPECT_EQ(memo(f), "");
 }
 
+// Every transcript form shows the pupil found beside his number, the
+// number padded in the box; typing another number, or a number of nobody
+// (another unit's pupil), leaves no name there.
+TEST_F(TranscriptFormsTest, TheLookUpShowsThePupilFoundBesideTheNumber) {
+  for (TranscriptCourse course : {TranscriptCourse::EightYear, TranscriptCourse::Secondary,
+                                  TranscriptCourse::NineYear, TranscriptCourse::Normal}) {
+    SCOPED_TRACE(int(course));
+    TranscriptForm* f = form(course);
+    QLineEdit* edit1 = child<QLineEdit>(f, "Edit1");
+    QLabel* name = child<QLabel>(f, "lblNomeAluno");
+    look(f, "1");
+    EXPECT_EQ(edit1->text(), "00001");
+    EXPECT_EQ(name->text(), "ANA SILVA");
+    EXPECT_TRUE(visible(f, "lblNomeAluno"));
+    edit1->setFocus();
+    QTest::keyClick(edit1, Qt::Key_Backspace);
+    EXPECT_EQ(name->text(), QString());
+    look(f, "2");
+    EXPECT_EQ(name->text(), "BRUNO");
+    messages.clear();
+    look(f, "3");
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(messages.texts().size(), 1);
+  }
+}
+
 TEST_F(TranscriptFormsTest, EightYearRemarkForSentenceAndIssueDate) {
   TranscriptForm* f = form(TranscriptCourse::EightYear);
   look(f, "00001");

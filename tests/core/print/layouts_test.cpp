@@ -378,3 +378,21 @@ TEST(SchoolHeading, TheAddressLinesLeaveOutWhatTheUnitHasNot) {
     EXPECT_EQ(lines, c.lines) << c.name;
   }
 }
+
+// The série's description and the class letter are two fields: printed in
+// one value, a blank keeps them apart.
+TEST(PupilStrip, SerieAndClassPrintApart) {
+  const struct {
+    const char *name, *serie, *turma, *expected;
+  } cases[] = {
+      {"both", "1ª SÉRIE", "A", "1ª SÉRIE A"},
+      {"a description of several words", "1ª SÉRIE EM", "A", "1ª SÉRIE EM A"},
+      {"the description's trailing blanks", "5ª SÉRIE  ", "B", "5ª SÉRIE B"},
+      {"no class letter", "1ª SÉRIE", "", "1ª SÉRIE"},
+      {"no description", "", "A", "A"},
+      {"neither", "", "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(serieAndClass(QString::fromUtf8(c.serie), QString::fromUtf8(c.turma)), QString::fromUtf8(c.expected))
+        << c.name;
+}
