@@ -63,8 +63,8 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                                                  AutoEnrolmentCounts* counts) {
   const QString year = scope.year.trimmed();
   const QString next = nextSchoolYear(year);
-  if (const QString refused = uxa::core::tooLongCode(scope); !refused.isEmpty())
-    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(refused);
+  if (const QString tooLong = uxa::core::tooLongCode(scope); !tooLong.isEmpty())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   AutoEnrolmentCounts done;
   uxa::academic::YearlyRunStep enrol{
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {

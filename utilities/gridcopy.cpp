@@ -73,13 +73,10 @@ QString invalidTargetYearMessage() { return QStringLiteral("ANO DESTINO INVÁLID
 uxa::academic::YearlyRunResult copyGrid(const uxa::core::Scope& scope, const QList<GridOriginRow>& rows,
                                         const GridTarget& target, const uxa::academic::YearlyRunMonitor& monitor) {
   const QString year = target.year.trimmed();
-  if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(year).hasMatch()) {
-    uxa::academic::YearlyRunResult refused;
-    refused.message = invalidTargetYearMessage();
-    return refused;
-  }
-  if (const QString refused = uxa::core::tooLongCode(targetClass(scope, target)); !refused.isEmpty())
-    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(refused);
+  if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(year).hasMatch())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(invalidTargetYearMessage());
+  if (const QString tooLong = uxa::core::tooLongCode(targetClass(scope, target)); !tooLong.isEmpty())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   const QString serie = target.serie.trimmed();
   const QString turma = target.turma.trimmed();
   uxa::academic::YearlyRunStep copy{

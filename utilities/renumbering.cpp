@@ -90,8 +90,8 @@ uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, cons
                                              const QString& turma, RollOrder order,
                                              const uxa::academic::YearlyRunMonitor& monitor) {
   const uxa::core::ClassKey k = scope.classKey(serie.trimmed(), turma.trimmed());
-  if (const QString refused = uxa::core::tooLongCode(k); !refused.isEmpty())
-    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(refused);
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   uxa::academic::YearlyRunStep renumber{
       QStringLiteral("Ordenando"), [&](uxa::academic::YearlyRun& run, QString* error) {
         QList<RollPupil> pupils;

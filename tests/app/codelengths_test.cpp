@@ -27,6 +27,7 @@
 #include "academic/studentgrades.h"
 #include "core/admin/documents.h"
 #include "core/admin/reportcard.h"
+#include "core/admin/siteexport.h"
 #include "core/admin/teachers.h"
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
@@ -424,6 +425,11 @@ QList<StoreCase> storeCases() {
     const bool ok = core::readProtocol(s.db(), c.unit, c.year, QStringLiteral("1"), &rows, &e);
     return found(ok, e, rows.size());
   });
+  save("exportaSite", {CK::Year}, [](const Scope& s, const Codes& c) {
+    QString e;
+    const bool ok = core::exportaSite(s.db(), s.workDir, c.year, {}, &e);
+    return Outcome{ok, e, 0};
+  });
   search("readTranscriptGrade", {CK::Rgm, CK::Subject, CK::Serie, CK::Year}, [](const Scope& s, const Codes& c) {
     QString grade, e;
     const bool ok = reportcards::readTranscriptGrade(s, c.rgm, c.subject, c.serie, c.year, &grade, &e);
@@ -561,7 +567,7 @@ TEST_F(CodeLengths, ARunRefusedNamesTheBox) {
 
 // Every document of the table, asked for a série, a class or a pupil whose
 // code is too long, reads as for a code no row holds, without the database's error.
-TEST_F(CodeLengths, EveryDocumentOfAnOverlongSelectionReadsNothing) {
+TEST_F(CodeLengths, EveryDocumentReadsAnOverlongSelectionAsOneNoRowHolds) {
   core::print::DocumentTable table;
   registers::registerRegisterDocuments(table);
   core::registerAdminDocuments(table);

@@ -284,6 +284,11 @@ TEST_F(EveryScreen, EveryCodeBoxHoldsAtMostItsColumnsLength) {
     window->setSchoolModel(screen.model);
     std::unique_ptr<QDialog> form(FormRegistry::instance().create(screen.className, window.get()));
     ASSERT_NE(form, nullptr) << screen.className.toStdString();
+    // A drop-down box still shows its items whole.
+    for (const QComboBox* combo : form->findChildren<QComboBox*>())
+      for (int i = 0; combo->lineEdit() && i < combo->count(); ++i)
+        if (combo->itemText(i).size() > combo->lineEdit()->maxLength())
+          failures << QStringLiteral("%1 %2 cuts \"%3\"").arg(screen.className, combo->objectName(), combo->itemText(i));
     for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
       const QWidget* named = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
       const auto kind = codeBoxes.constFind(named->objectName());
