@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 
 namespace uxa::academic {
@@ -13,6 +14,7 @@ using uxa::core::Decimal;
 bool readCardSubjects(const uxa::core::Scope& scope, const ClassKey& key, SubjectOrder order,
                       QList<CardSubject>* subjects, QString* error) {
   subjects->clear();
+  if (!uxa::core::codesFit(key)) return true;
   QHash<QString, int> seen;
   const bool ok = db::forEachRow(
       scope.db(),
@@ -59,13 +61,16 @@ bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<Q
   if (known->contains(serie)) return true;
   SerieNames names;
   QString failure;
-  db::firstRow(scope.db(), QStringLiteral("SELECT CLADESSER, CLADESSER2 FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
-               {scope.unit, serie},
-               [&](const db::RowReader& r) {
-                 names.name = r.text(0);
-                 names.nineYearName = r.text(1);
-               },
-               &failure);
+  // A code longer than the column is no série's: it has no names.
+  if (uxa::core::codesFit({{uxa::core::CodeKind::Serie, serie}}))
+    db::firstRow(
+        scope.db(), QStringLiteral("SELECT CLADESSER, CLADESSER2 FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
+        {scope.unit, serie},
+        [&](const db::RowReader& r) {
+          names.name = r.text(0);
+          names.nineYearName = r.text(1);
+        },
+        &failure);
   if (!failure.isEmpty()) {
     if (error) *error = failure;
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/codelengths.h"
 #include "core/numbers.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -197,6 +198,7 @@ bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& select
                      QString* error) {
   *out = ClassGrades();
   out->classKey = selection.classKey;
+  if (!uxa::core::codesFit(selection.classKey, {{uxa::core::CodeKind::Subject, selection.subject}})) return true;
   const QSqlDatabase db = scope.db();
   return loadSeats(scope, selection.classKey, out, error) && loadGradeRows(db, selection, out, error) &&
          loadExemptions(db, selection, out, error) && loadLessons(db, selection, out, error);
@@ -272,6 +274,8 @@ bool insertedMeanwhile(const QString& error) {
 }  // namespace
 
 GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeChange>& changes) {
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty())
+    return uxa::core::refusedResult<GradeSaveResult>(tooLong);
   GradeSaveResult result;
   const QSqlDatabase db = scope.db();
   const auto write = [&](QString* error) {

@@ -1,5 +1,6 @@
 #include "academic/classlists.h"
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 
 namespace uxa::academic {
@@ -18,6 +19,7 @@ bool readGradeSeries(const Scope& scope, QStringList* series, QString* error) {
 
 bool readTurmas(const Scope& scope, const QString& serie, QStringList* turmas, QString* error) {
   turmas->clear();
+  if (!uxa::core::codesFit({{uxa::core::CodeKind::Serie, serie}})) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT SESTIPTUR FROM UXADSES WHERE SESNUMUNI = ? AND SESNUMSER = ? ORDER BY SESTIPTUR"),
@@ -27,6 +29,7 @@ bool readTurmas(const Scope& scope, const QString& serie, QStringList* turmas, Q
 
 bool readClassSubjects(const Scope& scope, const ClassKey& k, QList<SubjectItem>* subjects, QString* error) {
   subjects->clear();
+  if (!uxa::core::codesFit(k)) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT DISTINCT M.MATCODMAT, M.MATDESMAT FROM UXADGRD G "
@@ -47,6 +50,7 @@ bool readUnitSubjects(const Scope& scope, QList<SubjectItem>* subjects, QString*
 
 bool gridHasSubject(const Scope& scope, const ClassKey& k, const QString& subject, bool* has, QString* error) {
   *has = false;
+  if (!uxa::core::codesFit(k, {{uxa::core::CodeKind::Subject, subject}})) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT FIRST 1 GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND "

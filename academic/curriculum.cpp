@@ -4,6 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/lookups.h"
+#include "core/codelengths.h"
 #include "core/codes.h"
 #include "core/numbers.h"
 #include "platform/db/rowset.h"
@@ -47,9 +48,23 @@ CurriculumSaveResult refused(const QString& message) {
   return result;
 }
 
+// The refusal of the first subject code longer than its column: "1001" is
+// no subject, and cut to "100" it would name another.
+template <typename Row>
+QString tooLongSubject(const QList<Row>& rows) {
+  for (const Row& r : rows)
+    if (const QString tooLong = uxa::core::tooLongCode({{uxa::core::CodeKind::Subject, r.subject}}); !tooLong.isEmpty())
+      return tooLong;
+  return QString();
+}
+
 // The stored value of each row's count, or the message of the first bad one.
 bool readCounts(const QList<SubjectCount>& rows, qint64 most, bool decimals, const QString& what,
                 const QString& range, QList<QVariant>* values, QString* message) {
+  if (const QString tooLong = tooLongSubject(rows); !tooLong.isEmpty()) {
+    *message = tooLong;
+    return false;
+  }
   for (const SubjectCount& r : rows) {
     const CellNumber n = readCellNumber(r.count, most, decimals);
     if (!r.remove && !n.valid) {
@@ -66,6 +81,7 @@ bool readCounts(const QList<SubjectCount>& rows, qint64 most, bool decimals, con
 bool loadCounts(const Scope& scope, const ClassKey& k, const QString& countColumns, const QString& countJoin,
                 const QVariantList& joinValues, QList<SubjectCount>* rows, QString* error) {
   rows->clear();
+  if (!uxa::core::codesFit(k)) return true;
   QVariantList values = joinValues;
   values << k.unit << k.year << k.serie << k.turma;
   return db::forEachRow(
@@ -136,6 +152,7 @@ CellNumber readCellNumber(const QString& text, qint64 most, bool decimals) {
 
 bool loadGrid(const Scope& scope, const ClassKey& k, const QString& period, QList<GridRow>* rows, QString* error) {
   rows->clear();
+  if (!uxa::core::codesFit(k)) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT G.GRDCODMAT, M.MATDESMAT, G.GRDCODPRO, P.PRONOMRED FROM UXADGRD G "
@@ -150,6 +167,8 @@ bool loadGrid(const Scope& scope, const ClassKey& k, const QString& period, QLis
 CurriculumSaveResult saveGrid(const Scope& scope, const ClassKey& k, const QString& period,
                               const QList<GridChange>& changes) {
   if (!k.isComplete() || period.isEmpty()) return refused(invalidSelectionMessage());
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
+  if (const QString tooLong = tooLongSubject(changes); !tooLong.isEmpty()) return refused(tooLong);
   return writeAll(scope, [&](QStringList* audit, QString* error) {
     for (const GridChange& c : changes) {
       const QString typed = c.subject.trimmed();
@@ -186,6 +205,7 @@ CurriculumSaveResult saveGrid(const Scope& scope, const ClassKey& k, const QStri
 
 bool loadGridOrder(const Scope& scope, const ClassKey& k, QList<OrderRow>* rows, QString* error) {
   rows->clear();
+  if (!uxa::core::codesFit(k)) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT G.GRDTIPPER, G.GRDCODMAT, M.MATDESMAT, G.GRDNUMAUL FROM UXADGRD G "
@@ -198,6 +218,7 @@ bool loadGridOrder(const Scope& scope, const ClassKey& k, QList<OrderRow>* rows,
 
 CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& k, const QList<OrderRow>& rows) {
   if (!k.isComplete()) return refused(invalidSelectionMessage());
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
   QList<QVariant> orders;
   for (const OrderRow& r : rows) {
     const CellNumber n = readCellNumber(r.order, 999);
@@ -237,6 +258,9 @@ CurriculumSaveResult saveWorkloads(const Scope& scope, const QString& serie, con
                                    const QString& seedTurma) {
   const ClassKey k = curriculumClass(scope, serie, seedTurma);
   if (k.serie.isEmpty()) return refused(invalidSelectionMessage());
+  if (const QString tooLong = uxa::core::tooLongCode(ClassKey::of(k.unit, k.year, serie, seedTurma));
+      !tooLong.isEmpty())
+    return refused(tooLong);
   QList<QVariant> hours;
   QString message;
   if (!readCounts(rows, 9999, false, QStringLiteral("Carga horária"), QStringLiteral("um número inteiro de 0 a 9999"),
@@ -298,6 +322,7 @@ bool loadLessons(const Scope& scope, const ClassKey& k, const QString& period, Q
 CurriculumSaveResult saveLessons(const Scope& scope, const ClassKey& k, const QString& period,
                                  const QList<SubjectCount>& rows) {
   if (!k.isComplete() || period.isEmpty()) return refused(invalidSelectionMessage());
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
   QList<QVariant> counts;
   QString message;
   if (!readCounts(rows, 999, true, QStringLiteral("Quantidade de aulas"), QStringLiteral("um número de 0 a 999"),

@@ -2,6 +2,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/studentgrades.h"
+#include "core/codelengths.h"
 #include "core/numbers.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
@@ -45,6 +46,7 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
   out->classKey = k;
   out->subject = subject;
   out->bimester = bimester;
+  if (!uxa::core::codesFit(k, {{uxa::core::CodeKind::Subject, subject}})) return true;
   QList<DependencyRow> rows;
   for (int r = 1; r <= kLastRoll; ++r) {
     DependencyRow row;
@@ -88,6 +90,9 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
 
 DependencySave saveDependencySheet(const uxa::core::Scope& scope, const DependencySheet& sheet,
                                    const QList<DependencyTyped>& typed) {
+  if (const QString tooLong = uxa::core::tooLongCode(sheet.classKey, {{uxa::core::CodeKind::Subject, sheet.subject}});
+      !tooLong.isEmpty())
+    return uxa::core::refusedResult<DependencySave>(tooLong);
   DependencySave result;
   QList<GradeRowWrite> writes;
   for (int r = 0; r < sheet.rows.size() && r < typed.size(); ++r) {

@@ -2,6 +2,7 @@
 
 #include "academic/classgrades.h"
 #include "core/cellchecks.h"
+#include "core/codelengths.h"
 #include "core/numbers.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -26,6 +27,7 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
   out->classKey = k;
   out->subject = subject;
   out->bimester = bimester;
+  if (!uxa::core::codesFit(k, {{uxa::core::CodeKind::Subject, subject}})) return true;
   auto seatOf = [&](const QString& chamada) -> ExemptionSeat* {
     const auto i = rollIndex(chamada, kExemptionSeats);
     return i ? &out->seats[size_t(*i)] : nullptr;
@@ -55,6 +57,9 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
 
 ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet& sheet,
                              const std::array<QString, kExemptionSeats>& marks) {
+  if (const QString tooLong = uxa::core::tooLongCode(sheet.classKey, {{uxa::core::CodeKind::Subject, sheet.subject}});
+      !tooLong.isEmpty())
+    return uxa::core::refusedResult<ExemptionSave>(tooLong);
   ExemptionSave result;
   uxa::core::GridColumn mark;
   mark.kind = uxa::core::CellKind::Mark;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "academic/classgrades.h"
+#include "core/codelengths.h"
 #include "core/grades.h"
 #include "core/roster/roster.h"
 #include "core/values.h"
@@ -319,6 +320,11 @@ bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error
 
 FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalPositionRequest& request,
                                      const std::function<void(const QString&)>& progress) {
+  using uxa::core::CodeKind;
+  if (const QString tooLong = uxa::core::tooLongCode(
+          {{CodeKind::Serie, request.serie}, {CodeKind::Turma, request.turma}, {CodeKind::Rgm, request.rgm}});
+      !tooLong.isEmpty())
+    return uxa::core::refusedResult<FinalPositionResult>(tooLong);
   FinalPositionResult result;
   const uxa::core::ClassKey k = scope.classKey(request.serie.left(2), request.turma.left(1));
   if (k.serie.isEmpty() || k.year.isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/studentgrades.h"
+#include "core/codelengths.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -58,7 +59,8 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
     return false;
   };
   QSet<QString> seen;
-  if (!db::forEachRow(
+  // A class whose codes no row can hold has no grid, as one that is not there.
+  if (uxa::core::codesFit(k) && !db::forEachRow(
           db,
           QStringLiteral("SELECT G.GRDCODMAT, M.MATREDMAT FROM UXADGRD G LEFT JOIN UXADMAT M "
                          "ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
@@ -130,6 +132,8 @@ ResultCellValue readResultCell(const QString& typed, bool exists) {
 
 ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& k,
                                   const QList<ResultCell>& cells) {
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty())
+    return uxa::core::refusedResult<ResultSaveResult>(tooLong);
   ResultSaveResult result;
   QSqlDatabase db = scope.db();
   QHash<QString, GradeValue> stored;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "academic/gradescreens.h"
+#include "core/codelengths.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
@@ -39,6 +40,7 @@ QString occurrenceSerieName(const QString& serie) {
 
 bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportSelection& sel,
                           QList<OccurrenceReportRow>* rows, QString* error) {
+  using uxa::core::CodeKind;
   rows->clear();
   QString sql = QStringLiteral(
       "SELECT A.ANO, A.SERIE, A.TURMA, A.CHAMADA, A.BIM, A.QTD, B.HISNUMMAT, C.ALUNOMALU, "
@@ -53,14 +55,18 @@ bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportS
   QVariantList values = {scope.unit};
   switch (sel.choice) {
     case OccurrenceChoice::Rgm:
+      if (!uxa::core::codesFit({{CodeKind::Rgm, sel.rgm}})) return true;
       sql += QStringLiteral("AND B.HISNUMMAT = ? ");
       values << sel.rgm.trimmed();
       break;
     case OccurrenceChoice::Turma:
+      if (!uxa::core::codesFit({{CodeKind::Year, sel.year}, {CodeKind::Serie, sel.serie}, {CodeKind::Turma, sel.turma}}))
+        return true;
       sql += QStringLiteral("AND A.ANO = ? AND A.SERIE = ? AND A.TURMA = ? ");
       values << sel.year.trimmed() << sel.serie.trimmed() << sel.turma.trimmed();
       break;
     case OccurrenceChoice::Serie:
+      if (!uxa::core::codesFit({{CodeKind::Year, sel.year}, {CodeKind::Serie, sel.serie}})) return true;
       sql += QStringLiteral("AND A.ANO = ? AND A.SERIE = ? ");
       values << sel.year.trimmed() << sel.serie.trimmed();
       break;

@@ -4,6 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/classlists.h"
+#include "core/codelengths.h"
 #include "core/fieldmessages.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
@@ -52,6 +53,11 @@ bool checkGrid(const uxa::core::Scope& scope, const ClassKey& k, const QString& 
 // A dated row's date is stored at the start of its day; rows are found by
 // their day, whatever time a row written elsewhere carries.
 QDateTime dayStart(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+// The refusal of a class or subject code longer than its column.
+QString tooLongSelection(const ClassKey& k, const QString& subject) {
+  return uxa::core::tooLongCode(k, {{uxa::core::CodeKind::Subject, subject}});
+}
 
 OccurrenceSave failedSave(const QString& message, int seat = -1) {
   OccurrenceSave s;
@@ -106,6 +112,7 @@ bool loadCountSheet(const uxa::core::Scope& scope, const CountSelection& sel, Co
   const ClassKey& k = sel.classKey;
   if (!k.isComplete()) return refuse(error, classIncompleteMessage());
   if (sel.subject.isEmpty()) return refuse(error, QStringLiteral("Informe a disciplina."));
+  if (const QString tooLong = tooLongSelection(k, sel.subject); !tooLong.isEmpty()) return refuse(error, tooLong);
   if (sel.occurrence.isEmpty()) return refuse(error, QStringLiteral("Informe a ocorrência."));
   if (!QStringList{"01", "02", "03", "04"}.contains(sel.bimester)) return refuse(error, QStringLiteral("Bimestre inválido."));
   if (!checkGrid(scope, k, sel.subject, error)) return false;
@@ -128,6 +135,8 @@ bool loadCountSheet(const uxa::core::Scope& scope, const CountSelection& sel, Co
 
 OccurrenceSave saveCounts(const uxa::core::Scope& scope, const CountSheet& sheet,
                           const std::array<QString, kOccurrenceSeats>& boxes) {
+  if (const QString tooLong = tooLongSelection(sheet.selection.classKey, sheet.selection.subject); !tooLong.isEmpty())
+    return failedSave(tooLong);
   QList<std::pair<QString, qint64>> writes;  // roll number, count
   for (int i = 0; i < kOccurrenceSeats; ++i) {
     if (!sheet.seats[size_t(i)].open) continue;
@@ -173,6 +182,7 @@ bool loadDatedSheet(const uxa::core::Scope& scope, const DatedSelection& sel, Da
   const ClassKey& k = sel.classKey;
   if (!k.isComplete()) return refuse(error, classIncompleteMessage());
   if (sel.subject.isEmpty()) return refuse(error, QStringLiteral("Informe a disciplina."));
+  if (const QString tooLong = tooLongSelection(k, sel.subject); !tooLong.isEmpty()) return refuse(error, tooLong);
   QString dateMessage;
   out->date = occurrenceDate(sel.dateText, &dateMessage);
   if (!out->date.isValid()) return refuse(error, dateMessage);
@@ -196,6 +206,8 @@ bool loadDatedSheet(const uxa::core::Scope& scope, const DatedSelection& sel, Da
 
 OccurrenceSave saveDated(const uxa::core::Scope& scope, const DatedSheet& sheet,
                          const std::array<std::array<QString, 3>, kOccurrenceSeats>& boxes) {
+  if (const QString tooLong = tooLongSelection(sheet.selection.classKey, sheet.selection.subject); !tooLong.isEmpty())
+    return failedSave(tooLong);
   QString dateMessage;
   if (!sheet.date.isValid() || occurrenceDate(sheet.selection.dateText, &dateMessage) != sheet.date)
     return failedSave(dateMessage.isEmpty() ? uxa::core::invalidDateMessage(QStringLiteral("Data"), sheet.selection.dateText)

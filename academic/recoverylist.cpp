@@ -4,6 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/classlists.h"
+#include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/print/builders.h"
 #include "platform/db/sql.h"
@@ -50,6 +51,8 @@ bool readRecoveryList(const uxa::core::Scope& scope, const RecoverySelection& se
   // By subject: its first three characters name it (a shorter text finds no grade).
   const QString subject = selection.subject.trimmed().left(3);
   if (!selection.general && subject.isEmpty()) return refuse(recoveryNoSubjectMessage());
+  using uxa::core::CodeKind;
+  if (!uxa::core::codesFit({{CodeKind::Year, year}, {CodeKind::Serie, serie}, {CodeKind::Turma, turma}})) return true;
   out->subjectText = selection.general ? QStringLiteral("-") : selection.subject.trimmed();
   out->levelText = recoveryLevelText(serie);
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "academic/classgrades.h"
+#include "core/codelengths.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -162,7 +163,8 @@ SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classK
   *out = StudentSheet();
   out->classKey = classKey;
   QList<SubjectItem> subjects;
-  const bool pupil = findPupil(scope, classKey, chamada, out, &result.error);
+  const bool pupil = uxa::core::codesFit(classKey, {{uxa::core::CodeKind::Roll, chamada}}) &&
+                     findPupil(scope, classKey, chamada, out, &result.error);
   if (!result.error.isEmpty() || !readClassSubjects(scope, classKey, &subjects, &result.error)) {
     result.message = result.error;
     return result;
@@ -204,6 +206,10 @@ SheetRead<SheetAbsences> readSheetAbsences(const QString& text, const QString& w
 
 bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeRowWrite>& rows,
                     QString* error) {
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) {
+    if (error) *error = tooLong;
+    return false;
+  }
   const bool ok = uxa::db::runInTransaction(
       scope.db(),
       [&](QString* err) {
@@ -243,6 +249,8 @@ bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QLis
 
 SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sheet, const TypedSheet& typed,
                            const QString& rollText) {
+  if (const QString tooLong = uxa::core::tooLongCode(sheet.classKey); !tooLong.isEmpty())
+    return uxa::core::refusedResult<SheetSave>(tooLong);
   SheetSave result;
   QList<GradeRowWrite> rows;
   for (int s = 0; s < sheet.subjects.size() && s < typed.size(); ++s) {

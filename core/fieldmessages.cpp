@@ -14,6 +14,12 @@ QString invalidChoiceMessage(const QString& caption, const QString& typed) {
   return QStringLiteral("Valor \"%1\" inválido em \"%2\".").arg(typed.trimmed(), caption);
 }
 
+QString tooLongMessage(const QString& caption, const QString& typed, int maxLength) {
+  return QStringLiteral("Valor \"%1\" inválido em \"%2\": até %3 %4.")
+      .arg(typed.trimmed(), caption, QString::number(maxLength),
+           maxLength == 1 ? QStringLiteral("caractere") : QStringLiteral("caracteres"));
+}
+
 QString unstorableCharacterMessage(const QString& caption, const QString& character) {
   const ushort u = character.isEmpty() ? 0 : character.at(0).unicode();
   if (character.size() == 1 && (u < 0x20 || (u >= 0x7F && u <= 0x9F)))

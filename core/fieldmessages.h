@@ -12,6 +12,8 @@ QString invalidDateMessage(const QString& caption, const QString& typed);
 QString requiredFieldMessage(const QString& caption);
 // "Valor "9X" inválido em "Série"."
 QString invalidChoiceMessage(const QString& caption, const QString& typed);
+// "Valor "5SX" inválido em "Série": até 2 caracteres." ("até 1 caractere").
+QString tooLongMessage(const QString& caption, const QString& typed, int maxLength);
 
 // "Caractere "✓" não pode ser gravado em "Nome"."; a control character is
 // named by its code: "Caractere de controle 0x01 não pode ser gravado em "Texto"."

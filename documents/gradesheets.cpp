@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "academic/carddata.h"
+#include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/print/builders.h"
@@ -123,6 +124,8 @@ bool readGradeSheet(const uxa::core::Scope& scope, const uxa::core::print::Selec
   rows->serie = selection.serie.trimmed();
   rows->turma = selection.turma.trimmed();
   rows->bimestre = selection.bimestre.trimmed();
+  // A série or turma longer than its column is no class: there is nothing to print.
+  if (!uxa::core::codesFit(scope.classKey(rows->serie, rows->turma))) return true;
 
   // A sheet always covers one turma of one série.
   uxa::roster::RosterQuery query;

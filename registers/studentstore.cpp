@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QMetaType>
 
+#include "core/codelengths.h"
 #include "core/fieldmessages.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
@@ -467,6 +468,7 @@ QVariantMap firstRow(uxa::db::RowSet& rows) {
 
 StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText) {
   StudentRecord rec;
+  if (!uxa::core::codesFit({{uxa::core::CodeKind::Rgm, rgmText}})) return rec;  // no pupil has such a number
   QSqlDatabase db = scope.db();
   const QString rgm = formataCodigo(rgmText);
   uxa::db::RowSet rows;

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/formatting.h"
 #include "core/grades.h"
@@ -205,6 +206,10 @@ QString recordDateLine(const QDate& today, const QString& schoolYear) {
 bool readTranscriptGrade(const uxa::core::Scope& scope, const QString& rgm, const QString& subject,
                          const QString& serie, const QString& year, QString* grade, QString* error) {
   *grade = kDash;
+  using uxa::core::CodeKind;
+  if (!uxa::core::codesFit(
+          {{CodeKind::Rgm, rgm}, {CodeKind::Subject, subject}, {CodeKind::Serie, serie}, {CodeKind::Year, year}}))
+    return true;
   bool first = true;
   return db::forEachRow(
       scope.db(),

@@ -1,5 +1,6 @@
 #include "reportcards/observations.h"
 
+#include "core/codelengths.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -45,6 +46,7 @@ QString observationUnknownPupilMessage(const QString& typedRgm) {
 bool loadObservation(const uxa::core::Scope& scope, ObservationKind kind, const QString& rgm, QString* text,
                      QString* error) {
   text->clear();
+  if (!uxa::core::codesFit({{uxa::core::CodeKind::Rgm, rgm}})) return true;
   QString failure;
   // Column names are the program's own; the values are bound.
   db::firstRow(scope.db(),

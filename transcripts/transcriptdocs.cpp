@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
 #include "core/print/builders.h"
@@ -25,7 +26,8 @@ bool readPupilParticulars(const uxa::core::Scope& scope, const QString& rgm, Pup
                           QString* error) {
   PupilParticulars p;
   p.rgm = rgm;
-  const bool ok = uxa::db::forEachRow(
+  // A number longer than the column is no pupil's.
+  const bool ok = !uxa::core::codesFit({{uxa::core::CodeKind::Rgm, rgm}}) || uxa::db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT ALUNOMALU, ALUNUMRA, ALUDATNAS, ALUTIPNAT, ALUTIPEST, ALUNUMRG, ALUESTRG, ALUDATRG, "
                      "ALUNUMCN, ALUFOLCN, ALULIVCN FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),

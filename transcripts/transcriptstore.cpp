@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/fieldmessages.h"
 #include "core/grades.h"
@@ -134,6 +135,10 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
   QSqlDatabase db = scope.db();
   Transcript t;
   t.rgm = formataRgm(typedRgm);
+  if (!uxa::core::codesFit({{uxa::core::CodeKind::Rgm, t.rgm}})) {  // a longer number is no pupil's
+    *out = t;
+    return true;
+  }
   const QVariantList key{scope.unit, t.rgm};
   bool ok = db::forEachRow(
       db, QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"), key,

@@ -1,5 +1,6 @@
 #include "transcripts/transcriptwrites.h"
 
+#include "core/codelengths.h"
 #include "core/fieldmessages.h"
 
 namespace uxa::transcripts {
@@ -23,7 +24,9 @@ QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
 
 bool pupilRegistered(const uxa::core::Scope& scope, const QString& rgm, bool* registered, QString* error) {
   int n = 0;
-  if (!positiveCount(scope.db(), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+  // A number longer than the column is no pupil's.
+  if (uxa::core::codesFit({{uxa::core::CodeKind::Rgm, rgm}}) &&
+      !positiveCount(scope.db(), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
                      {scope.unit, rgm}, &n, error))
     return false;
   *registered = n > 0;

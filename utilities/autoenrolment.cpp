@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
 #include "utilities/yearlyguard.h"
@@ -62,6 +63,8 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                                                  AutoEnrolmentCounts* counts) {
   const QString year = scope.year.trimmed();
   const QString next = nextSchoolYear(year);
+  if (const QString tooLong = uxa::core::tooLongCode(scope); !tooLong.isEmpty())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   AutoEnrolmentCounts done;
   uxa::academic::YearlyRunStep enrol{
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {

@@ -1,5 +1,6 @@
 #include "utilities/classseats.h"
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 
 namespace uxa::utilities {
@@ -53,6 +54,7 @@ bool moveAll(QSqlDatabase db, const uxa::core::ClassKey& classKey, const QString
 
 bool seatsWithRows(QSqlDatabase db, const uxa::core::ClassKey& classKey, QSet<QString>* seats, QString* error) {
   seats->clear();
+  if (!uxa::core::codesFit(classKey)) return true;
   for (const SeatTable& t : kSeatTables) {
     if (!uxa::db::forEachRow(
             db,

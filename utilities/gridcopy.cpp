@@ -2,14 +2,26 @@
 
 #include <QRegularExpression>
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 #include "utilities/yearlyguard.h"
 
 namespace uxa::utilities {
 
+namespace {
+
+// The target as a class key, so its year, série and turma are checked together.
+uxa::core::ClassKey targetClass(const uxa::core::Scope& scope, const GridTarget& target) {
+  return uxa::core::ClassKey::of(scope.unit, target.year, target.serie, target.turma);
+}
+
+}  // namespace
+
 bool readGridOrigin(const uxa::core::Scope& scope, const QString& year, const QString& serie, const QString& turma,
                     QList<GridOriginRow>* rows, QString* error) {
   rows->clear();
+  using uxa::core::CodeKind;
+  if (!uxa::core::codesFit({{CodeKind::Year, year}, {CodeKind::Serie, serie}, {CodeKind::Turma, turma}})) return true;
   QString sql = QStringLiteral(
       "SELECT G.GRDNUMSER, G.GRDTIPTUR, G.GRDTIPPER, G.GRDCODPRO, G.GRDCODMAT, M.MATDESMAT, C.CHOCARHOR "
       "FROM UXADGRD G "
@@ -38,6 +50,7 @@ bool readGridOrigin(const uxa::core::Scope& scope, const QString& year, const QS
 bool readGridRows(const uxa::core::Scope& scope, const GridTarget& target, QList<QStringList>* rows,
                   QString* error) {
   rows->clear();
+  if (!uxa::core::codesFit(targetClass(scope, target))) return true;
   QString sql = QStringLiteral(
       "SELECT GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODPRO, GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ?");
   QVariantList values{scope.unit, target.year.trimmed()};
@@ -60,11 +73,10 @@ QString invalidTargetYearMessage() { return QStringLiteral("ANO DESTINO INVÁLID
 uxa::academic::YearlyRunResult copyGrid(const uxa::core::Scope& scope, const QList<GridOriginRow>& rows,
                                         const GridTarget& target, const uxa::academic::YearlyRunMonitor& monitor) {
   const QString year = target.year.trimmed();
-  if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(year).hasMatch()) {
-    uxa::academic::YearlyRunResult refused;
-    refused.message = invalidTargetYearMessage();
-    return refused;
-  }
+  if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(year).hasMatch())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(invalidTargetYearMessage());
+  if (const QString tooLong = uxa::core::tooLongCode(targetClass(scope, target)); !tooLong.isEmpty())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   const QString serie = target.serie.trimmed();
   const QString turma = target.turma.trimmed();
   uxa::academic::YearlyRunStep copy{

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/codelengths.h"
 #include "core/print/selection.h"
 #include "lists/labels.h"
 #include "platform/db/sql.h"
@@ -53,7 +54,10 @@ bool pickLines(const uxa::core::Scope& scope, const QString& select, const QStri
                                      "AND COALESCE(H.HISNUMSER, '') <> ''") +
                       pickCondition(pick, &values) + tail;
   QStringList found;
-  if (!uxa::db::forEachRow(scope.db(), sql, values, [&](const uxa::db::RowReader& r) { found << line(r); }, error))
+  using uxa::core::CodeKind;
+  const bool fits =
+      uxa::core::codesFit({{CodeKind::Serie, pick.serie}, {CodeKind::Turma, pick.turma}, {CodeKind::Rgm, pick.rgm}});
+  if (fits && !uxa::db::forEachRow(scope.db(), sql, values, [&](const uxa::db::RowReader& r) { found << line(r); }, error))
     return false;
   if (!pick.rgm.trimmed().isEmpty()) found = QStringList{found.value(0, nobody)};
   *lines << found;

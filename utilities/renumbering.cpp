@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
 #include "utilities/yearlyguard.h"
@@ -89,6 +90,8 @@ uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, cons
                                              const QString& turma, RollOrder order,
                                              const uxa::academic::YearlyRunMonitor& monitor) {
   const uxa::core::ClassKey k = scope.classKey(serie.trimmed(), turma.trimmed());
+  if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty())
+    return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   uxa::academic::YearlyRunStep renumber{
       QStringLiteral("Ordenando"), [&](uxa::academic::YearlyRun& run, QString* error) {
         QList<RollPupil> pupils;

@@ -1,5 +1,6 @@
 #include "utilities/reservation.h"
 
+#include "core/codelengths.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -40,6 +41,8 @@ QString numberTakenMessage(const QString& number, const QString& name) {
 QString reservedMessage() { return QStringLiteral("DADOS do ALUNO INSERIDOS COM SUCESSO!!!"); }
 
 ReservationResult reserveNumber(const uxa::core::Scope& scope, const QString& typed) {
+  if (const QString tooLong = uxa::core::tooLongCode({{uxa::core::CodeKind::Rgm, typed}}); !tooLong.isEmpty())
+    return uxa::core::refusedResult<ReservationResult>(tooLong);
   ReservationResult result;
   bool isNumber = false;
   const int value = typed.trimmed().toInt(&isNumber);

@@ -1,5 +1,6 @@
 #include "utilities/siblings.h"
 
+#include "core/codelengths.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -42,13 +43,17 @@ bool enrolled(QSqlDatabase db, const uxa::core::Scope& scope, const QString& num
 bool nameOfEnrolled(const uxa::core::Scope& scope, const QString& boxText, QString* shown, QString* error) {
   bool found = false;
   QString name;
-  if (!enrolled(scope.db(), scope, siblingNumber(boxText), &found, &name, nullptr, error)) return false;
+  const bool fits = uxa::core::codesFit({{uxa::core::CodeKind::Rgm, boxText}});
+  if (fits && !enrolled(scope.db(), scope, siblingNumber(boxText), &found, &name, nullptr, error)) return false;
   *shown = found ? name : notEnrolledText();
   return true;
 }
 
 AssociationResult associateSiblings(const uxa::core::Scope& scope, const QString& principalText,
                                     const QStringList& siblingTexts) {
+  for (const QString& text : QStringList{principalText} + siblingTexts)
+    if (const QString tooLong = uxa::core::tooLongCode({{uxa::core::CodeKind::Rgm, text}}); !tooLong.isEmpty())
+      return uxa::core::refusedResult<AssociationResult>(tooLong);
   AssociationResult result;
   QSqlDatabase db = scope.db();
   const QString principal = siblingNumber(principalText);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "core/auditlog.h"
+#include "core/codelengths.h"
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
 
@@ -89,6 +90,9 @@ StudentExportResult exportStudents(const Scope& scope, StudentExportKind kind, c
                                    const QString& turma, const TransferMonitor& monitor,
                                    const std::function<void(const QString& row)>& row) {
   StudentExportResult result;
+  using uxa::core::CodeKind;
+  result.error = uxa::core::tooLongCode({{CodeKind::Serie, serie}, {CodeKind::Turma, turma}});
+  if (!result.error.isEmpty()) return result;
   const bool students = kind == StudentExportKind::Students;
   QStringList columns;
   if (students) {

@@ -1,5 +1,6 @@
 #include "core/admin/reportcard.h"
 
+#include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
@@ -58,6 +59,7 @@ BoletimRow BoletimRow::of(const QString& codigo, const QString& materia, const Q
 bool readBoletimRows(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
                      QList<BoletimRow>* rows, QString* error) {
   rows->clear();
+  if (!codesFit({{CodeKind::Serie, serie}, {CodeKind::Turma, turma}, {CodeKind::Roll, chamada}})) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral(
@@ -144,6 +146,8 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
     move.message = invalidStudentNumberMessage();
     return move;
   }
+  if (const QString tooLong = tooLongCode({{CodeKind::Turma, turma}, {CodeKind::Roll, chamada}}); !tooLong.isEmpty())
+    return refusedResult<GradeMove>(tooLong);
   bool noRows = false;
   bool taken = false;
   const bool ok = db::runInTransaction(

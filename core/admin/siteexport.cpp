@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/codelengths.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "core/textroutines.h"
@@ -251,6 +252,10 @@ bool readSiteStudents(QSqlDatabase db, const QString& ano, QList<SiteStudent>* s
 
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error) {
+  if (const QString tooLong = tooLongCode({{CodeKind::Year, ano}}); !tooLong.isEmpty()) {
+    if (error) *error = tooLong;
+    return false;
+  }
   auto add = [&](const QString& line) {
     if (progress.addLine) progress.addLine(line);
   };

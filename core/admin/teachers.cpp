@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/admin/users.h"
+#include "core/codelengths.h"
 #include "core/numbers.h"
 #include "core/print/show.h"
 #include "core/print/textbuilders.h"
@@ -52,6 +53,7 @@ QString noProtocolMessage() { return QStringLiteral("Não há protocolos no Bime
 bool readProtocol(QSqlDatabase db, const QString& unit, const QString& year, const QString& bimester,
                   QList<ProtocolRow>* rows, QString* error) {
   rows->clear();
+  if (!codesFit({{CodeKind::Unit, unit}, {CodeKind::Year, year}})) return true;
   // A submission whose teacher or subject row is missing still prints, with
   // an empty name.
   return db::forEachRow(

@@ -1,5 +1,6 @@
 #include "core/roster/roster.h"
 
+#include "core/codelengths.h"
 #include "platform/db/sql.h"
 
 namespace uxa::roster {
@@ -33,6 +34,21 @@ QString refusedColumnMessage(const QString& column) {
   return QStringLiteral("Coluna \"%1\" não é uma coluna do aluno nem da matrícula.").arg(column);
 }
 
+bool selectionFits(const Selection& selection) {
+  using core::CodeKind;
+  switch (selection.choice) {
+    case Choice::Turma:
+      return core::codesFit({{CodeKind::Serie, selection.serie}, {CodeKind::Turma, selection.turma}});
+    case Choice::Serie:
+      return core::codesFit({{CodeKind::Serie, selection.serie}});
+    case Choice::Rgm:
+      return core::codesFit({{CodeKind::Rgm, selection.rgm}});
+    case Choice::None:
+      break;
+  }
+  return true;
+}
+
 QString selectionCondition(const Selection& selection, QVariantList* values) {
   switch (selection.choice) {
     case Choice::Turma:
@@ -62,7 +78,8 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear
     if (error) *error = refusedColumnMessage(column);
     return false;
   }
-  if (!wholeYear && query.selection.choice == Choice::None) return true;
+  if (!wholeYear && (query.selection.choice == Choice::None || !selectionFits(query.selection))) return true;
+  if (!core::codesFit(scope)) return true;
   QString sql = QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
   for (const QString& column : query.extraColumns) sql += QStringLiteral(", ") + column;
   sql += query.keepsEnrolmentsWithoutPupil

@@ -18,7 +18,8 @@
 //   is refused before a statement runs, so no text from outside ever
 //   becomes part of the statement.
 // - Texts come back without the padding on the right, as every read does.
-// - Choice::None selects nobody (and runs no statement).
+// - Choice::None selects nobody (and runs no statement); so does a selection
+//   whose codes are longer than their columns (core/codelengths.h).
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -103,6 +104,10 @@ bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, Roster
 // enrolments without a pupil row are. False with the reason on failure.
 bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
                     QString* error = nullptr);
+
+// Whether the codes the selection's choice reads (série; série and turma;
+// student number) fit their columns.
+bool selectionFits(const Selection& selection);
 
 // The conditions of a selection on the enrolment H and the pupil A:
 // " AND H.HISNUMSER = ?"... with their values appended to `values`; empty

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "core/forms/codeboxes.h"
 #include "core/shell/context.h"
 #include "core/shell/look.h"
 #include "platform/messages/messages.h"
@@ -39,6 +40,7 @@ QDialog* FormRegistry::create(const QString& className, QWidget* owner) const {
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (form->objectName().isEmpty()) form->setObjectName(it->formVariable);
     form->setProperty("formClass", className);
+    limitCodeBoxes(form);
   }
   return form;
 }

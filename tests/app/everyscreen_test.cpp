@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include "app/programforms.h"
+#include "core/codelengths.h"
 #include "core/shell/context.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
@@ -255,4 +258,46 @@ TEST(EveryMenuEntry, HasItsScreenInEveryModel) {
     }
   }
   EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every box of every screen where a code is typed (the screens' own names
+// for them) holds no more characters than the column the code is kept in.
+TEST_F(EveryScreen, EveryCodeBoxHoldsAtMostItsColumnsLength) {
+  using uxa::core::CodeKind;
+  const QHash<QString, CodeKind> codeBoxes{
+      {"CBSER", CodeKind::Serie},      {"CBser", CodeKind::Serie},        {"CBSER2", CodeKind::Serie},
+      {"cbser", CodeKind::Serie},      {"serbox", CodeKind::Serie},       {"SERBOX", CodeKind::Serie},
+      {"Ed_SERIE", CodeKind::Serie},   {"EdSERIE", CodeKind::Serie},      {"CBTUR", CodeKind::Turma},
+      {"CBtur", CodeKind::Turma},      {"CBTUR2", CodeKind::Turma},       {"cbtur", CodeKind::Turma},
+      {"edtur", CodeKind::Turma},      {"TURBOX", CodeKind::Turma},       {"Ed_TURMA", CodeKind::Turma},
+      {"CBANO", CodeKind::Year},       {"CBANO2", CodeKind::Year},        {"anobox", CodeKind::Year},
+      {"PARDATLET", CodeKind::Year},   {"USUANOLET", CodeKind::Year},     {"MKANO", CodeKind::Year},
+      {"editAno", CodeKind::Year},     {"EdANO", CodeKind::Year},         {"Edit1", CodeKind::Rgm},
+      {"MKRGM", CodeKind::Rgm},        {"EdRGM", CodeKind::Rgm},          {"edrgm", CodeKind::Rgm},
+      {"ERGM", CodeKind::Rgm},         {"ergm", CodeKind::Rgm},           {"Ed_Localizar", CodeKind::Rgm},
+      {"MKPRI", CodeKind::Rgm},        {"MKN1", CodeKind::Rgm},           {"edcha", CodeKind::Roll},
+      {"CBcha", CodeKind::Roll},       {"PARNUMUNI", CodeKind::Unit},     {"Ed_USUNUMUNI", CodeKind::Unit},
+  };
+  QStringList failures;
+  int checked = 0;
+  for (const Screen& screen : everyScreen()) {
+    window->setSchoolModel(screen.model);
+    std::unique_ptr<QDialog> form(FormRegistry::instance().create(screen.className, window.get()));
+    ASSERT_NE(form, nullptr) << screen.className.toStdString();
+    // A drop-down box still shows its items whole.
+    for (const QComboBox* combo : form->findChildren<QComboBox*>())
+      for (int i = 0; combo->lineEdit() && i < combo->count(); ++i)
+        if (combo->itemText(i).size() > combo->lineEdit()->maxLength())
+          failures << QStringLiteral("%1 %2 cuts \"%3\"").arg(screen.className, combo->objectName(), combo->itemText(i));
+    for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
+      const QWidget* named = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+      const auto kind = codeBoxes.constFind(named->objectName());
+      if (kind == codeBoxes.constEnd() || box->isReadOnly()) continue;
+      ++checked;
+      if (box->maxLength() > uxa::core::codeLength(*kind))
+        failures << QStringLiteral("%1 %2 holds %3").arg(screen.className, named->objectName()).arg(box->maxLength());
+    }
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
