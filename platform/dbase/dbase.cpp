@@ -89,6 +89,16 @@ long long oddCharacters(const QString& text) {
   return odd;
 }
 
+// The table's file as the reader's hooks hold it. shapelib seeks before every
+// record it reads; reading in file order, the file is already there, and
+// skipping that seek lets the stream's buffer serve many records per read.
+struct ReadFile {
+  FILE* file = nullptr;
+  SAOffset at = 0;
+};
+
+ReadFile* readFile(SAFile file) { return reinterpret_cast<ReadFile*>(file); }
+
 // shapelib opens the table as "<name>.dbf" or "<name>.DBF" and its code page
 // as "<name>.cpg" or "<name>.CPG": any other letter case is found here.
 SAFile openIgnoringCase(const char* name, const char* access) {
@@ -97,7 +107,52 @@ SAFile openIgnoringCase(const char* name, const char* access) {
     const QString found = uxa::findFileIgnoringCase(QFile::decodeName(name));
     if (!found.isEmpty()) f = std::fopen(QFile::encodeName(found).constData(), access);
   }
-  return reinterpret_cast<SAFile>(f);
+  if (!f) return nullptr;
+  std::setvbuf(f, nullptr, _IOFBF, 64 * 1024);
+  return reinterpret_cast<SAFile>(new ReadFile{f, 0});
+}
+
+SAOffset readFrom(void* p, SAOffset size, SAOffset count, SAFile file) {
+  const SAOffset n = std::fread(p, size, count, readFile(file)->file);
+  readFile(file)->at += n * size;
+  return n;
+}
+
+SAOffset writeTo(void* p, SAOffset size, SAOffset count, SAFile file) {
+  const SAOffset n = std::fwrite(p, size, count, readFile(file)->file);
+  readFile(file)->at += n * size;
+  return n;
+}
+
+SAOffset seekTo(SAFile file, SAOffset offset, int whence) {
+  ReadFile* f = readFile(file);
+  if (whence == SEEK_SET && offset == f->at) return 0;
+  if (fseeko(f->file, off_t(offset), whence) != 0) return SAOffset(-1);
+  f->at = SAOffset(ftello(f->file));
+  return 0;
+}
+
+SAOffset tellOf(SAFile file) { return readFile(file)->at; }
+
+int flushOf(SAFile file) { return std::fflush(readFile(file)->file); }
+
+int closeOf(SAFile file) {
+  const int result = std::fclose(readFile(file)->file);
+  delete readFile(file);
+  return result;
+}
+
+SAHooks readHooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.FOpen = openIgnoringCase;
+  hooks.FRead = readFrom;
+  hooks.FWrite = writeTo;
+  hooks.FSeek = seekTo;
+  hooks.FTell = tellOf;
+  hooks.FFlush = flushOf;
+  hooks.FClose = closeOf;
+  return hooks;
 }
 
 }  // namespace
@@ -163,9 +218,7 @@ TableReader::TableReader(const QString& path, const QString& unmarkedCodePage) :
     return;
   }
   path_ = found;
-  SAHooks hooks;
-  SASetupDefaultHooks(&hooks);
-  hooks.FOpen = openIgnoringCase;
+  SAHooks hooks = readHooks();
   DBFHandle h = h_->dbf = DBFOpenLL(QFile::encodeName(found).constData(), "rb", &hooks);
   if (!h) {
     error_ = found + QStringLiteral(": não é uma tabela dBASE legível");
