@@ -185,3 +185,42 @@ TEST(DbaseTable, AHeaderThatClaimsMoreRecordsThanTheFileHoldsIsRefusedAtOnce) {
   EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
   EXPECT_EQ(rows, 3);
 }
+
+namespace {
+
+// The memory the process holds now, in kB (Linux).
+long residentKb() {
+  QFile statm("/proc/self/statm");
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> pages = statm.readAll().split(' ');
+  return pages.value(1).toLong() * 4;
+}
+
+}  // namespace
+
+TEST(DbaseTable, AHugeTableIsReadInTheSameMemory) {
+  // Half a million records of 255 bytes (a sparse file of 127 MB): held
+  // whole, their rows would take three times the bound below.
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+  ASSERT_TRUE(writeTable(path, {{"NOMPAI_FAM", FieldType::Text, 254, 0}}, {{"JOSÉ"}}));
+  constexpr int kRecords = 500000;
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const qint64 header = f.size() - 255 - 1;  // one record and the end-of-file mark
+  ASSERT_TRUE(f.resize(header + qint64(kRecords) * 255));
+  f.close();
+  patch(path, 4, QByteArray::fromHex("20a10700"));
+
+  TableReader reader(path, "windows-1252");
+  ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+  const long before = residentKb();
+  long most = before;
+  QVariantList row;
+  int rows = 0;
+  while (reader.next(row))
+    if (++rows % 100000 == 0) most = std::max(most, residentKb());
+  EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
+  EXPECT_EQ(rows, kRecords);
+  EXPECT_LT(most - before, 16 * 1024) << "kB more while reading";
+}
