@@ -198,11 +198,10 @@ class SourceRows {
   void report(UnsetValues unset, const QString& key, ImportCounts& counts, PreviousImportResult& result) const {
     if (unset.columns.isEmpty()) return;
     counts.unset += int(unset.columns.size());
-    if (result.unsetRows.size() >= PreviousImportResult::kListedRows) return;
     unset.table = name_;
     unset.record = record();
     unset.key = key;
-    result.unsetRows << unset;
+    result.unset.add(unset);
   }
 
  private:
@@ -286,21 +285,7 @@ QString PreviousImportResult::summary(bool guardiansRan, bool bookletsRan) const
                  .arg(booklets.written)
                  .arg(booklets.skipped)
                  .arg(booklets.refused);
-  lines << notes;
-  const int unset = guardians.unset + booklets.unset;
-  if (unset > 0) {
-    // A message box holds a screenful; the result keeps the rest.
-    constexpr int kNamed = 20;
-    lines << QStringLiteral("Valores que as colunas não comportam, deixados sem gravar: %1.").arg(unset);
-    for (int i = 0; i < std::min<int>(kNamed, unsetRows.size()); ++i) {
-      const UnsetValues& u = unsetRows[i];
-      QStringList columns;
-      for (int c = 0; c < u.columns.size(); ++c)
-        columns << QStringLiteral("%1 (\"%2\")").arg(u.columns[c], u.values.value(c));
-      lines << QStringLiteral("%1, registro %2 (%3): %4").arg(u.table).arg(u.record).arg(u.key, columns.join(", "));
-    }
-    if (unsetRows.size() > kNamed) lines << QStringLiteral("… e mais %1 registros.").arg(unsetRows.size() - kNamed);
-  }
+  lines << notes << unset.lines();
   return lines.join(QLatin1Char('\n'));
 }
 

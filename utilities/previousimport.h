@@ -33,6 +33,7 @@
 #include <functional>
 
 #include "utilities/backup.h"
+#include "utilities/unsetvalues.h"
 
 namespace uxa::utilities {
 
@@ -82,25 +83,13 @@ struct ImportCounts {
   int unset = 0;    // values a column could not take, left unset in rows written
 };
 
-// A row written without some of its values: the columns could not take them.
-struct UnsetValues {
-  QString table;        // "cadfam", "parcel"
-  int record = 0;       // the record's number in the table, from 1
-  QString key;          // the family's code, or the student's code and reference
-  QStringList columns;  // the columns left unset
-  QStringList values;   // the value read for each, as text
-};
-
 struct PreviousImportResult {
   bool ok = false;
   bool cancelled = false;
   QString error;
   ImportCounts guardians, booklets;
   SourceTable shown;  // the source table last read (the form's grid)
-  // Rows written without some of their values, the first kListedRows of them
-  // (the counts hold them all).
-  static constexpr int kListedRows = 1000;
-  QList<UnsetValues> unsetRows;
+  UnsetReport unset;  // the values left unset, of both steps
   QStringList notes;  // the code page of each table that names none
   // The closing message: the counts of each step that ran, then the notes,
   // then the rows with values left unset (the first of them by name).
