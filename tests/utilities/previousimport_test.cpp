@@ -160,8 +160,8 @@ TEST_F(PreviousImportTest, FamiliesBecomeGuardiansOfUnit01NewOrUpdated) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"0"});
   // The state that did not fit is counted and named, never dropped in silence.
   EXPECT_EQ(r.guardians.unset, 1);
-  ASSERT_EQ(r.unsetRows.size(), 1);
-  const UnsetValues& u = r.unsetRows[0];
+  ASSERT_EQ(r.unset.rows.size(), 1);
+  const UnsetValues& u = r.unset.rows[0];
   EXPECT_EQ(u.table, QStringLiteral("cadfam"));
   EXPECT_EQ(u.record, 2);
   EXPECT_EQ(u.key, QStringLiteral("012345"));
