@@ -46,7 +46,9 @@ QString firstUnstorableCharacter(const QString& text, bool multiline) {
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
       const bool lineBreak = u == '\n' || u == '\r' || u == '\t';
       if (!(multiline && lineBreak)) return text.mid(i, 1);
-    } else if (u > 0x7F) {
+    } else if (u > 0xFF) {
+      // Latin-1's letters and signs are all in Windows-1252; only the rest
+      // needs the code page's table.
       QStringEncoder one("windows-1252");
       const QByteArray b = one.encode(QStringView(text).mid(i, len));
       if (one.hasError() || b.isEmpty()) return text.mid(i, len);

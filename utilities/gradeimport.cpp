@@ -20,25 +20,36 @@ QString key(const QString& year, const QString& rgm, const QString& subject, con
 }
 
 // A text of the source for a text column of `width` characters; null when
-// it is missing or does not fit.
-QVariant textOf(const QVariant& v, int width) {
+// it is missing or does not fit (then noted in `unset`).
+QVariant textOf(const QVariant& v, int width, const char* column, UnsetValues& unset) {
   const QString t = v.toString();
-  if (v.isNull() || t.size() > width || !uxa::core::firstUnstorableCharacter(t).isEmpty())
+  if (v.isNull()) return QVariant(QMetaType(QMetaType::QString));
+  if (t.size() > width || !uxa::core::firstUnstorableCharacter(t).isEmpty()) {
+    unset.columns << QString::fromLatin1(column);
+    unset.values << t;
     return QVariant(QMetaType(QMetaType::QString));
+  }
   return t;
 }
 
-std::optional<double> numberOf(const QVariant& v) {
+// A number of the source; none when it is missing or is not a number (then
+// noted in `unset`).
+std::optional<double> numberOf(const QVariant& v, const char* column, UnsetValues& unset) {
   if (v.isNull()) return std::nullopt;
   bool ok = false;
   const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  return ok ? std::optional<double>(d) : std::nullopt;
+  if (ok) return d;
+  unset.columns << QString::fromLatin1(column);
+  unset.values << v.toString();
+  return std::nullopt;
 }
 
 }  // namespace
 
 QString GradeImportResult::summary() const {
-  return QStringLiteral("Importação concluída: %1 notas incluídas, %2 já existentes.").arg(added).arg(existing);
+  return (QStringList{QStringLiteral("Importação concluída: %1 notas incluídas, %2 já existentes.").arg(added).arg(existing)}
+          << unset.lines())
+      .join(QLatin1Char('\n'));
 }
 
 QString gradeSourcePath(const QString& workDir) {
@@ -89,13 +100,22 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
     if (keys.contains(k)) {
       ++result.existing;
     } else {
-      const auto nota = numberOf(at(row, cNot));
-      const auto faltas = numberOf(at(row, cFal));
+      UnsetValues unset{QStringLiteral("uxadmed"), i + 1,
+                        QStringLiteral("aluno %1, disciplina %2, bimestre %3")
+                            .arg(at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString())};
+      auto text = [&](int c, int width, const char* column) { return textOf(at(row, c), width, column, unset); };
+      const auto nota = numberOf(at(row, cNot), "MEDVALNOT", unset);
+      const auto faltas = numberOf(at(row, cFal), "MEDFALME1", unset);
       QVariant absences(QMetaType(QMetaType::Int));
-      if (faltas && *faltas == double(qint64(*faltas))) absences = int(*faltas);
-      if (!insert.add({kUnit, textOf(at(row, cMat), 5), textOf(at(row, cSer), 2), textOf(at(row, cTur), 1),
-                       textOf(at(row, cCha), 2), textOf(at(row, cCod), 3), textOf(at(row, cLet), 4),
-                       textOf(at(row, cBim), 2), nota.value_or(0.0), 0.0, absences},
+      if (faltas && *faltas == double(qint64(*faltas))) {
+        absences = int(*faltas);
+      } else if (faltas) {
+        unset.columns << QStringLiteral("MEDFALME1");
+        unset.values << at(row, cFal).toString();
+      }
+      if (!insert.add({kUnit, text(cMat, 5, "MEDNUMMAT"), text(cSer, 2, "MEDNUMSER"), text(cTur, 1, "MEDTIPTUR"),
+                       text(cCha, 2, "MEDNUMCHA"), text(cCod, 3, "MEDCODMAT"), text(cLet, 4, "MEDDATLET"),
+                       text(cBim, 2, "MEDDATBIM"), nota.value_or(0.0), 0.0, absences},
                       &result.error)) {
         result.error = QStringLiteral("Nota do aluno %1, disciplina %2, bimestre %3 não gravada: %4")
                            .arg(at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString(),
@@ -104,6 +124,7 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
       }
       keys.insert(k);
       ++result.added;
+      result.unset.add(unset);
     }
     if (monitor.progress && !monitor.progress(double(i + 1) / total)) {
       result.cancelled = true;

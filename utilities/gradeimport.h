@@ -8,7 +8,8 @@
 // never changed. An added row takes the source's student, série, turma, roll
 // number, subject, year and bimester, its grade (0, no grade, when it has
 // none), recovery grade 0 and its absences. A value a column cannot take
-// leaves that column empty. The source must have the columns MEDNUMMAT,
+// leaves that column empty (a grade that is not a number: 0); the result
+// counts those values and names their rows. The source must have the columns MEDNUMMAT,
 // MEDCODMAT, MEDDATBIM and MEDVALNOT (names compared without regard to case).
 //
 // The import is one transaction: every row added, or, when a row cannot be
@@ -19,6 +20,7 @@
 
 #include "platform/mdb/mdb.h"
 #include "utilities/backup.h"
+#include "utilities/unsetvalues.h"
 
 namespace uxa::utilities {
 
@@ -29,7 +31,10 @@ struct GradeImportResult {
   int read = 0;
   int added = 0;
   int existing = 0;
-  QString summary() const;  // "Importação concluída: n notas incluídas, m já existentes."
+  UnsetReport unset;        // values the columns could not take
+  // "Importação concluída: n notas incluídas, m já existentes.", then the
+  // values left unset.
+  QString summary() const;
 };
 
 // The source file of the working directory: "alfa.mdb", found whatever the

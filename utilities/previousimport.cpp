@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <map>
+#include <memory>
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
@@ -83,54 +85,138 @@ std::optional<QVariant> fit(const QVariant& value, const ColumnFormat& format) {
 
 using Columns = uxa::db::ColumnValues;
 
-// The columns that take their value (see fit).
-Columns fitting(const Columns& wanted, const QHash<QString, ColumnFormat>& formats) {
+// The columns that take their value (see fit); the others go to `unset`.
+Columns fitting(const Columns& wanted, const QHash<QString, ColumnFormat>& formats, UnsetValues& unset) {
   Columns out;
   for (const auto& [name, value] : wanted) {
     const auto v = fit(value, formats.value(name));
-    if (v) out.append({name, *v});
+    if (v) {
+      out.append({name, *v});
+    } else {
+      unset.columns << name;
+      unset.values << sourceText(value);
+    }
   }
   return out;
 }
 
-bool insertRow(QSqlDatabase db, const QString& table, const Columns& columns, QString* error) {
-  QStringList names, marks;
-  QVariantList values;
-  for (const auto& [name, value] : columns) {
-    names << name;
-    marks << QStringLiteral("?");
-    values << value;
-  }
-  return uxa::db::execute(db,
-                          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                          values, error);
-}
+// The statements of one run, each prepared once for the set of columns it
+// writes and run for every row that writes the same ones (rows whose values
+// all fit share one). A statement the database refused is prepared afresh.
+class Statements {
+ public:
+  explicit Statements(QSqlDatabase db) : db_(db) {}
 
-bool updateRow(QSqlDatabase db, const QString& table, const Columns& columns, const QString& where,
-               const QVariantList& keys, QString* error) {
-  if (columns.isEmpty()) return true;
-  QStringList sets;
-  QVariantList values;
-  for (const auto& [name, value] : columns) {
-    sets << name + QStringLiteral(" = ?");
-    values << value;
+  bool insert(const QString& table, const Columns& columns, QString* error) {
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+      names << name;
+      marks << QStringLiteral("?");
+      values << value;
+    }
+    return run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+               values, error);
   }
-  return uxa::db::execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
-                          values + keys, error);
-}
+
+  bool update(const QString& table, const Columns& columns, const QString& where, const QVariantList& keys,
+              QString* error) {
+    if (columns.isEmpty()) return true;
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+      sets << name + QStringLiteral(" = ?");
+      values << value;
+    }
+    return run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
+               values + keys, error);
+  }
+
+ private:
+  bool run(const QString& sql, const QVariantList& values, QString* error) {
+    auto& batch = batches_[sql];
+    if (!batch) batch = std::make_unique<uxa::db::Batch>(db_, sql);
+    if (batch->add(values, error)) return true;
+    batches_.erase(sql);
+    return false;
+  }
+
+  QSqlDatabase db_;
+  std::map<QString, std::unique_ptr<uxa::db::Batch>> batches_;
+};
+
+// A table of the previous system read a record at a time, its fields found by
+// name whatever their case; its first rows are kept for the grid.
+class SourceRows {
+ public:
+  SourceRows(const QString& folder, const QString& name, SourceTable& shown) : name_(name), shown_(shown) {
+    const QString path = uxa::findFileIgnoringCase(QDir(folder).filePath(name + QStringLiteral(".dbf")));
+    if (path.isEmpty()) {
+      error_ = QStringLiteral("Tabela %1 não encontrada em %2").arg(name, folder);
+      return;
+    }
+    reader_ = std::make_unique<uxa::dbase::TableReader>(path);
+    if (!reader_->ok()) {
+      error_ = reader_->error();
+      return;
+    }
+    shown_ = SourceTable();
+    for (int i = 0; i < reader_->fields().size(); ++i) {
+      shown_.fields << reader_->fields()[i].name;
+      positions_.insert(reader_->fields()[i].name.toLower(), i);
+    }
+  }
+
+  bool ok() const { return error_.isEmpty(); }
+  QString error() const { return error_; }
+
+  // The next row; false at the end of the table or when a record cannot be
+  // read (error() then says which).
+  bool next() {
+    if (!ok()) return false;
+    if (reader_->next(row_)) {
+      if (shown_.rows.size() < kShownRows) shown_.rows << row_;
+      return true;
+    }
+    if (!reader_->ok()) error_ = reader_->error();
+    return false;
+  }
+  // The value of `field` in the row read; null when the table has no such field.
+  QVariant value(const char* field) const { return row_.value(positions_.value(QLatin1String(field), -1)); }
+  int record() const { return reader_->recordNumber(); }
+  int records() const { return reader_->records(); }
+  // How the table was read when it names no code page; empty when it names one.
+  QString note() const {
+    if (reader_->codePageMarked()) return QString();
+    const QString page = reader_->codePage() == QLatin1String("IBM850") ? QStringLiteral("850")
+                                                                        : QStringLiteral("Windows-1252");
+    return QStringLiteral("%1 não indica o código de página: lida como %2.")
+        .arg(QFileInfo(reader_->path()).fileName(), page);
+  }
+  // Notes the values of the row read that were left unset.
+  void report(UnsetValues unset, const QString& key, ImportCounts& counts, PreviousImportResult& result) const {
+    if (unset.columns.isEmpty()) return;
+    counts.unset += int(unset.columns.size());
+    unset.table = name_;
+    unset.record = record();
+    unset.key = key;
+    result.unset.add(unset);
+  }
+
+ private:
+  QString name_, error_;
+  SourceTable& shown_;
+  std::unique_ptr<uxa::dbase::TableReader> reader_;
+  QHash<QString, int> positions_;
+  QVariantList row_;
+};
 
 QString bookletKey(const QString& year, const QString& rgm, const QString& parcela, const QVariant& tipo) {
   return QStringList{year, rgm, parcela, tipo.isNull() ? QStringLiteral("\x01") : tipo.toString()}.join(QChar(0x1f));
 }
 
 }  // namespace
-
-QVariant SourceTable::value(int row, const QString& field) const {
-  for (int i = 0; i < fields.size(); ++i)
-    if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return rows.value(row).value(i);
-  return QVariant();
-}
 
 QString importSourceFolder(const QString& workDir, QString* error) {
   const QDir dir(workDir);
@@ -145,20 +231,6 @@ QString importSourceFolder(const QString& workDir, QString* error) {
     return QString();
   }
   return folder;
-}
-
-std::optional<SourceTable> readSourceTable(const QString& folder, const QString& name, QString* error) {
-  const QString path = uxa::findFileIgnoringCase(QDir(folder).filePath(name + QStringLiteral(".dbf")));
-  if (path.isEmpty()) {
-    if (error) *error = QStringLiteral("Tabela %1 não encontrada em %2").arg(name, folder);
-    return std::nullopt;
-  }
-  const auto table = uxa::dbase::readTable(path, error);
-  if (!table) return std::nullopt;
-  SourceTable out;
-  for (const uxa::dbase::Field& f : table->fields) out.fields << f.name;
-  out.rows = table->rows;
-  return out;
 }
 
 QString sourceText(const QVariant& value) { return backupValue(value); }
@@ -213,6 +285,7 @@ QString PreviousImportResult::summary(bool guardiansRan, bool bookletsRan) const
                  .arg(booklets.written)
                  .arg(booklets.skipped)
                  .arg(booklets.refused);
+  lines << notes << unset.lines();
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -222,23 +295,38 @@ namespace {
 // stops (result.error says why, or result.cancelled).
 using StepGoOn = std::function<bool(int step, int done, int total)>;
 
+// False, with the reason, when a source table cannot be read.
+bool readable(const SourceRows& source, PreviousImportResult& result) {
+  if (source.ok()) return true;
+  result.error = source.error();
+  return false;
+}
+
+// A source table opened for a step: readable, and how it is read noted.
+bool opened(const SourceRows& source, PreviousImportResult& result) {
+  if (!readable(source, result)) return false;
+  const QString note = source.note();
+  if (!note.isEmpty()) result.notes << note;
+  return true;
+}
+
 // The families of "cadfam" into the guardians of unit 01.
 bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonitor& monitor, const StepGoOn& goOn,
-                     PreviousImportResult& result) {
-  const auto cadfam = readSourceTable(folder, QStringLiteral("cadfam"), &result.error);
-  if (!cadfam) return false;
-  result.shown = *cadfam;
+                     Statements& statements, PreviousImportResult& result) {
+  SourceRows cadfam(folder, QStringLiteral("cadfam"), result.shown);
+  if (!opened(cadfam, result)) return false;
   if (monitor.message) monitor.message(QStringLiteral("legal"));
   QSet<QString> codes;
   if (!uxa::db::forEachRow(db, QStringLiteral("SELECT RESNUMCOD FROM UXADRES WHERE RESNUMUNI = ?"), {kUnit},
                            [&](const uxa::db::RowReader& r) { codes.insert(r.text(0)); }, &result.error))
     return false;
   const auto formats = columnFormats(db, QStringLiteral("UXADRES"));
-  const int total = cadfam->rows.size();
-  for (int i = 0; i < total; ++i) {
-    auto v = [&](const char* field) { return cadfam->value(i, QString::fromLatin1(field)); };
+  while (cadfam.next()) {
+    auto v = [&](const char* field) { return cadfam.value(field); };
     ++result.guardians.read;
-    const QString code = guardianCodeOf(sourceText(v("codfam_fam")));
+    const QString codfam = sourceText(v("codfam_fam"));
+    const QString code = guardianCodeOf(codfam);
+    UnsetValues unset;
     if (code.isEmpty()) {
       ++result.guardians.refused;  // a family without a code has no guardian to write
     } else if (codes.contains(code)) {
@@ -259,8 +347,8 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
           {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
           {QStringLiteral("RESCOMPLE"), v("comple_fam")},
       };
-      if (!updateRow(db, QStringLiteral("UXADRES"), fitting(wanted, formats),
-                     QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
+      if (!statements.update(QStringLiteral("UXADRES"), fitting(wanted, formats, unset),
+                             QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
         result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
         return false;
       }
@@ -281,21 +369,22 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
           {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
           {QStringLiteral("RESCOMPLE"), v("comple_fam")},
       };
-      if (!insertRow(db, QStringLiteral("UXADRES"), fitting(wanted, formats), &result.error)) {
+      if (!statements.insert(QStringLiteral("UXADRES"), fitting(wanted, formats, unset), &result.error)) {
         result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
         return false;
       }
       codes.insert(code);
       ++result.guardians.written;
     }
-    if (!goOn(1, i + 1, total)) return false;
+    cadfam.report(unset, codfam, result.guardians, result);
+    if (!goOn(1, cadfam.record(), cadfam.records())) return false;
   }
-  return true;
+  return readable(cadfam, result);
 }
 
 // The instalments of "parcel" into the payment booklets of unit 01; the
 // table is read (for the grid) even when nothing is to be written.
-bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const StepGoOn& goOn,
+bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const StepGoOn& goOn, Statements& statements,
                     PreviousImportResult& result) {
   QSet<QString> keys;
   if (!uxa::db::forEachRow(
@@ -304,65 +393,68 @@ bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const St
           [&](const uxa::db::RowReader& r) { keys.insert(bookletKey(r.text(0), r.text(1), r.text(2), r.value(3))); },
           &result.error))
     return false;
-  const auto parcel = readSourceTable(folder, QStringLiteral("parcel"), &result.error);
-  if (!parcel) return false;
-  result.shown = *parcel;
-  if (write) {
-    const auto formats = columnFormats(db, QStringLiteral("UXADCAR"));
-    const int total = parcel->rows.size();
-    for (int i = 0; i < total; ++i) {
-      auto v = [&](const char* field) { return parcel->value(i, QString::fromLatin1(field)); };
-      ++result.booklets.read;
-      const QString rgm = rgmOfStudentCode(sourceText(v("codigo_prc")));
-      const QString mesref = sourceText(v("mesref_prc"));
-      const QString parcela = mesref.mid(2, 2);
-      const BookletType type = bookletTypeOf(sourceText(v("tipcar_prc")));
-      const QString year = sourceText(v("seculo_prc")) + mesref.left(2);
-      const QVariantList key{kUnit, year, rgm, parcela, type.tipo};
-      const QString where = QStringLiteral(
-          "CARNUMUNI = ? AND CARANOLET = ? AND CARNUMMAT = ? AND CARNUMPAR = ? AND CARTIPPAG IS NOT DISTINCT FROM ?");
-      QString rowError;
-      if (rgm.isEmpty()) {
-        ++result.booklets.refused;  // a student code that names no student number
-      } else if (keys.contains(bookletKey(year, rgm, parcela, type.tipo))) {
-        Columns wanted = {
-            {QStringLiteral("CARDATVEN"), v("dtvenc_prc")},
-            {QStringLiteral("CARVALPAG"), v("valpag_prc")},
-            {QStringLiteral("CARDATPAG"), v("dtpgto_prc")},
-        };
-        bool okN = false, okD = false;
-        const double value = v("valnor_prc").toDouble(&okN) - v("valdes_prc").toDouble(&okD);
-        if (okN && okD) wanted.prepend({QStringLiteral("CARVALCAR"), value});
-        if (updateRow(db, QStringLiteral("UXADCAR"), fitting(wanted, formats), where, key, &rowError))
-          ++result.booklets.written;
-        else
-          ++result.booklets.refused;
-      } else if (year != QLatin1String("2010")) {
-        ++result.booklets.skipped;
-      } else {
-        const Columns wanted = {
-            {QStringLiteral("CARNUMUNI"), kUnit},
-            {QStringLiteral("CARANOLET"), year},
-            {QStringLiteral("CARNUMMAT"), rgm},
-            {QStringLiteral("CARNUMPAR"), parcela},
-            {QStringLiteral("CARTIPPAG"), type.tipo},
-            {QStringLiteral("CARCODEVE"), type.evento},
-            {QStringLiteral("CARVALCAR"), bookletValue(v("valnor_prc"), v("valdes_prc"), v("dtvenc_prc"), v("dtpgto_prc"))},
-            {QStringLiteral("CARDATVEN"), v("dtvenc_prc")},
-            {QStringLiteral("CARVALPAG"), v("valpag_prc")},
-            {QStringLiteral("CARDATPAG"), v("dtpgto_prc")},
-        };
-        if (insertRow(db, QStringLiteral("UXADCAR"), fitting(wanted, formats), &rowError)) {
-          keys.insert(bookletKey(year, rgm, parcela, type.tipo));
-          ++result.booklets.written;
-        } else {
-          ++result.booklets.refused;
-        }
-      }
-      if (!goOn(2, i + 1, total)) return false;
-    }
+  SourceRows parcel(folder, QStringLiteral("parcel"), result.shown);
+  if (!opened(parcel, result)) return false;
+  if (!write) {
+    // Only the grid's rows are wanted.
+    for (int i = 0; i < kShownRows && parcel.next(); ++i) continue;
+    return readable(parcel, result);
   }
-  return true;
+  const auto formats = columnFormats(db, QStringLiteral("UXADCAR"));
+  while (parcel.next()) {
+    auto v = [&](const char* field) { return parcel.value(field); };
+    ++result.booklets.read;
+    const QString codigo = sourceText(v("codigo_prc"));
+    const QString rgm = rgmOfStudentCode(codigo);
+    const QString mesref = sourceText(v("mesref_prc"));
+    const QString parcela = mesref.mid(2, 2);
+    const BookletType type = bookletTypeOf(sourceText(v("tipcar_prc")));
+    const QString year = sourceText(v("seculo_prc")) + mesref.left(2);
+    const QVariantList key{kUnit, year, rgm, parcela, type.tipo};
+    const QString where = QStringLiteral(
+        "CARNUMUNI = ? AND CARANOLET = ? AND CARNUMMAT = ? AND CARNUMPAR = ? AND CARTIPPAG IS NOT DISTINCT FROM ?");
+    const QVariant value = bookletValue(v("valnor_prc"), v("valdes_prc"), v("dtvenc_prc"), v("dtpgto_prc"));
+    UnsetValues unset;
+    QString rowError;
+    if (rgm.isEmpty()) {
+      ++result.booklets.refused;  // a student code that names no student number
+    } else if (keys.contains(bookletKey(year, rgm, parcela, type.tipo))) {
+      const Columns wanted = {
+          {QStringLiteral("CARVALCAR"), value},
+          {QStringLiteral("CARDATVEN"), v("dtvenc_prc")},
+          {QStringLiteral("CARVALPAG"), v("valpag_prc")},
+          {QStringLiteral("CARDATPAG"), v("dtpgto_prc")},
+      };
+      if (statements.update(QStringLiteral("UXADCAR"), fitting(wanted, formats, unset), where, key, &rowError))
+        ++result.booklets.written;
+      else
+        ++result.booklets.refused;
+    } else if (year != QLatin1String("2010")) {
+      ++result.booklets.skipped;
+    } else {
+      const Columns wanted = {
+          {QStringLiteral("CARNUMUNI"), kUnit},
+          {QStringLiteral("CARANOLET"), year},
+          {QStringLiteral("CARNUMMAT"), rgm},
+          {QStringLiteral("CARNUMPAR"), parcela},
+          {QStringLiteral("CARTIPPAG"), type.tipo},
+          {QStringLiteral("CARCODEVE"), type.evento},
+          {QStringLiteral("CARVALCAR"), value},
+          {QStringLiteral("CARDATVEN"), v("dtvenc_prc")},
+          {QStringLiteral("CARVALPAG"), v("valpag_prc")},
+          {QStringLiteral("CARDATPAG"), v("dtpgto_prc")},
+      };
+      if (statements.insert(QStringLiteral("UXADCAR"), fitting(wanted, formats, unset), &rowError)) {
+        keys.insert(bookletKey(year, rgm, parcela, type.tipo));
+        ++result.booklets.written;
+      } else {
+        ++result.booklets.refused;
+      }
+    }
+    if (rowError.isEmpty()) parcel.report(unset, codigo + QLatin1Char(' ') + mesref, result.booklets, result);
+    if (!goOn(2, parcel.record(), parcel.records())) return false;
+  }
+  return readable(parcel, result);
 }
 
 }  // namespace
@@ -384,8 +476,9 @@ PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, c
     }
     return true;
   };
-  if (options.guardians && !importGuardians(db, folder, monitor, goOn, result)) return result;
-  if (!importBooklets(db, folder, options.booklets, goOn, result)) return result;
+  Statements statements(db);
+  if (options.guardians && !importGuardians(db, folder, monitor, goOn, statements, result)) return result;
+  if (!importBooklets(db, folder, options.booklets, goOn, statements, result)) return result;
   if (!transaction.commit(&result.error)) return result;
   result.ok = true;
   return result;

@@ -7,42 +7,47 @@
 // The previous system's tables are dBASE files in the folder named by the
 // first line of "origem.TXT" in the working directory (a relative folder lies
 // under the working directory; without the file the working directory
-// itself), found by name whatever the letter case ("cadfam.dbf",
-// "PARCEL.DBF"). Texts are read as the old system stored them: leading
-// blanks kept, padding dropped.
+// itself), found by name whatever the letter case of name and extension
+// ("cadfam.dbf", "PARCEL.DBF", "CadFam.Dbf"). Texts are read as the old system
+// stored them: leading blanks kept, padding dropped. A table that names no
+// code page is read in Windows-1252 or 850, whichever gives Portuguese
+// letters, and the closing message says which. The tables are read a record
+// at a time, so a table of any size is imported in the same memory; the grid
+// shows the first rows of the table last read.
 //
 // The whole import is one transaction: every row written, or, when a guardian
-// cannot be written or the user cancels, nothing at all. A booklet row the
-// database refuses is counted as refused and the next one follows. A value a
-// column cannot take (too long for it, not a number, not a date) leaves that
-// column as it was and the row is still written. The run reports the rows
-// read, written, skipped and refused of each step.
+// cannot be written, a table cannot be read or the user cancels, nothing at
+// all. A booklet row the database refuses is counted as refused and the next
+// one follows. A value a column cannot take (too long for it, a character the
+// database cannot store, not a number, not a date) leaves that column as it
+// was and the row is still written; the run counts those values and names the
+// table, the record and the columns of each such row. An instalment's value
+// follows one rule whether its row is new or already there (bookletValue), so
+// a second run over the same tables leaves the same rows. The run reports the
+// rows read, written, skipped and refused of each step.
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <optional>
 
 #include "utilities/backup.h"
+#include "utilities/unsetvalues.h"
 
 namespace uxa::utilities {
 
-// A table of the previous system, as read: its field names and its rows.
+// The source table last read, as the form's grid shows it: its field names
+// and its first rows.
+constexpr int kShownRows = 1000;
 struct SourceTable {
   QStringList fields;
-  QList<QVariantList> rows;
-  // The value of a field of a row, the name compared without regard to case;
-  // null when the table has no such field.
-  QVariant value(int row, const QString& field) const;
+  QList<QVariantList> rows;  // kShownRows at most
 };
 
 // Where the previous system's tables are (see above); empty, with the
 // reason, when that folder does not exist.
 QString importSourceFolder(const QString& workDir, QString* error = nullptr);
-// Reads the table `name` ("cadfam", "parcel") from `folder`.
-std::optional<SourceTable> readSourceTable(const QString& folder, const QString& name, QString* error = nullptr);
 
 // The text of a source value as the old engine gave it: a whole number in
 // digits, a date "dd/mm/yyyy", a text as read; null as nothing.
@@ -64,9 +69,10 @@ struct BookletType {
 };
 BookletType bookletTypeOf(const QString& tipcar);
 
-// The instalment's value: nominal less discount (0 when either is missing),
-// or the nominal value when it was paid after 10/01/1950 and after its due
-// date.
+// The instalment's value, for a new row and an existing one alike: nominal
+// less discount (0 when either is missing), or the nominal value when it was
+// paid after 10/01/1950 and after its due date (the discount is lost by late
+// payment).
 double bookletValue(const QVariant& nominal, const QVariant& discount, const QVariant& due, const QVariant& paid);
 
 struct ImportCounts {
@@ -74,6 +80,7 @@ struct ImportCounts {
   int written = 0;  // inserted or updated
   int skipped = 0;  // instalments of another year not yet in the table
   int refused = 0;  // rows the database or the mapping refused
+  int unset = 0;    // values a column could not take, left unset in rows written
 };
 
 struct PreviousImportResult {
@@ -82,7 +89,10 @@ struct PreviousImportResult {
   QString error;
   ImportCounts guardians, booklets;
   SourceTable shown;  // the source table last read (the form's grid)
-  // The closing message: the counts of each step that ran.
+  UnsetReport unset;  // the values left unset, of both steps
+  QStringList notes;  // the code page of each table that names none
+  // The closing message: the counts of each step that ran, then the notes,
+  // then the rows with values left unset (the first of them by name).
   QString summary(bool guardiansRan, bool bookletsRan) const;
 };
 
@@ -92,7 +102,7 @@ struct PreviousImportOptions {
 };
 
 // Runs the import from `folder` into `db` (see above). `monitor.message`
-// shows "legal" once the families are read, before any is written;
+// shows "legal" once the families' table is open, before any is written;
 // `monitor.progress` receives each step's share done (guardians first).
 PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
                                        const TransferMonitor& monitor = {},

@@ -2,9 +2,13 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cstdio>
 #include <shapefil.h>
+
+#include "platform/files/files.h"
 
 namespace uxa::dbase {
 
@@ -30,8 +34,17 @@ FieldType typeOf(char native) {
   }
 }
 
-QVariant valueOf(const Field& field, const QByteArray& raw, QStringDecoder& decoder) {
-  const QByteArray trimmed = raw.trimmed();
+// A text field's bytes without the padding.
+QByteArray unpadded(const char* bytes, int size) {
+  while (size > 0 && (bytes[size - 1] == ' ' || bytes[size - 1] == '\0')) --size;
+  return QByteArray::fromRawData(bytes, size);
+}
+
+QVariant valueOf(const Field& field, const char* bytes, int size, QStringDecoder& decoder) {
+  // Leading blanks are part of a text; the trailing ones are padding.
+  if (field.type == FieldType::Text || field.type == FieldType::Other)
+    return QString(decoder.decode(unpadded(bytes, size)));
+  const QByteArray trimmed = QByteArray::fromRawData(bytes, size).trimmed();
   switch (field.type) {
     case FieldType::Number: {
       if (trimmed.isEmpty() || trimmed.startsWith('*')) return QVariant(QMetaType(QMetaType::Double));
@@ -47,24 +60,104 @@ QVariant valueOf(const Field& field, const QByteArray& raw, QStringDecoder& deco
       const QDate date = QDate::fromString(QString::fromLatin1(trimmed), QStringLiteral("yyyyMMdd"));
       return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
     }
-    case FieldType::Logical: {
+    default: {
       const char c = trimmed.isEmpty() ? ' ' : trimmed[0];
       if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
       if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
       return QVariant(QMetaType(QMetaType::Bool));
     }
-    default: {
-      // Leading blanks are part of the value; the trailing ones are padding.
-      qsizetype end = raw.size();
-      while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0')) --end;
-      return QString(decoder.decode(raw.left(end)));
-    }
   }
+}
+
+bool hasHighBytes(const QByteArray& raw) {
+  for (char c : raw)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// Characters beyond ASCII that a Brazilian school's texts hold: a code page
+// that reads others (box-drawing signs, "ß", "¾", an upper-case letter after
+// a small one as in "AndrÚ") is the wrong one.
+long long oddCharacters(const QString& text) {
+  static const QString letters = QStringLiteral("ÁÀÂÃÉÊÍÓÔÕÚÜÇáàâãéêíóôõúüçºª°");
+  long long odd = 0;
+  QChar previous;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80 && (!letters.contains(c) || (c.isUpper() && previous.isLower()))) ++odd;
+    previous = c;
+  }
+  return odd;
+}
+
+// The table's file as the reader's hooks hold it. shapelib seeks before every
+// record it reads; reading in file order, the file is already there, and
+// skipping that seek lets the stream's buffer serve many records per read.
+struct ReadFile {
+  FILE* file = nullptr;
+  SAOffset at = 0;
+};
+
+ReadFile* readFile(SAFile file) { return reinterpret_cast<ReadFile*>(file); }
+
+// shapelib opens the table as "<name>.dbf" or "<name>.DBF" and its code page
+// as "<name>.cpg" or "<name>.CPG": any other letter case is found here.
+SAFile openIgnoringCase(const char* name, const char* access) {
+  FILE* f = std::fopen(name, access);
+  if (!f) {
+    const QString found = uxa::findFileIgnoringCase(QFile::decodeName(name));
+    if (!found.isEmpty()) f = std::fopen(QFile::encodeName(found).constData(), access);
+  }
+  if (!f) return nullptr;
+  std::setvbuf(f, nullptr, _IOFBF, 64 * 1024);
+  return reinterpret_cast<SAFile>(new ReadFile{f, 0});
+}
+
+SAOffset readFrom(void* p, SAOffset size, SAOffset count, SAFile file) {
+  const SAOffset n = std::fread(p, size, count, readFile(file)->file);
+  readFile(file)->at += n * size;
+  return n;
+}
+
+SAOffset writeTo(void* p, SAOffset size, SAOffset count, SAFile file) {
+  const SAOffset n = std::fwrite(p, size, count, readFile(file)->file);
+  readFile(file)->at += n * size;
+  return n;
+}
+
+SAOffset seekTo(SAFile file, SAOffset offset, int whence) {
+  ReadFile* f = readFile(file);
+  if (whence == SEEK_SET && offset == f->at) return 0;
+  if (fseeko(f->file, off_t(offset), whence) != 0) return SAOffset(-1);
+  f->at = SAOffset(ftello(f->file));
+  return 0;
+}
+
+SAOffset tellOf(SAFile file) { return readFile(file)->at; }
+
+int flushOf(SAFile file) { return std::fflush(readFile(file)->file); }
+
+int closeOf(SAFile file) {
+  const int result = std::fclose(readFile(file)->file);
+  delete readFile(file);
+  return result;
+}
+
+SAHooks readHooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.FOpen = openIgnoringCase;
+  hooks.FRead = readFrom;
+  hooks.FWrite = writeTo;
+  hooks.FSeek = seekTo;
+  hooks.FTell = tellOf;
+  hooks.FFlush = flushOf;
+  hooks.FClose = closeOf;
+  return hooks;
 }
 
 }  // namespace
 
-int Table::fieldIndex(const QString& name) const {
+int fieldIndex(const QList<Field>& fields, const QString& name) {
   for (int i = 0; i < fields.size(); ++i)
     if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
@@ -100,51 +193,121 @@ QString codePageName(const QString& shapelibCodePage) {
   return QString();
 }
 
-std::optional<Table> readTable(const QString& path, QString* error, const QString& fallbackCodePage) {
-  if (!QFile::exists(path)) {
-    setError(error, path + QStringLiteral(": arquivo não encontrado"));
-    return std::nullopt;
-  }
-  DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
-  if (!h) {
-    setError(error, path + QStringLiteral(": não é uma tabela dBASE legível"));
-    return std::nullopt;
-  }
-  Table table;
-  const char* cp = DBFGetCodePage(h);
-  table.codePage = codePageName(cp ? QString::fromLatin1(cp) : QString());
-  if (table.codePage.isEmpty()) table.codePage = fallbackCodePage;
-  QStringDecoder decoder(table.codePage.toLatin1().constData());
-  if (!decoder.isValid()) decoder = QStringDecoder("windows-1252");
 
-  const int fields = DBFGetFieldCount(h);
-  for (int i = 0; i < fields; ++i) {
+void CodePageGuess::add(const QByteArray& raw) {
+  odd1252_ += oddCharacters(from1252_.decode(raw));
+  odd850_ += oddCharacters(from850_.decode(raw));
+}
+
+QString CodePageGuess::best() const {
+  return odd1252_ < odd850_ ? QStringLiteral("windows-1252") : QStringLiteral("IBM850");
+}
+
+struct TableReader::Handle {
+  DBFHandle dbf = nullptr;
+  QStringDecoder decoder;
+  ~Handle() {
+    if (dbf) DBFClose(dbf);
+  }
+};
+
+TableReader::TableReader(const QString& path, const QString& unmarkedCodePage) : h_(new Handle), path_(path) {
+  const QString found = uxa::findFileIgnoringCase(path);
+  if (found.isEmpty()) {
+    error_ = path + QStringLiteral(": arquivo não encontrado");
+    return;
+  }
+  path_ = found;
+  SAHooks hooks = readHooks();
+  DBFHandle h = h_->dbf = DBFOpenLL(QFile::encodeName(found).constData(), "rb", &hooks);
+  if (!h) {
+    error_ = found + QStringLiteral(": não é uma tabela dBASE legível");
+    return;
+  }
+  // A damaged header may claim any number of records: trust it only as far
+  // as the file's length goes.
+  const qint64 size = QFileInfo(found).size();
+  const qint64 room = std::max<qint64>(0, (size - h->nHeaderLength) / std::max(h->nRecordLength, 1));
+  if (h->nRecords < 0 || h->nRecords > room) {
+    error_ = QStringLiteral("%1: o cabeçalho anuncia %2 registros, mas o arquivo só comporta %3 "
+                            "(arquivo incompleto ou danificado)")
+                 .arg(found)
+                 .arg(h->nRecords)
+                 .arg(room);
+    return;
+  }
+  const int count = DBFGetFieldCount(h);
+  for (int i = 0; i < count; ++i) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     int width = 0, decimals = 0;
     DBFGetFieldInfo(h, i, name, &width, &decimals);
-    table.fields << Field{QString::fromLatin1(name), typeOf(DBFGetNativeFieldType(h, i)), width, decimals};
+    fields_ << Field{QString::fromLatin1(name), typeOf(DBFGetNativeFieldType(h, i)), width, decimals};
   }
-  const int records = DBFGetRecordCount(h);
-  for (int r = 0; r < records; ++r) {
-    if (DBFIsRecordDeleted(h, r)) {
-      ++table.deleted;
+  const char* cp = DBFGetCodePage(h);
+  codePage_ = codePageName(cp ? QString::fromLatin1(cp) : QString());
+  marked_ = !codePage_.isEmpty();
+  if (!marked_) codePage_ = unmarkedCodePage.isEmpty() ? guessCodePage() : unmarkedCodePage;
+  h_->decoder = QStringDecoder(codePage_.toLatin1().constData());
+  if (!h_->decoder.isValid()) h_->decoder = QStringDecoder("windows-1252");
+}
+
+TableReader::~TableReader() = default;
+
+int TableReader::records() const { return h_->dbf ? h_->dbf->nRecords : 0; }
+
+QString TableReader::guessCodePage() const {
+  // One pass over the texts that hold anything beyond ASCII; an unreadable
+  // record ends it here and is reported when the rows are read.
+  DBFHandle h = h_->dbf;
+  CodePageGuess guess;
+  for (int r = 0; r < h->nRecords; ++r) {
+    const char* tuple = DBFReadTuple(h, r);
+    if (!tuple) break;
+    if (tuple[0] == '*') continue;
+    for (int i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].type != FieldType::Text) continue;
+      const QByteArray raw = unpadded(tuple + h->panFieldOffset[i], h->panFieldSize[i]);
+      if (hasHighBytes(raw)) guess.add(raw);
+    }
+  }
+  return guess.best();
+}
+
+bool TableReader::next(QVariantList& row) {
+  if (!ok()) return false;
+  DBFHandle h = h_->dbf;
+  while (record_ < h->nRecords) {
+    // The record as stored: the deletion flag, then each field's bytes.
+    const char* tuple = DBFReadTuple(h, record_++);
+    if (!tuple) {
+      error_ = path_ + QStringLiteral(": registro %1 ilegível").arg(record_);
+      return false;
+    }
+    if (tuple[0] == '*') {
+      ++deleted_;
       continue;
     }
-    // The record as stored: the deletion flag, then each field's bytes.
-    const char* tuple = DBFReadTuple(h, r);
-    if (!tuple) {
-      setError(error, path + QStringLiteral(": registro %1 ilegível").arg(r + 1));
-      DBFClose(h);
-      return std::nullopt;
-    }
-    QVariantList row;
-    for (int i = 0; i < fields; ++i) {
-      const QByteArray raw(tuple + h->panFieldOffset[i], h->panFieldSize[i]);
-      row << valueOf(table.fields[i], raw, decoder);
-    }
-    table.rows << row;
+    row.clear();
+    row.reserve(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i)
+      row << valueOf(fields_[i], tuple + h->panFieldOffset[i], h->panFieldSize[i], h_->decoder);
+    return true;
   }
-  DBFClose(h);
+  return false;
+}
+
+std::optional<Table> readTable(const QString& path, QString* error, const QString& unmarkedCodePage) {
+  TableReader reader(path, unmarkedCodePage);
+  Table table;
+  QVariantList row;
+  while (reader.next(row)) table.rows << row;
+  if (!reader.ok()) {
+    setError(error, reader.error());
+    return std::nullopt;
+  }
+  table.fields = reader.fields();
+  table.deleted = reader.deleted();
+  table.codePage = reader.codePage();
   return table;
 }
 

@@ -9,13 +9,22 @@
 //   - a date field (D, "YYYYMMDD") is a date, a blank one null;
 //   - a logical field (L) is true for "T", "t", "Y", "y", false for "F",
 //     "f", "N", "n", null otherwise.
-// The code page comes from the table's language driver byte (or its .cpg
-// file): 437, 850, 852, 860, 865 and 1252 are known; any other table is
-// read with the code page the caller gives.
+// A table is found whatever the letter case of its name and extension
+// ("CadFam.Dbf"), and so is its .cpg file.
+// The code page comes from the table's language driver byte or its .cpg
+// file: 437, 850, 852, 860, 865 and 1252 are known. A table that carries no
+// known mark (spreadsheets write none) is read with the code page the caller
+// gives or, when the caller gives none, with the one of Windows-1252 and 850
+// that reads its texts as the letters of Portuguese names rather than as
+// box-drawing and other stray signs (850 when both read alike).
+// Records are read one at a time: memory stays the same whatever the size of
+// the file, and a file shorter than its header says is refused at once.
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 namespace uxa::dbase {
@@ -29,30 +38,79 @@ struct Field {
   int decimals = 0;
 };
 
-struct Table {
-  QList<Field> fields;
-  QList<QVariantList> rows;  // the records not deleted, in file order
-  int deleted = 0;           // records skipped because they are deleted
-  QString codePage;          // the code page the texts were decoded with
-  // The position of a field, its name compared without regard to case; -1
-  // when the table has none.
-  int fieldIndex(const QString& name) const;
-};
+// The position of a field in `fields`, its name compared without regard to
+// case; -1 when there is none.
+int fieldIndex(const QList<Field>& fields, const QString& name);
 
 // The code page of a language driver byte or a .cpg text ("LDID/2",
 // "1252", "CP850" ...); empty when it is not known.
 QString codePageName(const QString& shapelibCodePage);
 
-// Reads the whole table at `path`. `fallbackCodePage` decodes texts when the
-// table names no known code page. Nothing, with the reason, when the file
-// cannot be read as a dBASE table.
+// Of Windows-1252 and 850, the code page that reads these raw texts as
+// Portuguese rather than as stray signs; "IBM850" when both read alike.
+class CodePageGuess {
+ public:
+  void add(const QByteArray& raw);
+  QString best() const;
+
+ private:
+  QStringDecoder from1252_{"windows-1252"}, from850_{"IBM850"};
+  long long odd1252_ = 0, odd850_ = 0;
+};
+
+// The records of one table, read in file order.
+class TableReader {
+ public:
+  // Opens the table at `path` (see above for `unmarkedCodePage`); ok() tells
+  // whether it can be read, error() why not.
+  explicit TableReader(const QString& path, const QString& unmarkedCodePage = QString());
+  ~TableReader();
+  TableReader(const TableReader&) = delete;
+  TableReader& operator=(const TableReader&) = delete;
+
+  bool ok() const { return error_.isEmpty(); }
+  QString error() const { return error_; }
+  QString path() const { return path_; }  // the file as found
+  const QList<Field>& fields() const { return fields_; }
+  QString codePage() const { return codePage_; }  // the code page the texts are decoded with
+  bool codePageMarked() const { return marked_; }  // false: the table names none, the code page was chosen
+  int records() const;                             // in the file, the deleted ones included
+
+  // The next record that is not deleted, one value per field; false at the
+  // end of the table or when a record cannot be read (error() says which).
+  bool next(QVariantList& row);
+  int recordNumber() const { return record_; }  // of the record last read, from 1
+  int deleted() const { return deleted_; }      // deleted records passed so far
+
+ private:
+  QString guessCodePage() const;
+
+  struct Handle;
+  std::unique_ptr<Handle> h_;
+  QString path_, error_, codePage_;
+  bool marked_ = false;
+  QList<Field> fields_;
+  int record_ = 0, deleted_ = 0;
+};
+
+// A whole table, for the small ones (a form's few rows, tests).
+struct Table {
+  QList<Field> fields;
+  QList<QVariantList> rows;  // the records not deleted, in file order
+  int deleted = 0;           // records skipped because they are deleted
+  QString codePage;          // the code page the texts were decoded with
+  int fieldIndex(const QString& name) const { return dbase::fieldIndex(fields, name); }
+};
+
+// Reads the whole table at `path`; nothing, with the reason, when it cannot
+// be read as a dBASE table.
 std::optional<Table> readTable(const QString& path, QString* error = nullptr,
-                               const QString& fallbackCodePage = QStringLiteral("IBM850"));
+                               const QString& unmarkedCodePage = QString());
 
 // Writes a table (for the tables handed to other programs, and for tests):
-// texts encoded in `codePage` (a language driver "LDID/n" or a name), each
-// row one value per field (null for a blank field). `deletedRows` are
-// written and then marked deleted.
+// texts encoded in `codePage` (a language driver "LDID/n", "LDID/0" for no
+// mark at all, or a name), each row one value per field (null for a blank
+// field). `deletedRows` are written and then marked deleted.
 bool writeTable(const QString& path, const QList<Field>& fields, const QList<QVariantList>& rows,
                 const QString& codePage = QStringLiteral("LDID/87"), const QList<int>& deletedRows = {},
                 QString* error = nullptr);

@@ -97,3 +97,17 @@ TEST_F(GradeImportTest, ASourceWithoutAGradeColumnIsRefusedBeforeAnyRow) {
   EXPECT_EQ(r.error, QStringLiteral("A tabela uxadmed de alfa.mdb não tem a coluna MEDVALNOT."));
   EXPECT_EQ(r.read, 0);
 }
+
+TEST_F(GradeImportTest, ValuesTheColumnsCannotTakeAreCountedAndNamed) {
+  uxa::mdb::Table t = source();
+  t.rows = {{"00002", "001", "03", "5SX", "A", "02", "2007", "oito", "1,5"}};
+  const GradeImportResult r = importGrades(tdb.db(), t);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.added, 1);
+  EXPECT_EQ(grades().value(1), QStringLiteral("2007|00002|03|0|0|<null>"));
+  EXPECT_EQ(r.unset.count, 3);
+  EXPECT_EQ(r.summary(), QStringLiteral("Importação concluída: 1 notas incluídas, 0 já existentes.\n"
+                                        "Valores que as colunas não comportam, deixados sem gravar: 3.\n"
+                                        "uxadmed, registro 1 (aluno 00002, disciplina 001, bimestre 03): "
+                                        "MEDVALNOT (\"oito\"), MEDFALME1 (\"1,5\"), MEDNUMSER (\"5SX\")"));
+}

@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "platform/dbase/dbase.h"
+#include "platform/files/files.h"
 #include "tests/platform/report/gtest_qt.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
@@ -156,9 +158,46 @@ TEST_F(PreviousImportTest, FamiliesBecomeGuardiansOfUnit01NewOrUpdated) {
                  .join("\n")
                  .toStdString()));
   EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"0"});
+  // The state that did not fit is counted and named, never dropped in silence.
+  EXPECT_EQ(r.guardians.unset, 1);
+  ASSERT_EQ(r.unset.rows.size(), 1);
+  const UnsetValues& u = r.unset.rows[0];
+  EXPECT_EQ(u.table, QStringLiteral("cadfam"));
+  EXPECT_EQ(u.record, 2);
+  EXPECT_EQ(u.key, QStringLiteral("012345"));
+  EXPECT_EQ(u.columns, QStringList{"RESDESUFE"});
+  EXPECT_EQ(u.values, QStringList{"SPX"});
+  EXPECT_TRUE(r.summary(true, false).endsWith("Valores que as colunas não comportam, deixados sem gravar: 1.\n"
+                                               "cadfam, registro 2 (012345): RESDESUFE (\"SPX\")"))
+      << r.summary(true, false).toStdString();
 }
 
-TEST_F(PreviousImportTest, InstalmentsOf2010AreAddedAndARepeatedRunUpdatesThem) {
+TEST_F(PreviousImportTest, AFamilyTableWithoutCodePageMarkInAnyLetterCaseKeepsItsNames) {
+  // As a spreadsheet saves it: Windows-1252, no language driver byte, no .cpg.
+  const QString path = QDir(source).filePath("cadfam.dbf");
+  ASSERT_TRUE(QFile::remove(uxa::findFileIgnoringCase(path)));
+  ASSERT_TRUE(uxa::dbase::writeTable(path, kCadfam,
+                                     {{"000007", "JOSÉ ÉRICO", "", QVariant(), "CONCEIÇÃO", "", "RUA SÃO JOÃO", "1",
+                                       "", "SÃO PAULO", "SP", "", "", ""}},
+                                     "LDID/87"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(29));
+  ASSERT_EQ(f.write(QByteArray(1, '\0')), 1);
+  f.close();
+  ASSERT_TRUE(f.rename(QDir(source).filePath("CadFam.Dbf")));
+
+  const PreviousImportResult r = run(true, false);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.guardians.written, 1);
+  EXPECT_EQ(r.guardians.unset, 0) << r.summary(true, false).toStdString();
+  EXPECT_EQ(rows("SELECT RESNOMPAI, RESNOMMAE, RESDESEND, RESDESCID FROM UXADRES WHERE RESNUMCOD = '00007'"),
+            QStringList{"JOSÉ ÉRICO|CONCEIÇÃO|RUA SÃO JOÃO 1|SÃO PAULO"});
+  EXPECT_EQ(r.notes, QStringList{"CadFam.Dbf não indica o código de página: lida como Windows-1252."});
+  EXPECT_TRUE(r.summary(true, false).contains(r.notes[0]));
+}
+
+TEST_F(PreviousImportTest, InstalmentsOf2010AreAddedAndASecondRunLeavesTheSameRows) {
   PreviousImportResult r = run(false, true);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.booklets.read, 5);
@@ -178,14 +217,13 @@ TEST_F(PreviousImportTest, InstalmentsOf2010AreAddedAndARepeatedRunUpdatesThem) 
       "EXTRACT(YEAR FROM CARDATPAG) FROM UXADCAR ORDER BY CARNUMMAT, CARTIPPAG";
   EXPECT_EQ(rows(sql), expected);
 
-  // Again: the rows are found by their own key and updated, none added.
+  // Again: the rows are found by their own key and rewritten with the same
+  // values (the late payment keeps its nominal value), none added.
   r = run(false, true);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.booklets.written, 3);
   EXPECT_EQ(r.booklets.refused, 1);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"3"});
-  // An update takes the discounted value: the late-payment rule is for new rows.
-  EXPECT_EQ(rows(sql).value(1), QStringLiteral("01|2010|02345|03|M|0|90|10/03/2010|100|11/03/2010"));
+  EXPECT_EQ(rows(sql), expected);
 }
 
 TEST_F(PreviousImportTest, ACancelledImportWritesNothing) {
@@ -199,12 +237,29 @@ TEST_F(PreviousImportTest, ACancelledImportWritesNothing) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"0"});
 }
 
-TEST_F(PreviousImportTest, AMissingSourceIsReportedBeforeAnythingIsWritten) {
-  QFile::remove(QDir(source).filePath("parcel.dbf"));
-  PreviousImportResult r = run(true, true);
-  EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.error.contains("parcel")) << r.error.toStdString();
-  EXPECT_EQ(rows("SELECT RESNOMPAI FROM UXADRES"), QStringList{"ANTIGO"}) << "the guardians were undone too";
+TEST_F(PreviousImportTest, AMissingOrDamagedSourceUndoesEverything) {
+  const QString parcel = QDir(source).filePath("parcel.dbf");
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* says;
+  } cases[] = {
+      {"a header that claims a billion records",
+       [&] {
+         QFile f(parcel);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(4));
+         f.write(QByteArray::fromHex("00ca9a3b"));
+       },
+       "1000000000"},
+      {"no parcel table", [&] { QFile::remove(parcel); }, "parcel"},
+  };
+  for (const Case& c : cases) {
+    c.spoil();
+    const PreviousImportResult r = run(true, true);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_TRUE(r.error.contains(c.says)) << c.what << ": " << r.error.toStdString();
+    EXPECT_EQ(rows("SELECT RESNOMPAI FROM UXADRES"), QStringList{"ANTIGO"}) << c.what << ": the guardians were undone too";
+  }
 
   QFile origem(QDir(tdb.dir()).filePath("ORIGEM.txt"));
   ASSERT_TRUE(origem.open(QIODevice::WriteOnly));

@@ -134,8 +134,9 @@ class ImportFormTest : public uxa::test::FormTest {
     using uxa::dbase::Field;
     using uxa::dbase::FieldType;
     ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("cadfam.dbf"),
-                                       {{"CODFAM_FAM", FieldType::Text, 6, 0}, {"NOMPAI_FAM", FieldType::Text, 30, 0}},
-                                       {{"000321", "CARLOS"}}, "LDID/2"));
+                                       {{"CODFAM_FAM", FieldType::Text, 6, 0}, {"NOMPAI_FAM", FieldType::Text, 30, 0},
+                                        {"ESTXXX_FAM", FieldType::Text, 3, 0}},
+                                       {{"000321", "CARLOS", "SPX"}}, "LDID/2"));
     ASSERT_TRUE(uxa::dbase::writeTable(
         QDir(tdb.dir()).filePath("parcel.dbf"),
         {{"CODIGO_PRC", FieldType::Text, 7, 0}, {"MESREF_PRC", FieldType::Text, 4, 0},
@@ -160,7 +161,9 @@ TEST_F(ImportFormTest, ExecutarImportsTheTickedStepsAndReportsTheirRows) {
   child<QPushButton>(f, "b1")->click();
   EXPECT_EQ(messages.texts(),
             (QStringList{"legal", "Importação concluída.\nResponsáveis: 1 lidos, 1 gravados, 0 recusados.\n"
-                                  "Carnês: 2 lidos, 2 gravados, 0 de outros anos ignorados, 0 recusados."}));
+                                  "Carnês: 2 lidos, 2 gravados, 0 de outros anos ignorados, 0 recusados.\n"
+                                  "Valores que as colunas não comportam, deixados sem gravar: 1.\n"
+                                  "cadfam, registro 1 (000321): RESDESUFE (\"SPX\")"}));
   EXPECT_EQ(scalar("SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI = '01' AND RESNUMCOD = '00321'").toString(),
             QStringLiteral("CARLOS"));
   EXPECT_EQ(child<QProgressBar>(f, "pgpag")->value(), 2);

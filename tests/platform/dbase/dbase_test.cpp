@@ -1,4 +1,5 @@
-// dBASE tables: raw texts, numbers, dates, code pages and deleted records.
+// dBASE tables: raw texts, numbers, dates, code pages, deleted records, names
+// in any letter case and damaged headers.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -20,6 +21,24 @@ const QList<Field> kFields = {
     {"VENC", FieldType::Date, 8, 0},
     {"PAGO", FieldType::Logical, 1, 0},
 };
+
+// Rewrites bytes of a file in place (a language driver byte cleared, a
+// record count spoilt), as other writers and damage leave them.
+void patch(const QString& path, qint64 at, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(at));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A table written in `codePage` whose header then names none, as a
+// spreadsheet writes it.
+void writeUnmarked(const QString& path, const QStringList& names, const QString& codePage) {
+  QList<QVariantList> rows;
+  for (const QString& n : names) rows << QVariantList{n};
+  ASSERT_TRUE(writeTable(path, {{"NOMPAI_FAM", FieldType::Text, 40, 0}}, rows, codePage));
+  patch(path, 29, QByteArray(1, '\0'));
+}
 
 }  // namespace
 
@@ -85,4 +104,123 @@ TEST(DbaseTable, AFileThatIsNotATableIsRefusedWithItsName) {
   f.close();
   EXPECT_FALSE(readTable(f.fileName(), &error).has_value());
   EXPECT_TRUE(error.contains("bad.dbf"));
+}
+
+TEST(DbaseTable, ATableWithoutACodePageMarkIsReadInTheCodePageThatGivesPortugueseLetters) {
+  struct Case {
+    const char* what;
+    QStringList names;
+  } cases[] = {
+      {"upper case", {"JOSÉ DA CONCEIÇÃO", "SÃO PAULO", "ÁUREA INÊS"}},
+      {"small letters only", {"André", "Antônio", "Luís"}},
+      {"one accent in the whole table", {"MARIA", "JOÃO", "PEDRO"}},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    for (const char* codePage : {"LDID/87", "LDID/2"}) {
+      const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+      writeUnmarked(path, c.names, codePage);
+      const QString expected = codePageName(codePage);
+      QString error;
+      const auto t = readTable(path, &error);
+      ASSERT_TRUE(t.has_value()) << error.toStdString();
+      EXPECT_EQ(t->codePage, expected) << c.what << " " << codePage;
+      QStringList read;
+      for (const QVariantList& row : t->rows) read << row[0].toString();
+      EXPECT_EQ(read, c.names) << c.what << " " << codePage;
+      TableReader reader(path);
+      EXPECT_FALSE(reader.codePageMarked());
+    }
+  }
+  // A marked table is read in its own code page, whatever its texts.
+  const QString path = QDir(dir.path()).filePath("parcel.dbf");
+  ASSERT_TRUE(writeTable(path, {{"NOME", FieldType::Text, 10, 0}}, {{"JOSÉ"}}, "LDID/87"));
+  TableReader reader(path);
+  EXPECT_TRUE(reader.codePageMarked());
+  EXPECT_EQ(reader.codePage(), QStringLiteral("windows-1252"));
+}
+
+TEST(DbaseTable, ATableAndItsCodePageFileAreFoundWhateverTheirLetterCase) {
+  QTemporaryDir dir;
+  const QDir d(dir.path());
+  // The .cpg names the code page; the header names none.
+  ASSERT_TRUE(writeTable(d.filePath("cadfam.dbf"), {{"NOME", FieldType::Text, 10, 0}}, {{"CONCEIÇÃO"}}, "1252"));
+  ASSERT_TRUE(QFile::exists(d.filePath("cadfam.cpg")));
+  ASSERT_TRUE(QFile::rename(d.filePath("cadfam.dbf"), d.filePath("CadFam.Dbf")));
+  ASSERT_TRUE(QFile::rename(d.filePath("cadfam.cpg"), d.filePath("CADFAM.Cpg")));
+  for (const char* asked : {"CadFam.Dbf", "cadfam.dbf", "CADFAM.DBF"}) {
+    QString error;
+    const auto t = readTable(d.filePath(asked), &error, "IBM850");
+    ASSERT_TRUE(t.has_value()) << asked << ": " << error.toStdString();
+    EXPECT_EQ(t->codePage, QStringLiteral("windows-1252")) << asked << ": the .cpg was read";
+    EXPECT_EQ(t->rows.value(0).value(0), QVariant(QStringLiteral("CONCEIÇÃO"))) << asked;
+  }
+}
+
+TEST(DbaseTable, AHeaderThatClaimsMoreRecordsThanTheFileHoldsIsRefusedAtOnce) {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("parcel.dbf");
+  ASSERT_TRUE(writeTable(path, kFields, {{"1", "A"}, {"2", "B"}, {"3", "C"}}));
+  struct Case {
+    const char* what;
+    QByteArray count;  // little-endian record count, bytes 4 to 7
+    const char* says;
+  } cases[] = {
+      {"a billion records", QByteArray::fromHex("00ca9a3b"), "1000000000"},
+      {"one record more", QByteArray::fromHex("04000000"), "4 registros"},
+  };
+  for (const Case& c : cases) {
+    patch(path, 4, c.count);
+    TableReader reader(path);
+    EXPECT_FALSE(reader.ok()) << c.what;
+    EXPECT_TRUE(reader.error().contains(c.says)) << c.what << ": " << reader.error().toStdString();
+    QVariantList row;
+    EXPECT_FALSE(reader.next(row)) << c.what;
+  }
+  patch(path, 4, QByteArray::fromHex("03000000"));
+  TableReader reader(path);
+  QVariantList row;
+  int rows = 0;
+  while (reader.next(row)) EXPECT_EQ(reader.recordNumber(), ++rows);
+  EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
+  EXPECT_EQ(rows, 3);
+}
+
+namespace {
+
+// The memory the process holds now, in kB (Linux).
+long residentKb() {
+  QFile statm("/proc/self/statm");
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> pages = statm.readAll().split(' ');
+  return pages.value(1).toLong() * 4;
+}
+
+}  // namespace
+
+TEST(DbaseTable, AHugeTableIsReadInTheSameMemory) {
+  // Half a million records of 255 bytes (a sparse file of 127 MB): held
+  // whole, their rows would take three times the bound below.
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+  ASSERT_TRUE(writeTable(path, {{"NOMPAI_FAM", FieldType::Text, 254, 0}}, {{"JOSÉ"}}));
+  constexpr int kRecords = 500000;
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const qint64 header = f.size() - 255 - 1;  // one record and the end-of-file mark
+  ASSERT_TRUE(f.resize(header + qint64(kRecords) * 255));
+  f.close();
+  patch(path, 4, QByteArray::fromHex("20a10700"));
+
+  TableReader reader(path, "windows-1252");
+  ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+  const long before = residentKb();
+  long most = before;
+  QVariantList row;
+  int rows = 0;
+  while (reader.next(row))
+    if (++rows % 100000 == 0) most = std::max(most, residentKb());
+  EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
+  EXPECT_EQ(rows, kRecords);
+  EXPECT_LT(most - before, 16 * 1024) << "kB more while reading";
 }
