@@ -83,9 +83,7 @@ int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   uxa::bench::DemoSchool demoSchool(argc, argv);
-  uxa::bench::DemoSchoolOptions options;
-  options.keepExisting = true;
-  if (!demoSchool.open(options)) return 1;
+  if (!demoSchool.openKept()) return 1;
   QSqlDatabase db = demoSchool.db;
   QString error;
   const GradeClass cls = largestClass(db, &error);

@@ -6,32 +6,18 @@
 // Run: build/bench/bench_classdocuments [folder]  (a temporary folder by
 // default; a folder that already holds the demo school is used as it is).
 #include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
-#include <vector>
 
-#include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
 #include "bench/support/documentrun.h"
 #include "documents/classdocuments.h"
 
-using uxa::bench::ms;
 namespace print = uxa::core::print;
 
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
   uxa::bench::DemoSchool demoSchool(argc, argv);
-  uxa::bench::DemoSchoolOptions options;
-  options.keepExisting = true;
-  if (!demoSchool.open(options)) return 1;
-  QSqlDatabase db = demoSchool.db;
-  QString error;
-  const QString year = uxa::bench::busiestYear(db);
-  std::vector<uxa::bench::SchoolClass> classes;
-  if (!uxa::bench::readSchoolClasses(db, year, &classes, &error)) return uxa::bench::fail(error);
-  if (classes.empty()) return uxa::bench::fail(QStringLiteral("no class in year %1").arg(year));
-
+  if (!demoSchool.openKept()) return 1;
   print::DocumentTable table;
   uxa::documents::registerClassDocuments(table);
   const struct {
@@ -45,32 +31,12 @@ int main(int argc, char** argv) {
       {"mapa-recuperacoes", "recoveries sheet", {}},
       {"mapa-faltas", "absences sheet", {}},
   };
-
-  QElapsedTimer all;
-  all.start();
-  const double cpu0 = uxa::bench::cpuSeconds();
-  uxa::report::Document pages;
-  uxa::bench::DocumentTally total;
-  for (const auto& kind : kinds) {
-    QElapsedTimer t;
-    t.start();
-    uxa::bench::DocumentTally tally;
-    if (!uxa::bench::runForEveryClass(db, table, QLatin1String(kind.id), classes, year, QStringLiteral("4"),
-                                      kind.options, &pages, &tally, &error))
-      return uxa::bench::fail(error);
-    std::printf("%-26s %zu classes, %4d pages: %5.0f ms (read %.0f ms, %.2f s of processor time; pages %.0f ms)\n",
-                kind.what, classes.size(), tally.pages, ms(t), tally.readMs, tally.readCpuS, tally.renderMs);
-    total.add(tally);
-  }
-  double writeMs = 0;
-  qint64 bytes = 0;
-  if (!uxa::bench::writeDocuments(pages, demoSchool.dir, QStringLiteral("documentos-classe.pdf"), &writeMs, &bytes,
-                                  &error))
-    return uxa::bench::fail(QStringLiteral("pdf: ") + error);
-  std::printf(
-      "class documents of every class of %s (%zu classes, %d documents, %d pages) to one PDF: %.2f s in all, %.2f s of "
-      "processor time (read %.2f s, %.2f s of processor time; pages %.2f s, PDF %.2f s; %.1f MB; goal: under 3 s)\n",
-      qPrintable(year), classes.size(), total.documents, total.pages, ms(all) / 1000, uxa::bench::cpuSeconds() - cpu0,
-      total.readMs / 1000, total.readCpuS, total.renderMs / 1000, writeMs / 1000, bytes / 1e6);
+  uxa::bench::SchoolRun run(demoSchool.db);
+  if (!run.ok()) return uxa::bench::fail(run.error());
+  for (const auto& kind : kinds)
+    if (!run.run(table, kind.id, kind.what, QStringLiteral("4"), kind.options)) return uxa::bench::fail(run.error());
+  if (!run.finish(demoSchool.dir, QStringLiteral("documentos-classe.pdf"), "class documents of every class",
+                  "under 3 s"))
+    return uxa::bench::fail(QStringLiteral("pdf: ") + run.error());
   return 0;
 }

@@ -63,6 +63,12 @@ struct DemoSchool {
     }
     return true;
   }
+  // The same, keeping a school the folder already holds.
+  bool openKept() {
+    DemoSchoolOptions options;
+    options.keepExisting = true;
+    return open(options);
+  }
 
   QTemporaryDir tmp;     // first: it outlives the connection
   QString dir;

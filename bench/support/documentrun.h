@@ -70,42 +70,78 @@ inline bool appendDocument(const core::print::DocumentTable& table, const QStrin
   return true;
 }
 
-// Runs document `id` for each class of `year` (its turma, bimester
-// `bimestre`) and appends the pages; false with the reason on the first
-// refusal, or when a class printed no page.
-inline bool runForEveryClass(QSqlDatabase db, const core::print::DocumentTable& table, const QString& id,
-                             const std::vector<SchoolClass>& classes, const QString& year, const QString& bimestre,
-                             const core::print::DocumentOptions& options, report::Document* pages, DocumentTally* tally,
-                             QString* error) {
-  QHash<QString, core::Scope> scopes;  // by unit
-  for (const SchoolClass& c : classes) {
-    if (!scopes.contains(c.unit)) scopes.insert(c.unit, schoolScope(db, c.unit, year));
-    core::print::Selection selection;
-    selection.choice = core::print::Choice::Turma;
-    selection.serie = c.serie;
-    selection.turma = c.turma;
-    selection.bimestre = bimestre;
-    const int before = tally->pages;
-    if (!appendDocument(table, id, scopes.value(c.unit), selection, options, pages, tally, error)) return false;
-    if (tally->pages == before) {
-      *error = QStringLiteral("%1 %2 %3 %4: no page printed").arg(id, c.unit, c.serie, c.turma);
-      return false;
-    }
+// A run of documents over every class of the demo school's busiest year,
+// timed from its making to its PDF.
+class SchoolRun {
+ public:
+  explicit SchoolRun(QSqlDatabase db) : db_(db), cpu0_(cpuSeconds()) {
+    year_ = busiestYear(db);
+    if (!readSchoolClasses(db, year_, &classes_, &error_)) return;
+    if (classes_.empty()) error_ = QStringLiteral("no class in year %1").arg(year_);
+    for (const SchoolClass& c : classes_) enrolments_ += c.pupils;
+    all_.start();
   }
-  return true;
-}
+  // The year and its classes were read; error() says why not.
+  bool ok() const { return error_.isEmpty(); }
+  const QString& error() const { return error_; }
 
-// Writes `pages` to `<dir>/<name>`; the time it took in `writeMs`, the file's
-// size in `bytes`.
-inline bool writeDocuments(const report::Document& pages, const QString& dir, const QString& name, double* writeMs,
-                           qint64* bytes, QString* error) {
-  QElapsedTimer t;
-  t.start();
-  const QString path = QDir(dir).filePath(name);
-  if (!report::writePdf(pages, path, error)) return false;
-  *writeMs = ms(t);
-  *bytes = QFileInfo(path).size();
-  return true;
-}
+  // Runs document `id` for each class (its turma, bimester `bimestre`),
+  // appends the pages and prints a line naming `what` with its times; false
+  // with error() on the first refusal, or when a class printed no page.
+  bool run(const core::print::DocumentTable& table, const char* id, const char* what, const QString& bimestre,
+           const core::print::DocumentOptions& options = {}) {
+    QElapsedTimer t;
+    t.start();
+    DocumentTally tally;
+    QHash<QString, core::Scope> scopes;  // by unit
+    for (const SchoolClass& c : classes_) {
+      if (!scopes.contains(c.unit)) scopes.insert(c.unit, schoolScope(db_, c.unit, year_));
+      core::print::Selection selection;
+      selection.choice = core::print::Choice::Turma;
+      selection.serie = c.serie;
+      selection.turma = c.turma;
+      selection.bimestre = bimestre;
+      const int before = tally.pages;
+      if (!appendDocument(table, QLatin1String(id), scopes.value(c.unit), selection, options, &pages_, &tally, &error_))
+        return false;
+      if (tally.pages == before) {
+        error_ = QStringLiteral("%1 %2 %3 %4: no page printed").arg(QLatin1String(id), c.unit, c.serie, c.turma);
+        return false;
+      }
+    }
+    std::printf("%-28s %zu classes, %4d pages: %5.0f ms (read %.0f ms, %.2f s of processor time; pages %.0f ms)\n",
+                what, classes_.size(), tally.pages, ms(t), tally.readMs, tally.readCpuS, tally.renderMs);
+    total_.add(tally);
+    return true;
+  }
+
+  // Writes every page to `<dir>/<name>` and prints the run's line naming
+  // `what` and its goal; false with error() when the PDF cannot be written.
+  bool finish(const QString& dir, const QString& name, const char* what, const char* goal) {
+    QElapsedTimer t;
+    t.start();
+    const QString path = QDir(dir).filePath(name);
+    if (!report::writePdf(pages_, path, &error_)) return false;
+    const double writeMs = ms(t);
+    std::printf(
+        "%s of %s (%zu classes, %d enrolments, %d documents, %d pages) to one PDF: %.2f s in all, %.2f s of "
+        "processor time (read %.2f s, %.2f s of processor time; pages %.2f s, PDF %.2f s; %.1f MB; goal: %s)\n",
+        what, qPrintable(year_), classes_.size(), enrolments_, total_.documents, total_.pages, ms(all_) / 1000,
+        cpuSeconds() - cpu0_, total_.readMs / 1000, total_.readCpuS, total_.renderMs / 1000, writeMs / 1000,
+        QFileInfo(path).size() / 1e6, goal);
+    return true;
+  }
+
+ private:
+  QSqlDatabase db_;
+  QString year_;
+  std::vector<SchoolClass> classes_;
+  int enrolments_ = 0;
+  report::Document pages_;
+  DocumentTally total_;
+  QElapsedTimer all_;
+  double cpu0_ = 0;
+  QString error_;
+};
 
 }  // namespace uxa::bench

@@ -158,9 +158,7 @@ bool formNextYear(QSqlDatabase db, const QString& year, const QString& workDir, 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   uxa::bench::DemoSchool demoSchool(argc, argv);
-  uxa::bench::DemoSchoolOptions options;
-  options.keepExisting = true;
-  if (!demoSchool.open(options)) return 1;
+  if (!demoSchool.openKept()) return 1;
   const QString year =
       uxa::db::trimmedText(uxa::db::scalar(demoSchool.db, QStringLiteral("SELECT MAX(PARDATLET) FROM UXADPAR")));
   // The copies are made from the file at rest.
