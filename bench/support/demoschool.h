@@ -1,15 +1,18 @@
 #pragma once
 // The demo school every database benchmark runs on: created in the folder named
 // on the command line (a temporary one by default) and opened as connection
-// "bench".
+// "bench"; what the benchmarks read of it (its classes, a unit's scope); and
+// how a benchmark fails when its work was refused or fell short.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 #include "bench/support/benchstats.h"
+#include "core/scope.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "tools/demo/demo.h"
@@ -60,6 +63,12 @@ struct DemoSchool {
     }
     return true;
   }
+  // The same, keeping a school the folder already holds.
+  bool openKept() {
+    DemoSchoolOptions options;
+    options.keepExisting = true;
+    return open(options);
+  }
 
   QTemporaryDir tmp;     // first: it outlives the connection
   QString dir;
@@ -68,6 +77,53 @@ struct DemoSchool {
   demo::Counts counts;   // rows created
   double createMs = 0;   // time taken to create it
 };
+
+// The message of a benchmark whose work was refused or fell short, and its exit status.
+inline int fail(const QString& message) {
+  std::fprintf(stderr, "FAILED: %s\n", qPrintable(message));
+  return 1;
+}
+
+// A class of the school year with its enrolments.
+struct SchoolClass {
+  QString unit;
+  QString serie;
+  QString turma;
+  int pupils = 0;
+};
+
+// The school year of the demo school with the most enrolments.
+inline QString busiestYear(QSqlDatabase db) {
+  return db::trimmedText(db::scalar(
+      db, QStringLiteral("SELECT FIRST 1 HISANOLET FROM UXADHIS GROUP BY HISANOLET ORDER BY COUNT(*) DESC, 1 DESC")));
+}
+
+// Every class of `year` that has an enrolment, by unit, série and turma.
+inline bool readSchoolClasses(QSqlDatabase db, const QString& year, std::vector<SchoolClass>* classes,
+                              QString* error) {
+  classes->clear();
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT HISNUMUNI, HISNUMSER, HISTIPTUR, COUNT(*) FROM UXADHIS WHERE HISANOLET = ? "
+                     "GROUP BY HISNUMUNI, HISNUMSER, HISTIPTUR ORDER BY HISNUMUNI, HISNUMSER, HISTIPTUR"),
+      {year},
+      [&](const db::RowReader& r) {
+        classes->push_back({r.text(0), r.text(1), r.text(2), int(r.value(3).toInt())});
+      },
+      error);
+}
+
+// The scope of a unit and year as the program opens it: the unit's name from its register.
+inline core::Scope schoolScope(QSqlDatabase db, const QString& unit, const QString& year) {
+  core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = unit;
+  scope.year = year;
+  scope.user = QStringLiteral("BENCH");
+  scope.unitName = db::trimmedText(
+      db::scalar(db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNINUMUNI = ?"), {unit}));
+  return scope;
+}
 
 // The number and roll of pupil n of the class below.
 inline QString pupilNumber(int n) { return QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0')); }

@@ -89,9 +89,7 @@ bool measure(const char* what, int times, const std::function<bool(int)>& step) 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   uxa::bench::DemoSchool demoSchool(argc, argv);
-  uxa::bench::DemoSchoolOptions options;
-  options.keepExisting = true;  // a folder named on the command line is reused
-  if (!demoSchool.open(options)) return 1;
+  if (!demoSchool.openKept()) return 1;  // a folder named on the command line is reused
   std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", demoSchool.createMs,
               demoSchool.counts.students(), demoSchool.counts.grades());
   QString error;

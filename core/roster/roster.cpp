@@ -82,11 +82,16 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear
   if (!core::codesFit(scope)) return true;
   QString sql = QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
   for (const QString& column : query.extraColumns) sql += QStringLiteral(", ") + column;
-  sql += query.keepsEnrolmentsWithoutPupil
-             ? QStringLiteral(" FROM UXADHIS H LEFT JOIN UXADALU A")
-             : QStringLiteral(" FROM UXADALU A JOIN UXADHIS H");
+  // Every condition is on the enrolments, so they lead the join: written as
+  // an inner join, Firebird may start from the unit's whole register instead
+  // (it does where the index statistics are stale, as in any database filled
+  // after its indexes were made) and a class's read grows with the school.
+  // The left join fixes the order; the pupils without a register row are
+  // dropped in the WHERE unless the query keeps them.
   sql += QStringLiteral(
-      " ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
+      " FROM UXADHIS H LEFT JOIN UXADALU A ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT "
+      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
+  if (!query.keepsEnrolmentsWithoutPupil) sql += QStringLiteral(" AND A.ALUNUMMAT IS NOT NULL");
   QVariantList values{scope.unit, scope.year};
   if (!wholeYear) sql += selectionCondition(query.selection, &values);
   for (const QString& type : query.excludedTypes) {

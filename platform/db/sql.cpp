@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
 
 #include "platform/db/transaction.h"
 
@@ -57,13 +60,43 @@ bool isIdentifier(const QString& name) {
 
 }  // namespace
 
+namespace {
+
+// The position of a column of the query's result, -1 for none. Qt's driver
+// builds a result's columns afresh for every lookup by name, which a read of
+// thousands of rows repeated for every column of every row; the columns of
+// the statement last looked into are kept instead. They belong to its text
+// on its connection, so a statement run again, or another at the same
+// address, can only find them when they are the same columns.
+int columnIndex(const QSqlQuery& query, const QString& column) {
+  struct Columns {
+    const QSqlDriver* driver = nullptr;
+    const QSqlResult* result = nullptr;
+    QString sql;
+    QSqlRecord record;
+  };
+  thread_local Columns last;
+  if (last.result != query.result() || last.driver != query.driver() || last.sql != query.lastQuery()) {
+    last.driver = query.driver();
+    last.result = query.result();
+    last.sql = query.lastQuery();
+    last.record = query.record();
+  }
+  return last.record.indexOf(column);
+}
+
+}  // namespace
+
 QVariant RowReader::value(int column) const { return query_.value(column); }
-QVariant RowReader::value(const QString& column) const { return query_.value(column); }
-bool RowReader::isNull(const QString& column) const { return query_.isNull(column); }
+QVariant RowReader::value(const QString& column) const { return query_.value(columnIndex(query_, column)); }
+bool RowReader::isNull(const QString& column) const {
+  const int i = columnIndex(query_, column);
+  return i < 0 || query_.isNull(i);  // an unknown column reads as NULL, as Qt's lookup by name has it
+}
 QString RowReader::text(int column) const { return trimmedText(query_.value(column)); }
-QString RowReader::text(const QString& column) const { return trimmedText(query_.value(column)); }
+QString RowReader::text(const QString& column) const { return trimmedText(value(column)); }
 qint64 RowReader::integer(const QString& column, qint64 fallback) const {
-  const QVariant v = query_.value(column);
+  const QVariant v = value(column);
   bool ok = false;
   const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
   return ok ? n : fallback;

@@ -191,6 +191,7 @@ TEST_F(RosterTest, AnEnrolmentWithoutItsPupilRowComesOnlyWhenTheQueryKeepsIt) {
   const Case cases[] = {
       {"class, left out", select(Choice::Turma, "1S", "B"), false, {"00014 1SB01 CAIO"}},
       {"class, kept", select(Choice::Turma, "1S", "B"), true, {"00014 1SB01 CAIO", "00099 1SB02 "}},
+      {"its number, left out", select(Choice::Rgm, "", "", "00099"), false, {}},
       {"its number, kept", select(Choice::Rgm, "", "", "00099"), true, {"00099 1SB02 "}},
       {"unit 02's pupil of the same number still never joins", select(Choice::Rgm, "", "", "00012"), true,
        {"00012 1SA02 ANA"}},
