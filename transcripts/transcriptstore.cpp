@@ -130,38 +130,47 @@ std::optional<int> optionalInt(const QVariant& v) {
 
 }  // namespace
 
-bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out, QString* error) {
-  QSqlDatabase db = scope.db();
+TranscriptReader::TranscriptReader(const Scope& scope)
+    : unit_(scope.unit),
+      pupil_(scope.db(), QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?")),
+      enrolments_(scope.db(), QStringLiteral("SELECT HISANOLET, HISNUMSER FROM UXADHIS WHERE HISNUMUNI = ? AND "
+                                             "HISNUMMAT = ? ORDER BY HISANOLET")),
+      years_(scope.db(),
+             QStringLiteral("SELECT OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, "
+                            "OUTTOTCHO FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? "
+                            "ORDER BY OUTANOLET, OUTNUMSER")),
+      grades_(scope.db(),
+              QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT "
+                             "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? ORDER BY NOTCODMAT, NOTANOLET, NOTNUMSER")),
+      remarks_(scope.db(), QStringLiteral("SELECT OBH2CODGRA, OBH2OBS FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND "
+                                          "OBH2NUMMAT = ? ORDER BY OBH2CODGRA")),
+      workloads_(scope.db(),
+                 QStringLiteral("SELECT C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT, C.CHOCARHOR FROM UXADCHO C "
+                                "WHERE C.CHONUMUNI = ? AND EXISTS (SELECT 1 FROM UXADOUT O WHERE O.OUTNUMUNI = "
+                                "C.CHONUMUNI AND O.OUTNUMMAT = ? AND O.OUTANOLET = C.CHOANOLET AND O.OUTNUMSER = "
+                                "C.CHONUMSER) ORDER BY C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT")) {}
+
+bool TranscriptReader::read(const QString& typedRgm, Transcript* out, QString* error) {
   Transcript t;
   t.rgm = formataRgm(typedRgm);
-  const QVariantList key{scope.unit, t.rgm};
-  bool ok = db::forEachRow(
-      db, QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"), key,
+  const QVariantList key{unit_, t.rgm};
+  bool ok = pupil_.forEachRow(
+      key,
       [&](const RowReader& r) {
         t.registered = true;
         t.name = r.text(0);
       },
       error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT HISANOLET, HISNUMSER FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
-                                "ORDER BY HISANOLET"),
-                 key, [&](const RowReader& r) { t.enrolments.append({r.text(0), r.text(1)}); }, error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, "
-                                "OUTTOTCHO FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? "
-                                "ORDER BY OUTANOLET, OUTNUMSER"),
+  ok = ok && enrolments_.forEachRow(key, [&](const RowReader& r) { t.enrolments.append({r.text(0), r.text(1)}); },
+                                    error);
+  ok = ok && years_.forEachRow(
                  key,
                  [&](const RowReader& r) {
                    t.years.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
                                    optionalInt(r.value(7))});
                  },
                  error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT "
-                                "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? ORDER BY NOTCODMAT, NOTANOLET, NOTNUMSER"),
+  ok = ok && grades_.forEachRow(
                  key,
                  [&](const RowReader& r) {
                    TranscriptGrade g;
@@ -177,17 +186,9 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
                    t.grades.append(g);
                  },
                  error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT OBH2CODGRA, OBH2OBS FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND OBH2NUMMAT = ? "
-                                "ORDER BY OBH2CODGRA"),
+  ok = ok && remarks_.forEachRow(
                  key, [&](const RowReader& r) { t.remarks.append({r.text(0), memoText(r.value(1))}); }, error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT, C.CHOCARHOR FROM UXADCHO C "
-                                "WHERE C.CHONUMUNI = ? AND EXISTS (SELECT 1 FROM UXADOUT O WHERE O.OUTNUMUNI = "
-                                "C.CHONUMUNI AND O.OUTNUMMAT = ? AND O.OUTANOLET = C.CHOANOLET AND O.OUTNUMSER = "
-                                "C.CHONUMSER) ORDER BY C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT"),
+  ok = ok && workloads_.forEachRow(
                  key,
                  [&](const RowReader& r) {
                    t.annualWorkloads.append({r.text(0), r.text(1), r.text(2), optionalInt(r.value(3))});
@@ -196,6 +197,10 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
   if (!ok) return false;
   *out = t;
   return true;
+}
+
+bool readTranscript(const Scope& scope, const QString& rgm, Transcript* out, QString* error) {
+  return TranscriptReader(scope).read(rgm, out, error);
 }
 
 QString Subject::label() const { return name + QStringLiteral(" - ") + type; }

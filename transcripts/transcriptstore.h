@@ -60,6 +60,7 @@
 #include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
+#include "platform/db/sql.h"
 
 namespace uxa::transcripts {
 
@@ -190,6 +191,25 @@ struct Transcript {
 // five-digit form (formataRgm). A pupil who is not in the register is read
 // too, with registered = false. False with the database's reason.
 bool readTranscript(const Scope& scope, const QString& rgm, Transcript* out, QString* error = nullptr);
+
+// Reads the transcripts of many pupils of the scope's unit as readTranscript
+// reads one, its statements prepared once (a run over a série or the whole
+// school binds each pupil's number to them). One reader serves one run: it
+// reads the database as it stood at its first pupil (uxa::db::PreparedSelect).
+class TranscriptReader {
+ public:
+  explicit TranscriptReader(const Scope& scope);
+  bool read(const QString& rgm, Transcript* out, QString* error = nullptr);
+
+ private:
+  QString unit_;
+  uxa::db::PreparedSelect pupil_;
+  uxa::db::PreparedSelect enrolments_;
+  uxa::db::PreparedSelect years_;
+  uxa::db::PreparedSelect grades_;
+  uxa::db::PreparedSelect remarks_;
+  uxa::db::PreparedSelect workloads_;
+};
 
 // A subject of the unit (UXADMAT).
 struct Subject {
