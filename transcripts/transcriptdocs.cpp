@@ -22,16 +22,19 @@ using namespace uxa::report;
 // ---------------------------------------------------------------------------
 // Reading and composing
 
-bool readPupilParticulars(const uxa::core::Scope& scope, const QString& rgm, PupilParticulars* out,
-                          QString* error) {
+namespace {
+
+const char* const kParticulars =
+    "SELECT ALUNOMALU, ALUNUMRA, ALUDATNAS, ALUTIPNAT, ALUTIPEST, ALUNUMRG, ALUESTRG, ALUDATRG, ALUNUMCN, ALUFOLCN, "
+    "ALULIVCN FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?";
+
+bool readParticulars(uxa::db::PreparedSelect& statement, const QString& unit, const QString& rgm,
+                     PupilParticulars* out, QString* error) {
   PupilParticulars p;
   p.rgm = rgm;
   // A number longer than the column is no pupil's.
-  const bool ok = !uxa::core::codesFit({{uxa::core::CodeKind::Rgm, rgm}}) || uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT ALUNOMALU, ALUNUMRA, ALUDATNAS, ALUTIPNAT, ALUTIPEST, ALUNUMRG, ALUESTRG, ALUDATRG, "
-                     "ALUNUMCN, ALUFOLCN, ALULIVCN FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
-      {scope.unit, rgm},
+  const bool ok = !uxa::core::codesFit({{uxa::core::CodeKind::Rgm, rgm}}) || statement.forEachRow(
+      {unit, rgm},
       [&](const uxa::db::RowReader& r) {
         p.found = true;
         p.name = r.text(0);
@@ -50,6 +53,14 @@ bool readPupilParticulars(const uxa::core::Scope& scope, const QString& rgm, Pup
   if (!ok) return false;
   *out = p;
   return true;
+}
+
+}  // namespace
+
+bool readPupilParticulars(const uxa::core::Scope& scope, const QString& rgm, PupilParticulars* out,
+                          QString* error) {
+  uxa::db::PreparedSelect statement(scope.db(), QLatin1String(kParticulars));
+  return readParticulars(statement, scope.unit, rgm, out, error);
 }
 
 QStringList normalDefaultRemark() {
@@ -125,26 +136,38 @@ TranscriptPage composeTranscriptPage(TranscriptCourse course, const Transcript& 
   return page;
 }
 
-bool readTranscriptPage(const uxa::core::Scope& scope, TranscriptCourse course, const QString& rgm,
-                        const TranscriptInputs& inputs, TranscriptPage* page, QString* error) {
+TranscriptPageReader::TranscriptPageReader(const uxa::core::Scope& scope)
+    : scope_(scope), particulars_(scope.db(), QLatin1String(kParticulars)), transcripts_(scope) {}
+
+bool TranscriptPageReader::readUnit(QString* error) {
+  if (unitRead_) return true;
+  if (!readSubjects(scope_, &subjects_, true, error) || !readSchoolPlace(scope_, &place_, error) ||
+      !uxa::core::print::readSchoolAddress(scope_, &address_, error))
+    return false;
+  if (place_.name.isEmpty()) place_.name = scope_.unitName;
+  address_.removeAll(QString());
+  unitRead_ = true;
+  return true;
+}
+
+bool TranscriptPageReader::read(TranscriptCourse course, const QString& rgm, const TranscriptInputs& inputs,
+                                TranscriptPage* page, QString* error) {
   PupilParticulars pupil;
   Transcript transcript;
-  QList<Subject> subjects;
-  SchoolPlace place;
-  QStringList address;
-  if (!readPupilParticulars(scope, rgm, &pupil, error)) return false;
-  if (pupil.found && !readTranscript(scope, rgm, &transcript, error)) return false;
-  if (!readSubjects(scope, &subjects, true, error) || !readSchoolPlace(scope, &place, error) ||
-      !uxa::core::print::readSchoolAddress(scope, &address, error))
-    return false;
-  if (place.name.isEmpty()) place.name = scope.unitName;
+  if (!readParticulars(particulars_, scope_.unit, rgm, &pupil, error)) return false;
+  if (pupil.found && !transcripts_.read(rgm, &transcript, error)) return false;
+  if (!readUnit(error)) return false;
   TranscriptInputs in = inputs;
   if (in.rgDate.isEmpty()) in.rgDate = uxa::core::formatDate(pupil.rgDate);
-  *page = composeTranscriptPage(course, transcript, subjects, OwnSchool::of(place), pupil, in);
-  address.removeAll(QString());
-  page->address = address;
-  page->logo = scope.logo;
+  *page = composeTranscriptPage(course, transcript, subjects_, OwnSchool::of(place_), pupil, in);
+  page->address = address_;
+  page->logo = scope_.logo;
   return true;
+}
+
+bool readTranscriptPage(const uxa::core::Scope& scope, TranscriptCourse course, const QString& rgm,
+                        const TranscriptInputs& inputs, TranscriptPage* page, QString* error) {
+  return TranscriptPageReader(scope).read(course, rgm, inputs, page, error);
 }
 
 // ---------------------------------------------------------------------------

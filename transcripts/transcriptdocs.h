@@ -23,6 +23,7 @@
 
 #include "core/print/printable.h"
 #include "core/scope.h"
+#include "platform/db/sql.h"
 #include "transcripts/transcriptpages.h"
 
 namespace uxa::transcripts {
@@ -100,6 +101,28 @@ TranscriptPage composeTranscriptPage(TranscriptCourse course, const Transcript& 
 // form) in the scope's unit, then composes it.
 bool readTranscriptPage(const uxa::core::Scope& scope, TranscriptCourse course, const QString& rgm,
                         const TranscriptInputs& inputs, TranscriptPage* page, QString* error = nullptr);
+
+// Reads the pages of many pupils of the scope's unit as readTranscriptPage
+// reads one (a run over a série or the whole school): the unit's subjects,
+// name and address once, each pupil's rows through statements prepared once.
+// One reader serves one run, as TranscriptReader does.
+class TranscriptPageReader {
+ public:
+  explicit TranscriptPageReader(const uxa::core::Scope& scope);
+  bool read(TranscriptCourse course, const QString& rgm, const TranscriptInputs& inputs, TranscriptPage* page,
+            QString* error = nullptr);
+
+ private:
+  bool readUnit(QString* error);
+
+  uxa::core::Scope scope_;
+  uxa::db::PreparedSelect particulars_;
+  TranscriptReader transcripts_;
+  bool unitRead_ = false;
+  QList<Subject> subjects_;
+  SchoolPlace place_;
+  QStringList address_;
+};
 
 // Which pages of the teacher-training transcript print.
 enum class TranscriptSides { Both, Front, Back };

@@ -90,7 +90,7 @@ bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, Q
         const int c = matrixColumn(g->serie);
         if (c < 0 || g->year != m.years[c]) continue;
         const QString grade = matrixGradeText(*g), workload = workloadText(*g);
-        row.cells[c] = {grade, workload, true, grade.trimmed(), workload.trimmed(), g->year};
+        row.cells[c] = {grade, workload, true, grade, workload, g->year};
       }
     }
     m.rows.append(row);
@@ -158,17 +158,6 @@ QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
   return QString();
 }
 
-// A stored grade row, as the matrix's save compares it with a cell.
-struct StoredGrade {
-  std::optional<Decimal> grade;  // NOTAVANOT, nothing when NULL
-  QString concept;               // NOTLETNOT as stored
-  bool workloadNull = false;
-  int workload = 0;
-  bool operator==(const StoredGrade& o) const {
-    return grade == o.grade && concept == o.concept && workloadNull == o.workloadNull && workload == o.workload;
-  }
-};
-
 }  // namespace
 
 MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix) {
@@ -192,39 +181,20 @@ MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix) 
         // What is stored now decides between a new and a changed grade, gives
         // the concept a number typed over a stored grade keeps, and spares
         // the rows a cell leaves as they are.
-        QHash<QString, StoredGrade> storedGrades;
-        if (!db::forEachRow(db,
-                            QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR "
-                                           "FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ?"),
-                            {scope.unit, rgm},
-                            [&](const db::RowReader& r) {
-                              const QVariant grade = r.value(3);
-                              storedGrades.insert(
-                                  r.text(0) + r.text(1) + r.text(2),
-                                  {grade.isNull() ? std::nullopt
-                                                  : std::optional<Decimal>(Decimal::fromDouble(grade.toDouble())),
-                                   r.value(4).isNull() ? QString() : r.value(4).toString(), r.value(5).isNull(),
-                                   int(r.integer(QStringLiteral("NOTCARHOR")))});
-                            },
-                            err))
-          return false;
+        StoredGrades storedGrades;
+        if (!readStoredGrades(db, scope.unit, rgm, &storedGrades, err)) return false;
         GradeWriter writer(db);
         for (const CellWrite& w : cells) {
-          const auto stored = storedGrades.constFind(w.year + w.serie + w.code);
-          const bool was = stored != storedGrades.constEnd();
-          existed.append(was);
+          const auto found = storedGrades.constFind(gradeRowId(w.year, w.serie, w.code));
+          const GradeValues* stored = found == storedGrades.constEnd() ? nullptr : &*found;
+          existed.append(stored != nullptr);
           const GradeKey key{scope.unit, rgm, w.year, w.serie, w.code};
-          bool done = true;
           if (w.remove) {
-            done = !was || writer.remove(key, err);
-          } else {
-            const QString concept = w.grade ? (was ? stored->concept : QStringLiteral(" ")) : w.concept;
-            const StoredGrade typed{w.grade, concept, false, w.workload};
-            if (!was || !(*stored == typed))
-              done = writer.write(key, w.grade ? QVariant(w.grade->toDouble()) : QVariant(QMetaType::fromType<double>()),
-                                  concept, w.workload, was, err);
+            if (!writer.removeStored(key, stored, err)) return false;
+            continue;
           }
-          if (!done) return false;
+          const QString concept = w.grade ? (stored ? stored->concept : QStringLiteral(" ")) : w.concept;
+          if (!writer.writeChanged(key, stored, {w.grade, concept, w.workload}, err)) return false;
         }
         return writer.done(err);
       },

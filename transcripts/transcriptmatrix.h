@@ -59,14 +59,14 @@ struct MatrixCell {
   QString workload = QStringLiteral("-");  // NOTCARHOR as stored (empty when NULL)
   bool stored = false;                     // a grade row is shown here
   // What the cell showed when the matrix was read, under which year: a cell
-  // that still shows it is left as stored, so a grade another desktop saved
-  // in the meantime is not written back over.
-  QString readGrade;
-  QString readWorkload;
-  QString readYear;
+  // where none of them was typed since (typedSince) is left as stored.
+  ReadText readGrade = std::nullopt;
+  ReadText readWorkload = std::nullopt;
+  ReadText readYear = std::nullopt;
 
   bool untouched(const QString& year) const {
-    return stored && grade.trimmed() == readGrade && workload.trimmed() == readWorkload && year.trimmed() == readYear;
+    return stored && !typedSince(grade, readGrade) && !typedSince(workload, readWorkload) &&
+           !typedSince(year, readYear);
   }
 };
 

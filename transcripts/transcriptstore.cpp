@@ -131,42 +131,51 @@ std::optional<int> optionalInt(const QVariant& v) {
 
 }  // namespace
 
-bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out, QString* error) {
-  QSqlDatabase db = scope.db();
+TranscriptReader::TranscriptReader(const Scope& scope)
+    : unit_(scope.unit),
+      pupil_(scope.db(), QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?")),
+      enrolments_(scope.db(), QStringLiteral("SELECT HISANOLET, HISNUMSER FROM UXADHIS WHERE HISNUMUNI = ? AND "
+                                             "HISNUMMAT = ? ORDER BY HISANOLET")),
+      years_(scope.db(),
+             QStringLiteral("SELECT OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, "
+                            "OUTTOTCHO FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? "
+                            "ORDER BY OUTANOLET, OUTNUMSER")),
+      grades_(scope.db(),
+              QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT "
+                             "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? ORDER BY NOTCODMAT, NOTANOLET, NOTNUMSER")),
+      remarks_(scope.db(), QStringLiteral("SELECT OBH2CODGRA, OBH2OBS FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND "
+                                          "OBH2NUMMAT = ? ORDER BY OBH2CODGRA")),
+      workloads_(scope.db(),
+                 QStringLiteral("SELECT C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT, C.CHOCARHOR FROM UXADCHO C "
+                                "WHERE C.CHONUMUNI = ? AND EXISTS (SELECT 1 FROM UXADOUT O WHERE O.OUTNUMUNI = "
+                                "C.CHONUMUNI AND O.OUTNUMMAT = ? AND O.OUTANOLET = C.CHOANOLET AND O.OUTNUMSER = "
+                                "C.CHONUMSER) ORDER BY C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT")) {}
+
+bool TranscriptReader::read(const QString& typedRgm, Transcript* out, QString* error) {
   Transcript t;
   t.rgm = formataRgm(typedRgm);
   if (!uxa::core::codesFit({{uxa::core::CodeKind::Rgm, t.rgm}})) {  // a longer number is no pupil's
     *out = t;
     return true;
   }
-  const QVariantList key{scope.unit, t.rgm};
-  bool ok = db::forEachRow(
-      db, QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"), key,
+  const QVariantList key{unit_, t.rgm};
+  bool ok = pupil_.forEachRow(
+      key,
       [&](const RowReader& r) {
         t.registered = true;
         t.name = r.text(0);
       },
       error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT HISANOLET, HISNUMSER FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
-                                "ORDER BY HISANOLET"),
-                 key, [&](const RowReader& r) { t.enrolments.append({r.text(0), r.text(1)}); }, error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU, "
-                                "OUTTOTCHO FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? "
-                                "ORDER BY OUTANOLET, OUTNUMSER"),
+  ok = ok && enrolments_.forEachRow(key, [&](const RowReader& r) { t.enrolments.append({r.text(0), r.text(1)}); },
+                                    error);
+  ok = ok && years_.forEachRow(
                  key,
                  [&](const RowReader& r) {
                    t.years.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
                                    optionalInt(r.value(7))});
                  },
                  error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT "
-                                "WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? ORDER BY NOTCODMAT, NOTANOLET, NOTNUMSER"),
+  ok = ok && grades_.forEachRow(
                  key,
                  [&](const RowReader& r) {
                    TranscriptGrade g;
@@ -182,17 +191,9 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
                    t.grades.append(g);
                  },
                  error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT OBH2CODGRA, OBH2OBS FROM UXADOBH2 WHERE OBH2NUMUNI = ? AND OBH2NUMMAT = ? "
-                                "ORDER BY OBH2CODGRA"),
+  ok = ok && remarks_.forEachRow(
                  key, [&](const RowReader& r) { t.remarks.append({r.text(0), memoText(r.value(1))}); }, error);
-  ok = ok && db::forEachRow(
-                 db,
-                 QStringLiteral("SELECT C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT, C.CHOCARHOR FROM UXADCHO C "
-                                "WHERE C.CHONUMUNI = ? AND EXISTS (SELECT 1 FROM UXADOUT O WHERE O.OUTNUMUNI = "
-                                "C.CHONUMUNI AND O.OUTNUMMAT = ? AND O.OUTANOLET = C.CHOANOLET AND O.OUTNUMSER = "
-                                "C.CHONUMSER) ORDER BY C.CHOANOLET, C.CHONUMSER, C.CHOCODMAT"),
+  ok = ok && workloads_.forEachRow(
                  key,
                  [&](const RowReader& r) {
                    t.annualWorkloads.append({r.text(0), r.text(1), r.text(2), optionalInt(r.value(3))});
@@ -201,6 +202,10 @@ bool readTranscript(const Scope& scope, const QString& typedRgm, Transcript* out
   if (!ok) return false;
   *out = t;
   return true;
+}
+
+bool readTranscript(const Scope& scope, const QString& rgm, Transcript* out, QString* error) {
+  return TranscriptReader(scope).read(rgm, out, error);
 }
 
 QString Subject::label() const { return name + QStringLiteral(" - ") + type; }
@@ -244,6 +249,8 @@ bool readUnitSeries(const Scope& scope, QStringList* out, QString* error) {
 
 QString saveFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."); }
 
+QString savedMessage() { return QStringLiteral("DADOS GRAVADOS!"); }
+
 QString yearHasGradesMessage() {
   return QStringLiteral("Aluno possue nota nesse ano") + QLatin1Char('\r') +
          QStringLiteral("e a escola não pode ser apagado");
@@ -257,6 +264,8 @@ QString yearRowMissingMessage(const QString& year, const QString& serie) {
 }
 
 // --- the entry by school year ------------------------------------------------
+
+bool typedSince(const QString& text, const ReadText& read) { return !read || text.trimmed() != read->trimmed(); }
 
 namespace {
 
@@ -284,36 +293,106 @@ TranscriptSaveResult checkHeader(const Scope& scope, const QString& rgm, const Q
   return savedResult();
 }
 
-// The boxes of the year panel other than the header.
+// A box of the year panel below the header: its caption, its text, what it
+// showed when the panel read the year row, and its column of the year row.
+struct YearBox {
+  QString caption;
+  int maxLength;  // 0: the situation, checked as one
+  QString text;
+  ReadText read;
+  QString YearRowValues::*column;
+};
+
+QList<YearBox> yearBoxes(const YearEntry& in) {
+  return {{QStringLiteral("Escola"), 45, in.school, in.readSchool, &YearRowValues::school},
+          {QStringLiteral("Cidade"), 25, in.city, in.readCity, &YearRowValues::city},
+          {QStringLiteral("Estado"), 2, in.state, in.readState, &YearRowValues::state},
+          {QStringLiteral("OBS."), 30, in.remark, in.readRemark, &YearRowValues::remark},
+          {QStringLiteral("Situação"), 0, in.situation, in.readSituation, &YearRowValues::situation}};
+}
+
+// The boxes typed since the panel read the year row; what it showed of the
+// others is not checked, since it is not written.
 QString checkYearBoxes(const YearEntry& in) {
-  for (const QString& m : {checkTextBox(in.school, QStringLiteral("Escola"), 45),
-                           checkTextBox(in.city, QStringLiteral("Cidade"), 25),
-                           checkTextBox(in.state, QStringLiteral("Estado"), 2),
-                           checkTextBox(in.remark, QStringLiteral("OBS."), 30), checkSituationText(in.situation)})
+  for (const YearBox& box : yearBoxes(in)) {
+    if (!typedSince(box.text, box.read)) continue;
+    const QString m = box.maxLength ? checkTextBox(box.text, box.caption, box.maxLength)
+                                    : checkSituationText(box.text, box.caption);
     if (!m.isEmpty()) return m;
+  }
   return QString();
 }
 
+// The school name stored for the panel's school box.
+QString storedSchool(const YearEntry& in) { return in.ownSchool ? ownSchoolMark() : in.school; }
+
+// The year row with every box of the panel (a new row).
 YearRowValues yearValues(const YearEntry& in) {
   YearRowValues v;
   v.year = in.year;
   v.serie = in.serie;
-  v.school = in.ownSchool ? ownSchoolMark() : in.school;
-  v.city = in.city;
-  v.state = in.state;
-  v.remark = in.remark;
-  v.situation = in.situation;
+  for (const YearBox& box : yearBoxes(in)) v.*box.column = box.text;
+  v.school = storedSchool(in);
   return v;
 }
 
-// A grade row to write, read from the grid.
+// The stored year row with the boxes typed since the panel read it.
+YearRowValues withTypedBoxes(const YearEntry& in, YearRowValues row) {
+  for (const YearBox& box : yearBoxes(in))
+    if (typedSince(box.text, box.read)) row.*box.column = box.column == &YearRowValues::school ? storedSchool(in) : box.text;
+  return row;
+}
+
+// A grade row of the grid with something typed since the grid read it.
 struct GradeWrite {
   QString code;
   bool remove = false;
-  std::optional<Decimal> grade;
-  QString concept;
-  int workload = 0;
+  GradeValues typed;  // the row's values as the grid shows them now
+  bool gradeTyped = true;
+  bool conceptTyped = true;
+  bool workloadTyped = true;
+
+  // The values to store over `stored` (null: none is stored): the typed
+  // cells over the stored row.
+  GradeValues over(const GradeValues* stored) const {
+    GradeValues v = stored ? *stored : typed;
+    if (gradeTyped) v.grade = typed.grade;
+    if (conceptTyped) v.concept = typed.concept;
+    if (workloadTyped) v.workload = typed.workload;
+    return v;
+  }
 };
+
+// The grid's rows with something typed; the message refusing the first bad
+// one otherwise.
+QString gradeWrites(const QList<GradeEntry>& rows, QList<GradeWrite>* out) {
+  for (const GradeEntry& row : rows) {
+    const QString place = gridRowPlace(row.row);
+    const auto code = uxa::core::parseInteger(row.code);
+    if (!code || *code < 1) continue;
+    if (*code > 999) return uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Discipl."), row.code.trimmed());
+    GradeWrite w;
+    w.code = uxa::core::formatNumber(*code, u"000");
+    w.gradeTyped = typedSince(row.grade, row.readGrade);
+    w.conceptTyped = typedSince(row.concept, row.readConcept);
+    w.workloadTyped = typedSince(row.workload, row.readWorkload);
+    if (!w.gradeTyped && !w.conceptTyped && !w.workloadTyped) continue;
+    if (w.conceptTyped && row.concept.trimmed() == QLatin1String("-1")) {
+      w.remove = true;
+      out->append(w);
+      continue;
+    }
+    const TypedNumber grade = readGradeText(row.grade, place, false);
+    if (!grade.message.isEmpty()) return grade.message;
+    const TypedNumber workload = readWorkloadText(row.workload, place);
+    if (!workload.message.isEmpty()) return workload.message;
+    if (const QString m = checkConceptText(row.concept, place); !m.isEmpty()) return m;
+    w.typed = {grade.value.value_or(Decimal()), row.concept.size() > 4 ? row.concept.trimmed() : row.concept,
+               workload.whole()};
+    out->append(w);
+  }
+  return QString();
+}
 
 }  // namespace
 
@@ -344,7 +423,7 @@ TranscriptSaveResult confirmYear(const Scope& scope, const YearEntry& typed) {
         if (remove) return removeYearWithoutGrades(db, key, &hasGrades, err);
         // An existing row takes only its school name now; the other boxes are
         // written with the grades.
-        if (exists) return updateYearSchool(db, key, values.school, err);
+        if (exists) return !typedSince(in.school, in.readSchool) || updateYearSchool(db, key, values.school, err);
         return insertYearRow(db, key, values, std::nullopt, err);
       },
       &error);
@@ -362,59 +441,45 @@ TranscriptSaveResult saveYearGrades(const Scope& scope, const YearEntry& typed, 
   if (const QString m = checkYearBoxes(in); !m.isEmpty()) return refusedResult(m);
 
   QList<GradeWrite> writes;
-  for (const GradeEntry& row : rows) {
-    const QString place = gridRowPlace(row.row);
-    const auto code = uxa::core::parseInteger(row.code);
-    if (!code || *code < 1) continue;
-    if (*code > 999)
-      return refusedResult(uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Discipl."), row.code.trimmed()));
-    GradeWrite w;
-    w.code = uxa::core::formatNumber(*code, u"000");
-    if (row.concept.trimmed() == QLatin1String("-1")) {
-      w.remove = true;
-      writes.append(w);
-      continue;
-    }
-    const TypedNumber grade = readGradeText(row.grade, place, false);
-    if (!grade.message.isEmpty()) return refusedResult(grade.message);
-    const TypedNumber workload = readWorkloadText(row.workload, place);
-    if (!workload.message.isEmpty()) return refusedResult(workload.message);
-    if (const QString m = checkConceptText(row.concept, place); !m.isEmpty()) return refusedResult(m);
-    w.grade = grade.value.value_or(Decimal());
-    w.concept = row.concept.size() > 4 ? row.concept.trimmed() : row.concept;
-    w.workload = workload.whole();
-    writes.append(w);
-  }
+  if (const QString m = gradeWrites(rows, &writes); !m.isEmpty()) return refusedResult(m);
 
   const YearRowKey key{scope.unit, in.rgm, in.year, in.serie};
-  const YearRowValues values = yearValues(in);
   QSqlDatabase db = scope.db();
   bool missing = false;
+  bool written = false;
   QString error;
   const bool ok = db::runInTransaction(
       db,
       [&](QString* err) {
+        YearRowValues stored;
         bool exists = false;
-        if (!yearRowExists(db, key, &exists, err)) return false;
+        if (!readYearRow(db, key, &stored, &exists, err)) return false;
         missing = !exists;
         if (missing) return true;
-        if (!updateYearRow(db, key, key, values, std::nullopt, err)) return false;
+        const YearRowValues row = withTypedBoxes(in, stored);
+        written = !(row == stored);
+        if (written && !updateYearRow(db, key, key, row, std::nullopt, err)) return false;
+        StoredGrades storedGrades;
+        if (!readStoredGrades(db, scope.unit, in.rgm, &storedGrades, err)) return false;
         GradeWriter writer(db);
         for (const GradeWrite& w : writes) {
+          const auto found = storedGrades.constFind(gradeRowId(in.year, in.serie, w.code));
+          const GradeValues* storedGrade = found == storedGrades.constEnd() ? nullptr : &*found;
           const GradeKey g{scope.unit, in.rgm, in.year, in.serie, w.code};
-          const bool done = w.remove ? writer.remove(g, err)
-                                     : writer.write(g, w.grade ? QVariant(w.grade->toDouble()) : QVariant(0.0),
-                                                    w.concept, w.workload, std::nullopt, err);
-          if (!done) return false;
+          if (!(w.remove ? writer.removeStored(g, storedGrade, err)
+                         : writer.writeChanged(g, storedGrade, w.over(storedGrade), err)))
+            return false;
         }
+        written = written || writer.written() > 0;
         return writer.done(err);
       },
       &error);
   if (!ok) return failedResult(error);
   if (missing) return refusedResult(yearRowMissingMessage(in.year, in.serie));
-  scope.auditLine(scope.user + QStringLiteral(" AL ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
-                  QStringLiteral(" outas escolas") + QStringLiteral(" rgm:") + in.rgm + QStringLiteral(" SERIE:") +
-                  in.serie + QStringLiteral(" ano:") + in.year);
+  if (written)
+    scope.auditLine(scope.user + QStringLiteral(" AL ") + uxa::core::formatDateTime(QDateTime::currentDateTime()) +
+                    QStringLiteral(" outas escolas") + QStringLiteral(" rgm:") + in.rgm + QStringLiteral(" SERIE:") +
+                    in.serie + QStringLiteral(" ano:") + in.year);
   return savedResult();
 }
 

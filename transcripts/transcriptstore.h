@@ -39,11 +39,19 @@
 //     that year and série, else refused ("Aluno possue nota nesse ano" CR
 //     "e a escola não pode ser apagado") and nothing is written. "*" is never
 //     stored.
-//   - saveYearGrades writes the year row with every box and the typed grade
-//     rows together. The year row must exist (a deleted year takes no grades,
-//     so no grade is ever left without its year). A concept "-1" deletes the
-//     grade of its row. One audit line for the year row.
+//   - saveYearGrades writes the typed boxes of the year row and the typed
+//     grade rows together. The year row must exist (a deleted year takes no
+//     grades, so no grade is ever left without its year). A concept "-1"
+//     deletes the grade of its row. One audit line when anything was written.
 //   - saveRemark writes the remark of a level (remarkLevel of the série).
+//
+// Both entry screens write only what was typed since they read it (see
+// typedSince): a box or cell that still shows what the screen read is left
+// as stored, so a value another desktop saved in the meantime stands, a
+// stored value the screen shows rounded (7,25 as "7,3") is never written back
+// rounded, and a save with nothing typed changes nothing. A grade row is
+// written only where what it would store differs from what is stored when the
+// save runs; the values of a row that were not typed are the stored ones.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,6 +60,7 @@
 #include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
+#include "platform/db/sql.h"
 
 namespace uxa::transcripts {
 
@@ -183,6 +192,25 @@ struct Transcript {
 // too, with registered = false. False with the database's reason.
 bool readTranscript(const Scope& scope, const QString& rgm, Transcript* out, QString* error = nullptr);
 
+// Reads the transcripts of many pupils of the scope's unit as readTranscript
+// reads one, its statements prepared once (a run over a série or the whole
+// school binds each pupil's number to them). One reader serves one run: it
+// reads the database as it stood at its first pupil (uxa::db::PreparedSelect).
+class TranscriptReader {
+ public:
+  explicit TranscriptReader(const Scope& scope);
+  bool read(const QString& rgm, Transcript* out, QString* error = nullptr);
+
+ private:
+  QString unit_;
+  uxa::db::PreparedSelect pupil_;
+  uxa::db::PreparedSelect enrolments_;
+  uxa::db::PreparedSelect years_;
+  uxa::db::PreparedSelect grades_;
+  uxa::db::PreparedSelect remarks_;
+  uxa::db::PreparedSelect workloads_;
+};
+
 // A subject of the unit (UXADMAT).
 struct Subject {
   QString code;  // "012"
@@ -220,9 +248,18 @@ struct TranscriptSaveResult {
 
 // Messages.
 QString saveFailedMessage();        // "Erro ao tentar gravar registro, tente mais tarde."
+QString savedMessage();             // "DADOS GRAVADOS!", what a screen says after its save
 QString yearHasGradesMessage();     // "Aluno possue nota nesse ano" CR "e a escola não pode ser apagado"
 QString unknownStudentMessage();    // "CODIGO NÃO EXISTE"
 QString yearRowMissingMessage(const QString& year, const QString& serie);
+
+// What a box or cell of an entry screen showed when the screen read the
+// stored value behind it; nothing when it read none (a new row, a new year).
+using ReadText = std::optional<QString>;
+
+// Whether `text` was typed since the screen read `read`: always for nothing
+// read, else when the two differ (blanks around them aside).
+bool typedSince(const QString& text, const ReadText& read);
 
 // The year panel of the entry by school year, as typed.
 struct YearEntry {
@@ -237,6 +274,13 @@ struct YearEntry {
   QString state;
   QString remark;
   QString situation;  // "A", "R", "T", "C", empty, or "*" to delete the year
+  // The boxes as the panel showed them when it read the year row; nothing
+  // read: the box counts as typed.
+  ReadText readSchool = std::nullopt;
+  ReadText readCity = std::nullopt;
+  ReadText readState = std::nullopt;
+  ReadText readRemark = std::nullopt;
+  ReadText readSituation = std::nullopt;
 };
 
 // One row of the grade grid, as typed.
@@ -246,6 +290,11 @@ struct GradeEntry {
   QString grade;    // "7,5"; "-" or empty: 0
   QString concept;  // stored as typed; "-1" deletes the row's grade
   QString workload; // whole hours; "-" or empty: 0; 9999: no workload
+  // The cells as the grid showed them when it read the stored grade; nothing
+  // for a row the grid read no grade into.
+  ReadText readGrade = std::nullopt;
+  ReadText readConcept = std::nullopt;
+  ReadText readWorkload = std::nullopt;
 };
 
 // Why the header of the entry refuses a student number, year and série, or
@@ -254,12 +303,14 @@ struct GradeEntry {
 // a known série.
 QString checkYearHeader(const Scope& scope, const QString& rgm, const QString& year, const QString& serie);
 
-// Confirms the year row (see the top of this file). Saved, Deleted (the
+// Confirms the year row (see the top of this file; an existing row takes its
+// school name only when it was typed). Saved, Deleted (the
 // situation "*" removed the row), Refused or Failed.
 TranscriptSaveResult confirmYear(const Scope& scope, const YearEntry& entry);
 
-// Writes the year row and the grade rows in one transaction (see the top of
-// this file), then the audit line
+// Writes the typed boxes of the year row and the typed grade rows in one
+// transaction (see the top of this file); when anything was written, the
+// audit line
 // "<user> AL <date time> outas escolas rgm:<rgm> SERIE:<série> ano:<year>".
 TranscriptSaveResult saveYearGrades(const Scope& scope, const YearEntry& entry, const QList<GradeEntry>& rows);
 

@@ -80,6 +80,19 @@ bool countYearGrades(QSqlDatabase db, const YearRowKey& key, int* count, QString
                        keyValues(key), count, error);
 }
 
+bool readYearRow(QSqlDatabase db, const YearRowKey& key, YearRowValues* values, bool* exists, QString* error) {
+  *exists = false;
+  return db::forEachRow(db,
+                        QStringLiteral("SELECT OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC, OUTSITALU FROM UXADOUT") +
+                            QLatin1String(kYearWhere),
+                        keyValues(key),
+                        [&](const db::RowReader& r) {
+                          *exists = true;
+                          *values = {key.year, key.serie, r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)};
+                        },
+                        error);
+}
+
 bool removeYearRow(QSqlDatabase db, const YearRowKey& key, QString* error) {
   return db::execute(db, QStringLiteral("DELETE FROM UXADOUT") + QLatin1String(kYearWhere), keyValues(key), error);
 }
@@ -119,30 +132,55 @@ bool updateYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowKey& new
   return db::execute(db, sql + QLatin1String(kYearWhere), values + keyValues(key), error);
 }
 
+QString gradeRowId(const QString& year, const QString& serie, const QString& subject) {
+  return year + QLatin1Char('|') + serie + QLatin1Char('|') + subject;
+}
+
+bool readStoredGrades(QSqlDatabase db, const QString& unit, const QString& rgm, StoredGrades* out, QString* error) {
+  StoredGrades grades;
+  if (!db::forEachRow(db,
+                      QStringLiteral("SELECT NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR "
+                                     "FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ?"),
+                      {unit, rgm},
+                      [&](const db::RowReader& r) {
+                        const QVariant grade = r.value(3), workload = r.value(5);
+                        grades.insert(gradeRowId(r.text(0), r.text(1), r.text(2)),
+                                      {grade.isNull() ? std::nullopt
+                                                      : std::optional<uxa::core::Decimal>(
+                                                            uxa::core::Decimal::fromDouble(grade.toDouble())),
+                                       r.value(4).isNull() ? QString() : r.value(4).toString(),
+                                       workload.isNull() ? std::nullopt : std::optional<int>(workload.toInt())});
+                      },
+                      error))
+    return false;
+  *out = grades;
+  return true;
+}
+
 uxa::db::Batch& GradeWriter::batch(std::optional<uxa::db::Batch>& slot, const QString& sql) {
   if (!slot) slot.emplace(db_, sql);
   return *slot;
 }
 
-bool GradeWriter::write(const GradeKey& key, const QVariant& grade, const QString& concept, int workload,
-                        std::optional<bool> stored, QString* error) {
-  if (stored && *stored)
+bool GradeWriter::writeChanged(const GradeKey& key, const GradeValues* stored, const GradeValues& row,
+                               QString* error) {
+  if (stored && *stored == row) return true;
+  ++written_;
+  const QVariant grade = row.grade ? QVariant(row.grade->toDouble()) : QVariant(QMetaType::fromType<double>());
+  const QVariant workload = row.workload ? QVariant(*row.workload) : nullInt();
+  if (stored)
     return batch(update_, QStringLiteral("UPDATE UXADNOT SET NOTAVANOT = ?, NOTLETNOT = ?, NOTCARHOR = ? WHERE "
                                          "NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTANOLET = ? AND NOTNUMSER = ? AND "
                                          "NOTCODMAT = ?"))
-        .add({grade, concept, workload, key.unit, key.rgm, key.year, key.serie, key.subject}, error);
-  const QVariantList values{key.unit, key.rgm, key.year, key.serie, key.subject, grade, concept, workload};
-  if (stored)
-    return batch(insert_, QStringLiteral("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, "
-                                         "NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
-        .add(values, error);
-  return batch(upsert_, QStringLiteral("UPDATE OR INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, "
-                                       "NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                                       "MATCHING (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT)"))
-      .add(values, error);
+        .add({grade, row.concept, workload, key.unit, key.rgm, key.year, key.serie, key.subject}, error);
+  return batch(insert_, QStringLiteral("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, "
+                                       "NOTAVANOT, NOTLETNOT, NOTCARHOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+      .add({key.unit, key.rgm, key.year, key.serie, key.subject, grade, row.concept, workload}, error);
 }
 
-bool GradeWriter::remove(const GradeKey& key, QString* error) {
+bool GradeWriter::removeStored(const GradeKey& key, const GradeValues* stored, QString* error) {
+  if (!stored) return true;
+  ++written_;
   return batch(remove_, QStringLiteral("DELETE FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTNUMMAT = ? AND NOTANOLET = ? "
                                        "AND NOTNUMSER = ? AND NOTCODMAT = ?"))
       .add({key.unit, key.rgm, key.year, key.serie, key.subject}, error);
@@ -150,7 +188,7 @@ bool GradeWriter::remove(const GradeKey& key, QString* error) {
 
 bool GradeWriter::done(QString* error) {
   bool ok = true;
-  for (std::optional<uxa::db::Batch>* slot : {&upsert_, &update_, &insert_, &remove_})
+  for (std::optional<uxa::db::Batch>* slot : {&update_, &insert_, &remove_})
     if (*slot) ok = (*slot)->done(ok ? error : nullptr) && ok;
   return ok;
 }

@@ -2,6 +2,7 @@
 // The statements that write the transcript tables, shared by the entry by
 // school year and the whole-course matrix. They run inside the caller's
 // transaction and bind every value; none of them checks what it is given.
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -44,9 +45,17 @@ struct YearRowValues {
   QString state;
   QString remark;
   QString situation;
+
+  bool operator==(const YearRowValues& o) const {
+    return year == o.year && serie == o.serie && school == o.school && city == o.city && state == o.state &&
+           remark == o.remark && situation == o.situation;
+  }
 };
 
 bool yearRowExists(QSqlDatabase db, const YearRowKey& key, bool* exists, QString* error);
+// The row of `key` as stored now (its year and série are the key's); `exists`
+// false when there is none.
+bool readYearRow(QSqlDatabase db, const YearRowKey& key, YearRowValues* values, bool* exists, QString* error);
 // The grades (UXADNOT rows) of the key's year and série.
 bool countYearGrades(QSqlDatabase db, const YearRowKey& key, int* count, QString* error);
 bool removeYearRow(QSqlDatabase db, const YearRowKey& key, QString* error);
@@ -71,23 +80,42 @@ struct GradeKey {
   QString subject;
 };
 
+// A grade row's values, as stored or as a save would store them.
+struct GradeValues {
+  std::optional<uxa::core::Decimal> grade;  // NOTAVANOT, nothing for NULL
+  QString concept;                          // NOTLETNOT as stored
+  std::optional<int> workload;              // NOTCARHOR, nothing for NULL
+
+  bool operator==(const GradeValues& o) const {
+    return grade == o.grade && concept == o.concept && workload == o.workload;
+  }
+  bool operator!=(const GradeValues& o) const { return !(*this == o); }
+};
+
+// A pupil's grade rows as stored when a save runs, by gradeRowId: the entry
+// screens read them inside the saving transaction and write a row only where
+// it changes.
+using StoredGrades = QHash<QString, GradeValues>;
+QString gradeRowId(const QString& year, const QString& serie, const QString& subject);
+bool readStoredGrades(QSqlDatabase db, const QString& unit, const QString& rgm, StoredGrades* out, QString* error);
+
 // Grade rows written and deleted through statements prepared once.
 class GradeWriter {
  public:
   explicit GradeWriter(QSqlDatabase db) : db_(db) {}
-  // Writes the row of `key` with all three values: updates it when `stored`
-  // says it exists, inserts it when it says it does not, and updates or
-  // inserts it when the caller does not know.
-  bool write(const GradeKey& key, const QVariant& grade, const QString& concept, int workload,
-             std::optional<bool> stored, QString* error);
-  bool remove(const GradeKey& key, QString* error);
+  // Writes `row` unless it is what `stored` holds (null: no row is stored).
+  bool writeChanged(const GradeKey& key, const GradeValues* stored, const GradeValues& row, QString* error);
+  // Deletes the row that `stored` says exists (null: nothing to delete).
+  bool removeStored(const GradeKey& key, const GradeValues* stored, QString* error);
+  // The rows written or deleted.
+  int written() const { return written_; }
   bool done(QString* error);
 
  private:
   uxa::db::Batch& batch(std::optional<uxa::db::Batch>& slot, const QString& sql);
 
   QSqlDatabase db_;
-  std::optional<uxa::db::Batch> upsert_;
+  int written_ = 0;
   std::optional<uxa::db::Batch> update_;
   std::optional<uxa::db::Batch> insert_;
   std::optional<uxa::db::Batch> remove_;

@@ -18,6 +18,7 @@
 #include "core/fieldmessages.h"
 #include "core/forms/fieldbinder.h"
 #include "core/forms/formhelpers.h"
+#include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/typinggrid.h"
 #include "core/numbers.h"
@@ -253,8 +254,10 @@ void Tentra_his2::buildGradesPanel() {
   grid_->setColumnCount(kColumns);
   grid_->setHorizontalHeaderLabels({QStringLiteral("Cod.Discipl."), QStringLiteral("Disciplina"), QStringLiteral("Nota"),
                                     QStringLiteral("Conceito"), QStringLiteral("Carga. hor.")});
+  // The layout's widths, widened where a heading or a subject's name would be cut.
   const int widths[kColumns] = {64, 266, 64, 64, 64};
   for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, widths[c]);
+  uxa::core::fitColumnsToContents(grid_);
   grid_->verticalHeader()->hide();
   grid_->setItemDelegate(new GradeCellDelegate(grid_));
   grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -432,6 +435,13 @@ YearEntry Tentra_his2::yearEntry() const {
   e.state = euf_->text();
   e.remark = eobs_->text();
   e.situation = esit_->text();
+  if (yearShown_.size() == 5) {
+    e.readSchool = yearShown_[0];
+    e.readCity = yearShown_[1];
+    e.readState = yearShown_[2];
+    e.readRemark = yearShown_[3];
+    e.readSituation = yearShown_[4];
+  }
   return e;
 }
 
@@ -520,6 +530,7 @@ void Tentra_his2::loadGrid() {
     }
   }
   fillingGrid_ = false;
+  uxa::core::fitColumnsNow(grid_);
   gridShown_ = gridTexts();
 }
 
@@ -534,7 +545,14 @@ QList<GradeEntry> Tentra_his2::gradeRows() const {
   QList<GradeEntry> out;
   for (int r = 0; r < grid_->rowCount(); ++r) {
     auto text = [&](int c) { return grid_->item(r, c) ? grid_->item(r, c)->text() : QString(); };
-    out << GradeEntry{r + 1, text(kCode), text(kGrade), text(kConcept), text(kWorkload)};
+    GradeEntry row{r + 1, text(kCode), text(kGrade), text(kConcept), text(kWorkload)};
+    // A row loaded with a grade saves only the cells typed since.
+    if (r < totalNotas_ && (r + 1) * kColumns <= gridShown_.size()) {
+      row.readGrade = gridShown_[r * kColumns + kGrade];
+      row.readConcept = gridShown_[r * kColumns + kConcept];
+      row.readWorkload = gridShown_[r * kColumns + kWorkload];
+    }
+    out << row;
   }
   return out;
 }
@@ -607,6 +625,7 @@ void Tentra_his2::saveGrades() {
   }
   readPupil(mkrgm_->text());
   backToStudentEntry();
+  uxa::showInfo(savedMessage());
 }
 
 void Tentra_his2::cancelGrades() {

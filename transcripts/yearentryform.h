@@ -13,8 +13,10 @@
 //   remark         F8 in the remark box lays the remark panel (Pmem) over the
 //                  grades area; its Cadastrar and Cancelar go back to the year;
 //   grades         Buscar of the year panel confirms the row and shows the
-//                  grade grid (GBNOT); Cadastrar saves the year row and the
-//                  grades in one transaction and goes back to student entry.
+//                  grade grid (GBNOT); Cadastrar saves the boxes and cells
+//                  typed since they were read (the year row and the grades,
+//                  in one transaction), goes back to student entry and says
+//                  "DADOS GRAVADOS!".
 //
 // A year spent in this school shows the unit's name, city and state and is
 // stored with the own-school mark "KOVELA". The situation "*" deletes a year

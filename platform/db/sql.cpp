@@ -104,15 +104,7 @@ qint64 RowReader::integer(const QString& column, qint64 fallback) const {
 
 bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
                 const std::function<void(const RowReader& row)>& row, QString* error) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!run(q, sql, values, error)) return false;
-  const RowReader reader(q);
-  while (q.next()) row(reader);
-  const bool ok = !q.lastError().isValid();
-  if (!ok && error) *error = q.lastError().text();
-  q.finish();
-  return ok;
+  return PreparedSelect(db, sql).forEachRow(values, row, error);
 }
 
 bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
@@ -194,6 +186,30 @@ bool Batch::done(QString* error) {
 }
 
 QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStringLiteral(": ") + error_; }
+
+PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(db) {
+  query_.setForwardOnly(true);
+  if (!query_.prepare(sql)) error_ = query_.lastError().text();
+}
+
+bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<void(const RowReader& row)>& row,
+                                QString* error) {
+  if (!error_.isEmpty()) {
+    if (error) *error = error_;
+    return false;
+  }
+  for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
+  if (!query_.exec()) {
+    if (error) *error = query_.lastError().text();
+    return false;
+  }
+  const RowReader reader(query_);
+  while (query_.next()) row(reader);
+  const bool ok = !query_.lastError().isValid();
+  if (!ok && error) *error = query_.lastError().text();
+  query_.finish();
+  return ok;
+}
 
 bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* error) {
   // Only the counter columns may be named here; the name goes into the SQL text.

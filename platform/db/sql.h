@@ -99,6 +99,29 @@ class Batch {
   QString error_;
 };
 
+// A SELECT prepared once and run again with each call's values: a run that
+// reads the same rows for each of many pupils has the server parse its
+// statement once. The rows are walked as forEachRow walks them. Its runs
+// read through the transaction of the first one, kept until the statement
+// is destroyed: they see the database as it stood then, one consistent read.
+// Keep one for one reading (a document's run over many pupils), never across
+// user actions; one made inside a transaction is used only inside it.
+class PreparedSelect {
+ public:
+  // Any SELECT with values only as '?' markers.
+  PreparedSelect(QSqlDatabase db, const QString& sql);
+
+  // Runs the statement with `values` bound in order and calls `row` for each
+  // row, in order. False with the driver's error text (the preparation's,
+  // when it failed).
+  bool forEachRow(const QVariantList& values, const std::function<void(const RowReader& row)>& row,
+                  QString* error = nullptr);
+
+ private:
+  QSqlQuery query_;
+  QString error_;  // why the statement could not be prepared
+};
+
 // Draws the next number of a counter column of UXADGER (GERULTMAT for student
 // numbers, GERULTCOD for guardian codes): one atomic increment of the single
 // counter row, created when missing. Inside a Transaction the draw is undone

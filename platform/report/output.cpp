@@ -8,10 +8,6 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace uxa::report {
 
 namespace {
@@ -129,23 +125,6 @@ void drawShape(QPainter& painter, PenCache& pens, const PageItem& item, double k
     case ShapeKind::RoundedRectangle: painter.drawRoundedRect(r, 2.0 * k, 2.0 * k); break;
     case ShapeKind::Ellipse: painter.drawEllipse(r); break;
   }
-}
-
-// The PDF and print engines allocate and free a large buffer for every page.
-// glibc returns such freed memory to the system at once and faults it in
-// again on the next page, which costs more than drawing the page when the
-// pages come from a page model that allocates nothing meanwhile. Keeping up
-// to 64 MB of freed memory in the process avoids that. Set once, for the
-// whole program.
-void keepFreedMemory() {
-#if defined(__GLIBC__)
-  static const bool done = [] {
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-    return true;
-  }();
-  (void)done;
-#endif
 }
 
 }  // namespace

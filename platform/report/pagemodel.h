@@ -98,4 +98,8 @@ struct Document {
   QStringList texts(const QString& name) const;
 };
 
+// Keeps freed memory in the process for the next pages (see pagemodel.cpp);
+// rendering and drawing pages call it.
+void keepFreedMemory();
+
 }  // namespace uxa::report

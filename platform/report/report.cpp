@@ -275,6 +275,11 @@ class Renderer {
     // Elements below the band's bottom do not print: a band of no height
     // prints nothing.
     const double height = band->height();
+    // Room for the band's items at once (an element prints one or more): a
+    // page's items are moved as few times as it grows, not once per doubling
+    // of its first page (some pages hold hundreds of items).
+    const std::size_t wanted = page.items.size() + std::size_t(band->children().size());
+    if (wanted > page.items.capacity()) page.items.reserve(std::max(wanted, 2 * page.items.capacity()));
     for (QObject* child : band->children()) {
       auto* element = qobject_cast<Element*>(child);
       if (!element || !element->isEnabled()) continue;
@@ -386,6 +391,7 @@ class Renderer {
 };
 
 Document Report::render(const RenderOptions& options) {
+  keepFreedMemory();
   Renderer renderer(*this, options);
   return renderer.run();
 }

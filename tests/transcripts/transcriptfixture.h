@@ -140,6 +140,21 @@ class TranscriptFixture {
   TranscriptFixture() : tdb(QStringLiteral("transcript-store-2"), transcriptSchool) {
     scope = workScope(tdb, QStringLiteral("01"), QStringLiteral("2026"), &log);
   }
+  // "grade|concept|workload" of pupil 00001's stored grade in unit 01, "none"
+  // when there is no row.
+  QString stored(const char* year, const char* serie, const char* subject) {
+    QString out = QStringLiteral("none");
+    uxa::db::firstRow(tdb.db(),
+                      "SELECT NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT WHERE NOTNUMUNI = '01' AND NOTNUMMAT = "
+                      "'00001' AND NOTANOLET = ? AND NOTNUMSER = ? AND NOTCODMAT = ?",
+                      {year, serie, subject}, [&](const uxa::db::RowReader& r) {
+                        QStringList cells;
+                        for (int i = 0; i < 3; ++i)
+                          cells << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+                        out = cells.join('|');
+                      });
+    return out;
+  }
   TestDatabase tdb;
   QStringList log;
   core::Scope scope;

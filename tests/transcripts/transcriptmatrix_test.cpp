@@ -31,20 +31,6 @@ class TranscriptMatrixTest : public ::testing::Test, public uxa::test::Transcrip
   static MatrixCell& cell(TranscriptMatrix& m, const QString& code, const QString& serie) {
     return row(m, code)->cells[matrixColumn(serie)];
   }
-  // "grade|concept|workload" of a stored grade, "none" when there is no row.
-  QString stored(const char* year, const char* serie, const char* subject) {
-    QString out = QStringLiteral("none");
-    uxa::db::firstRow(tdb.db(),
-                      "SELECT NOTAVANOT, NOTLETNOT, NOTCARHOR FROM UXADNOT WHERE NOTNUMUNI = '01' AND NOTNUMMAT = "
-                      "'00001' AND NOTANOLET = ? AND NOTNUMSER = ? AND NOTCODMAT = ?",
-                      {year, serie, subject}, [&](const uxa::db::RowReader& r) {
-                        QStringList cells;
-                        for (int i = 0; i < 3; ++i)
-                          cells << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
-                        out = cells.join('|');
-                      });
-    return out;
-  }
 };
 
 }  // namespace

@@ -339,3 +339,86 @@ TEST_F(TranscriptStoreTest, RemarkOfALevel) {
   EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOBH2 WHERE OBH2NUMUNI = '02'").toInt(), 1);
   EXPECT_EQ(saveRemark(scope, "3", "1", "X").message, unknownStudentMessage());
 }
+
+// The entry by school year writes only what was typed since the screen read
+// the year: what another desktop committed in the meantime stands, and a
+// stored value the screen shows rounded (7,25 as "7,3") is never written back.
+TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
+  QSqlDatabase other = tdb.connect(QStringLiteral("second-desk"));
+  // Year 2013 7S as entry() types it: 001 = 6, 002 = 6, 003 = 7,25, each of 80 hours.
+  auto seed = [&] {
+    for (const char* sql :
+         {"DELETE FROM UXADNOT WHERE NOTANOLET = '2013'", "DELETE FROM UXADOUT WHERE OUTANOLET = '2013'",
+          "INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, "
+          "OUTOBSESC, OUTSITALU, OUTTOTCHO) VALUES ('01', '00001', '2013', '7S', 'ESCOLA NOVA', 'CAMPINAS', "
+          "'SP', 'OBS NOVA', 'A', 800)",
+          "INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, "
+          "NOTCARHOR) SELECT '01', '00001', '2013', '7S', MATCODMAT, IIF(MATCODMAT = '003', 7.25, 6), ' ', 80 "
+          "FROM UXADMAT WHERE MATNUMUNI = '01' AND MATCODMAT < '010'"})
+      ASSERT_TRUE(uxa::test::exec(tdb.db(), QString::fromLatin1(sql), {}, nullptr)) << sql;
+  };
+  // The year as the screen read and showed it, nothing typed yet.
+  auto shown = [&] {
+    YearEntry e = entry("2013", "7S");
+    e.readSchool = e.school;
+    e.readCity = e.city;
+    e.readState = e.state;
+    e.readRemark = e.remark;
+    e.readSituation = e.situation;
+    return e;
+  };
+  struct Case {
+    const char* what;
+    const char* meanwhile;  // what another desktop commits after the read
+    std::function<void(YearEntry&, QList<GradeEntry>&)> typed;
+    QStringList grades;  // 001, 002, 003 afterwards
+    QString city;
+    QString remark;
+    bool audited;
+  } cases[] = {
+      {"another desktop's grade stands",
+       "UPDATE UXADNOT SET NOTAVANOT = 9 WHERE NOTANOLET = '2013' AND NOTCODMAT = '001'",
+       [](YearEntry&, QList<GradeEntry>& g) { g[1].grade = "7,0"; },
+       {"9| |80", "7| |80", "7.25| |80"}, "CAMPINAS", "OBS NOVA", true},
+      {"nothing typed changes nothing", nullptr, [](YearEntry&, QList<GradeEntry>&) {},
+       {"6| |80", "6| |80", "7.25| |80"}, "CAMPINAS", "OBS NOVA", false},
+      {"a workload typed keeps the stored 7,25", nullptr,
+       [](YearEntry&, QList<GradeEntry>& g) { g[2].workload = "100"; },
+       {"6| |80", "6| |80", "7.25| |100"}, "CAMPINAS", "OBS NOVA", true},
+      {"the grade typed over a rounded one is stored", nullptr,
+       [](YearEntry&, QList<GradeEntry>& g) { g[2].grade = "7,5"; },
+       {"6| |80", "6| |80", "7.5| |80"}, "CAMPINAS", "OBS NOVA", true},
+      {"another desktop's box stands",
+       "UPDATE UXADOUT SET OUTCIDESC = 'SANTOS' WHERE OUTANOLET = '2013'",
+       [](YearEntry& e, QList<GradeEntry>&) { e.remark = "OUTRA OBS"; },
+       {"6| |80", "6| |80", "7.25| |80"}, "SANTOS", "OUTRA OBS", true},
+      {"another desktop's workload stands beside a grade typed",
+       "UPDATE UXADNOT SET NOTCARHOR = 120 WHERE NOTANOLET = '2013' AND NOTCODMAT = '002'",
+       [](YearEntry&, QList<GradeEntry>& g) { g[1].grade = "8,0"; },
+       {"6| |80", "8| |120", "7.25| |80"}, "CAMPINAS", "OBS NOVA", true},
+  };
+  for (const Case& c : cases) {
+    seed();
+    log.clear();
+    YearEntry e = shown();
+    QList<GradeEntry> rows;
+    for (const char* code : {"001", "002", "003"}) {
+      const QString grade = QString::fromLatin1(code) == "003" ? "7,3" : "6,0";
+      rows.append({int(rows.size()) + 1, code, grade, " ", "80", grade, QStringLiteral(" "), QStringLiteral("80")});
+    }
+    rows.append({4, "-", "-", " ", "-"});  // an empty row
+    if (c.meanwhile) ASSERT_TRUE(uxa::test::exec(other, QString::fromLatin1(c.meanwhile), {}, nullptr)) << c.what;
+    const QStringList before = uxa::test::transcriptTables(tdb.db());
+    c.typed(e, rows);
+    const TranscriptSaveResult r = saveYearGrades(scope, e, rows);
+    ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << c.what << r.error.toStdString();
+    EXPECT_EQ(QStringList({stored("2013", "7S", "001"), stored("2013", "7S", "002"), stored("2013", "7S", "003")}),
+              c.grades)
+        << c.what;
+    EXPECT_EQ(year("2013", "7S", "OUTCIDESC"), c.city) << c.what;
+    EXPECT_EQ(year("2013", "7S", "OUTOBSESC"), c.remark) << c.what;
+    EXPECT_EQ(year("2013", "7S", "OUTTOTCHO"), "800") << c.what;
+    EXPECT_EQ(log.size(), c.audited ? 1 : 0) << c.what;
+    if (!c.audited) EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before) << c.what;
+  }
+}

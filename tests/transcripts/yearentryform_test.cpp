@@ -7,9 +7,11 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -121,8 +123,9 @@ TEST_F(YearEntryTest, ANewYearIsTypedSavedAndReadBack) {
   setCell(f, 0, 4, "160");
   setCell(f, 1, 3, "B");
   EXPECT_TRUE(f->hasUnsavedChanges());
+  messages.clear();
   click(f, "fbtn_gravar5B");
-  EXPECT_TRUE(messages.texts().size() == 1) << messages.texts().join("|").toStdString();
+  EXPECT_EQ(messages.texts(), QStringList{savedMessage()});
   EXPECT_FALSE(visible(f, "GBNOT"));
   EXPECT_TRUE(child<QGroupBox>(f, "GBCAB")->isEnabled());
 
@@ -318,10 +321,78 @@ TEST_F(YearEntryTest, TheConceptMinusOneDeletesTheGrade) {
   setCell(f, 2, 0, "2");
   setCell(f, 2, 3, "-1");
   click(f, "fbtn_gravar5B");
-  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+  EXPECT_EQ(messages.texts(), QStringList{savedMessage()});
   QStringList subjects;
   for (const TranscriptGrade& g : read("1").gradesOf("2010", "5S")) subjects << g.subject;
   EXPECT_EQ(subjects, QStringList{"001"});
+}
+
+// Two desktops on one year: the grid saves only the cells typed on it, so
+// the grade another desktop committed after the year was read stands; a
+// stored 7,25 that the grid shows as "7,3" is left as stored; Cadastrar says
+// the year was saved, and a save with nothing typed changes nothing.
+TEST_F(YearEntryTest, ASaveWritesOnlyWhatWasTypedAndSaysSo) {
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTSITALU) "
+       "VALUES ('01', '00001', '2013', '7S', 'ESCOLA W', 'CAMPINAS', 'SP', 'A')");
+  for (const auto& [code, grade] : {std::pair{"001", 6.0}, {"002", 6.0}, {"003", 7.25}})
+    exec("INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, NOTLETNOT, NOTCARHOR) "
+         "VALUES ('01', '00001', '2013', '7S', ?, ?, ' ', 80)",
+         {QString::fromLatin1(code), grade});
+  QSqlDatabase other = tdb.connect(QStringLiteral("second-desk"));
+  auto grades = [&] {
+    QStringList out;
+    for (const TranscriptGrade& g : read("1").gradesOf("2013", "7S"))
+      out << g.subject + "=" + uxa::core::formatNumber(*g.storedGrade, u"#0.00");
+    return out;
+  };
+
+  Tentra_his2* f = form();
+  header(f, "1", "2013", "7S");
+  click(f, "fbtn_consulta5B");
+  ASSERT_EQ(f->totalNotas(), 3);
+  EXPECT_EQ(cell(f, 2, 2), "7,3");
+  ASSERT_TRUE(uxa::test::exec(other,
+                              "UPDATE UXADNOT SET NOTAVANOT = 9 WHERE NOTNUMUNI = '01' AND NOTNUMMAT = '00001' AND "
+                              "NOTANOLET = '2013' AND NOTCODMAT = '001'",
+                              {}, nullptr));
+  ASSERT_TRUE(uxa::test::exec(other,
+                              "UPDATE UXADOUT SET OUTOBSESC = 'DA OUTRA MESA' WHERE OUTNUMUNI = '01' AND "
+                              "OUTNUMMAT = '00001' AND OUTANOLET = '2013'",
+                              {}, nullptr));
+  setCell(f, 1, 2, "7");
+  messages.clear();
+  click(f, "fbtn_gravar5B");
+  EXPECT_EQ(messages.texts(), QStringList{savedMessage()});
+  EXPECT_FALSE(visible(f, "GBNOT"));
+  EXPECT_EQ(grades(), QStringList({"001=9,00", "002=7,00", "003=7,25"}));
+  EXPECT_EQ(yearColumn("00001", "2013", "7S", "OUTOBSESC"), "DA OUTRA MESA");
+
+  // Read again and saved with nothing typed: nothing is written, no audit line.
+  const QStringList audit = auditFile();
+  header(f, "1", "2013", "7S");
+  click(f, "fbtn_consulta5B");
+  const QStringList before = uxa::test::transcriptTables(tdb.db());
+  messages.clear();
+  click(f, "fbtn_gravar5B");
+  EXPECT_EQ(messages.texts(), QStringList{savedMessage()});
+  EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+  EXPECT_EQ(auditFile(), audit);
+}
+
+// Every heading of the grade grid shows whole, bold too (the current
+// column's heading is drawn bold).
+TEST_F(YearEntryTest, TheGridsHeadingsFitTheirColumns) {
+  Tentra_his2* f = form();
+  header(f, "1", "2011", "5S");
+  click(f, "fbtn_consulta5B");
+  QHeaderView* heading = grid(f)->horizontalHeader();
+  QFont bold = heading->font();
+  bold.setBold(true);
+  const int margins = 2 * heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+  for (int c = 0; c < grid(f)->columnCount(); ++c) {
+    const QString title = grid(f)->horizontalHeaderItem(c)->text();
+    EXPECT_GE(heading->sectionSize(c), QFontMetrics(bold).horizontalAdvance(title) + margins) << title.toStdString();
+  }
 }
 
 // F8 in the remark box opens the remark of the série's level; Cadastrar

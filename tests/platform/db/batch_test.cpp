@@ -1,4 +1,5 @@
-// Many rows through one prepared statement, inside the caller's transaction.
+// Statements prepared once: many rows written through one, inside the
+// caller's transaction, and a SELECT run again with each call's values.
 #include <gtest/gtest.h>
 
 #include "platform/db/sql.h"
@@ -100,4 +101,40 @@ TEST_F(BatchTest, TableAndColumnNamesArePlainIdentifiersOnly) {
     EXPECT_TRUE(error.contains("gravação inválida")) << error.toStdString();
   }
   EXPECT_TRUE(stored().isEmpty());
+}
+
+// A SELECT prepared once and run with each call's values: each run returns
+// its own rows (none is left over from the run before); its runs read the
+// database as it stood at the first one (a row another desktop commits
+// meanwhile shows in a new statement only); a statement that cannot be
+// prepared fails every run with its reason.
+TEST_F(BatchTest, APreparedSelectRunsAgainWithEachCallsValues) {
+  for (const char* sql : {"INSERT INTO T_BATCH VALUES (1, 'A')", "INSERT INTO T_BATCH VALUES (2, 'B')",
+                          "INSERT INTO T_BATCH VALUES (3, 'B')"})
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), sql));
+  uxa::db::PreparedSelect select(tdb.db(), "SELECT ID FROM T_BATCH WHERE NOME = ? ORDER BY ID");
+  auto ids = [&](const char* nome) {
+    QStringList out;
+    QString error;
+    EXPECT_TRUE(select.forEachRow({nome}, [&](const uxa::db::RowReader& r) { out << r.text(0); }, &error))
+        << error.toStdString();
+    return out.join(',');
+  };
+  EXPECT_EQ(ids("B"), "2,3");
+  EXPECT_EQ(ids("A"), "1");
+  EXPECT_EQ(ids("Z"), "");
+  QSqlDatabase other = tdb.connect("other-desk");
+  ASSERT_TRUE(uxa::db::execute(other, "INSERT INTO T_BATCH VALUES (4, 'A')"));
+  EXPECT_EQ(ids("A"), "1");
+  QStringList fresh;
+  EXPECT_TRUE(uxa::db::PreparedSelect(tdb.db(), "SELECT ID FROM T_BATCH WHERE NOME = ? ORDER BY ID")
+                  .forEachRow({"A"}, [&](const uxa::db::RowReader& r) { fresh << r.text(0); }));
+  EXPECT_EQ(fresh, QStringList({"1", "4"}));
+
+  uxa::db::PreparedSelect bad(tdb.db(), "SELECT NADA FROM T_BATCH WHERE ID = ?");
+  for (int run = 0; run < 2; ++run) {
+    QString error;
+    EXPECT_FALSE(bad.forEachRow({1}, [](const uxa::db::RowReader&) {}, &error));
+    EXPECT_TRUE(error.contains("NADA")) << error.toStdString();
+  }
 }
