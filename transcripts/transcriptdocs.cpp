@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/print/builders.h"
 #include "core/print/layouts.h"
+#include "core/school/calendar.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
@@ -123,6 +124,10 @@ TranscriptPage composeTranscriptPage(TranscriptCourse course, const Transcript& 
   return page;
 }
 
+QString issueDateLine(const QString& city) {
+  return uxa::core::placeAnd(city, QString(), uxa::core::LetterCase::Lower);
+}
+
 bool readTranscriptPage(const uxa::core::Scope& scope, TranscriptCourse course, const QString& rgm,
                         const TranscriptInputs& inputs, TranscriptPage* page, QString* error) {
   PupilParticulars pupil;
@@ -138,6 +143,7 @@ bool readTranscriptPage(const uxa::core::Scope& scope, TranscriptCourse course, 
   if (place.name.isEmpty()) place.name = scope.unitName;
   TranscriptInputs in = inputs;
   if (in.rgDate.isEmpty()) in.rgDate = uxa::core::formatDate(pupil.rgDate);
+  if (!in.dateLine) in.dateLine = issueDateLine(place.city);
   *page = composeTranscriptPage(course, transcript, subjects, OwnSchool::of(place), pupil, in);
   address.removeAll(QString());
   page->address = address;
@@ -637,7 +643,7 @@ void TranscriptReport::nineYear() {
   pen.text(QString(), 0, obsY + 23, 30, 5, QStringLiteral("CERTIFICADO:"), 8, true);
   pen.wrapped(QStringLiteral("mem"), 0, obsY + 28, width, 9, page_.sentence, 8);
   const TranscriptInputs& in = page_.inputs;
-  pen.text(QStringLiteral("QRdate"), 0, obsY + 39, width, 5, in.dateLine, 8);
+  pen.text(QStringLiteral("QRdate"), 0, obsY + 39, width, 5, in.dateLine.value_or(QString()), 8);
   const double signY = obsY + 48;
   pen.text(QStringLiteral("qrnsec"), 10, signY, 80, 5, in.secretary, 8, false, Qt::AlignHCenter);
   uxa::core::print::addSignature(band, QStringLiteral("QRLabelSecretaria"), QRectF(10, signY + 5.5, 80, 5),

@@ -15,7 +15,6 @@ namespace uxa::transcripts {
 
 using uxa::db::RowReader;
 
-QString ownSchoolMark() { return QStringLiteral("KOVELA"); }
 
 bool isOwnSchoolMark(const QString& school) { return school.trimmed() == ownSchoolMark(); }
 

@@ -45,17 +45,22 @@ QString cityInTitleCase(const QString& city) {
   return words.join(QLatin1Char(' '));
 }
 
+QString placeAnd(const QString& city, const QString& rest, LetterCase letterCase) {
+  const QString place = cityIn(city, letterCase);
+  return place.isEmpty() ? rest : place + QStringLiteral(", ") + rest;
+}
+
 QString placeLine(const QString& city, const QDate& date, LetterCase letterCase) {
   const QString words = dateInWords(date, letterCase);
-  if (words.isEmpty()) return QString();
-  const QString place = cityIn(city, letterCase);
-  return place.isEmpty() ? words : place + QStringLiteral(", ") + words;
+  return words.isEmpty() ? QString() : placeAnd(city, words, letterCase);
+}
+
+QString dataExtenso(const QString& city, const QDate& date) {
+  return placeLine(city, date, LetterCase::Capitals);
 }
 
 QString blankPlaceLine(const QString& city) {
-  const QString blanks = QStringLiteral("___ DE ____________________ DE _______");
-  const QString place = cityIn(city, LetterCase::Capitals);
-  return place.isEmpty() ? blanks : place + QStringLiteral(", ") + blanks;
+  return placeAnd(city, QStringLiteral("___ DE ____________________ DE _______"), LetterCase::Capitals);
 }
 
 }  // namespace uxa::core

@@ -28,8 +28,16 @@ QString dateInWords(const QDate& date, LetterCase letterCase);
 // lower case).
 QString cityInTitleCase(const QString& city);
 
+// The city in the case asked, a comma, a blank and `rest`; `rest` alone
+// when there is no city.
+QString placeAnd(const QString& city, const QString& rest, LetterCase letterCase);
+
 // The city in the case asked, a comma, a blank and the date in words.
 QString placeLine(const QString& city, const QDate& date, LetterCase letterCase);
+
+// The documents' place-and-date line in capitals, of the unit's city:
+// "SÃO PAULO, 5 DE MARÇO DE 2009" (day without leading zero).
+QString dataExtenso(const QString& city, const QDate& date);
 
 // The place line of a form to fill in by hand:
 // "SÃO PAULO, ___ DE ____________________ DE _______".

@@ -53,6 +53,8 @@ TEST(Calendar, PlaceLineOfTheUnitsCity) {
     EXPECT_EQ(placeLine(QString::fromUtf8(c.city), day, c.letterCase), QString::fromUtf8(c.line));
   }
   EXPECT_EQ(placeLine(QStringLiteral("SÃO PAULO"), QDate(), LetterCase::Capitals), QString());
+  EXPECT_EQ(dataExtenso(QStringLiteral("SÃO PAULO"), QDate(2024, 12, 31)), QStringLiteral("SÃO PAULO, 31 DE DEZEMBRO DE 2024"));
+  EXPECT_EQ(placeAnd(QStringLiteral("SÃO PAULO"), QString(), LetterCase::Lower), QStringLiteral("São Paulo, "));
   EXPECT_EQ(blankPlaceLine(QStringLiteral("Osasco")), QStringLiteral("OSASCO, ___ DE ____________________ DE _______"));
   EXPECT_EQ(blankPlaceLine(QString()), QStringLiteral("___ DE ____________________ DE _______"));
 }
