@@ -8,6 +8,7 @@
 #include "core/codelengths.h"
 #include "core/grades.h"
 #include "core/roster/roster.h"
+#include "core/school/unit.h"
 #include "core/values.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -262,8 +263,11 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
   if (!grades.read(selection, error) || !results.read(selection, error) || !approvedYears.read(selection, error) ||
       !openYears.read(selection, error))
     return false;
-  const QVariantList school = {QStringLiteral("KOVELA"), QStringLiteral("SÃO PAULO"), QStringLiteral("SP"),
-                               QStringLiteral("")};
+  // A year of this school carries the own-school mark and the unit's own
+  // city and state.
+  uxa::core::SchoolUnit unit;
+  if (!uxa::core::readSchoolUnit(scope, &unit, error)) return false;
+  const QVariantList school = {uxa::core::ownSchoolMark(), unit.city, unit.state, QStringLiteral("")};
   const QString period = QStringLiteral("00");
   const QVariant noConcept = QStringLiteral("");
   for (const PupilRows& r : rows) {

@@ -5,19 +5,6 @@
 
 namespace uxa::core {
 
-QString dataExtenso(const QDate& data) {
-  static const char* const meses[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
-                                      "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
-                                      "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
-  if (!data.isValid()) return QString();
-  return QStringLiteral("SÃO PAULO, %1 DE %2 DE %3")
-      .arg(data.day())
-      .arg(QString::fromUtf8(meses[data.month() - 1]))
-      .arg(data.year());
-}
-
-QString dataExtenso(const QDateTime& data) { return dataExtenso(data.date()); }
-
 QString nomeCurso(const QString& serie) {
   return courseText(serie, SerieList::Names, CourseStyle::Name);
 }

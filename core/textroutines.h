@@ -6,11 +6,6 @@
 
 namespace uxa::core {
 
-// The place-and-date line of documents: "SÃO PAULO, 5 DE MARÇO DE 2009"
-// (day without leading zero, month in capitals). Empty for an invalid date.
-QString dataExtenso(const QDate& data);
-QString dataExtenso(const QDateTime& data);
-
 // Course of a série code, by exact code (the names' list of core/courses.h):
 // "N1"-"N5", "J1", "J2", "MT" give "EDUCAÇÃO INFANTIL"; "1S"-"9S" "ENS. FUND.";
 // "1C"-"3C" "ENS. MÉDIO"; any other code (also with blanks or in lower case)

@@ -9,6 +9,7 @@
 #include "academic/carddata.h"
 #include "core/formatting.h"
 #include "core/print/builders.h"
+#include "core/school/calendar.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
 
@@ -27,6 +28,7 @@ bool readBimesterSheet(const uxa::core::Scope& scope, const uxa::core::print::Se
   *rows = BimesterSheetRows();
   rows->logo = scope.logo;
   rows->timbre = scope.timbre;
+  rows->city = uxa::core::unitCity(scope);
   rows->year = scope.year;
   rows->bimestre = selection.bimestre.trimmed();
   uxa::roster::RosterQuery query;
@@ -172,9 +174,11 @@ void BimesterSheetReport::addPage() {
         ->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
 
-  // "São Paulo, ____ de ______________ de <year>" to fill in by hand.
+  // "São Paulo, ____ de ______________ de <year>" to fill in by hand, in the
+  // unit's city.
   const double dateY = kTableTop + tableHeight + 16;
-  band->addLabel(QStringLiteral("QRLabelSaoPaulo"), QRectF(60, dateY, 22, 6), QStringLiteral("São Paulo,"));
+  band->addLabel(QStringLiteral("QRLabelSaoPaulo"), QRectF(60, dateY, 22, 6),
+                 uxa::core::placeAnd(rows_.city, QString(), uxa::core::LetterCase::Lower).trimmed());
   band->addLine(QStringLiteral("QRShapeDia"), QPointF(83, dateY + 5), QPointF(95, dateY + 5));
   band->addLabel(QStringLiteral("QRLabelDe"), QRectF(96, dateY, 6, 6), QStringLiteral("de"));
   band->addLine(QStringLiteral("QRShapeMes"), QPointF(103, dateY + 5), QPointF(135, dateY + 5));

@@ -37,6 +37,7 @@ struct BimesterPupil {
 struct BimesterSheetRows {
   QImage logo;
   QByteArray timbre;
+  QString city;  // the place of the line to fill in by hand
   QString year;
   QString bimestre;
   QStringList leftOut;

@@ -69,7 +69,7 @@ class DeclarationReport {
     }
     text_ = uxa::core::print::addParagraph(band, QStringLiteral("QRMemo1"), QRectF(0, 70, width, 100), QString(), 12);
     date_ = band->addLabel(QStringLiteral("QRData"), QRectF(0, 180, width, 6),
-                           declarationDateLine(printDate));
+                           declarationDateLine(run.school.city, printDate));
     date_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     const QString role = run.kind == Declaration::Frequencia ? QStringLiteral("DIRETORA PEDAGÓGICA")
                                                              : QStringLiteral(" Diretora Pedagógica");
@@ -221,7 +221,7 @@ class CertificateReport {
       text_ = uxa::core::print::addParagraph(band, QStringLiteral("QRMemoCertifica"), body, QString(), 13);
     }
     Label* date = band->addLabel(QStringLiteral("QRData"), QRectF(0, y + 78, kLandWidth - 20, 6),
-                                 certificateDateLine(run_.details.dataLinha, printDate));
+                                 certificateDateLine(run_.details.dataLinha, run_.school.city, printDate));
     date->setAlignment(Qt::AlignRight | Qt::AlignTop);
     date->setFontSize(12);
     uxa::core::print::addSignature(band, QStringLiteral("QRDiretora"), QRectF(30, 175, 90, 6),

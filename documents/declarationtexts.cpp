@@ -2,6 +2,7 @@
 
 #include "core/courses.h"
 #include "core/print/texttemplate.h"
+#include "core/school/calendar.h"
 #include "core/textroutines.h"
 
 namespace uxa::documents {
@@ -33,14 +34,14 @@ const QString kShortIndent = QStringLiteral("          ");
 
 // --- date lines ----------------------------------------------------------------
 
-QString declarationDateLine(const QDate& date) {
-  QString words = uxa::core::print::dateInWords(date);  // "5 de março de 2008"
-  if (words.isEmpty()) return QString();
-  words.replace(words.indexOf(QStringLiteral(" de ")), 4, QStringLiteral(" de  "));
-  return QStringLiteral("São Paulo, ") + words;
+QString declarationDateLine(const QString& city, const QDate& date) {
+  QString line = uxa::core::placeLine(city, date, uxa::core::LetterCase::Lower);  // "São Paulo, 5 de março de 2008"
+  const int of = line.indexOf(QStringLiteral(" de "), line.indexOf(QString::number(date.day())));
+  if (of >= 0) line.replace(of, 4, QStringLiteral(" de  "));
+  return line;
 }
 
-QString blankDateLine() { return QStringLiteral("SÃO PAULO, ___ DE ____________________ DE _______"); }
+QString blankDateLine(const QString& city) { return uxa::core::blankPlaceLine(city); }
 
 // --- the unit's séries ---------------------------------------------------------------
 
@@ -247,8 +248,8 @@ QString certificateTermo(const QString& termo, const QString& livro, const QStri
          pagina + QStringLiteral(", do livro nº ") + livro + QStringLiteral(", em ") + data;
 }
 
-QString certificateDateLine(const QString& typed, const QDate& date) {
-  return typed.trimmed().isEmpty() ? uxa::core::dataExtenso(date) : typed;
+QString certificateDateLine(const QString& typed, const QString& city, const QDate& date) {
+  return typed.trimmed().isEmpty() ? uxa::core::dataExtenso(city, date) : typed;
 }
 
 // --- enrolment register -------------------------------------------------------------------

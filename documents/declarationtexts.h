@@ -19,9 +19,9 @@ namespace uxa::documents {
 
 // The declarations' line: "São Paulo, 5 de  março de 2008" (two blanks after
 // the first "de", the month in small letters). Empty for an invalid date.
-QString declarationDateLine(const QDate& date);
+QString declarationDateLine(const QString& city, const QDate& date);
 // The line the requests and records leave for the family to fill in.
-QString blankDateLine();  // "SÃO PAULO, ___ DE ____________________ DE _______"
+QString blankDateLine(const QString& city);  // "SÃO PAULO, ___ DE ____________________ DE _______"
 
 // --- the unit's séries ---------------------------------------------------------------
 
@@ -122,7 +122,7 @@ QString certificateMedioTavroText(const CertificateFields& f);
 // The registration note of the back page.
 QString certificateTermo(const QString& termo, const QString& livro, const QString& pagina, const QString& data);
 // The date line: the one typed, else "SÃO PAULO, 5 DE MARÇO DE 2008".
-QString certificateDateLine(const QString& typed, const QDate& date);
+QString certificateDateLine(const QString& typed, const QString& city, const QDate& date);
 
 // --- enrolment register ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/print/builders.h"
+#include "core/school/calendar.h"
 #include "core/print/texttemplate.h"
 #include "platform/db/sql.h"
 
@@ -308,7 +309,7 @@ class DataRequestReport {
                            "_______________, declarando ter assinado o contrato de prestação de serviços "
                            "educacionais e estar ciente das regras contratuais a   vigir   durante o ano de 2015."),
         10);
-    text(b, QStringLiteral("QRData"), QRectF(0, 242, w, 5), QStringLiteral("São Paulo, _____de________________de______"),
+    text(b, QStringLiteral("QRData"), QRectF(0, 242, w, 5), uxa::core::placeAnd(run.school.city, QStringLiteral("_____de________________de______"), uxa::core::LetterCase::Lower),
          10, false, Qt::AlignRight);
     uxa::core::print::addSignature(b, QStringLiteral("QRAssinatura"), QRectF(w / 2 - 45, 265, 90, 5),
                                    QStringLiteral("Assinatura do Responsável"));
@@ -351,7 +352,7 @@ class LetterRequestReport {
     body_ = uxa::core::print::addParagraph(b, QStringLiteral("QRMemoCorpo"), QRectF(0, 84, w, 50), QString(), 12);
     fields_.line(b, 0, 140, "RG:", "RGRESP", 60, 11);
     fields_.line(b, 90, 140, "CPF:", "CPFRESP", 60, 11);
-    text(b, QStringLiteral("QRData"), QRectF(0, 160, w, 6), blankDateLine(), 11, false, Qt::AlignRight);
+    text(b, QStringLiteral("QRData"), QRectF(0, 160, w, 6), blankDateLine(run.school.city), 11, false, Qt::AlignRight);
     text(b, QStringLiteral("QRDeferimento"), QRectF(0, 176, w, 6), QStringLiteral("Peço Deferimento"), 11, false,
          Qt::AlignHCenter);
     uxa::core::print::addSignature(b, QStringLiteral("QRAssinatura"), QRectF(w / 2 - 45, 205, 90, 6),
@@ -469,7 +470,7 @@ class EnrolmentRecordReport {
         QStringLiteral("Qualquer mudança de endereço, telefone ou dos dados acima deve ser comunicada à secretaria "
                        "da escola.\nA família é responsável pela veracidade das informações prestadas nesta ficha."),
         8.5);
-    text(b, QStringLiteral("QRData"), QRectF(0, 234, w, 5), blankDateLine(), 10, false, Qt::AlignRight);
+    text(b, QStringLiteral("QRData"), QRectF(0, 234, w, 5), blankDateLine(run.school.city), 10, false, Qt::AlignRight);
     uxa::core::print::addSignature(b, QStringLiteral("QRDiretor"), QRectF(10, 262, 80, 5),
                                    QStringLiteral("Diretor (a)"));
     uxa::core::print::addSignature(b, QStringLiteral("QRPaiResp"), QRectF(w - 90, 262, 80, 5),
@@ -654,7 +655,8 @@ class MedicalReport {
     text(b, QStringLiteral("QRCompletar"), QRectF(0, y, kW, 5), QStringLiteral("COMPLETAR E/OU ALTERAR DADOS"), 10, true,
          Qt::AlignHCenter);
     text(b, QStringLiteral("QRData"), QRectF(0, y + 10, kW, 5),
-         QStringLiteral("São Paulo, _______ de ________________________ de 200______"), 10, false, Qt::AlignRight);
+         uxa::core::placeAnd(run_.school.city, QStringLiteral("_______ de ________________________ de 200______"),
+                             uxa::core::LetterCase::Lower), 10, false, Qt::AlignRight);
   }
 
   MedicalRun run_;

@@ -5,6 +5,8 @@
 
 #include "core/formatting.h"
 #include "core/print/builders.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/textroutines.h"
 #include "documents/classsheets.h"
 #include "platform/report/report.h"
@@ -91,6 +93,7 @@ bool readGradeMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
                       GradeMinutesRows* rows, QString* error) {
   *rows = GradeMinutesRows();
   rows->school = scope.unitName.left(99);  // the title holds 99 characters
+  rows->city = uxa::core::unitCity(scope);
   rows->logo = scope.logo;
   rows->year = scope.year;
   rows->serie = selection.serie.trimmed();
@@ -218,7 +221,7 @@ void GradeMinutesReport::addGroup(const QDate& printDate) {
   Band* group = report_.addGroup(QStringLiteral("QRGroup1"), 0, Report::fieldsKey({QStringLiteral("HISTIPTUR")}));
   group->setForceNewPage(true);
   Band* footer = group->addFooter(QStringLiteral("QRBand4"), 30);
-  footer->addLabel(QStringLiteral("QREXDATA"), QRectF(0, 3, 120, 5), uxa::core::dataExtenso(printDate));
+  footer->addLabel(QStringLiteral("QREXDATA"), QRectF(0, 3, 120, 5), uxa::core::dataExtenso(rows_.city, printDate));
   footer->addLabel(QStringLiteral("QRLabelDiretor"), QRectF(0, 12, 80, 5), QStringLiteral("Visto do diretor:"));
   footer->addLine(QStringLiteral("QRShapeDiretor"), QPointF(0, 24), QPointF(80, 24));
   footer->addLabel(QStringLiteral("QRLabelSecretario"), QRectF(100, 12, 80, 5), QStringLiteral("Visto do Secretário:"));

@@ -62,6 +62,7 @@ struct MinutesPupil {
 
 struct GradeMinutesRows {
   QString school;
+  QString city;  // the place of the date line
   QImage logo;
   QString year;
   QString serie;

@@ -14,6 +14,8 @@
 #include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/textroutines.h"
 #include "platform/messages/messages.h"
 
@@ -53,7 +55,7 @@ GradeSheetForm::GradeSheetForm(const uxa::core::Scope& scope, SheetKind kind, bo
   row->setContentsMargins(0, 0, 0, 0);
   if (kind != SheetKind::Absences) {
     auto* label = new QLabel(QStringLiteral("Data:"), panel());
-    editData_ = new QLineEdit(uxa::core::dataExtenso(this->scope().today), panel());
+    editData_ = new QLineEdit(uxa::core::dataExtenso(uxa::core::unitCity(this->scope()), this->scope().today), panel());
     editData_->setObjectName(QStringLiteral("editData"));
     editData_->setMinimumWidth(260);
     label->setBuddy(editData_);

@@ -9,6 +9,8 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/print/builders.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/textroutines.h"
 #include "documents/classsheets.h"
 #include "platform/db/sql.h"
@@ -119,6 +121,7 @@ bool readGradeSheet(const uxa::core::Scope& scope, const uxa::core::print::Selec
   *rows = GradeSheetRows();
   rows->options = options;
   rows->school = scope.unitName.left(99);  // the title holds 99 characters
+  rows->city = uxa::core::unitCity(scope);
   rows->logo = scope.logo;
   rows->year = scope.year;
   rows->serie = selection.serie.trimmed();
@@ -352,7 +355,7 @@ void GradeSheetReport::addGroup(const QDate& printDate) {
   Band* footer = group->addFooter(QStringLiteral("QRBand4"), 24);
   const QString date = rows_.options.kind != SheetKind::Absences && rows_.options.dateLine
                            ? *rows_.options.dateLine
-                           : uxa::core::dataExtenso(printDate);
+                           : uxa::core::dataExtenso(rows_.city, printDate);
   Label* l = footer->addLabel(QStringLiteral("QREXDATA"), QRectF(0, 3, 140, 5), date);
   l->setBold(true);
   Label* sig = uxa::core::print::addSignature(footer, QStringLiteral("QRLabelProfessor"), QRectF(0, 17, 80, 5),

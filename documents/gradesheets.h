@@ -92,6 +92,7 @@ struct SheetPupil {
 struct GradeSheetRows {
   SheetOptions options;
   QString school;
+  QString city;  // the place of the date line
   QImage logo;
   QString year;
   QString serie;

@@ -13,7 +13,11 @@ using namespace uxa::report;
 bool readPaperSchool(const uxa::core::Scope& scope, PaperSchool* school, QString* error) {
   school->name = scope.unitName.trimmed();
   school->logo = scope.logo;
-  return uxa::core::print::readSchoolAddress(scope, &school->address, error);
+  uxa::core::SchoolUnit unit;
+  if (!uxa::core::readSchoolUnit(scope, &unit, error)) return false;
+  school->address = uxa::core::print::schoolAddressLines(unit);
+  school->city = unit.city;
+  return true;
 }
 
 bool readSerieTable(const uxa::core::Scope& scope, SerieTable* table, QString* error) {

@@ -25,6 +25,7 @@ struct PaperSchool {
   QString name;
   QImage logo;
   QStringList address;  // street and district; city, state and telephone
+  QString city;         // the place of the date lines
 };
 bool readPaperSchool(const uxa::core::Scope& scope, PaperSchool* school, QString* error);
 

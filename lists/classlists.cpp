@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/textroutines.h"
 #include "lists/pupillist.h"
 #include "platform/report/report.h"
@@ -57,12 +59,10 @@ bool isNewPupil(const ListPupil& pupil, const QList<Enrolment>& previousYear) {
 }
 
 QString monthLine(const QString& month) {
-  static const char* const kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
-                                        "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
   bool ok = false;
   const int n = month.toInt(&ok);
   if (!ok || n < 1 || n > 12 || month.size() != 2) return QString();
-  return QStringLiteral("Mês : ") + QString::fromUtf8(kMonths[n - 1]);
+  return QStringLiteral("Mês : ") + uxa::core::monthName(n, uxa::core::LetterCase::Capitals);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/textroutines.h"
 #include "lists/pupillist.h"
 #include "platform/report/report.h"
@@ -204,7 +206,7 @@ Printable gradeCards(const ListRows& rows, const QDate& printDate) {
     for (int i = 3; i < 6; ++i)
       detail->addFrame(QStringLiteral("QRShape%1").arg(i - 2), QRectF(table.x(i), 0, table.columns[i].widthMm, 6.5));
   };
-  const QString date = uxa::core::dataExtenso(printDate);
+  const QString date = uxa::core::dataExtenso(rows.city, printDate);
   s.decorateFoot = [date](Band* foot) {
     foot->setHeight(22);
     foot->addLabel(QStringLiteral("QRData"), QRectF(0, 4, 120, 5), date);
@@ -284,7 +286,7 @@ Printable attendanceList(const ListRows& rows, const QDate& printDate) {
   s.columns = {col("Nº", "CHAMADA", 6), col("ALUNO", "NOME", 0)};
   for (int i = 1; i <= kColumns; ++i)
     s.columns << Column{QString(), QStringLiteral("B1M%1").arg(i), 8.5, Qt::AlignHCenter, {}, QStringLiteral("MAT%1").arg(i)};
-  const QString date = uxa::core::dataExtenso(printDate);
+  const QString date = uxa::core::dataExtenso(rows.city, printDate);
   s.decorateFoot = [date](Band* foot) {
     foot->setHeight(24);
     foot->addLabel(QStringLiteral("QRData"), QRectF(0, 4, 120, 5), date);

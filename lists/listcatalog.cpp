@@ -74,6 +74,7 @@ bool readListRows(int number, const Scope& scope, const Selection& selection, co
                   ListRows* rows, QString* error) {
   *rows = ListRows();
   rows->school = scope.unitName;
+  rows->city = uxa::core::unitCity(scope);
   rows->logo = scope.logo;
   rows->year = scope.year;
   rows->bimestre = selection.bimestre.isEmpty() ? QStringLiteral("1") : selection.bimestre;

@@ -20,6 +20,8 @@
 #include "core/print/selection.h"
 #include "core/print/show.h"
 #include "core/shell/programs.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/textroutines.h"
 #include "lists/documents.h"
 #include "lists/listcatalog.h"
@@ -205,7 +207,7 @@ QWidget* Tfrm_face::buildOptions() {
   materia_->setObjectName(QStringLiteral("cBmat"));
   data_ = new QLineEdit(cards);
   data_->setObjectName(QStringLiteral("editData"));
-  data_->setText(uxa::core::dataExtenso(scope().today));
+  data_->setText(uxa::core::dataExtenso(uxa::core::unitCity(scope()), scope().today));
   cardsLayout->addRow(QStringLiteral("Disciplinas"), materia_);
   cardsLayout->addRow(QStringLiteral("Data"), data_);
 

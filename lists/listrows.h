@@ -39,6 +39,7 @@ struct ListRows {
   QList<DocumentRequest> requests;
   AttendanceSums sums;
   QStringList address;  // the unit's address lines (the cards' letterhead)
+  QString city;         // the place of the date lines
 
   QString option(const char* key, const QString& fallback = QString()) const;
   bool ticked(const char* key) const;

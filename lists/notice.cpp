@@ -1,5 +1,6 @@
 #include "lists/notice.h"
 
+#include "core/school/calendar.h"
 #include "core/textroutines.h"
 #include "platform/report/report.h"
 
@@ -9,13 +10,6 @@ using namespace uxa::report;
 using uxa::core::print::Printable;
 
 namespace {
-
-QString dateLine(const QDate& d) {
-  static const char* const kMonths[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                                        "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-  if (!d.isValid()) return QString();
-  return QStringLiteral("São Paulo, %1 de %2 de %3").arg(d.day()).arg(QString::fromUtf8(kMonths[d.month() - 1])).arg(d.year());
-}
 
 // Whether a transcript is owed: the pupil's column as a whole number, or the
 // window's choice when the column is missing or holds no number.
@@ -34,7 +28,7 @@ QString transcriptLine(int owedValue, int choice, const char* course) {
 
 }  // namespace
 
-NoticeTexts noticeTexts(const DocumentRequest& p, const QVariantMap& o, const QDate& today) {
+NoticeTexts noticeTexts(const DocumentRequest& p, const QVariantMap& o, const QString& city, const QDate& today) {
   auto ticked = [&](const char* key) { return o.value(QLatin1String(key)).toBool(); };
   NoticeTexts t;
   const QString typedNumber = o.value(QStringLiteral("comunicado"), QStringLiteral("1")).toString();
@@ -67,7 +61,7 @@ NoticeTexts noticeTexts(const DocumentRequest& p, const QVariantMap& o, const QD
   const QString deadline = p.hasChecklist && !p.entrega.trimmed().isEmpty() ? p.entrega
                                                                           : o.value(QStringLiteral("entrega")).toString();
   t.entrega = deadline + QStringLiteral(" na Secretaria da Escola.");
-  t.data = dateLine(today);
+  t.data = uxa::core::placeLine(city, today, uxa::core::LetterCase::Lower);
   t.curso = uxa::core::nomeCurso(p.serie);
   t.serie = QStringLiteral("Série: ") + p.serie.left(1) + QStringLiteral("ª");
   t.turma = QStringLiteral("Turma: ") + p.turma;
@@ -115,7 +109,7 @@ QList<Label*> addCopy(Band* band, double top, const QString& suffix, const QStri
 Printable missingDocuments(const ListRows& rows, const QDate& printDate) {
   auto run = std::make_shared<NoticeReport>();
   for (const DocumentRequest& r : rows.requests) {
-    run->notices << noticeTexts(r, rows.options, printDate);
+    run->notices << noticeTexts(r, rows.options, rows.city, printDate);
     run->pupils.addRow(QVariantList{run->notices.size() - 1});
   }
   Report& report = run->report;

@@ -34,7 +34,8 @@ struct NoticeTexts {
 // and transcripts owed (where the enrolment holds them) come before the
 // window's; a transcript line prints only when it is owed and the window
 // says "Xerox" or "Original".
-NoticeTexts noticeTexts(const DocumentRequest& pupil, const QVariantMap& options, const QDate& today);
+NoticeTexts noticeTexts(const DocumentRequest& pupil, const QVariantMap& options, const QString& city,
+                        const QDate& today);
 
 core::print::Printable missingDocuments(const ListRows& rows, const QDate& printDate);  // 56
 

@@ -1,6 +1,7 @@
 #include "reportcards/documents.h"
 
 #include "core/print/builders.h"
+#include "core/school/unit.h"
 #include "reportcards/chartcardparts.h"
 #include "reportcards/classaveragecard.h"
 #include "reportcards/councilsheet.h"
@@ -87,6 +88,7 @@ struct RecordRows {
 struct UjoRecordRows {
   QList<UjoRecord> records;
   QString schoolName;
+  QString city;
 };
 
 struct TransferRows {
@@ -217,7 +219,7 @@ print::DocumentEntry individualRecord(RecordLayout layout) {
         return true;
       },
       [tavro](const RecordRows& rows, const QDate& printDate) {
-        const QString dateLine = recordDateLine(printDate, rows.rules.year);
+        const QString dateLine = recordDateLine(rows.run.school.cidade, printDate, rows.rules.year);
         return tavro ? tavroRecordDocument(rows.run, rows.rules, rows.observation, dateLine, printDate)
                      : individualRecordDocument(rows.run, rows.rules, rows.observation, dateLine, printDate);
       });
@@ -233,10 +235,11 @@ print::DocumentEntry ujoRecord() {
         o.council = councilOf(options);
         o.partial = options.value(QStringLiteral("parcial")).toBool();
         rows->schoolName = scope.unitName;
+        rows->city = uxa::core::unitCity(scope);
         return readUjoRecords(scope, selection, o, &rows->records, error);
       },
       [](const UjoRecordRows& rows, const QDate& printDate) {
-        return ujoRecordDocument(rows.records, rows.schoolName, printDate);
+        return ujoRecordDocument(rows.records, rows.schoolName, rows.city, printDate);
       });
 }
 

@@ -7,6 +7,8 @@
 
 #include "core/codelengths.h"
 #include "core/courses.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
@@ -193,14 +195,13 @@ QString recordCourse(const QString& serie, RecordLayout layout) {
   return courseText(serie.trimmed(), list, CourseStyle::Capitals);
 }
 
-QString recordDateLine(const QDate& today, const QString& schoolYear) {
-  static const char* const kMonths[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+QString recordDateLine(const QString& city, const QDate& today, const QString& schoolYear) {
+  using namespace uxa::core;
   const int day = today.isValid() ? today.day() : 1;
   const int month = today.isValid() ? today.month() : 1;
-  return QStringLiteral("São Paulo, %1 de %2 de %3")
-      .arg(day)
-      .arg(QString::fromUtf8(kMonths[month - 1]), schoolYear.trimmed());
+  return placeAnd(city,
+                  QStringLiteral("%1 de %2 de %3").arg(day).arg(monthName(month, LetterCase::Title), schoolYear.trimmed()),
+                  LetterCase::Title);
 }
 
 bool readTranscriptGrade(const uxa::core::Scope& scope, const QString& rgm, const QString& subject,
@@ -231,21 +232,17 @@ namespace {
 
 bool readSchool(const uxa::core::Scope& scope, RecordSchool* school, QString* error) {
   school->heading = uxa::core::print::SchoolHeading::of(scope);
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL, UNINOMSEC, UNINOMATA "
-                     "FROM UXADUNI WHERE UNINUMUNI = ?"),
-      {scope.unit},
-      [&](const db::RowReader& r) {
-        QStringList parts;
-        for (int i = 0; i < 4; ++i)
-          if (!r.text(i).isEmpty()) parts << r.text(i);
-        school->endereco = parts.join(QStringLiteral(" - "));
-        school->telefone = r.text(4);
-        school->secretario = r.text(5);
-        school->diretor = r.text(6);
-      },
-      error);
+  uxa::core::SchoolUnit unit;
+  if (!uxa::core::readSchoolUnit(scope, &unit, error)) return false;
+  QStringList parts;
+  for (const QString& part : {unit.address, unit.district, unit.city, unit.state})
+    if (!part.isEmpty()) parts << part;
+  school->endereco = parts.join(QStringLiteral(" - "));
+  school->telefone = unit.phone;
+  school->secretario = unit.secretary;
+  school->diretor = unit.director;
+  school->cidade = unit.city;
+  return true;
 }
 
 // The guardian's address of a pupil, read once per guardian code for the run.

@@ -63,6 +63,7 @@ struct RecordSchool {
   QString telefone;
   QString secretario;  // UNINOMSEC
   QString diretor;     // UNINOMATA
+  QString cidade;      // UNIDESCID: the place of the date line
 };
 
 // What one search reads.
@@ -118,7 +119,7 @@ QString recordResult(const QList<RecordLine>& lines, const RecordRules& rules);
 QString recordCourse(const QString& serie, RecordLayout layout);
 
 // "São Paulo, 7 de Março de 2026": the day and month of `today` and the school year.
-QString recordDateLine(const QDate& today, const QString& schoolYear);
+QString recordDateLine(const QString& city, const QDate& today, const QString& schoolYear);
 
 // Subject rows a record page holds under its heading and above its footer.
 constexpr int kRecordSlots = 26;

@@ -13,6 +13,7 @@
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
+#include "core/school/unit.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/observations.h"
@@ -222,7 +223,7 @@ Printable TREL_IND_UJO::buildDocument(const Selection&, const QString&, const QD
   QHash<QString, QString> texts;
   if (loadObservations(scope(), ObservationKind::IndividualRecord, &texts))
     for (UjoRecord& r : records_) r.observacao = texts.value(r.pupil.rgm);
-  return ujoRecordDocument(records_, scope().unitName, printDate);
+  return ujoRecordDocument(records_, scope().unitName, uxa::core::unitCity(scope()), printDate);
 }
 
 // ---------------------------------------------------------------------------

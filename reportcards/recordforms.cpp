@@ -12,6 +12,7 @@
 #include <QTextCursor>
 
 #include "core/print/layouts.h"
+#include "core/school/unit.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "reportcards/tavrorecord.h"
@@ -136,7 +137,7 @@ bool IndividualRecordForm::readDocument(const uxa::core::print::Selection& selec
     return false;
   }
   // Each search writes the place and date line anew.
-  dateLine_->setText(recordDateLine(printDate(), scope().year));
+  dateLine_->setText(recordDateLine(uxa::core::unitCity(scope()), printDate(), scope().year));
   if (!run_.leftOut.isEmpty()) uxa::showWarning(uxa::core::print::leftOutMessage(run_.leftOut));
   return true;
 }

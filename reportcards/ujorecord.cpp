@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/courses.h"
+#include "core/school/calendar.h"
+#include "core/school/unit.h"
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/print/builders.h"
@@ -268,14 +270,15 @@ constexpr double kWidth = kYearX + 11 + 10 + 11 + 11 + 12;
 // The record's bands reading the typed records by the row being printed.
 class UjoRecordReport {
  public:
-  UjoRecordReport(const QList<UjoRecord>& records, const QString& schoolName, const QDate& printDate);
+  UjoRecordReport(const QList<UjoRecord>& records, const QString& schoolName, const QString& city,
+                  const QDate& printDate);
   std::shared_ptr<Report> report;
 
  private:
   void buildHeader(Band* band, const QString& schoolName);
   void buildRow(Band* band);
   void buildFooter(Band* band);
-  void buildPageFooter(Band* band, const QDate& printDate);
+  void buildPageFooter(Band* band, const QString& city, const QDate& printDate);
   const UjoRecord& record(const BandEvent& e) const { return records_.at(e.masterRow); }
 
   QList<UjoRecord> records_;
@@ -283,7 +286,7 @@ class UjoRecordReport {
   CountedRows rows_;  // the subjects of the record being printed
 };
 
-UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QString& schoolName,
+UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QString& schoolName, const QString& city,
                                  const QDate& printDate)
     : report(std::make_shared<Report>(QStringLiteral("QuickRep1"))),
       records_(records),
@@ -300,7 +303,7 @@ UjoRecordReport::UjoRecordReport(const QList<UjoRecord>& records, const QString&
   buildHeader(sub->addHeader(QStringLiteral("QRBand1"), 41), schoolName);
   buildRow(sub);
   buildFooter(sub->addFooter(QStringLiteral("QRBand2"), 34));
-  buildPageFooter(r.addBand(BandType::PageFooter, QStringLiteral("QRBand3"), 26), printDate);
+  buildPageFooter(r.addBand(BandType::PageFooter, QStringLiteral("QRBand3"), 26), city, printDate);
 }
 
 void UjoRecordReport::buildHeader(Band* band, const QString& schoolName) {
@@ -471,8 +474,8 @@ void UjoRecordReport::buildFooter(Band* band) {
   });
 }
 
-void UjoRecordReport::buildPageFooter(Band* band, const QDate& printDate) {
-  addCell(band, QStringLiteral("QRDATA"), QRectF(0, 1, kWidth, 4.5), uxa::core::dataExtenso(printDate), 8,
+void UjoRecordReport::buildPageFooter(Band* band, const QString& city, const QDate& printDate) {
+  addCell(band, QStringLiteral("QRDATA"), QRectF(0, 1, kWidth, 4.5), uxa::core::dataExtenso(city, printDate), 8,
           Qt::AlignRight);
   uxa::core::print::addSignature(band, QStringLiteral("QRSecretaria"), QRectF(10, 16, 70, 4),
                                  QStringLiteral("Secretária"));
@@ -482,8 +485,9 @@ void UjoRecordReport::buildPageFooter(Band* band, const QDate& printDate) {
 
 }  // namespace
 
-Printable ujoRecordDocument(const QList<UjoRecord>& records, const QString& schoolName, const QDate& printDate) {
-  auto doc = std::make_shared<UjoRecordReport>(records, schoolName, printDate);
+Printable ujoRecordDocument(const QList<UjoRecord>& records, const QString& schoolName, const QString& city,
+                            const QDate& printDate) {
+  auto doc = std::make_shared<UjoRecordReport>(records, schoolName, city, printDate);
   doc->report->setPrintTime(QDateTime(printDate, QTime(0, 0)));
   Printable out = Printable::banded(doc->report, doc);
   out.setTitle(QStringLiteral("FICHA INDIVIDUAL"))

@@ -115,8 +115,8 @@ bool readUjoRecords(const uxa::core::Scope& scope, const uxa::core::print::Selec
                     const UjoOptions& options, QList<UjoRecord>* records, QString* error = nullptr);
 
 // The document of `records` under the unit's name `schoolName`; its footer
-// dates the pages `printDate`.
+// dates the pages `printDate` in the unit's `city`.
 uxa::core::print::Printable ujoRecordDocument(const QList<UjoRecord>& records, const QString& schoolName,
-                                              const QDate& printDate);
+                                              const QString& city, const QDate& printDate);
 
 }  // namespace uxa::reportcards

@@ -28,7 +28,7 @@ TranscriptInputs inputsOf(const print::DocumentOptions& o) {
   text("diretora", &in.director);
   text("rgDiretora", &in.directorRg);
   in.equivalence = o.value(QStringLiteral("equivalencia")).toBool();
-  text("linhaData", &in.dateLine);
+  if (o.contains(QStringLiteral("linhaData"))) in.dateLine = o.value(QStringLiteral("linhaData")).toString();
   if (o.contains(QStringLiteral("cabecalho")))
     in.letterhead = o.value(QStringLiteral("cabecalho")).toString().split(QLatin1Char('\n'));
   return in;

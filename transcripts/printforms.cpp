@@ -20,6 +20,7 @@
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/print/layouts.h"
+#include "core/school/unit.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "transcripts/rgm.h"
@@ -269,7 +270,7 @@ void TranscriptForm::buildSignatures(QGridLayout* grid, int& row) {
       add(QStringLiteral("Diretora:"), director_, 0);
       add(QStringLiteral("RG:"), directorRg_, 2);
       ++row;
-      dateLine_ = edit(this, QStringLiteral("Eddate"), QStringLiteral("São Paulo, "));
+      dateLine_ = edit(this, QStringLiteral("Eddate"), issueDateLine(uxa::core::unitCity(scope())));
       add(QStringLiteral("Data:"), dateLine_, 0);
       equivalence_ = new QCheckBox(QStringLiteral("Equivalencia das series"), this);
       equivalence_->setObjectName(QStringLiteral("cb_eq"));

@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/print/builders.h"
 #include "core/print/layouts.h"
+#include "core/school/calendar.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
@@ -136,6 +137,10 @@ TranscriptPage composeTranscriptPage(TranscriptCourse course, const Transcript& 
   return page;
 }
 
+QString issueDateLine(const QString& city) {
+  return uxa::core::placeAnd(city, QString(), uxa::core::LetterCase::Lower);
+}
+
 TranscriptPageReader::TranscriptPageReader(const uxa::core::Scope& scope)
     : scope_(scope), particulars_(scope.db(), QLatin1String(kParticulars)), transcripts_(scope) {}
 
@@ -159,6 +164,7 @@ bool TranscriptPageReader::read(TranscriptCourse course, const QString& rgm, con
   if (!readUnit(error)) return false;
   TranscriptInputs in = inputs;
   if (in.rgDate.isEmpty()) in.rgDate = uxa::core::formatDate(pupil.rgDate);
+  if (!in.dateLine) in.dateLine = issueDateLine(place_.city);
   *page = composeTranscriptPage(course, transcript, subjects_, OwnSchool::of(place_), pupil, in);
   page->address = address_;
   page->logo = scope_.logo;
@@ -662,7 +668,7 @@ void TranscriptReport::nineYear() {
   pen.text(QString(), 0, obsY + 23, 30, 5, QStringLiteral("CERTIFICADO:"), 8, true);
   pen.wrapped(QStringLiteral("mem"), 0, obsY + 28, width, 9, page_.sentence, 8);
   const TranscriptInputs& in = page_.inputs;
-  pen.text(QStringLiteral("QRdate"), 0, obsY + 39, width, 5, in.dateLine, 8);
+  pen.text(QStringLiteral("QRdate"), 0, obsY + 39, width, 5, in.dateLine.value_or(QString()), 8);
   const double signY = obsY + 48;
   pen.text(QStringLiteral("qrnsec"), 10, signY, 80, 5, in.secretary, 8, false, Qt::AlignHCenter);
   uxa::core::print::addSignature(band, QStringLiteral("QRLabelSecretaria"), QRectF(10, signY + 5.5, 80, 5),

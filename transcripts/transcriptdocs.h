@@ -66,9 +66,13 @@ struct TranscriptInputs {
   QString director;
   QString directorRg;
   bool equivalence = false;                     // nine-year: "Equivalencia das series"
-  QString dateLine = QStringLiteral("São Paulo, ");  // nine-year: the issue-date line
+  std::optional<QString> dateLine;  // nine-year: the issue-date line (none given: "São Paulo, " of the unit's city)
   QStringList letterhead;                       // teacher-training front page (normal.txt)
 };
+
+// The start of the nine-year page's issue-date line, for the secretary to
+// complete: the unit's city and a comma ("São Paulo, ").
+QString issueDateLine(const QString& city);
 
 // The general remark of the teacher-training back page as the layout gives it.
 QStringList normalDefaultRemark();

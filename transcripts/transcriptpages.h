@@ -69,9 +69,9 @@ struct YearColumn {
 // The unit's name, city and state that a year of this school prints.
 struct OwnSchool {
   QString name;
-  QString city = QStringLiteral("SÃO PAULO");
-  QString state = QStringLiteral("SP");
-  // From the unit's register; a city or state it lacks keeps the default.
+  QString city;
+  QString state;
+  // From the unit's register; a city or state it lacks prints empty.
   static OwnSchool of(const SchoolPlace& place);
 };
 

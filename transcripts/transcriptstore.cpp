@@ -16,7 +16,6 @@ namespace uxa::transcripts {
 
 using uxa::db::RowReader;
 
-QString ownSchoolMark() { return QStringLiteral("KOVELA"); }
 
 bool isOwnSchoolMark(const QString& school) { return school.trimmed() == ownSchoolMark(); }
 

@@ -58,6 +58,7 @@
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/school/unit.h"
 #include "core/scope.h"
 #include "core/values.h"
 #include "platform/db/sql.h"
@@ -69,7 +70,7 @@ using uxa::core::GradeValue;
 using uxa::core::Scope;
 
 // The school name of a year spent in this school.
-QString ownSchoolMark();  // "KOVELA"
+using uxa::core::ownSchoolMark;  // "KOVELA"
 // Whether a stored school name is the own-school mark.
 bool isOwnSchoolMark(const QString& school);
 

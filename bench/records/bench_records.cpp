@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     t.restart();
     const uxa::report::Document doc =
         uxa::reportcards::individualRecordDocument(run, rules, QString(),
-                                                   uxa::reportcards::recordDateLine(QDate(2026, 12, 1), year),
+                                                   uxa::reportcards::recordDateLine(QStringLiteral("SÃO PAULO"), QDate(2026, 12, 1), year),
                                                    QDate(2026, 12, 1))
             .render();
     renders.push_back(ms(t));

@@ -50,18 +50,16 @@ QString joinedParts(const QStringList& parts) {
 
 }  // namespace
 
+QStringList schoolAddressLines(const uxa::core::SchoolUnit& unit) {
+  const QString phone = unit.phone.isEmpty() ? QString() : QStringLiteral("Tel. ") + unit.phone;
+  return {joinedParts({unit.address, unit.district}), joinedParts({unit.city, unit.state, phone})};
+}
+
 bool readSchoolAddress(const Scope& scope, QStringList* lines, QString* error) {
-  *lines = QStringList{QString(), QString()};
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT UNIDESEND, UNIDESBAI, UNIDESCID, UNIDESUFE, UNINUMTEL FROM UXADUNI WHERE UNINUMUNI = ?"),
-      {scope.unit},
-      [&](const uxa::db::RowReader& r) {
-        (*lines)[0] = joinedParts({r.text(0), r.text(1)});
-        const QString phone = r.text(4).isEmpty() ? QString() : QStringLiteral("Tel. ") + r.text(4);
-        (*lines)[1] = joinedParts({r.text(2), r.text(3), phone});
-      },
-      error);
+  uxa::core::SchoolUnit unit;
+  if (!uxa::core::readSchoolUnit(scope, &unit, error)) return false;
+  *lines = schoolAddressLines(unit);
+  return true;
 }
 
 QList<Label*> addHeadingLines(Band* band, const QList<HeadingLine>& lines) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/school/unit.h"
 #include "core/scope.h"
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
@@ -76,6 +77,8 @@ HeadingElements addSchoolHeading(uxa::report::Band* band, const SchoolHeading& s
 // has joined by " - ". Two empty lines when the unit has no row. False with
 // the database's text.
 bool readSchoolAddress(const Scope& scope, QStringList* lines, QString* error = nullptr);
+// The same two lines of particulars already read.
+QStringList schoolAddressLines(const uxa::core::SchoolUnit& unit);
 
 // One line of a fixed heading: its text in its box, size, weight and
 // alignment; a line with a `family` prints in that family instead of the

@@ -6,14 +6,6 @@
 
 namespace uxa::core::print {
 
-QString dateInWords(const QDate& date) {
-  // The documents' place-and-date line already spells the month; these texts
-  // write it without the place and in lower case.
-  const QString line = uxa::core::dataExtenso(date);
-  const int comma = line.indexOf(QStringLiteral(", "));
-  return comma < 0 ? line.toLower() : line.mid(comma + 2).toLower();
-}
-
 QString fillTemplate(const QString& text, const QHash<QString, QString>& values, QStringList* unknown) {
   QHash<QString, QString> byUpper;
   for (auto it = values.cbegin(); it != values.cend(); ++it) byUpper.insert(it.key().toUpper(), it.value());

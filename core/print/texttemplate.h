@@ -18,9 +18,6 @@
 
 namespace uxa::core::print {
 
-// "13 de dezembro de 2026" (day without a leading zero); empty for an invalid date.
-QString dateInWords(const QDate& date);
-
 // `text` with each {FIELD} replaced by its value in `values` (keys in any
 // case). Fields with no value stay as written and are listed in `unknown`
 // (each once, as written in the template).

@@ -42,6 +42,9 @@ class FinalResultsTest : public uxa::test::FormTest {
   void SetUp() override {
     FormTest::SetUp();
     uxa::core::FormRegistry::instance().clear();
+    // The unit's own city and state go with every year of this school.
+    exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESCID, UNIDESUFE) VALUES ('01', 'ESCOLA MODELO', ?, 'SP')",
+         {QString::fromUtf8("SÃO PAULO")});
     for (const auto& m : {std::make_tuple("01", "001", "PORT", "S"), std::make_tuple("01", "002", "MAT", "S"),
                           std::make_tuple("01", "003", "ART", "N"), std::make_tuple("02", "001", "PORT", "S")})
       exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATREPROV) VALUES (?, ?, ?, ?, ?)",

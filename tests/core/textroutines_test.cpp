@@ -7,20 +7,6 @@
 
 namespace core = uxa::core;
 
-TEST(DataExtenso, WritesThePlaceAndDateLine) {
-  EXPECT_EQ(core::dataExtenso(QDate(2009, 3, 5)), QStringLiteral("SÃO PAULO, 5 DE MARÇO DE 2009"));
-  EXPECT_EQ(core::dataExtenso(QDate(2010, 1, 1)), QStringLiteral("SÃO PAULO, 1 DE JANEIRO DE 2010"));
-  EXPECT_EQ(core::dataExtenso(QDateTime(QDate(2024, 12, 31), QTime(23, 59))),
-            QStringLiteral("SÃO PAULO, 31 DE DEZEMBRO DE 2024"));
-  EXPECT_EQ(core::dataExtenso(QDate()), QString());
-
-  const char* const months[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
-                                "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
-  for (int m = 1; m <= 12; ++m)
-    EXPECT_EQ(core::dataExtenso(QDate(2001, m, 15)),
-              QStringLiteral("SÃO PAULO, 15 DE %1 DE 2001").arg(QString::fromUtf8(months[m - 1])));
-}
-
 TEST(NomeCurso, NamesTheCourseOfASerieCode) {
   struct Case {
     const char* code;

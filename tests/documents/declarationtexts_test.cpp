@@ -35,13 +35,15 @@ docs::DeclarationPupil pupil(const char* serie) {
 }  // namespace
 
 TEST(DeclarationTexts, DateLineSpellsTheMonthInSmallLetters) {
-  EXPECT_EQ(docs::declarationDateLine(QDate(2008, 3, 5)), QStringLiteral("São Paulo, 5 de  março de 2008"));
-  EXPECT_EQ(docs::declarationDateLine(QDate(2026, 12, 31)), QStringLiteral("São Paulo, 31 de  dezembro de 2026"));
-  EXPECT_EQ(docs::declarationDateLine(QDate()), QString());
-  EXPECT_EQ(docs::certificateDateLine(QString(), QDate(2008, 3, 5)), QStringLiteral("SÃO PAULO, 5 DE MARÇO DE 2008"));
-  EXPECT_EQ(docs::certificateDateLine(QStringLiteral("  "), QDate(2008, 3, 5)),
+  EXPECT_EQ(docs::declarationDateLine(QStringLiteral("SÃO PAULO"), QDate(2008, 3, 5)), QStringLiteral("São Paulo, 5 de  março de 2008"));
+  EXPECT_EQ(docs::declarationDateLine(QStringLiteral("SÃO PAULO"), QDate(2026, 12, 31)), QStringLiteral("São Paulo, 31 de  dezembro de 2026"));
+  EXPECT_EQ(docs::declarationDateLine(QStringLiteral("SÃO PAULO"), QDate()), QString());
+  EXPECT_EQ(docs::declarationDateLine(QStringLiteral("CAMPINAS"), QDate(2008, 3, 5)), QStringLiteral("Campinas, 5 de  março de 2008"));
+  EXPECT_EQ(docs::blankDateLine(QStringLiteral("CAMPINAS")), QStringLiteral("CAMPINAS, ___ DE ____________________ DE _______"));
+  EXPECT_EQ(docs::certificateDateLine(QString(), QStringLiteral("SÃO PAULO"), QDate(2008, 3, 5)), QStringLiteral("SÃO PAULO, 5 DE MARÇO DE 2008"));
+  EXPECT_EQ(docs::certificateDateLine(QStringLiteral("  "), QStringLiteral("SÃO PAULO"), QDate(2008, 3, 5)),
             QStringLiteral("SÃO PAULO, 5 DE MARÇO DE 2008"));
-  EXPECT_EQ(docs::certificateDateLine(QStringLiteral("Santos, 1 de julho"), QDate(2008, 3, 5)),
+  EXPECT_EQ(docs::certificateDateLine(QStringLiteral("Santos, 1 de julho"), QStringLiteral("SÃO PAULO"), QDate(2008, 3, 5)),
             QStringLiteral("Santos, 1 de julho"));
 }
 

@@ -25,6 +25,8 @@ inline bool listContent(QSqlDatabase db, QString* error) {
     return exec(db, QString::fromUtf8(sql), values, error);
   };
   bool ok =
+      run("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESCID, UNIDESUFE) VALUES ('01', 'ESCOLA MODELO', "
+          "'SÃO PAULO', 'SP')") &&
       run("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA) VALUES "
           "('01', '1S', '1ª SÉRIE', '1º ANO', 8, '1')") &&
       run("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA) VALUES "

@@ -155,7 +155,7 @@ TEST(MissingDocumentsNotice, ThePupilsOwnValuesComeBeforeTheWindows) {
                               {QStringLiteral("historicoMedio"), 1},
                               {QStringLiteral("comunicado"), QStringLiteral("3")},
                               {QStringLiteral("entrega"), QStringLiteral("10/12")}};
-  const NoticeTexts t = noticeTexts(withColumns, window, QDate(2026, 3, 5));
+  const NoticeTexts t = noticeTexts(withColumns, window, QStringLiteral("SÃO PAULO"), QDate(2026, 3, 5));
   EXPECT_EQ(t.comunicado, QString::fromUtf8("COMUNICADO Nº 9"));
   EXPECT_EQ(t.documentos, (QStringList{"Carteira de Identidade (R.G.) (xerox)",
                                        QString::fromUtf8("Histórico Escolar do Ensino Fundamental (original)")}));
@@ -170,7 +170,7 @@ TEST(MissingDocumentsNotice, ThePupilsOwnValuesComeBeforeTheWindows) {
   without.hasChecklist = false;
   QVariantMap none = window;
   none.insert(QStringLiteral("historicoFundamental"), 0);
-  const NoticeTexts u = noticeTexts(without, none, QDate(2026, 3, 5));
+  const NoticeTexts u = noticeTexts(without, none, QStringLiteral("SÃO PAULO"), QDate(2026, 3, 5));
   EXPECT_EQ(u.comunicado, QString::fromUtf8("COMUNICADO Nº 3"));
   EXPECT_EQ(u.documentos, (QStringList{"Carteira de Identidade (R.G.) (xerox)",
                                        QString::fromUtf8("Histórico Escolar do Ensino Médio (xerox)")}));

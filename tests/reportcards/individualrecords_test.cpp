@@ -203,8 +203,8 @@ TEST(IndividualRecordTexts, CourseAndDateLine) {
   };
   for (const auto& c : courses)
     EXPECT_EQ(recordCourse(QString::fromLatin1(c.serie), c.layout), QString::fromUtf8(c.course)) << c.serie;
-  EXPECT_EQ(recordDateLine(QDate(2026, 3, 7), QStringLiteral("2025")), QString::fromUtf8("São Paulo, 7 de Março de 2025"));
-  EXPECT_EQ(recordDateLine(QDate(), QStringLiteral("2025")), "São Paulo, 1 de Janeiro de 2025");
+  EXPECT_EQ(recordDateLine(QStringLiteral("SÃO PAULO"), QDate(2026, 3, 7), QStringLiteral("2025")), QString::fromUtf8("São Paulo, 7 de Março de 2025"));
+  EXPECT_EQ(recordDateLine(QStringLiteral("SÃO PAULO"), QDate(), QStringLiteral("2025")), "São Paulo, 1 de Janeiro de 2025");
 }
 
 // ---------------------------------------------------------------------------
@@ -218,7 +218,8 @@ class IndividualRecordDb : public uxa::test::FormTest {
     uxa::core::context().year = QStringLiteral("2025");
     uxa::core::FormRegistry::instance().clear();
     exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESEND, UNIDESCID, UNIDESUFE, UNINOMSEC, UNINOMATA) "
-         "VALUES ('01', 'ESCOLA MODELO', 'RUA A, 1', 'SAO PAULO', 'SP', 'MARIA', 'JOSE')");
+         "VALUES ('01', 'ESCOLA MODELO', 'RUA A, 1', ?, 'SP', 'MARIA', 'JOSE')",
+         {QString::fromUtf8("SÃO PAULO")});
     for (const char* unit : {"01", "02"})
       exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ) "
            "VALUES (?, '5S', ?, '6º ANO', 1)",

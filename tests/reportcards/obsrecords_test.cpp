@@ -359,9 +359,12 @@ bool school(QSqlDatabase db, QString* error) {
   for (const char* subject : {"001", "002"})
     for (const char* bim : {"01", "02", "03"}) ok = ok && exec(db, aul, {subject, bim, 10}, error);
   // BRUNO's form row of the year holds another form's answer and no observation.
-  return ok && exec(db, QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET, FICQUES01) "
-                                      "VALUES ('01', '00013', '2025', 'S')"),
-                   {}, error);
+  return ok &&
+         exec(db, QStringLiteral("INSERT INTO UXADFIC (FICNUMUNI, FICNUMMAT, FICANOLET, FICQUES01) "
+                                 "VALUES ('01', '00013', '2025', 'S')"),
+              {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDESCID) VALUES ('01', 'ESCOLA MODELO', ?)"),
+              {QStringLiteral("SÃO PAULO")}, error);
 }
 
 class RecordsDbTest : public ::testing::Test {
@@ -452,7 +455,7 @@ TEST_F(RecordsDbTest, DocumentsReadBackFromPdf) {
     uxa::core::print::Printable doc;
     QStringList expected;
   } docs[] = {
-      {"ficha.pdf", ujoRecordDocument(ujo, QStringLiteral("ESCOLA MODELO"), QDate(2026, 3, 5)),
+      {"ficha.pdf", ujoRecordDocument(ujo, QStringLiteral("ESCOLA MODELO"), QStringLiteral("SÃO PAULO"), QDate(2026, 3, 5)),
        {"ESCOLA MODELO", "FICHA INDIVIDUAL", "ANA", "PORTUGUES", "RESULTADO: APROVADO", "ALUNA DEDICADA",
         "SÃO PAULO, 5 DE MARÇO DE 2026"}},
       {"transferencia.pdf",

@@ -52,6 +52,8 @@ void addSubjects(Transcript* t, QList<Subject>* subjects, const char* year, cons
 OwnSchool own() {
   OwnSchool o;
   o.name = QStringLiteral("Colégio Alfa");
+  o.city = QStringLiteral("SÃO PAULO");
+  o.state = QStringLiteral("SP");
   return o;
 }
 

@@ -10,6 +10,7 @@
 #include "core/print/layouts.h"
 #include "core/print/listdocument.h"
 #include "core/print/texttemplate.h"
+#include "core/school/calendar.h"
 #include "platform/report/pagemodel.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
@@ -336,13 +337,15 @@ TEST(TextTemplate, FieldsTakeTheirValuesAndUnknownOnesShow) {
   }
 }
 
+QString lowerDate(const QDate& date) { return uxa::core::dateInWords(date, uxa::core::LetterCase::Lower); }
+
 TEST(TextTemplate, TheDateInWordsAndAJustifiedParagraph) {
-  EXPECT_EQ(dateInWords(QDate(2026, 12, 13)), "13 de dezembro de 2026");
-  EXPECT_EQ(dateInWords(QDate(2009, 3, 1)), "1 de março de 2009");
-  EXPECT_EQ(dateInWords(QDate()), "");
+  EXPECT_EQ(lowerDate(QDate(2026, 12, 13)), "13 de dezembro de 2026");
+  EXPECT_EQ(lowerDate(QDate(2009, 3, 1)), "1 de março de 2009");
+  EXPECT_EQ(lowerDate(QDate()), "");
   const Document doc = renderBand([](Band* band) {
     addParagraph(band, "QRTexto", QRectF(0, 0, 190, 40),
-                 fillTemplate("São Paulo, {DATA}.", {{"DATA", dateInWords(QDate(2026, 12, 13))}}));
+                 fillTemplate("São Paulo, {DATA}.", {{"DATA", lowerDate(QDate(2026, 12, 13))}}));
   });
   const auto* paragraph = doc.pages[0].item("QRTexto");
   ASSERT_TRUE(paragraph);
