@@ -30,12 +30,13 @@ namespace uxa::academic {
 namespace {
 
 // An editable box; one whose text must be one of its items accepts only
-// them (the code is typed for speed). A year box takes any year.
+// them, or the code of one typed alone ("001" for "001-PORTUGUES": the code
+// is typed for speed). A year box takes any year.
 QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent, bool onlyItems = true) {
   auto* c = named(new QComboBox(parent), name);
   c->setEditable(true);
   c->addItems(items);
-  if (onlyItems) uxa::core::acceptOnlyItems(c);
+  if (onlyItems) uxa::core::acceptOnlyItems(c, uxa::core::TypedChoice::WholeItemOrCode);
   return c;
 }
 
@@ -244,6 +245,8 @@ void Tentra_ocor::load() {
 }
 
 void Tentra_ocor::save() {
+  // The count boxes exist only once a class was loaded.
+  if (poc_->isHidden()) return;
   if (!uxa::core::refuseUnstorableText(this)) return;
   std::array<QString, kOccurrenceSeats> texts;
   for (int i = 0; i < kOccurrenceSeats; ++i) texts[size_t(i)] = grid_->value(i, 0);
@@ -415,6 +418,8 @@ void TENTRA_OCOR_ujo::load() {
 }
 
 void TENTRA_OCOR_ujo::save() {
+  // Nothing was read for a class: there is nothing of it to write.
+  if (poc_->isHidden()) return;
   if (!uxa::core::refuseUnstorableText(this)) return;
   std::array<std::array<QString, 3>, kOccurrenceSeats> texts;
   for (int i = 0; i < kOccurrenceSeats; ++i)

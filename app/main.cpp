@@ -1,7 +1,10 @@
 // UXA: the administration program of the school's secretary's office.
 #include <QApplication>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QScreen>
+#include <QStringList>
+#include <cstdio>
 
 #include "app/programforms.h"
 #include "core/shell/mainwindow.h"
@@ -9,6 +12,13 @@
 #include "core/shell/termination.h"
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QString noDisplay = uxa::core::missingDisplayMessage(QProcessEnvironment::systemEnvironment(), arguments);
+  if (!noDisplay.isEmpty()) {
+    std::fputs(noDisplay.toUtf8().constData(), stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("UXA - PARA AMBIENTE WINDOWS"));
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -16,8 +26,10 @@ int main(int argc, char** argv) {
   uxa::app::registerProgramForms();
 
   uxa::core::TMENU_REL window;
-  if (!window.startUp()) return 1;
+  // From here on a signal ends the run, also while the start-up's message or
+  // the login is shown.
   uxa::core::endOnTerminationSignals(&window);
+  if (!window.startUp()) return 1;
   // The login first, on any display (with a window manager or none): the menu
   // appears only once a user has logged in.
   if (!window.logIn()) return 0;

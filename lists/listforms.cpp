@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -301,6 +302,10 @@ void Tfrm_face::cbserEnter() {
   serie_->clear();
   serie_->addItems(series);
   serie_->setEditText(typed.isEmpty() ? series.first() : typed);
+  // The série the box put in by itself is selected, so that typing replaces
+  // it; after the click that entered the box has placed its cursor.
+  if (typed.isEmpty())
+    QTimer::singleShot(0, serie_->lineEdit(), [edit = serie_->lineEdit()] { edit->selectAll(); });
 }
 
 bool Tfrm_face::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,12 @@ start)
   port=${3:-3051}
   user=${ISC_USER:-SYSDBA}
   pass=${ISC_PASSWORD:?ISC_PASSWORD must hold the server password}
+  # A server already there would answer in this one's place: its tests would
+  # talk to another run's database.
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "fbserver: port $port is already in use: another test run or another program listens on it" >&2
+    exit 1
+  fi
   rm -rf "$root"; mkdir -p "$root/lock"
   for x in firebird.msg plugins plugins.conf lib UDF; do
     [ -e "$FB/$x" ] && ln -s "$FB/$x" "$root/$x"
@@ -53,6 +59,8 @@ CONF
     if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then up=1; break; fi
     sleep 0.1
   done
+  # The port answers, and it is this server that answers.
+  if [ "$up" = 1 ] && ! kill -0 "$(cat "$root/pid")" 2>/dev/null; then up=0; fi
   if [ "$up" != 1 ]; then
     echo "fbserver: the server did not start" >&2
     cat "$root/server.log" >&2 || true

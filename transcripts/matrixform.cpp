@@ -614,6 +614,8 @@ TranscriptMatrix TFrm_dig_hist::typedMatrix() const {
 }
 
 void TFrm_dig_hist::saveMatrix() {
+  // No pupil's matrix is loaded: there is nothing of one to write.
+  if (gbnota_->isHidden()) return;
   if (QWidget* editor = QApplication::focusWidget(); editor && stg1_->isAncestorOf(editor) && editor != stg1_)
     stg1_->setFocus(Qt::OtherFocusReason);  // what is being typed goes into its cell first
   const MatrixSaveResult result = uxa::transcripts::saveMatrix(scope(), typedMatrix());

@@ -53,6 +53,7 @@ namespace {
 const char* const kOnlyItems = "uxaOnlyItems";
 const char* const kLastItem = "uxaLastItem";
 const char* const kAnyCharacter = "uxaAnyCharacter";
+const char* const kCodeNamesItem = "uxaCodeNamesItem";
 
 // Refuses `character` found in `control`: the message, then the focus.
 bool refuseCharacter(QWidget* control, const QString& caption, const QString& character) {
@@ -78,16 +79,31 @@ void restoreItem(QComboBox* box) {
   }
 }
 
-// The box left: typed text that names an item (any case) selects it; other
-// text is refused.
-void checkTypedChoice(QComboBox* box) {
-  if (box->property("uxaChecking").toBool() || isChoiceItem(box)) return;
-  const int found = box->findText(box->currentText().trimmed(), Qt::MatchFixedString);
-  if (found >= 0) {
-    box->setCurrentIndex(found);
-    box->setEditText(box->itemText(found));
-    return;
+// The item the typed text of `box` names (TypedChoice), or -1.
+int namedItem(const QComboBox* box) {
+  const QString typed = box->currentText().trimmed();
+  const int found = box->findText(typed, Qt::MatchFixedString);
+  if (found >= 0 || typed.isEmpty() || !box->property(kCodeNamesItem).toBool()) return found;
+  for (int i = 0; i < box->count(); ++i) {
+    const QString item = box->itemText(i);
+    const int dash = int(item.indexOf(QLatin1Char('-')));
+    if (dash > 0 && item.left(dash).trimmed().compare(typed, Qt::CaseInsensitive) == 0) return i;
   }
+  return -1;
+}
+
+// Shows the item the typed text names; false when it names none.
+bool takeNamedItem(QComboBox* box) {
+  const int found = namedItem(box);
+  if (found < 0) return false;
+  box->setCurrentIndex(found);
+  box->setEditText(box->itemText(found));
+  return true;
+}
+
+// The box left: typed text that names an item selects it; other text is refused.
+void checkTypedChoice(QComboBox* box) {
+  if (box->property("uxaChecking").toBool() || isChoiceItem(box) || takeNamedItem(box)) return;
   box->setProperty("uxaChecking", true);
   const QString typed = box->currentText();
   restoreItem(box);
@@ -137,9 +153,10 @@ bool refuseUnstorableText(QWidget* form) {
   return true;
 }
 
-void acceptOnlyItems(QComboBox* box) {
+void acceptOnlyItems(QComboBox* box, TypedChoice typed) {
   if (box->isEditable() && box->currentText().isEmpty()) box->setCurrentIndex(-1);
   box->setProperty(kOnlyItems, true);
+  box->setProperty(kCodeNamesItem, typed == TypedChoice::WholeItemOrCode);
   box->setProperty(kLastItem, box->currentIndex());
   if (!box->isEditable()) return;
   box->setInsertPolicy(QComboBox::NoInsert);
@@ -159,13 +176,8 @@ void acceptOnlyItems(QComboBox* box) {
 bool refuseTypedChoices(QWidget* form) {
   if (!form) return true;
   for (QComboBox* box : form->findChildren<QComboBox*>()) {
-    if (!box->property(kOnlyItems).toBool() || !box->isEnabled() || isChoiceItem(box)) continue;
-    const int found = box->findText(box->currentText().trimmed(), Qt::MatchFixedString);
-    if (found >= 0) {
-      box->setCurrentIndex(found);
-      box->setEditText(box->itemText(found));
+    if (!box->property(kOnlyItems).toBool() || !box->isEnabled() || isChoiceItem(box) || takeNamedItem(box))
       continue;
-    }
     showError(invalidChoiceMessage(fieldCaption(box), box->currentText()));
     box->setFocus();
     return false;

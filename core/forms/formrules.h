@@ -29,12 +29,18 @@ QString fieldCaption(const QWidget* control);
 // way (a letterhead written as RTF escapes them) and is skipped.
 bool refuseUnstorableText(QWidget* form);
 
+// How typed text names an item of a drop-down box: the whole item (any
+// case), or also its code alone, the item's text before its first "-"
+// ("001" names "001-PORTUGUES" and "001 - PORTUGUES"), as a secretary types it.
+enum class TypedChoice { WholeItem, WholeItemOrCode };
+
 // A drop-down box whose text must be one of its items. An editable box keeps
-// its typing (search by code) but text that is not an item is refused naming
-// the box (invalidChoiceMessage) when the box is left, and the box goes back
-// to the item it held; the current index always names the item shown. A box
-// whose text is wiped chooses nothing (index -1), and passes the checks.
-void acceptOnlyItems(QComboBox* box);
+// its typing (search by code) but text that names no item (`typed`) is
+// refused naming the box (invalidChoiceMessage) when the box is left, and the
+// box goes back to the item it held; text that names one shows that item. The
+// current index always names the item shown. A box whose text is wiped
+// chooses nothing (index -1), and passes the checks.
+void acceptOnlyItems(QComboBox* box, TypedChoice typed = TypedChoice::WholeItem);
 // True when every such box under `form` shows one of its items (or is
 // empty with nothing typed); otherwise the message naming the first one, the
 // focus on it, and false. Call before a save or a load that reads the boxes.

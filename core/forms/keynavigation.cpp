@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace uxa::core {
@@ -32,7 +36,69 @@ bool canTakeFocus(QWidget* form, QWidget* w) {
          (w->focusPolicy() & Qt::TabFocus) && formOf(w) == form;
 }
 
+bool isEnterKey(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// A flat tool button takes only Space, and a push button docked in the main
+// window is no dialog's default: without this, Enter on either does nothing.
+class ButtonEnter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !isEnterKey(static_cast<QKeyEvent*>(event))) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QToolButton*>(button)) return false;
+    if (!button->isEnabled() || button->property("uxaOwnEnter").toBool()) return false;
+    if (!qobject_cast<QDialog*>(formOf(button))) return false;
+    button->click();
+    return true;
+  }
+};
+
 }  // namespace
+
+void pressButtonsOnEnter() {
+  static QPointer<QObject> installed;
+  if (installed || !qApp) return;
+  installed = new ButtonEnter(qApp);
+  qApp->installEventFilter(installed);
+}
+
+bool isInputBox(const QWidget* control) {
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return !edit->isReadOnly();
+  if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return !memo->isReadOnly();
+  if (auto* rich = qobject_cast<const QTextEdit*>(control)) return !rich->isReadOnly();
+  return qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+         qobject_cast<const QAbstractItemView*>(control);
+}
+
+QWidget* openingControl(QWidget* form) {
+  if (!form) return nullptr;
+  QWidget* chosen = form->focusWidget();
+  if (chosen && chosen != form && isInputBox(chosen) && canTakeFocus(form, chosen)) return chosen;
+  QWidget* firstControl = nullptr;
+  QWidget* w = form;
+  for (int guard = 0; guard < 5000; ++guard) {
+    w = w->nextInFocusChain();
+    if (!w || w == form) break;
+    if (w->focusProxy() || !canTakeFocus(form, w)) continue;
+    if (isInputBox(w)) return w;
+    if (!firstControl) firstControl = w;
+  }
+  return firstControl;
+}
+
+void focusOpeningControl(QWidget* form) {
+  QTimer::singleShot(0, form, [form] {
+    QWidget* now = QApplication::focusWidget();
+    if (now && form->isAncestorOf(now) && isInputBox(now)) return;
+    if (QWidget* w = openingControl(form)) w->setFocus(Qt::TabFocusReason);
+  });
+}
 
 QWidget* formOf(QWidget* control) {
   for (QWidget* w = control; w; w = w->parentWidget())

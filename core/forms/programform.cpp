@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include "core/forms/keynavigation.h"
+
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -10,6 +12,7 @@ QString unsavedChangesQuestion() { return QStringLiteral("Deseja sair sem gravar
 
 ProgramForm::ProgramForm(const Scope& scope, QWidget* owner) : QDialog(owner), scope_(scope) {
   setAttribute(Qt::WA_DeleteOnClose);
+  pressButtonsOnEnter();
 }
 
 bool ProgramForm::mayDropChanges() {
@@ -37,6 +40,13 @@ void ProgramForm::closeEvent(QCloseEvent* event) {
   }
   leaving_ = true;
   QDialog::closeEvent(event);
+}
+
+void ProgramForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  focusOpeningControl(this);
 }
 
 namespace {

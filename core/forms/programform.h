@@ -25,6 +25,10 @@ QString unsavedChangesQuestion();
 // the main window then asks unsavedChangesQuestion() once, and "Não" keeps
 // the form open with everything typed. A form that reloads its rows (another
 // class, bimester or subject) asks mayDropChanges() first.
+//
+// Keys every form keeps without wiring them: it opens with the focus on its
+// first box (or the box it focused itself), and Enter on a focused button
+// presses it (core/forms/keynavigation.h).
 class ProgramForm : public QDialog {
   Q_OBJECT
  public:
@@ -46,6 +50,7 @@ class ProgramForm : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   // Takes the run's scope again (a look-up that stays open while the main
   // window changes unit), from the source the opener set.
   void retakeScope();
@@ -53,6 +58,7 @@ class ProgramForm : public QDialog {
  private:
   Scope scope_;
   bool leaving_ = false;  // the user agreed to drop the changes of this close
+  bool shownOnce_ = false;
 };
 
 }  // namespace uxa::core

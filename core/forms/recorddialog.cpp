@@ -17,6 +17,7 @@ namespace uxa::core {
 RecordDialog::RecordDialog(QWidget* owner) : QDialog(owner), rows_(new db::RowSet(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   new KeyNavigator(this, NavigationKeys::EnterInBoxes);
+  pressButtonsOnEnter();
 }
 
 bool RecordDialog::openRow(QSqlDatabase db, const QString& sql, const QVariantList& values, const QString& table,

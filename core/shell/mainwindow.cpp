@@ -412,6 +412,12 @@ void TMENU_REL::terminateNow() {
   if (terminate_) terminate_();
 }
 
+void TMENU_REL::endRun() {
+  shutdown();
+  terminating_ = true;
+  close();
+}
+
 void TMENU_REL::runEntry(const MenuEntry& entry) {
   switch (entry.way) {
     case OpenWay::CloseMain:

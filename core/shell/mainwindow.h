@@ -52,6 +52,11 @@ class TMENU_REL : public QMainWindow {
 
   // Ends at once, without the shutdown steps (the login's "Sair").
   void terminateNow();
+  // Ends the run for a termination signal, at any moment (the login
+  // included): the shutdown steps run without a question (what open forms
+  // hold unsaved is not saved) and the window closes; the caller then ends
+  // the event loops.
+  void endRun();
   // How the program ends at once (tests replace it).
   void setTerminate(std::function<void()> terminate) { terminate_ = std::move(terminate); }
 

@@ -1,13 +1,11 @@
 #include "core/shell/programs.h"
 #include "core/numbers.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 
 #include "core/forms/codeboxes.h"
+#include "core/forms/keynavigation.h"
 #include "core/shell/context.h"
 #include "core/shell/look.h"
 #include "platform/messages/messages.h"
@@ -151,8 +149,27 @@ const QList<MenuEntry>& menuTable() {
   e("ManutenoCampos1", "Utilitários", "Manutenção (Campos/dados)", 0, OpenWay::Repair, {}, false, false, false, "", "");
   e("Finalizar1", "", "Finalizar", 0, OpenWay::CloseMain, {}, false, false, false, "", "");
 
-    for (MenuEntry& m : t)
+    // Screens whose caption is another screen's (or names no screen): the
+    // title strip names them after their menu entry.
+    const QMap<QString, QString> strips = {
+        {QStringLiteral("sec02"), QStringLiteral("Média por turma mod2")},
+        {QStringLiteral("cad06"), QStringLiteral("Cadastro de Ocorrências")},
+        {QStringLiteral("N33AdministraodeSenhasProfessor1"), QStringLiteral("Administração de Senhas (Professor)")},
+        {QStringLiteral("doc07"), QStringLiteral("Requerimento de Matrícula MOD1")},
+        {QStringLiteral("doc08"), QStringLiteral("Requerimento de Matrícula MOD2")},
+        {QStringLiteral("doc09"), QStringLiteral("Lençol - Notas")},
+        {QStringLiteral("doc10"), QStringLiteral("Lençol - Recuperações")},
+        {QStringLiteral("doc11"), QStringLiteral("Lençol - Faltas")},
+        {QStringLiteral("doc20"), QStringLiteral("Ficha do Bimestre")},
+        {QStringLiteral("util01"), QStringLiteral("Ajuda")},
+        {QStringLiteral("util05"), QStringLiteral("Exportação dos Dados dos Alunos")},
+        {QStringLiteral("util06"), QStringLiteral("Cópia da Grade Curricular")},
+        {QStringLiteral("util09"), QStringLiteral("Administração de Senhas")},
+    };
+    for (MenuEntry& m : t) {
       if (m.item == QLatin1String("doc19")) m.captionOverride = QStringLiteral("BOLETIM DE OCORRÊNCIAS");
+      m.titleStrip = strips.value(m.item);
+    }
     return t;
   }();
   return table;
@@ -265,15 +282,6 @@ void runDocked(QDialog* form) {
   area->show();
   fitDocked(area);
   area->ensureVisible(0, 0);
-  // The first box of the form takes the focus once it shows.
-  QTimer::singleShot(0, form, [form] {
-    if (form->isAncestorOf(QApplication::focusWidget())) return;
-    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
-      if (form->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
-        w->setFocus(Qt::TabFocusReason);
-        return;
-      }
-  });
   // The form frees itself when its modal run ends: only the guard may be
   // looked at afterwards.
   const QPointer<QDialog> guard(form);
@@ -337,6 +345,8 @@ bool exibeForm(QDialog* form, int number) {
     return false;
   }
   applyFormLook(form);
+  // A program form takes its first box itself; any other dialog the same way.
+  if (!qobject_cast<ProgramForm*>(form)) focusOpeningControl(form);
   QPointer<QDialog> guard(form);
   if (g_dock.area) {
     runDocked(form);
@@ -353,31 +363,40 @@ bool exibeForm(QDialog* form, int number) {
   return true;
 }
 
-bool abrePrograma(int number, const QString& className, QWidget* owner) {
+namespace {
+
+// Creates the form of `className` when its variable is empty, lets `prepare`
+// name it, and shows it.
+bool openProgram(int number, const QString& className, QWidget* owner,
+                 const std::function<void(QDialog*)>& prepare = nullptr) {
   FormRegistry& reg = FormRegistry::instance();
   if (!reg.has(className)) return false;
   QPointer<QDialog>& variable = reg.variable(className);
   if (variable) return false;
   QDialog* form = reg.create(className, owner);
+  if (form && prepare) prepare(form);
   variable = form;
   return exibeForm(form, number);
 }
 
+}  // namespace
+
+bool abrePrograma(int number, const QString& className, QWidget* owner) {
+  return openProgram(number, className, owner);
+}
+
 bool openEntry(const MenuEntry& entry, QWidget* mainWindow) {
   const QString className = formClassFor(entry, context().modeloEscola);
-  FormRegistry& reg = FormRegistry::instance();
-  if (className.isEmpty() || !reg.has(className)) return false;
-  if (entry.way == OpenWay::Generic) {
-    return abrePrograma(entry.number, className, nullptr);
-  }
+  if (className.isEmpty()) return false;
+  const auto prepare = [&entry](QDialog* form) {
+    if (!entry.captionOverride.isEmpty()) form->setWindowTitle(entry.captionOverride);
+    if (!entry.titleStrip.isEmpty() && form->property(kTitleStripProperty).toString().isEmpty())
+      form->setProperty(kTitleStripProperty, entry.titleStrip);
+  };
+  if (entry.way == OpenWay::Generic) return openProgram(entry.number, className, nullptr, prepare);
   if (entry.way == OpenWay::Direct) {
     context().numeroPrograma = entry.number;
-    QPointer<QDialog>& variable = reg.variable(className);
-    if (variable) return false;
-    QDialog* form = reg.create(className, mainWindow);
-    if (!entry.captionOverride.isEmpty()) form->setWindowTitle(entry.captionOverride);
-    variable = form;
-    return exibeForm(form, context().numeroPrograma);
+    return openProgram(context().numeroPrograma, className, mainWindow, prepare);
   }
   return false;
 }

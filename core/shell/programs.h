@@ -68,6 +68,9 @@ struct MenuEntry {
   QString toolButton;  // toolbar button that clicks this entry
   QString hint;
   QString captionOverride;  // caption given to the form before it is shown
+  // The screen's name on the title strip when its caption names another
+  // screen (several forms share the caption "LISTAS DE CLASSE").
+  QString titleStrip;
 };
 
 // Every entry in menu order.

@@ -15,6 +15,17 @@
 
 namespace uxa::core {
 
+QString missingDisplayMessage(const QProcessEnvironment& environment, const QStringList& arguments) {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (!environment.value(QString::fromLatin1(variable)).isEmpty()) return QString();
+  if (arguments.contains(QStringLiteral("-platform"))) return QString();
+  return QStringLiteral(
+      "uxa: o UXA precisa de uma sessão gráfica (X11 ou Wayland) e nenhuma foi encontrada: "
+      "as variáveis DISPLAY e WAYLAND_DISPLAY estão vazias.\n"
+      "Abra o programa na sessão gráfica do computador (ou por \"ssh -X\"); sem uma, "
+      "numa tela virtual: xvfb-run -a ./run.sh (veja o README).\n");
+}
+
 QStringList schoolYears(QSqlDatabase db, QString* error) {
   QStringList years;
   uxa::db::forEachRow(db, QStringLiteral("SELECT PARDATLET FROM UXADPAR WHERE PARNUMUNI = ? ORDER BY PARDATLET"),

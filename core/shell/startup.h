@@ -2,11 +2,19 @@
 // Start-up and shutdown steps that need no window: the year file, the choice
 // of the year, the run-log row.
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace uxa::core {
+
+// What the program says on stderr, and ends, when it starts without a
+// graphical session (a root shell over SSH): no DISPLAY, no WAYLAND_DISPLAY,
+// no QT_QPA_PLATFORM and no "-platform" argument. Empty when there is one.
+// Checked before the application object exists: Qt itself would abort with
+// an English message that suggests reinstalling the program.
+QString missingDisplayMessage(const QProcessEnvironment& environment, const QStringList& arguments);
 
 // The school years of the year box: PARDATLET of unit "01", in order.
 QStringList schoolYears(QSqlDatabase db, QString* error = nullptr);

@@ -1,13 +1,14 @@
 #include "core/shell/termination.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "core/shell/mainwindow.h"
 
 namespace uxa::core {
 
@@ -53,12 +54,14 @@ void TerminationSignals::readSignal() {
   if (::read(g_pipe[0], &byte, 1) == 1) emit requested(byte);
 }
 
-void endOnTerminationSignals(QMainWindow* window) {
+void endOnTerminationSignals(TMENU_REL* window) {
   auto* signals_ = new TerminationSignals(window);
   QObject::connect(signals_, &TerminationSignals::requested, window, [window] {
-    // Quitting ends every event loop, also those of open modal forms.
-    window->close();
-    QApplication::quit();
+    window->endRun();
+    // Not quit(): before the application's loop runs (the login) it does
+    // nothing. exit() ends every loop running, the login's and its message
+    // boxes' too, and any started later returns at once.
+    QCoreApplication::exit(0);
   });
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // SIGTERM and SIGINT (a shutdown of the desktop session, kill, Ctrl+C in a
-// terminal) end the program through its normal shutdown: the main window
-// closes (the school year is kept in ano.txt, the run log stored, the
-// connection closed) and every event loop ends, those of open modal forms too
-// (what they had not saved is not saved).
+// terminal) end the program through its normal shutdown, at any moment: the
+// main window closes without asking (the school year is kept in ano.txt, the
+// run log stored, the connection closed) and every event loop ends, those of
+// the login, of open modal forms and of their message boxes too (what they
+// had not saved is not saved). main() installs them before the login, which
+// runs before the application's own loop.
 //
 // The signal handler only writes one byte into a pipe; the main thread reads
 // it through a socket notifier, so nothing unsafe runs inside the handler.
 #include <QObject>
 #include <QPointer>
 
-class QMainWindow;
 class QSocketNotifier;
 
 namespace uxa::core {
@@ -34,8 +35,11 @@ class TerminationSignals : public QObject {
   bool installed_ = false;
 };
 
-// Ends the run of `window` when a termination signal arrives: the window is
-// closed (its shutdown steps run) and the application quits.
-void endOnTerminationSignals(QMainWindow* window);
+class TMENU_REL;
+
+// Ends the run of `window` when a termination signal arrives: its shutdown
+// steps run (TMENU_REL::endRun) and every event loop running or started
+// afterwards ends, so the login returns and main() returns.
+void endOnTerminationSignals(TMENU_REL* window);
 
 }  // namespace uxa::core

@@ -20,9 +20,11 @@
 
 #include "app/programforms.h"
 #include "core/codelengths.h"
+#include "core/forms/keynavigation.h"
 #include "core/shell/context.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/programs.h"
+#include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "tools/demo/demo.h"
 #include "tests/support/testdatabase.h"
@@ -48,6 +50,88 @@ QAbstractButton* leaveButton(QWidget* form) {
       text.remove(QLatin1Char('&'));
       if (text.trimmed().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0 && b->isVisible() && b->isEnabled()) return b;
     }
+  return nullptr;
+}
+
+// The control that has the focus in `form` once the events of its opening
+// have run.
+QWidget* focusAfterOpening(QDialog* form) {
+  for (int i = 0; i < 40; ++i) {
+    QWidget* now = QApplication::focusWidget();
+    if (now && form->isAncestorOf(now) && isInputBox(now)) return now;
+    QTest::qWait(5);
+  }
+  QWidget* now = QApplication::focusWidget();
+  return now && form->isAncestorOf(now) ? now : form->focusWidget();
+}
+
+// A box of `form` a secretary can type or choose in at once.
+bool hasBox(QDialog* form) {
+  for (QWidget* w : form->findChildren<QWidget*>())
+    if (isInputBox(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && formOf(w) == form)
+      return true;
+  return false;
+}
+
+QString describe(const QWidget* w) {
+  return w ? QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName())
+           : QStringLiteral("nothing");
+}
+
+// The words of a caption that name something: accents and case dropped,
+// words of three letters or more but the little words between them.
+QStringList namingWords(const QString& caption) {
+  static const QStringList little = {"por", "dos", "das", "para", "com", "mod", "de", "do", "da"};
+  QString plain;
+  for (const QChar c : caption.normalized(QString::NormalizationForm_D))
+    if (c.isLetter() && c.unicode() < 0x80) plain += c.toLower();
+    else if (!c.isMark()) plain += QLatin1Char(' ');
+  QStringList words;
+  for (const QString& w : plain.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    if (w.size() >= 3 && !little.contains(w)) words << w;
+  return words;
+}
+
+// Two captions share a naming word: the same first five letters (a plural
+// and its singular), or one word the end of the other ("log", "elog").
+bool shareAWord(const QString& a, const QString& b) {
+  for (const QString& x : namingWords(a))
+    for (const QString& y : namingWords(b))
+      if (x.left(5) == y.left(5) || x.endsWith(y) || y.endsWith(x)) return true;
+  return false;
+}
+
+// A save of the screen: its button says so by its caption or its name.
+bool isSaveButton(const QAbstractButton* b) {
+  QString text = b->text();
+  text.remove(QLatin1Char('&'));
+  text = text.trimmed();
+  for (const char* caption : {"Gravar", "Salvar", "Cadastrar", "Confirmar"})
+    if (text.compare(QLatin1String(caption), Qt::CaseInsensitive) == 0) return true;
+  const QString name = b->objectName().toLower();
+  return name.contains(QLatin1String("grav")) || name.contains(QLatin1String("salv")) ||
+         name.contains(QLatin1String("save"));
+}
+
+// The rows this connection inserted, updated and deleted so far.
+QString writesSoFar(QSqlDatabase db) {
+  QString writes;
+  uxa::db::firstRow(db,
+                    QStringLiteral("SELECT R.MON$RECORD_INSERTS, R.MON$RECORD_UPDATES, R.MON$RECORD_DELETES "
+                                   "FROM MON$ATTACHMENTS A JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                   "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+                    {}, [&](const uxa::db::RowReader& row) {
+                      writes = QStringLiteral("%1 inserted, %2 updated, %3 deleted")
+                                   .arg(row.value(0).toLongLong())
+                                   .arg(row.value(1).toLongLong())
+                                   .arg(row.value(2).toLongLong());
+                    });
+  return writes;
+}
+
+const MenuEntry* entryOf(const QString& item) {
+  for (const MenuEntry& e : menuTable())
+    if (e.item == item) return &e;
   return nullptr;
 }
 
@@ -105,9 +189,11 @@ class EveryScreen : public ::testing::Test {
     }
   }
 
-  // Opens `screen` from its menu entry and, once its modal run is going,
-  // closes the innermost docked form the given way. Returns what went wrong.
-  QString openAndClose(const Screen& screen, CloseWay way, const QList<QString>& typed = {}) {
+  // Opens `screen` from its menu entry and, once its modal run is going, lets
+  // `inspect` look at it (what it returns is a problem) and closes the
+  // innermost docked form the given way. Returns what went wrong.
+  QString openAndClose(const Screen& screen, CloseWay way,
+                       const std::function<QString(QDialog*)>& inspect = nullptr) {
     window->setSchoolModel(screen.model);
     QAction* action = window->menuAction(screen.item);
     if (!action || !action->isVisible()) return QStringLiteral("no menu entry");
@@ -123,6 +209,9 @@ class EveryScreen : public ::testing::Test {
       QDialog* form = forms.last();
       if (form->property("formClass").toString() != screen.className)
         problem = QStringLiteral("opened %1").arg(form->property("formClass").toString());
+      if (inspect) problem += inspect(form);
+      if (dockedForms().isEmpty()) return;  // it closed itself
+      form = dockedForms().last();
       if (way == CloseWay::Escape) {
         QWidget* target = form->focusWidget() ? form->focusWidget() : form;
         QTest::keyClick(target, Qt::Key_Escape);
@@ -184,6 +273,186 @@ TEST_F(EveryScreen, OpensAndClosesEveryScreenByItsButtonAndByEscape) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->menuBar()->isEnabled());
   EXPECT_FALSE(terminated);
+}
+
+// Every screen opens with the focus on its first box (a secretary types at
+// once; Enter on a button would press it), and the title strip names that
+// screen: its words are those of its menu entry, and no two entries share it.
+TEST_F(EveryScreen, EveryScreenOpensOnItsFirstBoxUnderItsOwnName) {
+  QStringList failures;
+  QMap<QString, QString> entryOfStrip;
+  for (const Screen& screen : everyScreen()) {
+    const MenuEntry* entry = entryOf(screen.item);
+    QString strip;
+    const QString problem = openAndClose(screen, CloseWay::Button, [&](QDialog* form) {
+      strip = window->title();
+      QWidget* focused = focusAfterOpening(form);
+      if (hasBox(form) && !isInputBox(focused))
+        return QStringLiteral("opens with the focus on %1").arg(describe(focused));
+      return QString();
+    });
+    if (!problem.isEmpty()) failures << QStringLiteral("%1 (%2): %3").arg(screen.item, screen.className, problem);
+    const QString code = programCode(entry->number, QString());
+    const QString name = strip.mid(code.size());
+    if (!strip.startsWith(code) || !shareAWord(name, entry->caption))
+      failures << QStringLiteral("%1 (%2): the strip reads \"%3\" under \"%4\"")
+                      .arg(screen.item, screen.className, strip, entry->caption);
+    const QString other = entryOfStrip.value(name);
+    if (!other.isEmpty() && other != screen.item)
+      failures << QStringLiteral("%1 and %2 both read \"%3\"").arg(other, screen.item, name);
+    entryOfStrip.insert(name, screen.item);
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every button of a save pressed on every screen right after it opened,
+// before any class or record was loaded (hidden ones too, as a script or an
+// accessibility tool can press them): no screen crashes, and nothing is written.
+TEST_F(EveryScreen, SavesPressedBeforeAnythingIsLoadedWriteNothing) {
+  QStringList failures;
+  int pressed = 0;
+  for (const Screen& screen : everyScreen()) {
+    messages.clear();
+    const QString problem = openAndClose(screen, CloseWay::Button, [&](QDialog* form) {
+      const QString before = writesSoFar(context().db());
+      // A save that asks where (a file to write) is answered "Cancelar".
+      QTimer dismiss;
+      QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (auto* asking = qobject_cast<QDialog*>(QApplication::activeModalWidget())) asking->reject();
+      });
+      dismiss.start(20);
+      QStringList names;
+      for (const QPointer<QAbstractButton>& b : form->findChildren<QAbstractButton*>()) {
+        if (!b || !isSaveButton(b) || !b->isEnabled()) continue;
+        names << b->objectName();
+        ++pressed;
+        b->click();
+      }
+      QCoreApplication::processEvents();
+      const QString after = writesSoFar(context().db());
+      return after == before ? QString()
+                             : QStringLiteral("%1 pressed: %2 before, %3 after (%4)")
+                                   .arg(names.join(QLatin1Char(',')), before, after, messages.texts().join(" | "));
+    });
+    if (!problem.isEmpty()) failures << QStringLiteral("%1 (%2): %3").arg(screen.item, screen.className, problem);
+  }
+  EXPECT_GT(pressed, 20);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(terminated);
+}
+
+// Program 1 by keys alone: the série, Enter, the turma, Enter, the bimester,
+// Enter reach "Disciplinas", and Enter there lists the class's subjects.
+TEST_F(EveryScreen, ClassGradesTakeTheirSubjectsByEnter) {
+  QApplication::setActiveWindow(window.get());
+  QString serie;
+  QStringList subjects;
+  QString focusedAtTheButton;
+  QTimer::singleShot(0, window.get(), [&] {
+    QDialog* form = dockedForms().last();
+    auto* cbser = form->findChild<QComboBox*>(QStringLiteral("CBSER"));
+    if (!cbser || cbser->count() == 0 || focusAfterOpening(form) != cbser) {
+      form->close();
+      return;
+    }
+    serie = cbser->itemText(0);
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    QTest::keyClicks(QApplication::focusWidget(), serie);
+    key(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // the bimester as it stands
+    focusedAtTheButton = QApplication::focusWidget()->objectName();
+    key(Qt::Key_Return);
+    auto* cbmat = form->findChild<QComboBox*>(QStringLiteral("cbmat"));
+    for (int i = 0; i < cbmat->count(); ++i) subjects << cbmat->itemText(i);
+    form->close();
+  });
+  window->menuAction(QStringLiteral("sec01"))->trigger();
+  EXPECT_FALSE(serie.isEmpty()) << "the screen did not open on its série box";
+  EXPECT_EQ(focusedAtTheButton, QStringLiteral("FlatButton2"));
+  EXPECT_FALSE(subjects.isEmpty()) << serie.toStdString() << " A: " << messages.texts().join(" | ").toStdString();
+}
+
+// The occurrence screens' subject box takes a code typed alone, as a
+// secretary types it: the item it begins is chosen. Anything else is refused
+// naming the box, as before.
+TEST_F(EveryScreen, OccurrenceSubjectsTakeTheirCodeTypedAlone) {
+  QApplication::setActiveWindow(window.get());
+  struct Case {
+    const char* what;
+    bool codeOfTheFirst;  // else the text below
+    const char* typed;
+    bool taken;
+  } cases[] = {
+      {"the code of the first subject", true, "", true},
+      {"a code no subject has", false, "9Z9", false},
+      {"the start of a code", false, "0", false},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    QString shown;
+    QString item;
+    QTimer::singleShot(0, window.get(), [&] {
+      QDialog* form = dockedForms().last();
+      auto* cbmat = form->findChild<QComboBox*>(QStringLiteral("cbmat"));
+      if (!cbmat || cbmat->count() == 0) {
+        form->close();
+        return;
+      }
+      item = cbmat->itemText(0);
+      const QString typed = c.codeOfTheFirst ? item.left(item.indexOf(QLatin1Char('-'))).trimmed()
+                                             : QString::fromLatin1(c.typed);
+      cbmat->setFocus();
+      cbmat->lineEdit()->clear();
+      for (const QChar ch : typed) QTest::keyClick(cbmat->lineEdit(), ch.toLatin1());
+      // The completion a drop-down offers as it is typed is not taken: only the code.
+      cbmat->lineEdit()->setText(typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      shown = cbmat->currentText();
+      form->close();
+    });
+    window->setSchoolModel(1);
+    window->menuAction(QStringLiteral("sec11"))->trigger();
+    ASSERT_FALSE(item.isEmpty()) << "no subject to type";
+    if (c.taken) {
+      EXPECT_EQ(shown, item) << c.what;
+      EXPECT_TRUE(messages.texts().isEmpty()) << c.what << ": " << messages.texts().join(" | ").toStdString();
+    } else {
+      EXPECT_EQ(messages.texts().size(), 1) << c.what;
+      EXPECT_TRUE(messages.texts().value(0).contains(QStringLiteral("MATÉRIA"))) << messages.texts().join(" | ").toStdString();
+    }
+  }
+}
+
+// The list window: a click into the empty série box puts the unit's first
+// série in it, selected, so that the série typed next replaces it.
+TEST_F(EveryScreen, TheSerieTheListWindowPutsInIsReplacedByTyping) {
+  QApplication::setActiveWindow(window.get());
+  QString first;
+  QString selected;
+  QString afterTyping;
+  QTimer::singleShot(0, window.get(), [&] {
+    QDialog* form = dockedForms().last();
+    auto* cbser = form->findChild<QComboBox*>(QStringLiteral("cbser"));
+    if (!cbser) {
+      form->close();
+      return;
+    }
+    cbser->setEditText(QString());
+    QTest::mouseClick(cbser->lineEdit(), Qt::LeftButton, Qt::NoModifier, cbser->lineEdit()->rect().center());
+    QTest::qWait(10);
+    first = cbser->currentText();
+    selected = cbser->lineEdit()->selectedText();
+    QTest::keyClicks(cbser->lineEdit(), QStringLiteral("2S"));
+    afterTyping = cbser->currentText();
+    form->close();
+  });
+  window->menuAction(QStringLiteral("Listas2"))->trigger();
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_EQ(selected, first);
+  EXPECT_EQ(afterTyping, QStringLiteral("2S"));
 }
 
 // A screen that holds what is typed in its box until it is saved.

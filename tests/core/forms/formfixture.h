@@ -138,8 +138,8 @@ class FormTest : public ::testing::Test {
     }
     return out;
   }
-  // The menu entry `item` opens its form (`formVariable`) with its program's
-  // title line and frees it when it closes; without the program's right the
+  // The menu entry `item` opens its form (`formVariable`, caption `title`)
+  // with its program's title line and frees it when it closes; without the program's right the
   // entry is refused with "Acesso negado.".
   void expectEntryOpensWithItsRight(const QString& item, const QString& formVariable, const QString& title) {
     const uxa::core::MenuEntry* entry = nullptr;
@@ -152,7 +152,9 @@ class FormTest : public ::testing::Test {
     runner.shown.clear();
     EXPECT_TRUE(uxa::core::openEntry(*entry, nullptr)) << item.toStdString();
     EXPECT_EQ(runner.shown, QStringList{formVariable}) << item.toStdString();
-    EXPECT_EQ(titles.value(0), uxa::core::programCode(entry->number, title)) << item.toStdString();
+    // A screen whose caption is another's is named on the strip by its entry.
+    const QString strip = entry->titleStrip.isEmpty() ? title : entry->titleStrip;
+    EXPECT_EQ(titles.value(0), uxa::core::programCode(entry->number, strip)) << item.toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(uxa::core::FormRegistry::instance().variable(uxa::core::formClassFor(*entry, 0)).isNull())
         << item.toStdString();

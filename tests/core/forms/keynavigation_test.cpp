@@ -7,10 +7,15 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/forms/keynavigation.h"
+#include "core/forms/programform.h"
 
 using uxa::core::KeyNavigator;
 using uxa::core::NavigationKeys;
@@ -117,5 +122,118 @@ TEST(KeyNavigation, EnterLeavesAnEditableDropDownWithItsText) {
       EXPECT_EQ(f.combo->currentText(), QString::fromLatin1(typed));
       EXPECT_EQ(f.combo->count(), 2);
     }
+  }
+}
+
+namespace {
+
+// A program form with the controls a case lays out, in focus order.
+struct Screen {
+  QPointer<uxa::core::ProgramForm> form = new uxa::core::ProgramForm(uxa::core::Scope{});
+  QVBoxLayout* layout = new QVBoxLayout(form);
+  template <class W>
+  W* add(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(w);
+    return w;
+  }
+  ~Screen() { delete form.data(); }
+};
+
+}  // namespace
+
+// Enter on a focused button of a form presses it, once, whatever its kind,
+// the form's key set or its place (a window of its own or docked in another).
+TEST(KeyNavigation, EnterOnAFocusedButtonPressesIt) {
+  struct Case {
+    const char* what;
+    bool toolButton;
+    int keys;  // -1: the form's own keys, no navigator
+    bool docked;
+    bool ownEnter;
+    int clicks;
+  } cases[] = {
+      {"a flat tool button", true, -1, false, false, 1},
+      {"a push button", false, -1, false, false, 1},
+      {"a tool button docked in the main window", true, -1, true, false, 1},
+      {"a push button docked in the main window", false, -1, true, false, 1},
+      {"a tool button, Enter moving on in boxes", true, int(NavigationKeys::EnterInBoxes), true, false, 1},
+      {"a tool button, every key moving on", true, int(NavigationKeys::All), true, false, 1},
+      {"a button that keeps its own Enter", true, -1, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    QWidget main;
+    Screen s;
+    auto* box = s.add(new QLineEdit, "box");
+    QAbstractButton* button = c.toolButton ? static_cast<QAbstractButton*>(s.add(new QToolButton, "Disciplinas"))
+                                           : s.add(new QPushButton, "Disciplinas");
+    button->setProperty("uxaOwnEnter", c.ownEnter);
+    if (c.keys >= 0) new KeyNavigator(s.form, NavigationKeys(c.keys));
+    int clicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    if (c.docked) {
+      s.form->setParent(&main, Qt::Widget);
+      main.show();
+    }
+    s.form->show();
+    QApplication::setActiveWindow(c.docked ? &main : static_cast<QWidget*>(s.form));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button) << c.what;
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 2 * c.clicks) << c.what;
+  }
+}
+
+// A form opens with the focus on its first box: past the buttons and choices
+// before it, and on the box the form focused itself, if it did.
+TEST(KeyNavigation, AFormOpensOnItsFirstBox) {
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> lay;
+    const char* focused;
+  } cases[] = {
+      {"buttons and a disabled box before the first box",
+       [](Screen& s) {
+         s.add(new QToolButton, "Sair");
+         s.add(new QRadioButton(QStringLiteral("RGM")), "R4");
+         s.add(new QComboBox, "SERBOX")->setEnabled(false);
+         s.add(new QLineEdit, "MKRGM");
+         s.add(new QLineEdit, "MKVAL");
+       },
+       "MKRGM"},
+      {"the box the form focused itself",
+       [](Screen& s) {
+         s.add(new QLineEdit, "first");
+         s.add(new QLineEdit, "chosen")->setFocus();
+       },
+       "chosen"},
+      {"a button the form focused itself",
+       [](Screen& s) {
+         s.add(new QPushButton(QStringLiteral("Sair")), "Sair")->setFocus();
+         s.add(new QComboBox, "CBSER");
+       },
+       "CBSER"},
+      {"a read-only box is passed over",
+       [](Screen& s) {
+         s.add(new QLineEdit, "shown")->setReadOnly(true);
+         s.add(new QComboBox, "CBSER");
+       },
+       "CBSER"},
+      {"a screen of buttons only",
+       [](Screen& s) {
+         s.add(new QPushButton(QStringLiteral("Ok")), "Ok");
+         s.add(new QPushButton(QStringLiteral("Sair")), "Sair");
+       },
+       "Ok"},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    c.lay(s);
+    s.form->show();
+    QApplication::setActiveWindow(s.form);
+    QTRY_VERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String(c.focused),
+                 c.what);
   }
 }

@@ -1,0 +1,141 @@
+// The program as a school starts it: the built binary in its environment, and
+// the signals of a session that ends (a shutdown, Ctrl+C in the terminal)
+// while the login is shown.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <sys/types.h>
+
+#include "core/shell/mainwindow.h"
+#include "core/shell/startup.h"
+#include "core/shell/termination.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::core;
+
+namespace {
+
+const QString kProgram = QStringLiteral(UXA_PROGRAM);
+
+QProcessEnvironment environmentOf(std::initializer_list<std::pair<const char*, const char*>> variables) {
+  QProcessEnvironment env;
+  for (const auto& [name, value] : variables) env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+  return env;
+}
+
+// True once process `pid` holds `file` open (the program opened its database).
+bool holdsOpen(qint64 pid, const QString& file) {
+  const QString wanted = QFileInfo(file).canonicalFilePath();
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (fd.symLinkTarget() == wanted) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Program, AGraphicalSessionIsFoundInTheEnvironmentOrTheArguments) {
+  struct Case {
+    const char* what;
+    QProcessEnvironment env;
+    QStringList arguments;
+    bool refused;
+  } cases[] = {
+      {"nothing", QProcessEnvironment(), {"uxa"}, true},
+      {"an X display", environmentOf({{"DISPLAY", ":0"}}), {"uxa"}, false},
+      {"a Wayland display", environmentOf({{"WAYLAND_DISPLAY", "wayland-0"}}), {"uxa"}, false},
+      {"a platform named", environmentOf({{"QT_QPA_PLATFORM", "offscreen"}}), {"uxa"}, false},
+      {"a platform argument", QProcessEnvironment(), {"uxa", "-platform", "offscreen"}, false},
+      {"an empty display", environmentOf({{"DISPLAY", ""}}), {"uxa"}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!missingDisplayMessage(c.env, c.arguments).isEmpty(), c.refused) << c.what;
+}
+
+// A root shell over SSH: no display at all. The program says in Portuguese
+// that it needs a graphical session, instead of Qt's abort.
+TEST(Program, WithoutAGraphicalSessionItSaysSoAndEnds) {
+  QTemporaryDir work;
+  QProcess program;
+  program.setProcessEnvironment(QProcessEnvironment());
+  program.setWorkingDirectory(work.path());
+  program.start(kProgram, {});
+  ASSERT_TRUE(program.waitForFinished(30000)) << "still running";
+  const QString said = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+  EXPECT_NE(program.exitCode(), 0);
+  EXPECT_TRUE(said.contains(QStringLiteral("precisa de uma sessão gráfica"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Reinstalling"))) << said.toStdString();
+}
+
+// SIGTERM or SIGINT while the program shows its login (it has opened its
+// database and runs no loop of its own yet): it ends by itself, normally,
+// not killed by the signal nor left running without a window.
+TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
+  if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+  for (int signal : {SIGTERM, SIGINT}) {
+    uxa::test::TestDatabase tdb;
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    tdb.db().close();  // the embedded engine lets one program at a time open the file
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(tdb.dir());
+    program.start(kProgram, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    bool opened = false;
+    for (int i = 0; i < 600 && !opened && program.state() == QProcess::Running; ++i) {
+      opened = holdsOpen(program.processId(), tdb.filePath());
+      if (!opened) QThread::msleep(50);
+    }
+    ASSERT_TRUE(opened) << "the program never opened its database: "
+                        << program.readAllStandardError().toStdString();
+    QThread::msleep(300);  // the login comes up
+    ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
+    if (!program.waitForFinished(15000)) {
+      program.kill();
+      program.waitForFinished();
+      FAIL() << "signal " << signal << ": the program kept running";
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(program.exitCode(), 0) << signal << program.readAllStandardError().toStdString();
+  }
+}
+
+// The same inside one process, through the login's own modal loop: the
+// signal ends the loop, the login answers "no user" and the shutdown ran.
+TEST(Program, ATerminationSignalEndsTheLoginsOwnLoop) {
+  uxa::test::TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  TMENU_REL window(tdb.dir());
+  ASSERT_TRUE(window.startUp());
+  endOnTerminationSignals(&window);
+  bool loginShown = false;
+  QTimer::singleShot(0, &window, [&] {
+    loginShown = window.findChild<QDialog*>(QStringLiteral("frmpsw")) != nullptr;
+    ::raise(SIGTERM);
+  });
+  // A login that stays would hold the test: it is closed after a while.
+  bool stayed = false;
+  QTimer::singleShot(10000, &window, [&] {
+    stayed = true;
+    if (auto* login = window.findChild<QDialog*>(QStringLiteral("frmpsw"))) login->reject();
+  });
+  EXPECT_FALSE(window.logIn());
+  EXPECT_TRUE(loginShown);
+  EXPECT_FALSE(stayed);
+  EXPECT_TRUE(window.shutdownDone());
+  // The signal ended every loop of this thread; the next test's loops run again.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+}
