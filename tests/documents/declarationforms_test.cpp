@@ -256,7 +256,8 @@ TEST_F(DeclarationFormTest, DeclarationsShowThePupilFoundBesideTheNumber) {
     EXPECT_EQ(name->text(), QStringLiteral("ANA LIMA"));
     EXPECT_TRUE(name->isVisible());
     edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_3);
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);  // the padded number fills the box
     EXPECT_EQ(name->text(), QString());
     ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13")));
     EXPECT_EQ(name->text(), QStringLiteral("BRUNO SEM TIPO"));
