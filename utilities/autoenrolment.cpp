@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/codelengths.h"
+#include "core/courses.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
 #include "utilities/yearlyguard.h"
@@ -24,28 +25,6 @@ QString nextSchoolYear(const QString& year) {
 }
 
 namespace {
-
-struct Serie {
-  QString code;
-  int seq = 0;
-};
-
-// The série after `serie`: the first in code order whose display order is
-// one more; "" when there is none.
-QString nextSerie(const QList<Serie>& series, const QString& serie) {
-  int n = 0;
-  bool found = false;
-  for (const Serie& s : series)
-    if (s.code == serie) {
-      n = s.seq + 1;
-      found = true;
-      break;
-    }
-  if (!found || n <= 0) return QString();
-  for (const Serie& s : series)
-    if (s.seq == n) return s.code;
-  return QString();
-}
 
 struct Pupil {
   QString rgm;
@@ -70,7 +49,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {
         done = {};
         QSqlDatabase db = run.db();
-        QList<Serie> series;
+        QList<uxa::core::UnitSerie> series;
         QList<Pupil> pupils;
         QSet<QString> enrolledNext;
         QMap<QString, QSet<QString>> seatsOfNext;  // série|turma of the next year -> roll numbers with rows
@@ -106,7 +85,9 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           const Pupil& p = pupils.at(i);
           if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
           if (p.tipoCadastro == QLatin1String("T")) continue;
-          const QString serie = nextSerie(series, p.serie);
+          // The série that follows in the unit's own order, whatever gaps its
+          // numbering has.
+          const QString serie = uxa::core::nextInUnitOrder(series, p.serie);
           if (serie.isEmpty()) continue;
           if (enrolledNext.contains(p.rgm)) {
             ++done.alreadyEnrolled;
