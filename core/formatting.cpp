@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "core/numbers.h"
-#include "core/values.h"
 
 namespace uxa::core {
 
@@ -53,17 +52,6 @@ std::optional<Decimal> lerNota(const QString& texto) {
   const auto v = Decimal::parse(texto);
   if (!v || v->isNegative()) return std::nullopt;
   return v;
-}
-
-QString notaOuRecuperacao(const GradeValue& nota, const GradeValue& recuperacao) {
-  // Compared as printed: two grades that print alike keep the first one.
-  const auto g = nota.storedValue();
-  const auto r = recuperacao.storedValue();
-  std::optional<Decimal> v = g ? std::optional(g->rounded(1)) : std::nullopt;
-  if (r && (!v || r->rounded(1) > *v)) v = r->rounded(1);
-  if (!v) return QStringLiteral("-");
-  if (*v > dec(1, 1)) return formatNumber(*v, u"#0.0");
-  return QStringLiteral("0,0");
 }
 
 QString somaFaltas6(const QString& f1, const QString& f2, const QString& f3, const QString& f4,

@@ -13,8 +13,6 @@
 
 namespace uxa::core {
 
-class GradeValue;
-
 // A printed text field of a report: its caption and whether it is bold.
 struct ReportLabel {
   QString caption;
@@ -37,13 +35,6 @@ QString formataFaltas(int faltas);
 // as 100): 0 gives "-", up to 99.99 "##0.0%" (87,5%), above 99.99 "##0%"
 // (100%); more absences than lessons give an empty text.
 QString formataPercentual(int faltas, int aulas);
-
-// The better of a grade and its recovery grade as the report cards print it.
-// Each is taken to one decimal first, as the grade sheets print it (the
-// stored 0,1 of a real zero is 0,1), and the recovery grade counts only when
-// it is above the grade. "-" when neither is a grade (no grade, exempt);
-// "0,0" for 0,0 and 0,1 (the real zero); "#0.0" otherwise.
-QString notaOuRecuperacao(const GradeValue& nota, const GradeValue& recuperacao);
 
 // Total of absence texts (each a whole number; any other text adds nothing):
 // "-" unless the total is above 0, then "##0".

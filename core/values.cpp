@@ -99,4 +99,15 @@ QString Seat::normalRoll(const QString& chamada) {
 
 Seat Seat::of(const ClassKey& classKey, const QString& chamada) { return Seat{classKey, normalRoll(chamada)}; }
 
+QString notaOuRecuperacao(const GradeValue& nota, const GradeValue& recuperacao) {
+  // Compared as printed: two grades that print alike keep the first one.
+  const auto g = nota.storedValue();
+  const auto r = recuperacao.storedValue();
+  std::optional<Decimal> v = g ? std::optional(g->rounded(1)) : std::nullopt;
+  if (r && (!v || r->rounded(1) > *v)) v = r->rounded(1);
+  if (!v) return QStringLiteral("-");
+  if (*v > Decimal::fromParts(1, 1)) return formatNumber(*v, u"#0.0");
+  return QStringLiteral("0,0");
+}
+
 }  // namespace uxa::core

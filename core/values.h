@@ -101,4 +101,11 @@ struct Seat {
   friend bool operator!=(const Seat& a, const Seat& b) { return !(a == b); }
 };
 
+// The better of a grade and its recovery grade as the report cards print it.
+// Each is taken to one decimal first, as the grade sheets print it (the
+// stored 0,1 of a real zero is 0,1), and the recovery grade counts only when
+// it is above the grade. "-" when neither is a grade (no grade, exempt);
+// "0,0" for 0,0 and 0,1 (the real zero); "#0.0" otherwise.
+QString notaOuRecuperacao(const GradeValue& nota, const GradeValue& recuperacao);
+
 }  // namespace uxa::core

@@ -8,6 +8,7 @@
 
 #include "academic/carddata.h"
 #include "core/formatting.h"
+#include "core/values.h"
 #include "core/print/builders.h"
 #include "core/school/calendar.h"
 #include "platform/report/report.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/formatting.h"
+#include "core/values.h"
 #include "core/print/builders.h"
 #include "core/school/calendar.h"
 #include "core/school/unit.h"

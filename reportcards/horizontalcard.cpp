@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/formatting.h"
+#include "core/values.h"
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"

@@ -5,6 +5,7 @@
 
 #include "core/courses.h"
 #include "core/formatting.h"
+#include "core/values.h"
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"

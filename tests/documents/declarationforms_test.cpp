@@ -88,6 +88,18 @@ class DeclarationFormTest : public uxa::test::FormTest {
 
 }  // namespace
 
+// A school in another city dates its declarations there, never in a fixed
+// city.
+TEST_F(DeclarationFormTest, TheDateLineNamesTheUnitsOwnCity) {
+  exec(QStringLiteral("UPDATE UXADUNI SET UNIDESCID = 'SÃO JOSÉ DOS CAMPOS' WHERE UNINUMUNI = '01'"));
+  auto* form = openForm("TREL_DTRAN");
+  ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12"))) << messages.last().toStdString();
+  const uxa::report::Document doc = form->document().render();
+  ASSERT_EQ(doc.pageCount(), 1);
+  EXPECT_EQ(doc.pages.front().text(QStringLiteral("QRData")),
+            QStringLiteral("São José dos Campos, 5 de  março de 2008"));
+}
+
 // The student number typed "12" finds the pupil "00012"; the transfer names
 // the next série, or the pupil's own with "Ano atual"; the date line is the
 // day the form prints.
