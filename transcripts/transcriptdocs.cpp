@@ -181,118 +181,92 @@ bool readTranscriptPage(const uxa::core::Scope& scope, TranscriptCourse course, 
 
 namespace {
 
+using uxa::core::print::addCell;
+using uxa::core::print::addFramedHead;
+using uxa::core::print::addTextLines;
+using uxa::core::print::addVerticalWord;
+using uxa::core::print::addWrappedText;
+using uxa::core::print::FramedTable;
+using uxa::core::print::StripItem;
+using uxa::core::print::SubjectGrid;
+
 const QString kDash = QStringLiteral("-");
-
-// Draws on a band, `dx` mm from its left edge (the back page's wider margin).
-struct Pen {
-  Band* band;
-  double dx = 0;
-
-  QRectF at(double x, double y, double w, double h) const { return QRectF(x + dx, y, w, h); }
-  Label* text(const QString& name, double x, double y, double w, double h, const QString& t, double size = 8,
-              bool bold = false, Qt::Alignment align = Qt::AlignLeft) const {
-    Label* l = band->addLabel(name, at(x, y, w, h), t);
-    l->setFontSize(size);
-    l->setBold(bold);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-  }
-  Label* wrapped(const QString& name, double x, double y, double w, double h, const QString& t, double size) const {
-    Label* l = band->addLabel(name, at(x, y, w, h), t);
-    l->setFontSize(size);
-    l->setWordWrap(true);
-    return l;
-  }
-  Memo* memo(const QString& name, double x, double y, double w, double h, const QStringList& lines, double size,
-             Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) const {
-    Memo* m = band->addMemo(name, at(x, y, w, h));
-    m->setLines(lines);
-    m->setFontSize(size);
-    m->setWordWrap(true);
-    m->setAlignment(align);
-    return m;
-  }
-  // A word written one letter a line down a narrow box.
-  Memo* vertical(const QString& name, double x, double y, double w, double h, const QString& word,
-                 double size) const {
-    QStringList letters;
-    for (const QChar c : word) letters << QString(c);
-    Memo* m = memo(name, x, y, w, h, letters, size, Qt::AlignHCenter | Qt::AlignVCenter);
-    m->setWordWrap(false);
-    return m;
-  }
-  void box(double x, double y, double w, double h) const { band->addFrame(QString(), at(x, y, w, h), 0.2); }
-  void hline(double x1, double x2, double y) const {
-    band->addLine(QString(), QPointF(x1 + dx, y), QPointF(x2 + dx, y), 0.15);
-  }
-  void vline(double x, double y1, double y2) const {
-    band->addLine(QString(), QPointF(x + dx, y1), QPointF(x + dx, y2), 0.15);
-  }
-  // A framed caption.
-  Label* head(const QString& name, double x, double y, double w, double h, const QString& t, double size = 7) const {
-    box(x, y, w, h);
-    return text(name, x, y, w, h, t, size, true, Qt::AlignHCenter);
-  }
-};
+// The names of a table of years' cells: <prefix><year> by column, the first column unnamed.
+const QStringList kYearCellPrefixes = {QString(), QStringLiteral("ANO"), QStringLiteral("ESTA"), QStringLiteral("MUN"),
+                                       QStringLiteral("EST"), QStringLiteral("OBS")};
 
 QString dateText(const QDate& d) { return uxa::core::formatDate(d); }
 
-// A table whose columns are given by their left edges and the right edge.
-struct Table {
-  QList<double> edges;
-  double x(int c) const { return edges[c]; }
-  double w(int c) const { return edges[c + 1] - edges[c]; }
-};
-
-// The heads of a table, framed, then `lines` framed rows whose cells the
-// caller names: cellName(line, column) and cellText(line, column).
-void drawTable(const Pen& pen, const Table& t, double y, double headHeight, const QStringList& heads, int lines,
-               double lineHeight, const std::function<QString(int, int)>& cellName,
-               const std::function<QString(int, int)>& cellText, double size = 7) {
-  for (int c = 0; c < heads.size(); ++c) pen.head(QString(), t.x(c), y, t.w(c), headHeight, heads[c], size);
-  for (int line = 0; line < lines; ++line) {
-    const double ly = y + headHeight + line * lineHeight;
-    for (int c = 0; c < heads.size(); ++c) {
-      pen.box(t.x(c), ly, t.w(c), lineHeight);
-      pen.text(cellName(line, c), t.x(c) + 0.8, ly, t.w(c) - 1.6, lineHeight, cellText(line, c), size, false,
-               c == 0 || t.w(c) < 16 ? Qt::AlignHCenter : Qt::AlignLeft);
-    }
-  }
+// A cell's text at 8 points, the transcripts' size for particulars.
+Label* addText(Band* band, const QString& name, const QRectF& rect, const QString& text, double size = 8,
+               bool bold = false, Qt::Alignment alignment = Qt::AlignLeft) {
+  return addCell(band, name, rect, text, size, alignment, bold);
 }
 
-// The grade grid: names in [nameX, colX), `columns` cells of `colW` from colX,
-// row r at rowY(r).
-struct GridGeometry {
-  double nameX;
-  double colX;
-  double colW;
-  double rowH;
-  std::function<double(int)> rowY;
-  std::function<QString(int)> nameLabel;         // row 1 up
-  std::function<QString(int, int)> cellLabel;    // row, column, 1 up
-  double size = 7;
-};
+void addBox(Band* band, const QRectF& rect) { band->addFrame(QString(), rect); }
 
-void drawGrid(const Pen& pen, const GridGeometry& g, const GradeGrid& grid, int columns) {
-  for (int r = 1; r <= grid.rows.size(); ++r) {
-    const GridRow& row = grid.rows[r - 1];
-    const double y = g.rowY(r);
-    pen.box(g.nameX, y, g.colX - g.nameX, g.rowH);
-    Label* name = pen.text(g.nameLabel(r), g.nameX + 0.8, y, g.colX - g.nameX - 1.6, g.rowH, row.name, g.size,
-                           row.header);
-    name->setWordWrap(false);
-    for (int k = 1; k <= columns; ++k) {
-      pen.box(g.colX + (k - 1) * g.colW, y, g.colW, g.rowH);
-      pen.text(g.cellLabel(r, k), g.colX + (k - 1) * g.colW, y, g.colW, g.rowH, row.cells.value(k - 1), g.size, false,
-               Qt::AlignHCenter);
-    }
-  }
+// The pupil's particulars: bold captions, each value after its caption, the
+// name bold as well.
+void addIdentification(Band* band, const QList<StripItem>& items) {
+  uxa::core::print::PupilStrip strip;
+  strip.items = items;
+  strip.captionSize = 8;
+  strip.valueSize = 8;
+  strip.vertical = Qt::AlignVCenter;
+  const uxa::core::print::StripElements added = uxa::core::print::addPupilStrip(band, strip);
+  for (int i = 0; i < items.size(); ++i)
+    if (items[i].valueName == QLatin1String("ALUNOMALU")) added.label(i)->setBold(true);
 }
 
-void drawLeftOut(const Pen& pen, double x, double y, double w, const QStringList& leftOut) {
+// The grade grid's lines as the grid builder prints them.
+QList<uxa::core::print::SubjectLine> subjectLines(const GradeGrid& grid) {
+  QList<uxa::core::print::SubjectLine> lines;
+  lines.reserve(grid.rows.size());
+  for (const GridRow& row : grid.rows) lines.append({row.name, row.header, row.cells});
+  return lines;
+}
+
+// A grade grid whose rows are named MAT<row> and cells N<row><column>S, both from 1.
+void addGradeRows(Band* band, const SubjectGrid& grid, const GradeGrid& grades,
+                  const std::function<QString(int)>& nameOf = nullptr) {
+  uxa::core::print::addFramedSubjects(
+      band, grid, subjectLines(grades),
+      [&nameOf](int slot) { return nameOf ? nameOf(slot + 1) : QStringLiteral("MAT%1").arg(slot + 1); },
+      [](int slot, int period) { return QStringLiteral("N%1%2S").arg(slot + 1).arg(period + 1); }, 7);
+}
+
+// The grid of the classic pages: names in [nameX, colX), `periods` cells of
+// `colW` from colX, a gap between the common and the diversified part.
+SubjectGrid classicGrid(double rowsY, double rowH, double nameX, double colX, double colW, int periods) {
+  SubjectGrid g;
+  g.slotCount = 25;
+  g.periods = periods;
+  g.left = nameX;
+  g.top = rowsY;
+  g.subjectWidth = colX - nameX;
+  g.periodLeft = colX;
+  g.cellWidth = colW;
+  g.rowStep = rowH;
+  g.rowHeight = rowH;
+  g.gapFrom = 14;
+  g.gap = 1.5;
+  return g;
+}
+
+void addLeftOut(Band* band, const QRectF& rect, const QStringList& leftOut) {
   if (leftOut.isEmpty()) return;
-  Memo* m = uxa::core::print::addLeftOutNote(pen.band, QStringLiteral("QRLeftOut"), pen.at(x, y, w, 4), leftOut, 6);
+  Memo* m = uxa::core::print::addLeftOutNote(band, QStringLiteral("QRLeftOut"), rect, leftOut, 6);
   if (m) m->setColor(Qt::darkRed);
+}
+
+// The cell names of a table of school years, in lower case on the line of
+// `lastYear` (0: none).
+std::function<QString(int, int)> yearCellNames(const QStringList& prefixes, int lastYear) {
+  return [prefixes, lastYear](int line, int col) {
+    const int k = line + 1;
+    if (col == 0) return QString();
+    return (k == lastYear ? prefixes[col].toLower() : prefixes[col]) + QString::number(k);
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -308,9 +282,18 @@ class TranscriptReport {
   void nineYear();
   void normalFront(Band* band);
   void normalBack(Band* band);
+  uxa::core::print::HeadingElements schoolHeading(Band* band, const QImage& logo, const QString& name,
+                                                  const QString& nameName, const QRectF& nameBox, double nameSize,
+                                                  const QStringList& lines, const QRectF& linesBox, double linesSize);
   Band* pageHeader(double height, const QString& title, double titleSize, bool underline);
-  void classicIdentification(const Pen& pen, const QString& nameCaption);
-  void classicSignatures(const Pen& pen, double y, const QString& directorCaption);
+  void classicIdentification(Band* band, const QString& nameCaption);
+  void classicSignatures(Band* band, double y, const QString& directorCaption);
+  // The frame and the words down the left edge of a classic grid.
+  void classicLegislation(Band* band, double rowsY, double dTop, double bottom, double gap,
+                          const QStringList& commonWords, double commonSize);
+  void addClassicTotals(Band* band, const SubjectGrid& grid, double bottom, const QString& caption,
+                        const QString& cellPattern);
+  QString yearCell(int line, int column, const QString& ordinal, int dashes) const;
 
   TranscriptPage page_;
   QDate printDate_;
@@ -355,55 +338,85 @@ TranscriptReport::TranscriptReport(const TranscriptPage& page, const QDate& prin
   if (master_.rowCount() > 0) master_.moveTo(0);
 }
 
+// The logo at the left, the school's name centred over its lines (the
+// address, or the letterhead typed for the teacher-training page).
+uxa::core::print::HeadingElements TranscriptReport::schoolHeading(Band* band, const QImage& logo,
+                                                                  const QString& name, const QString& nameName,
+                                                                  const QRectF& nameBox, double nameSize,
+                                                                  const QStringList& lines, const QRectF& linesBox,
+                                                                  double linesSize) {
+  uxa::core::print::HeadingLayout heading;
+  heading.logo = QRectF(0, 0, 22, 18);
+  heading.logoName = QStringLiteral("QRImage1");
+  heading.name = nameBox;
+  heading.nameName = nameName;
+  heading.nameSize = nameSize;
+  heading.addressBlock = linesBox;
+  heading.addressBlockName = QStringLiteral("QRMemo1");
+  heading.addressSize = linesSize;
+  heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
+  const auto added = uxa::core::print::addSchoolHeading(band, {name, logo, {}, lines}, heading);
+  added.name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  return added;
+}
+
 Band* TranscriptReport::pageHeader(double height, const QString& title, double titleSize, bool underline) {
   Band* header = report_.addBand(BandType::PageHeader, QStringLiteral("QRBand1"), height);
   const double width = report_.page().bodyMm().width();
-  Pen pen{header};
-  if (!page_.logo.isNull()) header->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 18), page_.logo);
-  Label* name = pen.text(QStringLiteral("QRLabel1"), 0, 0, width, 7, page_.school, 12, true, Qt::AlignHCenter);
-  name->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
-  name->setUnderline(underline);
-  pen.memo(QStringLiteral("QRMemo1"), 25, 7.5, width - 50, 9, page_.address, 7, Qt::AlignHCenter | Qt::AlignTop);
-  pen.text(QStringLiteral("QRLabel2"), 0, height - 8, width, 7, title, titleSize, true, Qt::AlignHCenter);
+  const auto heading = schoolHeading(header, page_.logo, page_.school, QStringLiteral("QRLabel1"),
+                                     QRectF(0, 0, width, 7), 12, page_.address, QRectF(25, 7.5, width - 50, 9), 7);
+  heading.name->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
+  heading.name->setUnderline(underline);
+  addText(header, QStringLiteral("QRLabel2"), QRectF(0, height - 8, width, 7), title, titleSize, true,
+          Qt::AlignHCenter);
   return header;
 }
 
-void TranscriptReport::classicIdentification(const Pen& pen, const QString& nameCaption) {
+void TranscriptReport::classicIdentification(Band* band, const QString& nameCaption) {
   const PupilParticulars& p = page_.pupil;
-  pen.text(QString(), 0, 0, 17, 5, QStringLiteral("Matrícula:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMMAT"), 17, 0, 12, 5, p.rgm);
-  pen.text(QStringLiteral("ALUNUMRA"), 29, 0, 30, 5, p.ra);
-  pen.text(QString(), 60, 0, 24, 5, nameCaption, 8, true);
-  pen.text(QStringLiteral("ALUNOMALU"), 84, 0, 113, 5, p.name, 8, true);
-  pen.text(QString(), 0, 5, 30, 5, QStringLiteral("Data de Nascimento:"), 8, true);
-  pen.text(QStringLiteral("ALUDATNAS"), 30, 5, 25, 5, dateText(p.birthDate));
-  pen.text(QString(), 60, 5, 12, 5, QStringLiteral("Cidade:"), 8, true);
-  pen.text(QStringLiteral("ALUTIPNAT"), 72, 5, 60, 5, p.birthCity);
-  pen.text(QString(), 140, 5, 13, 5, QStringLiteral("Estado:"), 8, true);
-  pen.text(QStringLiteral("ALUTIPEST"), 153, 5, 10, 5, p.birthState);
-  pen.text(QString(), 0, 10, 16, 5, QStringLiteral("Nº do RG:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMRG"), 16, 10, 40, 5, p.rg);
-  pen.text(QString(), 60, 10, 29, 5, QStringLiteral("Data de Expedição:"), 8, true);
-  pen.text(QStringLiteral("QRdatarg"), 89, 10, 25, 5, page_.inputs.rgDate);
-  pen.text(QString(), 118, 10, 24, 5, QStringLiteral("Orgão Emissor:"), 8, true);
-  pen.text(QStringLiteral("QRorexp"), 142, 10, 55, 5, page_.inputs.rgIssuer);
+  addIdentification(
+      band, {{QStringLiteral("Matrícula:"), 0, 0, 17, QStringLiteral("ALUNUMMAT"), 12, {}, p.rgm},
+             {{}, 29, 0, 0, QStringLiteral("ALUNUMRA"), 30, {}, p.ra},
+             {nameCaption, 60, 0, 24, QStringLiteral("ALUNOMALU"), 113, {}, p.name},
+             {QStringLiteral("Data de Nascimento:"), 0, 5, 30, QStringLiteral("ALUDATNAS"), 25, {}, dateText(p.birthDate)},
+             {QStringLiteral("Cidade:"), 60, 5, 12, QStringLiteral("ALUTIPNAT"), 60, {}, p.birthCity},
+             {QStringLiteral("Estado:"), 140, 5, 13, QStringLiteral("ALUTIPEST"), 10, {}, p.birthState},
+             {QStringLiteral("Nº do RG:"), 0, 10, 16, QStringLiteral("ALUNUMRG"), 40, {}, p.rg},
+             {QStringLiteral("Data de Expedição:"), 60, 10, 29, QStringLiteral("QRdatarg"), 25, {}, page_.inputs.rgDate},
+             {QStringLiteral("Orgão Emissor:"), 118, 10, 24, QStringLiteral("QRorexp"), 55, {}, page_.inputs.rgIssuer}});
 }
 
-void TranscriptReport::classicSignatures(const Pen& pen, double y, const QString& directorCaption) {
+void TranscriptReport::classicSignatures(Band* band, double y, const QString& directorCaption) {
   const TranscriptInputs& in = page_.inputs;
-  pen.text(QStringLiteral("QRLDataEmissao"), 0, y, 55, 5, dateText(printDate_), 8, false, Qt::AlignHCenter);
-  uxa::core::print::addSignature(pen.band, QStringLiteral("QRLabelData"), pen.at(0, y + 8, 55, 5),
-                                 QStringLiteral("DATA"));
-  pen.text(QStringLiteral("qrsecret"), 65, y, 60, 5, in.secretary, 8, false, Qt::AlignHCenter);
-  uxa::core::print::addSignature(pen.band, QStringLiteral("QRLabelSecretaria"), pen.at(65, y + 8, 60, 5),
-                                 QStringLiteral("SECRETÁRIA (O)"));
-  pen.text(QStringLiteral("qrrgsec"), 65, y + 13, 60, 5, QStringLiteral("RG:") + in.secretaryRg, 8, false,
-           Qt::AlignHCenter);
-  pen.text(QStringLiteral("QRdiret"), 135, y, 62, 5, in.director, 8, false, Qt::AlignHCenter);
-  uxa::core::print::addSignature(pen.band, QStringLiteral("QRLabelDiretora"), pen.at(135, y + 8, 62, 5),
-                                 directorCaption);
-  pen.text(QStringLiteral("QRrgdir"), 135, y + 13, 62, 5, QStringLiteral("RG:") + in.directorRg, 8, false,
-           Qt::AlignHCenter);
+  using uxa::core::print::addSignature;
+  addText(band, QStringLiteral("QRLDataEmissao"), QRectF(0, y, 55, 5), dateText(printDate_), 8, false,
+          Qt::AlignHCenter);
+  addSignature(band, QStringLiteral("QRLabelData"), QRectF(0, y + 8, 55, 5), QStringLiteral("DATA"));
+  addText(band, QStringLiteral("qrsecret"), QRectF(65, y, 60, 5), in.secretary, 8, false, Qt::AlignHCenter);
+  addSignature(band, QStringLiteral("QRLabelSecretaria"), QRectF(65, y + 8, 60, 5), QStringLiteral("SECRETÁRIA (O)"));
+  addText(band, QStringLiteral("qrrgsec"), QRectF(65, y + 13, 60, 5), QStringLiteral("RG:") + in.secretaryRg, 8, false,
+          Qt::AlignHCenter);
+  addText(band, QStringLiteral("QRdiret"), QRectF(135, y, 62, 5), in.director, 8, false, Qt::AlignHCenter);
+  addSignature(band, QStringLiteral("QRLabelDiretora"), QRectF(135, y + 8, 62, 5), directorCaption);
+  addText(band, QStringLiteral("QRrgdir"), QRectF(135, y + 13, 62, 5), QStringLiteral("RG:") + in.directorRg, 8, false,
+          Qt::AlignHCenter);
+}
+
+void TranscriptReport::classicLegislation(Band* band, double rowsY, double dTop, double bottom, double gap,
+                                          const QStringList& commonWords, double commonSize) {
+  addBox(band, QRectF(0, rowsY, 7, bottom - rowsY));
+  addVerticalWord(band, QString(), QRectF(0, rowsY, 7, bottom - rowsY), QStringLiteral("LEI FEDERAL 9394/96"), 5.5);
+  const double commonHeight = dTop - rowsY - gap;
+  addBox(band, QRectF(7, rowsY, 7, commonHeight));
+  const double wordWidth = 7.0 / commonWords.size();
+  for (int i = 0; i < commonWords.size(); ++i)
+    addVerticalWord(band, QString(), QRectF(7 + i * wordWidth, rowsY, wordWidth, commonHeight), commonWords[i],
+                    commonSize);
+  const double dHeight = bottom - dTop;
+  addBox(band, QRectF(7, dTop, 7, dHeight));
+  addVerticalWord(band, QString(), QRectF(7, dTop, 2.4, dHeight), QStringLiteral("PARTE"), 4.5);
+  addVerticalWord(band, QString(), QRectF(9.3, dTop, 2.4, dHeight), QStringLiteral("DIVERSI"), 4.5);
+  addVerticalWord(band, QString(), QRectF(11.6, dTop, 2.4, dHeight), QStringLiteral("FICADA"), 4.5);
 }
 
 // --- eight-year primary course ------------------------------------------------
@@ -411,166 +424,154 @@ void TranscriptReport::classicSignatures(const Pen& pen, double y, const QString
 void TranscriptReport::eightYear() {
   pageHeader(28, QStringLiteral("HISTÓRICO ESCOLAR DO FUNDAMENTAL"), 12, true);
   Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand2"), 247);
-  const Pen pen{band};
-  classicIdentification(pen, QStringLiteral("Nome do Aluno:"));
+  classicIdentification(band, QStringLiteral("Nome do Aluno:"));
 
   const double top = 17, headY = 22, rowsY = 30, rowH = 4.2, gap = 1.5;
   const double nameX = 14, colX = 82, colW = 115.0 / 8;
-  auto rowY = [&](int r) { return rowsY + (r - 1) * rowH + (r > 14 ? gap : 0); };
-  pen.head(QString(), 0, top, 197, 5, QStringLiteral("RESULTADOS DOS ESTUDOS REALIZADOS NO ENSINO FUNDAMENTAL"), 8);
-  pen.box(0, headY, nameX, rowsY - headY);
-  pen.memo(QString(), 0, headY, nameX, rowsY - headY, {QStringLiteral("LEGIS-"), QStringLiteral("LAÇÃO")}, 5,
-           Qt::AlignHCenter | Qt::AlignVCenter);
-  pen.head(QString(), nameX, headY, colX - nameX, rowsY - headY, QStringLiteral("COMPONENTES CURRICULARES"), 7);
-  pen.head(QString(), colX, headY, 197 - colX, 4, QStringLiteral("NOTA"), 7);
+  const SubjectGrid grid = classicGrid(rowsY, rowH, nameX, colX, colW, 8);
+  addFramedHead(band, QString(), QRectF(0, top, 197, 5),
+                QStringLiteral("RESULTADOS DOS ESTUDOS REALIZADOS NO ENSINO FUNDAMENTAL"), 8);
+  addBox(band, QRectF(0, headY, nameX, rowsY - headY));
+  addTextLines(band, QString(), QRectF(0, headY, nameX, rowsY - headY), {QStringLiteral("LEGIS-"), QStringLiteral("LAÇÃO")},
+               5, Qt::AlignHCenter | Qt::AlignVCenter);
+  addFramedHead(band, QString(), QRectF(nameX, headY, colX - nameX, rowsY - headY),
+                QStringLiteral("COMPONENTES CURRICULARES"));
+  addFramedHead(band, QString(), QRectF(colX, headY, 197 - colX, 4), QStringLiteral("NOTA"));
   for (int k = 1; k <= 8; ++k)
-    pen.head(QString(), colX + (k - 1) * colW, headY + 4, colW, rowsY - headY - 4, QStringLiteral("%1ª").arg(k), 7);
-  const double bottom = rowY(25) + rowH;
-  pen.box(0, rowsY, 7, bottom - rowsY);
-  pen.vertical(QString(), 0, rowsY, 7, bottom - rowsY, QStringLiteral("LEI FEDERAL 9394/96"), 5.5);
-  pen.box(7, rowsY, 7, rowY(15) - rowsY - gap);
-  pen.vertical(QString(), 7, rowsY, 7, rowY(15) - rowsY - gap, QStringLiteral("BASE NACIONAL COMUM"), 5);
-  const double dTop = rowY(15), dHeight = bottom - rowY(15);
-  pen.box(7, dTop, 7, dHeight);
-  pen.vertical(QString(), 7, dTop, 2.4, dHeight, QStringLiteral("PARTE"), 4.5);
-  pen.vertical(QString(), 9.3, dTop, 2.4, dHeight, QStringLiteral("DIVERSI"), 4.5);
-  pen.vertical(QString(), 11.6, dTop, 2.4, dHeight, QStringLiteral("FICADA"), 4.5);
-  GridGeometry g{nameX, colX, colW, rowH, rowY, [](int r) { return QStringLiteral("MAT%1").arg(r); },
-                 [](int r, int k) { return QStringLiteral("N%1%2S").arg(r).arg(k); }};
-  drawGrid(pen, g, page_.grid, 8);
-
-  pen.box(0, bottom, colX, 5);
-  pen.memo(QString(), 0, bottom, 14, 5, {QStringLiteral("RES.CNE/CEB."), QStringLiteral("Nº 3 26/98")}, 4.5,
-           Qt::AlignHCenter | Qt::AlignVCenter);
-  pen.text(QString(), nameX + 1, bottom, colX - nameX - 1, 5, QStringLiteral("CARGA HORÁRIA TOTAL DO CURSO"), 7, true);
-  for (int k = 1; k <= 8; ++k) {
-    pen.box(colX + (k - 1) * colW, bottom, colW, 5);
-    pen.text(QStringLiteral("CAR%1S").arg(k), colX + (k - 1) * colW, bottom, colW, 5, page_.grid.totals.value(k - 1),
-             7, true, Qt::AlignHCenter);
-  }
+    addFramedHead(band, QString(), QRectF(colX + (k - 1) * colW, headY + 4, colW, rowsY - headY - 4),
+                  QStringLiteral("%1ª").arg(k));
+  const double bottom = grid.rowY(24) + rowH;
+  classicLegislation(band, rowsY, grid.rowY(14), bottom, gap, {QStringLiteral("BASE NACIONAL COMUM")}, 5);
+  addGradeRows(band, grid, page_.grid);
+  addClassicTotals(band, grid, bottom, QStringLiteral("CARGA HORÁRIA TOTAL DO CURSO"), QStringLiteral("CAR%1S"));
   // The remark of a school year, down its column over the common part.
   for (int k = 1; k <= 8; ++k) {
     const QString remark = page_.years.column(k).remark;
-    Label* l = pen.wrapped(k == 1 ? QStringLiteral("qrm1s") : QStringLiteral("QRm%1s").arg(k),
-                           colX + (k - 1) * colW + 0.5, rowsY + 0.5, colW - 1, 14 * rowH - 1, remark, 6);
+    Label* l = addWrappedText(band, k == 1 ? QStringLiteral("qrm1s") : QStringLiteral("QRm%1s").arg(k),
+                              QRectF(colX + (k - 1) * colW + 0.5, rowsY + 0.5, colW - 1, 14 * rowH - 1), remark, 6);
     l->setEnabled(!remark.trimmed().isEmpty());
   }
-  drawLeftOut(pen, 0, bottom + 5.2, 197, page_.grid.leftOut);
+  addLeftOut(band, QRectF(0, bottom + 5.2, 197, 4), page_.grid.leftOut);
 
   const double stampY = bottom + 9;
-  pen.head(QString(), 0, stampY, 197, 5, QStringLiteral("ESTUDOS REALIZADOS NO ENSINO FUNDAMENTAL"), 8);
-  const Table t{{0, 15, 30, 130, 180, 197}};
-  drawTable(
-      pen, t, stampY + 5, 4.5,
-      {QStringLiteral("SÉRIE"), QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"), QStringLiteral("MUNICÍPIO"),
-       QStringLiteral("ESTADO")},
-      8, 4.2,
-      [](int line, int c) {
-        const int k = line + 1;
-        switch (c) {
-          case 0: return k == 1 ? QStringLiteral("ser1") : QStringLiteral("SER%1").arg(k);
-          case 1: return QStringLiteral("ANO%1").arg(k);
-          case 2: return QStringLiteral("ESTA%1").arg(k);
-          case 3: return QStringLiteral("MUN%1").arg(k);
-          default: return QStringLiteral("EST%1").arg(k);
-        }
-      },
-      [this](int line, int c) {
-        const YearColumn& y = page_.years.column(line + 1);
-        switch (c) {
-          case 0: return QStringLiteral("%1ª").arg(line + 1);
-          case 1: return y.year;
-          case 2: return y.school;
-          case 3: return y.city;
-          default: return y.state;
-        }
-      });
+  addFramedHead(band, QString(), QRectF(0, stampY, 197, 5), QStringLiteral("ESTUDOS REALIZADOS NO ENSINO FUNDAMENTAL"),
+                8);
+  FramedTable years;
+  years.edges = {0, 15, 30, 130, 180, 197};
+  years.heads = {QStringLiteral("SÉRIE"), QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"),
+                 QStringLiteral("MUNICÍPIO"), QStringLiteral("ESTADO")};
+  years.top = stampY + 5;
+  years.rows = 8;
+  years.rowHeight = 4.2;
+  years.cellName = [](int line, int c) {
+    const int k = line + 1;
+    switch (c) {
+      case 0: return k == 1 ? QStringLiteral("ser1") : QStringLiteral("SER%1").arg(k);
+      case 1: return QStringLiteral("ANO%1").arg(k);
+      case 2: return QStringLiteral("ESTA%1").arg(k);
+      case 3: return QStringLiteral("MUN%1").arg(k);
+      default: return QStringLiteral("EST%1").arg(k);
+    }
+  };
+  years.cellText = [this](int line, int c) { return yearCell(line, c, QStringLiteral("%1ª"), 0); };
+  uxa::core::print::addFramedTable(band, years);
   const double memY = stampY + 5 + 4.5 + 8 * 4.2 + 3;
-  pen.wrapped(QStringLiteral("MEM"), 0, memY, 197, 9, page_.sentence, 8);
-  pen.memo(QStringLiteral("QRMobs"), 0, memY + 10, 197, 20, page_.remarkLines, 8);
-  classicSignatures(pen, 222, QStringLiteral("DIRETORA"));
+  addWrappedText(band, QStringLiteral("MEM"), QRectF(0, memY, 197, 9), page_.sentence, 8);
+  addTextLines(band, QStringLiteral("QRMobs"), QRectF(0, memY + 10, 197, 20), page_.remarkLines, 8);
+  classicSignatures(band, 222, QStringLiteral("DIRETORA"));
 }
 
 // --- secondary course ------------------------------------------------------------
 
 void TranscriptReport::secondary() {
-  Band* header = pageHeader(35, QStringLiteral("HISTÓRICO ESCOLAR - ENSINO MÉDIO"), 11, false);
-  Q_UNUSED(header);
+  pageHeader(35, QStringLiteral("HISTÓRICO ESCOLAR - ENSINO MÉDIO"), 11, false);
   Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand2"), 235);
-  const Pen pen{band};
-  classicIdentification(pen, QStringLiteral("Nome :"));
+  classicIdentification(band, QStringLiteral("Nome :"));
 
   const double headY = 17, rowsY = 25, rowH = 4.6, gap = 1.5;
   const double nameX = 14, colX = 122, colW = 25;
-  auto rowY = [&](int r) { return rowsY + (r - 1) * rowH + (r > 14 ? gap : 0); };
-  pen.box(0, headY, nameX, rowsY - headY);
-  pen.text(QString(), 0, headY, nameX, rowsY - headY, QStringLiteral("LEGISLAÇÃO"), 4.5, true, Qt::AlignHCenter);
-  pen.head(QString(), nameX, headY, colX - nameX, rowsY - headY, QStringLiteral("COMPONENTES CURRICULARES"), 7);
-  pen.head(QString(), colX, headY, 3 * colW, 4, QStringLiteral("NOTA"), 7);
+  const SubjectGrid grid = classicGrid(rowsY, rowH, nameX, colX, colW, 3);
+  addBox(band, QRectF(0, headY, nameX, rowsY - headY));
+  addText(band, QString(), QRectF(0, headY, nameX, rowsY - headY), QStringLiteral("LEGISLAÇÃO"), 4.5, true,
+          Qt::AlignHCenter);
+  addFramedHead(band, QString(), QRectF(nameX, headY, colX - nameX, rowsY - headY),
+                QStringLiteral("COMPONENTES CURRICULARES"));
+  addFramedHead(band, QString(), QRectF(colX, headY, 3 * colW, 4), QStringLiteral("NOTA"));
   for (int k = 1; k <= 3; ++k)
-    pen.head(QString(), colX + (k - 1) * colW, headY + 4, colW, rowsY - headY - 4, QStringLiteral("%1ª").arg(k), 7);
-  const double bottom = rowY(25) + rowH;
-  pen.box(0, rowsY, 7, bottom - rowsY);
-  pen.vertical(QString(), 0, rowsY, 7, bottom - rowsY, QStringLiteral("LEI FEDERAL 9394/96"), 5.5);
-  pen.box(7, rowsY, 7, rowY(15) - rowsY - gap);
-  pen.vertical(QString(), 7, rowsY, 3.5, rowY(15) - rowsY - gap, QStringLiteral("BASENACIONAL"), 4.5);
-  pen.vertical(QString(), 10.5, rowsY, 3.5, rowY(15) - rowsY - gap, QStringLiteral("COMUM"), 4.5);
-  const double dTop = rowY(15), dHeight = bottom - rowY(15);
-  pen.box(7, dTop, 7, dHeight);
-  pen.vertical(QString(), 7, dTop, 2.4, dHeight, QStringLiteral("PARTE"), 4.5);
-  pen.vertical(QString(), 9.3, dTop, 2.4, dHeight, QStringLiteral("DIVERSI"), 4.5);
-  pen.vertical(QString(), 11.6, dTop, 2.4, dHeight, QStringLiteral("FICADA"), 4.5);
-  GridGeometry g{nameX, colX, colW, rowH, rowY,
-                 [](int r) { return r <= 22 ? QStringLiteral("MAT%1").arg(r) : QStringLiteral("mat%1").arg(r); },
-                 [](int r, int k) { return QStringLiteral("N%1%2S").arg(r).arg(k); }};
-  drawGrid(pen, g, page_.grid, 3);
-  pen.box(0, bottom, colX, 5);
-  pen.memo(QString(), 0, bottom, 14, 5, {QStringLiteral("RES.CNE/CEB."), QStringLiteral("Nº 3 26/98")}, 4.5,
-           Qt::AlignHCenter | Qt::AlignVCenter);
-  pen.text(QString(), nameX + 1, bottom, colX - nameX - 1, 5, QStringLiteral("CARGA HORARIA TOTAL DO CURSO"), 7, true);
-  for (int k = 1; k <= 3; ++k) {
-    pen.box(colX + (k - 1) * colW, bottom, colW, 5);
-    pen.text(QStringLiteral("CAR%1").arg(k), colX + (k - 1) * colW, bottom, colW, 5, page_.grid.totals.value(k - 1), 7,
-             true, Qt::AlignHCenter);
-  }
-  drawLeftOut(pen, 0, bottom + 5.2, 197, page_.grid.leftOut);
+    addFramedHead(band, QString(), QRectF(colX + (k - 1) * colW, headY + 4, colW, rowsY - headY - 4),
+                  QStringLiteral("%1ª").arg(k));
+  const double bottom = grid.rowY(24) + rowH;
+  classicLegislation(band, rowsY, grid.rowY(14), bottom, gap, {QStringLiteral("BASENACIONAL"), QStringLiteral("COMUM")},
+                     4.5);
+  addGradeRows(band, grid, page_.grid,
+               [](int r) { return r <= 22 ? QStringLiteral("MAT%1").arg(r) : QStringLiteral("mat%1").arg(r); });
+  addClassicTotals(band, grid, bottom, QStringLiteral("CARGA HORARIA TOTAL DO CURSO"), QStringLiteral("CAR%1"));
+  addLeftOut(band, QRectF(0, bottom + 5.2, 197, 4), page_.grid.leftOut);
 
   const double concY = bottom + 9;
-  pen.head(QString(), 0, concY, 197, 4.5, QStringLiteral("CONCLUSÃO DO ENSINO FUNDAMENTAL:"), 7);
+  addFramedHead(band, QString(), QRectF(0, concY, 197, 4.5), QStringLiteral("CONCLUSÃO DO ENSINO FUNDAMENTAL:"));
   const YearColumn conclusion = page_.conclusion.value_or(YearColumn());
-  const Table c{{0, 20, 130, 180, 197}};
   const QStringList concNames{QStringLiteral("QRcano"), QStringLiteral("QRcesta"), QStringLiteral("qrcmun"),
                               QStringLiteral("qrcuf")};
   const QStringList concValues{conclusion.year, conclusion.school, conclusion.city, conclusion.state};
-  drawTable(
-      pen, c, concY + 4.5, 4.5,
-      {QStringLiteral("ANO"), QStringLiteral("ETABELECIMENTO"), QStringLiteral("MUNICÍPIO"), QStringLiteral("U.F")}, 1,
-      4.2, [&](int, int col) { return concNames[col]; },
-      [&](int, int col) { return concValues[col].isEmpty() ? kDash : concValues[col]; });
+  FramedTable done;
+  done.edges = {0, 20, 130, 180, 197};
+  done.heads = {QStringLiteral("ANO"), QStringLiteral("ETABELECIMENTO"), QStringLiteral("MUNICÍPIO"),
+                QStringLiteral("U.F")};
+  done.top = concY + 4.5;
+  done.rows = 1;
+  done.rowHeight = 4.2;
+  done.cellName = [&](int, int col) { return concNames[col]; };
+  done.cellText = [&](int, int col) { return concValues[col].isEmpty() ? kDash : concValues[col]; };
+  uxa::core::print::addFramedTable(band, done);
 
   const double stampY = concY + 4.5 + 4.5 + 4.2 + 2.5;
-  const Table t{{0, 15, 30, 130, 180, 197}};
-  drawTable(
-      pen, t, stampY, 4.5,
-      {QStringLiteral("SÉRIE"), QStringLiteral("ANO"), QStringLiteral("ESTUDOS REALIZADOS ANTERIORMENTE"),
-       QStringLiteral("MUNICÍPIO"), QStringLiteral("U.F")},
-      3, 4.2,
-      [](int line, int col) {
-        const QStringList prefix{QString(), QStringLiteral("ANO"), QStringLiteral("ESTA"), QStringLiteral("MUN"),
-                                 QStringLiteral("EST")};
-        return col == 0 ? QString() : prefix[col] + QString::number(line + 1);
-      },
-      [this](int line, int col) {
-        const YearColumn& y = page_.years.column(line + 1);
-        const QStringList v{QStringLiteral("%1ª").arg(line + 1), y.year, y.school, y.city, y.state};
-        return v[col];
-      });
+  FramedTable years;
+  years.edges = {0, 15, 30, 130, 180, 197};
+  years.heads = {QStringLiteral("SÉRIE"), QStringLiteral("ANO"), QStringLiteral("ESTUDOS REALIZADOS ANTERIORMENTE"),
+                 QStringLiteral("MUNICÍPIO"), QStringLiteral("U.F")};
+  years.top = stampY;
+  years.rows = 3;
+  years.rowHeight = 4.2;
+  years.cellName = yearCellNames(kYearCellPrefixes, 0);
+  years.cellText = [this](int line, int c) { return yearCell(line, c, QStringLiteral("%1ª"), 0); };
+  uxa::core::print::addFramedTable(band, years);
   const double obsY = stampY + 4.5 + 3 * 4.2 + 2.5;
-  pen.text(QString(), 0, obsY, 20, 5, QStringLiteral("Obs"), 8, true);
-  pen.memo(QStringLiteral("QRMobs"), 20, obsY, 177, 16, page_.remarkLines, 8);
-  pen.text(QString(), 0, obsY + 17, 20, 5, QStringLiteral("Certificado"), 8, true);
-  pen.wrapped(QStringLiteral("mem"), 20, obsY + 17, 177, 10, page_.sentence, 8);
-  classicSignatures(pen, 217, QStringLiteral("DIRETORA (O)"));
+  addText(band, QString(), QRectF(0, obsY, 20, 5), QStringLiteral("Obs"), 8, true);
+  addTextLines(band, QStringLiteral("QRMobs"), QRectF(20, obsY, 177, 16), page_.remarkLines, 8);
+  addText(band, QString(), QRectF(0, obsY + 17, 20, 5), QStringLiteral("Certificado"), 8, true);
+  addWrappedText(band, QStringLiteral("mem"), QRectF(20, obsY + 17, 177, 10), page_.sentence, 8);
+  classicSignatures(band, 217, QStringLiteral("DIRETORA (O)"));
+}
+
+// The totals line under a classic grid: the resolution, the caption, one
+// total a column.
+void TranscriptReport::addClassicTotals(Band* band, const SubjectGrid& grid, double bottom, const QString& caption,
+                                        const QString& cellPattern) {
+  const double nameX = grid.left, colX = grid.periodLeft, colW = grid.cellWidth;
+  addBox(band, QRectF(0, bottom, colX, 5));
+  addTextLines(band, QString(), QRectF(0, bottom, 14, 5), {QStringLiteral("RES.CNE/CEB."), QStringLiteral("Nº 3 26/98")},
+               4.5, Qt::AlignHCenter | Qt::AlignVCenter);
+  addText(band, QString(), QRectF(nameX + 1, bottom, colX - nameX - 1, 5), caption, 7, true);
+  for (int k = 1; k <= grid.periods; ++k) {
+    const QRectF cell(colX + (k - 1) * colW, bottom, colW, 5);
+    addBox(band, cell);
+    addText(band, cellPattern.arg(k), cell, page_.grid.totals.value(k - 1), 7, true, Qt::AlignHCenter);
+  }
+}
+
+// A school year's cell of a table of years: its série (`ordinal` of its
+// column), year, school, city, state and remark (dashes when none).
+QString TranscriptReport::yearCell(int line, int column, const QString& ordinal, int dashes) const {
+  const YearColumn& y = page_.years.column(line + 1);
+  switch (column) {
+    case 0: return ordinal.arg(line + 1);
+    case 1: return y.year;
+    case 2: return y.school;
+    case 3: return y.city;
+    case 4: return y.state;
+    default: return y.remark.isEmpty() ? QString(dashes, QLatin1Char('-')) : y.remark;
+  }
 }
 
 // --- nine-year primary course --------------------------------------------------
@@ -578,108 +579,88 @@ void TranscriptReport::secondary() {
 void TranscriptReport::nineYear() {
   const double width = 196;
   Band* header = report_.addBand(BandType::PageHeader, QStringLiteral("QRBand1"), 15);
-  {
-    const Pen pen{header};
-    pen.text(QStringLiteral("QRLabel1"), 0, 0, width, 6, page_.school.toUpper(), 12, true, Qt::AlignHCenter);
-    pen.memo(QStringLiteral("QRMemo1"), 20, 6, width - 40, 9, page_.address, 6.5, Qt::AlignHCenter | Qt::AlignTop);
-  }
+  schoolHeading(header, QImage(), page_.school.toUpper(), QStringLiteral("QRLabel1"), QRectF(0, 0, width, 6), 12,
+                page_.address, QRectF(20, 6, width - 40, 9), 6.5);
   Band* band = report_.addBand(BandType::Detail, QStringLiteral("QRBand2"), 270);
-  const Pen pen{band};
   const PupilParticulars& p = page_.pupil;
-  pen.text(QString(), 0, 0, 12, 5, QStringLiteral("NOME"), 8, true);
-  pen.text(QStringLiteral("ALUNOMALU"), 12, 0, 104, 5, p.name, 8, true);
-  pen.text(QString(), 118, 0, 10, 5, QStringLiteral("RGM:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMMAT"), 128, 0, 14, 5, p.rgm);
-  pen.text(QString(), 144, 0, 8, 5, QStringLiteral("RA:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMRA"), 152, 0, 44, 5, p.ra);
-  pen.text(QString(), 0, 5, 36, 5, QStringLiteral("DATA DE NASCIMENTO:"), 8, true);
-  pen.text(QStringLiteral("ALUDATNAS"), 36, 5, 20, 5, dateText(p.birthDate));
-  pen.text(QString(), 58, 5, 8, 5, QStringLiteral("RG:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMRG"), 66, 5, 26, 5, p.rg);
-  pen.text(QStringLiteral("ALUESTRG"), 92, 5, 6, 5, p.rgState);
-  pen.text(QString(), 100, 5, 15, 5, QStringLiteral("CIDADE:"), 8, true);
-  pen.text(QStringLiteral("ALUTIPNAT"), 115, 5, 52, 5, p.birthCity);
-  pen.text(QString(), 168, 5, 14, 5, QStringLiteral("Estado:"), 8, true);
-  pen.text(QStringLiteral("ALUTIPEST"), 182, 5, 14, 5, p.birthState);
-  pen.text(QString(), 0, 10, 20, 5, QStringLiteral("Cert. Nasc.:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMCN"), 20, 10, 60, 5, p.birthCertificate);
-  pen.text(QStringLiteral("ALULIVCN"), 82, 10, 20, 5, p.certificateBook);
-  pen.text(QStringLiteral("ALUFOLCN"), 104, 10, 20, 5, p.certificateSheet);
-  pen.text(QStringLiteral("QRLabel3"), 0, 16, width, 6, QStringLiteral("HISTÓRICO ESCOLAR - ENSINO FUNDAMENTAL - 9 ANOS"),
-           10, true, Qt::AlignHCenter);
+  addIdentification(band, {{QStringLiteral("NOME"), 0, 0, 12, QStringLiteral("ALUNOMALU"), 104, {}, p.name},
+                           {QStringLiteral("RGM:"), 118, 0, 10, QStringLiteral("ALUNUMMAT"), 14, {}, p.rgm},
+                           {QStringLiteral("RA:"), 144, 0, 8, QStringLiteral("ALUNUMRA"), 44, {}, p.ra},
+                           {QStringLiteral("DATA DE NASCIMENTO:"), 0, 5, 36, QStringLiteral("ALUDATNAS"), 20, {},
+                            dateText(p.birthDate)},
+                           {QStringLiteral("RG:"), 58, 5, 8, QStringLiteral("ALUNUMRG"), 26, {}, p.rg},
+                           {{}, 92, 5, 0, QStringLiteral("ALUESTRG"), 6, {}, p.rgState},
+                           {QStringLiteral("CIDADE:"), 100, 5, 15, QStringLiteral("ALUTIPNAT"), 52, {}, p.birthCity},
+                           {QStringLiteral("Estado:"), 168, 5, 14, QStringLiteral("ALUTIPEST"), 14, {}, p.birthState},
+                           {QStringLiteral("Cert. Nasc.:"), 0, 10, 20, QStringLiteral("ALUNUMCN"), 60, {},
+                            p.birthCertificate},
+                           {{}, 82, 10, 0, QStringLiteral("ALULIVCN"), 20, {}, p.certificateBook},
+                           {{}, 104, 10, 0, QStringLiteral("ALUFOLCN"), 20, {}, p.certificateSheet}});
+  addText(band, QStringLiteral("QRLabel3"), QRectF(0, 16, width, 6),
+          QStringLiteral("HISTÓRICO ESCOLAR - ENSINO FUNDAMENTAL - 9 ANOS"), 10, true, Qt::AlignHCenter);
 
   const double headY = 23, rowsY = 33, rowH = 4.3;
   const double nameX = 8, colX = 70, colW = (width - colX) / 9;
-  auto rowY = [&](int r) { return rowsY + (r - 1) * rowH; };
-  pen.head(QString(), 0, headY, colX, rowsY - headY, QStringLiteral("COMPONENTES CURRICULARES"), 7);
+  SubjectGrid grid = classicGrid(rowsY, rowH, nameX, colX, colW, 9);
+  grid.gapFrom = 0;
+  addFramedHead(band, QString(), QRectF(0, headY, colX, rowsY - headY), QStringLiteral("COMPONENTES CURRICULARES"));
   for (int k = 1; k <= 9; ++k) {
-    pen.head(QString(), colX + (k - 1) * colW, headY, colW, 5, QStringLiteral("%1º").arg(k), 7);
-    pen.head(QString(), colX + (k - 1) * colW, headY + 5, colW, 5,
-             k == 1 ? QStringLiteral("PRÉ") : QStringLiteral("%1ª Série").arg(k - 1), 6);
+    addFramedHead(band, QString(), QRectF(colX + (k - 1) * colW, headY, colW, 5), QStringLiteral("%1º").arg(k));
+    addFramedHead(band, QString(), QRectF(colX + (k - 1) * colW, headY + 5, colW, 5),
+                  k == 1 ? QStringLiteral("PRÉ") : QStringLiteral("%1ª Série").arg(k - 1), 6);
   }
-  pen.box(0, rowsY, nameX, 15 * rowH);
-  pen.vertical(QString(), 0, rowsY, nameX, 15 * rowH, QStringLiteral("BASE NACIONAL COMUM"), 5);
-  pen.box(0, rowY(16), nameX, 10 * rowH);
-  pen.vertical(QString(), 0, rowY(16), 4, 10 * rowH, QStringLiteral("PARTE"), 5);
-  pen.vertical(QString(), 4, rowY(16), 4, 10 * rowH, QStringLiteral("DIVERSIFICADA"), 4.5);
-  GridGeometry g{nameX, colX, colW, rowH, rowY, [](int r) { return QStringLiteral("MAT%1").arg(r); },
-                 [](int r, int k) { return QStringLiteral("N%1%2S").arg(r).arg(k); }};
-  drawGrid(pen, g, page_.grid, 9);
-  const double resultY = rowY(26), totalY = resultY + 5;
-  pen.box(0, resultY, colX, 5);
-  pen.text(QString(), 1, resultY, colX - 1, 5, QStringLiteral("Resultado Final"), 7, true);
-  pen.box(0, totalY, colX, 5);
-  pen.text(QString(), 1, totalY, colX - 1, 5, QStringLiteral("Carga Horária Total"), 7, true);
+  addBox(band, QRectF(0, rowsY, nameX, 15 * rowH));
+  addVerticalWord(band, QString(), QRectF(0, rowsY, nameX, 15 * rowH), QStringLiteral("BASE NACIONAL COMUM"), 5);
+  addBox(band, QRectF(0, grid.rowY(15), nameX, 10 * rowH));
+  addVerticalWord(band, QString(), QRectF(0, grid.rowY(15), 4, 10 * rowH), QStringLiteral("PARTE"), 5);
+  addVerticalWord(band, QString(), QRectF(4, grid.rowY(15), 4, 10 * rowH), QStringLiteral("DIVERSIFICADA"), 4.5);
+  addGradeRows(band, grid, page_.grid);
+  const double resultY = grid.rowY(25), totalY = resultY + 5;
+  addBox(band, QRectF(0, resultY, colX, 5));
+  addText(band, QString(), QRectF(1, resultY, colX - 1, 5), QStringLiteral("Resultado Final"), 7, true);
+  addBox(band, QRectF(0, totalY, colX, 5));
+  addText(band, QString(), QRectF(1, totalY, colX - 1, 5), QStringLiteral("Carga Horária Total"), 7, true);
   for (int k = 1; k <= 9; ++k) {
     const double x = colX + (k - 1) * colW;
-    pen.box(x, resultY, colW, 5);
-    pen.text(k == 9 ? QStringLiteral("RES9") : QStringLiteral("res%1").arg(k), x, resultY, colW, 5,
-             page_.years.results.value(k - 1), 6.5, false, Qt::AlignHCenter);
-    pen.box(x, totalY, colW, 5);
-    pen.text(k == 9 ? QStringLiteral("CAR9") : QStringLiteral("car%1").arg(k), x, totalY, colW, 5,
-             page_.grid.totals.value(k - 1), 7, true, Qt::AlignHCenter);
+    addBox(band, QRectF(x, resultY, colW, 5));
+    addText(band, k == 9 ? QStringLiteral("RES9") : QStringLiteral("res%1").arg(k), QRectF(x, resultY, colW, 5),
+            page_.years.results.value(k - 1), 6.5, false, Qt::AlignHCenter);
+    addBox(band, QRectF(x, totalY, colW, 5));
+    addText(band, k == 9 ? QStringLiteral("CAR9") : QStringLiteral("car%1").arg(k), QRectF(x, totalY, colW, 5),
+            page_.grid.totals.value(k - 1), 7, true, Qt::AlignHCenter);
   }
-  drawLeftOut(pen, 0, totalY + 5.2, width, page_.grid.leftOut);
+  addLeftOut(band, QRectF(0, totalY + 5.2, width, 4), page_.grid.leftOut);
 
   const double tableY = totalY + 9;
-  const Table t{{0, 12, 24, 104, 139, 147, width}};
-  drawTable(
-      pen, t, tableY, 4.5,
-      {QStringLiteral("SÉRIE"), QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"), QStringLiteral("MUNICÍPIO"),
-       QStringLiteral("U F"), QStringLiteral("OBS.")},
-      9, 4.1,
-      [](int line, int col) {
-        const int k = line + 1;
-        const QStringList upper{QString(), QStringLiteral("ANO"), QStringLiteral("ESTA"), QStringLiteral("MUN"),
-                                QStringLiteral("EST"), QStringLiteral("OBS")};
-        if (col == 0) return QString();
-        return (k == 9 ? upper[col].toLower() : upper[col]) + QString::number(k);
-      },
-      [this](int line, int col) {
-        const YearColumn& y = page_.years.column(line + 1);
-        const QStringList v{QStringLiteral("%1º").arg(line + 1), y.year, y.school, y.city, y.state,
-                            y.remark.isEmpty() ? QString(22, QLatin1Char('-')) : y.remark};
-        return v[col];
-      },
-      6.5);
+  FramedTable years;
+  years.edges = {0, 12, 24, 104, 139, 147, width};
+  years.heads = {QStringLiteral("SÉRIE"),     QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"),
+                 QStringLiteral("MUNICÍPIO"), QStringLiteral("U F"), QStringLiteral("OBS.")};
+  years.top = tableY;
+  years.rows = 9;
+  years.rowHeight = 4.1;
+  years.pointSize = 6.5;
+  years.cellName = yearCellNames(kYearCellPrefixes, 9);
+  years.cellText = [this](int line, int c) { return yearCell(line, c, QStringLiteral("%1º"), 22); };
+  uxa::core::print::addFramedTable(band, years);
   const double obsY = tableY + 4.5 + 9 * 4.1 + 2;
-  pen.text(QString(), 0, obsY, 40, 5, QStringLiteral("OBSERVAÇÃO"), 8, true);
-  pen.memo(QStringLiteral("QRMobs"), 0, obsY + 5, width, 17, page_.remarkLines, 7.5);
-  pen.text(QString(), 0, obsY + 23, 30, 5, QStringLiteral("CERTIFICADO:"), 8, true);
-  pen.wrapped(QStringLiteral("mem"), 0, obsY + 28, width, 9, page_.sentence, 8);
+  addText(band, QString(), QRectF(0, obsY, 40, 5), QStringLiteral("OBSERVAÇÃO"), 8, true);
+  addTextLines(band, QStringLiteral("QRMobs"), QRectF(0, obsY + 5, width, 17), page_.remarkLines, 7.5);
+  addText(band, QString(), QRectF(0, obsY + 23, 30, 5), QStringLiteral("CERTIFICADO:"), 8, true);
+  addWrappedText(band, QStringLiteral("mem"), QRectF(0, obsY + 28, width, 9), page_.sentence, 8);
   const TranscriptInputs& in = page_.inputs;
-  pen.text(QStringLiteral("QRdate"), 0, obsY + 39, width, 5, in.dateLine.value_or(QString()), 8);
+  addText(band, QStringLiteral("QRdate"), QRectF(0, obsY + 39, width, 5), in.dateLine.value_or(QString()));
   const double signY = obsY + 48;
-  pen.text(QStringLiteral("qrnsec"), 10, signY, 80, 5, in.secretary, 8, false, Qt::AlignHCenter);
-  uxa::core::print::addSignature(band, QStringLiteral("QRLabelSecretaria"), QRectF(10, signY + 5.5, 80, 5),
-                                 QStringLiteral("Secretaria (o) Escolar"));
-  pen.text(QStringLiteral("qrrgsec"), 10, signY + 10, 80, 5, QStringLiteral("RG:") + in.secretaryRg, 8, false,
-           Qt::AlignHCenter);
-  pen.text(QStringLiteral("QRndir"), 106, signY, 80, 5, in.director, 8, false, Qt::AlignHCenter);
-  uxa::core::print::addSignature(band, QStringLiteral("QRLabelDiretora"), QRectF(106, signY + 5.5, 80, 5),
-                                 QStringLiteral("Diretora"));
-  pen.text(QStringLiteral("qrrgdir"), 106, signY + 10, 80, 5, QStringLiteral("RG:") + in.directorRg, 8, false,
-           Qt::AlignHCenter);
+  const auto signature = [&](double x, const QString& name, const QString& nameName, const QString& line,
+                             const QString& caption, const QString& rg, const QString& rgName) {
+    addText(band, nameName, QRectF(x, signY, 80, 5), name, 8, false, Qt::AlignHCenter);
+    uxa::core::print::addSignature(band, line, QRectF(x, signY + 5.5, 80, 5), caption);
+    addText(band, rgName, QRectF(x, signY + 10, 80, 5), QStringLiteral("RG:") + rg, 8, false, Qt::AlignHCenter);
+  };
+  signature(10, in.secretary, QStringLiteral("qrnsec"), QStringLiteral("QRLabelSecretaria"),
+            QStringLiteral("Secretaria (o) Escolar"), in.secretaryRg, QStringLiteral("qrrgsec"));
+  signature(106, in.director, QStringLiteral("QRndir"), QStringLiteral("QRLabelDiretora"), QStringLiteral("Diretora"),
+            in.directorRg, QStringLiteral("qrrgdir"));
   band->setHeight(signY + 16);
 }
 
@@ -687,84 +668,88 @@ void TranscriptReport::nineYear() {
 
 void TranscriptReport::normalFront(Band* band) {
   const double width = 200;
-  const Pen pen{band};
   const PupilParticulars& p = page_.pupil;
-  if (!page_.logo.isNull()) band->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 18), page_.logo);
-  pen.text(QStringLiteral("QRLabel19"), 0, 0, width, 6, page_.school, 11, true, Qt::AlignHCenter);
-  pen.memo(QStringLiteral("QRMemo1"), 25, 6, width - 50, 14, page_.inputs.letterhead, 6.5,
-           Qt::AlignHCenter | Qt::AlignTop);
-  pen.text(QStringLiteral("QRLabel2"), 0, 21, width, 6, QStringLiteral("HISTÓRICO ESCOLAR"), 11, true,
-           Qt::AlignHCenter);
-  pen.text(QStringLiteral("QRLabel22"), 0, 27, width, 5, QStringLiteral("CURSO: CURSO NORMAL"), 9, true,
-           Qt::AlignHCenter);
+  const auto heading = schoolHeading(band, page_.logo, page_.school, QStringLiteral("QRLabel19"),
+                                     QRectF(0, 0, width, 6), 11, page_.inputs.letterhead,
+                                     QRectF(25, 6, width - 50, 14), 6.5);
+  // The letterhead typed on the form keeps its blank lines.
+  heading.addressBlock->setLines(page_.inputs.letterhead);
+  addText(band, QStringLiteral("QRLabel2"), QRectF(0, 21, width, 6), QStringLiteral("HISTÓRICO ESCOLAR"), 11, true,
+          Qt::AlignHCenter);
+  addText(band, QStringLiteral("QRLabel22"), QRectF(0, 27, width, 5), QStringLiteral("CURSO: CURSO NORMAL"), 9, true,
+          Qt::AlignHCenter);
   const double y0 = 34;
-  pen.text(QString(), 0, y0, 17, 5, QStringLiteral("Matrícula:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMMAT"), 17, y0, 14, 5, p.rgm);
-  pen.text(QString(), 34, y0, 24, 5, QStringLiteral("Nome do Aluno:"), 8, true);
-  pen.text(QStringLiteral("ALUNOMALU"), 58, y0, 142, 5, p.name, 8, true);
-  pen.text(QString(), 0, y0 + 5, 30, 5, QStringLiteral("Data de Nascimento:"), 8, true);
-  pen.text(QStringLiteral("ALUDATNAS"), 30, y0 + 5, 20, 5, dateText(p.birthDate));
-  pen.text(QString(), 54, y0 + 5, 12, 5, QStringLiteral("Cidade:"), 8, true);
-  pen.text(QStringLiteral("ALUTIPNAT"), 66, y0 + 5, 60, 5, p.birthCity);
-  pen.text(QString(), 130, y0 + 5, 13, 5, QStringLiteral("Estado:"), 8, true);
-  pen.text(QStringLiteral("ALUTIPEST"), 143, y0 + 5, 10, 5, p.birthState);
-  pen.text(QString(), 0, y0 + 10, 28, 5, QStringLiteral("Cert. Nascimento:"), 8, true);
-  pen.text(QStringLiteral("ALUNUMCN"), 28, y0 + 10, 50, 5, p.birthCertificate);
-  pen.text(QString(), 80, y0 + 10, 11, 5, QStringLiteral("Folha:"), 8, true);
-  pen.text(QStringLiteral("ALUFOLCN"), 91, y0 + 10, 12, 5, p.certificateSheet);
-  pen.text(QString(), 105, y0 + 10, 11, 5, QStringLiteral("Livro:"), 8, true);
-  pen.text(QStringLiteral("ALULIVCN"), 116, y0 + 10, 14, 5, p.certificateBook);
-  pen.text(QString(), 134, y0 + 10, 7, 5, QStringLiteral("RG:"), 8, true);
-  pen.text(QStringLiteral("qrrg"), 141, y0 + 10, 59, 5, p.rg + QStringLiteral("/") + p.rgState);
+  addIdentification(
+      band, {{QStringLiteral("Matrícula:"), 0, y0, 17, QStringLiteral("ALUNUMMAT"), 14, {}, p.rgm},
+             {QStringLiteral("Nome do Aluno:"), 34, y0, 24, QStringLiteral("ALUNOMALU"), 142, {}, p.name},
+             {QStringLiteral("Data de Nascimento:"), 0, y0 + 5, 30, QStringLiteral("ALUDATNAS"), 20, {},
+              dateText(p.birthDate)},
+             {QStringLiteral("Cidade:"), 54, y0 + 5, 12, QStringLiteral("ALUTIPNAT"), 60, {}, p.birthCity},
+             {QStringLiteral("Estado:"), 130, y0 + 5, 13, QStringLiteral("ALUTIPEST"), 10, {}, p.birthState},
+             {QStringLiteral("Cert. Nascimento:"), 0, y0 + 10, 28, QStringLiteral("ALUNUMCN"), 50, {},
+              p.birthCertificate},
+             {QStringLiteral("Folha:"), 80, y0 + 10, 11, QStringLiteral("ALUFOLCN"), 12, {}, p.certificateSheet},
+             {QStringLiteral("Livro:"), 105, y0 + 10, 11, QStringLiteral("ALULIVCN"), 14, {}, p.certificateBook},
+             {QStringLiteral("RG:"), 134, y0 + 10, 7, QStringLiteral("qrrg"), 59, {},
+              p.rg + QStringLiteral("/") + p.rgState}});
 
+  // Each year's grade and its workload side by side.
   const double headY = 51, rowsY = 61, rowH = 4.4, colX = 72, colW = 32;
-  pen.head(QString(), 0, headY, colX, rowsY - headY, QStringLiteral("COMPONENTES CURRICULARES"), 7);
+  addFramedHead(band, QString(), QRectF(0, headY, colX, rowsY - headY), QStringLiteral("COMPONENTES CURRICULARES"));
   for (int k = 1; k <= 4; ++k) {
     const double x = colX + (k - 1) * colW;
-    pen.head(QString(), x, headY, colW, 5, QStringLiteral("%1ª").arg(k), 7);
-    pen.head(QString(), x, headY + 5, colW / 2, 5, QStringLiteral("N/C"), 6.5);
-    pen.head(QString(), x + colW / 2, headY + 5, colW / 2, 5, QStringLiteral("C.H."), 6.5);
+    addFramedHead(band, QString(), QRectF(x, headY, colW, 5), QStringLiteral("%1ª").arg(k));
+    addFramedHead(band, QString(), QRectF(x, headY + 5, colW / 2, 5), QStringLiteral("N/C"), 6.5);
+    addFramedHead(band, QString(), QRectF(x + colW / 2, headY + 5, colW / 2, 5), QStringLiteral("C.H."), 6.5);
   }
   for (int r = 1; r <= page_.grid.rows.size(); ++r) {
     const GridRow& row = page_.grid.rows[r - 1];
     const double y = rowsY + (r - 1) * rowH;
-    pen.box(0, y, colX, rowH);
-    pen.text(QStringLiteral("MAT%1").arg(r), 1, y, colX - 2, rowH, row.name, 6.5, row.header);
+    addBox(band, QRectF(0, y, colX, rowH));
+    addText(band, QStringLiteral("MAT%1").arg(r), QRectF(1, y, colX - 2, rowH), row.name, 6.5, row.header);
     for (int k = 1; k <= 4; ++k) {
       const double x = colX + (k - 1) * colW;
-      pen.box(x, y, colW / 2, rowH);
-      pen.box(x + colW / 2, y, colW / 2, rowH);
-      pen.text(QStringLiteral("N%1%2S").arg(r).arg(k), x, y, colW / 2, rowH, row.cells.value(k - 1), 6.5, false,
-               Qt::AlignHCenter);
-      pen.text(QStringLiteral("C%1%2S").arg(r).arg(k), x + colW / 2, y, colW / 2 - 1, rowH, row.workloads.value(k - 1),
-               6.5, false, Qt::AlignRight);
+      addBox(band, QRectF(x, y, colW / 2, rowH));
+      addBox(band, QRectF(x + colW / 2, y, colW / 2, rowH));
+      addText(band, QStringLiteral("N%1%2S").arg(r).arg(k), QRectF(x, y, colW / 2, rowH), row.cells.value(k - 1), 6.5,
+              false, Qt::AlignHCenter);
+      addText(band, QStringLiteral("C%1%2S").arg(r).arg(k), QRectF(x + colW / 2, y, colW / 2 - 1, rowH),
+              row.workloads.value(k - 1), 6.5, false, Qt::AlignRight);
     }
   }
   const double totalY = rowsY + page_.grid.rows.size() * rowH;
-  pen.box(0, totalY, width, 5);
-  pen.text(QStringLiteral("QRLabel61"), 1, totalY, colX - 1, 5, QStringLiteral("CARGA HORÁRIA TOTAL DO CURSO"), 7, true);
+  addBox(band, QRectF(0, totalY, width, 5));
+  addText(band, QStringLiteral("QRLabel61"), QRectF(1, totalY, colX - 1, 5),
+          QStringLiteral("CARGA HORÁRIA TOTAL DO CURSO"), 7, true);
   for (int k = 1; k <= 4; ++k)
-    pen.text(QStringLiteral("TTCH%1").arg(k), colX + (k - 1) * colW + colW / 2, totalY, colW / 2 - 1, 5,
-             page_.grid.totals.value(k - 1), 7, true, Qt::AlignRight);
-  drawLeftOut(pen, 0, totalY + 5.2, width, page_.grid.leftOut);
+    addText(band, QStringLiteral("TTCH%1").arg(k), QRectF(colX + (k - 1) * colW + colW / 2, totalY, colW / 2 - 1, 5),
+            page_.grid.totals.value(k - 1), 7, true, Qt::AlignRight);
+  addLeftOut(band, QRectF(0, totalY + 5.2, width, 4), page_.grid.leftOut);
 }
 
 void TranscriptReport::normalBack(Band* band) {
+  // The back page's wider margin.
   const double inset = 7.7, width = 184.6;
-  const Pen pen{band, inset};
+  const auto at = [inset](double x, double y, double w, double h) { return QRectF(x + inset, y, w, h); };
   auto conclusionBlock = [&](double y, const QString& title, const std::optional<YearColumn>& row,
                              const QString& suffix, const QString& cover) {
-    pen.head(QString(), 0, y, width, 5, title, 7.5);
+    addFramedHead(band, QString(), at(0, y, width, 5), title, 7.5);
     const YearColumn v = row.value_or(YearColumn());
     const QStringList names{QStringLiteral("qrlblAnoConclusao"), QStringLiteral("qrlblEstabelecimento"),
                             QStringLiteral("qrlblMunicipio"), QStringLiteral("qrlblUF")};
     const QStringList values{v.year, v.school, v.city, v.state};
-    drawTable(
-        pen, Table{{0, 20, 120, 170, width}}, y + 5, 4.5,
-        {QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"), QStringLiteral("MUNICÍPIO"), QStringLiteral("UF")}, 1,
-        4.5, [&](int, int c) { return names[c] + suffix; }, [&](int, int c) { return values[c]; });
+    FramedTable done;
+    done.edges = {0, 20, 120, 170, width};
+    done.heads = {QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"), QStringLiteral("MUNICÍPIO"),
+                  QStringLiteral("UF")};
+    done.left = inset;
+    done.top = y + 5;
+    done.rows = 1;
+    done.cellName = [&](int, int c) { return names[c] + suffix; };
+    done.cellText = [&](int, int c) { return values[c]; };
+    uxa::core::print::addFramedTable(band, done);
     // No such year: a white cover hides the block.
-    Shape* tampao = band->addShape(cover, pen.at(-0.5, y - 0.5, width + 1, 15), ShapeKind::Rectangle);
+    Shape* tampao = band->addShape(cover, at(-0.5, y - 0.5, width + 1, 15), ShapeKind::Rectangle);
     tampao->setPenStyle(Qt::NoPen);
     tampao->setFill(Qt::white);
     tampao->setEnabled(!row.has_value());
@@ -774,36 +759,27 @@ void TranscriptReport::normalBack(Band* band) {
   conclusionBlock(17, QStringLiteral("CONCLUSÃO DO ENSINO MÉDIO"), page_.secondConclusion, QStringLiteral("2"),
                   QStringLiteral("tampao2"));
 
-  const Table t{{0, 12, 24, 94, 129, 137, width}};
-  drawTable(
-      pen, t, 36, 4.5,
-      {QStringLiteral("SÉRIE"), QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"), QStringLiteral("MUNICÍPIO"),
-       QStringLiteral("U.F"), QStringLiteral("OBS.")},
-      4, 4.5,
-      [](int line, int col) {
-        const int k = line + 1;
-        const QStringList upper{QString(), QStringLiteral("ANO"), QStringLiteral("ESTA"), QStringLiteral("MUN"),
-                                QStringLiteral("EST"), QStringLiteral("OBS")};
-        if (col == 0) return QString();
-        return (k == 4 ? upper[col].toLower() : upper[col]) + QString::number(k);
-      },
-      [this](int line, int col) {
-        const YearColumn& y = page_.years.column(line + 1);
-        const QStringList v{QStringLiteral("%1ª").arg(line + 1), y.year, y.school, y.city, y.state,
-                            y.remark.isEmpty() ? QString(27, QLatin1Char('-')) : y.remark};
-        return v[col];
-      },
-      6.5);
-  pen.memo(QStringLiteral("QRMemo2"), 0, 63, width, 26, page_.generalRemark, 6.5);
-  pen.text(QStringLiteral("QRLabel16"), 0, 91, 28, 5, QStringLiteral("OBSERVAÇÕES:"), 8, true);
-  pen.wrapped(QStringLiteral("mem"), 28, 91.8, width - 28, 10, page_.sentence, 8);
-  pen.memo(QStringLiteral("QRMobs"), 0, 103, width, 40, page_.remarkLines, 8);
-  SystemField* date = band->addSystemField(QStringLiteral("QRSysData1"), pen.at(0, 155, 50, 5), QStringLiteral("{date}"));
+  FramedTable years;
+  years.edges = {0, 12, 24, 94, 129, 137, width};
+  years.heads = {QStringLiteral("SÉRIE"),     QStringLiteral("ANO"), QStringLiteral("ESTABELECIMENTO"),
+                 QStringLiteral("MUNICÍPIO"), QStringLiteral("U.F"), QStringLiteral("OBS.")};
+  years.left = inset;
+  years.top = 36;
+  years.rows = 4;
+  years.pointSize = 6.5;
+  years.cellName = yearCellNames(kYearCellPrefixes, 4);
+  years.cellText = [this](int line, int c) { return yearCell(line, c, QStringLiteral("%1ª"), 27); };
+  uxa::core::print::addFramedTable(band, years);
+  addTextLines(band, QStringLiteral("QRMemo2"), at(0, 63, width, 26), page_.generalRemark, 6.5);
+  addText(band, QStringLiteral("QRLabel16"), at(0, 91, 28, 5), QStringLiteral("OBSERVAÇÕES:"), 8, true);
+  addWrappedText(band, QStringLiteral("mem"), at(28, 91.8, width - 28, 10), page_.sentence, 8);
+  addTextLines(band, QStringLiteral("QRMobs"), at(0, 103, width, 40), page_.remarkLines, 8);
+  SystemField* date = band->addSystemField(QStringLiteral("QRSysData1"), at(0, 155, 50, 5), QStringLiteral("{date}"));
   date->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  uxa::core::print::addSignature(band, QStringLiteral("QRLabelData"), pen.at(0, 161, 50, 5), QStringLiteral("DATA"));
-  uxa::core::print::addSignature(band, QStringLiteral("QRLabelSecretaria"), pen.at(62, 161, 55, 5),
+  uxa::core::print::addSignature(band, QStringLiteral("QRLabelData"), at(0, 161, 50, 5), QStringLiteral("DATA"));
+  uxa::core::print::addSignature(band, QStringLiteral("QRLabelSecretaria"), at(62, 161, 55, 5),
                                  QStringLiteral("SECRETÁRIA"));
-  uxa::core::print::addSignature(band, QStringLiteral("QRLabelDiretora"), pen.at(129, 161, 55, 5),
+  uxa::core::print::addSignature(band, QStringLiteral("QRLabelDiretora"), at(129, 161, 55, 5),
                                  QStringLiteral("DIRETORA"));
   band->setHeight(170);
 }

@@ -202,6 +202,51 @@ Label* addCell(Band* band, const QString& name, const QRectF& rect, const QStrin
   return label;
 }
 
+Label* addFramedHead(Band* band, const QString& name, const QRectF& rect, const QString& text, double pointSize) {
+  band->addFrame(QString(), rect);
+  return addCell(band, name, rect, text, pointSize, Qt::AlignHCenter, true);
+}
+
+Memo* addTextLines(Band* band, const QString& name, const QRectF& rect, const QStringList& lines, double pointSize,
+                   Qt::Alignment alignment) {
+  Memo* memo = band->addMemo(name, rect);
+  memo->setLines(lines);
+  memo->setFontSize(pointSize);
+  memo->setAlignment(alignment);
+  return memo;
+}
+
+Label* addWrappedText(Band* band, const QString& name, const QRectF& rect, const QString& text, double pointSize) {
+  Label* label = band->addLabel(name, rect, text);
+  label->setFontSize(pointSize);
+  label->setWordWrap(true);
+  return label;
+}
+
+Memo* addVerticalWord(Band* band, const QString& name, const QRectF& rect, const QString& word, double pointSize) {
+  QStringList letters;
+  for (const QChar c : word) letters << QString(c);
+  Memo* memo = addTextLines(band, name, rect, letters, pointSize, Qt::AlignHCenter | Qt::AlignVCenter);
+  memo->setWordWrap(false);
+  return memo;
+}
+
+void addFramedTable(Band* band, const FramedTable& table) {
+  const int columns = table.heads.size();
+  for (int c = 0; c < columns; ++c)
+    addFramedHead(band, QString(), QRectF(table.x(c) + table.left, table.top, table.width(c), table.headHeight),
+                  table.heads[c], table.pointSize);
+  for (int line = 0; line < table.rows; ++line) {
+    const double y = table.top + table.headHeight + line * table.rowHeight;
+    for (int c = 0; c < columns; ++c) {
+      const double x = table.x(c), w = table.width(c);
+      band->addFrame(QString(), QRectF(x + table.left, y, w, table.rowHeight));
+      addCell(band, table.cellName(line, c), QRectF(x + 0.8 + table.left, y, w - 1.6, table.rowHeight),
+              table.cellText(line, c), table.pointSize, c == 0 || w < 16 ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+  }
+}
+
 Label* addSignature(Band* band, const QString& name, const QRectF& rect, const QString& caption) {
   band->addLine(name + QStringLiteral("Linha"), rect.topLeft(), rect.topRight());
   Label* l = band->addLabel(name, rect.adjusted(0, 0.5, 0, 0), caption);

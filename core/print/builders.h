@@ -163,6 +163,52 @@ QList<uxa::report::Label*> addColumnCells(uxa::report::Band* band, const ColumnT
 uxa::report::Label* addCell(uxa::report::Band* band, const QString& name, const QRectF& rect, const QString& text,
                             double pointSize, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
 
+// --- framed grids --------------------------------------------------------------
+
+// Grids drawn cell by cell (the transcripts): every cell a frame of the
+// report's rule with its text inside, vertically centred.
+
+// A bold caption centred in its frame: the head of a column or of a block.
+uxa::report::Label* addFramedHead(uxa::report::Band* band, const QString& name, const QRectF& rect,
+                                  const QString& text, double pointSize = 7);
+
+// Lines of text in `rect`, wrapped (a memo the band event may refill).
+uxa::report::Memo* addTextLines(uxa::report::Band* band, const QString& name, const QRectF& rect,
+                                const QStringList& lines, double pointSize,
+                                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+// One text wrapped in `rect`: a label, so it keeps its words together when
+// it holds no line end.
+uxa::report::Label* addWrappedText(uxa::report::Band* band, const QString& name, const QRectF& rect,
+                                   const QString& text, double pointSize);
+
+// A word written one letter a line down a narrow box, centred.
+uxa::report::Memo* addVerticalWord(uxa::report::Band* band, const QString& name, const QRectF& rect,
+                                   const QString& word, double pointSize);
+
+// A framed table whose columns are given by their left edges and the right
+// edge, all from `left`: the framed heads, `headHeight` high at `top`, then
+// `rows` framed lines of `rowHeight`. The caller names each cell and gives
+// its text (line and column from 0); a cell's text keeps 0.8 mm clear of its
+// frame, centred in the first column and in columns narrower than 16 mm.
+struct FramedTable {
+  QList<double> edges;
+  QStringList heads;
+  double left = 0;
+  double top = 0;
+  double headHeight = 4.5;
+  int rows = 0;
+  double rowHeight = 4.5;
+  double pointSize = 7;
+  std::function<QString(int, int)> cellName;
+  std::function<QString(int, int)> cellText;
+
+  double x(int column) const { return edges[column]; }
+  double width(int column) const { return edges[column + 1] - edges[column]; }
+};
+
+void addFramedTable(uxa::report::Band* band, const FramedTable& table);
+
 // --- signatures and observations -----------------------------------------------
 
 // A signature line across `rect`'s top with `caption` centred under it: the

@@ -1,5 +1,7 @@
 #include "core/print/layouts.h"
 
+#include "core/print/builders.h"
+
 namespace uxa::core::print {
 
 using namespace uxa::report;
@@ -57,6 +59,23 @@ StripElements addPupilStrip(Band* band, const PupilStrip& strip) {
     added.values << v;
   }
   return added;
+}
+
+void addFramedSubjects(Band* band, const SubjectGrid& grid, const QList<SubjectLine>& lines,
+                       const std::function<QString(int)>& nameOf, const std::function<QString(int, int)>& cellOf,
+                       double pointSize) {
+  for (int slot = 0; slot < lines.size(); ++slot) {
+    const SubjectLine& line = lines[slot];
+    const double y = grid.rowY(slot);
+    band->addFrame(QString(), grid.subjectBox(slot));
+    addCell(band, nameOf(slot), QRectF(grid.left + 0.8, y, grid.subjectWidth - 1.6, grid.rowHeight), line.name,
+            pointSize, Qt::AlignLeft, line.bold);
+    for (int period = 0; period < grid.periods; ++period) {
+      const QRectF cell = grid.cellBox(slot, period, 0);
+      band->addFrame(QString(), cell);
+      addCell(band, cellOf(slot, period), cell, line.cells.value(period), pointSize, Qt::AlignHCenter);
+    }
+  }
 }
 
 QString leftOutMessage(const QStringList& names) {

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
@@ -86,9 +87,12 @@ struct SubjectGrid {
   double periodStep = 0;  // 0: cellsPerPeriod * cellWidth
   double rowStep = 5;
   double rowHeight = 5;
+  // The slots from `gapFrom` on start `gap` lower (a grid's second part).
+  int gapFrom = 0;
+  double gap = 0;
 
   double step() const { return periodStep > 0 ? periodStep : cellsPerPeriod * cellWidth; }
-  double rowY(int slot) const { return top + slot * rowStep; }
+  double rowY(int slot) const { return top + slot * rowStep + (gapFrom > 0 && slot >= gapFrom ? gap : 0); }
   // The x of a period's first cell; `period` == periods gives the right edge.
   double periodX(int period) const { return periodLeft + period * step(); }
   QRectF subjectBox(int slot) const { return QRectF(left, rowY(slot), subjectWidth, rowHeight); }
@@ -98,6 +102,21 @@ struct SubjectGrid {
   // How many of `subjects` print; the rest are left out.
   int printed(int subjects) const { return subjects < slotCount ? subjects : slotCount; }
 };
+
+// One subject line of a framed grid: its name (bold for a heading line) and
+// the text of each period's cell.
+struct SubjectLine {
+  QString name;
+  bool bold = false;
+  QStringList cells;
+};
+
+// The subject lines framed cell by cell, one cell a period: the name's text
+// 0.8 mm clear of its frame, each cell's centred, at `pointSize`. The name is
+// named by `nameOf(slot)` and a cell by `cellOf(slot, period)`, both from 0.
+void addFramedSubjects(uxa::report::Band* band, const SubjectGrid& grid, const QList<SubjectLine>& lines,
+                       const std::function<QString(int)>& nameOf, const std::function<QString(int, int)>& cellOf,
+                       double pointSize);
 
 // "As disciplinas seguintes não cabem no documento e não foram impressas: A, B."
 // (one name: "A disciplina seguinte não cabe no documento e não foi impressa:
