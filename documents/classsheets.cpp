@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/print/builders.h"
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
 #include "platform/report/report.h"
@@ -32,6 +33,20 @@ QString headingName(int k) {
 }
 
 QString cellName(int k) { return (k <= 13 ? QStringLiteral("B1M%1") : QStringLiteral("b1m%1")).arg(k); }
+
+uxa::report::Label* addClassHeading(uxa::report::Band* band, double width, const ClassHeading& heading) {
+  uxa::core::print::HeadingLayout layout;
+  layout.logo = heading.logoBox;
+  layout.logoName = heading.logoName;
+  layout.name = QRectF(0, 0, width, 6);
+  layout.nameName = heading.nameName;
+  layout.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+  const auto added = uxa::core::print::addSchoolHeading(band, {heading.school, heading.logo, {}, {}}, layout);
+  if (!heading.caption.isEmpty())
+    uxa::core::print::addHeadingLines(band, {{heading.captionName, QRectF(0, heading.captionY, width, 5),
+                                              heading.caption, 10, true, Qt::AlignHCenter | Qt::AlignVCenter}});
+  return added.name;
+}
 
 uxa::report::Label* addBoxedCell(uxa::report::Band* band, const QString& name, const QRectF& rect, bool boxed) {
   band->addFrame(QStringLiteral("QRShape") + name, rect)->setEnabled(boxed);

@@ -7,6 +7,7 @@
 //
 // A code outside the lists gives an empty word, never the word of the
 // previous page.
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -30,6 +31,24 @@ QString classCourse(const QString& serie);
 // grade sheets print "VESPERTINO", the minutes of grades "TARDE"), "NOTURNO"
 // ("N"); empty otherwise.
 QString classPeriod(const QString& periodo, const QString& afternoon);
+
+// The page header's heading: the school's name across `width` (12 pt bold,
+// centred, named `nameName`), the document's caption under it at
+// `captionY` (10 pt bold, centred; none when empty), and the logo in
+// `logoBox` at the left (none when the box is empty or there is no logo).
+struct ClassHeading {
+  QString school;
+  QImage logo;
+  QRectF logoBox;
+  QString logoName = QStringLiteral("QRImage1");
+  QString nameName = QStringLiteral("QRTITULO");
+  QString caption;
+  QString captionName;
+  double captionY = 7;
+};
+
+// Returns the name's label.
+uxa::report::Label* addClassHeading(uxa::report::Band* band, double width, const ClassHeading& heading);
 
 // The names of the layouts' column labels, column k counted from 1: the
 // headings MAT1..MAT13, mat14, mat15, MAT16..MAT20, mat21..mat26,

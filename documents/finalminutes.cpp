@@ -187,17 +187,15 @@ FinalMinutesReport::FinalMinutesReport(const FinalMinutesRows& rows, const QDate
 void FinalMinutesReport::addHeader() {
   Band* header = report_.addBand(BandType::PageHeader, QStringLiteral("QRBh1"), 22);
   header->setEnabled(!rows_.verso);
-  Label* name = header->addLabel(QStringLiteral("QRLabel1"), QRectF(0, 0, kWidth, 6), rows_.school);
-  name->setFontSize(12);
-  name->setBold(true);
-  name->setUnderline(true);
-  name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  if (!rows_.logo.isNull()) header->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 16), rows_.logo);
-  Label* ano =
-      header->addLabel(QStringLiteral("qrano"), QRectF(0, 8, kWidth, 5), QStringLiteral("ATA DE RESULTADOS FINAIS"));
-  ano->setFontSize(10);
-  ano->setBold(true);
-  ano->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  ClassHeading heading;
+  heading.school = rows_.school;
+  heading.logo = rows_.logo;
+  heading.logoBox = QRectF(0, 0, 22, 16);
+  heading.nameName = QStringLiteral("QRLabel1");
+  heading.caption = QStringLiteral("ATA DE RESULTADOS FINAIS");
+  heading.captionName = QStringLiteral("qrano");
+  heading.captionY = 8;
+  addClassHeading(header, kWidth, heading)->setUnderline(true);
   Label* ser = header->addLabel(QStringLiteral("qrser"), QRectF(0, 14, kWidth, 5));
   ser->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   header->setBeforePrint([this](BandEvent& e) {

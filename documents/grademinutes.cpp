@@ -176,16 +176,13 @@ GradeMinutesReport::GradeMinutesReport(const GradeMinutesRows& rows, const QDate
 
 void GradeMinutesReport::addHeader() {
   Band* header = report_.addBand(BandType::PageHeader, QStringLiteral("QRBand2"), 28);
-  Label* title = header->addLabel(QStringLiteral("QRTITULO"), QRectF(0, 0, kWidth, 6), rows_.school);
-  title->setFontSize(12);
-  title->setBold(true);
-  title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  if (!rows_.logo.isNull()) header->addImage(QStringLiteral("QRImage1"), QRectF(0, 0, 22, 16), rows_.logo);
-  Label* ata =
-      header->addLabel(QStringLiteral("QRLabelAta"), QRectF(0, 7, kWidth, 5), QStringLiteral("ATA DE RESULTADOS"));
-  ata->setFontSize(10);
-  ata->setBold(true);
-  ata->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  ClassHeading heading;
+  heading.school = rows_.school;
+  heading.logo = rows_.logo;
+  heading.logoBox = QRectF(0, 0, 22, 16);
+  heading.caption = QStringLiteral("ATA DE RESULTADOS");
+  heading.captionName = QStringLiteral("QRLabelAta");
+  addClassHeading(header, kWidth, heading);
   const double y = 14;
   header->addLabel(QStringLiteral("QRLabelCurso"), QRectF(24, y, 14, 5), QStringLiteral("CURSO: "));
   header->addLabel(QStringLiteral("QRCUR"), QRectF(38, y, 46, 5));

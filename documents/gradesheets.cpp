@@ -271,21 +271,16 @@ void GradeSheetReport::addHeader() {
   const BandType type = o.kind == SheetKind::Absences ? BandType::Title : BandType::PageHeader;
   Band* header = report_.addBand(type, QStringLiteral("QRBand2"), council ? 42 : 28);
   const double w = width();
-  Label* title = header->addLabel(QStringLiteral("QRTITULO"), QRectF(0, 0, w, 6), rows_.school);
-  title->setFontSize(12);
-  title->setBold(true);
-  title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  const QString caption = sheetTitle(o.kind);
-  if (!caption.isEmpty()) {
-    Label* l = header->addLabel(QStringLiteral("QRLabelMapa"), QRectF(0, 7, w, 5), caption);
-    l->setFontSize(10);
-    l->setBold(true);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  }
+  ClassHeading heading;
+  heading.school = rows_.school;
+  heading.logo = rows_.logo;
   // The standard grades sheet leaves its image area empty; the others show
   // the unit's logo (model 6: the school's emblem).
-  if ((o.kind != SheetKind::Grades || model6()) && !rows_.logo.isNull())
-    header->addImage(QStringLiteral("QRImage2"), QRectF(0, 0, 24, 18), rows_.logo);
+  if (o.kind != SheetKind::Grades || model6()) heading.logoBox = QRectF(0, 0, 24, 18);
+  heading.logoName = QStringLiteral("QRImage2");
+  heading.caption = sheetTitle(o.kind);
+  heading.captionName = QStringLiteral("QRLabelMapa");
+  addClassHeading(header, w, heading);
   const double y = 14;
   header->addLabel(QStringLiteral("QRLabelCurso"), QRectF(30, y, 14, 5), QStringLiteral("CURSO: "));
   header->addLabel(QStringLiteral("QRCUR"), QRectF(44, y, 50, 5));

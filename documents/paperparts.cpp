@@ -75,18 +75,15 @@ PaperReport paperReport(int rows, const PageSetup& setup, double bandHeight, con
 
 double addPaperLetterhead(Band* band, const PaperSchool& school, double top, double width,
                           const QStringList& firstLines) {
-  if (!school.logo.isNull()) band->addImage(QStringLiteral("QRlogo"), QRectF(0, top, 22, 22), school.logo);
-  Label* name = band->addLabel(QStringLiteral("QRtit"), QRectF(0, top, width, 7), school.name);
-  name->setBold(true);
-  name->setFontSize(14);
-  name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Memo* memo = band->addMemo(QStringLiteral("QRMemoTimbre"), QRectF(24, top + 8, width - 48, 14));
-  memo->setFontSize(8);
-  memo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  QStringList lines = firstLines;
-  for (const QString& l : school.address)
-    if (!l.isEmpty()) lines << l;
-  memo->setLines(lines);
+  uxa::core::print::HeadingLayout heading;
+  heading.logo = QRectF(0, top, 22, 22);
+  heading.name = QRectF(0, top, width, 7);
+  heading.nameSize = 14;
+  heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
+  heading.addressBlock = QRectF(24, top + 8, width - 48, 14);
+  heading.addressBlockName = QStringLiteral("QRMemoTimbre");
+  heading.addressSize = 8;
+  uxa::core::print::addSchoolHeading(band, {school.name, school.logo, {}, firstLines + school.address}, heading);
   return 23;
 }
 

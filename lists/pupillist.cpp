@@ -82,6 +82,8 @@ Printable pupilList(const PupilListLayout& shape, std::shared_ptr<VectorRowSourc
 
   ListLayout layout;
   layout.title = shape.title;
+  layout.logo = shape.logo;
+  layout.logoBox = QRectF(0, 8, 20, 14);
   layout.page = shape.page;
   layout.rowHeight = shape.rowHeight;
   layout.table.gapMm = shape.gap;
@@ -121,7 +123,6 @@ Printable pupilList(const PupilListLayout& shape, std::shared_ptr<VectorRowSourc
     sub->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sub->setBold(true);
   }
-  if (!shape.logo.isNull()) bands.header->addImage(QStringLiteral("QRlogo"), QRectF(0, 8, 20, 14), shape.logo);
   DataLabel* classText =
       bands.header->addDataLabel(QStringLiteral("QRClasse"), QRectF(0, 23.5, width, 5 + extra), QStringLiteral("CLASSE"));
   classText->setWordWrap(shape.classLines > 1);

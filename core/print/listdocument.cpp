@@ -11,7 +11,13 @@ ListBands buildList(Report& report, RowSource* rows, const ListLayout& layout) {
   ListBands bands;
   bands.header = report.addBand(BandType::PageHeader, QStringLiteral("PageHeaderBand1"), 24);
   addDatePageLine(bands.header, 2, layout.pageX);
-  addTitle(bands.header, QStringLiteral("QRTitulo"), QRectF(0, 10, width, 7), layout.title, layout.titleSize);
+  HeadingLayout heading;
+  heading.logo = layout.logoBox;
+  heading.name = QRectF(0, 10, width, 7);
+  heading.nameName = QStringLiteral("QRTitulo");
+  heading.nameSize = layout.titleSize;
+  heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
+  addSchoolHeading(bands.header, {layout.title, layout.logo, {}, {}}, heading);
 
   bands.columns = report.addBand(BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 8);
   addColumnTitles(bands.columns, layout.table, 1, 5);

@@ -6,8 +6,10 @@
 // a new page. The body width is the page's printable width.
 //
 // Element names: QRSysData/QRSysPag and their captions (addDatePageLine),
-// QRTitulo, the columns' title and value names, QRLinha under the titles,
+// QRlogo, QRTitulo, the columns' title and value names, QRLinha under the titles,
 // QRGrupo for a group's heading.
+#include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +33,9 @@ struct ListGroup {
 
 struct ListLayout {
   QString title;
+  // A school's list prints its logo at the title's left when given a box.
+  QImage logo;
+  QRectF logoBox;
   uxa::report::PageSetup page = uxa::report::PageSetup::a4();
   ColumnTable table;
   ListGroup group;
