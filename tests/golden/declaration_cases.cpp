@@ -46,6 +46,13 @@ bool finishingPupils(QSqlDatabase db, QString* error) {
   return true;
 }
 
+// The school in another city: its letterhead and its place line name that
+// city, never the demo's.
+bool unitInCampinas(QSqlDatabase db, QString* error) {
+  return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESCID = ? WHERE UNINUMUNI = '01'"),
+                          {QStringLiteral("CAMPINAS")}, error);
+}
+
 const DocumentOptions kWholeYear = {{QStringLiteral("geral"), true}};
 const DocumentOptions kNextYear = {{QStringLiteral("proximoAno"), true}};
 const DocumentOptions kSecondPage = {{QStringLiteral("pagina"), 2}};
@@ -62,6 +69,8 @@ const DocumentOptions kTypedIssue = {{QStringLiteral("expedido"), QStringLiteral
 std::vector<GoldenCase> declarationCases() {
   return {
       {"declaration-attendance", "declaracao-frequencia", "2026", pupil(""), {}, nullptr, firstOf1C2026},
+      {"declaration-attendance-other-city", "declaracao-frequencia", "2026", pupil(""), {}, unitInCampinas,
+       firstOf1C2026},
       {"declaration-attendance-ujo", "declaracao-frequencia-ujo", "2026", pupil(""), {}, nullptr, firstOf1C2026},
       // A whole class: one page per pupil in roll-number order, each naming the next série.
       {"declaration-transfer", "declaracao-transferencia", "2025", classOf("1S", "A")},
