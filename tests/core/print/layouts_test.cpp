@@ -170,6 +170,13 @@ TEST(SubjectGrid, CellsOfEachPeriodAndTheSubjectsLeftOut) {
   EXPECT_EQ(grid.printed(14), 12);
   grid.periodStep = 0;
   EXPECT_DOUBLE_EQ(grid.periodX(1), 36 + 27);
+  // A second part starts lower; the rows before it keep their places.
+  grid.gapFrom = 10;
+  grid.gap = 1.5;
+  EXPECT_DOUBLE_EQ(grid.rowY(9), 40 + 9 * 4.5);
+  EXPECT_DOUBLE_EQ(grid.rowY(10), 40 + 10 * 4.5 + 1.5);
+  expectRect(grid.cellBox(11, 0, 0), QRectF(36, 40 + 11 * 4.5 + 1.5, 9, 4), "a cell of the second part");
+  grid.gapFrom = 0;
 
   struct Case {
     QStringList names;
