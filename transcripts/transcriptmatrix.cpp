@@ -174,17 +174,13 @@ struct CellWrite {
   int workload = 0;
 };
 
-std::optional<qint64> subjectNumber(const MatrixRow& row) {
-  const auto code = uxa::core::parseInteger(row.code);
-  return code && *code >= 1 ? code : std::nullopt;
-}
-
 // Reads the cells to save; the message refusing the first bad one otherwise.
 QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
   for (const MatrixRow& row : m.rows) {
-    if (row.retained || !subjectNumber(row)) continue;
-    if (*subjectNumber(row) > 999) return uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Disc."), row.code.trimmed());
-    const QString subject = uxa::core::formatNumber(*subjectNumber(row), u"000");
+    const auto code = uxa::core::parseInteger(row.code);
+    if (row.retained || !code || *code < 1) continue;
+    if (*code > 999) return uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Disc."), row.code.trimmed());
+    const QString subject = uxa::core::formatNumber(*code, u"000");
     for (int c = 0; c < matrixSeries().size() && c < row.cells.size(); ++c) {
       const QString& serie = matrixSeries()[c];
       if (!matrixCellSaved(m, row, c)) continue;
