@@ -62,6 +62,26 @@ void fillPupilRows(const QList<CardPupil>& pupils, VectorRowSource* rows) {
                               p.student.chamada});
 }
 
+uxa::core::print::ColumnTable fourBimesterTable(const FourBimesterTable& layout) {
+  using uxa::core::print::cellColumn;
+  uxa::core::print::ColumnTable t;
+  t.gapMm = 0;
+  t.columns << cellColumn(QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), layout.subjectWidth,
+                          Qt::AlignLeft, false);
+  for (int b = 1; b <= 4; ++b) {
+    const QString group = QStringLiteral("%1º Bimestre").arg(b);
+    for (const BimesterCell& c : layout.cells)
+      t.columns << cellColumn(group, c.head, c.name.arg(b), c.widthMm, c.alignment, c.bold);
+  }
+  const std::array<double, 5>& w = layout.closingWidths;
+  t.columns << cellColumn(QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), w[0], Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), w[1], Qt::AlignHCenter, true)
+            << cellColumn(QString(), layout.recoveryHead, QStringLiteral("re1"), w[2], Qt::AlignRight, true)
+            << cellColumn(QString(), layout.finalHead, QStringLiteral("qrmf"), w[3], Qt::AlignRight, true)
+            << cellColumn(QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), w[4], Qt::AlignHCenter, true);
+  return t;
+}
+
 int CountedRows::rowCount() const {
   const int master = master_->currentRow();
   return master < 0 ? 0 : count_(master);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/numbers.h"
+#include "core/print/builders.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
 #include "platform/report/band.h"
@@ -72,6 +73,30 @@ uxa::report::Label* addCaption(uxa::report::Band* band, const QString& name, con
 // "Curso" qrcur1 (the pupil's fields from the master rows); then the title
 // "BOLETIM DE NOTAS E FALTAS" centred at `titleY` across `width`.
 void addPupilLines(uxa::report::Band* band, double width, double titleY);
+
+// One cell of each bimester's group in a card's subject table: its head, its
+// name with "%1" for the bimester ("b%1n1"), width, alignment and face.
+struct BimesterCell {
+  QString head;
+  QString name;
+  double widthMm = 10;
+  Qt::Alignment alignment = Qt::AlignHCenter;
+  bool bold = true;
+};
+
+// The subject table of a four-bimester card, framed (no gap between cells):
+// "Disciplinas" (QRmat), the groups "1º Bimestre" to "4º Bimestre" of
+// `cells` each, then the annual average (qrma), total absences (qrptf),
+// recovery exam (re1), final average (qrmf) and result (qrfim), bold, of
+// `closingWidths`; the recovery and final heads are the card's own.
+struct FourBimesterTable {
+  double subjectWidth = 44;
+  QList<BimesterCell> cells;
+  std::array<double, 5> closingWidths{};
+  QString recoveryHead = QStringLiteral("Rec");
+  QString finalHead = QStringLiteral("Média\nfinal");
+};
+uxa::core::print::ColumnTable fourBimesterTable(const FourBimesterTable& layout);
 
 // A chart card's report with what it walks: the pupils as master rows, each
 // pupil's subjects on a sub-detail between a header and a footer band, and

@@ -20,7 +20,6 @@ using uxa::academic::SubjectOrder;
 using namespace uxa::report;
 using uxa::core::print::addColumnCells;
 using uxa::core::print::addColumnHeads;
-using uxa::core::print::cellColumn;
 using uxa::core::print::ColumnTable;
 using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
@@ -166,21 +165,13 @@ constexpr double kRow = 6.2;
 constexpr double kCellFont = 8;
 
 ColumnTable classAverageTable() {
-  ColumnTable t;
-  t.gapMm = 0;
-  t.columns << cellColumn(QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 44, Qt::AlignLeft, false);
-  for (int b = 1; b <= 4; ++b) {
-    const QString group = QStringLiteral("%1º Bimestre").arg(b);
-    t.columns << cellColumn(group, QStringLiteral("Nota"), QStringLiteral("b%1n1").arg(b), 9, Qt::AlignRight, false)
-              << cellColumn(group, QStringLiteral("cons"), QStringLiteral("B%1C1").arg(b), 9, Qt::AlignRight, false)
-              << cellColumn(group, QStringLiteral("Fal"), QStringLiteral("b%1f1").arg(b), 8, Qt::AlignHCenter, true);
-  }
-  t.columns << cellColumn(QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 11, Qt::AlignRight, true)
-            << cellColumn(QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 11, Qt::AlignHCenter, true)
-            << cellColumn(QString(), QStringLiteral("Rec"), QStringLiteral("re1"), 9, Qt::AlignRight, true)
-            << cellColumn(QString(), QStringLiteral("Média\nfinal"), QStringLiteral("qrmf"), 11, Qt::AlignRight, true)
-            << cellColumn(QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 10, Qt::AlignHCenter, true);
-  return t;
+  FourBimesterTable layout;
+  layout.subjectWidth = 44;
+  layout.cells = {{QStringLiteral("Nota"), QStringLiteral("b%1n1"), 9, Qt::AlignRight, false},
+                  {QStringLiteral("cons"), QStringLiteral("B%1C1"), 9, Qt::AlignRight, false},
+                  {QStringLiteral("Fal"), QStringLiteral("b%1f1"), 8, Qt::AlignHCenter, true}};
+  layout.closingWidths = {11, 11, 9, 11, 10};
+  return fourBimesterTable(layout);
 }
 
 struct ClassAverageReport : ChartCardReport {

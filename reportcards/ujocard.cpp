@@ -16,7 +16,6 @@ using uxa::academic::SubjectOrder;
 using namespace uxa::report;
 using uxa::core::print::addColumnCells;
 using uxa::core::print::addColumnHeads;
-using uxa::core::print::cellColumn;
 using uxa::core::print::ColumnTable;
 using uxa::core::Decimal;
 
@@ -109,19 +108,14 @@ constexpr double kRow = 5.9;
 constexpr double kCellFont = 8;
 
 ColumnTable ujoTable() {
-  ColumnTable t;
-  t.gapMm = 0;
-  t.columns << cellColumn(QString(), QStringLiteral("Disciplinas"), QStringLiteral("QRmat"), 50, Qt::AlignLeft, false);
-  for (int b = 1; b <= 4; ++b) {
-    const QString group = QStringLiteral("%1º Bimestre").arg(b);
-    t.columns << cellColumn(group, QStringLiteral("Notas"), QStringLiteral("b%1n1").arg(b), 11, Qt::AlignRight, true)
-              << cellColumn(group, QStringLiteral("Faltas"), QStringLiteral("b%1f1").arg(b), 10, Qt::AlignHCenter, true);
-  }
-  t.columns << cellColumn(QString(), QStringLiteral("Média\nanual"), QStringLiteral("qrma"), 13, Qt::AlignRight, true)
-            << cellColumn(QString(), QStringLiteral("Total\nFaltas"), QStringLiteral("qrptf"), 12, Qt::AlignHCenter, true)
-            << cellColumn(QString(), QStringLiteral("Rec."), QStringLiteral("re1"), 11, Qt::AlignRight, true)
-            << cellColumn(QString(), QStringLiteral("Média\nFinal"), QStringLiteral("qrmf"), 13, Qt::AlignRight, true)
-            << cellColumn(QString(), QStringLiteral("Result.\nfinal"), QStringLiteral("qrfim"), 13, Qt::AlignHCenter, true);
+  FourBimesterTable layout;
+  layout.subjectWidth = 50;
+  layout.cells = {{QStringLiteral("Notas"), QStringLiteral("b%1n1"), 11, Qt::AlignRight, true},
+                  {QStringLiteral("Faltas"), QStringLiteral("b%1f1"), 10, Qt::AlignHCenter, true}};
+  layout.closingWidths = {13, 12, 11, 13, 13};
+  layout.recoveryHead = QStringLiteral("Rec.");
+  layout.finalHead = QStringLiteral("Média\nFinal");
+  ColumnTable t = fourBimesterTable(layout);
   t.left = (kWidth - t.width()) / 2;
   return t;
 }

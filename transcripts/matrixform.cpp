@@ -21,11 +21,12 @@
 #include <QVBoxLayout>
 
 #include "core/forms/formhelpers.h"
-#include "core/forms/typinggrid.h"
+#include "core/forms/entrygrid.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "transcripts/rgm.h"
+#include "transcripts/transcriptrules.h"
 
 namespace uxa::transcripts {
 
@@ -83,25 +84,40 @@ class PickListDelegate : public QStyledItemDelegate {
   QStringList items_;
 };
 
-// The matrix's cell editor: whatever is typed is kept (the save checks and
-// names a bad cell), "." becomes ",", Enter moves on as Tab does.
-class MatrixDelegate : public uxa::core::TypingDelegate {
- public:
-  using TypingDelegate::TypingDelegate;
+// The matrix's columns: the subject's code (typed on a new row) and name,
+// then a grade and a workload column per série, 34 pixels unless set, so the
+// eleven séries fit beside the names. Whatever a cell takes is kept as
+// typed: the save reads it and names a bad cell.
+QList<uxa::core::GridColumn> matrixColumns() {
+  auto column = [](const QString& title, uxa::core::CellKind kind, int width) {
+    uxa::core::GridColumn c;
+    c.title = title;
+    c.kind = kind;
+    c.width = width;
+    return c;
+  };
+  QList<uxa::core::GridColumn> columns = {column(QStringLiteral("Cod.Disc."), uxa::core::CellKind::Code, 50),
+                                          column(QStringLiteral("Disciplina"), uxa::core::CellKind::ReadOnly, 150)};
+  // Grade cells just wide enough for a year in bold.
+  for (const QString& s : matrixSeries())
+    columns << column(s, uxa::core::CellKind::Code, 48) << column(QStringLiteral("CH."), uxa::core::CellKind::Code, 34);
+  return columns;
+}
 
- protected:
-  uxa::core::CellCheck checkTyped(const QModelIndex&, const QString& text) const override {
-    return {true, text, QString()};
-  }
-};
+void takeAsTyped(uxa::core::EntryGrid* grid) {
+  uxa::core::ColumnRule asTyped;
+  asTyped.check = [](int, const QString& text) { return uxa::core::CellCheck{true, text, QString()}; };
+  for (int c = 0; c < grid->columns().size(); ++c)
+    if (c != kNameColumn) grid->setColumnRule(c, asTyped);
+}
+
+// The grid's widths as declared: a long subject name does not push the
+// séries out of sight.
+void keepDeclaredWidths(uxa::core::EntryGrid* grid) {
+  for (int c = 0; c < grid->columns().size(); ++c) grid->setColumnWidth(c, grid->columns()[c].width);
+}
 
 }  // namespace
-
-// The matrix: Enter walks the cells that can be typed into.
-class MatrixGrid : public uxa::core::TypingGrid {
- public:
-  using TypingGrid::TypingGrid;
-};
 
 TFrm_dig_hist::TFrm_dig_hist(const uxa::core::Scope& scope, QWidget* owner) : ProgramForm(scope, owner) {
   setObjectName(QStringLiteral("Frm_dig_hist"));
@@ -227,19 +243,13 @@ void TFrm_dig_hist::buildMatrixPanel() {
   scroll->setToolTip(QStringLiteral("<<F2 - Ver Escolas>>"));
   auto* grid = new QGridLayout(scroll);
   grid->setContentsMargins(0, 0, 0, 0);
-  stg1_ = new MatrixGrid(0, 2 + 2 * int(matrixSeries().size()), scroll);
+  stg1_ = new uxa::core::EntryGrid({}, matrixColumns(), scroll);
   stg1_->setObjectName(QStringLiteral("STG1"));
+  takeAsTyped(stg1_);
   stg1_->horizontalHeader()->hide();
-  stg1_->verticalHeader()->hide();
-  // Cells just wide enough for a year in bold, so the eleven séries fit
-  // beside the names.
   stg1_->horizontalHeader()->setMinimumSectionSize(20);
-  stg1_->horizontalHeader()->setDefaultSectionSize(34);
-  stg1_->setColumnWidth(kCodeColumn, 50);
-  stg1_->setColumnWidth(kNameColumn, 150);
-  for (int s = 0; s < int(matrixSeries().size()); ++s) stg1_->setColumnWidth(gradeColumn(s), 48);
+  keepDeclaredWidths(stg1_);
   stg1_->verticalHeader()->setDefaultSectionSize(19);
-  stg1_->setItemDelegate(new MatrixDelegate(stg1_));
   stg1_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   stg1_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                          QAbstractItemView::SelectedClicked);
@@ -291,7 +301,7 @@ void TFrm_dig_hist::buildMatrixPanel() {
 }
 
 bool TFrm_dig_hist::hasUnsavedChanges() const {
-  return matrixTyped_ || (pmem_->isVisibleTo(this) && memo1_->toPlainText() != remarkLoaded_) ||
+  return (gbnota_->isVisibleTo(this) && stg1_->hasChanges()) || (pmem_->isVisibleTo(this) && memo1_->toPlainText() != remarkLoaded_) ||
          !pendingYearRows_.isEmpty();
 }
 
@@ -304,7 +314,6 @@ void TFrm_dig_hist::showStudentEntry() {
   gbnota_->hide();
   pmem_->hide();
   pmmat_->hide();
-  matrixTyped_ = false;
   pendingYearRows_.clear();
   mkrgm_->setFocus(Qt::OtherFocusReason);
 }
@@ -470,54 +479,47 @@ void TFrm_dig_hist::loadMatrix() {
 }
 
 void TFrm_dig_hist::fillMatrix(const TranscriptMatrix& matrix) {
-  filling_ = true;
   loaded_ = matrix.rows;
   loadedRows_ = int(matrix.rows.size());
   const int series = int(matrixSeries().size());
-  stg1_->clearContents();
-  stg1_->setRowCount(kFirstSubjectRow + std::max(kSubjectRows, loadedRows_ + kFreeRows));
-  auto put = [this](int r, int c, const QString& text, bool editable) {
-    auto* item = new QTableWidgetItem(text);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable) flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
-    stg1_->setItem(r, c, item);
-    return item;
-  };
-  QFont bold = stg1_->font();
-  bold.setBold(true);
-  QStringList titles = {QStringLiteral("Cod.Disc."), QStringLiteral("Disciplina")};
-  for (const QString& s : matrixSeries()) titles << s << QStringLiteral("CH.");
-  for (int c = 0; c < titles.size(); ++c) {
-    put(0, c, titles[c], false)->setFont(bold);
-    put(kYearRow, c, c < 2 ? QString() : dash(), false)->setFont(bold);
-  }
-  for (int s = 0; s < series; ++s) stg1_->item(kYearRow, gradeColumn(s))->setText(matrix.years.value(s, dash()));
-  for (int r = kFirstSubjectRow; r < stg1_->rowCount(); ++r) {
+  const int count = kFirstSubjectRow + std::max(kSubjectRows, loadedRows_ + kFreeRows);
+  QList<int> everyColumn;
+  for (int c = 0; c < stg1_->columns().size(); ++c) everyColumn << c;
+  // The titles and the years are rows of the grid, never typed into.
+  uxa::core::GridRow titles{QStringLiteral("T"), {}, true, {}, QString(), everyColumn};
+  uxa::core::GridRow years{QStringLiteral("A"), {}, true, {QString(), QString()}, QString(), everyColumn};
+  for (const uxa::core::GridColumn& c : stg1_->columns()) titles.values << c.title;
+  for (int s = 0; s < series; ++s) years.values << matrix.years.value(s, dash()) << dash();
+  QList<uxa::core::GridRow> rows = {titles, years};
+  for (int r = kFirstSubjectRow; r < count; ++r) {
     const int i = r - kFirstSubjectRow;
     const bool loaded = i < loadedRows_;
     const MatrixRow row = loaded ? matrix.rows[i] : TranscriptMatrix::emptyRow(dash(), dash());
+    uxa::core::GridRow line{QString::number(r), {}, true, {row.code, row.name}, QString()};
+    for (int s = 0; s < series; ++s) line.values << row.cells[s].grade.text << row.cells[s].workloadText;
     // A loaded subject keeps its code; a retained one is shown and never typed.
-    put(r, kCodeColumn, row.code, !loaded);
-    put(r, kNameColumn, row.name, false);
-    for (int s = 0; s < series; ++s) {
-      put(r, gradeColumn(s), row.cells[s].grade, !row.retained);
-      put(r, workloadColumn(s), row.cells[s].workload, !row.retained);
-    }
+    if (loaded) line.locked = row.retained ? everyColumn : QList<int>{kCodeColumn};
+    rows << line;
   }
-  matrixTyped_ = false;
+  filling_ = true;
+  stg1_->setMaxRows(count);
+  stg1_->setRows(rows);
+  keepDeclaredWidths(stg1_);
+  QFont bold = stg1_->font();
+  bold.setBold(true);
+  for (int r : {0, kYearRow})
+    for (int c = 0; c < stg1_->columnCount(); ++c) stg1_->item(r, c)->setFont(bold);
   filling_ = false;
 }
 
 void TFrm_dig_hist::matrixCellChanged(QTableWidgetItem* item) {
   if (filling_) return;
-  matrixTyped_ = true;
   if (item->column() != kCodeColumn || item->row() < firstNewRow()) return;
   const QString code = item->text().trimmed();
   filling_ = true;
   if (code == dash() || code.isEmpty()) {
-    item->setText(dash());
-    stg1_->item(item->row(), kNameColumn)->setText(dash());
+    stg1_->setValue(item->row(), kCodeColumn, dash());
+    stg1_->setValue(item->row(), kNameColumn, dash());
     filling_ = false;
     return;
   }
@@ -537,25 +539,18 @@ void TFrm_dig_hist::matrixCellChanged(QTableWidgetItem* item) {
 }
 
 void TFrm_dig_hist::pesqmat(int row) {
-  QTableWidgetItem* code = stg1_->item(row, kCodeColumn);
-  QTableWidgetItem* name = stg1_->item(row, kNameColumn);
-  const auto number = uxa::core::parseInteger(code->text().trimmed());
+  const auto number = uxa::core::parseInteger(stg1_->value(row, kCodeColumn).trimmed());
   const QString wanted = number && *number > 0 ? uxa::core::formatNumber(*number, u"000") : QString();
   const MatrixSubject* found = nullptr;
   for (const MatrixSubject& s : subjects_)
     if (s.subject.code == wanted) found = &s;
   // A subject already on another row would be written twice by one save.
   bool twice = false;
-  for (int r = kFirstSubjectRow; found && r < stg1_->rowCount(); ++r)
-    if (r != row && stg1_->item(r, kCodeColumn)->text().trimmed() == wanted) twice = true;
+  for (int r = kFirstSubjectRow; found && r < stg1_->rowCountLoaded(); ++r)
+    if (r != row && stg1_->value(r, kCodeColumn).trimmed() == wanted) twice = true;
   filling_ = true;
-  if (found && !twice) {
-    code->setText(wanted);
-    name->setText(found->subject.label());
-  } else {
-    code->setText(dash());
-    name->setText(dash());
-  }
+  stg1_->setValue(row, kCodeColumn, found && !twice ? wanted : dash());
+  stg1_->setValue(row, kNameColumn, found && !twice ? found->subject.label() : dash());
   filling_ = false;
   if (twice) uxa::showError(QStringLiteral("A disciplina %1 já está na grade.").arg(wanted));
 }
@@ -576,7 +571,7 @@ void TFrm_dig_hist::closeSubjectSearch() {
   const int row = searchRow_;
   searchRow_ = -1;
   filling_ = true;
-  stg1_->item(row, kCodeColumn)->setText(foundSubject_ >= 0 ? subjects_[foundSubject_].subject.code : dash());
+  stg1_->setValue(row, kCodeColumn, foundSubject_ >= 0 ? subjects_[foundSubject_].subject.code : dash());
   filling_ = false;
   pesqmat(row);
   stg1_->setFocus(Qt::OtherFocusReason);
@@ -593,38 +588,52 @@ void TFrm_dig_hist::toggleYearPanel() {
   stg1_->setFocus(Qt::OtherFocusReason);
 }
 
-TranscriptMatrix TFrm_dig_hist::typedMatrix() const {
+bool TFrm_dig_hist::typedMatrix(TranscriptMatrix* out) const {
   TranscriptMatrix m;
   m.rgm = rgm_;
   m.registered = true;
   const int series = int(matrixSeries().size());
-  for (int s = 0; s < series; ++s) m.years << stg1_->item(kYearRow, gradeColumn(s))->text();
-  for (int r = kFirstSubjectRow; r < stg1_->rowCount(); ++r) {
+  for (int s = 0; s < series; ++s) m.years << stg1_->value(kYearRow, gradeColumn(s));
+  for (int r = kFirstSubjectRow; r < stg1_->rowCountLoaded(); ++r) {
     const int i = r - kFirstSubjectRow;
     MatrixRow row = i < loadedRows_ ? loaded_[i]
-                                    : TranscriptMatrix::emptyRow(stg1_->item(r, kCodeColumn)->text(),
-                                                                 stg1_->item(r, kNameColumn)->text());
+                                    : TranscriptMatrix::emptyRow(stg1_->value(r, kCodeColumn),
+                                                                 stg1_->value(r, kNameColumn));
+    // Only the cells typed since the load are read; the others stay as loaded.
+    const QList<int> typed = stg1_->changedColumns(r);
     for (int s = 0; s < series; ++s) {
-      row.cells[s].grade = stg1_->item(r, gradeColumn(s))->text();
-      row.cells[s].workload = stg1_->item(r, workloadColumn(s))->text();
+      if (!typed.contains(gradeColumn(s)) && !typed.contains(workloadColumn(s))) continue;
+      if (!matrixCellSaved(m, row, s)) continue;
+      const QString place = matrixCellPlace(uxa::core::formatNumber(uxa::core::parseInteger(row.code, 0), u"000"),
+                                            matrixSeries()[s]);
+      QString message;
+      if (!readMatrixCell(stg1_->value(r, gradeColumn(s)), stg1_->value(r, workloadColumn(s)), place, &row.cells[s],
+                          &message)) {
+        uxa::showError(message);
+        return false;
+      }
     }
     m.rows << row;
   }
-  return m;
+  *out = m;
+  return true;
 }
 
 void TFrm_dig_hist::saveMatrix() {
   // No pupil's matrix is loaded: there is nothing of one to write.
   if (gbnota_->isHidden()) return;
-  if (QWidget* editor = QApplication::focusWidget(); editor && stg1_->isAncestorOf(editor) && editor != stg1_)
-    stg1_->setFocus(Qt::OtherFocusReason);  // what is being typed goes into its cell first
-  const MatrixSaveResult result = uxa::transcripts::saveMatrix(scope(), typedMatrix());
+  stg1_->commitEditing();  // what is being typed goes into its cell first
+  TranscriptMatrix typed;
+  if (!typedMatrix(&typed)) {
+    stg1_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const MatrixSaveResult result = uxa::transcripts::saveMatrix(scope(), typed);
   if (!result.ok()) {
     uxa::showError(result.message);
     stg1_->setFocus(Qt::OtherFocusReason);
     return;
   }
-  matrixTyped_ = false;
   lnome_->setText(dash());
   mkrgm_->clear();
   showStudentEntry();
@@ -632,7 +641,6 @@ void TFrm_dig_hist::saveMatrix() {
 
 void TFrm_dig_hist::leaveMatrix() {
   if (!mayDropChanges()) return;
-  matrixTyped_ = false;
   lnome_->setText(dash());
   mkrgm_->clear();
   showStudentEntry();

@@ -30,9 +30,11 @@ class QTableWidgetItem;
 class QFrame;
 class QPushButton;
 
-namespace uxa::transcripts {
+namespace uxa::core {
+class EntryGrid;
+}
 
-class MatrixGrid;
+namespace uxa::transcripts {
 
 class TFrm_dig_hist : public uxa::core::ProgramForm {
   Q_OBJECT
@@ -68,7 +70,9 @@ class TFrm_dig_hist : public uxa::core::ProgramForm {
   void toggleYearPanel();
   void saveMatrix();
   void leaveMatrix();
-  TranscriptMatrix typedMatrix() const;
+  // The matrix as typed, its typed cells read as they leave the grid; false
+  // after the message refusing the first bad one.
+  bool typedMatrix(TranscriptMatrix* out) const;
   int firstNewRow() const { return 2 + loadedRows_; }
 
   QString rgm_;  // the pupil found by the last search, five digits
@@ -78,7 +82,6 @@ class TFrm_dig_hist : public uxa::core::ProgramForm {
   int searchRow_ = -1;       // the code cell the subject search fills
   int foundSubject_ = -1;    // the subject the search box shows
   bool filling_ = false;     // the form itself writes into a grid
-  bool matrixTyped_ = false;
   QString remarkLoaded_;
   QList<int> pendingYearRows_;  // rows of DBGout typed but not saved
 
@@ -90,7 +93,7 @@ class TFrm_dig_hist : public uxa::core::ProgramForm {
   QRadioButton* rbf_ = nullptr;
   QRadioButton* rbm_ = nullptr;
   QGroupBox* gbnota_ = nullptr;
-  MatrixGrid* stg1_ = nullptr;
+  uxa::core::EntryGrid* stg1_ = nullptr;
   QFrame* pmmat_ = nullptr;
   QLineEdit* ematd_ = nullptr;
   QList<QLabel*> subjectTexts_;  // MATCODMAT, MATDESMAT, MATREDMAT, MATGRAMAT, MATTIPMAT

@@ -29,9 +29,59 @@ MatrixRow TranscriptMatrix::emptyRow(const QString& code, const QString& name) {
   return row;
 }
 
-QString matrixGradeText(const TranscriptGrade& grade) {
-  if (!grade.storedGrade || grade.storedGrade->isZero()) return grade.concept;
-  return uxa::core::formatNumber(*grade.storedGrade, u"#0.#########");
+MatrixGrade MatrixGrade::ofNumber(const Decimal& value, const QString& text) {
+  MatrixGrade g;
+  g.kind = Kind::Number;
+  g.number = GradeValue::stored(value);
+  g.text = text;
+  return g;
+}
+
+MatrixGrade MatrixGrade::ofConcept(const QString& concept) {
+  MatrixGrade g;
+  g.kind = Kind::Concept;
+  g.concept = concept;
+  g.text = concept;
+  return g;
+}
+
+MatrixGrade matrixGrade(const TranscriptGrade& grade) {
+  if (!grade.storedGrade || grade.storedGrade->isZero()) return MatrixGrade::ofConcept(grade.concept);
+  return MatrixGrade::ofNumber(*grade.storedGrade, uxa::core::formatNumber(*grade.storedGrade, u"#0.#########"));
+}
+
+bool readMatrixCell(const QString& grade, const QString& workload, const QString& place, MatrixCell* cell,
+                    QString* message) {
+  MatrixCell read = *cell;
+  read.typed = true;
+  read.grade = MatrixGrade();
+  read.grade.text = grade.trimmed();
+  read.workloadText = workload.trimmed();
+  const TypedNumber hours = readWorkloadText(workload, place);
+  read.workload = hours.value ? std::optional<int>(hours.whole()) : std::nullopt;
+  if (read.grade.text == QLatin1String("-")) {
+    *cell = read;
+    return true;
+  }
+  if (read.grade.text == QLatin1String("-1")) {
+    read.grade.kind = MatrixGrade::Kind::Remove;
+    *cell = read;
+    return true;
+  }
+  const TypedNumber number = readGradeText(grade, place, true);
+  QString refusal = number.message;
+  if (refusal.isEmpty() && number.value) read.grade = MatrixGrade::ofNumber(*number.value, read.grade.text);
+  if (refusal.isEmpty() && !number.value) {
+    read.grade = MatrixGrade::ofConcept(read.grade.text);
+    refusal = checkConceptText(read.grade.concept, place);
+  }
+  if (refusal.isEmpty()) refusal = hours.message;
+  if (!refusal.isEmpty()) {
+    *message = refusal;
+    return false;
+  }
+  *cell = read;
+  return true;
 }
 
 namespace {
@@ -49,6 +99,12 @@ bool retainedRow(const Transcript& t, const TranscriptGrade& earliest) {
 }
 
 }  // namespace
+
+bool matrixCellSaved(const TranscriptMatrix& matrix, const MatrixRow& row, int column) {
+  const auto code = uxa::core::parseInteger(row.code);
+  return !row.retained && code && *code >= 1 && *code <= 999 && column >= 0 && column < matrix.years.size() &&
+         checkYearText(matrix.years[column].trimmed(), 1900).isEmpty();
+}
 
 bool readMatrixSubjects(const Scope& scope, QList<MatrixSubject>* out, QString* error) {
   QList<MatrixSubject> subjects;
@@ -89,8 +145,12 @@ bool loadMatrix(const Scope& scope, const QString& rgm, TranscriptMatrix* out, Q
       for (const TranscriptGrade* g : *grades) {
         const int c = matrixColumn(g->serie);
         if (c < 0 || g->year != m.years[c]) continue;
-        const QString grade = matrixGradeText(*g), workload = workloadText(*g);
-        row.cells[c] = {grade, workload, true, grade, workload, g->year};
+        MatrixCell& cell = row.cells[c];
+        cell.grade = matrixGrade(*g);
+        cell.workload = g->storedWorkload;
+        cell.workloadText = workloadText(*g);
+        cell.stored = true;
+        cell.readYear = g->year;
       }
     }
     m.rows.append(row);
@@ -106,8 +166,8 @@ struct CellWrite {
   QString code;
   QString serie;
   QString year;
-  QString gradeText;     // as typed, for the audit line
-  QString workloadText;  // as typed, for the audit line
+  QString gradeText;     // as shown, for the audit line
+  QString workloadText;  // as shown, for the audit line
   bool remove = false;
   std::optional<Decimal> grade;  // a number typed
   QString concept;               // a text typed (when no number)
@@ -117,41 +177,37 @@ struct CellWrite {
 // Reads the cells to save; the message refusing the first bad one otherwise.
 QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
   for (const MatrixRow& row : m.rows) {
-    if (row.retained) continue;
     const auto code = uxa::core::parseInteger(row.code);
-    if (!code || *code < 1) continue;
+    if (row.retained || !code || *code < 1) continue;
     if (*code > 999) return uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Disc."), row.code.trimmed());
     const QString subject = uxa::core::formatNumber(*code, u"000");
     for (int c = 0; c < matrixSeries().size() && c < row.cells.size(); ++c) {
       const QString& serie = matrixSeries()[c];
-      const QString year = c < m.years.size() ? m.years[c].trimmed() : QString();
+      if (!matrixCellSaved(m, row, c)) continue;
+      const QString year = m.years[c].trimmed();
       const MatrixCell& cell = row.cells[c];
-      if (!checkYearText(year, 1900).isEmpty() || cell.grade.trimmed() == QLatin1String("-") ||
-          cell.untouched(year))
-        continue;
+      if (cell.grade.kind == MatrixGrade::Kind::Blank || cell.untouched(year)) continue;
       const QString place = matrixCellPlace(subject, serie);
       CellWrite w;
       w.code = subject;
       w.serie = serie;
       w.year = year;
-      w.gradeText = cell.grade.trimmed();
-      w.workloadText = cell.workload.trimmed();
-      if (w.gradeText == QLatin1String("-1")) {
+      w.gradeText = cell.grade.text;
+      w.workloadText = cell.workloadText;
+      if (cell.grade.kind == MatrixGrade::Kind::Remove) {
         w.remove = true;
         out->append(w);
         continue;
       }
-      const TypedNumber grade = readGradeText(cell.grade, place, true);
-      if (!grade.message.isEmpty()) return grade.message;
-      if (grade.value) {
-        w.grade = grade.value;
+      if (cell.grade.kind == MatrixGrade::Kind::Number) {
+        if (const QString m = checkGradeValue(cell.grade.number, place); !m.isEmpty()) return m;
+        w.grade = cell.grade.number.storedValue().value_or(Decimal());
       } else {
-        w.concept = cell.grade.trimmed();
+        w.concept = cell.grade.concept.trimmed();
         if (const QString m = checkConceptText(w.concept, place); !m.isEmpty()) return m;
       }
-      const TypedNumber workload = readWorkloadText(cell.workload, place);
-      if (!workload.message.isEmpty()) return workload.message;
-      w.workload = workload.whole();
+      if (const QString m = checkWorkloadHours(cell.workload, place); !m.isEmpty()) return m;
+      w.workload = cell.workload.value_or(0);
       out->append(w);
     }
   }

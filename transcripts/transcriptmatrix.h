@@ -20,12 +20,14 @@
 //
 // saveMatrix writes, in one transaction, every cell of a row whose code is a
 // subject code (a whole number from 1 to 999) in a série whose column has a
-// year, unless its grade is "-" or the cell still shows what was read: a number from 0 to 10 with one decimal is the
-// grade (a new row gets the concept " ", a stored row keeps its concept); any
-// other text is a concept of up to four characters and clears the number
-// (empty clears both); "-1" deletes the grade. The workload is whole hours up
-// to 9999. A bad cell refuses the whole save, naming the subject and the
-// série. After the commit, one audit line per saved cell:
+// year, unless its grade is nothing ("-") or a stored cell was not typed
+// since it was read: a number from 0 to 10 with one decimal is the grade (a
+// new row gets the concept " ", a stored row keeps its concept); a concept of
+// up to four characters clears the number (empty clears both); the removal
+// ("-1") deletes the grade. The workload is whole hours up to 9999. A cell
+// out of these ranges refuses the whole save, naming the subject and the
+// série. After the commit, one audit line per saved cell, quoting the cell's
+// texts as shown:
 //   "<user> IN<date time> Notas his. rgm:<rgm> SERIE:<série> Discip.:<code>
 //    Nota:<grade> c.h.:<workload>" (" AL" for a grade already stored),
 // and for "-1" also "<user>eX <date time> outras escolas MOD2 rgm:<rgm> ano:<year>".
@@ -54,21 +56,42 @@ int matrixColumn(const QString& serie);
 // The remark level of the matrix's choice: "1" for "E.F.", "2" for "E.M.".
 QString matrixRemarkLevel(bool secondary);
 
-struct MatrixCell {
-  QString grade = QStringLiteral("-");     // the grade, or the concept
-  QString workload = QStringLiteral("-");  // NOTCARHOR as stored (empty when NULL)
-  bool stored = false;                     // a grade row is shown here
-  // What the cell showed when the matrix was read, under which year: a cell
-  // where none of them was typed since (typedSince) is left as stored.
-  ReadText readGrade = std::nullopt;
-  ReadText readWorkload = std::nullopt;
-  ReadText readYear = std::nullopt;
+// What a matrix cell's grade holds, read where it leaves the grid
+// (readMatrixCell) or from the database: nothing ("-", never written), a
+// number, a concept (empty: the number and the concept cleared) or the
+// removal of the grade ("-1").
+struct MatrixGrade {
+  enum class Kind { Blank, Number, Concept, Remove };
+  Kind kind = Kind::Blank;
+  GradeValue number;  // Number: the value, stored as it is (0 is no grade, stored 0)
+  QString concept;    // Concept: the text
+  QString text = QStringLiteral("-");  // as the cell shows it, quoted by the audit line
 
-  bool untouched(const QString& year) const {
-    return stored && !typedSince(grade, readGrade) && !typedSince(workload, readWorkload) &&
-           !typedSince(year, readYear);
-  }
+  static MatrixGrade ofNumber(const uxa::core::Decimal& value, const QString& text);
+  static MatrixGrade ofConcept(const QString& concept);
 };
+
+struct MatrixCell {
+  MatrixGrade grade;
+  std::optional<int> workload;  // whole hours (9999: no workload); nothing for a blank cell
+  QString workloadText = QStringLiteral("-");  // as the cell shows it, quoted by the audit line
+  bool stored = false;  // a grade row is shown here
+  // Typed on the grid since the matrix was read (the grid's own change
+  // tracking says so); a stored cell neither typed nor moved to another year
+  // since is left as stored.
+  bool typed = false;
+  ReadText readYear = std::nullopt;  // the year of the column when the cell was read
+
+  bool untouched(const QString& year) const { return stored && !typed && !typedSince(year, readYear); }
+};
+
+// Reads the texts typed into a matrix cell into `cell` (marked typed):
+// false with the message refusing it, naming `place`. "-" as the grade is
+// nothing (its workload is not read); "-1" removes; a number from 0 to 10
+// with one decimal is a number, any other text a concept of up to four
+// characters; the workload whole hours up to 9999 or blank.
+bool readMatrixCell(const QString& grade, const QString& workload, const QString& place, MatrixCell* cell,
+                    QString* message);
 
 struct MatrixRow {
   QString code;  // "012"
@@ -88,9 +111,14 @@ struct TranscriptMatrix {
   static MatrixRow emptyRow(const QString& code, const QString& name);
 };
 
-// The grade text of a cell: the number (decimal comma, no trailing zeros) or,
-// for 0 and NULL, the concept.
-QString matrixGradeText(const TranscriptGrade& grade);
+// The grade of a cell as read from the database: the number (shown with the
+// decimal comma, no trailing zeros) or, for 0 and NULL, the concept.
+MatrixGrade matrixGrade(const TranscriptGrade& grade);
+
+// Whether the save takes the cell of `row` under série column `column` at all:
+// a row not retained whose code is a subject code, in a série whose column
+// has a year (what the cell holds decides the rest).
+bool matrixCellSaved(const TranscriptMatrix& matrix, const MatrixRow& row, int column);
 
 // A subject as the matrix's subject search shows it.
 struct MatrixSubject {

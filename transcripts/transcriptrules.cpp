@@ -57,6 +57,16 @@ TypedNumber readWorkloadText(const QString& text, const QString& where) {
   return r;
 }
 
+QString checkGradeValue(const uxa::core::GradeValue& grade, const QString& where) {
+  if (grade.isExempt()) return readGradeText(QStringLiteral("D"), where, false).message;
+  const auto value = grade.storedValue();
+  return value ? readGradeText(uxa::core::formatNumber(*value, u"#0.#########"), where, false).message : QString();
+}
+
+QString checkWorkloadHours(const std::optional<int>& hours, const QString& where) {
+  return hours ? readWorkloadText(QString::number(*hours), where).message : QString();
+}
+
 QString checkYearText(const QString& year, int first, const QString& caption) {
   const auto n = uxa::core::parseInteger(year);
   if (!n || *n < first || *n > 2100) return uxa::core::invalidChoiceMessage(caption, year.trimmed());

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/values.h"
 
 namespace uxa::transcripts {
 
@@ -35,6 +36,13 @@ TypedNumber readGradeText(const QString& text, const QString& where, bool accept
 // (9999 is "no workload"); a decimal part, a value above 9999, a negative one
 // or a text that is no number is refused.
 TypedNumber readWorkloadText(const QString& text, const QString& where);
+
+// A grade or a workload read from its cell, checked again where a store is
+// handed it: the message readGradeText or readWorkloadText gives the value
+// written as a cell shows it ("D" for an exemption, which no transcript cell
+// takes); empty when it is in range. Nothing (a blank cell) is in range.
+QString checkGradeValue(const uxa::core::GradeValue& grade, const QString& where);
+QString checkWorkloadHours(const std::optional<int>& hours, const QString& where);
 
 // A school year typed in a box or a column: a whole number from `first` to
 // 2100; the message refusing it otherwise (naming `caption`).

@@ -266,6 +266,23 @@ QString yearRowMissingMessage(const QString& year, const QString& serie) {
 
 bool typedSince(const QString& text, const ReadText& read) { return !read || text.trimmed() != read->trimmed(); }
 
+bool readGradeEntry(const QString& grade, const QString& concept, const QString& workload, GradeEntry* out,
+                    QString* message) {
+  const QString place = gridRowPlace(out->row);
+  out->concept = concept;
+  if (concept.trimmed() == QLatin1String("-1")) return true;
+  const TypedNumber typedGrade = readGradeText(grade, place, false);
+  const TypedNumber typedWorkload = readWorkloadText(workload, place);
+  for (const QString& m : {typedGrade.message, typedWorkload.message, checkConceptText(concept, place)}) {
+    if (m.isEmpty()) continue;
+    *message = m;
+    return false;
+  }
+  out->grade = typedGrade.value ? GradeValue::stored(*typedGrade.value) : GradeValue();
+  out->workload = typedWorkload.value ? std::optional<int>(typedWorkload.whole()) : std::nullopt;
+  return true;
+}
+
 namespace {
 
 constexpr int kFirstEntryYear = 1901;
@@ -372,22 +389,20 @@ QString gradeWrites(const QList<GradeEntry>& rows, QList<GradeWrite>* out) {
     if (*code > 999) return uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Discipl."), row.code.trimmed());
     GradeWrite w;
     w.code = uxa::core::formatNumber(*code, u"000");
-    w.gradeTyped = typedSince(row.grade, row.readGrade);
-    w.conceptTyped = typedSince(row.concept, row.readConcept);
-    w.workloadTyped = typedSince(row.workload, row.readWorkload);
+    w.gradeTyped = row.gradeTyped;
+    w.conceptTyped = row.conceptTyped;
+    w.workloadTyped = row.workloadTyped;
     if (!w.gradeTyped && !w.conceptTyped && !w.workloadTyped) continue;
     if (w.conceptTyped && row.concept.trimmed() == QLatin1String("-1")) {
       w.remove = true;
       out->append(w);
       continue;
     }
-    const TypedNumber grade = readGradeText(row.grade, place, false);
-    if (!grade.message.isEmpty()) return grade.message;
-    const TypedNumber workload = readWorkloadText(row.workload, place);
-    if (!workload.message.isEmpty()) return workload.message;
-    if (const QString m = checkConceptText(row.concept, place); !m.isEmpty()) return m;
-    w.typed = {grade.value.value_or(Decimal()), row.concept.size() > 4 ? row.concept.trimmed() : row.concept,
-               workload.whole()};
+    for (const QString& m : {checkGradeValue(row.grade, place), checkWorkloadHours(row.workload, place),
+                             checkConceptText(row.concept, place)})
+      if (!m.isEmpty()) return m;
+    w.typed = {row.grade.storedValue().value_or(Decimal()), row.concept.size() > 4 ? row.concept.trimmed() : row.concept,
+               row.workload.value_or(0)};
     out->append(w);
   }
   return QString();

@@ -45,8 +45,9 @@
 //     deletes the grade of its row. One audit line when anything was written.
 //   - saveRemark writes the remark of a level (remarkLevel of the série).
 //
-// Both entry screens write only what was typed since they read it (see
-// typedSince): a box or cell that still shows what the screen read is left
+// Both entry screens write only what was typed since they read it (a box
+// by typedSince, a cell by the flags its grid hands over): a box or cell
+// that still shows what the screen read is left
 // as stored, so a value another desktop saved in the meantime stands, a
 // stored value the screen shows rounded (7,25 as "7,3") is never written back
 // rounded, and a save with nothing typed changes nothing. A grade row is
@@ -284,19 +285,27 @@ struct YearEntry {
   ReadText readSituation = std::nullopt;
 };
 
-// One row of the grade grid, as typed.
+// One row of the grade grid, its cells read where they leave the grid
+// (readGradeEntry).
 struct GradeEntry {
   int row = 0;      // the grid row (1 up), named in messages
   QString code;     // subject code; a row whose code is not a number above 0 is skipped
-  QString grade;    // "7,5"; "-" or empty: 0
-  QString concept;  // stored as typed; "-1" deletes the row's grade
-  QString workload; // whole hours; "-" or empty: 0; 9999: no workload
-  // The cells as the grid showed them when it read the stored grade; nothing
-  // for a row the grid read no grade into.
-  ReadText readGrade = std::nullopt;
-  ReadText readConcept = std::nullopt;
-  ReadText readWorkload = std::nullopt;
+  GradeValue grade;  // the number typed, stored as it is (a blank cell and 0: no grade, stored 0)
+  QString concept;   // stored as typed; "-1" deletes the row's grade
+  std::optional<int> workload;  // whole hours (9999: no workload); nothing for a blank cell, stored 0
+  // The cells typed since the grid read the row's stored grade: only they are
+  // written over it. A row the grid read no grade into is typed throughout.
+  bool gradeTyped = true;
+  bool conceptTyped = true;
+  bool workloadTyped = true;
 };
+
+// Reads the texts of a grid row's grade, concept and workload cells into
+// `out` (its row, code and typed flags are the caller's): false with the
+// message refusing the first bad one (grade, workload, concept), the
+// grid's rules of transcriptrules.h. A concept "-1" reads nothing else.
+bool readGradeEntry(const QString& grade, const QString& concept, const QString& workload, GradeEntry* out,
+                    QString* message);
 
 // Why the header of the entry refuses a student number, year and série, or
 // an empty text: the number is empty or "00000" or not a pupil of the unit,

@@ -20,7 +20,7 @@
 #include "core/forms/formhelpers.h"
 #include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
-#include "core/forms/typinggrid.h"
+#include "core/forms/entrygrid.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -69,7 +69,8 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
   return l;
 }
 
-// What a cell of each column accepts; the typed text is kept as it is.
+// What a cell of each column accepts (`row` counts from 1); the typed text
+// is kept as it is.
 uxa::core::CellCheck checkCellText(int column, int row, const QString& text) {
   const QString place = gridRowPlace(row);
   QString message;
@@ -88,46 +89,35 @@ uxa::core::CellCheck checkCellText(int column, int row, const QString& text) {
   return {message.isEmpty(), text, message};
 }
 
-}  // namespace
-
-// The grade grid: typed cell by cell, Enter moving on as Tab; each cell's
-// text checked as its column reads it when it is left by Enter or Tab.
-class YearGradeGrid : public uxa::core::TypingGrid {
- public:
-  explicit YearGradeGrid(QWidget* parent) : TypingGrid(parent) {}
-};
-
-namespace {
-
-class GradeCellDelegate : public uxa::core::TypingDelegate {
- public:
-  using TypingDelegate::TypingDelegate;
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = TypingDelegate::createEditor(parent, option, index);
-    static const int lengths[kColumns] = {3, 60, 4, 4, 6};
-    static_cast<QLineEdit*>(editor)->setMaxLength(lengths[index.column()]);
-    return editor;
+// The grade grid's columns: the code (of a new row only) and the name, then
+// the grade, the concept and the workload, each checked by its column's rule
+// when it is left by Enter or Tab.
+QList<uxa::core::GridColumn> gradeColumns() {
+  const QString titles[kColumns] = {QStringLiteral("Cod.Discipl."), QStringLiteral("Disciplina"),
+                                    QStringLiteral("Nota"), QStringLiteral("Conceito"), QStringLiteral("Carga. hor.")};
+  // The layout's widths, widened where a heading or a subject's name would be cut.
+  const int widths[kColumns] = {64, 266, 64, 64, 64};
+  QList<uxa::core::GridColumn> columns;
+  for (int c = 0; c < kColumns; ++c) {
+    uxa::core::GridColumn column;
+    column.title = titles[c];
+    column.kind = c == kName ? uxa::core::CellKind::ReadOnly : uxa::core::CellKind::Code;
+    column.width = widths[c];
+    columns << column;
   }
+  return columns;
+}
 
-  // Whether a cell is being typed into with a text other than its own.
-  bool typing() const { return open_ && open_->text() != openIndex_.data(Qt::EditRole).toString(); }
-  // Checks the cell being typed into, if any; false after its message.
-  bool commitOpen() {
-    if (!open_) return true;
-    if (!accept(open_, openIndex_)) return false;
-    emit commitData(open_);
-    return true;
+void setGradeRules(uxa::core::EntryGrid* grid) {
+  const int lengths[kColumns] = {3, 60, 4, 4, 6};
+  for (int c : {kCode, kGrade, kConcept, kWorkload}) {
+    uxa::core::ColumnRule rule;
+    rule.length = lengths[c];
+    rule.check = [c](int row, const QString& text) { return checkCellText(c, row + 1, text); };
+    grid->setColumnRule(c, rule);
   }
-
- protected:
-  uxa::core::CellCheck checkTyped(const QModelIndex& index, const QString& text) const override {
-    return checkCellText(index.column(), index.row() + 1, text);
-  }
-};
-
-GradeCellDelegate* delegateOf(const YearGradeGrid* grid) {
-  return static_cast<GradeCellDelegate*>(grid->itemDelegate());
+  // A refused text left by a click stays as typed, for the save to refuse.
+  grid->setKeepRefused(true);
 }
 
 }  // namespace
@@ -249,19 +239,9 @@ void Tentra_his2::buildGradesPanel() {
   gbnot_ = new QGroupBox(this);
   gbnot_->setObjectName(QStringLiteral("GBNOT"));
   auto* v = new QVBoxLayout(gbnot_);
-  grid_ = new YearGradeGrid(gbnot_);
+  grid_ = new uxa::core::EntryGrid({}, gradeColumns(), gbnot_);
   grid_->setObjectName(QStringLiteral("StG1"));
-  grid_->setColumnCount(kColumns);
-  grid_->setHorizontalHeaderLabels({QStringLiteral("Cod.Discipl."), QStringLiteral("Disciplina"), QStringLiteral("Nota"),
-                                    QStringLiteral("Conceito"), QStringLiteral("Carga. hor.")});
-  // The layout's widths, widened where a heading or a subject's name would be cut.
-  const int widths[kColumns] = {64, 266, 64, 64, 64};
-  for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, widths[c]);
-  uxa::core::fitColumnsToContents(grid_);
-  grid_->verticalHeader()->hide();
-  grid_->setItemDelegate(new GradeCellDelegate(grid_));
-  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                         QAbstractItemView::EditKeyPressed);
+  setGradeRules(grid_);
   cbmat_ = new QComboBox(grid_->viewport());
   cbmat_->setObjectName(QStringLiteral("cbmat"));
   cbmat_->setProperty("uxaOwnEnter", true);
@@ -489,7 +469,6 @@ void Tentra_his2::backToStudentEntry() {
   gbout_->setEnabled(true);
   gbcab_->setEnabled(true);
   yearShown_.clear();
-  gridShown_.clear();
   mkrgm_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -507,54 +486,55 @@ void Tentra_his2::loadGrid() {
   totalNotas_ = int(grades.size());
   const int base = grades.isEmpty() ? kRowsEmpty : kRowsWithGrades;
   // Every grade of the série is shown, with room for more.
-  const int rows = totalNotas_ < base ? base : totalNotas_ + 5;
-  fillingGrid_ = true;
-  grid_->clearContents();
-  grid_->setRowCount(rows);
+  const int count = totalNotas_ < base ? base : totalNotas_ + 5;
   const QString blankConcept = grades.isEmpty() ? kDash : QStringLiteral(" ");
-  for (int r = 0; r < rows; ++r) {
-    QStringList cells{kDash, kDash, kDash, blankConcept, kDash};
+  QList<uxa::core::GridRow> rows;
+  for (int r = 0; r < count; ++r) {
+    uxa::core::GridRow row{QString::number(r + 1), {}, true, {kDash, kDash, kDash, blankConcept, kDash}, QString()};
     if (r < totalNotas_) {
       const TranscriptGrade& g = grades[r];
       const Subject* s = subject(g.subject);
-      cells = {g.subject, s ? s->label() : kDash,
-               g.storedGrade ? uxa::core::formatNumber(*g.storedGrade, u"#0.0") : QString(), g.concept,
-               g.storedWorkload ? QString::number(*g.storedWorkload) : QString()};
-    }
-    for (int c = 0; c < kColumns; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
+      row.values = {g.subject, s ? s->label() : kDash,
+                    g.storedGrade ? uxa::core::formatNumber(*g.storedGrade, u"#0.0") : QString(), g.concept,
+                    g.storedWorkload ? QString::number(*g.storedWorkload) : QString()};
       // A loaded grade keeps its subject; a new row takes it by code or from the picker.
-      if ((c == kCode || c == kName) && r < totalNotas_) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      if (c == kName) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      grid_->setItem(r, c, item);
+      row.locked = {kCode};
     }
+    rows << row;
   }
+  fillingGrid_ = true;
+  grid_->setMaxRows(count);
+  grid_->setRows(rows);
   fillingGrid_ = false;
-  uxa::core::fitColumnsNow(grid_);
-  gridShown_ = gridTexts();
 }
 
-QStringList Tentra_his2::gridTexts() const {
-  QStringList out;
-  for (int r = 0; r < grid_->rowCount(); ++r)
-    for (int c = 0; c < kColumns; ++c) out << (grid_->item(r, c) ? grid_->item(r, c)->text() : QString());
-  return out;
-}
-
-QList<GradeEntry> Tentra_his2::gradeRows() const {
-  QList<GradeEntry> out;
-  for (int r = 0; r < grid_->rowCount(); ++r) {
-    auto text = [&](int c) { return grid_->item(r, c) ? grid_->item(r, c)->text() : QString(); };
-    GradeEntry row{r + 1, text(kCode), text(kGrade), text(kConcept), text(kWorkload)};
-    // A row loaded with a grade saves only the cells typed since.
-    if (r < totalNotas_ && (r + 1) * kColumns <= gridShown_.size()) {
-      row.readGrade = gridShown_[r * kColumns + kGrade];
-      row.readConcept = gridShown_[r * kColumns + kConcept];
-      row.readWorkload = gridShown_[r * kColumns + kWorkload];
+// The rows to save, their cells read as they leave the grid: the rows with a
+// subject code and something typed since the grid was read (every cell of a
+// row read without a grade counts as typed); false after the message refusing
+// the first bad cell.
+bool Tentra_his2::gradeRows(QList<GradeEntry>* out) const {
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r) {
+    const auto code = uxa::core::parseInteger(grid_->value(r, kCode));
+    if (!code || *code < 1) continue;
+    GradeEntry row;
+    row.row = r + 1;
+    row.code = grid_->value(r, kCode);
+    if (r < totalNotas_) {
+      const QList<int> typed = grid_->changedColumns(r);
+      row.gradeTyped = typed.contains(kGrade);
+      row.conceptTyped = typed.contains(kConcept);
+      row.workloadTyped = typed.contains(kWorkload);
+      if (!row.gradeTyped && !row.conceptTyped && !row.workloadTyped) continue;
     }
-    out << row;
+    QString message;
+    if (!readGradeEntry(grid_->value(r, kGrade), grid_->value(r, kConcept), grid_->value(r, kWorkload), &row,
+                        &message)) {
+      showError(message);
+      return false;
+    }
+    *out << row;
   }
-  return out;
+  return true;
 }
 
 // The picker lies over the name cell of a row that has no loaded grade.
@@ -566,7 +546,7 @@ void Tentra_his2::placePicker() {
   }
   const QRect cell = grid_->visualRect(grid_->model()->index(row, kName));
   cbmat_->setGeometry(cell.adjusted(1, 1, 1, 1));
-  const QString code = grid_->item(row, kCode)->text().trimmed();
+  const QString code = grid_->value(row, kCode).trimmed();
   int index = -1;
   for (int i = 0; i < subjects_.size(); ++i)
     if (subjects_[i].code == code) index = i;
@@ -586,9 +566,9 @@ void Tentra_his2::pickSubject(int index) {
     const QString code = item.right(3);
     const auto n = uxa::core::parseInteger(code);
     fillingGrid_ = true;
-    if (!n) grid_->item(row, kCode)->setText(kDash);
-    else if (*n >= 1 && *n <= 998) grid_->item(row, kCode)->setText(code);
-    grid_->item(row, kName)->setText(item.left(item.size() - 6));
+    if (!n) grid_->setValue(row, kCode, kDash);
+    else if (*n >= 1 && *n <= 998) grid_->setValue(row, kCode, code);
+    grid_->setValue(row, kName, item.left(item.size() - 6));
     fillingGrid_ = false;
   }
   grid_->setCurrentCell(row, kGrade);
@@ -597,27 +577,26 @@ void Tentra_his2::pickSubject(int index) {
 // A code typed in a new row is written with three digits and names its
 // subject; an unknown code is taken back.
 void Tentra_his2::codeTyped(int row) {
-  if (row < totalNotas_) return;
-  QTableWidgetItem* code = grid_->item(row, kCode);
-  QTableWidgetItem* name = grid_->item(row, kName);
-  if (!code || !name) return;
-  const QString typed = code->text().trimmed();
+  if (row < totalNotas_ || row >= grid_->rowCountLoaded()) return;
+  const QString typed = grid_->value(row, kCode).trimmed();
   fillingGrid_ = true;
   if (isBlankCell(typed) || typed == QLatin1String("0")) {
-    name->setText(kDash);
+    grid_->setValue(row, kName, kDash);
   } else {
     const QString three = uxa::core::formatNumber(uxa::core::parseInteger(typed, 0), u"000");
     const Subject* s = subject(three);
-    code->setText(s ? three : kDash);
-    name->setText(s ? s->label() : kDash);
+    grid_->setValue(row, kCode, s ? three : kDash);
+    grid_->setValue(row, kName, s ? s->label() : kDash);
     if (!s) showError(uxa::core::invalidChoiceMessage(QStringLiteral("Cod.Discipl."), typed));
   }
   fillingGrid_ = false;
 }
 
 void Tentra_his2::saveGrades() {
-  if (!delegateOf(grid_)->commitOpen()) return;
-  const TranscriptSaveResult r = saveYearGrades(scope(), yearEntry(), gradeRows());
+  if (!grid_->acceptEditing()) return;
+  QList<GradeEntry> rows;
+  if (!gradeRows(&rows)) return;  // nothing is written: the grid keeps every value typed
+  const TranscriptSaveResult r = saveYearGrades(scope(), yearEntry(), rows);
   if (!r.ok()) {
     // Nothing was written: the grid keeps every value typed.
     showError(r.message);
@@ -671,7 +650,7 @@ void Tentra_his2::cancelRemark() {
 
 bool Tentra_his2::hasUnsavedChanges() const {
   if (!pmem_->isHidden() && memo_->toPlainText() != remarkShown_) return true;
-  if (!gbnot_->isHidden() && (delegateOf(grid_)->typing() || gridTexts() != gridShown_)) return true;
+  if (!gbnot_->isHidden() && grid_->hasChanges()) return true;
   return !gbout_->isHidden() && yearTexts() != yearShown_;
 }
 

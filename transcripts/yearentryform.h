@@ -43,9 +43,11 @@ class QTableWidget;
 class QToolButton;
 class QWidget;
 
-namespace uxa::transcripts {
+namespace uxa::core {
+class EntryGrid;
+}
 
-class YearGradeGrid;
+namespace uxa::transcripts {
 
 class Tentra_his2 : public uxa::core::ProgramForm {
   Q_OBJECT
@@ -87,9 +89,8 @@ class Tentra_his2 : public uxa::core::ProgramForm {
   void codeTyped(int row);
   const Subject* subject(const QString& code) const;
   YearEntry yearEntry() const;
-  QList<GradeEntry> gradeRows() const;
+  bool gradeRows(QList<GradeEntry>* out) const;
   QStringList yearTexts() const;
-  QStringList gridTexts() const;
 
   QGroupBox* gbcab_;
   QLineEdit* mkrgm_;
@@ -103,7 +104,7 @@ class Tentra_his2 : public uxa::core::ProgramForm {
   QLineEdit* eobs_;
   QLineEdit* esit_;
   QGroupBox* gbnot_;
-  YearGradeGrid* grid_;
+  uxa::core::EntryGrid* grid_;
   QComboBox* cbmat_;
   QWidget* pmem_;
   QPlainTextEdit* memo_;
@@ -116,7 +117,6 @@ class Tentra_his2 : public uxa::core::ProgramForm {
   bool fillingGrid_ = false;
   // What the panels showed when they were loaded or last saved.
   QStringList yearShown_;
-  QStringList gridShown_;
   QString remarkShown_;
   QString remarkLevel_;
 };

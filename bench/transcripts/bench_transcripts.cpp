@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
               }) &&
       measure("whole-course matrix save (275 cells, audit lines)", 50,
               [&](int run) {
+                QString refused;
                 for (MatrixRow& row : matrix.rows)
-                  for (MatrixCell& cell : row.cells) cell = {run % 2 ? "7,5" : "8,0", run % 2 ? "80" : "100", true};
+                  for (MatrixCell& cell : row.cells)
+                    if (!readMatrixCell(run % 2 ? "7,5" : "8,0", run % 2 ? "80" : "100", row.code, &cell, &refused))
+                      return false;
                 const MatrixSaveResult r = saveMatrix(scope, matrix);
                 error = r.message + QLatin1Char(' ') + r.error;
                 return r.ok() && r.written == 11 * kSubjects;
@@ -141,7 +144,14 @@ int main(int argc, char** argv) {
         entry.situation = QStringLiteral("A");
         QList<GradeEntry> rows;
         for (int s = 1; s <= kSubjects; ++s)
-          rows.append({s, subjectCode(s), run % 2 ? "6,5" : "7,0", " ", "80"});
+        {
+          GradeEntry row;
+          row.row = s;
+          row.code = subjectCode(s);
+          QString refused;
+          if (!readGradeEntry(run % 2 ? "6,5" : "7,0", " ", "80", &row, &refused)) return false;
+          rows.append(row);
+        }
         const TranscriptSaveResult r = saveYearGrades(scope, entry, rows);
         error = r.message + QLatin1Char(' ') + r.error;
         return r.ok();

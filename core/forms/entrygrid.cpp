@@ -143,7 +143,7 @@ QString EntryGrid::normal(int r, int column, const QString& text) const {
 void EntryGrid::setRows(const QList<GridRow>& rows) {
   loaded_.clear();
   for (const GridRow& r : rows) {
-    if (loaded_.size() >= kMaxRows) break;
+    if (loaded_.size() >= maxRows_) break;
     GridRow row = r;
     while (row.heads.size() < heads_.size()) row.heads << QString();
     while (row.values.size() < columns_.size()) row.values << QString();
@@ -169,7 +169,9 @@ void EntryGrid::setRows(const QList<GridRow>& rows) {
     for (int c = 0; c < columns_.size(); ++c) {
       const ColumnRule rule = rules_.value(c);
       auto* cell = new QTableWidgetItem(rule.display ? rule.display(row.values[c]) : row.values[c]);
-      cell->setFlags(columns_[c].kind == CellKind::ReadOnly || !row.enabled ? base : base | Qt::ItemIsEditable);
+      cell->setFlags(columns_[c].kind == CellKind::ReadOnly || !row.enabled || row.locked.contains(c)
+                         ? base
+                         : base | Qt::ItemIsEditable);
       if (columns_[c].kind == CellKind::Grade || columns_[c].kind == CellKind::Integer)
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       setItem(r, tableColumn(c), cell);
@@ -283,7 +285,7 @@ bool EntryGrid::validate() {
   for (int r = 0; r < loaded_.size(); ++r) {
     if (!loaded_[r].enabled) continue;
     for (int c = 0; c < columns_.size(); ++c) {
-      if (columns_[c].kind == CellKind::ReadOnly) continue;
+      if (columns_[c].kind == CellKind::ReadOnly || loaded_[r].locked.contains(c)) continue;
       const CellCheck refused = check(r, c, value(r, c));
       if (!refused.ok) {
         setCurrentCell(r, tableColumn(c));
@@ -299,7 +301,7 @@ QList<int> EntryGrid::changedColumns(int r) const {
   QList<int> out;
   if (!isRowEnabled(r)) return out;
   for (int c = 0; c < columns_.size(); ++c)
-    if (normal(r, c, value(r, c)) != loaded_[r].values[c]) out << c;
+    if (!loaded_[r].locked.contains(c) && normal(r, c, value(r, c)) != loaded_[r].values[c]) out << c;
   return out;
 }
 

@@ -23,6 +23,8 @@
 // the cell keeps the focus and its text; leaving it otherwise drops what was
 // typed, so the cell's value stays as it was.
 //
+// A screen whose rows are not a class's roll may hold more (setMaxRows).
+//
 // Rows go in as texts (setRows) or typed values (cellText); values come out
 // typed: a GradeCell of a grade column, an int of an integer column, the text
 // of a code or mark column. A value counts as changed only when its normal
@@ -68,6 +70,9 @@ struct GridRow {
   QStringList values;   // a text per declared value column
   // How messages name the row; empty: "Nº" and the key as a roll number.
   QString label;
+  // Value columns this row shows but never takes typing into (a title row,
+  // a subject code already stored); neither checked nor counted as changed.
+  QList<int> locked = {};
 };
 
 // A value column's own rule, in place of its kind's.
@@ -144,7 +149,9 @@ class EntryGrid : public TypingGrid {
   // The box of a cell, or null.
   QLineEdit* box(int r, int column) const;
 
-  // Shows `rows` (at most kMaxRows) as loaded: none changed.
+  // The most rows setRows shows (kMaxRows unless set).
+  void setMaxRows(int rows) { maxRows_ = rows; }
+  // Shows `rows` (at most the most rows) as loaded: none changed.
   void setRows(const QList<GridRow>& rows);
   int rowCountLoaded() const { return int(loaded_.size()); }
   // The row as it stands now.
@@ -186,6 +193,10 @@ class EntryGrid : public TypingGrid {
   // first (a refused one stays open after its message: false), or, with
   // keepRefused, as typed, for the screen's save to read.
   bool commitEditing();
+  // The text of a cell open goes into the cell only when the cell accepts it,
+  // whatever keepRefused says: false after the message of a refused one,
+  // which stays open.
+  bool acceptEditing() { return delegate_->commitOpenEditor(); }
 
   // Checks every value of the enabled rows; shows the message of the first
   // refused one, makes it the current cell and returns false.
@@ -217,6 +228,7 @@ class EntryGrid : public TypingGrid {
   bool boxes_ = false;
   QHash<int, ColumnRule> rules_;
   bool keepRefused_ = false;
+  int maxRows_ = kMaxRows;
 };
 
 }  // namespace uxa::core

@@ -22,6 +22,7 @@
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/fixtures.h"
 #include "transcripts/transcriptmatrix.h"
+#include "transcripts/transcriptrules.h"
 
 using namespace uxa::academic;
 using uxa::test::child;
@@ -231,10 +232,11 @@ TEST_F(FinalResultsTest, TheFinalPositionsRowsAreEditedOnTheTranscript) {
   EXPECT_EQ(m.years[column], "2009");
   ASSERT_EQ(m.rows.size(), 3);
   EXPECT_EQ(m.rows[0].code, "001");
-  EXPECT_EQ(m.rows[0].cells[column].grade, "6,5");
-  EXPECT_EQ(m.rows[1].cells[column].grade, "5,5");
-  m.rows[0].cells[column].grade = QStringLiteral("7,5");
-  m.rows[0].cells[column].workload = QStringLiteral("120");
+  EXPECT_EQ(m.rows[0].cells[column].grade.text, "6,5");
+  EXPECT_EQ(m.rows[1].cells[column].grade.text, "5,5");
+  QString refused;
+  ASSERT_TRUE(readMatrixCell("7,5", "120", matrixCellPlace("001", "5S"), &m.rows[0].cells[column], &refused))
+      << refused.toStdString();
   const MatrixSaveResult saved = saveMatrix(scope, m);
   ASSERT_TRUE(saved.ok()) << saved.message.toStdString() << saved.error.toStdString();
   EXPECT_EQ(saved.written, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "transcripts/rgm.h"
+#include "transcripts/transcriptmatrix.h"
 #include "transcripts/transcriptrules.h"
 #include "transcripts/transcriptstore.h"
 
@@ -115,4 +116,94 @@ TEST(TranscriptRules, YearSerieAndSituationBoxes) {
   for (const char* s : {"*", "X", "AR"}) EXPECT_FALSE(checkSituationText(s).isEmpty()) << s;
   EXPECT_FALSE(checkTextBox("ABC", "Estado", 2).isEmpty());
   EXPECT_FALSE(checkTextBox(QString::fromUtf8("ESCOLA ✓"), "Escola", 45).isEmpty());
+}
+
+// A row of the entry by school year read where it leaves the grid: each cell
+// becomes its typed value, or the first bad one (grade, workload, concept)
+// refuses the row naming it.
+TEST(TranscriptRules, GradeRowsReadAsTheyLeaveTheGrid) {
+  struct Case {
+    const char* what;
+    const char *grade, *concept, *workload;
+    const char* stored;  // grade as stored, concept, workload; or the refusal's beginning
+  } cases[] = {
+      {"a grade with the comma", "7,5", " ", "160", "7,5| |160"},
+      {"a grade with the point", "7.5", "", "160", "7,5||160"},
+      {"whole points", "10", "B", "9999", "10,0|B|9999"},
+      {"the real zero", "0,1", "", "", "0,1||-"},
+      {"zero is no grade", "0", "", "0", "-||0"},
+      {"empty cells", "", "", "", "-||-"},
+      {"dashes", "-", "-", "-", "-|-|-"},
+      {"minus one deletes, whatever the rest", "abc", "-1", "x", "-|-1|-"},
+      {"an exempt mark is no number", "D", "", "", "Nota \"D\" inválida em linha 4: digite um número."},
+      {"a grade above 10", "10,5", "", "", "Nota \"10,5\" inválida em linha 4"},
+      {"a grade with two decimals", "7,25", "", "", "Nota \"7,25\""},
+      {"a workload beyond its range", "7", "", "10000", "Carga horária \"10000\" inválida em linha 4"},
+      {"a workload with decimals", "7", "", "40,5", "Carga horária \"40,5\""},
+      {"a workload as text", "7", "", "x", "Carga horária \"x\""},
+      {"the grade refuses before the workload", "AB", "", "x", "Nota \"AB\""},
+      {"a concept too long", "7", "ABCDE", "80", "Conceito \"ABCDE\""},
+  };
+  for (const Case& c : cases) {
+    GradeEntry row;
+    row.row = 4;
+    QString message;
+    const bool ok = readGradeEntry(QString::fromUtf8(c.grade), QString::fromUtf8(c.concept),
+                                   QString::fromUtf8(c.workload), &row, &message);
+    const QString read = ok ? row.grade.storedText() + "|" + row.concept + "|" +
+                                  (row.workload ? QString::number(*row.workload) : QStringLiteral("-"))
+                            : message;
+    EXPECT_TRUE(read.startsWith(QString::fromUtf8(c.stored))) << c.what << ": " << read.toStdString();
+  }
+}
+
+// A cell of the whole-course matrix read where it leaves the grid: nothing,
+// a number, a concept or the removal, with its texts for the audit line; a
+// bad one refuses naming the subject and the série.
+TEST(TranscriptRules, MatrixCellsReadAsTheyLeaveTheGrid) {
+  using Kind = MatrixGrade::Kind;
+  struct Case {
+    const char* what;
+    const char *grade, *workload;
+    Kind kind;
+    const char* value;  // the number as stored, the concept, or the refusal's beginning
+    int hours;          // -1: none
+  } cases[] = {
+      {"a grade with the comma", "8,5", "180", Kind::Number, "8,5", 180},
+      {"a grade with the point", " 8.5 ", "180", Kind::Number, "8,5", 180},
+      {"whole points", "7", "", Kind::Number, "7,0", -1},
+      {"zero is a number typed", "0", "40", Kind::Number, "-", 40},
+      {"a concept", "B", "80", Kind::Concept, "B", 80},
+      {"an exempt mark is a concept", "D", "", Kind::Concept, "D", -1},
+      {"an empty cell clears both", "", "", Kind::Concept, "", -1},
+      {"a dash is nothing, its workload unread", "-", "40,5", Kind::Blank, "-", -1},
+      {"minus one removes", "-1", "x", Kind::Remove, "-1", -1},
+      {"no workload", "6", "9999", Kind::Number, "6,0", 9999},
+      {"a grade above 10", "11", "80", Kind::Blank, "Nota \"11\" inválida em Disciplina 012, série 5S", -1},
+      {"a grade with two decimals", "6,75", "80", Kind::Blank, "Nota \"6,75\"", -1},
+      {"a concept too long", "ABCDE", "80", Kind::Blank, "Conceito \"ABCDE\"", -1},
+      {"a workload beyond its range", "7", "12000", Kind::Blank, "Carga horária \"12000\" inválida em Disciplina 012", -1},
+      {"a workload with decimals", "7", "40,5", Kind::Blank, "Carga horária \"40,5\"", -1},
+      {"a workload as text", "7", "abc", Kind::Blank, "Carga horária \"abc\"", -1},
+  };
+  for (const Case& c : cases) {
+    MatrixCell cell;
+    QString message;
+    const bool ok = readMatrixCell(QString::fromUtf8(c.grade), QString::fromUtf8(c.workload),
+                                   matrixCellPlace("012", "5S"), &cell, &message);
+    if (!ok) {
+      EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.value))) << c.what << ": " << message.toStdString();
+      EXPECT_FALSE(cell.typed) << c.what;  // a refused cell is left as it was
+      continue;
+    }
+    EXPECT_TRUE(cell.typed) << c.what;
+    EXPECT_EQ(cell.grade.kind, c.kind) << c.what;
+    const QString value = c.kind == Kind::Number ? cell.grade.number.storedText() : cell.grade.kind == Kind::Concept
+                                                                                          ? cell.grade.concept
+                                                                                          : cell.grade.text;
+    EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.what;
+    EXPECT_EQ(cell.grade.text, QString::fromUtf8(c.grade).trimmed()) << c.what;
+    EXPECT_EQ(cell.workloadText, QString::fromUtf8(c.workload).trimmed()) << c.what;
+    if (c.kind != Kind::Blank && c.kind != Kind::Remove) EXPECT_EQ(cell.workload.value_or(-1), c.hours) << c.what;
+  }
 }

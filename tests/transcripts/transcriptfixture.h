@@ -20,9 +20,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include "platform/db/sql.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
+#include "transcripts/transcriptmatrix.h"
+#include "transcripts/transcriptstore.h"
 
 namespace uxa::test {
 
@@ -133,6 +137,28 @@ inline bool auditMatches(const QString& line, const QString& pattern) {
   for (QString& part : parts) part = QRegularExpression::escape(part);
   const QString re = parts.join(auditMoment());
   return QRegularExpression(QStringLiteral("^") + re + QStringLiteral("$")).match(line).hasMatch();
+}
+
+// A row of the grade grid as the entry reads it when every cell was typed.
+inline uxa::transcripts::GradeEntry typedRow(int row, const QString& code, const QString& grade,
+                                             const QString& concept, const QString& workload) {
+  uxa::transcripts::GradeEntry out;
+  out.row = row;
+  out.code = code;
+  QString message;
+  EXPECT_TRUE(uxa::transcripts::readGradeEntry(grade, concept, workload, &out, &message)) << message.toStdString();
+  return out;
+}
+
+// A matrix cell typed with `grade` and `workload` over `cell`.
+inline void typeCell(uxa::transcripts::MatrixCell& cell, const QString& grade, const QString& workload) {
+  QString message;
+  EXPECT_TRUE(uxa::transcripts::readMatrixCell(grade, workload, QStringLiteral("-"), &cell, &message))
+      << message.toStdString();
+}
+// The same, keeping the cell's workload as shown.
+inline void typeGrade(uxa::transcripts::MatrixCell& cell, const QString& grade) {
+  typeCell(cell, grade, cell.workloadText);
 }
 
 class TranscriptFixture {

@@ -61,8 +61,8 @@ TEST_F(TranscriptMatrixTest, LoadShowsTheLatestYearOfEachSerie) {
       {"003", "5S", "-", "-"},       // retained: nothing shown
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cell(m, c.code, c.serie).grade, QString(c.grade)) << c.code << " " << c.serie;
-    EXPECT_EQ(cell(m, c.code, c.serie).workload, QString(c.workload)) << c.code << " " << c.serie;
+    EXPECT_EQ(cell(m, c.code, c.serie).grade.text, QString(c.grade)) << c.code << " " << c.serie;
+    EXPECT_EQ(cell(m, c.code, c.serie).workloadText, QString(c.workload)) << c.code << " " << c.serie;
   }
 
   // A pupil without transcript: no years, no rows.
@@ -78,15 +78,17 @@ TEST_F(TranscriptMatrixTest, LoadShowsTheLatestYearOfEachSerie) {
 
 TEST_F(TranscriptMatrixTest, SaveWritesEveryTypedCellWithItsAuditLine) {
   TranscriptMatrix m = load();
-  cell(m, "001", "1S").grade = "-1";                  // deletes the 2006 grade
-  cell(m, "001", "2S") = {"6,0", "100", false};       // a new grade of 2007
-  cell(m, "002", "6S").grade = "8,5";                 // a number over the concept "A"
-  cell(m, "010", "6S").grade = "B";                   // a concept over the number 8
-  cell(m, "010", "1S").grade = "-1";                  // "-1" where nothing is stored
-  cell(m, "001", "7S") = {"9,0", "80", false};        // 7S has no year: not saved
-  cell(m, "003", "5S") = {"9,0", "80", false};        // retained row: not saved
+  using uxa::test::typeCell;
+  using uxa::test::typeGrade;
+  typeGrade(cell(m, "001", "1S"), "-1");           // deletes the 2006 grade
+  typeCell(cell(m, "001", "2S"), "6,0", "100");    // a new grade of 2007
+  typeGrade(cell(m, "002", "6S"), "8,5");          // a number over the concept "A"
+  typeGrade(cell(m, "010", "6S"), "B");            // a concept over the number 8
+  typeGrade(cell(m, "010", "1S"), "-1");           // "-1" where nothing is stored
+  typeCell(cell(m, "001", "7S"), "9,0", "80");     // 7S has no year: not saved
+  typeCell(cell(m, "003", "5S"), "9,0", "80");     // retained row: not saved
   m.rows.append(TranscriptMatrix::emptyRow("abc", "-"));  // no code: not saved
-  m.rows.last().cells[0] = {"5,0", "10", false};
+  typeCell(m.rows.last().cells[0], "5,0", "10");
 
   const MatrixSaveResult r = saveMatrix(scope, m);
   ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
@@ -117,35 +119,44 @@ TEST_F(TranscriptMatrixTest, SaveWritesEveryTypedCellWithItsAuditLine) {
 
   // Loaded again, the matrix shows what was saved.
   TranscriptMatrix again = load();
-  EXPECT_EQ(cell(again, "010", "6S").grade, "B");
-  EXPECT_EQ(cell(again, "002", "6S").grade, "8,5");
-  EXPECT_EQ(cell(again, "001", "1S").grade, "-");
+  EXPECT_EQ(cell(again, "010", "6S").grade.text, "B");
+  EXPECT_EQ(cell(again, "002", "6S").grade.text, "8,5");
+  EXPECT_EQ(cell(again, "001", "1S").grade.text, "-");
 }
 
-// A bad cell refuses the whole save, naming the subject and the série.
+// A cell out of its range refuses the whole save, naming the subject and the
+// série, however it reached the store (the grid's reading refuses the same
+// texts first, rules_test.cpp).
 TEST_F(TranscriptMatrixTest, BadCellsRefuseTheSave) {
+  auto number = [](const char* text) {
+    return MatrixGrade::ofNumber(*uxa::core::Decimal::parse(QString::fromLatin1(text)), QString::fromLatin1(text));
+  };
   struct Case {
     const char* what;
     const char* code;
     const char* serie;
-    MatrixCell typed;
+    MatrixGrade grade;
+    std::optional<int> workload;
+    bool stored;
     const char* message;
   } cases[] = {
-      {"workload with decimals on a stored grade", "001", "5S", {"6,5", "200,5", true},
-       "Carga horária \"200,5\" inválida em Disciplina 001, série 5S"},
-      {"workload with decimals on a new grade", "001", "3S", {"7", "40,5", false},
-       "Carga horária \"40,5\" inválida em Disciplina 001, série 3S"},
-      {"workload above 9999", "001", "3S", {"7", "12000", false}, "Carga horária \"12000\""},
-      {"workload as text", "001", "3S", {"7", "abc", false}, "Carga horária \"abc\""},
-      {"grade above 10", "002", "6S", {"11", "80", true}, "Nota \"11\" inválida em Disciplina 002, série 6S"},
-      {"grade with two decimals", "002", "6S", {"6,75", "80", true}, "Nota \"6,75\""},
-      {"concept too long", "002", "6S", {"ABCDE", "80", true}, "Conceito \"ABCDE\""},
+      {"workload above 9999 on a stored grade", "001", "5S", number("6,5"), 12000, true,
+       "Carga horária \"12000\" inválida em Disciplina 001, série 5S"},
+      {"workload below 0 on a new grade", "001", "3S", number("7"), -40, false,
+       "Carga horária \"-40\" inválida em Disciplina 001, série 3S"},
+      {"grade above 10", "002", "6S", number("11"), 80, true, "Nota \"11\" inválida em Disciplina 002, série 6S"},
+      {"grade with two decimals", "002", "6S", number("6,75"), 80, true, "Nota \"6,75\""},
+      {"concept too long", "002", "6S", MatrixGrade::ofConcept("ABCDE"), 80, true, "Conceito \"ABCDE\""},
   };
   const QStringList before = uxa::test::transcriptTables(tdb.db());
   for (const Case& c : cases) {
     TranscriptMatrix m = load();
-    cell(m, "010", "6S").grade = "9";  // a good cell before the bad one
-    cell(m, c.code, c.serie) = c.typed;
+    uxa::test::typeGrade(cell(m, "010", "6S"), "9");  // a good cell before the bad one
+    MatrixCell& bad = cell(m, c.code, c.serie);
+    bad.grade = c.grade;
+    bad.workload = c.workload;
+    bad.typed = true;
+    EXPECT_EQ(bad.stored, c.stored) << c.what;
     const MatrixSaveResult r = saveMatrix(scope, m);
     EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Refused) << c.what;
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.message.toStdString();
@@ -162,9 +173,9 @@ TEST_F(TranscriptMatrixTest, FailedSaveWritesNothing) {
   ASSERT_TRUE(uxa::test::addFailingTriggers(tdb.db(), &error)) << error.toStdString();
   const QStringList before = uxa::test::transcriptTables(tdb.db());
   TranscriptMatrix m = load();
-  cell(m, "001", "2S") = {"6,0", "100", false};
+  uxa::test::typeCell(cell(m, "001", "2S"), "6,0", "100");
   m.rows.append(TranscriptMatrix::emptyRow("999", "FALHA"));
-  m.rows.last().cells[0] = {"5,0", "10", false};
+  uxa::test::typeCell(m.rows.last().cells[0], "5,0", "10");
   const MatrixSaveResult r = saveMatrix(scope, m);
   EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
   EXPECT_EQ(r.message, saveFailedMessage());
@@ -251,15 +262,15 @@ TEST_F(TranscriptMatrixTest, TwoDesktopsEditingDifferentYearsLoseNothing) {
   y2006.city = QStringLiteral("CAMPINAS");
   y2006.state = QStringLiteral("SP");
   y2006.situation = QStringLiteral("A");
-  TranscriptSaveResult r = saveYearGrades(secondDesk, y2006, {{1, "1", "9,0", " ", "160"}});
+  TranscriptSaveResult r = saveYearGrades(secondDesk, y2006, {uxa::test::typedRow(1, "1", "9,0", " ", "160")});
   ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
   YearEntry y2007 = y2006;
   y2007.year = QStringLiteral("2007");
   y2007.serie = QStringLiteral("2S");
-  r = saveYearGrades(secondDesk, y2007, {{1, "2", "7,0", " ", "120"}});
+  r = saveYearGrades(secondDesk, y2007, {uxa::test::typedRow(1, "2", "7,0", " ", "120")});
   ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
 
-  cell(open, "002", "6S").grade = QStringLiteral("8,5");  // the first desktop types 2012 only
+  uxa::test::typeGrade(cell(open, "002", "6S"), "8,5");  // the first desktop types 2012 only
   const MatrixSaveResult saved = saveMatrix(scope, open);
   ASSERT_EQ(saved.outcome, TranscriptSaveResult::Outcome::Saved) << saved.message.toStdString();
   EXPECT_EQ(saved.written, 1);

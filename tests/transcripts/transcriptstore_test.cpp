@@ -206,7 +206,7 @@ TEST_F(TranscriptStoreTest, StarDeletesOnlyAYearWithoutGrades) {
   EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADOUT WHERE OUTSITALU = '*'").toInt(), 0);
 
   // The deleted year takes no grades: they would have no year row.
-  GradeEntry row{1, "001", "7,0", " ", "80"};
+  const GradeEntry row = uxa::test::typedRow(1, "001", "7,0", " ", "80");
   const TranscriptSaveResult r = saveYearGrades(scope, entry("2009", "4S"), {row});
   EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Refused);
   EXPECT_EQ(r.message, yearRowMissingMessage("2009", "4S"));
@@ -222,13 +222,14 @@ TEST_F(TranscriptStoreTest, GradesAreSavedWithTheirYearRow) {
   YearEntry e = entry("2012", "6S");
   e.ownSchool = true;
   e.situation = QStringLiteral("A");
+  using uxa::test::typedRow;
   const QList<GradeEntry> rows = {
-      {1, "2", "7,5", " ", "120"},     // over the concept "A"
-      {2, "10", "-", "-1", "-"},       // concept -1: deleted
-      {3, "3", "-", "-", "-"},         // a new row of dashes: grade and workload 0
-      {4, "-", "9,0", "", "80"},       // no code: skipped
-      {5, "0", "9,0", "", "80"},       // code 0: skipped
-      {6, "1", "10", "", "9999"},      // a new grade without workload
+      typedRow(1, "2", "7,5", " ", "120"),   // over the concept "A"
+      typedRow(2, "10", "-", "-1", "-"),     // concept -1: deleted
+      typedRow(3, "3", "-", "-", "-"),       // a new row of dashes: grade and workload 0
+      typedRow(4, "-", "9,0", "", "80"),     // no code: skipped
+      typedRow(5, "0", "9,0", "", "80"),     // code 0: skipped
+      typedRow(6, "1", "10", "", "9999"),    // a new grade without workload
   };
   const TranscriptSaveResult r = saveYearGrades(scope, e, rows);
   ASSERT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
@@ -253,7 +254,8 @@ TEST_F(TranscriptStoreTest, GradesAreSavedWithTheirYearRow) {
 // Bad input is refused with a message naming the box or the row; nothing is
 // written and no audit line.
 TEST_F(TranscriptStoreTest, BadInputIsRefusedAndWritesNothing) {
-  const QList<GradeEntry> good = {{1, "001", "7,0", " ", "80"}};
+  const QList<GradeEntry> good = {uxa::test::typedRow(1, "001", "7,0", " ", "80")};
+  auto grade = [](const char* text) { return uxa::core::GradeValue::stored(*Decimal::parse(QString::fromLatin1(text))); };
   struct Case {
     const char* what;
     std::function<void(YearEntry&, QList<GradeEntry>&)> change;
@@ -268,12 +270,13 @@ TEST_F(TranscriptStoreTest, BadInputIsRefusedAndWritesNothing) {
       {"year not a number", [](YearEntry& e, QList<GradeEntry>&) { e.year = "20x1"; }, "Valor \"20x1\" inválido em \"Ano\"."},
       {"unknown situation", [](YearEntry& e, QList<GradeEntry>&) { e.situation = "X"; }, "\"Situação\""},
       {"state too long", [](YearEntry& e, QList<GradeEntry>&) { e.state = "SPX"; }, "\"Estado\""},
-      {"grade above 10", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = "10,5"; }, "Nota \"10,5\" inválida em linha 1"},
-      {"grade with two decimals", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = "7,25"; }, "Nota \"7,25\" inválida em linha 1"},
-      {"grade as text", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = "AB"; }, "Nota \"AB\" inválida em linha 1"},
-      {"workload with decimals", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = "40,5"; }, "Carga horária \"40,5\" inválida em linha 1"},
-      {"workload above 9999", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = "10000"; }, "Carga horária \"10000\" inválida em linha 1"},
-      {"workload as text", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = "x"; }, "Carga horária \"x\" inválida em linha 1"},
+      // Typed values out of their ranges (the grid's reading refuses such
+      // texts first, rules_test.cpp), however they reach the store.
+      {"grade above 10", [&](YearEntry&, QList<GradeEntry>& g) { g[0].grade = grade("10,5"); }, "Nota \"10,5\" inválida em linha 1"},
+      {"grade with two decimals", [&](YearEntry&, QList<GradeEntry>& g) { g[0].grade = grade("7,25"); }, "Nota \"7,25\" inválida em linha 1"},
+      {"grade exempt", [](YearEntry&, QList<GradeEntry>& g) { g[0].grade = uxa::core::GradeValue::exempt(); }, "Nota \"D\" inválida em linha 1"},
+      {"workload below 0", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = -5; }, "Carga horária \"-5\" inválida em linha 1"},
+      {"workload above 9999", [](YearEntry&, QList<GradeEntry>& g) { g[0].workload = 10000; }, "Carga horária \"10000\" inválida em linha 1"},
       {"concept too long", [](YearEntry&, QList<GradeEntry>& g) { g[0].concept = "ABCDE"; }, "Conceito \"ABCDE\""},
   };
   const QStringList before = uxa::test::transcriptTables(tdb.db());
@@ -304,7 +307,8 @@ TEST_F(TranscriptStoreTest, FailedSaveWritesNothing) {
   const QStringList before = uxa::test::transcriptTables(tdb.db());
   YearEntry e = entry("2011", "5S");
   const TranscriptSaveResult r =
-      saveYearGrades(scope, e, {{1, "001", "9,0", " ", "80"}, {2, "002", "8,0", " ", "80"}, {3, "999", "5,0", " ", "80"}});
+      saveYearGrades(scope, e, {uxa::test::typedRow(1, "001", "9,0", " ", "80"), uxa::test::typedRow(2, "002", "8,0", " ", "80"),
+                                uxa::test::typedRow(3, "999", "5,0", " ", "80")});
   EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
   EXPECT_EQ(r.message, QString::fromUtf8("Erro ao tentar gravar registro, tente mais tarde."));
   EXPECT_TRUE(r.error.contains("refused by the test")) << r.error.toStdString();
@@ -357,6 +361,15 @@ TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
           "FROM UXADMAT WHERE MATNUMUNI = '01' AND MATCODMAT < '010'"})
       ASSERT_TRUE(uxa::test::exec(tdb.db(), QString::fromLatin1(sql), {}, nullptr)) << sql;
   };
+  // A row's cells as the grid reads them, `typed` the cells typed since.
+  enum Typed { kGrade = 1, kConcept = 2, kWorkload = 4 };
+  static auto retype = [](GradeEntry& row, const QString& grade, const QString& concept, const QString& workload,
+                          int typed) {
+    row = uxa::test::typedRow(row.row, row.code, grade, concept, workload);
+    row.gradeTyped = typed & kGrade;
+    row.conceptTyped = typed & kConcept;
+    row.workloadTyped = typed & kWorkload;
+  };
   // The year as the screen read and showed it, nothing typed yet.
   auto shown = [&] {
     YearEntry e = entry("2013", "7S");
@@ -378,15 +391,15 @@ TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
   } cases[] = {
       {"another desktop's grade stands",
        "UPDATE UXADNOT SET NOTAVANOT = 9 WHERE NOTANOLET = '2013' AND NOTCODMAT = '001'",
-       [](YearEntry&, QList<GradeEntry>& g) { g[1].grade = "7,0"; },
+       [](YearEntry&, QList<GradeEntry>& g) { retype(g[1], "7,0", " ", "80", kGrade); },
        {"9| |80", "7| |80", "7.25| |80"}, "CAMPINAS", "OBS NOVA", true},
       {"nothing typed changes nothing", nullptr, [](YearEntry&, QList<GradeEntry>&) {},
        {"6| |80", "6| |80", "7.25| |80"}, "CAMPINAS", "OBS NOVA", false},
       {"a workload typed keeps the stored 7,25", nullptr,
-       [](YearEntry&, QList<GradeEntry>& g) { g[2].workload = "100"; },
+       [](YearEntry&, QList<GradeEntry>& g) { retype(g[2], "7,3", " ", "100", kWorkload); },
        {"6| |80", "6| |80", "7.25| |100"}, "CAMPINAS", "OBS NOVA", true},
       {"the grade typed over a rounded one is stored", nullptr,
-       [](YearEntry&, QList<GradeEntry>& g) { g[2].grade = "7,5"; },
+       [](YearEntry&, QList<GradeEntry>& g) { retype(g[2], "7,5", " ", "80", kGrade); },
        {"6| |80", "6| |80", "7.5| |80"}, "CAMPINAS", "OBS NOVA", true},
       {"another desktop's box stands",
        "UPDATE UXADOUT SET OUTCIDESC = 'SANTOS' WHERE OUTANOLET = '2013'",
@@ -394,7 +407,7 @@ TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
        {"6| |80", "6| |80", "7.25| |80"}, "SANTOS", "OUTRA OBS", true},
       {"another desktop's workload stands beside a grade typed",
        "UPDATE UXADNOT SET NOTCARHOR = 120 WHERE NOTANOLET = '2013' AND NOTCODMAT = '002'",
-       [](YearEntry&, QList<GradeEntry>& g) { g[1].grade = "8,0"; },
+       [](YearEntry&, QList<GradeEntry>& g) { retype(g[1], "8,0", " ", "80", kGrade); },
        {"6| |80", "8| |120", "7.25| |80"}, "CAMPINAS", "OBS NOVA", true},
   };
   for (const Case& c : cases) {
@@ -404,9 +417,10 @@ TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
     QList<GradeEntry> rows;
     for (const char* code : {"001", "002", "003"}) {
       const QString grade = QString::fromLatin1(code) == "003" ? "7,3" : "6,0";
-      rows.append({int(rows.size()) + 1, code, grade, " ", "80", grade, QStringLiteral(" "), QStringLiteral("80")});
+      rows.append(uxa::test::typedRow(int(rows.size()) + 1, code, grade, " ", "80"));
+      retype(rows.last(), grade, " ", "80", 0);  // read, not typed since
     }
-    rows.append({4, "-", "-", " ", "-"});  // an empty row
+    rows.append(uxa::test::typedRow(4, "-", "-", " ", "-"));  // an empty row
     if (c.meanwhile) ASSERT_TRUE(uxa::test::exec(other, QString::fromLatin1(c.meanwhile), {}, nullptr)) << c.what;
     const QStringList before = uxa::test::transcriptTables(tdb.db());
     c.typed(e, rows);

@@ -151,6 +151,38 @@ TEST_F(EntryGridTest, ValidateReportsTheFirstRefusedValueOfTheEnabledRows) {
   EXPECT_EQ(grid->changedRows(), QList<int>({2, 3}));
 }
 
+// Cells a row locks (a title row, a code already stored) are shown but never
+// typed into, checked or counted as changed; Enter walks past them.
+TEST_F(EntryGridTest, LockedCellsAreShownButNeverTyped) {
+  GridRow titles{"T", {"", "TITULOS"}, true, {"Nota", "Rec.", "Falta"}, QString(), {Nota, Rec, Falta}};
+  GridRow one{"01", {"01", "ANA"}, true, {"7,5", "0,0", "2"}, QString(), {Nota}};
+  grid->setRows({titles, one});
+  EXPECT_EQ(grid->value(0, Nota), "Nota");
+  for (int c : {Nota, Rec, Falta}) EXPECT_FALSE(grid->item(0, grid->tableColumn(c))->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(grid->item(0, grid->tableColumn(Nota))->flags() & Qt::ItemIsEnabled);
+  EXPECT_FALSE(grid->item(1, grid->tableColumn(Nota))->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(grid->validate());  // the titles are no grades, but never checked
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(currentColumn(), Rec);  // the first cell that takes typing
+  grid->setValue(1, Nota, QStringLiteral("9,0"));  // what the screen itself writes
+  EXPECT_TRUE(grid->changedRows().isEmpty());
+  EXPECT_FALSE(grid->hasChanges());
+  type(QStringLiteral("4"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(grid->changedColumns(1), QList<int>({Rec}));
+}
+
+// A screen whose rows are no roll shows more than a class's sixty.
+TEST_F(EntryGridTest, TheScreenMaySetTheMostRows) {
+  QList<GridRow> rows;
+  for (int r = 1; r <= 70; ++r) rows << GridRow{QString::number(r), {QString::number(r), "X"}, true, {"", "", ""}};
+  grid->setRows(rows);
+  EXPECT_EQ(grid->rowCountLoaded(), EntryGrid::kMaxRows);
+  grid->setMaxRows(80);
+  grid->setRows(rows);
+  EXPECT_EQ(grid->rowCountLoaded(), 70);
+}
+
 // A grid keyed by something other than a roll: its own header columns, its
 // cells named by column and key, messages naming the row by its label.
 class KeyedGridTest : public ::testing::Test {
