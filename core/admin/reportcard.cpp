@@ -5,9 +5,7 @@
 #include "core/grades.h"
 #include "core/numbers.h"
 #include "core/print/textbuilders.h"
-#include "platform/db/save.h"
 #include "platform/db/sql.h"
-#include "platform/db/transaction.h"
 
 namespace uxa::core {
 

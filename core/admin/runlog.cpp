@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "core/print/show.h"
-#include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {

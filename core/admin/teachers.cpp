@@ -12,10 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/admin/users.h"
-#include "core/codelengths.h"
-#include "core/numbers.h"
 #include "core/print/show.h"
-#include "core/print/textbuilders.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
