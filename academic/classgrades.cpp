@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "academic/classtables.h"
 #include "core/codelengths.h"
 #include "core/numbers.h"
 #include "platform/db/sql.h"
@@ -23,30 +24,13 @@ QString lessonKey(const QString& subject, const QString& period) {
   return subject.trimmed() + QLatin1Char('|') + period.trimmed();
 }
 
-// A table of rows keyed by class, subject and period: its name and key columns.
-struct ClassTable {
-  const char* table;
-  const char* unit;
-  const char* year;
-  const char* serie;
-  const char* turma;
-  const char* subject;
-  const char* period;
-};
-
-constexpr ClassTable kGrades{"UXADMED", "MEDNUMUNI", "MEDDATLET", "MEDNUMSER", "MEDTIPTUR", "MEDCODMAT", "MEDDATBIM"};
-constexpr ClassTable kExemptions{"UXADDSP", "DSPNUMUNI", "DSPANOLET", "DSPNUMSER", "DSPTIPTUR", "DSPCODMAT", "DSPDATBIM"};
-constexpr ClassTable kLessons{"UXADAUL", "AULNUMUNI", "AULDATLET", "AULNUMSER", "AULTIPTUR", "AULCODMAT", "AULDATBIM"};
-
 // Reads `columns` of the selection's rows of table `t`: the class, and the
 // subject and period when the selection names them. Only the program's own
 // names go into the text; the values are bound.
 bool readClassRows(QSqlDatabase db, const GradeSelection& s, const ClassTable& t, const QString& columns,
                    const std::function<void(const db::RowReader&)>& row, QString* error) {
-  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
-                    .arg(columns, QLatin1String(t.table), QLatin1String(t.unit), QLatin1String(t.year),
-                         QLatin1String(t.serie), QLatin1String(t.turma));
-  QVariantList values = {s.classKey.unit, s.classKey.year, s.classKey.serie, s.classKey.turma};
+  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columns, QLatin1String(t.table)) + classCondition(t);
+  QVariantList values = classValues(s.classKey);
   if (!s.subject.trimmed().isEmpty()) {
     sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.subject));
     values << s.subject.trimmed();
@@ -84,7 +68,7 @@ std::optional<uxa::core::Decimal> storedColumn(const db::RowReader& r, const QSt
 
 bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
   return readClassRows(
-      db, s, kGrades,
+      db, s, kGradeTable,
       QStringLiteral("MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT"),
       [&](const db::RowReader& r) {
         GradeEntry e;
@@ -105,7 +89,7 @@ bool loadGradeRows(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, Q
 
 bool loadExemptions(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
   return readClassRows(
-      db, s, kExemptions, QStringLiteral("DSPNUMCHA, DSPCODMAT, DSPDATBIM"),
+      db, s, kExemptionTable, QStringLiteral("DSPNUMCHA, DSPCODMAT, DSPDATBIM"),
       [&](const db::RowReader& r) {
         out->addExemption(r.text(QStringLiteral("DSPNUMCHA")), r.text(QStringLiteral("DSPCODMAT")),
                           r.text(QStringLiteral("DSPDATBIM")));
@@ -115,7 +99,7 @@ bool loadExemptions(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, 
 
 bool loadLessons(QSqlDatabase db, const GradeSelection& s, ClassGrades* out, QString* error) {
   return readClassRows(
-      db, s, kLessons, QStringLiteral("AULCODMAT, AULDATBIM, AULNUMDA1"),
+      db, s, kLessonTable, QStringLiteral("AULCODMAT, AULDATBIM, AULNUMDA1"),
       [&](const db::RowReader& r) {
         // A count of lessons, stored in a floating-point column.
         out->setLessons(r.text(QStringLiteral("AULCODMAT")), r.text(QStringLiteral("AULDATBIM")),

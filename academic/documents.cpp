@@ -1,5 +1,6 @@
 #include "academic/documents.h"
 
+#include "academic/occurrenceprint.h"
 #include "academic/recoverylist.h"
 
 namespace uxa::academic {
@@ -32,6 +33,23 @@ void registerAcademicDocuments(print::DocumentTable& table) {
         return readRecoveryList(scope, s, &r->list, error);
       },
       [](const Recovery& r, const QDate& printDate) { return recoveryDocument(r.scope, r.list, printDate); }));
+  table.add(print::makeDocument<QList<OccurrenceReportRow>>(
+      QStringLiteral("ocorrencias"), QStringLiteral("Boletim de ocorrências"),
+      [](const uxa::core::Scope& scope, const print::Selection& selection, const print::DocumentOptions&,
+         QList<OccurrenceReportRow>* rows, QString* error) {
+        OccurrenceReportSelection s;
+        s.choice = selection.choice == print::Choice::Rgm     ? OccurrenceChoice::Rgm
+                   : selection.choice == print::Choice::Serie ? OccurrenceChoice::Serie
+                                                              : OccurrenceChoice::Turma;
+        s.year = scope.year;
+        s.serie = selection.serie;
+        s.turma = selection.turma;
+        s.rgm = selection.rgm;
+        return readOccurrenceReport(scope, s, rows, error);
+      },
+      [](const QList<OccurrenceReportRow>& rows, const QDate& printDate) {
+        return occurrenceReportDocument(rows, printDate);
+      }));
 }
 
 }  // namespace uxa::academic

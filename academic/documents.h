@@ -6,9 +6,6 @@
 //                        turma, when given) in its bimestre; options
 //                        "disciplina" (the subject box's text, "002-MATEMÁTICA")
 //                        or "geral" (true: any subject of the grid).
-//
-// registerOccurrenceScreenDocuments (uxa_occurrence_forms: the report's read
-// and build still share occurrenceprint.cpp with its form):
 //   "ocorrencias"        the occurrence report of the selection: a student
 //                        number (every school year), a série or a turma.
 #include "core/print/registry.h"
@@ -16,6 +13,5 @@
 namespace uxa::academic {
 
 void registerAcademicDocuments(uxa::core::print::DocumentTable& table);
-void registerOccurrenceScreenDocuments(uxa::core::print::DocumentTable& table);
 
 }  // namespace uxa::academic

@@ -17,7 +17,7 @@
 #include "academic/classlists.h"
 #include "academic/gradescreens.h"
 #include "academic/occurrenceexport.h"
-#include "academic/occurrenceprint.h"
+#include "academic/occurrencereportform.h"
 #include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"

@@ -11,12 +11,6 @@
 
 #include "core/print/printable.h"
 #include "core/scope.h"
-#include "core/shell/programs.h"
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace uxa::academic {
 
@@ -46,31 +40,5 @@ bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportS
 
 // A4 portrait: a header per pupil, one line per row, a rule after each pupil.
 uxa::core::print::Printable occurrenceReportDocument(const QList<OccurrenceReportRow>& rows, const QDate& printDate);
-
-// The report's form: the pupils by RGM, série or turma (R1 to R3), checked
-// (CHECA) then previewed (PRINTA). Its série and turma boxes accept only
-// their items; a check reads nothing while one shows text that is no item.
-class Trel_ocor : public uxa::core::ProgramForm {
-  Q_OBJECT
- public:
-  explicit Trel_ocor(const uxa::core::Scope& scope, QWidget* owner = nullptr);
-
-  void choose(OccurrenceChoice choice);  // R1, R2, R3
-  bool check();                          // CHECA
-  bool preview();                        // PRINTA
-  const QList<OccurrenceReportRow>& rows() const { return rows_; }
-  void setPrintDate(const QDate& date) { printDate_ = date; }
-
- private:
-  QComboBox* cbano_ = nullptr;
-  QComboBox* cbser_ = nullptr;
-  QComboBox* cbtur_ = nullptr;
-  QLineEdit* ergm_ = nullptr;
-  QRadioButton* r_[3] = {};
-  QPushButton* printa_ = nullptr;
-  OccurrenceChoice choice_ = OccurrenceChoice::Turma;
-  QList<OccurrenceReportRow> rows_;
-  QDate printDate_;
-};
 
 }  // namespace uxa::academic

@@ -153,14 +153,6 @@ TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* o
   connect(ok, &QPushButton::clicked, this, &TFrm_CON_ALUNO_his::ok);
 }
 
-void TFrm_CON_ALUNO_his::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    retakeScope();
-    unit_ = scope().unit;
-  }
-  LookupDialog::changeEvent(event);
-}
-
 void TFrm_CON_ALUNO_his::fill(const QString& text) { searchStudentNames(rows(), scope().db(), unit_, text); }
 
 void TFrm_CON_ALUNO_his::ok() {

@@ -49,7 +49,9 @@ class TFrm_CON_ALUNO_Unit : public uxa::core::LookupDialog {
 
 // "Localizar aluno...": the name look-up of the transcript entry. "OK" writes
 // the chosen student number into the box MKRGM of the open transcript entry
-// form (form variable entra_his2) and closes.
+// form (form variable entra_his2) and closes. It searches the unit of the
+// scope its opener handed it: the look-up is modal, so the unit cannot change
+// under it.
 class TFrm_CON_ALUNO_his : public uxa::core::LookupDialog {
   Q_OBJECT
  public:
@@ -59,7 +61,6 @@ class TFrm_CON_ALUNO_his : public uxa::core::LookupDialog {
 
  protected:
   void fill(const QString& text) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   QString unit_;

@@ -334,9 +334,9 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
     r.message = refused;
     return r;
   }
-  if (transfer && uxa::core::moveStudentNumber(transfer->rgm).isEmpty()) {
+  if (transfer && uxa::academic::moveStudentNumber(transfer->rgm).isEmpty()) {
     r.outcome = StudentSaveResult::Outcome::Refused;
-    r.message = uxa::core::invalidStudentNumberMessage();
+    r.message = uxa::academic::invalidStudentNumberMessage();
     return r;
   }
 
@@ -379,8 +379,8 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
           r.move.reset();
           if (transfer) {
             step = Step::Grades;
-            r.move = uxa::core::alteraTurmaMedias(scope.withYear(year), transfer->rgm, transfer->turma,
-                                                  transfer->chamada);
+            r.move = uxa::academic::alteraTurmaMedias(scope.withYear(year), transfer->rgm, transfer->turma,
+                                                      transfer->chamada);
             if (!r.move->ok()) {
               if (err) *err = r.move->error;
               return false;
@@ -412,7 +412,7 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
         r.messageTitle = QStringLiteral("Erro");
         break;
       case Step::Grades:
-        if (r.move->result != uxa::core::MoveResult::Failed) r.outcome = StudentSaveResult::Outcome::Refused;
+        if (r.move->result != uxa::academic::MoveResult::Failed) r.outcome = StudentSaveResult::Outcome::Refused;
         r.message = r.move->message;
         break;
       case Step::Family:

@@ -23,7 +23,7 @@
 //
 // The class transfer of the register asks the save to move the pupil's
 // grades of the year to the new class and roll number too
-// (core::alteraTurmaMedias), first in the same transaction: a refused move
+// (academic::alteraTurmaMedias), first in the same transaction: a refused move
 // writes nothing of the pupil, and a pupil that cannot be written leaves the
 // grades where they were.
 #include <QDate>
@@ -33,7 +33,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "core/admin/reportcard.h"
+#include "academic/grademove.h"
 #include "core/scope.h"
 #include "platform/messages/messages.h"
 
@@ -105,7 +105,7 @@ struct StudentSaveResult {
   // The move of the grades, when a transfer was asked for and it ran; its
   // message is shown after the save's own ("DADOS ALTERADOS"). A refused
   // or failed move is the save's message.
-  std::optional<uxa::core::GradeMove> move;
+  std::optional<uxa::academic::GradeMove> move;
 
   bool saved() const { return outcome == Outcome::Saved; }
 };

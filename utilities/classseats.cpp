@@ -1,5 +1,6 @@
 #include "utilities/classseats.h"
 
+#include "academic/classtables.h"
 #include "core/codelengths.h"
 #include "platform/db/sql.h"
 
@@ -7,29 +8,10 @@ namespace uxa::utilities {
 
 namespace {
 
-struct SeatTable {
-  const char* table;
-  const char* unit;
-  const char* year;
-  const char* serie;
-  const char* turma;
-  const char* seat;
-};
-
-// Every table keyed by the class position.
-constexpr SeatTable kSeatTables[] = {
-    {"UXADMED", "MEDNUMUNI", "MEDDATLET", "MEDNUMSER", "MEDTIPTUR", "MEDNUMCHA"},
-    {"UXADDSP", "DSPNUMUNI", "DSPANOLET", "DSPNUMSER", "DSPTIPTUR", "DSPNUMCHA"},
-    {"UXADATA", "ATANUMUNI", "ATADATLET", "ATANUMSER", "ATATIPTUR", "ATANUMCHA"},
-    {"UXADALOC", "UNIDADE", "ANO", "SERIE", "TURMA", "CHAMADA"},
-};
-
-QString classCondition(const SeatTable& t) {
-  return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
-      .arg(QLatin1String(t.unit), QLatin1String(t.year), QLatin1String(t.serie), QLatin1String(t.turma));
-}
-
-QVariantList classValues(const uxa::core::ClassKey& k) { return {k.unit, k.year, k.serie, k.turma}; }
+using uxa::academic::ClassTable;
+using uxa::academic::classCondition;
+using uxa::academic::classValues;
+using uxa::academic::kSeatTables;
 
 // A parking number for the i-th move: two small letters, never a roll number.
 QString parking(int i) {
@@ -38,7 +20,7 @@ QString parking(int i) {
 
 bool moveAll(QSqlDatabase db, const uxa::core::ClassKey& classKey, const QString& from, const QString& to,
              QString* error) {
-  for (const SeatTable& t : kSeatTables) {
+  for (const ClassTable& t : kSeatTables) {
     QVariantList values{to};
     values << classValues(classKey) << from;
     if (!uxa::db::execute(db,
@@ -55,7 +37,7 @@ bool moveAll(QSqlDatabase db, const uxa::core::ClassKey& classKey, const QString
 bool seatsWithRows(QSqlDatabase db, const uxa::core::ClassKey& classKey, QSet<QString>* seats, QString* error) {
   seats->clear();
   if (!uxa::core::codesFit(classKey)) return true;
-  for (const SeatTable& t : kSeatTables) {
+  for (const ClassTable& t : kSeatTables) {
     if (!uxa::db::forEachRow(
             db,
             QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE ").arg(QLatin1String(t.seat), QLatin1String(t.table)) +

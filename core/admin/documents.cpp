@@ -1,6 +1,8 @@
 #include "core/admin/documents.h"
 
 #include "core/admin/reportcard.h"
+#include "core/admin/runlogstore.h"
+#include "core/admin/teacherprotocol.h"
 #include "core/roster/roster.h"
 
 namespace uxa::core {
@@ -34,6 +36,11 @@ bool readTextCard(const Scope& scope, const print::Selection& selection, const p
   return readBoletimRows(scope, card->serie, card->turma, card->chamada, &card->rows, error);
 }
 
+struct Protocol {
+  QString year, bimester;
+  QList<ProtocolRow> rows;
+};
+
 }  // namespace
 
 void registerAdminDocuments(print::DocumentTable& table) {
@@ -42,6 +49,26 @@ void registerAdminDocuments(print::DocumentTable& table) {
       [](const TextCard& c, const QDate&) {
         return print::Printable::text(boletimDocument(c.year, c.serie, c.turma, c.chamada, c.name, c.rows));
       }));
+  table.add(print::makeDocument<Protocol>(
+      QStringLiteral("protocolo-professores"), QStringLiteral("Protocolo dos professores"),
+      [](const Scope& scope, const print::Selection& selection, const print::DocumentOptions&, Protocol* p,
+         QString* error) {
+        p->year = scope.year;
+        p->bimester = selection.bimestre;
+        return readProtocol(scope, p->bimester, &p->rows, error);
+      },
+      [](const Protocol& p, const QDate& printDate) {
+        return print::Printable::text(protocolDocument(p.year, p.bimester, printDate, p.rows));
+      }));
+  table.add(print::makeDocument<QStringList>(
+      QStringLiteral("log-execucao"), QStringLiteral("Log de execução"),
+      [](const Scope& scope, const print::Selection&, const print::DocumentOptions& options, QStringList* lines,
+         QString* error) {
+        return runLogLines(scope, options.value(QStringLiteral("usuario")).toString(),
+                           options.value(QStringLiteral("de")).toDate(),
+                           options.value(QStringLiteral("ate")).toDate(), lines, error);
+      },
+      [](const QStringList& lines, const QDate&) { return print::Printable::text(runLogDocument(lines)); }));
 }
 
 }  // namespace uxa::core

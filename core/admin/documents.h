@@ -5,9 +5,6 @@
 //   "boletim-consulta"       the plain-text report card of the student at a
 //                            class position: the selection's série and turma,
 //                            the option "chamada" (the roll number, "02").
-//
-// registerAdminScreenDocuments (uxa_admin: their read and build still share
-// a file with their screen):
 //   "protocolo-professores"  the teachers' protocol list of the selection's
 //                            bimestre as the screen's box writes it ("01").
 //   "log-execucao"           the run log: options "usuario" (the user whose
@@ -17,6 +14,5 @@
 namespace uxa::core {
 
 void registerAdminDocuments(print::DocumentTable& table);
-void registerAdminScreenDocuments(print::DocumentTable& table);
 
 }  // namespace uxa::core

@@ -14,7 +14,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "core/shell/context.h"
+#include "core/forms/unitnotices.h"
 #include "core/textfiles.h"
 #include "platform/messages/messages.h"
 #include "platform/richtext/rtf.h"
@@ -39,13 +39,12 @@ QByteArray letterheadBytes(const QString& stored) {
   return richtext::writeRtf(doc);
 }
 
-void installLetterhead(const Scope& scope, const QByteArray& rtf) {
+void writeLetterheadFile(const Scope& scope, const QByteArray& rtf) {
   QSaveFile file(scope.filePath(QStringLiteral("timbre.rtf")));
   if (file.open(QIODevice::WriteOnly)) {
     file.write(rtf);
     file.commit();
   }
-  setRunLetterhead(rtf);
 }
 
 namespace {
@@ -195,12 +194,14 @@ void TFrm_Cadastro_Unidade_Unit::chooseLogo() {
 }
 
 void TFrm_Cadastro_Unidade_Unit::afterSave(bool) {
-  // Only the logged-in unit's letterhead is the letterhead of the run.
-  if (rows().text(QStringLiteral("UNINUMUNI")) != scope().unit) return;
-  const QString stored = rows().value(QStringLiteral("UNIDTIMBRE")).toString();
-  const QByteArray rtf = letterheadBytes(stored);
-  if (!richtext::readRtf(rtf, retim_->document())) retim_->clear();
-  installLetterhead(scope(), rtf);
+  const QString code = rows().text(QStringLiteral("UNINUMUNI"));
+  const QByteArray rtf = letterheadBytes(rows().value(QStringLiteral("UNIDTIMBRE")).toString());
+  // Only the logged-in unit's letterhead is the file the run starts from.
+  if (code == scope().unit) {
+    if (!richtext::readRtf(rtf, retim_->document())) retim_->clear();
+    writeLetterheadFile(scope(), rtf);
+  }
+  UnitNotices::instance().announce({code, rows().text(QStringLiteral("UNIDESUNI")), logoBytes_, rtf});
 }
 
 }  // namespace uxa::core

@@ -1,8 +1,10 @@
 #pragma once
 // Program 31: the school units (UXADUNI) with their logo and letterhead.
 //
-// Saving the logged-in unit also rewrites the letterhead file "timbre.rtf"
-// and the letterhead of the run; saving another unit leaves both alone.
+// Saving the logged-in unit also rewrites the letterhead file "timbre.rtf";
+// saving another unit leaves it alone. Every save, once committed, is
+// announced (core/forms/unitnotices.h): the main window shows the logged-in
+// unit's new name, logo and letterhead from the announcement.
 #include <QByteArray>
 
 #include "core/forms/registerform.h"
@@ -19,9 +21,9 @@ QByteArray imageToBmp(const QImage& image);
 // The letterhead of a unit row (the text of UNIDTIMBRE) as RTF bytes.
 QByteArray letterheadBytes(const QString& stored);
 
-// Writes the letterhead to "timbre.rtf" in the scope's working directory and
-// makes it the letterhead of the run. A file that cannot be written is ignored.
-void installLetterhead(const Scope& scope, const QByteArray& rtf);
+// Writes the letterhead to "timbre.rtf" in the scope's working directory. A
+// file that cannot be written is ignored.
+void writeLetterheadFile(const Scope& scope, const QByteArray& rtf);
 
 class TFrm_Cadastro_Unidade_Unit : public RegisterForm {
   Q_OBJECT

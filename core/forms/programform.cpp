@@ -49,17 +49,4 @@ void ProgramForm::showEvent(QShowEvent* event) {
   focusOpeningControl(this);
 }
 
-namespace {
-std::function<Scope()>& runScopeSource() {
-  static std::function<Scope()> source;
-  return source;
-}
-}  // namespace
-
-void ProgramForm::setRunScopeSource(std::function<Scope()> source) { runScopeSource() = std::move(source); }
-
-void ProgramForm::retakeScope() {
-  if (runScopeSource()) scope_ = runScopeSource()();
-}
-
 }  // namespace uxa::core

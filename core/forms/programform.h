@@ -4,7 +4,6 @@
 // and the screens derive from it without knowing the shell.
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 #include "core/scope.h"
 
@@ -45,15 +44,9 @@ class ProgramForm : public QDialog {
 
   void reject() override;
 
-  // Where retakeScope() finds the run's scope; the opener sets it.
-  static void setRunScopeSource(std::function<Scope()> source);
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  // Takes the run's scope again (a look-up that stays open while the main
-  // window changes unit), from the source the opener set.
-  void retakeScope();
 
  private:
   Scope scope_;

@@ -4,6 +4,7 @@
 #include "platform/report/output.h"
 #include "platform/report/preview.h"
 #include "platform/textprint/textoutput.h"
+#include "platform/textprint/textpreview.h"
 
 namespace uxa::core::print {
 

@@ -26,8 +26,6 @@ Scope currentScope() {
   return s;
 }
 
-void setRunLetterhead(const QByteArray& rtf) { context().timbre = rtf; }
-
 WorkingContext& context() {
   static WorkingContext ctx;
   return ctx;

@@ -50,7 +50,4 @@ WorkingContext& context();
 // context's day, or the clock's.
 Scope currentScope();
 
-// Makes `rtf` the letterhead of the run (a unit's letterhead was saved).
-void setRunLetterhead(const QByteArray& rtf);
-
 }  // namespace uxa::core

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/shell/context.h"
-#include "core/shell/mainwindow.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
@@ -56,7 +55,7 @@ bool findUser(QSqlDatabase db, const QString& unit, const QString& password, Use
                            });
 }
 
-Tfrmpsw::Tfrmpsw(TMENU_REL* main) : QDialog(main), main_(main) {
+Tfrmpsw::Tfrmpsw(LoginHost* main) : QDialog(main->hostWindow()), main_(main) {
   setObjectName(QStringLiteral("frmpsw"));
   setWindowTitle(QStringLiteral("Usuário"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

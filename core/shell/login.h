@@ -2,6 +2,7 @@
 // The login: a school-unit number and a password (the password alone
 // identifies the user within the unit); three wrong passwords end the run.
 #include <QByteArray>
+#include <QDate>
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,7 +13,23 @@ class QPushButton;
 
 namespace uxa::core {
 
-class TMENU_REL;
+// What the login sets in the window that opened it (the main window): the
+// login knows this much of it and the main window includes the login, so
+// neither includes the other both ways.
+class LoginHost {
+ public:
+  virtual QWidget* hostWindow() = 0;
+  // The error of the connection at start, if any.
+  virtual QString connectionError() const = 0;
+  virtual void setUnitLabel(const QString& text) = 0;
+  virtual void setUnitLogo(const QByteArray& picture) = 0;
+  virtual void setSchoolModel(int model) = 0;
+  virtual void setYearEditable(bool editable) = 0;
+  virtual void setLoggedUser(const QString& name, const QDate& date) = 0;
+
+ protected:
+  ~LoginHost() = default;
+};
 
 // The unit code typed: a whole number written with two digits ("1" -> "01");
 // anything else gives "01".
@@ -42,7 +59,7 @@ QString notConnectedMessage(const QString& reason);
 class Tfrmpsw : public QDialog {
   Q_OBJECT
  public:
-  explicit Tfrmpsw(TMENU_REL* main);
+  explicit Tfrmpsw(LoginHost* main);
   int tentativasLogin() const { return tries_; }
   bool loggedIn() const { return loggedIn_; }
 
@@ -63,7 +80,7 @@ class Tfrmpsw : public QDialog {
   bool databaseReady();
   void finish();
 
-  TMENU_REL* main_;
+  LoginHost* main_;
   QLabel* panel1_;
   QLineEdit* eduni_;
   QLineEdit* edsen_;

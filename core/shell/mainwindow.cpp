@@ -24,6 +24,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "core/forms/unitnotices.h"
 #include "core/shell/context.h"
 #include "core/shell/login.h"
 #include "core/shell/look.h"
@@ -108,6 +109,7 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
   memolog_ = new QPlainTextEdit(central);
   memolog_->setObjectName(QStringLiteral("memolog"));
   memolog_->hide();
+  connect(&UnitNotices::instance(), &UnitNotices::unitSaved, this, &TMENU_REL::unitSaved);
 
   dock_ = new QScrollArea(central);
   dock_->setObjectName(QStringLiteral("dock"));
@@ -296,9 +298,8 @@ bool TMENU_REL::startUp() {
 }
 
 void TMENU_REL::showLetterhead() {
-  shownTimbre_ = context().timbre;
   timbre_->clear();
-  uxa::richtext::readRtf(shownTimbre_, timbre_->document());
+  uxa::richtext::readRtf(context().timbre, timbre_->document());
   // The letterhead is shown centred.
   QTextCursor cursor(timbre_->document());
   cursor.select(QTextCursor::Document);
@@ -375,6 +376,14 @@ void TMENU_REL::setUnitLabel(const QString& text) {
   context().unitLabel = text;
 }
 
+void TMENU_REL::unitSaved(const SavedUnit& unit) {
+  if (unit.code != context().unitCode()) return;
+  setUnitLabel(unit.code + QStringLiteral(" - ") + unit.name);
+  setUnitLogo(unit.logo);
+  context().timbre = unit.letterhead;
+  showLetterhead();
+}
+
 void TMENU_REL::setUnitLogo(const QByteArray& picture) {
   QImage image;
   image.loadFromData(picture);
@@ -435,8 +444,6 @@ void TMENU_REL::runEntry(const MenuEntry& entry) {
       setDockFrame(frame);
       placeDock();
       openEntry(entry, this);
-      // The school-unit form may have rewritten the letterhead.
-      if (context().timbre != shownTimbre_) showLetterhead();
       return;
     }
     case OpenWay::None:

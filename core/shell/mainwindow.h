@@ -7,6 +7,8 @@
 #include <QMap>
 #include <functional>
 
+#include "core/shell/login.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -19,8 +21,9 @@ class QToolButton;
 namespace uxa::core {
 
 struct MenuEntry;
+struct SavedUnit;
 
-class TMENU_REL : public QMainWindow {
+class TMENU_REL : public QMainWindow, public LoginHost {
   Q_OBJECT
 
  public:
@@ -43,11 +46,12 @@ class TMENU_REL : public QMainWindow {
   void openLogin();
 
   // What the login sets.
-  void setUnitLabel(const QString& text);
-  void setUnitLogo(const QByteArray& picture);
-  void setSchoolModel(int model);
-  void setYearEditable(bool editable);
-  void setLoggedUser(const QString& name, const QDate& date);
+  QWidget* hostWindow() override { return this; }
+  void setUnitLabel(const QString& text) override;
+  void setUnitLogo(const QByteArray& picture) override;
+  void setSchoolModel(int model) override;
+  void setYearEditable(bool editable) override;
+  void setLoggedUser(const QString& name, const QDate& date) override;
   void loginClosed(int failedAttempts);
 
   // Ends at once, without the shutdown steps (the login's "Sair").
@@ -67,7 +71,7 @@ class TMENU_REL : public QMainWindow {
   QScrollArea* dockArea() const { return dock_; }
   bool shutdownDone() const { return shutdownDone_; }
   // The error of the connection at start, if any.
-  QString connectionError() const { return connectionError_; }
+  QString connectionError() const override { return connectionError_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -87,6 +91,8 @@ class TMENU_REL : public QMainWindow {
   void setTitle(const QString& text);
   void yearChanged();
   void showLetterhead();
+  // A unit was saved: the logged-in unit's label, logo and letterhead follow it.
+  void unitSaved(const SavedUnit& unit);
   // Places the dock of program forms in the client area: left 2, title
   // strip + 70, 790 wide (plus its scroll bar), down to the window's bottom.
   void placeDock();
@@ -112,7 +118,6 @@ class TMENU_REL : public QMainWindow {
   QMap<QString, QMenu*> menus_;
   std::function<void()> terminate_;
   QString connectionError_;
-  QByteArray shownTimbre_;
   bool terminating_ = false;
   bool shutdownDone_ = false;
 };

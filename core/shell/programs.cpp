@@ -32,7 +32,6 @@ QString FormRegistry::formVariable(const QString& className) const {
 QDialog* FormRegistry::create(const QString& className, QWidget* owner) const {
   auto it = classes_.find(className);
   if (it == classes_.end() || !it->factory) return nullptr;
-  ProgramForm::setRunScopeSource(currentScope);
   QDialog* form = it->factory(owner, currentScope());
   if (form) {
     form->setAttribute(Qt::WA_DeleteOnClose);

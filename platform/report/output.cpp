@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -250,32 +249,6 @@ QString pdfFileName(const QStringList& parts) {
     if (!plain.isEmpty()) kept << plain;
   }
   return (kept.isEmpty() ? QStringLiteral("documento") : kept.join(QLatin1Char('-'))) + QStringLiteral(".pdf");
-}
-
-bool printDocument(const Document& doc, QPrinter& printer, const PageProgress& progress) {
-  if (doc.pages.empty()) return false;
-  keepFreedMemory();
-  printer.setFullPage(true);
-  printer.setPageLayout(doc.pages.front().setup.pageLayout());
-  if (doc.pages.front().setup.firstPaperBin) printer.setPaperSource(QPrinter::Upper);
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  const double dpi = printer.resolution();
-  for (int i = 0; i < doc.pageCount(); ++i) {
-    if (progress && !progress(i, doc.pageCount())) {
-      printer.abort();
-      painter.end();
-      return false;
-    }
-    const Page& page = doc.pages[static_cast<std::size_t>(i)];
-    if (i > 0) {
-      if (page.setup != doc.pages[static_cast<std::size_t>(i - 1)].setup)
-        printer.setPageLayout(page.setup.pageLayout());
-      printer.newPage();
-    }
-    paintPage(painter, page, dpi);
-  }
-  return painter.end();
 }
 
 }  // namespace uxa::report

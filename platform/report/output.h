@@ -1,6 +1,6 @@
 #pragma once
-// Drawing the page model: on a painter, into images and PNG files, into PDF
-// and onto a printer. All of them draw the same Document.
+// Drawing the page model: on a painter, into images and PNG files and into
+// PDF; the printer draws the same pages through paintPage (preview.h).
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,6 @@
 #include "platform/report/pagemodel.h"
 
 class QPainter;
-class QPrinter;
 
 namespace uxa::report {
 
@@ -35,11 +34,5 @@ bool writePdf(const Document& doc, const QString& path, QString* error = nullptr
 // drive can come in), then ".pdf"; "documento.pdf" when nothing is left.
 // {"boletim-vertical", "1S", "B"} gives "boletim-vertical-1S-B.pdf".
 QString pdfFileName(const QStringList& parts);
-
-// Prints every page on `printer` (set up by the caller: printer name,
-// copies); paper size and orientation follow each page. False when the
-// printer cannot start or the output was stopped.
-bool printDocument(const Document& doc, QPrinter& printer,
-                   const PageProgress& progress = PageProgress());
 
 }  // namespace uxa::report

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "platform/report/output.h"
 #include "platform/report/pagemodel.h"
 
 class QComboBox;
@@ -92,5 +93,11 @@ bool printReport(Report& report, QWidget* parent = nullptr);
 // Prints `doc` on `printer` (the default printer when null).
 bool printDocumentWithProgress(const Document& doc, QWidget* parent = nullptr,
                                QPrinter* printer = nullptr);
+
+// Prints every page on `printer` (set up by the caller: printer name,
+// copies); paper size and orientation follow each page. False when the
+// printer cannot start or the output was stopped.
+bool printDocument(const Document& doc, QPrinter& printer,
+                   const PageProgress& progress = PageProgress());
 
 }  // namespace uxa::report

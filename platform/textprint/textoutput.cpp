@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 
 #include "platform/report/output.h"
-#include "platform/report/preview.h"
 
 namespace uxa::textprint {
 
@@ -73,14 +72,6 @@ uxa::report::Document toPageModel(const TextDocument& doc) {
     model.pages.push_back(std::move(page));
   }
   return model;
-}
-
-void preview(const TextDocument& doc, QWidget* parent, const QString& title) {
-  uxa::report::previewDocument(toPageModel(doc), parent, title);
-}
-
-bool print(const TextDocument& doc, QWidget* parent, QPrinter* printer) {
-  return uxa::report::printDocumentWithProgress(toPageModel(doc), parent, printer);
 }
 
 bool writePdf(const TextDocument& doc, const QString& path, QString* error) {

@@ -1,5 +1,6 @@
 #pragma once
-// Printing text pages: preview window, printer and PDF.
+// Text pages drawn as the page model and written as PDF; their preview and
+// printer are in textpreview.h.
 //
 // The pages are drawn on continuous-form paper (8.5 x 11 inches, 66 lines at
 // six lines per inch) in a monospace font whose advance matches the pitch of
@@ -8,9 +9,6 @@
 
 #include "platform/report/pagemodel.h"
 #include "platform/textprint/textdocument.h"
-
-class QPrinter;
-class QWidget;
 
 namespace uxa::textprint {
 
@@ -21,12 +19,6 @@ constexpr double kLeftMarginMm = 6.35;
 // "L<line>C<column>", one line item per vertical line).
 uxa::report::Document toPageModel(const TextDocument& doc);
 
-// Modal preview window; the user may print or save as PDF from it.
-void preview(const TextDocument& doc, QWidget* parent = nullptr,
-             const QString& title = QStringLiteral("Visualização de impressão"));
-// Prints every page on `printer` (the default printer, with a progress window,
-// when null). False when nothing could be printed.
-bool print(const TextDocument& doc, QWidget* parent = nullptr, QPrinter* printer = nullptr);
 bool writePdf(const TextDocument& doc, const QString& path, QString* error = nullptr);
 
 }  // namespace uxa::textprint

@@ -16,7 +16,7 @@
 
 #include "academic/occurrenceexport.h"
 #include "academic/occurrenceforms.h"
-#include "academic/occurrenceprint.h"
+#include "academic/occurrencereportform.h"
 #include "academic/occurrences.h"
 #include "academic/recoverylist.h"
 #include "core/forms/radiogroup.h"

@@ -26,6 +26,7 @@
 #include "academic/recoverylist.h"
 #include "academic/studentgrades.h"
 #include "core/admin/documents.h"
+#include "academic/grademove.h"
 #include "core/admin/reportcard.h"
 #include "core/admin/siteexport.h"
 #include "core/admin/teachers.h"
@@ -416,8 +417,8 @@ QList<StoreCase> storeCases() {
     return found(ok, e, rows.size());
   });
   save("alteraTurmaMedias", {CK::Rgm, CK::Turma, CK::Roll}, [](const Scope& s, const Codes& c) {
-    const core::GradeMove m = core::alteraTurmaMedias(s, c.rgm, c.turma, c.chamada);
-    return Outcome{m.result == core::MoveResult::Moved, m.message.isEmpty() ? m.error : m.message, 0};
+    const academic::GradeMove m = academic::alteraTurmaMedias(s, c.rgm, c.turma, c.chamada);
+    return Outcome{m.result == academic::MoveResult::Moved, m.message.isEmpty() ? m.error : m.message, 0};
   });
   search("readProtocol", {CK::Unit, CK::Year}, [](const Scope& s, const Codes& c) {
     QList<core::ProtocolRow> rows;
@@ -571,9 +572,7 @@ TEST_F(CodeLengths, EveryDocumentReadsAnOverlongSelectionAsOneNoRowHolds) {
   core::print::DocumentTable table;
   registers::registerRegisterDocuments(table);
   core::registerAdminDocuments(table);
-  core::registerAdminScreenDocuments(table);
   academic::registerAcademicDocuments(table);
-  academic::registerOccurrenceScreenDocuments(table);
   reportcards::registerReportCardDocuments(table);
   transcripts::registerTranscriptDocuments(table);
   documents::registerClassDocuments(table);

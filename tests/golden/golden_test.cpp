@@ -50,9 +50,7 @@ const print::DocumentTable& documents() {
     print::DocumentTable t;
     uxa::registers::registerRegisterDocuments(t);
     uxa::core::registerAdminDocuments(t);
-    uxa::core::registerAdminScreenDocuments(t);
     uxa::academic::registerAcademicDocuments(t);
-    uxa::academic::registerOccurrenceScreenDocuments(t);
     uxa::reportcards::registerReportCardDocuments(t);
     uxa::transcripts::registerTranscriptDocuments(t);
     uxa::documents::registerClassDocuments(t);

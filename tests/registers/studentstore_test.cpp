@@ -459,7 +459,7 @@ TEST_F(StudentTransferTest, TheGradesMoveWithTheEnrolment) {
   const StudentSaveResult r = saveStudent(scope, transferred("09"), GradeTransfer{"00001", "B", "09"});
   ASSERT_TRUE(r.saved()) << r.error.toStdString();
   ASSERT_TRUE(r.move.has_value());
-  EXPECT_EQ(r.move->result, uxa::core::MoveResult::Moved);
+  EXPECT_EQ(r.move->result, uxa::academic::MoveResult::Moved);
   EXPECT_EQ(r.move->message, "DADOS ALTERADOS");
   EXPECT_TRUE(r.message.isEmpty());
   EXPECT_EQ(gradesAt("B", "09"), 2);
@@ -470,7 +470,7 @@ TEST_F(StudentTransferTest, TheGradesMoveWithTheEnrolment) {
   ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADMED"));
   const StudentSaveResult none = saveStudent(scope, transferred("10"), GradeTransfer{"00001", "B", "10"});
   ASSERT_TRUE(none.saved()) << none.error.toStdString();
-  EXPECT_EQ(none.move->result, uxa::core::MoveResult::NoRows);
+  EXPECT_EQ(none.move->result, uxa::academic::MoveResult::NoRows);
   EXPECT_TRUE(none.move->message.isEmpty());
   EXPECT_EQ(enrolmentClass(), "B10");
 }

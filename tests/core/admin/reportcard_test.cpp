@@ -2,12 +2,14 @@
 // grades to another class position.
 #include <gtest/gtest.h>
 
+#include "academic/grademove.h"
 #include "core/admin/reportcard.h"
 #include "core/admin/reportcardpreview.h"
 #include "platform/db/transaction.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::core;
+using namespace uxa::academic;
 using uxa::test::FormTest;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include "core/admin/units.h"
 #include "core/forms/formrules.h"
+#include "core/forms/unitnotices.h"
+#include "core/shell/mainwindow.h"
 #include "platform/richtext/rtf.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -22,6 +24,15 @@ namespace {
 
 class UnitsTest : public FormTest {
  protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    heard_ = QObject::connect(&UnitNotices::instance(), &UnitNotices::unitSaved,
+                              [this](const SavedUnit& u) { announced << u; });
+  }
+  void TearDown() override {
+    QObject::disconnect(heard_);
+    FormTest::TearDown();
+  }
   void unit(const char* code, const char* name, const QString& timbre = QString()) {
     exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIDTIMBRE) VALUES (?, ?, ?)",
          {code, name, timbre.isEmpty() ? QVariant() : QVariant(timbre)});
@@ -32,6 +43,12 @@ class UnitsTest : public FormTest {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+
+  // The units the register announced, as the shell hears them.
+  QList<SavedUnit> announced;
+
+ private:
+  QMetaObject::Connection heard_;
 };
 
 const QString kRtf02 = QStringLiteral("{\\rtf1\\ansi {\\b COL\\'c9GIO DOIS}\\par Rua B\\par}");
@@ -81,7 +98,10 @@ TEST_F(UnitsTest, SavingTheLoggedInUnitRewritesTheLetterhead) {
   ASSERT_TRUE(f->save());
   EXPECT_EQ(scalar("SELECT UNIDTIMBRE FROM UXADUNI").toString(), kRtf02);
   EXPECT_EQ(readFile(timbreFile()), kRtf02.toLatin1());
-  EXPECT_EQ(context().timbre, kRtf02.toLatin1());
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_EQ(announced.last().code, "01");
+  EXPECT_EQ(announced.last().name, "ESCOLA UM");
+  EXPECT_EQ(announced.last().letterhead, kRtf02.toLatin1());
 
   // An edited letterhead is stored as RTF and written to the file.
   ASSERT_TRUE(f->edit());
@@ -93,7 +113,7 @@ TEST_F(UnitsTest, SavingTheLoggedInUnitRewritesTheLetterhead) {
   EXPECT_TRUE(stored.startsWith("{\\rtf"));
   EXPECT_EQ(uxa::richtext::rtfToPlainText(stored), "COLÉGIO DOIS\nRua B - São Paulo");
   EXPECT_EQ(readFile(timbreFile()), stored);
-  EXPECT_EQ(context().timbre, stored);
+  EXPECT_EQ(announced.last().letterhead, stored);
   EXPECT_TRUE(messages.entries.isEmpty());
 }
 
@@ -114,6 +134,43 @@ TEST_F(UnitsTest, SavingAnotherUnitLeavesTheLetterheadAlone) {
   EXPECT_EQ(scalar("SELECT UNIDESCID FROM UXADUNI WHERE UNINUMUNI = '02'").toString(), "SANTOS");
   EXPECT_EQ(readFile(timbreFile()), QByteArray("{\\rtf1 UM}"));
   EXPECT_EQ(context().timbre, QByteArray("{\\rtf1 UM}"));
+  ASSERT_EQ(announced.size(), 1);  // the shell leaves a unit not logged in alone
+  EXPECT_EQ(announced.last().code, "02");
+}
+
+// The main window shows the logged-in unit as it was committed: a saved
+// name and letterhead replace its caption and letterhead at once; a save
+// that failed announces nothing and changes neither.
+TEST_F(UnitsTest, TheMainWindowFollowsTheCommittedUnitOnly) {
+  unit("01", "ESCOLA UM", kRtf02);
+  const WorkingContext run = context();
+  TMENU_REL window(tdb.dir());
+  context() = run;  // the window starts the run's context afresh; the fixture is the login
+  window.setUnitLabel("01 - ESCOLA UM");
+  auto* caption = window.findChild<QLabel*>("LUNI");
+  auto* letterhead = window.findChild<QTextEdit*>("timbre");
+  auto* f = open<TFrm_Cadastro_Unidade_Unit>();
+  ASSERT_TRUE(f->edit());
+  edit(f, "UNIDESUNI")->setText("ESCOLA NOVA");
+  ASSERT_TRUE(f->save());
+  EXPECT_EQ(caption->text(), "01 - ESCOLA NOVA");
+  EXPECT_EQ(letterhead->toPlainText(), QString::fromUtf8("COLÉGIO DOIS\nRua B"));
+  EXPECT_EQ(context().timbre, kRtf02.toLatin1());
+
+  exec("CREATE EXCEPTION E_FALHA 'falha'");
+  exec("CREATE TRIGGER T_FALHA FOR UXADUNI BEFORE UPDATE AS BEGIN EXCEPTION E_FALHA; END");
+  announced.clear();
+  ASSERT_TRUE(f->edit());
+  edit(f, "UNIDESUNI")->setText("ESCOLA FALHA");
+  QTextCursor c(f->letterheadEditor()->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText(QStringLiteral(" - nova"));
+  EXPECT_FALSE(f->save());
+  EXPECT_EQ(messages.entries.size(), 1);
+  EXPECT_TRUE(announced.isEmpty());
+  EXPECT_EQ(caption->text(), "01 - ESCOLA NOVA");
+  EXPECT_EQ(letterhead->toPlainText(), QString::fromUtf8("COLÉGIO DOIS\nRua B"));
+  EXPECT_EQ(context().timbre, kRtf02.toLatin1());
 }
 
 TEST_F(UnitsTest, TheLogoIsLoadedFromAnImageFileAndStoredAsBmp) {
