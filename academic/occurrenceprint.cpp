@@ -13,6 +13,7 @@
 
 #include "academic/gradescreens.h"
 #include "core/codelengths.h"
+#include "core/courses.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
@@ -29,13 +30,7 @@ namespace uxa::academic {
 using namespace uxa::report;
 
 QString occurrenceSerieName(const QString& serie) {
-  static const QHash<QString, QString> names = {
-      {"M1", "MATERNAL - EI"},  {"N1", "NÍVEL 1 - EI"},  {"N2", "NÍVEL 2 - EI"},  {"N3", "NÍVEL 3 - EI"},
-      {"N4", "NÍVEL 4 - EI"},   {"N5", "NÍVEL 5 - EI"},  {"1S", "1ª SERIE - EF"}, {"2S", "2ª SERIE - EF"},
-      {"3S", "3ª SERIE - EF"},  {"4S", "4ª SERIE - EF"}, {"5S", "5ª SERIE - EF"}, {"6S", "6ª SERIE - EF"},
-      {"7S", "7ª SERIE - EF"},  {"8S", "8ª SERIE - EF"}, {"1C", "1ª SERIE - EM"}, {"2C", "2ª SERIE - EM "},
-      {"3C", "3ª SERIE - EM "}};
-  return names.value(serie);
+  return uxa::core::serieWord(serie, uxa::core::SerieWording::OccurrenceReport);
 }
 
 bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportSelection& sel,
@@ -177,8 +172,9 @@ Trel_ocor::Trel_ocor(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
   cbano_->setEditText(this->scope().year);
   cbser_ = named(new QComboBox(panel), QStringLiteral("CBSER"));
   cbser_->setEditable(true);
-  cbser_->addItems({"M1", "N1", "N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C", "1M",
-                    "2M", "3M", "4M"});
+  using uxa::core::Course;
+  cbser_->addItems(QStringList{QStringLiteral("M1")} + uxa::core::courseSeries(Course::Infantil, 3) +
+                   uxa::core::regularSeries(8) + uxa::core::courseSeries(Course::Normal));
   cbtur_ = named(new QComboBox(panel), QStringLiteral("CBTUR"));
   cbtur_->setEditable(true);
   cbtur_->addItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
