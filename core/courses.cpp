@@ -37,6 +37,9 @@ constexpr unsigned kUjoNursery = bit(SerieList::AttendanceUjo) | bit(SerieList::
 constexpr unsigned kLevelWords = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::AttendanceUjo);
 constexpr unsigned kInfantWords = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::Transfer);
 constexpr unsigned kTranscriptNormal = bit(SerieList::TranscriptNormal);
+// The class sheets: N1-N3 and M1 of the infantil course, the primary and the
+// secondary course.
+constexpr unsigned kClassSheets = bit(SerieList::ClassSheets);
 
 constexpr Course I = Course::Infantil, F = Course::Fundamental, M = Course::Medio, T = Course::Normal;
 
@@ -44,27 +47,27 @@ constexpr Course I = Course::Infantil, F = Course::Fundamental, M = Course::Medi
 
 const std::vector<SerieRow>& serieRows() {
   static const std::vector<SerieRow> rows = {
-      {"N1", I, 0, false, "N2", kNursery | kUjoNursery},
-      {"N2", I, 0, false, "N3", kNursery | kUjoNursery | bit(SerieList::Conclusion)},
-      {"N3", I, 0, false, "N4", kNursery | kUjoNursery | bit(SerieList::Conclusion)},
+      {"N1", I, 0, false, "N2", kNursery | kUjoNursery | kClassSheets},
+      {"N2", I, 0, false, "N3", kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
+      {"N3", I, 0, false, "N4", kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
       {"N4", I, 0, false, "N5", kLevel | kLevelWords},
       {"N5", I, 0, false, "J1", kLevel | kLevelWords},
       {"J1", I, 0, false, "J2", kNamesOnly | kInfantWords},
       {"J2", I, 0, false, "1S", kNamesOnly | kInfantWords},
       {"MT", I, 0, false, "", kNamesOnly | kLevelWords},
-      {"M1", I, 0, false, "", kRecoveryOnly | kInfantWords},
-      {"1S", F, 1, false, "2S", kEveryList | kDeclared},
-      {"2S", F, 1, false, "3S", kEveryList | kDeclared},
-      {"3S", F, 1, false, "4S", kEveryList | kDeclared},
-      {"4S", F, 1, false, "5S", kEveryList | kDeclared},
-      {"5S", F, 2, false, "6S", kEveryList | kDeclared},
-      {"6S", F, 2, false, "7S", kEveryList | kDeclared},
-      {"7S", F, 2, false, "8S", kEveryList | kDeclared},
-      {"8S", F, 2, false, "9S", kEveryList | kDeclared},
-      {"9S", F, 2, false, "1C", kNinth | kDeclared},
-      {"1C", M, 0, false, "2C", kEveryList | kDeclared | kTranscriptNormal},
-      {"2C", M, 0, false, "3C", kEveryList | kDeclared | kTranscriptNormal},
-      {"3C", M, 0, false, "", kEveryList | kDeclared},
+      {"M1", I, 0, false, "", kRecoveryOnly | kInfantWords | kClassSheets},
+      {"1S", F, 1, false, "2S", kEveryList | kDeclared | kClassSheets},
+      {"2S", F, 1, false, "3S", kEveryList | kDeclared | kClassSheets},
+      {"3S", F, 1, false, "4S", kEveryList | kDeclared | kClassSheets},
+      {"4S", F, 1, false, "5S", kEveryList | kDeclared | kClassSheets},
+      {"5S", F, 2, false, "6S", kEveryList | kDeclared | kClassSheets},
+      {"6S", F, 2, false, "7S", kEveryList | kDeclared | kClassSheets},
+      {"7S", F, 2, false, "8S", kEveryList | kDeclared | kClassSheets},
+      {"8S", F, 2, false, "9S", kEveryList | kDeclared | kClassSheets},
+      {"9S", F, 2, false, "1C", kNinth | kDeclared | kClassSheets},
+      {"1C", M, 0, false, "2C", kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
+      {"2C", M, 0, false, "3C", kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
+      {"3C", M, 0, false, "", kEveryList | kDeclared | kClassSheets},
       {"1M", T, 0, false, "2M", kNormalFirst | bit(SerieList::AttendanceUjo)},
       {"2M", T, 0, false, "3M", kNormalFirst | bit(SerieList::AttendanceUjo)},
       {"3M", T, 0, false, "4M", kNormalLast | bit(SerieList::AttendanceUjo)},

@@ -45,6 +45,7 @@ enum class SerieList : unsigned {
   AttendanceUjo = 1u << 13,  // the declaration of attendance, Ujo school
   TransferUjo = 1u << 14,    // the declaration of transfer, Ujo school
   TranscriptNormal = 1u << 15, // the teacher-training transcript's columns (1C, 2C, 3E, 4E)
+  ClassSheets = 1u << 16,    // the class sheets
 };
 
 // How a document words a course.

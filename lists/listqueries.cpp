@@ -234,10 +234,9 @@ bool readGrid(const Scope& scope, const QString& conditions, const QVariantList&
   values += more;
   const QString sql =
       QStringLiteral("SELECT G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT, G.GRDCODPRO, T.MATDESMAT, "
-                     "T.MATREPROV, T.MATREDMAT, P.PRONOMPRO, C.CLADESSER, C.CLANUMSEQ, %1 "
+                     "T.MATREPROV, T.MATREDMAT, P.PRONOMPRO, %1 "
                      "FROM UXADGRD G "
                      "JOIN UXADMAT T ON T.MATNUMUNI = G.GRDNUMUNI AND T.MATCODMAT = G.GRDCODMAT "
-                     "JOIN UXADCLA C ON C.CLANUMUNI = G.GRDNUMUNI AND C.CLACODSER = G.GRDNUMSER "
                      "LEFT JOIN UXADPRO P ON P.PRONUMUNI = G.GRDNUMUNI AND P.PRONUMCOD = G.GRDCODPRO %2"
                      "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ?%3 "
                      "ORDER BY G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT")
@@ -247,9 +246,14 @@ bool readGrid(const Scope& scope, const QString& conditions, const QVariantList&
                          : QString(),
                conditions);
   rows->clear();
+  // Only the grids of a série the unit registers are listed.
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   return uxa::db::forEachRow(
       scope.db(), sql, values,
       [&](const RowReader& r) {
+        const uxa::core::SchoolSerie serie = series.find(r.text(1));
+        if (!serie.known()) return;
         GridRow g;
         g.ano = r.text(0);
         g.serie = r.text(1);
@@ -260,9 +264,9 @@ bool readGrid(const Scope& scope, const QString& conditions, const QVariantList&
         g.reprova = r.text(6);
         g.materiaAbrev = r.text(7);
         g.professorNome = r.text(8);
-        g.serieNome = r.text(9);
-        g.serieOrdem = r.value(10).toInt();
-        g.cargaHoraria = r.value(11).toInt();
+        g.serieNome = serie.name;
+        g.serieOrdem = serie.seq;
+        g.cargaHoraria = r.value(9).toInt();
         rows->append(g);
       },
       error);

@@ -50,6 +50,7 @@ TEST(Courses, EachDocumentKnowsItsSeries) {
        "N1 N2 N3 N4 N5 MT 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C 1M 2M 3M 4M 3E 4E"},
       {"transfer, Ujo", SerieList::TransferUjo, "N1 N2 N3 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
       {"teacher-training transcript", SerieList::TranscriptNormal, "1C 2C 3E 4E"},
+      {"class sheets", SerieList::ClassSheets, "N1 N2 N3 M1 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
   };
   for (const Case& c : cases) EXPECT_EQ(codesOf(c.list), split(c.codes)) << c.name;
 }
