@@ -164,7 +164,8 @@ Tentra_ocor::Tentra_ocor(const uxa::core::Scope& scope, QWidget* owner) : Progra
   QFont f = eano->font();
   f.setBold(true);
   eano->setFont(f);
-  cbser_ = combo(QStringLiteral("CBSER"), uxa::core::courseSeries(uxa::core::Course::Fundamental, 8) + uxa::core::legacySeries(), pcab_);
+  cbser_ = combo(QStringLiteral("CBSER"),
+                 uxa::core::courseSeries(uxa::core::Course::Fundamental, 8) + uxa::core::legacySeries(), pcab_);
   cbtur_ = combo(QStringLiteral("CBtur"), turmaLetters(QLatin1Char('I')), pcab_);
   QList<SubjectItem> subjects;
   readUnitSubjects(this->scope(), &subjects);
@@ -500,7 +501,8 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(const uxa::core::Scope& scope, QW
   for (int y = 1995; y <= 2005; ++y) years << QString::number(y);
   year_ = combo(QStringLiteral("ComboBox3"), years, panel, false);
   year_->setEditText(this->scope().year);
-  serie_ = combo(QStringLiteral("ComboBox1"), uxa::core::serieBoxItems(this->scope(), uxa::core::SerieBox::ByCode), panel);
+  serie_ = combo(QStringLiteral("ComboBox1"), uxa::core::serieBoxItems(this->scope(), uxa::core::SerieBox::ByCode),
+                 panel);
   serie_->setEditText(QString());
   // No turma lists every turma of the série.
   turma_ = combo(QStringLiteral("ComboBox2"), turmaLetters(QLatin1Char('J')), panel);

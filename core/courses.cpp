@@ -34,7 +34,8 @@ constexpr unsigned kOldNormalLast = bit(SerieList::Ujo) | bit(SerieList::Council
 constexpr unsigned kDeclared = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::Transfer) |
                                bit(SerieList::AttendanceUjo) | bit(SerieList::TransferUjo);
 constexpr unsigned kUjoNursery = bit(SerieList::AttendanceUjo) | bit(SerieList::TransferUjo);
-constexpr unsigned kLevelWords = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::AttendanceUjo);
+constexpr unsigned kLevelWords =
+    bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::AttendanceUjo);
 constexpr unsigned kInfantWords = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::Transfer);
 constexpr unsigned kTranscriptNormal = bit(SerieList::TranscriptNormal);
 // The class sheets: N1-N3 and M1 of the infantil course, the primary and the

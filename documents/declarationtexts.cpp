@@ -40,7 +40,8 @@ bool isTransfer(Declaration kind) {
   return kind == Declaration::Transferencia || kind == Declaration::TransferenciaUjo;
 }
 
-core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie, bool anoAtual) {
+core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie,
+                                   bool anoAtual) {
   if (isTransfer(kind) && !anoAtual) {
     const core::SchoolSerie next = series.next(serie);
     if (next.known()) return next;

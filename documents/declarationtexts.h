@@ -49,7 +49,8 @@ struct DeclarationPupil {
 // The série a declaration names: a transfer without "Ano atual" names the
 // série that follows the pupil's (the pupil's own after the last one); the
 // others the pupil's own. An empty entry when the unit lacks the série.
-core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie, bool anoAtual);
+core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie,
+                                   bool anoAtual);
 // The série phrase ("o 5º ANO", "na 1ª SÉRIE") of the série named.
 QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code, bool anoAtual);
 // The course words of a code (" do Ensino Fundamental", "Ensino Médio."...);

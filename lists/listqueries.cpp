@@ -105,7 +105,8 @@ bool readListPupils(const Scope& scope, const ListFilter& filter, const QStringL
   RosterQuery query = RosterQuery::withColumns(kPupilColumns);
   query.excludedTypes = excluded;
   uxa::core::SchoolSeries series;
-  if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error)) return false;
+  if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error))
+    return false;
   pupils->clear();
   for (const RosterPupil& p : roster) {
     const uxa::core::SchoolSerie s = series.find(p.serie);
@@ -373,7 +374,8 @@ bool selIrmaos(const Scope& scope, const ListFilter& filter, QList<SiblingRow>* 
   uxa::core::SchoolSeries series;
   QHash<QString, int> counts;
   const RosterQuery query = RosterQuery::withColumns({QStringLiteral("A.ALUNUMCOD"), QStringLiteral("A.ALUNUM9S")});
-  if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error)) return false;
+  if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error))
+    return false;
   const bool ok = uxa::db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT A.ALUNUMCOD, COUNT(*) FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI "

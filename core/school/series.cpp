@@ -21,7 +21,8 @@ void SchoolSeries::add(const SchoolSerie& serie) {
 QList<SchoolSerie> SchoolSeries::rows(SerieOrder order) const {
   QList<SchoolSerie> rows = rows_;
   if (order == SerieOrder::Code)
-    std::stable_sort(rows.begin(), rows.end(), [](const SchoolSerie& a, const SchoolSerie& b) { return a.code < b.code; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const SchoolSerie& a, const SchoolSerie& b) { return a.code < b.code; });
   return rows;
 }
 
@@ -56,7 +57,8 @@ bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error) {
   SchoolSeries series;
   if (!uxa::db::forEachRow(
           scope.db(),
-          QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA FROM UXADCLA WHERE CLANUMUNI = ?"),
+          QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA FROM UXADCLA "
+                         "WHERE CLANUMUNI = ?"),
           {scope.unit},
           [&](const uxa::db::RowReader& r) {
             series.add({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("CLANUMSEQ"), 0)), r.text(4)});
