@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/codelengths.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 
 namespace uxa::academic {
@@ -59,23 +60,13 @@ bool readCardSubjects(const uxa::core::Scope& scope, const ClassKey& key, Subjec
 bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<QString, SerieNames>* known,
                     QString* error) {
   if (known->contains(serie)) return true;
-  SerieNames names;
-  QString failure;
-  // A code longer than the column is no série's: it has no names.
-  if (uxa::core::codesFit({{uxa::core::CodeKind::Serie, serie}}))
-    db::firstRow(
-        scope.db(), QStringLiteral("SELECT CLADESSER, CLADESSER2 FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
-        {scope.unit, serie},
-        [&](const db::RowReader& r) {
-          names.name = r.text(0);
-          names.nineYearName = r.text(1);
-        },
-        &failure);
-  if (!failure.isEmpty()) {
-    if (error) *error = failure;
-    return false;
+  // The whole register is read at the first série asked for, so a run reads it once.
+  if (known->isEmpty()) {
+    uxa::core::SchoolSeries series;
+    if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
+    for (const uxa::core::SchoolSerie& s : series.rows()) known->insert(s.code, {s.name, s.name9});
   }
-  known->insert(serie, names);
+  if (!known->contains(serie)) known->insert(serie, SerieNames());
   return true;
 }
 

@@ -68,7 +68,8 @@ struct SerieNames {
   QString name;          // CLADESSER
   QString nineYearName;  // CLADESSER2, the name in the nine-year course
 };
-// The names of the scope's unit's série, read once per série for the run.
+// The names of the scope's unit's série, the register read once for the run
+// (core/school/series.h).
 // False with the database's text.
 bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<QString, SerieNames>* known,
                     QString* error = nullptr);

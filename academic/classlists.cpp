@@ -8,15 +8,6 @@ namespace uxa::academic {
 using uxa::core::ClassKey;
 using uxa::core::Scope;
 
-bool readGradeSeries(const Scope& scope, QStringList* series, QString* error) {
-  series->clear();
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND "
-                     "CLACODGRA <> '0' AND CLACODGRA <> 'P' ORDER BY CLANUMSEQ, CLACODSER"),
-      {scope.unit}, [&](const db::RowReader& r) { *series << r.text(0); }, error);
-}
-
 bool readTurmas(const Scope& scope, const QString& serie, QStringList* turmas, QString* error) {
   turmas->clear();
   if (!uxa::core::codesFit({{uxa::core::CodeKind::Serie, serie}})) return true;

@@ -23,9 +23,6 @@ struct SubjectItem {
   QString label() const { return code + QStringLiteral(" - ") + name; }
 };
 
-// The séries of the unit that take grades (levels "0" and "P" left out), in
-// their display order (UXADCLA).
-bool readGradeSeries(const uxa::core::Scope& scope, QStringList* series, QString* error = nullptr);
 // The turmas of a série of the unit (UXADSES), in letter order.
 bool readTurmas(const uxa::core::Scope& scope, const QString& serie, QStringList* turmas, QString* error = nullptr);
 // The subjects of a class's curriculum grid (UXADGRD with UXADMAT of the same

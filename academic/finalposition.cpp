@@ -303,12 +303,6 @@ QString finalPositionNoPupilMessage() {
   return QStringLiteral("Nenhum aluno com notas lançadas nesta seleção: nada foi gerado.");
 }
 
-bool readSeriesInDisplayOrder(const uxa::core::Scope& scope, QStringList* series, QString* error) {
-  return db::forEachRow(
-      scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLANUMSEQ, CLACODSER"),
-      {scope.unit}, [&](const db::RowReader& r) { *series << r.text(0); }, error);
-}
-
 bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error) {
   QString e;
   const QVariant flag =

@@ -38,9 +38,6 @@ QString finalPositionNoGridMessage();
 // A run that found no pupil with grades.
 QString finalPositionNoPupilMessage();
 
-// Every série of the unit (UXADCLA), in display order.
-bool readSeriesInDisplayOrder(const uxa::core::Scope& scope, QStringList* series, QString* error = nullptr);
-
 // Whether the final position of the scope's year is done (PARSITRES "S").
 bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error = nullptr);
 

@@ -20,6 +20,7 @@
 #include "core/cellchecks.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
+#include "core/forms/seriebox.h"
 #include "core/numbers.h"
 #include "platform/messages/messages.h"
 
@@ -277,10 +278,8 @@ Tentra_med::Tentra_med(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
   layout->addLayout(statusRow);
 
   // The série list of the unit, period "01".
-  QStringList series;
   QString error;
-  if (!readGradeSeries(this->scope(), &series, &error)) showError(error);
-  cbser_->addItems(series);
+  if (!uxa::core::fillSerieBox(cbser_, this->scope(), uxa::core::SerieBox::TakingGrades, &error)) showError(error);
   cbser_->setCurrentIndex(-1);
   cbser_->setEditText(QString());
   cbbim_->setCurrentIndex(0);
@@ -653,9 +652,13 @@ bool Tentra_med2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tentra_med2::readLists(QComboBox* box) {
+  QString error;
   QStringList items;
-  const bool ok = box == cbser_ ? readGradeSeries(scope(), &items) : readTurmas(scope(), cbser_->currentText(), &items);
-  if (ok) refillKeepingText(box, items);
+  if (box == cbser_)
+    items = uxa::core::serieBoxItems(scope(), uxa::core::SerieBox::TakingGrades, &error);
+  else if (!readTurmas(scope(), cbser_->currentText(), &items))
+    return;
+  if (error.isEmpty()) refillKeepingText(box, items);
 }
 
 QString Tentra_med2::subjectCode() const {

@@ -10,6 +10,7 @@
 
 #include "academic/classgrades.h"
 #include "core/textfiles.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -123,12 +124,10 @@ bool readOccurrenceExport(const uxa::core::Scope& scope, QList<OcorrenRow>* rows
           },
           error);
   if (!read) return false;
-  // Only the pupils of a série the unit registers (UXADCLA) are exported.
-  QSet<QString> series;
+  // Only the pupils of a série the unit registers are exported.
+  uxa::core::SchoolSeries series;
   QList<uxa::roster::RosterPupil> pupils;
-  if (!uxa::db::forEachRow(
-          scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
-          [&](const uxa::db::RowReader& r) { series.insert(r.text(0)); }, error) ||
+  if (!uxa::core::readSchoolSeries(scope, &series, error) ||
       !uxa::roster::readYearRoster(scope, uxa::roster::RosterQuery(), &pupils, error))
     return false;
   for (const uxa::roster::RosterPupil& p : pupils) {

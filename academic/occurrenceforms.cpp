@@ -18,10 +18,12 @@
 #include "academic/gradescreens.h"
 #include "academic/occurrenceexport.h"
 #include "academic/occurrencereportform.h"
+#include "core/courses.h"
 #include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/radiogroup.h"
+#include "core/forms/seriebox.h"
 #include "core/print/show.h"
 #include "platform/messages/messages.h"
 
@@ -162,7 +164,8 @@ Tentra_ocor::Tentra_ocor(const uxa::core::Scope& scope, QWidget* owner) : Progra
   QFont f = eano->font();
   f.setBold(true);
   eano->setFont(f);
-  cbser_ = combo(QStringLiteral("CBSER"), {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "L1", "L2", "L3"}, pcab_);
+  cbser_ = combo(QStringLiteral("CBSER"),
+                 uxa::core::courseSeries(uxa::core::Course::Fundamental, 8) + uxa::core::legacySeries(), pcab_);
   cbtur_ = combo(QStringLiteral("CBtur"), turmaLetters(QLatin1Char('I')), pcab_);
   QList<SubjectItem> subjects;
   readUnitSubjects(this->scope(), &subjects);
@@ -280,9 +283,7 @@ TENTRA_OCOR_ujo::TENTRA_OCOR_ujo(const uxa::core::Scope& scope, QWidget* owner) 
   auto* top = new QVBoxLayout(this);
   pcab_ = startOccurrenceForm(this, QStringLiteral("ENTRA_OCOR_ujo"), top);
   auto* h = new QGridLayout(pcab_);
-  QStringList series;
-  readUnitSeries(this->scope(), &series);
-  cbser_ = combo(QStringLiteral("CBSER"), series, pcab_);
+  cbser_ = combo(QStringLiteral("CBSER"), uxa::core::serieBoxItems(this->scope(), uxa::core::SerieBox::ByCode), pcab_);
   cbtur_ = combo(QStringLiteral("CBTUR"), turmaLetters(QLatin1Char('J')), pcab_);
   btok1_ = pushButton(QStringLiteral("Btok1"), QStringLiteral("OK"), pcab_);
   cbmat_ = combo(QStringLiteral("cbmat"), {}, pcab_);
@@ -500,9 +501,8 @@ TFRM_RECUPERACAO1_UNIT::TFRM_RECUPERACAO1_UNIT(const uxa::core::Scope& scope, QW
   for (int y = 1995; y <= 2005; ++y) years << QString::number(y);
   year_ = combo(QStringLiteral("ComboBox3"), years, panel, false);
   year_->setEditText(this->scope().year);
-  QStringList series;
-  readUnitSeries(this->scope(), &series);
-  serie_ = combo(QStringLiteral("ComboBox1"), series, panel);
+  serie_ = combo(QStringLiteral("ComboBox1"), uxa::core::serieBoxItems(this->scope(), uxa::core::SerieBox::ByCode),
+                 panel);
   serie_->setEditText(QString());
   // No turma lists every turma of the série.
   turma_ = combo(QStringLiteral("ComboBox2"), turmaLetters(QLatin1Char('J')), panel);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/codelengths.h"
+#include "core/courses.h"
 #include "core/numbers.h"
 #include "core/print/builders.h"
 #include "core/print/layouts.h"
@@ -15,13 +16,7 @@ namespace uxa::academic {
 using namespace uxa::report;
 
 QString occurrenceSerieName(const QString& serie) {
-  static const QHash<QString, QString> names = {
-      {"M1", "MATERNAL - EI"},  {"N1", "NÍVEL 1 - EI"},  {"N2", "NÍVEL 2 - EI"},  {"N3", "NÍVEL 3 - EI"},
-      {"N4", "NÍVEL 4 - EI"},   {"N5", "NÍVEL 5 - EI"},  {"1S", "1ª SERIE - EF"}, {"2S", "2ª SERIE - EF"},
-      {"3S", "3ª SERIE - EF"},  {"4S", "4ª SERIE - EF"}, {"5S", "5ª SERIE - EF"}, {"6S", "6ª SERIE - EF"},
-      {"7S", "7ª SERIE - EF"},  {"8S", "8ª SERIE - EF"}, {"1C", "1ª SERIE - EM"}, {"2C", "2ª SERIE - EM "},
-      {"3C", "3ª SERIE - EM "}};
-  return names.value(serie);
+  return uxa::core::serieWord(serie, uxa::core::SerieWording::OccurrenceReport);
 }
 
 bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportSelection& sel,

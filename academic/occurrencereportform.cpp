@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "academic/gradescreens.h"
+#include "core/courses.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/show.h"
@@ -37,8 +38,9 @@ Trel_ocor::Trel_ocor(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
   cbano_->setEditText(this->scope().year);
   cbser_ = named(new QComboBox(panel), QStringLiteral("CBSER"));
   cbser_->setEditable(true);
-  cbser_->addItems({"M1", "N1", "N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C", "1M",
-                    "2M", "3M", "4M"});
+  using uxa::core::Course;
+  cbser_->addItems(QStringList{QStringLiteral("M1")} + uxa::core::courseSeries(Course::Infantil, 3) +
+                   uxa::core::regularSeries(8) + uxa::core::courseSeries(Course::Normal));
   cbtur_ = named(new QComboBox(panel), QStringLiteral("CBTUR"));
   cbtur_->setEditable(true);
   cbtur_->addItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});

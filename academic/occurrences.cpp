@@ -82,13 +82,6 @@ OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, int rows,
 
 }  // namespace
 
-bool readUnitSeries(const uxa::core::Scope& scope, QStringList* series, QString* error) {
-  series->clear();
-  return uxa::db::forEachRow(
-      scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLACODSER"), {scope.unit},
-      [&](const uxa::db::RowReader& r) { *series << r.text(0); }, error);
-}
-
 bool readOccurrenceTypeItems(const uxa::core::Scope& scope, QStringList* items, QString* error) {
   items->clear();
   return uxa::db::forEachRow(

@@ -34,8 +34,6 @@ inline const QString kSecretaryOffice = QStringLiteral("120");
 // front, two get "0", three stay; any other length (empty too) is no code.
 QString occurrenceCode(const QString& typed);
 
-// Every série code of the unit (UXADCLA), in code order.
-bool readUnitSeries(const uxa::core::Scope& scope, QStringList* series, QString* error = nullptr);
 // The unit's occurrence types as "004-ATRASO", in code order.
 bool readOccurrenceTypeItems(const uxa::core::Scope& scope, QStringList* items, QString* error = nullptr);
 

@@ -7,6 +7,7 @@
 #include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/print/builders.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
@@ -57,9 +58,8 @@ bool readRecoveryList(const uxa::core::Scope& scope, const RecoverySelection& se
   out->levelText = recoveryLevelText(serie);
 
   const uxa::core::Scope yearScope = scope.withYear(year);
-  uxa::db::firstRow(
-      scope.db(), QStringLiteral("SELECT CLADESSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
-      {scope.unit, serie}, [&](const uxa::db::RowReader& r) { out->serieName = r.text(0); });
+  uxa::core::SchoolSeries series;
+  if (uxa::core::readSchoolSeries(scope, &series, nullptr)) out->serieName = series.find(serie).name;
 
   QStringList turmas;
   if (!turma.isEmpty()) {

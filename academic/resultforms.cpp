@@ -14,8 +14,10 @@
 #include "academic/classgrades.h"
 #include "academic/finalposition.h"
 #include "academic/gradescreens.h"
+#include "core/courses.h"
 #include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
+#include "core/forms/seriebox.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -74,7 +76,7 @@ Tentra_res::Tentra_res(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
   pcab_->setObjectName(QStringLiteral("Pcab"));
   auto* h = new QHBoxLayout(pcab_);
   h->setContentsMargins(0, 0, 0, 0);
-  cbser_ = choice(QStringLiteral("CBSER"), {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, pcab_);
+  cbser_ = choice(QStringLiteral("CBSER"), uxa::core::regularSeries(8), pcab_);
   cbtur_ = choice(QStringLiteral("CBTUR"), letters("A", "J"), pcab_);
   auto* consulta = button(QStringLiteral("fbtn_consulta3"), QStringLiteral("Consultar"), pcab_);
   h->addWidget(caption(QStringLiteral("Série:"), cbser_, pcab_));
@@ -249,9 +251,9 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(const uxa::core
   for (int y = 1996; y <= 2004; ++y) years << QString::number(y);
   ano_ = combo(QStringLiteral("EdANO"), true, years, ppos_);
   ano_->setEditText(this->scope().year);
-  QStringList series;
   QString error;
-  if (!readSeriesInDisplayOrder(this->scope(), &series, &error)) showError(gradeSaveFailedMessage());
+  const QStringList series = uxa::core::serieBoxItems(this->scope(), uxa::core::SerieBox::Unit, &error);
+  if (!error.isEmpty()) showError(gradeSaveFailedMessage());
   serie_ = choice(QStringLiteral("EdSERIE"), series, ppos_);
   QStringList turmas = letters("A", "H");
   turmas << QStringLiteral("M") << QStringLiteral("S");

@@ -15,9 +15,11 @@
 #include <algorithm>
 
 #include "academic/gradescreens.h"
+#include "core/courses.h"
 #include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
+#include "core/forms/seriebox.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -58,8 +60,7 @@ QComboBox* combo(const char* name, const QStringList& items, bool editable, QWid
 
 // Refills a série box with the unit's séries, its text emptied.
 void refillSeries(const uxa::core::Scope& scope, QComboBox* box) {
-  QStringList series;
-  readGradeSeries(scope, &series);
+  const QStringList series = uxa::core::serieBoxItems(scope, uxa::core::SerieBox::TakingGrades);
   box->setEditText(QString());
   refillKeepingText(box, series);
 }
@@ -464,7 +465,7 @@ void Tentra_dsp::buildUi() {
   pcab_->setFrameShape(QFrame::StyledPanel);
   auto* h = new QGridLayout(pcab_);
   eano_ = named(heading(scope().year, pcab_), "EANO");
-  cbser_ = combo("CBSER", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, true, pcab_);
+  cbser_ = combo("CBSER", uxa::core::regularSeries(8), true, pcab_);
   cbtur_ = combo("CBtur", turmaLetters(QLatin1Char('I')), true, pcab_);
   // Four bimesters need no typing: the box only offers them.
   cbbim_ = combo("CBBIM", {"01", "02", "03", "04"}, false, pcab_);

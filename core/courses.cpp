@@ -29,45 +29,58 @@ constexpr unsigned kNormalLast = kNormalFirst | bit(SerieList::CouncilRecord);
 constexpr unsigned kOldNormalFirst = bit(SerieList::Ujo);
 constexpr unsigned kOldNormalLast = bit(SerieList::Ujo) | bit(SerieList::CouncilRecord);
 
+// The declarations: every one knows the primary and the secondary course;
+// each its own infantil codes, and the Ujo attendance the teacher training.
+constexpr unsigned kDeclared = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::Transfer) |
+                               bit(SerieList::AttendanceUjo) | bit(SerieList::TransferUjo);
+constexpr unsigned kUjoNursery = bit(SerieList::AttendanceUjo) | bit(SerieList::TransferUjo);
+constexpr unsigned kLevelWords =
+    bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::AttendanceUjo);
+constexpr unsigned kInfantWords = bit(SerieList::Attendance) | bit(SerieList::Conclusion) | bit(SerieList::Transfer);
+constexpr unsigned kTranscriptNormal = bit(SerieList::TranscriptNormal);
+// The class sheets: N1-N3 and M1 of the infantil course, the primary and the
+// secondary course.
+constexpr unsigned kClassSheets = bit(SerieList::ClassSheets);
+
 constexpr Course I = Course::Infantil, F = Course::Fundamental, M = Course::Medio, T = Course::Normal;
 
 }  // namespace
 
 const std::vector<SerieRow>& serieRows() {
   static const std::vector<SerieRow> rows = {
-      {"N1", I, 0, false, "N2", kNursery},
-      {"N2", I, 0, false, "N3", kNursery},
-      {"N3", I, 0, false, "N4", kNursery},
-      {"N4", I, 0, false, "N5", kLevel},
-      {"N5", I, 0, false, "J1", kLevel},
-      {"J1", I, 0, false, "J2", kNamesOnly},
-      {"J2", I, 0, false, "1S", kNamesOnly},
-      {"MT", I, 0, false, "", kNamesOnly},
-      {"M1", I, 0, false, "", kRecoveryOnly},
-      {"1S", F, 1, false, "2S", kEveryList},
-      {"2S", F, 1, false, "3S", kEveryList},
-      {"3S", F, 1, false, "4S", kEveryList},
-      {"4S", F, 1, false, "5S", kEveryList},
-      {"5S", F, 2, false, "6S", kEveryList},
-      {"6S", F, 2, false, "7S", kEveryList},
-      {"7S", F, 2, false, "8S", kEveryList},
-      {"8S", F, 2, false, "9S", kEveryList},
-      {"9S", F, 2, false, "1C", kNinth},
-      {"1C", M, 0, false, "2C", kEveryList},
-      {"2C", M, 0, false, "3C", kEveryList},
-      {"3C", M, 0, false, "", kEveryList},
-      {"1M", T, 0, false, "2M", kNormalFirst},
-      {"2M", T, 0, false, "3M", kNormalFirst},
-      {"3M", T, 0, false, "4M", kNormalLast},
-      {"4M", T, 0, false, "", kNormalLast},
+      {"N1", I, 0, false, "N2", kNursery | kUjoNursery | kClassSheets},
+      {"N2", I, 0, false, "N3", kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
+      {"N3", I, 0, false, "N4", kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
+      {"N4", I, 0, false, "N5", kLevel | kLevelWords},
+      {"N5", I, 0, false, "J1", kLevel | kLevelWords},
+      {"J1", I, 0, false, "J2", kNamesOnly | kInfantWords},
+      {"J2", I, 0, false, "1S", kNamesOnly | kInfantWords},
+      {"MT", I, 0, false, "", kNamesOnly | kLevelWords},
+      {"M1", I, 0, false, "", kRecoveryOnly | kInfantWords | kClassSheets},
+      {"1S", F, 1, false, "2S", kEveryList | kDeclared | kClassSheets},
+      {"2S", F, 1, false, "3S", kEveryList | kDeclared | kClassSheets},
+      {"3S", F, 1, false, "4S", kEveryList | kDeclared | kClassSheets},
+      {"4S", F, 1, false, "5S", kEveryList | kDeclared | kClassSheets},
+      {"5S", F, 2, false, "6S", kEveryList | kDeclared | kClassSheets},
+      {"6S", F, 2, false, "7S", kEveryList | kDeclared | kClassSheets},
+      {"7S", F, 2, false, "8S", kEveryList | kDeclared | kClassSheets},
+      {"8S", F, 2, false, "9S", kEveryList | kDeclared | kClassSheets},
+      {"9S", F, 2, false, "1C", kNinth | kDeclared | kClassSheets},
+      {"1C", M, 0, false, "2C", kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
+      {"2C", M, 0, false, "3C", kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
+      {"3C", M, 0, false, "", kEveryList | kDeclared | kClassSheets},
+      {"1M", T, 0, false, "2M", kNormalFirst | bit(SerieList::AttendanceUjo)},
+      {"2M", T, 0, false, "3M", kNormalFirst | bit(SerieList::AttendanceUjo)},
+      {"3M", T, 0, false, "4M", kNormalLast | bit(SerieList::AttendanceUjo)},
+      {"4M", T, 0, false, "", kNormalLast | bit(SerieList::AttendanceUjo)},
       {"1N", T, 0, true, "", kOldNormalFirst},
       {"2N", T, 0, true, "", kOldNormalFirst},
       {"3N", T, 0, true, "", kOldNormalFirst},
       {"4N", T, 0, true, "", kOldNormalFirst},
       {"1E", T, 0, true, "", kOldNormalFirst},
       {"2E", T, 0, true, "", kOldNormalFirst},
-      {"3E", T, 0, true, "", kOldNormalLast},
-      {"4E", T, 0, true, "", kOldNormalLast},
+      {"3E", T, 0, true, "", kOldNormalLast | bit(SerieList::AttendanceUjo) | kTranscriptNormal},
+      {"4E", T, 0, true, "", kOldNormalLast | bit(SerieList::AttendanceUjo) | kTranscriptNormal},
   };
   return rows;
 }
@@ -102,7 +115,18 @@ const Wording kWordings[] = {
      {"", "Ensino Fundamental (1º Grau Regular)", "Ensino Médio (2º Grau Regular)", "Normal"}},
     {CourseStyle::UjoRecord, {"", "ENSINO FUNDAMENTAL", "Ensino Médio ", "Curso Normal"}},
     {CourseStyle::Request, {"Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal"}},
+    {CourseStyle::Attendance, {" da EDUCAÇÃO INFANTIL", " do Ensino Fundamental", " do Ensino Médio", ""}},
+    // The conclusion has always printed the infantil course so.
+    {CourseStyle::Conclusion, {"da Educação Infsntil", "do Ensino Fundamental", "do Ensino Médio", ""}},
+    {CourseStyle::Transfer, {" da Educação Infantil.", " do Ensino Fundamental.", " do Ensino Médio.", ""}},
+    {CourseStyle::AttendanceUjo, {"Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Curso Normal"}},
+    {CourseStyle::TransferUjo, {"EDUCAÇÃO INFANTIL.", "Ensino Fundamental.", "Ensino Médio.", ""}},
+    {CourseStyle::EnrolmentRecord, {"E.I.", "Ens. Fundamental", "Ens. Médio", ""}},
 };
+
+QString textOf(const Wording& w, Course course) {
+  return course == Course::None ? QString() : QString::fromUtf8(w.texts[static_cast<int>(course) - 1]);
+}
 
 QString wordingOf(const SerieRow* row, CourseStyle style) {
   if (!row) return QString();
@@ -110,7 +134,7 @@ QString wordingOf(const SerieRow* row, CourseStyle style) {
   if (style == CourseStyle::UjoRecord && row->oldNormalCode) style = CourseStyle::Capitals;
   for (const Wording& w : kWordings) {
     if (w.style != style) continue;
-    QString text = QString::fromUtf8(w.texts[static_cast<int>(row->course) - 1]);
+    QString text = textOf(w, row->course);
     if (style == CourseStyle::CapitalsCycle && row->cycle > 0)
       text += row->cycle == 1 ? QStringLiteral(" I") : QStringLiteral(" II");
     return text;
@@ -125,6 +149,27 @@ Course courseOf(const QString& serie, SerieList list) {
   return row ? row->course : Course::None;
 }
 
+Course courseOf(const QString& serie) {
+  const SerieRow* row = serieRow(serie);
+  return row ? row->course : Course::None;
+}
+
+int serieYear(const QString& serie) {
+  const SerieRow* row = serieRow(serie);
+  return row && row->course != Course::Infantil ? QChar(QLatin1Char(row->code[0])).digitValue() : 0;
+}
+
+int serieCycle(const QString& serie) {
+  const SerieRow* row = serieRow(serie);
+  return row ? row->cycle : 0;
+}
+
+QString courseWord(Course course, CourseStyle style) {
+  for (const Wording& w : kWordings)
+    if (w.style == style) return textOf(w, course);
+  return QString();
+}
+
 QString courseText(const QString& serie, SerieList list, CourseStyle style) {
   return wordingOf(knownRow(serie, list), style);
 }
@@ -135,6 +180,96 @@ QString nextSerie(const QString& serie) {
   const SerieRow* row = serieRow(serie);
   return row ? QString::fromUtf8(row->next) : QString();
 }
+
+namespace {
+
+// The words of the séries some documents print by a word of their own, in
+// the order of the enrolment record's sequence.
+struct SerieWords {
+  const char* code;
+  const char* record;      // the enrolment record
+  const char* recordNine;  // the enrolment record of the nine-year course
+  const char* enrolmentRegister;
+  const char* occurrence;  // the occurrence report
+};
+
+const SerieWords kSerieWords[] = {
+    {"MM", "MINI MATERNAL", "MINI MATERNAL", "", ""},
+    {"M1", "MATERNAL 1", "MATERNAL 1", "", "MATERNAL - EI"},
+    {"M2", "MATERNAL 2", "MATERNAL 2", "", ""},
+    {"JD", "JARDIM", "JARDIM", "JARDIM  I ", ""},
+    {"PR", "PRÉ", "PRÉ", "", ""},
+    {"P1", "", "", "PRÉ I ", ""},
+    {"P2", "", "", "PRÉ II ", ""},
+    {"P3", "", "", "PRÉ III ", ""},
+    {"N1", "", "", "", "NÍVEL 1 - EI"},
+    {"N2", "", "", "", "NÍVEL 2 - EI"},
+    {"N3", "", "", "", "NÍVEL 3 - EI"},
+    {"N4", "", "", "", "NÍVEL 4 - EI"},
+    {"N5", "", "", "", "NÍVEL 5 - EI"},
+    {"1S", "1ª SERIE", "1º ANO", "", "1ª SERIE - EF"},
+    {"2S", "2ª SERIE", "2º ANO", "", "2ª SERIE - EF"},
+    {"3S", "3ª SERIE", "3º ANO", "", "3ª SERIE - EF"},
+    {"4S", "4ª SERIE", "4º ANO", "", "4ª SERIE - EF"},
+    {"5S", "5ª SERIE", "5º ANO", "", "5ª SERIE - EF"},
+    {"6S", "6ª SERIE", "6º ANO", "", "6ª SERIE - EF"},
+    {"7S", "7ª SERIE", "7º ANO", "", "7ª SERIE - EF"},
+    {"8S", "8ª SERIE", "8º ANO", "", "8ª SERIE - EF"},
+    {"9S", "", "9º ANO", "", ""},
+    // The occurrence report has always printed a blank after the last two.
+    {"1C", "1ª SERIE", "1ª SERIE", "", "1ª SERIE - EM"},
+    {"2C", "2ª SERIE", "2ª SERIE", "", "2ª SERIE - EM "},
+    {"3C", "3ª SERIE", "3ª SERIE", "", "3ª SERIE - EM "},
+};
+
+const char* wordIn(const SerieWords& w, SerieWording wording) {
+  switch (wording) {
+    case SerieWording::EnrolmentRecord: return w.record;
+    case SerieWording::EnrolmentRecordNineYears: return w.recordNine;
+    case SerieWording::EnrolmentRegister: return w.enrolmentRegister;
+    case SerieWording::OccurrenceReport: return w.occurrence;
+  }
+  return "";
+}
+
+}  // namespace
+
+QString serieWord(const QString& serie, SerieWording wording) {
+  for (const SerieWords& w : kSerieWords)
+    if (serie == QLatin1String(w.code)) return QString::fromUtf8(wordIn(w, wording));
+  return QString();
+}
+
+QString nextNamedSerie(const QString& serie, SerieWording wording) {
+  bool found = false;
+  for (const SerieWords& w : kSerieWords) {
+    if (!*wordIn(w, wording)) continue;
+    if (found) return QLatin1String(w.code);
+    found = serie == QLatin1String(w.code);
+  }
+  return QString();
+}
+
+QStringList courseSeries(Course course, int count) {
+  QStringList codes;
+  for (const SerieRow& row : serieRows())
+    if (row.course == course && !row.oldNormalCode && (count == 0 || codes.size() < count))
+      codes << QLatin1String(row.code);
+  return codes;
+}
+
+QStringList listSeries(SerieList list) {
+  QStringList codes;
+  for (const SerieRow& row : serieRows())
+    if (row.lists & bit(list)) codes << QLatin1String(row.code);
+  return codes;
+}
+
+QStringList regularSeries(int primaryYears) {
+  return courseSeries(Course::Fundamental, primaryYears) + courseSeries(Course::Medio);
+}
+
+QStringList legacySeries() { return {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")}; }
 
 QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
   const auto before = [](const UnitSerie& a, const UnitSerie& b) {

@@ -20,6 +20,7 @@
 // case clean the code before asking.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace uxa::core {
@@ -38,6 +39,13 @@ enum class SerieList : unsigned {
   CouncilRecord = 1u << 7,   // the council record
   Ujo = 1u << 8,             // the Ujo record and the Ujo transfer record
   NineYears = 1u << 9,       // the transfer record of the other schools
+  Attendance = 1u << 10,     // the declaration of attendance
+  Conclusion = 1u << 11,     // the declaration of conclusion
+  Transfer = 1u << 12,       // the declaration of transfer
+  AttendanceUjo = 1u << 13,  // the declaration of attendance, Ujo school
+  TransferUjo = 1u << 14,    // the declaration of transfer, Ujo school
+  TranscriptNormal = 1u << 15, // the teacher-training transcript's columns (1C, 2C, 3E, 4E)
+  ClassSheets = 1u << 16,    // the class sheets
 };
 
 // How a document words a course.
@@ -51,6 +59,12 @@ enum class CourseStyle {
   CouncilSheet,  // "Ensino Fundamental (1º Grau Regular)", "Ensino Médio (2º Grau Regular)", "Normal"
   UjoRecord,     // "ENSINO FUNDAMENTAL", "Ensino Médio ", "CURSO NORMAL" (1N-4N, 1E-4E), "Curso Normal" (1M-4M)
   Request,       // "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal"
+  Attendance,    // " da EDUCAÇÃO INFANTIL", " do Ensino Fundamental", " do Ensino Médio"
+  Conclusion,    // "da Educação Infsntil", "do Ensino Fundamental", "do Ensino Médio"
+  Transfer,      // " da Educação Infantil.", " do Ensino Fundamental.", " do Ensino Médio."
+  AttendanceUjo, // "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Curso Normal"
+  TransferUjo,   // "EDUCAÇÃO INFANTIL.", "Ensino Fundamental.", "Ensino Médio."
+  EnrolmentRecord, // "E.I.", "Ens. Fundamental", "Ens. Médio"
 };
 
 struct SerieRow {
@@ -71,6 +85,20 @@ const SerieRow* serieRow(const QString& serie);
 // The course of a série for a document that knows `list`; None outside it.
 Course courseOf(const QString& serie, SerieList list);
 
+// The course of a série of the table; None for an unknown code.
+Course courseOf(const QString& serie);
+
+// The year of a série within its course: 1S → 1, 9S → 9, 3C → 3, 2M → 2,
+// 4E → 4; 0 for the infantil codes and an unknown code.
+int serieYear(const QString& serie);
+
+// The cycle of a primary série: 1 for 1S-4S, 2 for 5S-9S; 0 for any other.
+int serieCycle(const QString& serie);
+
+// The text of a course in a wording; empty for a course the wording has no
+// text for.
+QString courseWord(Course course, CourseStyle style);
+
 // The course text of a série for a document that knows `list`, in its
 // wording; empty outside the list, and for a course the wording has no
 // text for.
@@ -82,6 +110,44 @@ QString courseText(const QString& serie, CourseStyle style);
 // 9S → 1C, 1M → 2M); empty after the last série of a course and for a code
 // without a successor.
 QString nextSerie(const QString& serie);
+
+// --- the séries some documents name by a fixed word ----------------------------------
+
+// The documents that print a série by a word of their own rather than by the
+// unit's register, and the séries each one names.
+enum class SerieWording {
+  EnrolmentRecord,          // "MINI MATERNAL" ... "PRÉ", "1ª SERIE" ... "8ª SERIE", "1ª SERIE" ... "3ª SERIE"
+  EnrolmentRecordNineYears, // the same with "1º ANO" ... "9º ANO"
+  EnrolmentRegister,        // "JARDIM  I ", "PRÉ I " ... "PRÉ III " (the register's infantil codes)
+  OccurrenceReport,         // "MATERNAL - EI", "NÍVEL 1 - EI" ... "1ª SERIE - EF" ... "3ª SERIE - EM "
+};
+
+// The word of a série in a wording; empty for a série it does not name.
+QString serieWord(const QString& serie, SerieWording wording);
+
+// The série named after `serie` in the wording's order (MM, M1, M2, JD, PR,
+// the primary course, the secondary course); empty after the last and for a
+// série the wording does not name.
+QString nextNamedSerie(const QString& serie, SerieWording wording);
+
+// --- the fixed sets of séries forms offer -----------------------------------------
+
+// The first `count` séries of a course in the table's order (all of them
+// when `count` is 0): courseSeries(Course::Fundamental, 8) is 1S-8S,
+// courseSeries(Course::Infantil, 3) is N1-N3. Teacher training gives its
+// current codes (1M-4M).
+QStringList courseSeries(Course course, int count = 0);
+
+// The séries of a list in the table's order.
+QStringList listSeries(SerieList list);
+
+// The primary course up to its `primaryYears`th série (8 or 9) and the
+// secondary course: the set the older screens offer.
+QStringList regularSeries(int primaryYears);
+
+// "L1", "L2", "L3": codes a few older screens offer after the table's séries;
+// no course of the table has them.
+QStringList legacySeries();
 
 // --- a unit's own order of séries ------------------------------------------------
 

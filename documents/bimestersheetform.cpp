@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "core/courses.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
@@ -13,8 +14,9 @@ namespace {
 
 uxa::core::FrameConfig normaConfig() {
   uxa::core::FrameConfig config;
-  config.fixedSeries =
-      QStringList{"N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C", "1M", "2M", "3M", "4M"};
+  // The sheet leaves the nursery's first série out.
+  config.fixedSeries = uxa::core::courseSeries(uxa::core::Course::Infantil, 3).mid(1) + uxa::core::regularSeries(8) +
+                       uxa::core::courseSeries(uxa::core::Course::Normal);
   config.rgmReading = uxa::core::print::RgmReading::AsNumber;
   config.rgmCopiesClass = true;
   config.observation = false;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/courses.h"
 #include "core/print/builders.h"
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
@@ -11,13 +12,7 @@
 namespace uxa::documents {
 
 QString classCourse(const QString& serie) {
-  static const QStringList infant{"N1", "N2", "N3", "M1"};
-  static const QStringList primary{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S"};
-  static const QStringList secondary{"1C", "2C", "3C"};
-  if (infant.contains(serie)) return QStringLiteral("EDUCAÇÃO INFANTIL");
-  if (primary.contains(serie)) return QStringLiteral("ENSINO FUNDAMENTAL");
-  if (secondary.contains(serie)) return QStringLiteral("ENSINO MÉDIO");
-  return QString();
+  return uxa::core::courseText(serie, uxa::core::SerieList::ClassSheets, uxa::core::CourseStyle::Capitals);
 }
 
 QString classPeriod(const QString& periodo, const QString& afternoon) {

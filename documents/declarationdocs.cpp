@@ -23,7 +23,7 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
   run->anoAtual = anoAtual;
   run->year = scope.year;
   QList<uxa::roster::RosterPupil> pupils;
-  if (!readPaperSchool(scope, &run->school, error) || !readSerieTable(scope, &run->series, error) ||
+  if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &run->series, error) ||
       !readPaperPupils(scope, selection, {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA")}, false,
                        &pupils, error))
     return false;

@@ -29,7 +29,7 @@ struct DeclarationRun {
   bool anoAtual = false;
   QString year;
   PaperSchool school;
-  SerieTable series;
+  core::SchoolSeries series;
   QList<DeclarationPupil> pupils;
 };
 

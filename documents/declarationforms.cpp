@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/courses.h"
 #include "core/forms/keynavigation.h"
 #include "core/shell/programs.h"
 #include "documents/declarations.h"
@@ -262,8 +263,7 @@ class CertificateForm : public PaperForm {
 
 QDialog* certificateForm(QWidget* owner, const Scope& scope, bool tavro) {
   FrameConfig c = paperConfig('J', Choice::None, QStringLiteral("SpeedButton3"));
-  for (const char* s : {"N1", "N2", "N3", "N4", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"})
-    c.fixedSeries << QLatin1String(s);
+  c.fixedSeries = uxa::core::courseSeries(uxa::core::Course::Infantil, 4) + uxa::core::regularSeries(8);
   c.previewButton = QStringLiteral("visua");
   c.printButton = QStringLiteral("PRINTA");
   c.rgmCopiesClass = true;
@@ -281,8 +281,8 @@ QStringList layoutSeries(std::initializer_list<const char*> codes) {
 
 QDialog* registerForm(QWidget* owner, const Scope& scope) {
   FrameConfig c = paperConfig('L', Choice::None, QStringLiteral("FlatButton3"));
-  c.fixedSeries = layoutSeries({"P1", "P2", "P3", "JD", "PR", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C",
-                                "2C", "3C"});
+  // The register's own infantil codes, which no unit registers today.
+  c.fixedSeries = layoutSeries({"P1", "P2", "P3", "JD", "PR"}) + uxa::core::regularSeries(8);
   c.previewButton = QStringLiteral("printa");
   c.wholeYearCaption = QStringLiteral("Geral");
   auto* form = new PaperForm(scope, c, QStringLiteral("livro-matriculas"), owner);
@@ -364,8 +364,8 @@ class MedicalRecordForm : public PaperForm {
 
 QDialog* medicalRecordForm(QWidget* owner, const Scope& scope) {
   FrameConfig c = paperConfig('H', Choice::Turma, QStringLiteral("fbtn_sair"));
-  c.fixedSeries = layoutSeries({"N1", "N2", "N3", "1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C",
-                                "1M", "2M", "3M", "4M"});
+  c.fixedSeries = uxa::core::courseSeries(uxa::core::Course::Infantil, 3) + uxa::core::regularSeries(8) +
+                  uxa::core::courseSeries(uxa::core::Course::Normal);
   return new MedicalRecordForm(scope, c, owner);
 }
 

@@ -9,22 +9,13 @@ namespace uxa::documents {
 
 namespace {
 
-bool inCodes(const QString& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == QLatin1String(c)) return true;
-  return false;
-}
+using uxa::core::Course;
+using uxa::core::CourseStyle;
+using uxa::core::SerieList;
+using uxa::core::SerieWording;
 
-// "1S".."9S": the primary course, eight and nine years.
-bool primary(const QString& code) {
-  return code.size() == 2 && code.at(1) == QLatin1Char('S') && code.at(0) >= QLatin1Char('1') &&
-         code.at(0) <= QLatin1Char('9');
-}
-// "1C".."3C": the secondary course.
-bool secondary(const QString& code) {
-  return code.size() == 2 && code.at(1) == QLatin1Char('C') && code.at(0) >= QLatin1Char('1') &&
-         code.at(0) <= QLatin1Char('3');
-}
+bool primary(const QString& code) { return uxa::core::courseOf(code) == Course::Fundamental; }
+bool secondary(const QString& code) { return uxa::core::courseOf(code) == Course::Medio; }
 
 // The paragraph indents the declarations' texts begin with.
 const QString kIndent = QStringLiteral("                       ");
@@ -43,41 +34,22 @@ QString declarationDateLine(const QString& city, const QDate& date) {
 
 QString blankDateLine(const QString& city) { return uxa::core::blankPlaceLine(city); }
 
-// --- the unit's séries ---------------------------------------------------------------
-
-SerieEntry SerieTable::find(const QString& code) const {
-  for (const SerieEntry& e : entries_)
-    if (e.code == code) return e;
-  return SerieEntry();
-}
-
-SerieEntry SerieTable::next(const QString& code) const {
-  QList<uxa::core::UnitSerie> order;
-  for (const SerieEntry& e : entries_) order.append({e.code, e.seq});
-  return find(uxa::core::nextInUnitOrder(order, code));
-}
-
-int SerieTable::order(const QString& code) const {
-  for (int i = 0; i < entries_.size(); ++i)
-    if (entries_.at(i).code == code) return i;
-  return entries_.size();
-}
-
 // --- declarations ------------------------------------------------------------------------
 
 bool isTransfer(Declaration kind) {
   return kind == Declaration::Transferencia || kind == Declaration::TransferenciaUjo;
 }
 
-SerieEntry declarationSerie(Declaration kind, const SerieTable& series, const QString& serie, bool anoAtual) {
+core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie,
+                                   bool anoAtual) {
   if (isTransfer(kind) && !anoAtual) {
-    const SerieEntry next = series.next(serie);
+    const core::SchoolSerie next = series.next(serie);
     if (next.known()) return next;
   }
   return series.find(serie);
 }
 
-QString seriePhrase(Declaration kind, const SerieEntry& named, const QString& code, bool anoAtual) {
+QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code, bool anoAtual) {
   switch (kind) {
     case Declaration::Frequencia:
       if (primary(code)) return QStringLiteral("o ") + named.name9.left(6);
@@ -99,41 +71,26 @@ QString seriePhrase(Declaration kind, const SerieEntry& named, const QString& co
 }
 
 QString courseWords(Declaration kind, const QString& code) {
-  switch (kind) {
-    case Declaration::Frequencia:
-      if (inCodes(code, {"M1", "J1", "J2", "N4", "N5", "MT"})) return QStringLiteral(" da EDUCAÇÃO INFANTIL");
-      if (primary(code)) return QStringLiteral(" do Ensino Fundamental");
-      if (secondary(code)) return QStringLiteral(" do Ensino Médio");
-      break;
-    case Declaration::Conclusao:
-      if (inCodes(code, {"M1", "J1", "J2", "N2", "N3", "N4", "N5", "MT"}))
-        return QStringLiteral("da Educação Infsntil");
-      if (primary(code)) return QStringLiteral("do Ensino Fundamental");
-      if (secondary(code)) return QStringLiteral("do Ensino Médio");
-      break;
-    case Declaration::Transferencia:
-      if (inCodes(code, {"M1", "J1", "J2"})) return QStringLiteral(" da Educação Infantil.");
-      if (primary(code)) return QStringLiteral(" do Ensino Fundamental.");
-      if (secondary(code)) return QStringLiteral(" do Ensino Médio.");
-      break;
-    case Declaration::FrequenciaUjo:
-      if (inCodes(code, {"N1", "N2", "N3", "N4", "N5", "MT"})) return QStringLiteral("Educação Infantil");
-      if (primary(code)) return QStringLiteral("Ensino Fundamental");
-      if (secondary(code)) return QStringLiteral("Ensino Médio");
-      if (inCodes(code, {"1M", "2M", "3M", "3E", "4E", "4M"})) return QStringLiteral("Curso Normal");
-      break;
-    case Declaration::TransferenciaUjo:
-      if (inCodes(code, {"N1", "N2", "N3"})) return QStringLiteral("EDUCAÇÃO INFANTIL.");
-      if (primary(code)) return QStringLiteral("Ensino Fundamental.");
-      if (secondary(code)) return QStringLiteral("Ensino Médio.");
-      break;
-  }
-  return QString();
+  struct Words {
+    SerieList list;
+    CourseStyle style;
+  };
+  const auto words = [kind]() -> Words {
+    switch (kind) {
+      case Declaration::Frequencia: return {SerieList::Attendance, CourseStyle::Attendance};
+      case Declaration::Conclusao: return {SerieList::Conclusion, CourseStyle::Conclusion};
+      case Declaration::Transferencia: return {SerieList::Transfer, CourseStyle::Transfer};
+      case Declaration::FrequenciaUjo: return {SerieList::AttendanceUjo, CourseStyle::AttendanceUjo};
+      case Declaration::TransferenciaUjo: break;
+    }
+    return {SerieList::TransferUjo, CourseStyle::TransferUjo};
+  }();
+  return uxa::core::courseText(code, words.list, words.style);
 }
 
-QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const SerieTable& series,
+QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const core::SchoolSeries& series,
                             bool anoAtual, const QString& year) {
-  const SerieEntry named = declarationSerie(kind, series, pupil.serie, anoAtual);
+  const core::SchoolSerie named = declarationSerie(kind, series, pupil.serie, anoAtual);
   // The transfers name the série by the row they print; the others by the pupil's code.
   const QString code = isTransfer(kind) ? named.code : pupil.serie;
   const QString phrase = seriePhrase(kind, named, code, anoAtual);
@@ -254,22 +211,25 @@ QString certificateDateLine(const QString& typed, const QString& city, const QDa
 
 // --- enrolment register -------------------------------------------------------------------
 
-bool registerListsSerie(const QString& serie) {
-  return inCodes(serie, {"JD", "P1", "P2", "P3"}) || primary(serie) || secondary(serie);
+namespace {
+
+// The register's own infantil codes (JD, P1-P3), named by its word.
+bool registerInfant(const QString& serie) {
+  return !uxa::core::serieWord(serie, SerieWording::EnrolmentRegister).isEmpty();
 }
 
+}  // namespace
+
+bool registerListsSerie(const QString& serie) { return registerInfant(serie) || primary(serie) || secondary(serie); }
+
 QString registerCourse(const QString& serie) {
-  if (inCodes(serie, {"JD", "P1", "P2", "P3"})) return QStringLiteral("EDUCAÇÃO INFANTIL");
-  if (primary(serie)) return QStringLiteral("ENSINO FUNDAMENTAL");
-  if (secondary(serie)) return QStringLiteral("ENSINO MÉDIO");
+  if (registerInfant(serie)) return uxa::core::courseWord(Course::Infantil, CourseStyle::Capitals);
+  if (primary(serie) || secondary(serie)) return uxa::core::courseText(serie, CourseStyle::Capitals);
   return QString();
 }
 
 QString registerSerie(const QString& serie, const QString& turma) {
-  if (serie == QLatin1String("JD")) return QStringLiteral("JARDIM  I ") + turma;
-  if (serie == QLatin1String("P1")) return QStringLiteral("PRÉ I ") + turma;
-  if (serie == QLatin1String("P2")) return QStringLiteral("PRÉ II ") + turma;
-  if (serie == QLatin1String("P3")) return QStringLiteral("PRÉ III ") + turma;
+  if (registerInfant(serie)) return uxa::core::serieWord(serie, SerieWording::EnrolmentRegister) + turma;
   if (primary(serie)) return serie.left(1) + QStringLiteral("º ") + turma;
   if (secondary(serie)) return serie.left(1) + QStringLiteral("º");
   return QString();
@@ -289,12 +249,12 @@ QString registerFather(const QString& stored) {
 // --- enrolment requests -----------------------------------------------------------------------
 
 QString requestCourse(const QString& code) {
-  if (inCodes(code, {"JD", "P1", "P2", "P3"})) return QStringLiteral("Educação Infantil");
-  return uxa::core::courseText(code, uxa::core::CourseStyle::Request);
+  if (registerInfant(code)) return uxa::core::courseWord(Course::Infantil, CourseStyle::Request);
+  return uxa::core::courseText(code, CourseStyle::Request);
 }
 
-QString requestRefusal(const SerieTable& series, const QString& serie) {
-  const SerieEntry next = series.next(serie);
+QString requestRefusal(const core::SchoolSeries& series, const QString& serie) {
+  const core::SchoolSerie next = series.next(serie);
   if (!next.known())
     return QStringLiteral("Não há série seguinte à série %1 na unidade: o requerimento de matrícula não é impresso.")
         .arg(serie);
@@ -305,8 +265,8 @@ QString requestRefusal(const SerieTable& series, const QString& serie) {
   return QString();
 }
 
-QString requestText(const SerieTable& series, const QString& serie) {
-  const SerieEntry next = series.next(serie);
+QString requestText(const core::SchoolSeries& series, const QString& serie) {
+  const core::SchoolSerie next = series.next(serie);
   return QStringLiteral("Abaixo assinado, venho requerer a V.Sa. se digne mandar matricular o (a) aluno (a) na ") +
          next.name.left(10) + QStringLiteral(". ") + QStringLiteral("Do curso ") + requestCourse(next.code) +
          QStringLiteral(" deste estabelecimento de ensino, estando em pleno acordo ") +
@@ -317,44 +277,18 @@ QString requestText(const SerieTable& series, const QString& serie) {
 
 // --- enrolment record ---------------------------------------------------------------------------
 
-namespace {
-
-struct RecordSerie {
-  const char* code;
-  const char* name;
-};
-
-const QList<RecordSerie>& recordTable(RecordTable table) {
-  static const QList<RecordSerie> eight = {
-      {"MM", "MINI MATERNAL"}, {"M1", "MATERNAL 1"}, {"M2", "MATERNAL 2"}, {"JD", "JARDIM"},   {"PR", "PRÉ"},
-      {"1S", "1ª SERIE"},      {"2S", "2ª SERIE"},   {"3S", "3ª SERIE"},   {"4S", "4ª SERIE"}, {"5S", "5ª SERIE"},
-      {"6S", "6ª SERIE"},      {"7S", "7ª SERIE"},   {"8S", "8ª SERIE"},   {"1C", "1ª SERIE"}, {"2C", "2ª SERIE"},
-      {"3C", "3ª SERIE"}};
-  static const QList<RecordSerie> nine = {
-      {"MM", "MINI MATERNAL"}, {"M1", "MATERNAL 1"}, {"M2", "MATERNAL 2"}, {"JD", "JARDIM"},   {"PR", "PRÉ"},
-      {"1S", "1º ANO"},        {"2S", "2º ANO"},     {"3S", "3º ANO"},     {"4S", "4º ANO"},   {"5S", "5º ANO"},
-      {"6S", "6º ANO"},        {"7S", "7º ANO"},     {"8S", "8º ANO"},     {"9S", "9º ANO"},   {"1C", "1ª SERIE"},
-      {"2C", "2ª SERIE"},      {"3C", "3ª SERIE"}};
-  return table == RecordTable::NineYears ? nine : eight;
-}
-
-}  // namespace
-
 QString proximaSerie(const QString& serie, RecordTable table, RecordKind kind) {
-  const QList<RecordSerie>& rows = recordTable(table);
-  // The first sixteen entries are searched; the last série has none after it.
-  for (int i = 0; i < 16 && i + 1 < rows.size(); ++i) {
-    if (serie != QLatin1String(rows.at(i).code) || serie == QLatin1String("3C")) continue;
-    const RecordSerie& next = rows.at(i + 1);
-    return QString::fromUtf8(kind == RecordKind::Code ? next.code : next.name);
-  }
-  return serie;
+  const SerieWording wording =
+      table == RecordTable::NineYears ? SerieWording::EnrolmentRecordNineYears : SerieWording::EnrolmentRecord;
+  const QString next = uxa::core::nextNamedSerie(serie, wording);
+  if (next.isEmpty()) return serie;
+  return kind == RecordKind::Code ? next : uxa::core::serieWord(next, wording);
 }
 
 QString cursoDaSerie(const QString& serie) {
-  if (secondary(serie)) return QStringLiteral("Ens. Médio");
-  if (primary(serie)) return QStringLiteral("Ens. Fundamental");
-  return QStringLiteral("E.I.");
+  const Course course = uxa::core::courseOf(serie);
+  return uxa::core::courseWord(course == Course::Fundamental || course == Course::Medio ? course : Course::Infantil,
+                               CourseStyle::EnrolmentRecord);
 }
 
 QString colourWord(const QString& code) {

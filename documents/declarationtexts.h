@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/school/series.h"
+
 namespace uxa::documents {
 
 // --- date lines ----------------------------------------------------------------
@@ -22,36 +24,6 @@ namespace uxa::documents {
 QString declarationDateLine(const QString& city, const QDate& date);
 // The line the requests and records leave for the family to fill in.
 QString blankDateLine(const QString& city);  // "SÃO PAULO, ___ DE ____________________ DE _______"
-
-// --- the unit's séries ---------------------------------------------------------------
-
-// One série of the unit as registered (UXADCLA).
-struct SerieEntry {
-  QString code;   // CLACODSER
-  QString name;   // CLADESSER
-  QString name9;  // CLADESSER2, the name in the nine-year course
-  int seq = 0;    // CLANUMSEQ
-  bool known() const { return !code.isEmpty(); }
-};
-
-// The séries of one unit in their order.
-class SerieTable {
- public:
-  void add(const SerieEntry& entry) { entries_.append(entry); }
-  const QList<SerieEntry>& entries() const { return entries_; }
-  // The série of a code; an empty entry when the unit has none.
-  SerieEntry find(const QString& code) const;
-  // The série a pupil of `code` goes to: the one that follows in the
-  // unit's order (core/courses.h, nextInUnitOrder), whatever gaps its
-  // numbering has; an empty entry after the last série and for an unknown
-  // code.
-  SerieEntry next(const QString& code) const;
-  // The position of a code in the unit's order (séries unknown go last).
-  int order(const QString& code) const;
-
- private:
-  QList<SerieEntry> entries_;
-};
 
 // --- declarations of attendance, transfer and conclusion ----------------------------
 
@@ -77,16 +49,17 @@ struct DeclarationPupil {
 // The série a declaration names: a transfer without "Ano atual" names the
 // série that follows the pupil's (the pupil's own after the last one); the
 // others the pupil's own. An empty entry when the unit lacks the série.
-SerieEntry declarationSerie(Declaration kind, const SerieTable& series, const QString& serie, bool anoAtual);
+core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie,
+                                   bool anoAtual);
 // The série phrase ("o 5º ANO", "na 1ª SÉRIE") of the série named.
-QString seriePhrase(Declaration kind, const SerieEntry& named, const QString& code, bool anoAtual);
+QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code, bool anoAtual);
 // The course words of a code (" do Ensino Fundamental", "Ensino Médio."...);
 // empty for a code the declaration does not list.
 QString courseWords(Declaration kind, const QString& code);
 // The lines of the declaration's text for `pupil`; `year` is the school
 // year the conclusion names. A pupil without an identity number is named
 // without the ", R.G. " clause.
-QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const SerieTable& series,
+QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const core::SchoolSeries& series,
                             bool anoAtual, const QString& year);
 // "Declaração de Frequência", "DECLARAÇÃO DE TRANSFERÊNCIA"...
 QString declarationTitle(Declaration kind);
@@ -140,11 +113,11 @@ QString registerFather(const QString& stored);
 // --- enrolment requests ------------------------------------------------------------------
 
 // The request letter's body naming the série that follows the pupil's.
-QString requestText(const SerieTable& series, const QString& serie);
+QString requestText(const core::SchoolSeries& series, const QString& serie);
 // Why no letter can be printed for a pupil of `serie`: the unit has no série
 // after it, or the next one has no description or no course. Empty when
 // the letter names both.
-QString requestRefusal(const SerieTable& series, const QString& serie);
+QString requestRefusal(const core::SchoolSeries& series, const QString& serie);
 // "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal" (the
 // course of the série in core/courses.h, and JD, P1-P3 for infant school);
 // empty for a code of no course.

@@ -122,9 +122,9 @@ Printable paperPrintable(std::shared_ptr<Doc> doc, const QString& title, const Q
 bool readRegister(const Scope& scope, const Selection& selection, bool wholeYear, RegisterRun* run, QString* error) {
   *run = RegisterRun();
   run->year = scope.year;
-  SerieTable series;
+  core::SchoolSeries series;
   QList<PaperPupil> pupils;
-  if (!readPaperSchool(scope, &run->school, error) || !readSerieTable(scope, &series, error) ||
+  if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &series, error) ||
       !readPupils(scope, selection, wholeYear,
                   {QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPNAT"), QStringLiteral("A.ALUTIPEST"),
                    QStringLiteral("H.HISTIPPER")},
@@ -249,7 +249,7 @@ bool readRequests(const Scope& scope, const Selection& selection, RequestLayout 
                         QStringLiteral("A.ALUTIPEST"), QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUDATRG"),
                         QStringLiteral("A.ALUNUMRA")}
           : QStringList{QStringLiteral("A.ALUMAERES"), QStringLiteral("H.HISTIPPER")};
-  if (!readPaperSchool(scope, &run->school, error) || !readSerieTable(scope, &run->series, error) ||
+  if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &run->series, error) ||
       !readPupils(scope, selection, wholeYear, columns, true, &run->pupils, error))
     return false;
   if (layout == RequestLayout::Letter) {
@@ -500,9 +500,9 @@ Printable enrolmentRecordDocument(const RecordRun& run, const QDate& printDate) 
 bool readMedicalRecords(const Scope& scope, const Selection& selection, int page, MedicalRun* run, QString* error) {
   *run = MedicalRun();
   run->page = page == 2 ? 2 : 1;
-  SerieTable series;
+  core::SchoolSeries series;
   QList<PaperPupil> pupils;
-  if (!readPaperSchool(scope, &run->school, error) || !readSerieTable(scope, &series, error) ||
+  if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &series, error) ||
       !readPupils(scope, selection, false, {QStringLiteral("A.ALUNUM9S")}, false, &pupils, error))
     return false;
   // The questionnaire row is the one of no school year; the yearly remark
@@ -515,7 +515,7 @@ bool readMedicalRecords(const Scope& scope, const Selection& selection, int page
     return false;
   for (PaperPupil& p : pupils) {
     if (selection.choice != Choice::Turma && !answered.contains(p.value("ALUNUMMAT"))) continue;
-    const SerieEntry s = series.find(p.value("HISNUMSER"));
+    const core::SchoolSerie s = series.find(p.value("HISNUMSER"));
     p.values.insert(QStringLiteral("SERIEDES"), p.value("ALUNUM9S") == QLatin1String("S") ? s.name9 : s.name);
     run->pupils.append(p);
   }

@@ -51,7 +51,7 @@ struct RequestRun {
   RequestLayout layout = RequestLayout::Data;
   QString year;
   PaperSchool school;
-  SerieTable series;
+  core::SchoolSeries series;
   QList<PaperPupil> pupils;
 };
 // The letter's "Ano:" prints `workingYear` (the scope's year when empty),

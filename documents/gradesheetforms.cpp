@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/courses.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
@@ -28,9 +29,7 @@ namespace {
 FrameConfig frameConfig(SheetKind kind, bool model6) {
   FrameConfig config;
   // The grades sheet offers the nine-year course's 9S; the others stop at 8S.
-  config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S"};
-  if (kind == SheetKind::Grades && !model6) config.fixedSeries << QStringLiteral("9S");
-  config.fixedSeries << QStringList{"1C", "2C", "3C"};
+  config.fixedSeries = uxa::core::regularSeries(kind == SheetKind::Grades && !model6 ? 9 : 8);
   config.defaultChoice = uxa::core::print::Choice::Turma;
   config.observation = false;
   config.leaveButton = QStringLiteral("FlatButton4");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/courses.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
@@ -91,7 +92,7 @@ TREL_ATAR_ruv::TREL_ATAR_ruv(const uxa::core::Scope& scope, QWidget* owner)
           scope,
           [] {
             FrameConfig config = ataConfig();
-            config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S", "1C", "2C", "3C"};
+            config.fixedSeries = uxa::core::regularSeries(9);
             return config;
           }(),
           owner) {

@@ -20,19 +20,6 @@ bool readPaperSchool(const uxa::core::Scope& scope, PaperSchool* school, QString
   return true;
 }
 
-bool readSerieTable(const uxa::core::Scope& scope, SerieTable* table, QString* error) {
-  *table = SerieTable();
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = ? "
-                     "ORDER BY CLANUMSEQ, CLACODSER"),
-      {scope.unit},
-      [&](const uxa::db::RowReader& r) {
-        table->add({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("CLANUMSEQ"), 0))});
-      },
-      error);
-}
-
 bool readPaperPupils(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                      const QStringList& columns, bool wholeYear, QList<uxa::roster::RosterPupil>* pupils,
                      QString* error) {

@@ -29,8 +29,6 @@ struct PaperSchool {
 };
 bool readPaperSchool(const uxa::core::Scope& scope, PaperSchool* school, QString* error);
 
-// The unit's séries in their order (UXADCLA by CLANUMSEQ).
-bool readSerieTable(const uxa::core::Scope& scope, SerieTable* table, QString* error);
 
 // The pupils of the selection in the scope's unit and year, with the extra
 // columns asked for ("A.ALUNUMRG"); `wholeYear` reads every pupil of the

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/courses.h"
 #include "core/forms/radiogroup.h"
 #include "core/print/selection.h"
 #include "core/print/show.h"
@@ -104,9 +105,8 @@ Tfrm_face::Tfrm_face(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
     grid->addWidget(box, row, 1);
     *parts = {label, box};
   };
-  QStringList series = {QStringLiteral("M1"), QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")};
-  for (int i = 1; i <= 8; ++i) series << QStringLiteral("%1S").arg(i);
-  series << QStringLiteral("1C") << QStringLiteral("2C") << QStringLiteral("3C");
+  const QStringList series = QStringList{QStringLiteral("M1")} +
+                            uxa::core::courseSeries(uxa::core::Course::Infantil, 3) + uxa::core::regularSeries(8);
   serie_ = editableBox(QStringLiteral("cbser"), series, search);
   QStringList turmas;
   for (char c = 'A'; c <= 'J'; ++c) turmas << QString(QLatin1Char(c));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/roster/roster.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 
 namespace uxa::lists {
@@ -56,22 +57,6 @@ bool readPupils(const Scope& scope, const ListFilter& given, RosterQuery query, 
   return uxa::roster::readRoster(scope, query, pupils, error);
 }
 
-struct SerieNames {
-  QString nome, nome2, grau;
-  int ordem = 0;
-};
-
-bool readSeries(const Scope& scope, QHash<QString, SerieNames>* series, QString* error) {
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA FROM UXADCLA WHERE CLANUMUNI = ?"),
-      {scope.unit},
-      [&](const RowReader& r) {
-        series->insert(r.text(0), {r.text(1), r.text(2), r.text(4), static_cast<int>(r.integer(QStringLiteral("CLANUMSEQ")))});
-      },
-      error);
-}
-
 const QStringList kPupilColumns = {
     QStringLiteral("A.ALUNUMCOD"), QStringLiteral("A.ALUMAERES"), QStringLiteral("A.ALUTIPSEX"),
     QStringLiteral("A.ALUTIPCOR"), QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUEMAIL"),
@@ -105,11 +90,11 @@ ListPupil pupilOf(const Scope& scope, const RosterPupil& p) {
   return l;
 }
 
-void setSerie(ListPupil* l, const SerieNames& s) {
-  l->serieNome = s.nome;
-  l->serieNome2 = s.nome2;
-  l->serieOrdem = s.ordem;
-  l->grau = s.grau;
+void setSerie(ListPupil* l, const uxa::core::SchoolSerie& s) {
+  l->serieNome = s.name;
+  l->serieNome2 = s.name9;
+  l->serieOrdem = s.seq;
+  l->grau = s.grade;
 }
 
 // The pupils of the filter with their série, keeping only those whose série
@@ -119,14 +104,15 @@ bool readListPupils(const Scope& scope, const ListFilter& filter, const QStringL
   QList<RosterPupil> roster;
   RosterQuery query = RosterQuery::withColumns(kPupilColumns);
   query.excludedTypes = excluded;
-  QHash<QString, SerieNames> series;
-  if (!readPupils(scope, filter, query, &roster, error) || !readSeries(scope, &series, error)) return false;
+  uxa::core::SchoolSeries series;
+  if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error))
+    return false;
   pupils->clear();
   for (const RosterPupil& p : roster) {
-    const auto s = series.constFind(p.serie);
-    if (s == series.constEnd()) continue;
+    const uxa::core::SchoolSerie s = series.find(p.serie);
+    if (!s.known()) continue;
     ListPupil l = pupilOf(scope, p);
-    setSerie(&l, *s);
+    setSerie(&l, s);
     pupils->append(l);
   }
   return true;
@@ -249,10 +235,9 @@ bool readGrid(const Scope& scope, const QString& conditions, const QVariantList&
   values += more;
   const QString sql =
       QStringLiteral("SELECT G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT, G.GRDCODPRO, T.MATDESMAT, "
-                     "T.MATREPROV, T.MATREDMAT, P.PRONOMPRO, C.CLADESSER, C.CLANUMSEQ, %1 "
+                     "T.MATREPROV, T.MATREDMAT, P.PRONOMPRO, %1 "
                      "FROM UXADGRD G "
                      "JOIN UXADMAT T ON T.MATNUMUNI = G.GRDNUMUNI AND T.MATCODMAT = G.GRDCODMAT "
-                     "JOIN UXADCLA C ON C.CLANUMUNI = G.GRDNUMUNI AND C.CLACODSER = G.GRDNUMSER "
                      "LEFT JOIN UXADPRO P ON P.PRONUMUNI = G.GRDNUMUNI AND P.PRONUMCOD = G.GRDCODPRO %2"
                      "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ?%3 "
                      "ORDER BY G.GRDANOLET, G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT")
@@ -262,9 +247,14 @@ bool readGrid(const Scope& scope, const QString& conditions, const QVariantList&
                          : QString(),
                conditions);
   rows->clear();
+  // Only the grids of a série the unit registers are listed.
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   return uxa::db::forEachRow(
       scope.db(), sql, values,
       [&](const RowReader& r) {
+        const uxa::core::SchoolSerie serie = series.find(r.text(1));
+        if (!serie.known()) return;
         GridRow g;
         g.ano = r.text(0);
         g.serie = r.text(1);
@@ -275,9 +265,9 @@ bool readGrid(const Scope& scope, const QString& conditions, const QVariantList&
         g.reprova = r.text(6);
         g.materiaAbrev = r.text(7);
         g.professorNome = r.text(8);
-        g.serieNome = r.text(9);
-        g.serieOrdem = r.value(10).toInt();
-        g.cargaHoraria = r.value(11).toInt();
+        g.serieNome = serie.name;
+        g.serieOrdem = serie.seq;
+        g.cargaHoraria = r.value(9).toInt();
         rows->append(g);
       },
       error);
@@ -381,10 +371,11 @@ bool selSolicitacao(const Scope& scope, const ListFilter& filter, QList<Document
 
 bool selIrmaos(const Scope& scope, const ListFilter& filter, QList<SiblingRow>* rows, QString* error) {
   QList<RosterPupil> roster;
-  QHash<QString, SerieNames> series;
+  uxa::core::SchoolSeries series;
   QHash<QString, int> counts;
   const RosterQuery query = RosterQuery::withColumns({QStringLiteral("A.ALUNUMCOD"), QStringLiteral("A.ALUNUM9S")});
-  if (!readPupils(scope, filter, query, &roster, error) || !readSeries(scope, &series, error)) return false;
+  if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error))
+    return false;
   const bool ok = uxa::db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT A.ALUNUMCOD, COUNT(*) FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI "
@@ -394,16 +385,16 @@ bool selIrmaos(const Scope& scope, const ListFilter& filter, QList<SiblingRow>* 
   if (!ok) return false;
   rows->clear();
   for (const RosterPupil& p : roster) {
-    const auto s = series.constFind(p.serie);
-    if (s == series.constEnd()) continue;
+    const uxa::core::SchoolSerie s = series.find(p.serie);
+    if (!s.known()) continue;
     SiblingRow row;
     row.responsavel = p.text(QStringLiteral("A.ALUNUMCOD"));
     row.rgm = p.rgm;
     row.nome = p.nome;
     row.serie = p.serie;
     row.turma = p.turma;
-    row.serieNome = s->nome;
-    row.serieNome2 = s->nome2;
+    row.serieNome = s.name;
+    row.serieNome2 = s.name9;
     row.noveAnos = p.text(QStringLiteral("A.ALUNUM9S"));
     row.irmaos = row.responsavel.isEmpty() ? 1 : counts.value(row.responsavel);
     rows->append(row);

@@ -24,6 +24,7 @@
 #include "core/admin/reportcardpreview.h"
 #include "core/auditlog.h"
 #include "core/courses.h"
+#include "core/forms/seriebox.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "core/values.h"
@@ -230,7 +231,8 @@ QHBoxLayout* TFrm_CadAluno_Unit::buildEnrolment() {
   pnMatricula_ = matricula;
   QGridLayout* mg = newGrid();
   matricula->setLayout(mg);
-  serie_ = newCombo(QStringLiteral("Ed_SERIE"), seriesDaUnidade(scope().db(), scope().unit), 2, matricula);
+  serie_ = newCombo(QStringLiteral("Ed_SERIE"), uxa::core::serieBoxItems(scope(), uxa::core::SerieBox::Unit), 2,
+                    matricula);
   turma_ = newCombo(QStringLiteral("Ed_TURMA"), choiceValues(QStringLiteral("HISTIPTUR")), 1, matricula);
   numero_ = newCombo(QStringLiteral("Ed_NCHAMADA"), choiceValues(QStringLiteral("HISNUMCHA")), 2, matricula);
   periodo_ = newCombo(QStringLiteral("Ed_PERIODO"), choiceValues(QStringLiteral("HISTIPPER")), 1, matricula);

@@ -7,6 +7,7 @@
 #include "core/codelengths.h"
 #include "core/fieldmessages.h"
 #include "core/numbers.h"
+#include "core/school/series.h"
 #include "core/textfiles.h"
 #include "core/values.h"
 #include "platform/db/rowset.h"
@@ -200,7 +201,8 @@ QString checkStudentEntry(const uxa::core::Scope& scope, const StudentEntry& ent
     }
   }
   const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString().trimmed();
-  if (!serie.isEmpty() && !seriesDaUnidade(scope.db(), scope.unit).contains(serie))
+  uxa::core::SchoolSeries series;
+  if (!serie.isEmpty() && (!uxa::core::readSchoolSeries(scope, &series, nullptr) || !series.contains(serie)))
     return uxa::core::invalidChoiceMessage(boxCaption(QStringLiteral("HISNUMSER")), serie);
   for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
     for (auto it = values->begin(); it != values->end(); ++it) {
@@ -550,18 +552,6 @@ bool searchStudentNames(uxa::db::RowSet& rows, QSqlDatabase db, const QString& u
                    QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU, ALUTIPMAT FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
                        nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU"),
                    {unit, namePattern(text)}, error);
-}
-
-QStringList seriesDaUnidade(QSqlDatabase db, const QString& unit) {
-  QStringList list;
-  uxa::db::forEachRow(db,
-                      QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? "
-                                     "ORDER BY CLANUMSEQ, CLACODSER"),
-                      {unit}, [&](const uxa::db::RowReader& row) {
-                        const QString s = row.text(0).trimmed();
-                        if (!list.contains(s)) list << s;
-                      });
-  return list;
 }
 
 }  // namespace uxa::registers

@@ -51,7 +51,7 @@ QStringList familiaColumns();    // UXADRES: the ten guardian boxes of the regis
 bool isDateColumn(const QString& column);
 // The values that the drop-down of a column offers (HISTIPTUR, HISNUMCHA,
 // HISTIPPER, ALUTIPSEX, ALUTIPEST, ALUNUM9S); empty for any other column.
-// The série box offers seriesDaUnidade().
+// The série box offers the unit's séries (core/forms/seriebox.h).
 QStringList choiceValues(const QString& column);
 // The caption of a column's box on the register ("Série", "Nascimento" ...).
 QString boxCaption(const QString& column);
@@ -168,8 +168,5 @@ bool searchStudents(db::RowSet& rows, QSqlDatabase db, const QString& unit, cons
 // (ALUNUMMAT, ALUNOMALU, ALUTIPMAT, in name order).
 bool searchStudentNames(db::RowSet& rows, QSqlDatabase db, const QString& unit,
                         const QString& text, QString* error = nullptr);
-
-// The unit's série codes in display order, for the "Série" box.
-QStringList seriesDaUnidade(QSqlDatabase db, const QString& unit);
 
 }  // namespace uxa::registers

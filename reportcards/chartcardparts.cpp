@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/print/builders.h"
 #include "core/print/layouts.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "platform/report/chart.h"
 #include "platform/report/elements.h"
@@ -23,11 +24,8 @@ bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selec
   QList<uxa::roster::RosterPupil> students;
   if (!uxa::roster::readRoster(scope, query, &students, error)) return false;
   if (students.isEmpty()) return true;
-  QHash<QString, QString> serieNames;
-  if (!uxa::db::forEachRow(
-          scope.db(), QStringLiteral("SELECT CLACODSER, CLADESSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
-          [&](const uxa::db::RowReader& row) { serieNames.insert(row.text(0), row.text(1)); }, error))
-    return false;
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   QSet<QString> council;
   if (!uxa::db::forEachRow(scope.db(),
                            QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
@@ -35,7 +33,7 @@ bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selec
                            {scope.unit, scope.year, QStringLiteral("S")},
                            [&](const uxa::db::RowReader& row) { council.insert(row.text(0)); }, error))
     return false;
-  for (const auto& s : students) pupils->append({s, serieNames.value(s.serie), council.contains(s.rgm)});
+  for (const auto& s : students) pupils->append({s, series.find(s.serie).name, council.contains(s.rgm)});
   return true;
 }
 

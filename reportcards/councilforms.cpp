@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "academic/carddata.h"
+#include "core/courses.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -29,8 +30,7 @@ FrameConfig frameConfig(CouncilLayout layout) {
   config.observation = false;
   config.leaveButton = QStringLiteral("FlatButton4");
   if (layout == CouncilLayout::Sheet) {
-    config.fixedSeries = QStringList{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S",
-                                     "1C", "2C", "3C", "1M", "2M", "3M", "4M"};
+    config.fixedSeries = uxa::core::listSeries(uxa::core::SerieList::CouncilSheet);
   } else {
     config.classLetters = QStringList{"A", "B", "C"};
   }

@@ -6,6 +6,7 @@
 #include "core/grades.h"
 #include "core/numbers.h"
 #include "core/print/layouts.h"
+#include "core/school/series.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
@@ -98,28 +99,25 @@ bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
                    const QString& bimestre, DoubleCardRun* run, QString* error) {
   run->cards.clear();
   run->leftOut.clear();
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
   for (const uxa::roster::RosterPupil& s : students) {
     DoubleCard card;
     card.student = s;
     card.course = uxa::core::nomeCurso(s.serie);
     QString nineYears;
-    QString caption, caption9;
     if (!uxa::db::forEachRow(
-            scope.db(),
-            QStringLiteral("SELECT A.ALUNUMRA, A.ALUNUM9S, C.CLADESSER, C.CLADESSER2 FROM UXADALU A "
-                           "LEFT JOIN UXADCLA C ON C.CLANUMUNI = A.ALUNUMUNI AND C.CLACODSER = ? "
-                           "WHERE A.ALUNUMUNI = ? AND A.ALUNUMMAT = ?"),
-            {s.serie, scope.unit, s.rgm},
+            scope.db(), QStringLiteral("SELECT ALUNUMRA, ALUNUM9S FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
+            {scope.unit, s.rgm},
             [&](const uxa::db::RowReader& row) {
               card.ra = row.text(0);
               nineYears = row.text(1).trimmed();
-              caption = row.text(2);
-              caption9 = row.text(3);
             },
             error))
       return false;
-    card.serieCaption = nineYears == QLatin1String("S") ? caption9 : caption;
+    const uxa::core::SchoolSerie serie = series.find(s.serie);
+    card.serieCaption = nineYears == QLatin1String("S") ? serie.name9 : serie.name;
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;
     const SlotFit fit = fitSlots(cls->subjects, kDoubleCardSlots);

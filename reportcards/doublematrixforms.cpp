@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/courses.h"
 #include "core/numbers.h"
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
@@ -69,10 +70,7 @@ uxa::core::print::Printable TREL_BOLE_PARCIAL::buildDocument(const uxa::core::pr
 
 FrameConfig TREL_IND2::frameConfig() {
   FrameConfig c;
-  c.fixedSeries = {QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S"), QStringLiteral("4S"),
-                   QStringLiteral("5S"), QStringLiteral("6S"), QStringLiteral("7S"), QStringLiteral("8S"),
-                   QStringLiteral("1C"), QStringLiteral("2C"), QStringLiteral("3C"), QStringLiteral("L1"),
-                   QStringLiteral("L2"), QStringLiteral("L3")};
+  c.fixedSeries = uxa::core::regularSeries(8) + uxa::core::legacySeries();
   c.rgmReading = uxa::core::print::RgmReading::AsNumber;
   c.rgmCopiesClass = true;
   c.leaveButton = QStringLiteral("FlatButton4");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/formatting.h"
+#include "core/school/series.h"
 #include "core/values.h"
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
@@ -42,13 +43,6 @@ QString gradeText(const std::optional<uxa::core::Decimal>& stored) {
 
 }  // namespace
 
-bool readSerieNames(const uxa::core::Scope& scope, QHash<QString, QString>* names, QString* error) {
-  names->clear();
-  return uxa::db::forEachRow(
-      scope.db(), QStringLiteral("SELECT CLACODSER, CLADESSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
-      [&](const uxa::db::RowReader& r) { names->insert(r.text(0), r.text(1)); }, error);
-}
-
 HorizontalCells horizontalCells(const GradeEntry& entry) {
   HorizontalCells c;
   if (!entry.stored) return c;
@@ -83,8 +77,8 @@ bool readHorizontalCards(const uxa::core::Scope& scope, const uxa::core::print::
                          const QList<RosterPupil>& students, HorizontalRun* run, QString* error) {
   run->cards.clear();
   run->leftOut.clear();
-  QHash<QString, QString> serieNames;
-  if (!readSerieNames(scope, &serieNames, error)) return false;
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
   for (const RosterPupil& s : students) {
     if (selection.choice != Choice::Rgm && s.tipo == QLatin1String("T")) continue;
@@ -92,7 +86,7 @@ bool readHorizontalCards(const uxa::core::Scope& scope, const uxa::core::print::
     if (!cls) return false;
     for (const QString& name : fitSlots(cls->subjects, kHorizontalSlots).leftOut)
       if (!run->leftOut.contains(name)) run->leftOut << name;
-    run->cards << horizontalCard(s, serieNames.value(s.serie), scope.year, *cls);
+    run->cards << horizontalCard(s, series.find(s.serie).name, scope.year, *cls);
   }
   return true;
 }

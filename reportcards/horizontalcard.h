@@ -24,9 +24,6 @@
 
 namespace uxa::reportcards {
 
-// The printed name of each série of the unit (CLADESSER by CLACODSER).
-bool readSerieNames(const uxa::core::Scope& scope, QHash<QString, QString>* names, QString* error = nullptr);
-
 // What one bimester of one subject prints on the horizontal card.
 struct HorizontalCells {
   QString grade = QStringLiteral("-");     // "M": the grade as formataNota prints it

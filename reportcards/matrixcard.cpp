@@ -6,6 +6,7 @@
 #include "core/formatting.h"
 #include "core/grades.h"
 #include "core/numbers.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 
 namespace uxa::reportcards {
@@ -78,11 +79,8 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
                    MatrixCardRun* run, QString* error) {
   run->cards.clear();
   run->leftOut.clear();
-  QSet<QString> series;
-  if (!uxa::db::forEachRow(
-          scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
-          [&](const uxa::db::RowReader& row) { series.insert(row.text(0).trimmed()); }, error))
-    return false;
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
   for (const uxa::roster::RosterPupil& s : students) {
     const CardClass* cls = classes.find(s.serie, s.turma, error);

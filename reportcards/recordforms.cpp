@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include "core/courses.h"
 #include "core/print/layouts.h"
 #include "core/school/unit.h"
 #include "core/shell/programs.h"
@@ -28,8 +29,7 @@ constexpr int kObservationLength = 230;
 uxa::core::FrameConfig recordConfig(RecordLayout layout) {
   uxa::core::FrameConfig c;
   const bool tavro = layout == RecordLayout::Tavro;
-  for (int s = 1; s <= (tavro ? 8 : 9); ++s) c.fixedSeries << QStringLiteral("%1S").arg(s);
-  c.fixedSeries << QStringLiteral("1C") << QStringLiteral("2C") << QStringLiteral("3C");
+  c.fixedSeries = uxa::core::regularSeries(tavro ? 8 : 9);
   c.defaultChoice = tavro ? Choice::None : Choice::Turma;
   c.rgmReading = uxa::core::print::RgmReading::AsNumber;
   c.rgmCopiesClass = true;

@@ -25,14 +25,7 @@ namespace {
 
 const QString kDash = QStringLiteral("-");
 
-// "1S" gives ('1', 'S'); anything but two characters gives nulls.
-bool serieIn(const QString& serie, const char* levels, char last) {
-  if (serie.size() != 2) return false;
-  const QChar year = serie.at(0), level = serie.at(1);
-  return QLatin1String(levels).contains(level) && year >= QLatin1Char('1') && year <= QLatin1Char(last);
-}
-
-bool firstFourYears(const QString& serie) { return serieIn(serie, "S", '4'); }
+bool firstFourYears(const QString& serie) { return uxa::core::serieCycle(serie) == 1; }
 
 QString period(int p) { return QStringLiteral("0%1").arg(p); }
 

@@ -5,6 +5,7 @@
 
 #include "core/courses.h"
 #include "core/formatting.h"
+#include "core/school/series.h"
 #include "core/values.h"
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
@@ -78,15 +79,15 @@ bool readVerticalCards(const uxa::core::Scope& scope, const QList<RosterPupil>& 
   run->leftOut.clear();
   run->letterhead = verticalLetterhead(scope, error);
   if (run->letterhead.isEmpty()) return false;
-  QHash<QString, QString> serieNames;
-  if (!readSerieNames(scope, &serieNames, error)) return false;
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   CardClasses classes(scope, SubjectOrder::Display);
   for (const RosterPupil& s : students) {
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;
     for (const QString& name : fitSlots(cls->subjects, kVerticalSlots).leftOut)
       if (!run->leftOut.contains(name)) run->leftOut << name;
-    run->cards << verticalCard(s, serieNames.value(s.serie), *cls);
+    run->cards << verticalCard(s, series.find(s.serie).name, *cls);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include "core/courses.h"
 #include "core/fieldmessages.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -13,7 +14,7 @@
 namespace uxa::transcripts {
 
 const QStringList& matrixSeries() {
-  static const QStringList series = {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"};
+  static const QStringList series = uxa::core::regularSeries(8);
   return series;
 }
 

@@ -1,5 +1,6 @@
 #include "transcripts/transcriptpages.h"
 
+#include "core/courses.h"
 #include "core/numbers.h"
 
 namespace uxa::transcripts {
@@ -10,21 +11,17 @@ namespace {
 
 const QString kDash = QStringLiteral("-");
 
-// The séries of the teacher-training columns, as its transcript rows carry them.
-const QStringList kNormalSeries{QStringLiteral("1C"), QStringLiteral("2C"), QStringLiteral("3E"),
-                                QStringLiteral("4E")};
-
-// The digit of a primary série "1S".."9S", 0 for any other code.
-int primaryDigit(const QString& serie) {
-  if (serie.size() != 2 || serie[1] != QLatin1Char('S')) return 0;
-  const int d = serie[0].digitValue();
-  return d >= 1 && d <= 9 ? d : 0;
-}
-
-int secondaryDigit(const QString& serie) {
-  if (serie.size() != 2 || serie[1] != QLatin1Char('C')) return 0;
-  const int d = serie[0].digitValue();
-  return d >= 1 && d <= 3 ? d : 0;
+// The séries of a course's columns, in column order; the teacher-training
+// columns as its transcript rows carry them (1C, 2C, 3E, 4E).
+QStringList columnSeries(TranscriptCourse course) {
+  using uxa::core::Course;
+  switch (course) {
+    case TranscriptCourse::EightYear: return uxa::core::courseSeries(Course::Fundamental, 8);
+    case TranscriptCourse::Secondary: return uxa::core::courseSeries(Course::Medio);
+    case TranscriptCourse::Normal: return uxa::core::listSeries(uxa::core::SerieList::TranscriptNormal);
+    case TranscriptCourse::NineYear: return uxa::core::courseSeries(Course::Fundamental);
+  }
+  return {};
 }
 
 // A year of the eight-year course, which the equivalence of the séries moves:
@@ -86,43 +83,22 @@ int courseColumns(TranscriptCourse course) {
 }
 
 bool isCourseSerie(TranscriptCourse course, const QString& serie) {
-  switch (course) {
-    case TranscriptCourse::EightYear: return primaryDigit(serie) >= 1 && primaryDigit(serie) <= 8;
-    case TranscriptCourse::Secondary: return secondaryDigit(serie) > 0;
-    case TranscriptCourse::Normal: return kNormalSeries.contains(serie);
-    case TranscriptCourse::NineYear: return primaryDigit(serie) > 0;
-  }
-  return false;
+  return columnSeries(course).contains(serie);
 }
 
 int transcriptColumn(TranscriptCourse course, const QString& serie, const QString& year, bool equivalence) {
   if (!isCourseSerie(course, serie)) return 0;
-  switch (course) {
-    case TranscriptCourse::EightYear: return primaryDigit(serie);
-    case TranscriptCourse::Secondary: return secondaryDigit(serie);
-    case TranscriptCourse::Normal: return int(kNormalSeries.indexOf(serie)) + 1;
-    case TranscriptCourse::NineYear: {
-      const int d = primaryDigit(serie);
-      if (d == 9) return 9;
-      return equivalence && eightYearCourseYear(year) ? d + 1 : d;
-    }
-  }
-  return 0;
+  const int column = int(columnSeries(course).indexOf(serie)) + 1;
+  if (course != TranscriptCourse::NineYear || column == 9) return column;
+  return equivalence && eightYearCourseYear(year) ? column + 1 : column;
 }
 
 QString columnSerie(TranscriptCourse course, int column, const QString& year, bool equivalence) {
   if (column < 1 || column > courseColumns(course)) return QString();
-  switch (course) {
-    case TranscriptCourse::EightYear: return QString::number(column) + QLatin1Char('S');
-    case TranscriptCourse::Secondary: return QString::number(column) + QLatin1Char('C');
-    case TranscriptCourse::Normal: return kNormalSeries[column - 1];
-    case TranscriptCourse::NineYear:
-      if (column == 9) return QStringLiteral("9S");
-      if (!equivalence) return QString::number(column) + QLatin1Char('S');
-      if (column == 1) return QString();
-      return QString::number(eightYearCourseYear(year) ? column - 1 : column) + QLatin1Char('S');
-  }
-  return QString();
+  const QStringList series = columnSeries(course);
+  if (course != TranscriptCourse::NineYear || column == 9 || !equivalence) return series.value(column - 1);
+  if (column == 1) return QString();
+  return series.value(eightYearCourseYear(year) ? column - 2 : column - 1);
 }
 
 OwnSchool OwnSchool::of(const SchoolPlace& place) {

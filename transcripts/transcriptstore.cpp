@@ -235,15 +235,6 @@ bool readSchoolPlace(const Scope& scope, SchoolPlace* out, QString* error) {
   return true;
 }
 
-bool readUnitSeries(const Scope& scope, QStringList* out, QString* error) {
-  QStringList series;
-  if (!db::forEachRow(scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
-                      [&](const RowReader& r) { series.append(r.text(0)); }, error))
-    return false;
-  *out = series;
-  return true;
-}
-
 // --- messages ----------------------------------------------------------------
 
 QString saveFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."); }

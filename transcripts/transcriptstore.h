@@ -235,9 +235,6 @@ struct SchoolPlace {
 };
 bool readSchoolPlace(const Scope& scope, SchoolPlace* out, QString* error = nullptr);
 
-// The unit's série codes (UXADCLA), in the order read, for the série box.
-bool readUnitSeries(const Scope& scope, QStringList* out, QString* error = nullptr);
-
 // The result of a save.
 struct TranscriptSaveResult {
   enum class Outcome { Saved, Deleted, Refused, Failed };

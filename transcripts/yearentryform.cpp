@@ -21,6 +21,7 @@
 #include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/entrygrid.h"
+#include "core/forms/seriebox.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -143,11 +144,9 @@ Tentra_his2::Tentra_his2(const uxa::core::Scope& scope, QWidget* owner) : Progra
   pmem_->hide();
 
   QString error;
-  QStringList series;
   if (!readSubjects(this->scope(), &subjects_, false, &error) || !readSchoolPlace(this->scope(), &place_, &error) ||
-      !readUnitSeries(this->scope(), &series, &error))
+      !uxa::core::fillSerieBox(cbser_, this->scope(), uxa::core::SerieBox::Unit, &error))
     showError(error);
-  cbser_->addItems(series);
   cbser_->setCurrentIndex(-1);
   for (const Subject& s : subjects_) cbmat_->addItem(s.name + QStringLiteral(" - ") + s.code);
   cbmat_->setCurrentIndex(-1);

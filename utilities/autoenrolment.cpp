@@ -5,6 +5,7 @@
 
 #include "core/codelengths.h"
 #include "core/courses.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
 #include "utilities/yearlyguard.h"
@@ -49,15 +50,11 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {
         done = {};
         QSqlDatabase db = run.db();
-        QList<uxa::core::UnitSerie> series;
+        uxa::core::SchoolSeries series;
         QList<Pupil> pupils;
         QSet<QString> enrolledNext;
         QMap<QString, QSet<QString>> seatsOfNext;  // série|turma of the next year -> roll numbers with rows
-        if (!uxa::db::forEachRow(
-                db, QStringLiteral("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLACODSER"),
-                {scope.unit}, [&](const uxa::db::RowReader& r) { series.append({r.text(0), int(r.integer(QStringLiteral("CLANUMSEQ")))}); },
-                error))
-          return false;
+        if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
         if (!uxa::db::forEachRow(
                 db,
                 QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUTIPMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
@@ -87,7 +84,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           if (p.tipoCadastro == QLatin1String("T")) continue;
           // The série that follows in the unit's own order, whatever gaps its
           // numbering has.
-          const QString serie = uxa::core::nextInUnitOrder(series, p.serie);
+          const QString serie = series.next(p.serie).code;
           if (serie.isEmpty()) continue;
           if (enrolledNext.contains(p.rgm)) {
             ++done.alreadyEnrolled;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/courses.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/show.h"
 #include "core/shell/programs.h"
@@ -46,10 +47,7 @@ Tlista_cart::Tlista_cart(const uxa::core::Scope& scope, QWidget* owner) : Progra
   r4_ = new QRadioButton(QStringLiteral("RGM"), choice);
   r4_->setObjectName(QStringLiteral("R4"));
   r4_->setChecked(true);
-  QStringList series;
-  for (int i = 1; i <= 9; ++i) series << QStringLiteral("%1S").arg(i);
-  series << QStringLiteral("1C") << QStringLiteral("2C") << QStringLiteral("3C");
-  serbox_ = typedCombo(QStringLiteral("SERBOX"), series, choice);
+  serbox_ = typedCombo(QStringLiteral("SERBOX"), uxa::core::regularSeries(9), choice);
   serbox_->setEnabled(false);
   turbox_ = typedCombo(QStringLiteral("TURBOX"), turmaItems(QLatin1Char('J')), choice);
   turbox_->setEditable(false);
@@ -160,8 +158,7 @@ Tfrm_etiq2::Tfrm_etiq2(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
   layout->addLayout(titleRow);
 
   auto* pickRow = new QHBoxLayout;
-  cbser_ = typedCombo(QStringLiteral("CBSER"),
-                      {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"}, this);
+  cbser_ = typedCombo(QStringLiteral("CBSER"), uxa::core::regularSeries(8), this);
   cbtur_ = typedCombo(QStringLiteral("CBTUR"), turmaItems(QLatin1Char('J')), this);
   edrgm_ = new QLineEdit(this);
   edrgm_->setObjectName(QStringLiteral("edrgm"));

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "core/roster/roster.h"
+#include "core/school/series.h"
 #include "core/textroutines.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
@@ -77,11 +78,8 @@ bool readIdCards(const uxa::core::Scope& scope, const uxa::core::print::Selectio
   cards->schoolName = scope.unitName;
   cards->logo = scope.logo;
   cards->validade = validade;
-  QMap<QString, QString> serieNames;
-  if (!uxa::db::forEachRow(scope.db(), QStringLiteral("SELECT CLACODSER, CLADESSER2 FROM UXADCLA WHERE CLANUMUNI = ?"),
-                           {scope.unit},
-                           [&](const uxa::db::RowReader& r) { serieNames.insert(r.text(0), r.text(1)); }, error))
-    return false;
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({QStringLiteral("A.ALUDATNAS")});
   query.selection = selection;
   query.excludedTypes = {QStringLiteral("T")};
@@ -91,9 +89,10 @@ bool readIdCards(const uxa::core::Scope& scope, const uxa::core::print::Selectio
   const PupilPhotos photos(scope.filePath(QString()));
   const QSize photoSize = idCardPhotoPixels();
   for (const uxa::roster::RosterPupil& p : pupils) {
-    if (!serieNames.contains(p.serie)) continue;
+    const uxa::core::SchoolSerie serie = series.find(p.serie);
+    if (!serie.known()) continue;
     cards->cards.append({p.rgm, p.nome, p.value(QStringLiteral("A.ALUDATNAS")).toDate(),
-                         idCardClassLine(serieNames.value(p.serie), p.turma, p.serie), photos.photo(p.rgm, photoSize)});
+                         idCardClassLine(serie.name9, p.turma, p.serie), photos.photo(p.rgm, photoSize)});
   }
   return true;
 }

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "core/admin/siteexport.h"
+#include "core/courses.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
 #include "utilities/gradeimport.h"
@@ -286,10 +287,7 @@ Tfrm_export_aluno::Tfrm_export_aluno(const Scope& scope, QWidget* owner) : Progr
     box->setMinimumContentsLength(4);
     return box;
   };
-  cbser_ = typed(QStringLiteral("CBSER"), {QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S"),
-                                            QStringLiteral("4S"), QStringLiteral("5S"), QStringLiteral("6S"),
-                                            QStringLiteral("7S"), QStringLiteral("8S"), QStringLiteral("1C"),
-                                            QStringLiteral("2C"), QStringLiteral("3C")});
+  cbser_ = typed(QStringLiteral("CBSER"), uxa::core::regularSeries(8));
   cbtur_ = typed(QStringLiteral("CBTUR"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                             QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
                                             QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"),

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/courses.h"
 #include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/shell/programs.h"
@@ -123,7 +124,7 @@ Tfrm_copiat_grade::Tfrm_copiat_grade(const uxa::core::Scope& scope, QWidget* own
   gcab_ = new QGroupBox(QStringLiteral("Origem"), pgra);
   gcab_->setObjectName(QStringLiteral("Gcab"));
   auto* origin = new QHBoxLayout(gcab_);
-  const QStringList series{"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "1C", "2C", "3C"};
+  const QStringList series = uxa::core::regularSeries(8);
   cbano_ = typedCombo(QStringLiteral("CBANO"), yearItems(1995, 2005), gcab_);
   cbser_ = typedCombo(QStringLiteral("CBser"), series, gcab_);
   cbtur_ = typedCombo(QStringLiteral("CBtur"), turmaItems(QLatin1Char('I')), gcab_);
@@ -252,11 +253,7 @@ TFRM_ORD_ALFA::TFRM_ORD_ALFA(const uxa::core::Scope& scope, QWidget* owner)
   anobox->setReadOnly(true);
   anobox->setFocusPolicy(Qt::NoFocus);
   anobox->setMaximumWidth(70);
-  QStringList series;
-  for (int i = 1; i <= 9; ++i) series << QStringLiteral("%1S").arg(i);
-  series << QStringLiteral("1C") << QStringLiteral("2C") << QStringLiteral("3C") << QStringLiteral("L1")
-         << QStringLiteral("L2") << QStringLiteral("L3");
-  serbox_ = typedCombo(QStringLiteral("serbox"), series, palfa);
+  serbox_ = typedCombo(QStringLiteral("serbox"), uxa::core::regularSeries(9) + uxa::core::legacySeries(), palfa);
   serbox_->setEditText(QStringLiteral("1S"));
   turbox_ = typedCombo(QStringLiteral("TURBOX"), turmaItems(QLatin1Char('H')), palfa);
   turbox_->setEditText(QStringLiteral("A"));

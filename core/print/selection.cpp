@@ -1,7 +1,7 @@
 #include "core/print/selection.h"
 
 #include "core/numbers.h"
-#include "platform/db/sql.h"
+#include "core/school/series.h"
 
 namespace uxa::core::print {
 
@@ -21,16 +21,11 @@ QString rgmTooLongMessage(const QString& caption, const QString& typed) {
 
 bool readSeries(const Scope& scope, SerieList which, QStringList* series, QString* error) {
   series->clear();
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT CLACODSER, CLACODGRA FROM UXADCLA WHERE CLANUMUNI = ? ORDER BY CLANUMSEQ, CLACODSER"),
-      {scope.unit},
-      [&](const db::RowReader& r) {
-        const QString grade = r.text(1);
-        if (which == SerieList::All || grade == QLatin1String("1") || grade == QLatin1String("2"))
-          *series << r.text(0);
-      },
-      error);
+  SchoolSeries unit;
+  if (!readSchoolSeries(scope, &unit, error)) return false;
+  for (const SchoolSerie& s : unit.rows())
+    if (which == SerieList::All || s.primaryOrSecondary()) *series << s.code;
+  return true;
 }
 
 }  // namespace uxa::core::print

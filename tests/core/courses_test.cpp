@@ -43,6 +43,14 @@ TEST(Courses, EachDocumentKnowsItsSeries) {
       {"council record", SerieList::CouncilRecord, "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C 3M 4M 3E 4E"},
       {"Ujo", SerieList::Ujo, "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C 1M 2M 3M 4M 1N 2N 3N 4N 1E 2E 3E 4E"},
       {"nine years", SerieList::NineYears, "1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"attendance", SerieList::Attendance, "N4 N5 J1 J2 MT M1 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"conclusion", SerieList::Conclusion, "N2 N3 N4 N5 J1 J2 MT M1 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"transfer", SerieList::Transfer, "J1 J2 M1 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"attendance, Ujo", SerieList::AttendanceUjo,
+       "N1 N2 N3 N4 N5 MT 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C 1M 2M 3M 4M 3E 4E"},
+      {"transfer, Ujo", SerieList::TransferUjo, "N1 N2 N3 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"teacher-training transcript", SerieList::TranscriptNormal, "1C 2C 3E 4E"},
+      {"class sheets", SerieList::ClassSheets, "N1 N2 N3 M1 1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
   };
   for (const Case& c : cases) EXPECT_EQ(codesOf(c.list), split(c.codes)) << c.name;
 }
@@ -104,6 +112,22 @@ TEST(Courses, WordTheCourseAsEachDocumentPrintsIt) {
       {"Ujo record, 1E-4E in capitals", "4E", SerieList::Ujo, CourseStyle::UjoRecord, "CURSO NORMAL"},
       {"Ujo record, 1M-4M", "1M", SerieList::Ujo, CourseStyle::UjoRecord, "Curso Normal"},
       {"a wording without infantil", "N1", SerieList::Record, CourseStyle::Title, ""},
+      {"attendance, infantil", "N4", SerieList::Attendance, CourseStyle::Attendance, " da EDUCAÇÃO INFANTIL"},
+      {"attendance, primary", "9S", SerieList::Attendance, CourseStyle::Attendance, " do Ensino Fundamental"},
+      {"attendance, a nursery série it does not know", "N1", SerieList::Attendance, CourseStyle::Attendance, ""},
+      {"conclusion, infantil as always printed", "N2", SerieList::Conclusion, CourseStyle::Conclusion,
+       "da Educação Infsntil"},
+      {"conclusion, secondary", "3C", SerieList::Conclusion, CourseStyle::Conclusion, "do Ensino Médio"},
+      {"transfer, infantil", "M1", SerieList::Transfer, CourseStyle::Transfer, " da Educação Infantil."},
+      {"transfer, secondary", "1C", SerieList::Transfer, CourseStyle::Transfer, " do Ensino Médio."},
+      {"transfer, a level it does not know", "N4", SerieList::Transfer, CourseStyle::Transfer, ""},
+      {"Ujo attendance, teacher training", "3E", SerieList::AttendanceUjo, CourseStyle::AttendanceUjo,
+       "Curso Normal"},
+      {"Ujo attendance, an older code it does not know", "1E", SerieList::AttendanceUjo,
+       CourseStyle::AttendanceUjo, ""},
+      {"Ujo transfer, infantil", "N3", SerieList::TransferUjo, CourseStyle::TransferUjo, "EDUCAÇÃO INFANTIL."},
+      {"Ujo transfer, primary", "1S", SerieList::TransferUjo, CourseStyle::TransferUjo, "Ensino Fundamental."},
+      {"enrolment record, primary", "5S", SerieList::Names, CourseStyle::EnrolmentRecord, "Ens. Fundamental"},
       // Codes are compared as given.
       {"blank around", " 1S", SerieList::Names, CourseStyle::Name, ""},
       {"lower case", "1s", SerieList::Names, CourseStyle::Name, ""},
@@ -164,4 +188,82 @@ TEST(Courses, NextInTheUnitsOrderSkipsGapsInTheNumbering) {
   for (const Case& c : cases)
     EXPECT_EQ(core::nextInUnitOrder(unit, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
   EXPECT_EQ(core::nextInUnitOrder({}, QStringLiteral("1S")), QString());
+}
+
+// The year and cycle of each kind of série within its course.
+TEST(Courses, PlaceEachSerieInItsCourse) {
+  struct Case {
+    const char* code;
+    Course course;
+    int year;
+    int cycle;
+  };
+  const Case cases[] = {
+      {"N3", Course::Infantil, 0, 0}, {"M1", Course::Infantil, 0, 0},   {"1S", Course::Fundamental, 1, 1},
+      {"4S", Course::Fundamental, 4, 1}, {"5S", Course::Fundamental, 5, 2}, {"9S", Course::Fundamental, 9, 2},
+      {"3C", Course::Medio, 3, 0},     {"2M", Course::Normal, 2, 0},     {"4E", Course::Normal, 4, 0},
+      {"4C", Course::None, 0, 0},      {"", Course::None, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const QString code = QString::fromUtf8(c.code);
+    EXPECT_EQ(core::courseOf(code), c.course) << c.code;
+    EXPECT_EQ(core::serieYear(code), c.year) << c.code;
+    EXPECT_EQ(core::serieCycle(code), c.cycle) << c.code;
+  }
+}
+
+// The fixed sets the forms offer, by course.
+TEST(Courses, OfferTheSeriesOfEachCourse) {
+  struct Case {
+    const char* name;
+    QStringList codes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"infantil, all", core::courseSeries(Course::Infantil), "N1 N2 N3 N4 N5 J1 J2 MT M1"},
+      {"infantil, the first three", core::courseSeries(Course::Infantil, 3), "N1 N2 N3"},
+      {"primary, eight years", core::courseSeries(Course::Fundamental, 8), "1S 2S 3S 4S 5S 6S 7S 8S"},
+      {"primary, nine years", core::courseSeries(Course::Fundamental), "1S 2S 3S 4S 5S 6S 7S 8S 9S"},
+      {"secondary", core::courseSeries(Course::Medio), "1C 2C 3C"},
+      {"teacher training, current codes only", core::courseSeries(Course::Normal), "1M 2M 3M 4M"},
+      {"a count beyond the course", core::courseSeries(Course::Medio, 5), "1C 2C 3C"},
+      {"regular, eight years", core::regularSeries(8), "1S 2S 3S 4S 5S 6S 7S 8S 1C 2C 3C"},
+      {"regular, nine years", core::regularSeries(9), "1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C"},
+      {"the council sheet's list", core::listSeries(SerieList::CouncilSheet),
+       "1S 2S 3S 4S 5S 6S 7S 8S 9S 1C 2C 3C 1M 2M 3M 4M"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.codes, split(c.expected)) << c.name;
+}
+
+// The séries documents print by a word of their own, and the one each names next.
+TEST(Courses, WordTheSeriesSomeDocumentsNameThemselves) {
+  using core::SerieWording;
+  struct Case {
+    const char* name;
+    const char* code;
+    SerieWording wording;
+    const char* word;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"record, first infantil", "MM", SerieWording::EnrolmentRecord, "MINI MATERNAL", "M1"},
+      {"record, infantil to primary", "PR", SerieWording::EnrolmentRecord, "PRÉ", "1S"},
+      {"record, eighth to secondary", "8S", SerieWording::EnrolmentRecord, "8ª SERIE", "1C"},
+      {"record, no ninth year", "9S", SerieWording::EnrolmentRecord, "", ""},
+      {"record, the last", "3C", SerieWording::EnrolmentRecord, "3ª SERIE", ""},
+      {"nine-year record, eighth to ninth", "8S", SerieWording::EnrolmentRecordNineYears, "8º ANO", "9S"},
+      {"nine-year record, ninth to secondary", "9S", SerieWording::EnrolmentRecordNineYears, "9º ANO", "1C"},
+      {"record, a nursery code it does not name", "N1", SerieWording::EnrolmentRecordNineYears, "", ""},
+      {"register, kindergarten keeps its blanks", "JD", SerieWording::EnrolmentRegister, "JARDIM  I ", "P1"},
+      {"register, the last", "P3", SerieWording::EnrolmentRegister, "PRÉ III ", ""},
+      {"occurrences, infantil", "N5", SerieWording::OccurrenceReport, "NÍVEL 5 - EI", "1S"},
+      {"occurrences, secondary keeps its blank", "2C", SerieWording::OccurrenceReport, "2ª SERIE - EM ", "3C"},
+      {"occurrences, no ninth year", "9S", SerieWording::OccurrenceReport, "", ""},
+      {"unknown code", "X1", SerieWording::OccurrenceReport, "", ""},
+  };
+  for (const Case& c : cases) {
+    const QString code = QString::fromUtf8(c.code);
+    EXPECT_EQ(core::serieWord(code, c.wording), QString::fromUtf8(c.word)) << c.name;
+    EXPECT_EQ(core::nextNamedSerie(code, c.wording), QString::fromUtf8(c.next)) << c.name;
+  }
 }

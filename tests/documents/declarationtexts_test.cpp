@@ -12,8 +12,8 @@ namespace {
 
 // The séries of a unit as the demo school registers them, with gaps in the
 // numbering (2S, 3S, 7S and 9S missing, 1M after a gap), 1M the last.
-docs::SerieTable unitSeries() {
-  docs::SerieTable t;
+uxa::core::SchoolSeries unitSeries() {
+  uxa::core::SchoolSeries t;
   const struct {
     const char *code, *name, *name9;
     int seq;
@@ -48,7 +48,7 @@ TEST(DeclarationTexts, DateLineSpellsTheMonthInSmallLetters) {
 }
 
 TEST(DeclarationTexts, NextSerieIsTheOneThatFollowsInTheUnitsOrder) {
-  const docs::SerieTable t = unitSeries();
+  const uxa::core::SchoolSeries t = unitSeries();
   struct Case {
     const char *name, *code, *next;
   };
@@ -67,7 +67,7 @@ TEST(DeclarationTexts, NextSerieIsTheOneThatFollowsInTheUnitsOrder) {
 
 // The second line of a transfer and the attendance's one line, for pupils of each course.
 TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
-  const docs::SerieTable t = unitSeries();
+  const uxa::core::SchoolSeries t = unitSeries();
   struct Case {
     const char* name;
     Declaration kind;
@@ -249,7 +249,7 @@ TEST(DeclarationTexts, RegisterHeadingOfEachSerie) {
 }
 
 TEST(DeclarationTexts, RequestNamesTheFollowingSerieAndItsCourse) {
-  const docs::SerieTable t = unitSeries();
+  const uxa::core::SchoolSeries t = unitSeries();
   const struct {
     const char *name, *serie, *named, *course;
   } cases[] = {
@@ -270,7 +270,7 @@ TEST(DeclarationTexts, RequestNamesTheFollowingSerieAndItsCourse) {
 // A letter the guardian signs never names an empty série or course: the
 // run is refused, naming the série.
 TEST(DeclarationTexts, RequestIsRefusedWithoutASerieAndCourseToName) {
-  docs::SerieTable t = unitSeries();
+  uxa::core::SchoolSeries t = unitSeries();
   t.add({QStringLiteral("XX"), QStringLiteral("EXTRA"), QStringLiteral("EXTRA"), 30});
   t.add({QStringLiteral("YY"), QString(), QString(), 31});
   t.add({QStringLiteral("9S"), QStringLiteral("9ª SÉRIE"), QStringLiteral("9º ANO"), 32});

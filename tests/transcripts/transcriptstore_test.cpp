@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "transcripts/transcriptstore.h"
+#include "core/school/series.h"
 #include "tests/transcripts/transcriptfixture.h"
 
 using namespace uxa::transcripts;
@@ -145,9 +146,9 @@ TEST_F(TranscriptStoreTest, SubjectsPlaceAndSeriesOfTheUnit) {
   ASSERT_TRUE(readSchoolPlace(scope, &place));
   EXPECT_EQ(place.name, "COLEGIO ALFA");
   EXPECT_EQ(place.city, QString::fromUtf8("SÃO PAULO"));
-  QStringList series;
-  ASSERT_TRUE(readUnitSeries(scope, &series));
-  EXPECT_EQ(series, (QStringList{"5S", "6S"}));
+  uxa::core::SchoolSeries series;
+  ASSERT_TRUE(uxa::core::readSchoolSeries(scope, &series, nullptr));
+  EXPECT_EQ(series.codes(), (QStringList{"5S", "6S"}));
 }
 
 TEST_F(TranscriptStoreTest, ConfirmingAYear) {

@@ -1,0 +1,72 @@
+#include "core/school/series.h"
+
+#include <algorithm>
+
+#include "platform/db/sql.h"
+
+namespace uxa::core {
+
+namespace {
+
+bool beforeInUnitOrder(const SchoolSerie& a, const SchoolSerie& b) {
+  return a.seq != b.seq ? a.seq < b.seq : a.code < b.code;
+}
+
+}  // namespace
+
+void SchoolSeries::add(const SchoolSerie& serie) {
+  rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), serie, beforeInUnitOrder), serie);
+}
+
+QList<SchoolSerie> SchoolSeries::rows(SerieOrder order) const {
+  QList<SchoolSerie> rows = rows_;
+  if (order == SerieOrder::Code)
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const SchoolSerie& a, const SchoolSerie& b) { return a.code < b.code; });
+  return rows;
+}
+
+QStringList SchoolSeries::codes(SerieOrder order) const {
+  QStringList codes;
+  for (const SchoolSerie& s : rows(order)) codes << s.code;
+  return codes;
+}
+
+QList<UnitSerie> SchoolSeries::unitOrder() const {
+  QList<UnitSerie> order;
+  for (const SchoolSerie& s : rows_) order.append({s.code, s.seq});
+  return order;
+}
+
+bool SchoolSeries::contains(const QString& code) const { return order(code) < rows_.size(); }
+
+SchoolSerie SchoolSeries::find(const QString& code) const {
+  const int at = order(code);
+  return at < rows_.size() ? rows_.at(at) : SchoolSerie();
+}
+
+SchoolSerie SchoolSeries::next(const QString& code) const { return find(nextInUnitOrder(unitOrder(), code)); }
+
+int SchoolSeries::order(const QString& code) const {
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rows_.at(i).code == code) return i;
+  return rows_.size();
+}
+
+bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error) {
+  SchoolSeries series;
+  if (!uxa::db::forEachRow(
+          scope.db(),
+          QStringLiteral("SELECT CLACODSER, CLADESSER, CLADESSER2, CLANUMSEQ, CLACODGRA FROM UXADCLA "
+                         "WHERE CLANUMUNI = ?"),
+          {scope.unit},
+          [&](const uxa::db::RowReader& r) {
+            series.add({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("CLANUMSEQ"), 0)), r.text(4)});
+          },
+          error))
+    return false;
+  *out = series;
+  return true;
+}
+
+}  // namespace uxa::core

@@ -1,0 +1,69 @@
+#pragma once
+// The unit's série register (UXADCLA), read one way for every store, form
+// and document: the séries the unit keeps, their names, their course grade
+// and their place in the unit's own order.
+//
+// The unit's order is CLANUMSEQ ascending, séries of one number by code; a
+// série without a number reads as 0 and comes first. Pupils move up in this
+// order, whatever gaps its numbering has (core/courses.h, nextInUnitOrder).
+// Lists and boxes that show the séries by code ask for the code order.
+//
+// The codes are given as registered; a caller that accepts typed codes
+// cleans them before asking.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/courses.h"
+#include "core/scope.h"
+
+namespace uxa::core {
+
+// One série as the unit registers it.
+struct SchoolSerie {
+  QString code;   // CLACODSER
+  QString name;   // CLADESSER
+  QString name9;  // CLADESSER2, the name in the nine-year course
+  int seq = 0;    // CLANUMSEQ
+  QString grade;  // CLACODGRA: "0" or "P" infantil, "1" fundamental, "2" médio, "3" technical
+  bool known() const { return !code.isEmpty(); }
+  // A série with grades: any grade but the infantil levels "0" and "P" (a
+  // série without one has none).
+  bool takesGrades() const { return !grade.isEmpty() && grade != QLatin1String("0") && grade != QLatin1String("P"); }
+  // A série of the primary or the secondary course (grades "1" and "2").
+  bool primaryOrSecondary() const { return grade == QLatin1String("1") || grade == QLatin1String("2"); }
+};
+
+enum class SerieOrder { Unit, Code };
+
+// The séries of one unit.
+class SchoolSeries {
+ public:
+  // Adds a série in its place in the unit's order.
+  void add(const SchoolSerie& serie);
+  bool isEmpty() const { return rows_.isEmpty(); }
+
+  // Every série, in the unit's order or by code.
+  QList<SchoolSerie> rows(SerieOrder order = SerieOrder::Unit) const;
+  QStringList codes(SerieOrder order = SerieOrder::Unit) const;
+  // The codes with their numbers, as nextInUnitOrder takes them.
+  QList<UnitSerie> unitOrder() const;
+
+  bool contains(const QString& code) const;
+  // The série of a code; an empty entry when the unit has none.
+  SchoolSerie find(const QString& code) const;
+  // The série a pupil of `code` goes to: the one that follows in the unit's
+  // order; an empty entry after the last série and for an unknown code.
+  SchoolSerie next(const QString& code) const;
+  // The position of a code in the unit's order (séries unknown go last).
+  int order(const QString& code) const;
+
+ private:
+  QList<SchoolSerie> rows_;  // in the unit's order
+};
+
+// The séries of the scope's unit; false only when the read failed, with the
+// database's text in `error`.
+bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error);
+
+}  // namespace uxa::core

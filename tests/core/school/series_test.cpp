@@ -1,0 +1,112 @@
+// The unit's série register read once, given in the unit's order and by
+// code: numbers with gaps, two séries of one number, a série without a
+// number, another unit's rows left out.
+#include <gtest/gtest.h>
+
+#include "core/school/series.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::core;
+using uxa::test::TestDatabase;
+using uxa::test::exec;
+
+namespace {
+
+QStringList split(const char* codes) { return QString::fromUtf8(codes).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+class SchoolSeriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    const struct {
+      const char *unit, *code, *name, *name9, *grade;
+      QVariant seq;
+    } rows[] = {
+        {"01", "3C", "3ª SÉRIE EM", "3ª SÉRIE EM", "2", 19},
+        {"01", "1S", "1ª SÉRIE", "1º ANO", "1", 8},
+        {"01", "N1", "BERÇÁRIO", "BERÇÁRIO", "0", 1},
+        {"01", "8S", "8ª SÉRIE", "8º ANO", "1", 15},
+        {"01", "5T", "5ª TÉCNICO", "", "3", 12},
+        {"01", "5S", "5ª SÉRIE", "5º ANO", "1", 12},
+        {"01", "PX", "PROJETO", "", "P", QVariant()},
+        {"02", "9S", "OUTRA", "OUTRA", "1", 16},
+    };
+    QString error;
+    for (const auto& r : rows)
+      ASSERT_TRUE(exec(t.db(),
+                       QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLADESSER2, CLACODGRA, "
+                                      "CLANUMSEQ) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {QString::fromUtf8(r.unit), QString::fromUtf8(r.code), QString::fromUtf8(r.name),
+                        QString::fromUtf8(r.name9), QString::fromUtf8(r.grade), r.seq},
+                       &error))
+          << error.toStdString();
+    scope.connectionName = t.db().connectionName();
+    scope.unit = QStringLiteral("01");
+    ASSERT_TRUE(readSchoolSeries(scope, &series, &error)) << error.toStdString();
+  }
+
+  TestDatabase t;
+  Scope scope;
+  SchoolSeries series;
+};
+
+}  // namespace
+
+TEST_F(SchoolSeriesTest, GivesTheUnitsSeriesInBothOrders) {
+  // A série without a number comes first; two of one number go by code.
+  EXPECT_EQ(series.codes(SerieOrder::Unit), split("PX N1 1S 5S 5T 8S 3C"));
+  EXPECT_EQ(series.codes(SerieOrder::Code), split("1S 3C 5S 5T 8S N1 PX"));
+  EXPECT_EQ(series.codes(), series.codes(SerieOrder::Unit));
+  EXPECT_FALSE(series.contains(QStringLiteral("9S")));  // the other unit's
+}
+
+TEST_F(SchoolSeriesTest, FindsEachSerieWithItsRegisteredFields) {
+  const SchoolSerie fifth = series.find(QStringLiteral("5S"));
+  EXPECT_EQ(fifth.name, QStringLiteral("5ª SÉRIE"));
+  EXPECT_EQ(fifth.name9, QStringLiteral("5º ANO"));
+  EXPECT_EQ(fifth.seq, 12);
+  EXPECT_EQ(fifth.grade, QStringLiteral("1"));
+  EXPECT_FALSE(series.find(QStringLiteral("7S")).known());
+  EXPECT_EQ(series.order(QStringLiteral("1S")), 2);
+  EXPECT_EQ(series.order(QStringLiteral("7S")), 7);  // unknown séries go last
+}
+
+TEST_F(SchoolSeriesTest, NextSerieFollowsTheUnitsOrderAcrossGaps) {
+  const struct {
+    const char *name, *code, *next;
+  } cases[] = {
+      {"a gap of six", "N1", "1S"},
+      {"a gap of four", "1S", "5S"},
+      {"two of one number", "5S", "5T"},
+      {"after the second of one number", "5T", "8S"},
+      {"primary to secondary", "8S", "3C"},
+      {"the unit's last", "3C", ""},
+      {"a série the unit lacks", "9S", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(series.next(QLatin1String(c.code)).code, QLatin1String(c.next)) << c.name;
+}
+
+TEST_F(SchoolSeriesTest, TellsTheSeriesWithGradesAndOfTheRegularCourses) {
+  QStringList grades, regular;
+  for (const SchoolSerie& s : series.rows()) {
+    if (s.takesGrades()) grades << s.code;
+    if (s.primaryOrSecondary()) regular << s.code;
+  }
+  EXPECT_EQ(grades, split("1S 5S 5T 8S 3C"));
+  EXPECT_EQ(regular, split("1S 5S 8S 3C"));
+}
+
+TEST(SchoolSeries, AUnitWithoutSeriesReadsEmpty) {
+  TestDatabase t;
+  ASSERT_TRUE(t.ok()) << t.error().toStdString();
+  Scope scope;
+  scope.connectionName = t.db().connectionName();
+  scope.unit = QStringLiteral("01");
+  SchoolSeries series;
+  series.add({QStringLiteral("1S"), QString(), QString(), 1, QString()});
+  QString error;
+  ASSERT_TRUE(readSchoolSeries(scope, &series, &error)) << error.toStdString();
+  EXPECT_TRUE(series.isEmpty());
+}
