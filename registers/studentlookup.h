@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/forms/lookupdialog.h"
+#include "core/forms/pupillookup.h"
 
 class QCheckBox;
 
@@ -50,12 +51,12 @@ class TFrm_CON_ALUNO_Unit : public uxa::core::LookupDialog {
 // "Localizar aluno...": the name look-up of the transcript entry. "OK" writes
 // the chosen student number into the box MKRGM of the open transcript entry
 // form (form variable entra_his2) and closes.
-class TFrm_CON_ALUNO_his : public uxa::core::LookupDialog {
+class TFrm_CON_ALUNO_his : public uxa::core::PupilNameLookup {
   Q_OBJECT
  public:
   explicit TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
-  void ok();
+  void ok() override;
 
  protected:
   void fill(const QString& text) override;
