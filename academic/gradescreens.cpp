@@ -12,6 +12,7 @@
 
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 
 namespace uxa::academic {
@@ -38,13 +39,13 @@ ClassKey chosenClass(const Scope& scope, const QString& serieText, const QString
 
 bool readSeatsWithoutPupil(const Scope& scope, const ClassKey& k, QStringList* chamadas, QString* error) {
   chamadas->clear();
-  return db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT H.HISNUMCHA FROM UXADHIS H WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND "
-                     "H.HISNUMSER = ? AND H.HISTIPTUR = ? AND NOT EXISTS (SELECT 1 FROM UXADALU A "
-                     "WHERE A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT) ORDER BY H.HISNUMCHA"),
-      {k.unit, k.year, k.serie, k.turma},
-      [&](const db::RowReader& r) { *chamadas << uxa::core::Seat::normalRoll(r.text(0)); }, error);
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({QStringLiteral("A.ALUNUMMAT")});
+  query.keepsEnrolmentsWithoutPupil = true;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readClassPupils(scope, k, query, &pupils, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils)
+    if (p.value(QStringLiteral("A.ALUNUMMAT")).isNull()) *chamadas << uxa::core::Seat::normalRoll(p.chamada);
+  return true;
 }
 
 QString seatsWithoutPupilMessage(const QStringList& chamadas) {

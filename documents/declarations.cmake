@@ -3,7 +3,7 @@
 uxa_library(uxa_declarations
   SOURCES declarations.h declarations.cpp declarationtexts.h declarationtexts.cpp paperparts.h paperparts.cpp
           declarationdocs.h declarationdocs.cpp enrolmentdocs.h enrolmentdocs.cpp
-  LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_registers_store uxa_academic uxa_roster uxa_print uxa_core uxa_platform_db
+  LIBS Qt6::Core Qt6::Gui Qt6::Sql uxa_academic uxa_roster uxa_print uxa_core uxa_platform_db
        uxa_platform_report uxa_platform_textprint)
 uxa_library(uxa_declaration_forms
   SOURCES declarationforms.h declarationforms.cpp

@@ -4,7 +4,7 @@
 
 #include "core/print/builders.h"
 #include "platform/db/sql.h"
-#include "registers/studentstore.h"
+#include "core/roster/pupilsearch.h"
 
 namespace uxa::documents {
 
@@ -31,16 +31,15 @@ bool readPaperPupils(const uxa::core::Scope& scope, const uxa::core::print::Sele
 
 bool readFamilies(const uxa::core::Scope& scope, const QStringList& codes, QHash<QString, Family>* families,
                   QString* error) {
-  (void)error;
-  for (const QString& code : codes) {
-    if (code.isEmpty() || families->contains(code)) continue;
-    const QVariantMap row = uxa::registers::loadFamily(scope.db(), scope.unit, code);
+  QHash<QString, QVariantMap> rows;
+  if (!uxa::roster::readFamilies(scope, codes, &rows, error)) return false;
+  for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
     Family family;
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
+    for (auto it = row->cbegin(); it != row->cend(); ++it)
       family.insert(it.key().toUpper(), it.value().typeId() == QMetaType::QDateTime || it.value().typeId() == QMetaType::QDate
                                             ? dateText(it.value())
                                             : it.value().toString().trimmed());
-    families->insert(code, family);
+    families->insert(row.key(), family);
   }
   return true;
 }

@@ -37,8 +37,9 @@ bool readPaperPupils(const uxa::core::Scope& scope, const uxa::core::print::Sele
                      const QStringList& columns, bool wholeYear, QList<uxa::roster::RosterPupil>* pupils,
                      QString* error);
 
-// The families of the pupils (UXADRES) by guardian code, each read once; a
-// pupil whose family row is missing has none (empty texts on the paper).
+// The families of the pupils (UXADRES) by guardian code, read together for
+// the whole paper; a pupil whose family row is missing has none (empty texts
+// on the paper).
 using Family = QHash<QString, QString>;
 bool readFamilies(const uxa::core::Scope& scope, const QStringList& codes, QHash<QString, Family>* families,
                   QString* error);

@@ -376,13 +376,12 @@ bool selIrmaos(const Scope& scope, const ListFilter& filter, QList<SiblingRow>* 
   const RosterQuery query = RosterQuery::withColumns({QStringLiteral("A.ALUNUMCOD"), QStringLiteral("A.ALUNUM9S")});
   if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error))
     return false;
-  const bool ok = uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT A.ALUNUMCOD, COUNT(*) FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = A.ALUNUMUNI "
-                     "AND H.HISNUMMAT = A.ALUNUMMAT WHERE A.ALUNUMUNI = ? AND H.HISANOLET = ? "
-                     "AND A.ALUNUMCOD IS NOT NULL GROUP BY A.ALUNUMCOD"),
-      {scope.unit, scope.year}, [&](const RowReader& r) { counts.insert(r.text(0), r.value(1).toInt()); }, error);
-  if (!ok) return false;
+  // The brothers and sisters are counted in the whole year, whatever the
+  // filter selects.
+  QList<RosterPupil> year;
+  if (!uxa::roster::readYearRoster(scope, RosterQuery::withColumns({QStringLiteral("A.ALUNUMCOD")}), &year, error))
+    return false;
+  for (const RosterPupil& p : year) ++counts[p.text(QStringLiteral("A.ALUNUMCOD"))];
   rows->clear();
   for (const RosterPupil& p : roster) {
     const uxa::core::SchoolSerie s = series.find(p.serie);

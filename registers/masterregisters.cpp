@@ -549,9 +549,9 @@ void Tcad_res::buscar() {
   buscar_->setEnabled(false);
   const bool mae = tipo_->currentIndex() == 1;
   const QString column = mae ? QStringLiteral("RESNOMMAE") : QStringLiteral("RESNOMPAI");
-  setQuery(QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND ") + nameCondition(column) +
+  setQuery(QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND ") + uxa::roster::nameCondition(column) +
                QStringLiteral(" ORDER BY ") + column,
-           {unit_, namePattern(text)});
+           {unit_, uxa::roster::namePattern(text)});
   load();
   buscar_->setEnabled(true);
 }

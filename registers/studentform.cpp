@@ -873,7 +873,7 @@ void TFrm_CadAluno_Unit::abreResponsavel() {
   uxa::runModal(dialog);
   if (responsavel_) delete responsavel_.data();
   // The register's boxes show the family as it now stands.
-  const QVariantMap familia = loadFamily(scope().db(), scope().unit, codigo);
+  const QVariantMap familia = uxa::roster::loadFamily(scope().db(), scope().unit, codigo);
   if (!familia.isEmpty()) fillFamily(familia);
 }
 

@@ -12,7 +12,7 @@
 
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
-#include "registers/studentstore.h"
+#include "core/roster/pupilsearch.h"
 #include "core/forms/formhelpers.h"
 
 namespace uxa::registers {
@@ -57,7 +57,7 @@ TFrm_CON_ALUNO_Unit::TFrm_CON_ALUNO_Unit(const uxa::core::Scope& scope, QWidget*
 TFrm_CON_ALUNO_Unit::~TFrm_CON_ALUNO_Unit() = default;
 
 void TFrm_CON_ALUNO_Unit::fill(const QString& text) {
-  searchStudents(rows(), db_, unit_, text, sobrenome_->isChecked());
+  uxa::roster::searchPupils(rows(), db_, unit_, {text, sobrenome_->isChecked(), true});
 }
 
 void TFrm_CON_ALUNO_Unit::search() {
@@ -136,32 +136,19 @@ bool TFrm_CON_ALUNO_Unit::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 
 TFrm_CON_ALUNO_his::TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* owner)
-    : LookupDialog(scope, owner, QStringLiteral("Digite o Nome:"), QStringLiteral("EdLocalizar"),
-                   {{QStringLiteral("ALUNUMMAT"), QStringLiteral("RGM")},
-                    {QStringLiteral("ALUNOMALU"), QStringLiteral("Nome do Aluno")}}) {
+    : PupilNameLookup(scope, owner) {
   setObjectName(QStringLiteral("Frm_CON_ALUNO_his"));
-  setWindowTitle(QStringLiteral("Localizar aluno..."));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  unit_ = this->scope().unit;
-  uxa::core::forceUpperCase(searchBox());
-  searchButton()->setToolTip(QStringLiteral("Localizar..."));
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setAutoDefault(false);
-  mainLayout()->addWidget(ok, 0, Qt::AlignRight);
-  resize(520, 420);
-  connect(ok, &QPushButton::clicked, this, &TFrm_CON_ALUNO_his::ok);
 }
-
-void TFrm_CON_ALUNO_his::fill(const QString& text) { searchStudentNames(rows(), scope().db(), unit_, text); }
 
 void TFrm_CON_ALUNO_his::ok() {
   uxa::core::FormRegistry& registry = uxa::core::FormRegistry::instance();
-  if (!rows().isEmpty() && rows().recNo() >= 0 && registry.has(QStringLiteral("Tentra_his2"))) {
+  const QString rgm = current();
+  if (!rgm.isEmpty() && registry.has(QStringLiteral("Tentra_his2"))) {
     QPointer<QDialog>& entrada = registry.variable(QStringLiteral("Tentra_his2"));
     if (entrada) {
       if (auto* mkrgm = entrada->findChild<QLineEdit*>(QStringLiteral("MKRGM")))
-        mkrgm->setText(rows().text(QStringLiteral("ALUNUMMAT")));
+        mkrgm->setText(rgm);
     }
   }
   close();

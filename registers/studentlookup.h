@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/forms/lookupdialog.h"
+#include "core/forms/pupillookup.h"
 
 class QCheckBox;
 
@@ -52,18 +53,12 @@ class TFrm_CON_ALUNO_Unit : public uxa::core::LookupDialog {
 // form (form variable entra_his2) and closes. It searches the unit of the
 // scope its opener handed it: the look-up is modal, so the unit cannot change
 // under it.
-class TFrm_CON_ALUNO_his : public uxa::core::LookupDialog {
+class TFrm_CON_ALUNO_his : public uxa::core::PupilNameLookup {
   Q_OBJECT
  public:
   explicit TFrm_CON_ALUNO_his(const uxa::core::Scope& scope, QWidget* owner = nullptr);
 
-  void ok();
-
- protected:
-  void fill(const QString& text) override;
-
- private:
-  QString unit_;
+  void ok() override;
 };
 
 }  // namespace uxa::registers

@@ -103,18 +103,6 @@ QString boxCaption(const QString& column) {
   return captions.value(column.toUpper(), column);
 }
 
-int codigoNumero(const QString& text) {
-  const auto n = uxa::core::parseInteger(text.trimmed());
-  if (!n || *n <= 0) return 0;
-  // A number longer than five digits keeps its first five characters.
-  QString digits = QString::number(*n);
-  return digits.left(5).toInt();
-}
-
-QString formataCodigo(const QString& text) {
-  return uxa::core::formatNumber(codigoNumero(text), u"00000");
-}
-
 QString tipoMatriculaFaltandoMessage() {
   return QStringLiteral("Falta Selecionar o TIPO DE MATRÍCULA, gravação abortada.");
 }
@@ -486,16 +474,8 @@ StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText)
     return rec;
   rec.matricula = firstRow(rows);
   const QString cod = rec.aluno.value(QStringLiteral("ALUNUMCOD")).toString().trimmed();
-  if (!cod.isEmpty()) rec.familia = loadFamily(db, scope.unit, cod);
+  if (!cod.isEmpty()) rec.familia = uxa::roster::loadFamily(db, scope.unit, cod);
   return rec;
-}
-
-QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp) {
-  uxa::db::RowSet rows;
-  if (!rows.open(db, QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
-                 {unit, codResp.trimmed()}))
-    return {};
-  return firstRow(rows);
 }
 
 bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {
@@ -516,42 +496,6 @@ bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {
         return true;
       },
       error);
-}
-
-QString nameCondition(const QString& column) {
-  return column + QStringLiteral(" COLLATE WIN_PTBR LIKE ? ESCAPE '\\'");
-}
-
-QString namePattern(const QString& typed, bool anywhere) {
-  QString escaped;
-  for (const QChar c : typed) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-    escaped += c;
-  }
-  return (anywhere ? QStringLiteral("%") : QString()) + escaped + QStringLiteral("%");
-}
-
-bool searchStudents(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
-                    bool sobrenome, QString* error) {
-  const QString t = text.trimmed();
-  if (uxa::core::parseInteger(t).has_value()) {
-    return rows.open(db,
-                     QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMMAT = ? "
-                                    "ORDER BY ALUNUMMAT"),
-                     {unit, formataCodigo(t)}, error);
-  }
-  return rows.open(db,
-                   QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
-                       nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU"),
-                   {unit, namePattern(text, sobrenome)}, error);
-}
-
-bool searchStudentNames(uxa::db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
-                        QString* error) {
-  return rows.open(db,
-                   QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU, ALUTIPMAT FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
-                       nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU"),
-                   {unit, namePattern(text)}, error);
 }
 
 }  // namespace uxa::registers

@@ -1,7 +1,8 @@
 #pragma once
 // The pupil, the family and the year's enrolment of the student register,
-// without any window: loading a pupil, the name look-ups, and the save that
-// writes pupil, family and enrolment together.
+// without any window: loading a pupil and the save that writes pupil,
+// family and enrolment together. The look-ups by name or number and the
+// family read are the roster kit's (core/roster/pupilsearch.h).
 //
 // The register checks what was typed first (checkStudentEntry): a date box
 // holding a day that does not exist, or a drop-down holding a value it does
@@ -34,12 +35,9 @@
 #include <optional>
 
 #include "academic/grademove.h"
+#include "core/roster/pupilsearch.h"
 #include "core/scope.h"
 #include "platform/messages/messages.h"
-
-namespace uxa::db {
-class RowSet;
-}
 
 namespace uxa::registers {
 
@@ -56,12 +54,10 @@ QStringList choiceValues(const QString& column);
 // The caption of a column's box on the register ("Série", "Nascimento" ...).
 QString boxCaption(const QString& column);
 
-// A typed student number or guardian code read as a number: 0 for an empty
-// text or one that is not a whole number.
-int codigoNumero(const QString& text);
-// The five-digit form ("7" gives "00007"; text that is not a number "00000";
-// a longer number is cut to its first five characters first).
-QString formataCodigo(const QString& text);
+// A typed student number or guardian code read as a number, and its
+// five-digit form, as every pupil look-up reads it (core/roster/pupilsearch.h).
+inline int codigoNumero(const QString& text) { return uxa::roster::studentNumberValue(text); }
+inline QString formataCodigo(const QString& text) { return uxa::roster::studentNumber(text); }
 
 // What the register's screen is doing: nothing, editing a stored pupil, or
 // entering a new one.
@@ -138,9 +134,6 @@ struct StudentRecord {
 };
 StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgm);
 
-// The family row of a guardian code in the unit (empty when none).
-QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp);
-
 // Creates the shared counter row ("01", 0, 0, 0) when the table has none.
 // Returns false with the database's reason; `created` tells whether it did.
 bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error);
@@ -150,23 +143,5 @@ QString auditTail(const QString& year, const QString& rgm, const QString& serie,
                   const QString& turma, const QString& chamada, const QString& periodo,
                   const QString& codResp);
 
-// Name searches ignore letter case and accents ("conceicao" finds
-// "CONCEIÇÃO", by the database's Portuguese collation), and "%" and "_"
-// typed by the user are plain characters. nameCondition is the condition on
-// a name column (one "?" marker), namePattern the value bound to it: the
-// names that begin with `typed`, or hold it anywhere with `anywhere`.
-QString nameCondition(const QString& column);
-QString namePattern(const QString& typed, bool anywhere = false);
-
-// Student look-up of the register: a number finds that RGM, any other text
-// the names that begin with it (anywhere in the name with `sobrenome`).
-// Loads ALUNUMMAT, ALUNOMALU (and the other columns) into `rows`.
-bool searchStudents(db::RowSet& rows, QSqlDatabase db, const QString& unit, const QString& text,
-                    bool sobrenome, QString* error = nullptr);
-
-// Name look-up of the transcript entry: the names that begin with `text`
-// (ALUNUMMAT, ALUNOMALU, ALUTIPMAT, in name order).
-bool searchStudentNames(db::RowSet& rows, QSqlDatabase db, const QString& unit,
-                        const QString& text, QString* error = nullptr);
 
 }  // namespace uxa::registers

@@ -20,6 +20,7 @@
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/print/layouts.h"
+#include "core/roster/pupilsearch.h"
 #include "core/school/unit.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -177,10 +178,10 @@ void TranscriptForm::buildSearch(QGridLayout* grid, int& row) {
   grid->addWidget(caption, row, 0);
   grid->addWidget(names_, row, 1, 1, 2);
   if (normal) {
-    QList<PupilName> pupils;
+    QList<uxa::roster::PupilName> pupils;
     QString error;
-    if (!searchPupilNames(scope(), QString(), &pupils, &error)) uxa::showError(error);
-    for (const PupilName& p : pupils) names_->addItem(p.name + QStringLiteral("-") + p.rgm);
+    if (!uxa::roster::searchPupilNames(scope(), {}, &pupils, &error)) uxa::showError(error);
+    for (const uxa::roster::PupilName& p : pupils) names_->addItem(p.name + QStringLiteral("-") + p.rgm);
     names_->setCurrentIndex(-1);
     connect(names_, &QComboBox::activated, this, [this](int i) { choosePupil(names_->itemText(i)); });
   } else {
@@ -351,9 +352,9 @@ QString TranscriptForm::askFile(bool save, const QString& proposed, const QStrin
 
 void TranscriptForm::searchNames() {
   localizar_->setEnabled(false);
-  QList<PupilName> pupils;
+  QList<uxa::roster::PupilName> pupils;
   QString error;
-  const bool ok = searchPupilNames(scope(), names_->currentText(), &pupils, &error);
+  const bool ok = uxa::roster::searchPupilNames(scope(), {names_->currentText().trimmed()}, &pupils, &error);
   localizar_->setEnabled(true);
   if (!ok) {
     uxa::showError(error);
@@ -361,7 +362,7 @@ void TranscriptForm::searchNames() {
   }
   const QString typed = names_->currentText();
   names_->clear();
-  for (const PupilName& p : pupils) names_->addItem(p.name + QStringLiteral(" - ") + p.rgm);
+  for (const uxa::roster::PupilName& p : pupils) names_->addItem(p.name + QStringLiteral(" - ") + p.rgm);
   names_->setEditText(typed);
   if (!pupils.isEmpty()) names_->showPopup();
 }

@@ -14,7 +14,6 @@
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
 #include "core/textfiles.h"
-#include "registers/studentstore.h"
 
 namespace uxa::transcripts {
 
@@ -817,20 +816,7 @@ uxa::core::print::Printable transcriptDocument(const TranscriptPage& page, const
 }
 
 // ---------------------------------------------------------------------------
-// Name look-up and remark files
-
-bool searchPupilNames(const uxa::core::Scope& scope, const QString& typed, QList<PupilName>* out, QString* error) {
-  QList<PupilName> names;
-  const bool ok = uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT ALUNUMMAT, ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ? AND ") +
-          uxa::registers::nameCondition(QStringLiteral("ALUNOMALU")) + QStringLiteral(" ORDER BY ALUNOMALU, ALUNUMMAT"),
-      {scope.unit, uxa::registers::namePattern(typed.trimmed())},
-      [&](const uxa::db::RowReader& r) { names.append({r.text(0), r.text(1)}); }, error);
-  if (!ok) return false;
-  *out = names;
-  return true;
-}
+// Remark files
 
 namespace {
 constexpr qint64 kRemarkFileLimit = 1024 * 1024;

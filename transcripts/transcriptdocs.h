@@ -139,18 +139,6 @@ uxa::core::print::Printable transcriptDocument(const TranscriptPage& page, const
 
 namespace uxa::transcripts {
 
-// A pupil of the unit as the name look-ups list him: "NAME - 00001".
-struct PupilName {
-  QString rgm;
-  QString name;
-};
-
-// The unit's pupils whose name starts with `typed` (case and accents aside;
-// "%" and "_" typed are plain characters), in name order; every pupil for an
-// empty text. False with the database's text.
-bool searchPupilNames(const uxa::core::Scope& scope, const QString& typed, QList<PupilName>* out,
-                      QString* error = nullptr);
-
 // The transcript remark files ("*.HIS", "normal.his", "normal.txt"):
 // Windows-1252 text, one memo line a line, CR LF. A file over 1 MB is refused
 // unread; a file is written whole or not at all (the old one stays until the

@@ -21,11 +21,11 @@
 #include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/entrygrid.h"
+#include "core/forms/pupillookup.h"
 #include "core/forms/seriebox.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
-#include "registers/studentlookup.h"
 #include "transcripts/rgm.h"
 #include "transcripts/transcriptrules.h"
 
@@ -326,11 +326,16 @@ void Tentra_his2::enterStudent() {
   cbser_->setCurrentIndex(-1);
   cbser_->setEditText(QString());
   if (mkrgm_->text().trimmed() == QLatin1String("0")) {
-    // The look-up writes the chosen number into this form's MKRGM.
-    QPointer<registers::TFrm_CON_ALUNO_his> look = new registers::TFrm_CON_ALUNO_his(scope(), this);
+    // "OK" in the look-up brings the chosen number into MKRGM.
+    QPointer<uxa::core::PupilNameLookup> look = new uxa::core::PupilNameLookup(scope(), this);
+    look->setObjectName(QStringLiteral("Frm_CON_ALUNO_his"));
+    look->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     look->setAttribute(Qt::WA_DeleteOnClose);
     runModal(look);
-    if (look) delete look.data();
+    if (look) {
+      if (!look->picked().isEmpty()) mkrgm_->setText(look->picked());
+      delete look.data();
+    }
   }
   const QString rgm = formataRgm(mkrgm_->text());
   ownSchool_ = false;

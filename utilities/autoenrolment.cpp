@@ -1,10 +1,13 @@
 #include "utilities/autoenrolment.h"
 
+#include <algorithm>
+
 #include <QMap>
 #include <QSet>
 
 #include "core/codelengths.h"
 #include "core/courses.h"
+#include "core/roster/roster.h"
 #include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
@@ -36,12 +39,26 @@ struct Pupil {
   QString chamada;
 };
 
+// The year's pupils but the "A" enrolments, by student number.
+bool readPupils(const uxa::core::Scope& scope, QList<Pupil>* pupils, QString* error) {
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({QStringLiteral("A.ALUTIPMAT")});
+  query.excludedTypes = {QStringLiteral("A")};
+  QList<uxa::roster::RosterPupil> roster;
+  if (!uxa::roster::readYearRoster(scope, query, &roster, error)) return false;
+  for (const uxa::roster::RosterPupil& p : roster)
+    pupils->append({p.rgm, p.nome, p.text(QStringLiteral("A.ALUTIPMAT")), p.serie, p.turma, p.chamada});
+  std::sort(pupils->begin(), pupils->end(), [](const Pupil& a, const Pupil& b) { return a.rgm < b.rgm; });
+  return true;
+}
+
 }  // namespace
 
 uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                                                  const uxa::academic::YearlyRunMonitor& monitor,
                                                  AutoEnrolmentCounts* counts) {
   const QString year = scope.year.trimmed();
+  uxa::core::Scope yearScope = scope;
+  yearScope.year = year;
   const QString next = nextSchoolYear(year);
   if (const QString tooLong = uxa::core::tooLongCode(scope); !tooLong.isEmpty())
     return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
@@ -55,17 +72,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         QSet<QString> enrolledNext;
         QMap<QString, QSet<QString>> seatsOfNext;  // série|turma of the next year -> roll numbers with rows
         if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
-        if (!uxa::db::forEachRow(
-                db,
-                QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, A.ALUTIPMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
-                               "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                               "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'A' "
-                               "ORDER BY H.HISNUMMAT"),
-                {scope.unit, year},
-                [&](const uxa::db::RowReader& r) {
-                  pupils.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
-                }, error))
-          return false;
+        if (!readPupils(yearScope, &pupils, error)) return false;
         if (!uxa::db::forEachRow(db, QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ?"),
                                  {scope.unit, next},
                                  [&](const uxa::db::RowReader& r) { enrolledNext.insert(r.text(0)); }, error))

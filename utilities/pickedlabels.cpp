@@ -1,9 +1,12 @@
 #include "utilities/pickedlabels.h"
 
-#include <functional>
+#include <algorithm>
+#include <utility>
 
 #include "core/codelengths.h"
 #include "core/print/selection.h"
+#include "core/roster/pupilsearch.h"
+#include "core/roster/roster.h"
 #include "lists/labels.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -14,84 +17,93 @@ using uxa::lists::ListPupil;
 
 namespace {
 
-// The conditions of a pick on the enrolment H and the pupil A.
-QString pickCondition(const LabelPick& pick, QVariantList* values) {
-  QString sql;
-  if (!pick.serie.trimmed().isEmpty()) {
-    sql += QStringLiteral(" AND H.HISNUMSER = ?");
-    *values << pick.serie.trimmed();
-  }
-  if (!pick.turma.trimmed().isEmpty()) {
-    sql += QStringLiteral(" AND H.HISTIPTUR = ?");
-    *values << pick.turma.trimmed();
-  }
-  if (!pick.rgm.trimmed().isEmpty()) {
-    // A number is read as a whole number; text that is none finds nobody.
-    bool ok = false;
-    const int n = pick.rgm.trimmed().toInt(&ok);
-    sql += QStringLiteral(" AND A.ALUNUMMAT = ?");
-    *values << (ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : QString());
-  }
-  return sql;
-}
+using uxa::roster::RosterPupil;
 
 QString userName(const uxa::core::Scope& scope) { return scope.user.trimmed(); }
 
-}  // namespace
+// The scope with its school year as the picks store it.
+uxa::core::Scope yearScope(const uxa::core::Scope& scope) {
+  uxa::core::Scope s = scope;
+  s.year = scope.year.trimmed();
+  return s;
+}
 
-namespace {
+// The student number of a pick: a whole number in its five-digit form; text
+// that is none finds nobody.
+QString pickedNumber(const QString& typed) {
+  bool ok = false;
+  const int n = typed.trimmed().toInt(&ok);
+  return ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : QString();
+}
 
-// The lines of a pick: `select` (on the enrolment H and the pupil A) with the
-// pick's conditions and then `tail` (conditions of its own, the order), each
-// row made a line by `line`. A student number typed
-// gives one line: the first row's, or `nobody`.
-bool pickLines(const uxa::core::Scope& scope, const QString& select, const QString& tail, const LabelPick& pick,
-               const std::function<QString(const uxa::db::RowReader&)>& line, const QString& nobody,
-               QStringList* lines, QString* error) {
-  QVariantList values{scope.unit, scope.year.trimmed()};
-  const QString sql = select +
-                      QStringLiteral(" WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'T' "
-                                     "AND COALESCE(H.HISNUMSER, '') <> ''") +
-                      pickCondition(pick, &values) + tail;
-  QStringList found;
+// The pupils of a pick in the scope's year, not transferred, with a série,
+// by seat, with `columns`.
+bool readPick(const uxa::core::Scope& scope, const LabelPick& pick, const QStringList& columns,
+              QList<RosterPupil>* pupils, QString* error) {
+  pupils->clear();
   using uxa::core::CodeKind;
-  const bool fits =
-      uxa::core::codesFit({{CodeKind::Serie, pick.serie}, {CodeKind::Turma, pick.turma}, {CodeKind::Rgm, pick.rgm}});
-  if (fits && !uxa::db::forEachRow(scope.db(), sql, values, [&](const uxa::db::RowReader& r) { found << line(r); }, error))
-    return false;
+  if (!uxa::core::codesFit({{CodeKind::Serie, pick.serie}, {CodeKind::Turma, pick.turma}, {CodeKind::Rgm, pick.rgm}}))
+    return true;
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns(columns);
+  query.excludedTypes = {QStringLiteral("T")};
+  uxa::roster::RosterMatch match;
+  match.serie = pick.serie.trimmed();
+  match.turma = pick.turma.trimmed();
+  if (!pick.rgm.trimmed().isEmpty()) {
+    match.rgm = pickedNumber(pick.rgm);
+    if (match.rgm.isEmpty()) return true;
+  }
+  return uxa::roster::readMatchingPupils(yearScope(scope), match, query, pupils, error);
+}
+
+// A student number typed gives one line: the first pupil's, or `nobody`.
+void appendLines(const LabelPick& pick, QStringList found, const QString& nobody, QStringList* lines) {
   if (!pick.rgm.trimmed().isEmpty()) found = QStringList{found.value(0, nobody)};
   *lines << found;
-  return true;
 }
 
 }  // namespace
 
 bool pickPupilLines(const uxa::core::Scope& scope, const LabelPick& pick, QStringList* lines, QString* error) {
-  return pickLines(
-      scope,
-      QStringLiteral("SELECT A.ALUNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT"),
-      QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"), pick,
-      [](const uxa::db::RowReader& r) {
-        return QStringList{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)}.join(QLatin1Char(';'));
-      },
-      QStringLiteral(";;;;"), lines, error);
+  QList<RosterPupil> pupils;
+  if (!readPick(scope, pick, {}, &pupils, error)) return false;
+  QStringList found;
+  for (const RosterPupil& p : pupils)
+    found << QStringList{p.rgm, p.nome, p.serie, p.turma, p.chamada}.join(QLatin1Char(';'));
+  appendLines(pick, found, QStringLiteral(";;;;"), lines);
+  return true;
 }
 
 bool pickGuardianLines(const uxa::core::Scope& scope, const LabelPick& pick, QStringList* lines, QString* error) {
-  return pickLines(
-      scope,
-      QStringLiteral("SELECT A.ALUNUMMAT, A.ALURESPEDA, R.RESNOMPAI, R.RESNOMMAE FROM UXADHIS H "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD"),
-      QStringLiteral(" AND COALESCE(A.ALURESPEDA, '') <> '' ORDER BY R.RESNUMCOD"), pick,
-      [](const uxa::db::RowReader& r) {
-        const QString who = r.text(1);
-        if (who == QLatin1String("P") || who == QLatin1String("A")) return r.text(0) + QLatin1Char(';') + r.text(2);
-        if (who == QLatin1String("M")) return r.text(0) + QLatin1Char(';') + r.text(3);
-        return QString();
-      },
-      QString(), lines, error);
+  const QString code = QStringLiteral("A.ALUNUMCOD");
+  const QString who = QStringLiteral("A.ALURESPEDA");
+  QList<RosterPupil> pupils;
+  if (!readPick(scope, pick, {who, code}, &pupils, error)) return false;
+  QStringList codes;
+  for (const RosterPupil& p : pupils) codes << p.text(code);
+  QHash<QString, QVariantMap> families;
+  if (!uxa::roster::readFamilies(scope, codes, &families, error)) return false;
+  // Only pupils with a pedagogical guardian and a family row, by guardian
+  // code and student number.
+  QList<RosterPupil> guarded;
+  for (const RosterPupil& p : pupils)
+    if (!p.text(who).isEmpty() && families.contains(p.text(code))) guarded << p;
+  std::sort(guarded.begin(), guarded.end(), [&](const RosterPupil& a, const RosterPupil& b) {
+    return std::make_pair(a.text(code), a.rgm) < std::make_pair(b.text(code), b.rgm);
+  });
+  QStringList found;
+  for (const RosterPupil& p : guarded) {
+    const QVariantMap& family = families[p.text(code)];
+    const QString guardian = p.text(who);
+    if (guardian == QLatin1String("P") || guardian == QLatin1String("A"))
+      found << p.rgm + QLatin1Char(';') + uxa::db::trimmedText(family.value(QStringLiteral("RESNOMPAI")));
+    else if (guardian == QLatin1String("M"))
+      found << p.rgm + QLatin1Char(';') + uxa::db::trimmedText(family.value(QStringLiteral("RESNOMMAE")));
+    else
+      found << QString();
+  }
+  appendLines(pick, found, QString(), lines);
+  return true;
 }
 
 QString storePicksFailedMessage() { return QStringLiteral("Tente de novo"); }
@@ -156,29 +168,40 @@ bool readPickedPupils(const uxa::core::Scope& scope, QList<ListPupil>* pupils, Q
 
 bool readPickedGuardians(const uxa::core::Scope& scope, QList<ListPupil>* pupils, QString* error) {
   pupils->clear();
-  return uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT A.ALUNUMMAT, A.ALUMAERES, R.RESNOMPAI, R.RESNOMMAE, R.RESNOMTER, R.RESDESEND, "
-                     "R.RESDESCID, R.RESDESUFE, R.RESNUMCEP FROM ETIQ E JOIN UXADHIS H ON H.HISNUMMAT = E.CODIGO "
-                     "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD "
-                     "WHERE E.USUARIO = ? AND H.HISNUMUNI = ? AND H.HISANOLET = ? "
-                     "ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT"),
-      {userName(scope), scope.unit, scope.year.trimmed()},
-      [&](const uxa::db::RowReader& r) {
-        ListPupil p;
-        p.rgm = r.text(0);
-        p.maeResponsavel = r.text(1);
-        p.pai = r.text(2);
-        p.mae = r.text(3);
-        p.terceiro = r.text(4);
-        p.endereco = r.text(5);
-        p.cidade = r.text(6);
-        p.uf = r.text(7);
-        p.cep = r.text(8);
-        pupils->append(p);
-      },
-      error);
+  // How often each number was picked: a line picked twice prints twice.
+  QHash<QString, int> picked;
+  if (!uxa::db::forEachRow(
+          scope.db(), QStringLiteral("SELECT CODIGO FROM ETIQ WHERE USUARIO = ?"), {userName(scope)},
+          [&](const uxa::db::RowReader& r) { ++picked[r.text(0)]; }, error))
+    return false;
+  const QString code = QStringLiteral("A.ALUNUMCOD");
+  QList<RosterPupil> year;
+  if (!uxa::roster::readYearRoster(yearScope(scope),
+                                   uxa::roster::RosterQuery::withColumns({QStringLiteral("A.ALUMAERES"), code}), &year,
+                                   error))
+    return false;
+  QStringList codes;
+  for (const RosterPupil& p : year)
+    if (picked.contains(p.rgm)) codes << p.text(code);
+  QHash<QString, QVariantMap> families;
+  if (!uxa::roster::readFamilies(scope, codes, &families, error)) return false;
+  for (const RosterPupil& r : year) {
+    const auto family = families.constFind(r.text(code));
+    if (!picked.contains(r.rgm) || family == families.constEnd()) continue;
+    auto column = [&](const char* name) { return uxa::db::trimmedText(family->value(QLatin1String(name))); };
+    ListPupil p;
+    p.rgm = r.rgm;
+    p.maeResponsavel = r.text(QStringLiteral("A.ALUMAERES"));
+    p.pai = column("RESNOMPAI");
+    p.mae = column("RESNOMMAE");
+    p.terceiro = column("RESNOMTER");
+    p.endereco = column("RESDESEND");
+    p.cidade = column("RESDESCID");
+    p.uf = column("RESDESUFE");
+    p.cep = column("RESNUMCEP");
+    for (int n = picked.value(r.rgm); n > 0; --n) pupils->append(p);
+  }
+  return true;
 }
 
 uxa::core::print::Printable buildPupilLabels(const PickedLabels& rows, const QDate& printDate) {

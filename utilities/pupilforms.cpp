@@ -15,7 +15,6 @@
 #include "core/shell/programs.h"
 #include "platform/db/rowset.h"
 #include "platform/messages/messages.h"
-#include "registers/studentstore.h"
 #include "utilities/formparts.h"
 #include "utilities/reservation.h"
 #include "utilities/siblings.h"
@@ -26,32 +25,11 @@ namespace uxa::utilities {
 // Name look-up
 
 TFrm_CON_ALUNO_asso::TFrm_CON_ALUNO_asso(const uxa::core::Scope& scope, QWidget* owner)
-    : LookupDialog(scope, owner, QStringLiteral("Digite o Nome:"), QStringLiteral("EdLocalizar"),
-                   {{QStringLiteral("ALUNUMMAT"), QStringLiteral("RGM")},
-                    {QStringLiteral("ALUNOMALU"), QStringLiteral("Nome do Aluno")}}) {
+    : PupilNameLookup(scope, owner) {
   setObjectName(QStringLiteral("Frm_CON_ALUNO_asso"));
-  setWindowTitle(QStringLiteral("Localizar aluno..."));
   setModal(true);
-  uxa::core::forceUpperCase(searchBox());
   searchButton()->setObjectName(QStringLiteral("BtnLocalizar"));
-  searchButton()->setToolTip(QStringLiteral("Localizar..."));
-  auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-  okButton->setObjectName(QStringLiteral("btnOK"));
-  okButton->setAutoDefault(false);
-  mainLayout()->addWidget(okButton, 0, Qt::AlignRight);
-  resize(520, 420);
-  connect(okButton, &QPushButton::clicked, this, &TFrm_CON_ALUNO_asso::ok);
   connect(grid(), &QTableView::doubleClicked, this, &TFrm_CON_ALUNO_asso::ok);
-}
-
-void TFrm_CON_ALUNO_asso::fill(const QString& text) {
-  uxa::registers::searchStudentNames(rows(), scope().db(), scope().unit, text);
-}
-
-void TFrm_CON_ALUNO_asso::ok() {
-  if (rows().isEmpty() || rows().recNo() < 0) return;
-  picked_ = rows().text(QStringLiteral("ALUNUMMAT"));
-  accept();
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 // (reservation.h), beside the last number issued.
 #include <QList>
 
-#include "core/forms/lookupdialog.h"
+#include "core/forms/pupillookup.h"
 #include "core/forms/programform.h"
 
 class QLabel;
@@ -21,21 +21,12 @@ class QToolButton;
 
 namespace uxa::utilities {
 
-// "Localizar aluno...": the unit's pupils, of any year, whose names begin
-// with the typed text. "OK" hands the picked student number back.
-class TFrm_CON_ALUNO_asso : public uxa::core::LookupDialog {
+// "Localizar aluno..." of the association: the name look-up of the form kit,
+// modal, whose double click picks too.
+class TFrm_CON_ALUNO_asso : public uxa::core::PupilNameLookup {
   Q_OBJECT
  public:
   explicit TFrm_CON_ALUNO_asso(const uxa::core::Scope& scope, QWidget* owner = nullptr);
-
-  void ok();                       // btnOK
-  QString picked() const { return picked_; }
-
- protected:
-  void fill(const QString& text) override;
-
- private:
-  QString picked_;
 };
 
 class TFrm_ASSOCIA_IRMAO : public uxa::core::ProgramForm {

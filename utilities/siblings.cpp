@@ -1,6 +1,7 @@
 #include "utilities/siblings.h"
 
 #include "core/codelengths.h"
+#include "core/roster/roster.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -17,24 +18,17 @@ namespace {
 
 // Whether the pupil of `number` is enrolled in the scope's unit and year,
 // with his register's name and guardian code.
-bool enrolled(QSqlDatabase db, const uxa::core::Scope& scope, const QString& number, bool* found, QString* name,
-              QString* guardian, QString* error) {
-  QString e;
-  *found = uxa::db::firstRow(
-      db,
-      QStringLiteral("SELECT A.ALUNOMALU, A.ALUNUMCOD FROM UXADHIS H LEFT JOIN UXADALU A "
-                     "ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMMAT = ?"),
-      {scope.unit, scope.year.trimmed(), number},
-      [&](const uxa::db::RowReader& r) {
-        if (name) *name = r.text(0);
-        if (guardian) *guardian = r.text(1);
-      },
-      &e);
-  if (!e.isEmpty()) {
-    if (error) *error = e;
-    return false;
-  }
+bool enrolled(const uxa::core::Scope& scope, const QString& number, bool* found, QString* name, QString* guardian,
+              QString* error) {
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({QStringLiteral("A.ALUNUMCOD")});
+  query.selection.choice = uxa::roster::Choice::Rgm;
+  query.selection.rgm = number;
+  query.keepsEnrolmentsWithoutPupil = true;
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+  *found = !pupils.isEmpty();
+  if (*found && name) *name = pupils.first().nome;
+  if (*found && guardian) *guardian = pupils.first().text(QStringLiteral("A.ALUNUMCOD"));
   return true;
 }
 
@@ -44,7 +38,7 @@ bool nameOfEnrolled(const uxa::core::Scope& scope, const QString& boxText, QStri
   bool found = false;
   QString name;
   const bool fits = uxa::core::codesFit({{uxa::core::CodeKind::Rgm, boxText}});
-  if (fits && !enrolled(scope.db(), scope, siblingNumber(boxText), &found, &name, nullptr, error)) return false;
+  if (fits && !enrolled(scope, siblingNumber(boxText), &found, &name, nullptr, error)) return false;
   *shown = found ? name : notEnrolledText();
   return true;
 }
@@ -64,7 +58,7 @@ AssociationResult associateSiblings(const uxa::core::Scope& scope, const QString
       [&](QString* error) {
         audit.clear();
         QString group;
-        if (!enrolled(db, scope, principal, &principalFound, nullptr, &group, error)) return false;
+        if (!enrolled(scope, principal, &principalFound, nullptr, &group, error)) return false;
         if (!principalFound) return false;
         if (!uxa::db::execute(db, QStringLiteral("UPDATE UXADALU SET ALUTIPPRI = '*' WHERE ALUNUMUNI = ? AND ALUNUMMAT = ?"),
                               {scope.unit, principal}, error))
@@ -76,7 +70,7 @@ AssociationResult associateSiblings(const uxa::core::Scope& scope, const QString
           // The principal typed again as a sibling would lose his mark.
           if (sibling == principal) continue;
           bool found = false;
-          if (!enrolled(db, scope, sibling, &found, nullptr, nullptr, error)) return false;
+          if (!enrolled(scope, sibling, &found, nullptr, nullptr, error)) return false;
           if (!found) continue;
           if (!uxa::db::execute(db,
                                 QStringLiteral("UPDATE UXADALU SET ALUNUMCOD = ?, ALUTIPPRI = NULL "

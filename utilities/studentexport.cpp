@@ -1,11 +1,12 @@
 #include "utilities/studentexport.h"
 
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSet>
 
 #include "core/auditlog.h"
 #include "core/codelengths.h"
+#include "core/roster/pupilsearch.h"
+#include "core/roster/roster.h"
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
 
@@ -29,6 +30,49 @@ const char* const kStudentColumns[] = {"A.ALUNUMMAT", "A.ALUNOMALU", "A.ALUTIPSE
                                        "H.HISNUMCHA", "A.ALUMAERES", "R.RESNOMPAI", "R.RESTELPAI", "R.RESNOMMAE",
                                        "R.RESTELMAE", "R.RESDESEND", "R.RESDESBAI", "R.RESNUMCEP", "R.RESDESCID",
                                        "R.RESDESUFE", "R.RESNUMTEL", "A.ALUDATNAS", "A.ALUNUMRG", "A.ALUNUMRA"};
+
+// The values of `columns` ("A.", "H." of the roster, "R." of the family)
+// of each student the export takes: enrolled in the scope's year, neither
+// "A" nor "T", with a série (and the série and turma typed, each where
+// given), with a family row; the guardian file also wants a pedagogical
+// guardian and a série of the unit's register. By year, série, turma and
+// roll number.
+bool readExportRows(const Scope& scope, bool students, const QString& serie, const QString& turma,
+                    const QStringList& columns, QList<QVariantList>* rows, QString* error) {
+  // A box of blanks only names a série or class no pupil has.
+  if ((!serie.isEmpty() && serie.trimmed().isEmpty()) || (!turma.isEmpty() && turma.trimmed().isEmpty())) return true;
+  const QString code = QStringLiteral("A.ALUNUMCOD");
+  const QString guardian = QStringLiteral("A.ALURESPEDA");
+  uxa::roster::RosterQuery query;
+  query.excludedTypes = {QStringLiteral("A"), QStringLiteral("T")};
+  query.extraColumns = {code, guardian};
+  for (const QString& c : columns)
+    if (!c.startsWith(QLatin1String("R.")) && !query.extraColumns.contains(c)) query.extraColumns << c;
+  uxa::roster::RosterMatch match;
+  match.serie = serie.trimmed();
+  match.turma = turma.trimmed();
+  QList<uxa::roster::RosterPupil> pupils;
+  if (!uxa::roster::readMatchingPupils(scope, match, query, &pupils, error)) return false;
+  QSet<QString> registered;
+  if (!students && !uxa::db::forEachRow(
+                       scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
+                       [&](const uxa::db::RowReader& r) { registered.insert(r.text(0)); }, error))
+    return false;
+  QStringList codes;
+  for (const uxa::roster::RosterPupil& p : pupils) codes << p.text(code);
+  QHash<QString, QVariantMap> families;
+  if (!uxa::roster::readFamilies(scope, codes, &families, error)) return false;
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    const auto family = families.constFind(p.text(code));
+    if (family == families.constEnd()) continue;
+    if (!students && (p.text(guardian).isEmpty() || !registered.contains(p.serie))) continue;
+    QVariantList row;
+    for (const QString& c : columns)
+      row << (c.startsWith(QLatin1String("R.")) ? family->value(c.mid(2)) : p.value(c));
+    rows->append(row);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -102,38 +146,8 @@ StudentExportResult exportStudents(const Scope& scope, StudentExportKind kind, c
                QStringLiteral("R.RESNOMMAE"), QStringLiteral("R.RESEMAILPAI"), QStringLiteral("R.RESEMAILMAE"),
                QStringLiteral("R.RESEMAIL"), QStringLiteral("A.ALUNOMALU")};
   }
-  QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM UXADHIS H JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                               "JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD ");
-  if (!students)
-    sql += QStringLiteral("JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER ");
-  sql += QStringLiteral("WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISTIPMAT <> 'A' AND H.HISTIPMAT <> 'T' "
-                        "AND H.HISNUMSER <> '' ");
-  QVariantList values{scope.unit, scope.year};
-  if (!serie.isEmpty()) {
-    sql += QStringLiteral("AND H.HISNUMSER = ? ");
-    values << serie.trimmed();
-  }
-  if (!turma.isEmpty()) {
-    sql += QStringLiteral("AND H.HISTIPTUR = ? ");
-    values << turma.trimmed();
-  }
-  if (!students) sql += QStringLiteral("AND A.ALURESPEDA <> '' ");
-  sql += QStringLiteral("ORDER BY H.HISANOLET, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA");
-
-  QSqlQuery query(scope.db());
-  query.setForwardOnly(true);
-  if (!uxa::db::run(query, sql, values, &result.error)) return result;
   QList<QVariantList> rows;
-  while (query.next()) {
-    QVariantList r;
-    for (int i = 0; i < columns.size(); ++i) r << query.value(i);
-    rows << r;
-  }
-  if (query.lastError().type() != QSqlError::NoError) {
-    result.error = query.lastError().text();
-    return result;
-  }
+  if (!readExportRows(scope, students, serie, turma, columns, &rows, &result.error)) return result;
 
   result.fileName = students ? QStringLiteral("aludados.txt") : guardianExportFileName(serie, turma);
   result.lines << (students ? studentExportHeader() : guardianExportHeader());

@@ -10,5 +10,5 @@ uxa_library(uxa_utilities
 uxa_library(uxa_utility_forms
   SOURCES utilityforms.h utilityforms.cpp formparts.h formparts.cpp yearlyforms.h yearlyforms.cpp
           pupilforms.h pupilforms.cpp cardforms.h cardforms.cpp
-  LIBS Qt6::Widgets uxa_utilities uxa_registers_store uxa_print uxa_print_show uxa_forms uxa_shell uxa_core uxa_platform_db
+  LIBS Qt6::Widgets uxa_utilities uxa_print uxa_print_show uxa_forms uxa_shell uxa_core uxa_platform_db
        uxa_platform_messages)

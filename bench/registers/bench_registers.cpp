@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       uxa::db::RowSet found;
       const QString text = s.text();
       t.restart();
-      uxa::registers::searchStudents(found, db, unit, text, s.sobrenome);
+      uxa::roster::searchPupils(found, db, unit, {text, s.sobrenome, true});
       times.push_back(ms(t));
       rows += found.rowCount();
     }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   // Type-ahead in the look-up's grid over the whole unit.
   {
     uxa::db::RowSet all;
-    uxa::registers::searchStudents(all, db, unit, QStringLiteral(""), true);
+    uxa::roster::searchPupils(all, db, unit, {QString(), true, true});
     std::vector<double> times;
     for (int i = 0; i < kRounds; ++i) {
       const QString prefix = names[rng.bounded(int(names.size()))].left(5);

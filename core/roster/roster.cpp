@@ -142,4 +142,30 @@ bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<Ro
   return readRows(scope, query, true, pupils, error);
 }
 
+bool readMatchingPupils(const core::Scope& scope, const RosterMatch& match, RosterQuery query,
+                        QList<RosterPupil>* pupils, QString* error) {
+  Selection& selection = query.selection;
+  selection = Selection();
+  if (!match.rgm.isEmpty()) {
+    selection.choice = Choice::Rgm;
+    selection.rgm = match.rgm;
+  } else if (!match.serie.isEmpty()) {
+    selection.choice = match.turma.isEmpty() ? Choice::Serie : Choice::Turma;
+    selection.serie = match.serie;
+    selection.turma = match.turma;
+  }
+  query.order = RosterOrder::BySeat;
+  QList<RosterPupil> read;
+  if (!readRows(scope, query, selection.choice == Choice::None, &read, error)) return false;
+  pupils->clear();
+  for (const RosterPupil& p : read) {
+    if (match.withSerieOnly && p.serie.isEmpty()) continue;
+    if (!match.serie.isEmpty() && p.serie != match.serie) continue;
+    if (!match.turma.isEmpty() && p.turma != match.turma) continue;
+    if (!match.rgm.isEmpty() && p.rgm != match.rgm) continue;
+    pupils->append(p);
+  }
+  return true;
+}
+
 }  // namespace uxa::roster

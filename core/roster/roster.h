@@ -105,6 +105,24 @@ bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, Roster
 bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
                     QString* error = nullptr);
 
+// What a pick or an export names: a série, a class letter and a student
+// number, each may be empty; a class letter alone names that letter in every
+// série.
+struct RosterMatch {
+  QString serie;
+  QString turma;
+  QString rgm;  // in its five-digit form
+  bool withSerieOnly = true;  // an enrolment without a série is left out
+};
+
+// The pupils of the scope's unit and year that match every code given, by
+// seat. One statement on the narrowest selection the codes make (one
+// student, a class, a série or the whole year), the other codes checked on
+// the rows read; the query's types and extra columns are read, its
+// selection and order are set here. False with the reason on failure.
+bool readMatchingPupils(const core::Scope& scope, const RosterMatch& match, RosterQuery query,
+                        QList<RosterPupil>* pupils, QString* error = nullptr);
+
 // Whether the codes the selection's choice reads (série; série and turma;
 // student number) fit their columns.
 bool selectionFits(const Selection& selection);

@@ -23,7 +23,6 @@
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "core/textfiles.h"
-#include "platform/db/rowset.h"
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
 #include "registers/studentlookup.h"
@@ -793,37 +792,9 @@ TEST_F(StudentFormTest, NewStartsOnTheFirstFieldAndLeavingWithChangesAsks) {
   EXPECT_EQ(scalar("SELECT ALUNOMALU FROM UXADALU").toString(), "FULANO");
 }
 
-TEST_F(StudentFormTest, LookUpsIgnoreCaseAndAccentsAndTakeWildcardsAsTyped) {
+TEST_F(StudentFormTest, LookUpFindsNamesWithoutAccentsAndKeepsTheFocusInTheBox) {
   store(QString::fromUtf8("MARIA DA CONCEIÇÃO"));
-  store("ANA 100% SILVA");
-  store("ANA_B");
-  store("ANABELA");
   exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00050', 'CONCEIÇÃO OUTRA')");
-  struct Case {
-    const char* typed;
-    bool anywhere;
-    QStringList found;
-  } cases[] = {
-      {"maria da conceicao", false, {"00001"}},
-      {"conceicao", true, {"00001"}},
-      {"conceicao", false, {}},
-      {"ANA 100%", false, {"00002"}},
-      {"ANA 1%", false, {}},
-      {"ANA_", false, {"00003"}},
-      {"%SILVA", false, {}},
-  };
-  uxa::db::RowSet rows;
-  for (const Case& c : cases) {
-    ASSERT_TRUE(searchStudents(rows, tdb.db(), "01", QString::fromUtf8(c.typed), c.anywhere));
-    QStringList found;
-    for (int i = 0; i < rows.rowCount(); ++i) found << rows.valueAt(i, "ALUNUMMAT").toString().trimmed();
-    EXPECT_EQ(found, c.found) << c.typed << " " << c.anywhere;
-    if (c.anywhere) continue;
-    ASSERT_TRUE(searchStudentNames(rows, tdb.db(), "01", QString::fromUtf8(c.typed)));
-    found.clear();
-    for (int i = 0; i < rows.rowCount(); ++i) found << rows.valueAt(i, "ALUNUMMAT").toString().trimmed();
-    EXPECT_EQ(found, c.found) << "transcript look-up: " << c.typed;
-  }
 
   // In the register's look-up the focus stays in the box after the search;
   // the Down arrow moves to the grid.

@@ -6,7 +6,6 @@
 
 #include "core/forms/formrules.h"
 #include "platform/db/connection.h"
-#include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "registers/studentstore.h"
 #include "tests/support/printers.h"
@@ -60,15 +59,6 @@ class StudentStoreTest : public ::testing::Test {
 };
 
 }  // namespace
-
-TEST(StudentCodes, TypedNumbersBecomeFiveDigits) {
-  struct Case {
-    const char* typed;
-    const char* code;
-  } cases[] = {{"7", "00007"},   {"00012", "00012"}, {"", "00000"},    {"abc", "00000"},
-               {"-3", "00000"}, {" 42 ", "00042"},  {"1234567", "12345"}, {"0", "00000"}};
-  for (const Case& c : cases) EXPECT_EQ(formataCodigo(c.typed), QString(c.code)) << c.typed;
-}
 
 TEST_F(StudentStoreTest, NewPupilGetsBothNumbersAndAllThreeRows) {
   StudentSaveResult r = saveStudent(scope, newPupil("ANA D'ÁVILA"));
@@ -286,38 +276,6 @@ TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
   ASSERT_TRUE(saveStudent(scope, e).saved());
   EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI='02'").toString(), "DE LA");
   EXPECT_EQ(scalar(tdb.db(), "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI='01'").toString(), "JOSE Z");
-}
-
-TEST_F(StudentStoreTest, LookUpsBindTheTypedText) {
-  for (const char* nome : {"ANA D'ÁVILA", "JOÃO SILVA", "MARIA SILVEIRA", "SILAS"})
-    ASSERT_TRUE(saveStudent(scope, newPupil(QString::fromUtf8(nome))).saved());
-  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('02', '00099', 'SILVA OUTRA')"));
-  uxa::db::RowSet rows;
-  struct Case {
-    const char* text;
-    bool sobrenome;
-    QStringList names;
-  } cases[] = {
-      {"D'ÁV", false, {}},
-      {"ANA D'", false, {QString::fromUtf8("ANA D'ÁVILA")}},
-      {"SIL", false, {"SILAS"}},
-      {"SIL", true, {QString::fromUtf8("JOÃO SILVA"), "MARIA SILVEIRA", "SILAS"}},
-      {"D'ÁV", true, {QString::fromUtf8("ANA D'ÁVILA")}},
-      {"2", false, {QString::fromUtf8("JOÃO SILVA")}},
-      {"99", false, {}},
-      {"\"; DROP", true, {}},
-  };
-  for (const Case& c : cases) {
-    QString err;
-    ASSERT_TRUE(searchStudents(rows, tdb.db(), "01", QString::fromUtf8(c.text), c.sobrenome, &err))
-        << c.text << err.toStdString();
-    QStringList got;
-    for (rows.first(); !rows.eof(); rows.next()) got << rows.text("ALUNOMALU");
-    EXPECT_EQ(got, c.names) << c.text;
-  }
-  ASSERT_TRUE(searchStudentNames(rows, tdb.db(), "01", QString::fromUtf8("ANA D'")));
-  EXPECT_EQ(rows.rowCount(), 1);
-  EXPECT_EQ(rows.text("ALUNUMMAT"), "00001");
 }
 
 // Two desktops registering pupils at the same moment never share a number.

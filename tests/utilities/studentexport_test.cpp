@@ -162,3 +162,24 @@ TEST_F(StudentExportTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(r.error.contains("Resp1SA.txt")) << r.error.toStdString();
   EXPECT_TRUE(r.lines.isEmpty());
 }
+
+// An enrolment stored without a type is a regular one: its student is in
+// both files.
+TEST_F(StudentExportTest, AnEnrolmentWithoutATypeIsExported) {
+  ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                              "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUNUMCOD, ALURESPEDA) VALUES "
+                              "('01', '00007', 'SEM TIPO', '00010', 'P')",
+                              {}, nullptr));
+  ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                              "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+                              "VALUES ('01', '00007', '2009', '1S', 'A', '07')",
+                              {}, nullptr));
+  QStringList rows;
+  StudentExportResult r =
+      exportStudents(scope, StudentExportKind::Students, "1S", "A", {}, [&](const QString& row) { rows << row; });
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(rows, (QStringList{"00001-PEDRO", "00007-SEM TIPO"}));
+  r = exportStudents(scope, StudentExportKind::Guardians, "1S", "A");
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.lines, (QStringList{"RGM ; RESPONSAVEL ; EMAIL", "00001,JOSÉ,pai@x.com", "00007,JOSÉ,pai@x.com"}));
+}

@@ -215,3 +215,30 @@ TEST_F(RosterTest, TheWholeYearIsEveryPupilOfTheUnitAndYearWhateverTheSelectionS
   EXPECT_EQ(seats(pupils),
             (QStringList{"00011 1SA01 ZECA", "00013 1SA7 BIA", "00014 1SB01 CAIO", "00015 2SA01 DORA"}));
 }
+
+TEST_F(RosterTest, AMatchTakesEveryCodeGivenAndAClassLetterAloneInEverySerie) {
+  struct Case {
+    const char* name;
+    RosterMatch match;
+    QStringList found;
+  };
+  const Case cases[] = {
+      {"nothing given: the whole year",
+       {},
+       {"00011 1SA01 ZECA", "00013 1SA7 BIA", "00014 1SB01 CAIO", "00015 2SA01 DORA"}},
+      {"a class letter alone", {"", "A", ""}, {"00011 1SA01 ZECA", "00013 1SA7 BIA", "00015 2SA01 DORA"}},
+      {"a série", {"1S", "", ""}, {"00011 1SA01 ZECA", "00013 1SA7 BIA", "00014 1SB01 CAIO"}},
+      {"a class", {"1S", "B", ""}, {"00014 1SB01 CAIO"}},
+      {"a student number", {"", "", "00015"}, {"00015 2SA01 DORA"}},
+      {"a student number outside the série given", {"1S", "", "00015"}, {}},
+      {"an enrolment whose pupil row is missing", {"", "", "00099"}, {}},
+  };
+  for (const Case& c : cases) {
+    RosterQuery query;
+    query.excludedTypes = {"T"};
+    QList<RosterPupil> pupils;
+    QString error;
+    ASSERT_TRUE(readMatchingPupils(scope, c.match, query, &pupils, &error)) << error.toStdString();
+    EXPECT_EQ(seats(pupils), c.found) << c.name;
+  }
+}
