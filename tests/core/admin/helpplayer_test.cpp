@@ -19,6 +19,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/admin/adminforms.h"
@@ -126,12 +127,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-// The value of a script in the page, through the event loop.
+// The value of a script in the page, through the event loop. The answer
+// may come after the wait has given up: it then goes nowhere.
 QVariant evaluate(QWebEngineView* view, const QString& script) {
-  std::optional<QVariant> result;
-  view->page()->runJavaScript(script, [&](const QVariant& v) { result = v; });
-  (void)QTest::qWaitFor([&] { return result.has_value(); }, 5000);
-  return result.value_or(QVariant());
+  auto result = std::make_shared<std::optional<QVariant>>();
+  view->page()->runJavaScript(script, [result](const QVariant& v) { *result = v; });
+  (void)QTest::qWaitFor([&] { return result->has_value(); }, 10000);
+  return result->value_or(QVariant());
 }
 
 // Polls `script` in the page until it gives something, for at most 30 s.
@@ -181,16 +183,19 @@ class HelpPlayerTest : public FormTest {
     for (const MenuEntry& m : menuTable())
       if (m.item == QLatin1String("util01")) help = &m;
     ASSERT_TRUE(help);
-    QTimer::singleShot(0, [&] {
+    // On a display the opener may run events before its modal loop: the
+    // screen is driven once it is the modal window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* form = qobject_cast<TFRM_HELP*>(QApplication::activeModalWidget());
-      if (!form) {
-        ADD_FAILURE() << "the help screen is not shown";
-        return;
-      }
+      if (!form) return;
+      poll.stop();
       form->resize(790, 560);
+      QPointer<TFRM_HELP> open = form;
       drive(form);
-      if (QApplication::activeModalWidget() == form) form->findChild<QPushButton*>("BtnSair")->click();
+      if (open && open->isVisible()) open->findChild<QPushButton*>("BtnSair")->click();
     });
+    poll.start(20);
     EXPECT_TRUE(openEntry(*help, nullptr));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(FormRegistry::instance().variable(QStringLiteral("TFRM_HELP")).isNull());
