@@ -15,6 +15,10 @@
 namespace uxa::core {
 namespace {
 
+// Ruffle holds the whole movie in memory, more than once while it reads it:
+// a file far larger than any tutorial movie is refused, not loaded.
+constexpr qint64 kLargestMovie = 100LL * 1024 * 1024;
+
 // The player module; it stays loaded for the rest of the run once loaded.
 HelpPlayer* loadHelpPlayer(QString* error) {
   QPluginLoader loader(QStringLiteral(UXA_HELP_PLAYER_MODULE));
@@ -79,8 +83,10 @@ TFRM_HELP::TFRM_HELP(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
   connect(sair, &QPushButton::clicked, this, [this] { close(); });
 }
 
+void TFRM_HELP::stopMovie() { delete player_.data(); }
+
 void TFRM_HELP::showInPanel(const QString& message) {
-  delete player_.data();
+  stopMovie();
   panelMessage_->setText(message);
   panelMessage_->show();
 }
@@ -91,6 +97,10 @@ bool TFRM_HELP::ok() {
   const QString path = scope().filePath(file);
   if (!QFileInfo(path).isFile()) {
     showInPanel(QStringLiteral("Arquivo de ajuda não encontrado: ") + path);
+    return false;
+  }
+  if (QFileInfo(path).size() > kLargestMovie) {
+    showInPanel(QStringLiteral("Arquivo de ajuda grande demais para ser exibido (mais de 100 MB): ") + path);
     return false;
   }
   if (!QFileInfo::exists(QDir(ruffleFolder()).filePath(QStringLiteral("ruffle.js")))) {
@@ -104,7 +114,7 @@ bool TFRM_HELP::ok() {
     showInPanel(QStringLiteral("Não foi possível abrir o arquivo de ajuda: ") + path + QLatin1Char('\n') + error);
     return false;
   }
-  showInPanel(QString());
+  stopMovie();
   panelMessage_->hide();
   player_ = player->play(path, ruffleFolder(), panel_);
   panel_->layout()->addWidget(player_);

@@ -31,6 +31,8 @@ class TFRM_HELP : public ProgramForm {
   bool ok();
 
  private:
+  // Stops the movie playing and frees its view (and the engine's page).
+  void stopMovie();
   // Stops the movie playing and shows `message` in the panel.
   void showInPanel(const QString& message);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,10 +24,10 @@ TEST(HelpMovies, EachChoiceHasItsFile) {
   EXPECT_EQ(helpMovieFile("x"), "");
 }
 
-// Without a choice "Ok" does nothing; a missing movie is named in the panel
-// without a message box and without starting the web engine (the screens'
-// tests open this one without a display). Playing: helpplayer_test.cpp.
-TEST_F(FormTest, HelpSaysInItsPanelWhichMovieIsMissing) {
+// Without a choice "Ok" does nothing; a missing movie, or one far too large
+// to load, is named in the panel without a message box and without starting
+// the web engine. Playing: helpplayer_test.cpp.
+TEST_F(FormTest, HelpSaysInItsPanelWhichMovieItCannotPlay) {
   auto* f = open<TFRM_HELP>();
   EXPECT_EQ(f->windowTitle(), "LISTAS DE CLASSE");
   auto* choice = f->findChild<QComboBox*>("cbop");
@@ -37,6 +38,16 @@ TEST_F(FormTest, HelpSaysInItsPanelWhichMovieIsMissing) {
   choice->setCurrentIndex(2);
   EXPECT_FALSE(f->ok());
   EXPECT_EQ(panel->text(), "Arquivo de ajuda não encontrado: " + QDir(tdb.dir()).filePath("cad_serie.swf"));
+
+  const QString huge = QDir(tdb.dir()).filePath("cad_alunos_cd.swf");
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(200LL * 1024 * 1024));  // sparse: nothing written
+  }
+  choice->setCurrentIndex(0);
+  EXPECT_FALSE(f->ok());
+  EXPECT_EQ(panel->text(), "Arquivo de ajuda grande demais para ser exibido (mais de 100 MB): " + huge);
   EXPECT_TRUE(messages.entries.isEmpty());
   EXPECT_EQ(f->findChild<QWidget*>("swfh"), nullptr);
 }
