@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the program needs to build, run and be tested (Debian 12, as root).
+# Installs what the program needs to build, run and be tested (Debian 12, as root),
+# then the help screen's Flash player (Ruffle, from the npm registry, at the
+# version and checksum of third_party/ruffle/package-lock.json).
 # Idempotent: installs only the packages that are missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -11,7 +14,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils
   qt6-translations-l10n tango-icon-theme
+  qt6-webengine-dev libqt6webenginewidgets6
 )
+# npm installs Ruffle; a machine with Node.js from elsewhere already has its own.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,35 +26,45 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "setup: installing ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then
-    SUDO="sudo"
-  else
-    echo "setup: these packages are missing and installing them needs root. Run as root:" >&2
-    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
+# Asks sudo for the packages when not root.
+install_packages() {
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      SUDO="sudo"
+    else
+      echo "setup: these packages are missing and installing them needs root. Run as root:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
   fi
+
+  # The Firebird server package would start a system service; the program uses the
+  # embedded engine and the tests start their own server, so keep services down
+  # during the install.
+  policy=/usr/sbin/policy-rc.d
+  made_policy=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod +x "$policy"
+    made_policy=1
+  fi
+  cleanup() { if [ "$made_policy" = 1 ]; then $SUDO rm -f "$policy"; fi; }
+  trap cleanup EXIT
+
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+if [ ${#missing[@]} -gt 0 ]; then
+  install_packages
 fi
 
-# The Firebird server package would start a system service; the program uses the
-# embedded engine and the tests start their own server, so keep services down
-# during the install.
-policy=/usr/sbin/policy-rc.d
-made_policy=0
-if [ ! -e "$policy" ]; then
-  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
-  $SUDO chmod +x "$policy"
-  made_policy=1
+# Ruffle's files are never kept in the project: npm ci fetches the locked
+# version and refuses it when its checksum differs.
+RUFFLE=third_party/ruffle
+if [ ! -f "$RUFFLE/node_modules/@ruffle-rs/ruffle/ruffle.js" ]; then
+  echo "setup: installing the help movies' player (Ruffle) in $RUFFLE"
+  (cd "$RUFFLE" && npm ci --ignore-scripts --no-audit --no-fund)
 fi
-cleanup() { if [ "$made_policy" = 1 ]; then $SUDO rm -f "$policy"; fi; }
-trap cleanup EXIT
-
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,18 +1,35 @@
 #include "core/admin/help.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPluginLoader>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/messages/messages.h"
+#include "core/admin/helpplayer.h"
 
 namespace uxa::core {
+namespace {
+
+// Ruffle holds the whole movie in memory, more than once while it reads it:
+// a file far larger than any tutorial movie is refused, not loaded.
+constexpr qint64 kLargestMovie = 100LL * 1024 * 1024;
+
+// The player module; it stays loaded for the rest of the run once loaded.
+HelpPlayer* loadHelpPlayer(QString* error) {
+  QPluginLoader loader(QStringLiteral(UXA_HELP_PLAYER_MODULE));
+  auto* player = qobject_cast<HelpPlayer*>(loader.instance());
+  if (!player) *error = loader.errorString();
+  return player;
+}
+
+}  // namespace
+
+QString ruffleFolder() { return QStringLiteral(UXA_RUFFLE_DIR); }
 
 QStringList helpChoices() {
   return {QStringLiteral("1 - Cadastro de Alunos"),  QStringLiteral("2 - Cadastro de Classes"),
@@ -47,10 +64,17 @@ TFRM_HELP::TFRM_HELP(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
   okButton->setAutoDefault(false);
   row->addWidget(okButton);
   layout->addLayout(row);
-  auto* player = new QFrame(this);
-  player->setObjectName(QStringLiteral("swfh"));
-  player->setFrameShape(QFrame::StyledPanel);
-  layout->addWidget(player, 1);
+  panel_ = new QFrame(this);
+  panel_->setObjectName(QStringLiteral("swfhPanel"));
+  panel_->setFrameShape(QFrame::StyledPanel);
+  auto* panelLayout = new QVBoxLayout(panel_);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelMessage_ = new QLabel(panel_);
+  panelMessage_->setObjectName(QStringLiteral("swfhMessage"));
+  panelMessage_->setAlignment(Qt::AlignCenter);
+  panelMessage_->setWordWrap(true);
+  panelLayout->addWidget(panelMessage_);
+  layout->addWidget(panel_, 1);
   auto* sair = new QPushButton(QStringLiteral("Sair"), this);
   sair->setObjectName(QStringLiteral("BtnSair"));
   sair->setAutoDefault(false);
@@ -59,18 +83,41 @@ TFRM_HELP::TFRM_HELP(const uxa::core::Scope& scope, QWidget* owner) : ProgramFor
   connect(sair, &QPushButton::clicked, this, [this] { close(); });
 }
 
+void TFRM_HELP::stopMovie() { delete player_.data(); }
+
+void TFRM_HELP::showInPanel(const QString& message) {
+  stopMovie();
+  panelMessage_->setText(message);
+  panelMessage_->show();
+}
+
 bool TFRM_HELP::ok() {
   const QString file = helpMovieFile(cbop_->currentText());
   if (file.isEmpty()) return false;
   const QString path = scope().filePath(file);
-  if (!QFileInfo::exists(path)) {
-    showError(QStringLiteral("Arquivo de ajuda não encontrado: ") + path);
+  if (!QFileInfo(path).isFile()) {
+    showInPanel(QStringLiteral("Arquivo de ajuda não encontrado: ") + path);
     return false;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-    showError(QStringLiteral("Não foi possível abrir o arquivo de ajuda: ") + path);
+  if (QFileInfo(path).size() > kLargestMovie) {
+    showInPanel(QStringLiteral("Arquivo de ajuda grande demais para ser exibido (mais de 100 MB): ") + path);
     return false;
   }
+  if (!QFileInfo::exists(QDir(ruffleFolder()).filePath(QStringLiteral("ruffle.js")))) {
+    showInPanel(QStringLiteral("O reprodutor dos filmes de ajuda não está instalado (execute scripts/setup.sh): ") +
+                ruffleFolder());
+    return false;
+  }
+  QString error;
+  HelpPlayer* player = loadHelpPlayer(&error);
+  if (!player) {
+    showInPanel(QStringLiteral("Não foi possível abrir o arquivo de ajuda: ") + path + QLatin1Char('\n') + error);
+    return false;
+  }
+  stopMovie();
+  panelMessage_->hide();
+  player_ = player->play(path, ruffleFolder(), panel_);
+  panel_->layout()->addWidget(player_);
   return true;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // Program 100: the help movies. The chosen movie file of the working
-// directory opens in the desktop's player.
+// directory plays inside the screen's panel (the player module of
+// helpplayer.h, loaded on the first "Ok"); what keeps it from playing (a
+// missing file, a player not installed) is said in the panel.
+#include <QPointer>
 #include <QString>
 
 #include "core/shell/programs.h"
 
 class QComboBox;
+class QFrame;
+class QLabel;
 
 namespace uxa::core {
 
@@ -14,17 +19,27 @@ namespace uxa::core {
 QString helpMovieFile(const QString& choice);
 // The choices of the list, in order.
 QStringList helpChoices();
+// The folder of Ruffle's files, as the set-up installs them.
+QString ruffleFolder();
 
 class TFRM_HELP : public ProgramForm {
   Q_OBJECT
  public:
   explicit TFRM_HELP(const uxa::core::Scope& scope, QWidget* owner = nullptr);
-  // "Ok": opens the chosen movie. False when nothing was chosen or the file
-  // is missing (with a message) or could not be opened.
+  // "Ok": plays the chosen movie in the panel, in place of the one playing.
+  // False when nothing was chosen, or when the panel says why it cannot play.
   bool ok();
 
  private:
+  // Stops the movie playing and frees its view (and the engine's page).
+  void stopMovie();
+  // Stops the movie playing and shows `message` in the panel.
+  void showInPanel(const QString& message);
+
   QComboBox* cbop_;
+  QFrame* panel_;
+  QLabel* panelMessage_;
+  QPointer<QWidget> player_;  // the playing view ("swfh"), none before "Ok"
 };
 
 }  // namespace uxa::core

@@ -2,28 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include "core/admin/help.h"
 #include "tests/core/forms/formfixture.h"
 
 using namespace uxa::core;
 using uxa::test::FormTest;
-
-namespace {
-
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
-
-}  // namespace
 
 TEST(HelpMovies, EachChoiceHasItsFile) {
   const QStringList choices = helpChoices();
@@ -37,29 +24,30 @@ TEST(HelpMovies, EachChoiceHasItsFile) {
   EXPECT_EQ(helpMovieFile("x"), "");
 }
 
-TEST_F(FormTest, HelpOpensTheChosenMovieOfTheWorkingDirectory) {
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler("file", &recorder, "open");
+// Without a choice "Ok" does nothing; a missing movie, or one far too large
+// to load, is named in the panel without a message box and without starting
+// the web engine. Playing: helpplayer_test.cpp.
+TEST_F(FormTest, HelpSaysInItsPanelWhichMovieItCannotPlay) {
   auto* f = open<TFRM_HELP>();
   EXPECT_EQ(f->windowTitle(), "LISTAS DE CLASSE");
   auto* choice = f->findChild<QComboBox*>("cbop");
   auto* ok = f->findChild<QPushButton*>("SpeedButton1");
-  ok->click();  // nothing chosen: nothing happens
-  EXPECT_TRUE(messages.entries.isEmpty());
-  choice->setCurrentIndex(2);
+  auto* panel = f->findChild<QLabel*>("swfhMessage");
   ok->click();
-  ASSERT_EQ(messages.entries.size(), 1);
-  EXPECT_TRUE(messages.entries[0].text.startsWith("Arquivo de ajuda não encontrado: "));
-  EXPECT_TRUE(recorder.opened.isEmpty());
-  const QString movie = QDir(tdb.dir()).filePath("cad_serie.swf");
-  {
-    QFile file(movie);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  EXPECT_TRUE(f->ok());
-  ASSERT_EQ(recorder.opened.size(), 1);
-  EXPECT_EQ(recorder.opened[0].toLocalFile(), movie);
-  QDesktopServices::unsetUrlHandler("file");
-}
+  EXPECT_EQ(panel->text(), "");
+  choice->setCurrentIndex(2);
+  EXPECT_FALSE(f->ok());
+  EXPECT_EQ(panel->text(), "Arquivo de ajuda não encontrado: " + QDir(tdb.dir()).filePath("cad_serie.swf"));
 
-#include "help_test.moc"
+  const QString huge = QDir(tdb.dir()).filePath("cad_alunos_cd.swf");
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(200LL * 1024 * 1024));  // sparse: nothing written
+  }
+  choice->setCurrentIndex(0);
+  EXPECT_FALSE(f->ok());
+  EXPECT_EQ(panel->text(), "Arquivo de ajuda grande demais para ser exibido (mais de 100 MB): " + huge);
+  EXPECT_TRUE(messages.entries.isEmpty());
+  EXPECT_EQ(f->findChild<QWidget*>("swfh"), nullptr);
+}

@@ -1,0 +1,280 @@
+// The help screen plays its movie inside its panel: opened from the menu
+// through the real opener and event loop, with a small Flash movie written
+// here, played by the web engine and Ruffle as the program plays it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/admin/adminforms.h"
+#include "core/admin/help.h"
+#include "core/shell/programs.h"
+#include "tests/core/forms/formfixture.h"
+
+using namespace uxa::core;
+using uxa::test::FormTest;
+
+namespace {
+
+// Writes the bits of a Flash file: fields of any width, most significant bit
+// first, each tag's header before its body.
+class SwfWriter {
+ public:
+  void bits(quint32 value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      if (bitPos_ == 0) bytes_.append('\0');
+      if ((value >> i) & 1u) bytes_[bytes_.size() - 1] = char(bytes_.back() | (0x80 >> bitPos_));
+      bitPos_ = (bitPos_ + 1) % 8;
+    }
+  }
+  void align() { bitPos_ = 0; }
+  void u8(int v) { align(), bytes_.append(char(v)); }
+  void u16(int v) { u8(v & 0xff), u8((v >> 8) & 0xff); }
+  void u32(quint32 v) { u16(int(v & 0xffff)), u16(int(v >> 16)); }
+  // A rectangle in twips, its fields as wide as the widest value needs.
+  void rect(int xmin, int xmax, int ymin, int ymax) {
+    const int n = 16;
+    align();
+    bits(n, 5);
+    for (int v : {xmin, xmax, ymin, ymax}) bits(quint32(v) & 0xffffu, n);
+    align();
+  }
+  void tag(int code, const QByteArray& body) {
+    align();
+    if (body.size() < 63) {
+      u16((code << 6) | int(body.size()));
+    } else {
+      u16((code << 6) | 0x3f);
+      u32(quint32(body.size()));
+    }
+    bytes_ += body;
+  }
+  const QByteArray& bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+  int bitPos_ = 0;
+};
+
+struct Movie {
+  int width, height, frameRate, frames;
+};
+
+// An uncompressed movie: a background colour and a red square that moves
+// across the stage over `frames` frames.
+QByteArray flashMovie(const Movie& m) {
+  SwfWriter body;
+  body.rect(0, m.width * 20, 0, m.height * 20);
+  body.u16(m.frameRate << 8);  // 8.8 fixed point
+  body.u16(m.frames);
+  SwfWriter colour;
+  colour.u8(0x20), colour.u8(0x60), colour.u8(0xC0);
+  body.tag(9, colour.bytes());  // SetBackgroundColor
+  const int side = 60 * 20;
+  SwfWriter shape;
+  shape.u16(1);  // character id
+  shape.rect(0, side, 0, side);
+  shape.u8(1), shape.u8(0x00), shape.u8(0xE0), shape.u8(0x20), shape.u8(0x20);  // one solid red fill
+  shape.u8(0);                                                                   // no line style
+  shape.bits(1, 4), shape.bits(0, 4);  // fill and line index bits
+  shape.bits(0b000101, 6);             // style change: fill style 1, move to
+  shape.bits(1, 5), shape.bits(0, 1), shape.bits(0, 1);
+  shape.bits(1, 1);  // fill style 1
+  const int edge = 13;  // bits of each delta (side fits in 12 bits and a sign)
+  for (auto [dx, dy] : {std::pair{side, 0}, std::pair{0, side}, std::pair{-side, 0}, std::pair{0, -side}}) {
+    shape.bits(0b11, 2), shape.bits(edge - 2, 4), shape.bits(1, 1);  // straight, general line
+    shape.bits(quint32(dx) & 0x1fffu, edge), shape.bits(quint32(dy) & 0x1fffu, edge);
+  }
+  shape.bits(0, 6);  // end of shape
+  body.tag(2, shape.bytes());  // DefineShape
+  for (int frame = 0; frame < m.frames; ++frame) {
+    SwfWriter place;
+    place.u8(frame == 0 ? 0x06 : 0x05);  // a character (first frame) or a move, with a matrix
+    place.u16(1);                        // depth
+    if (frame == 0) place.u16(1);
+    place.bits(0, 1), place.bits(0, 1);  // no scale, no rotation
+    place.bits(17, 5), place.bits(quint32(frame * 20 * 20) & 0x1ffffu, 17), place.bits(quint32(40 * 20), 17);
+    body.tag(26, place.bytes());  // PlaceObject2
+    body.tag(1, {});              // ShowFrame
+  }
+  body.tag(0, {});  // End
+  SwfWriter file;
+  for (char c : QByteArrayLiteral("FWS")) file.u8(c);
+  file.u8(10);  // version
+  file.u32(quint32(8 + body.bytes().size()));
+  return file.bytes() + body.bytes();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The value of a script in the page, through the event loop. The answer
+// may come after the wait has given up: it then goes nowhere.
+QVariant evaluate(QWebEngineView* view, const QString& script) {
+  auto result = std::make_shared<std::optional<QVariant>>();
+  view->page()->runJavaScript(script, [result](const QVariant& v) { *result = v; });
+  (void)QTest::qWaitFor([&] { return result->has_value(); }, 10000);
+  return result->value_or(QVariant());
+}
+
+// Polls `script` in the page until it gives something, for at most 30 s.
+QVariant waitInPage(QWebEngineView* view, const QString& script) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 30000) {
+    if (!view) return {};
+    const QVariant v = evaluate(view, script);
+    if (v.isValid() && !v.isNull() && v.toString() != QLatin1String("")) return v;
+    QTest::qWait(100);
+  }
+  return {};
+}
+
+// What Ruffle read of the movie (its metadata), as the page keeps it.
+const char kMovieInfo[] = "window.uxaMovie ? JSON.stringify(window.uxaMovie) : ''";
+
+QVariantMap movieInfo(QWebEngineView* view) {
+  return QJsonDocument::fromJson(waitInPage(view, kMovieInfo).toString().toUtf8()).object().toVariantMap();
+}
+
+// Ruffle's own message on the panel where it shows an error.
+const char kRuffleError[] =
+    "(() => { const p = document.getElementById('player');"
+    " const root = p && p.shadowRoot; if (!root) return '';"
+    " const panic = root.querySelector('#panic, .panic');"
+    " return panic && panic.offsetParent !== null ? panic.innerText : ''; })()";
+
+class HelpPlayerTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    FormRegistry::instance().clear();
+    registerAdminForms();
+    uxa::setModalRunner(nullptr);  // the real modal run
+  }
+  void TearDown() override {
+    FormRegistry::instance().clear();
+    FormTest::TearDown();
+  }
+  QString movie(const QString& name) const { return QDir(tdb.dir()).filePath(name); }
+
+  // Opens the help screen from its menu entry; `drive` runs inside its modal loop.
+  void openHelp(const std::function<void(TFRM_HELP*)>& drive) {
+    const MenuEntry* help = nullptr;
+    for (const MenuEntry& m : menuTable())
+      if (m.item == QLatin1String("util01")) help = &m;
+    ASSERT_TRUE(help);
+    // On a display the opener may run events before its modal loop: the
+    // screen is driven once it is the modal window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* form = qobject_cast<TFRM_HELP*>(QApplication::activeModalWidget());
+      if (!form) return;
+      poll.stop();
+      form->resize(790, 560);
+      QPointer<TFRM_HELP> open = form;
+      drive(form);
+      if (open && open->isVisible()) open->findChild<QPushButton*>("BtnSair")->click();
+    });
+    poll.start(20);
+    EXPECT_TRUE(openEntry(*help, nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FormRegistry::instance().variable(QStringLiteral("TFRM_HELP")).isNull());
+  }
+  static void choose(TFRM_HELP* form, int index) {
+    form->findChild<QComboBox*>("cbop")->setCurrentIndex(index);
+    form->findChild<QPushButton*>("SpeedButton1")->click();
+  }
+  static QString panelMessage(TFRM_HELP* form) {
+    auto* label = form->findChild<QLabel*>("swfhMessage");
+    return label && label->isVisible() ? label->text() : QString();
+  }
+};
+
+}  // namespace
+
+TEST_F(HelpPlayerTest, PlaysTheChosenMovieWithItsOwnSizeRateAndFrames) {
+  const Movie made{320, 240, 12, 5};
+  writeFile(movie("cad_alunos_cd.swf"), flashMovie(made));
+  openHelp([&](TFRM_HELP* form) {
+    choose(form, 0);
+    EXPECT_EQ(panelMessage(form), "");
+    QPointer<QWebEngineView> view = form->findChild<QWebEngineView*>("swfh");
+    ASSERT_TRUE(view);
+    const QVariantMap meta = movieInfo(view);
+    ASSERT_FALSE(meta.isEmpty()) << "Ruffle did not report the movie: "
+                                 << evaluate(view, kRuffleError).toString().toStdString();
+    EXPECT_EQ(meta.value("width").toInt(), made.width);
+    EXPECT_EQ(meta.value("height").toInt(), made.height);
+    EXPECT_EQ(meta.value("frameRate").toDouble(), made.frameRate);
+    EXPECT_EQ(meta.value("numFrames").toInt(), made.frames);
+    EXPECT_EQ(evaluate(view, kRuffleError).toString(), "");
+    // The panel as the secretary sees it, once, for a look.
+    QTest::qWait(500);
+    const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("help_panel.png");
+    form->findChild<QWidget*>("swfhPanel")->grab().save(png);
+  });
+}
+
+TEST_F(HelpPlayerTest, SaysWhatKeepsAMovieFromPlayingAndGoesOn) {
+  writeFile(movie("cad_alunos_cd.swf"), flashMovie({320, 240, 12, 5}));
+  writeFile(movie("cad_serie.swf"), "Este arquivo é um texto, não um filme.\n");
+  writeFile(movie("sec_mediasporturma_CD.swf"), {});
+  writeFile(movie("sec_mediasporaluno_CD.swf"), flashMovie({320, 240, 12, 5}).left(12));
+  openHelp([&](TFRM_HELP* form) {
+    choose(form, 1);  // cad_classes_cd.swf is missing
+    EXPECT_EQ(panelMessage(form), "Arquivo de ajuda não encontrado: " + movie("cad_classes_cd.swf"));
+    EXPECT_FALSE(form->findChild<QWebEngineView*>("swfh"));
+
+    struct Case {
+      int choice;
+      const char* what;
+    };
+    for (const Case& c : {Case{2, "a text file"}, Case{3, "an empty file"}, Case{4, "a movie cut inside its header"}}) {
+      choose(form, c.choice);
+      QPointer<QWebEngineView> view = form->findChild<QWebEngineView*>("swfh");
+      ASSERT_TRUE(view) << c.what;
+      EXPECT_NE(waitInPage(view, kRuffleError).toString(), "") << c.what << ": Ruffle shows no error";
+      EXPECT_EQ(evaluate(view, kMovieInfo).toString(), "") << c.what;
+    }
+
+    // Leaving while a movie plays.
+    choose(form, 0);
+    QPointer<QWebEngineView> view = form->findChild<QWebEngineView*>("swfh");
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(movieInfo(view).isEmpty());
+    form->findChild<QPushButton*>("BtnSair")->click();
+  });
+  // The program goes on: its event loop still runs.
+  bool ran = false;
+  QTimer::singleShot(50, [&] { ran = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
+}
+
+int main(int argc, char** argv) {
+  // As the program does: the web engine wants shared OpenGL contexts
+  // decided before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
