@@ -7,6 +7,7 @@
 #include "core/print/selection.h"
 #include "core/roster/pupilsearch.h"
 #include "core/roster/roster.h"
+#include "core/school/series.h"
 #include "lists/labels.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -132,10 +133,9 @@ namespace {
 
 // The columns of a picked pupil's label rows.
 const char* kPupilColumns =
-    "SELECT A.ALUNUMMAT, A.ALUNOMALU, A.ALUMAERES, H.HISANOLET, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT, "
-    "C.CLADESSER, C.CLADESSER2";
+    "SELECT A.ALUNUMMAT, A.ALUNOMALU, A.ALUMAERES, H.HISANOLET, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT";
 
-ListPupil pupilOf(const uxa::db::RowReader& r) {
+ListPupil pupilOf(const uxa::db::RowReader& r, const uxa::core::SchoolSerie& serie) {
   ListPupil p;
   p.rgm = r.text(QStringLiteral("ALUNUMMAT"));
   p.nome = r.text(QStringLiteral("ALUNOMALU"));
@@ -145,8 +145,8 @@ ListPupil pupilOf(const uxa::db::RowReader& r) {
   p.turma = r.text(QStringLiteral("HISTIPTUR"));
   p.chamada = r.text(QStringLiteral("HISNUMCHA"));
   p.tipo = r.text(QStringLiteral("HISTIPMAT"));
-  p.serieNome = r.text(QStringLiteral("CLADESSER"));
-  p.serieNome2 = r.text(QStringLiteral("CLADESSER2"));
+  p.serieNome = serie.name;
+  p.serieNome2 = serie.name9;
   return p;
 }
 
@@ -154,15 +154,21 @@ ListPupil pupilOf(const uxa::db::RowReader& r) {
 
 bool readPickedPupils(const uxa::core::Scope& scope, QList<ListPupil>* pupils, QString* error) {
   pupils->clear();
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
+  // A pupil of a série the unit no longer registers has no série name to print.
   return uxa::db::forEachRow(
       scope.db(),
       QString::fromLatin1(kPupilColumns) +
           QStringLiteral(" FROM ETIQ E JOIN UXADHIS H ON H.HISNUMMAT = E.CODIGO "
                          "JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
-                         "JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
                          "WHERE E.USUARIO = ? AND H.HISNUMUNI = ? AND H.HISANOLET = ? "
                          "ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT"),
-      {userName(scope), scope.unit, scope.year.trimmed()}, [&](const uxa::db::RowReader& r) { pupils->append(pupilOf(r)); },
+      {userName(scope), scope.unit, scope.year.trimmed()},
+      [&](const uxa::db::RowReader& r) {
+        const uxa::core::SchoolSerie serie = series.find(r.text(QStringLiteral("HISNUMSER")));
+        if (serie.known()) pupils->append(pupilOf(r, serie));
+      },
       error);
 }
 

@@ -7,6 +7,7 @@
 #include "core/codelengths.h"
 #include "core/roster/pupilsearch.h"
 #include "core/roster/roster.h"
+#include "core/school/series.h"
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
 
@@ -53,11 +54,8 @@ bool readExportRows(const Scope& scope, bool students, const QString& serie, con
   match.turma = turma.trimmed();
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readMatchingPupils(scope, match, query, &pupils, error)) return false;
-  QSet<QString> registered;
-  if (!students && !uxa::db::forEachRow(
-                       scope.db(), QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ?"), {scope.unit},
-                       [&](const uxa::db::RowReader& r) { registered.insert(r.text(0)); }, error))
-    return false;
+  uxa::core::SchoolSeries registered;
+  if (!students && !uxa::core::readSchoolSeries(scope, &registered, error)) return false;
   QStringList codes;
   for (const uxa::roster::RosterPupil& p : pupils) codes << p.text(code);
   QHash<QString, QVariantMap> families;

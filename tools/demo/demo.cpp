@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/school/unit.h"
 #include "platform/db/fbadmin.h"
 #include "platform/db/sql.h"
 #include "schema/schema.h"
@@ -1161,7 +1162,7 @@ bool Generator::writeYear(int year) {
       for (const QString& subject : gridOf(e.serie)) hours += kSubjects[subjectIndex(subject)].hours;
       const QString situation = e.transferBim ? QStringLiteral("T") : s.retained ? QStringLiteral("R")
                                                                                 : QStringLiteral("A");
-      out.add({e.unit, s.rgm, y, e.serie, QStringLiteral("KOVELA"), S("SÃO PAULO"), QStringLiteral("SP"),
+      out.add({e.unit, s.rgm, y, e.serie, uxa::core::ownSchoolMark(), S("SÃO PAULO"), QStringLiteral("SP"),
                emptyText(), situation, hours});
     }
     if (!out.done(&error_)) return false;
