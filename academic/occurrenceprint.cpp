@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/print/builders.h"
 #include "core/print/layouts.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
@@ -19,39 +20,66 @@ QString occurrenceSerieName(const QString& serie) {
   return uxa::core::serieWord(serie, uxa::core::SerieWording::OccurrenceReport);
 }
 
+namespace {
+
+QString seatId(const QString& ano, const QString& serie, const QString& turma, const QString& chamada) {
+  return ano + QLatin1Char('|') + serie + QLatin1Char('|') + turma + QLatin1Char('|') + chamada;
+}
+
+}  // namespace
+
 bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportSelection& sel,
                           QList<OccurrenceReportRow>* rows, QString* error) {
   using uxa::core::CodeKind;
+  using uxa::roster::Choice;
   rows->clear();
+  // The pupils first, from the roster: a pupil whose register row says he
+  // was transferred ("T") prints no occurrence, nor does a seat nobody holds.
+  const QString pupilType = QStringLiteral("A.ALUTIPMAT");
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({pupilType});
+  QList<uxa::roster::RosterPupil> pupils;
   QString sql = QStringLiteral(
-      "SELECT A.ANO, A.SERIE, A.TURMA, A.CHAMADA, A.BIM, A.QTD, B.HISNUMMAT, C.ALUNOMALU, "
-      "D.OCODESOCO, D.OCODISOCO, E.MATDESMAT "
+      "SELECT A.ANO, A.SERIE, A.TURMA, A.CHAMADA, A.BIM, A.QTD, D.OCODESOCO, D.OCODISOCO, E.MATDESMAT "
       "FROM UXADALOC A "
-      "JOIN UXADHIS B ON B.HISNUMUNI = A.UNIDADE AND B.HISANOLET = A.ANO AND B.HISNUMSER = A.SERIE "
-      "AND B.HISTIPTUR = A.TURMA AND B.HISNUMCHA = A.CHAMADA "
-      "JOIN UXADALU C ON C.ALUNUMUNI = B.HISNUMUNI AND C.ALUNUMMAT = B.HISNUMMAT "
       "JOIN UXADOCO D ON D.UNIDADE = A.UNIDADE AND D.OCONUMCOD = A.CODOCOR1 "
       "JOIN UXADMAT E ON E.MATNUMUNI = A.UNIDADE AND E.MATCODMAT = A.CODMAT "
-      "WHERE A.UNIDADE = ? AND COALESCE(C.ALUTIPMAT, '') <> 'T' AND COALESCE(A.CODOCOR1, '') <> '' ");
+      "WHERE A.UNIDADE = ? AND COALESCE(A.CODOCOR1, '') <> '' ");
   QVariantList values = {scope.unit};
+  const uxa::core::Scope yearScope = scope.withYear(sel.year.trimmed());
   switch (sel.choice) {
-    case OccurrenceChoice::Rgm:
+    case OccurrenceChoice::Rgm: {
       if (!uxa::core::codesFit({{CodeKind::Rgm, sel.rgm}})) return true;
-      sql += QStringLiteral("AND B.HISNUMMAT = ? ");
-      values << sel.rgm.trimmed();
+      // Every year of the pupil: his seats name the occurrences.
+      if (!uxa::roster::readPupilYears(scope, sel.rgm.trimmed(), query, &pupils, error)) return false;
+      if (pupils.isEmpty()) return true;
+      QStringList seats;
+      for (const uxa::roster::RosterPupil& p : pupils) {
+        seats << QStringLiteral("(A.ANO = ? AND A.SERIE = ? AND A.TURMA = ? AND A.CHAMADA = ?)");
+        values << p.ano << p.serie << p.turma << p.chamada;
+      }
+      sql += QStringLiteral("AND (") + seats.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
       break;
+    }
     case OccurrenceChoice::Turma:
       if (!uxa::core::codesFit({{CodeKind::Year, sel.year}, {CodeKind::Serie, sel.serie}, {CodeKind::Turma, sel.turma}}))
         return true;
+      query.selection = {Choice::Turma, sel.serie.trimmed(), sel.turma.trimmed(), {}, {}};
+      if (!uxa::roster::readRoster(yearScope, query, &pupils, error)) return false;
       sql += QStringLiteral("AND A.ANO = ? AND A.SERIE = ? AND A.TURMA = ? ");
       values << sel.year.trimmed() << sel.serie.trimmed() << sel.turma.trimmed();
       break;
     case OccurrenceChoice::Serie:
       if (!uxa::core::codesFit({{CodeKind::Year, sel.year}, {CodeKind::Serie, sel.serie}})) return true;
+      query.selection = {Choice::Serie, sel.serie.trimmed(), {}, {}, {}};
+      if (!uxa::roster::readRoster(yearScope, query, &pupils, error)) return false;
       sql += QStringLiteral("AND A.ANO = ? AND A.SERIE = ? ");
       values << sel.year.trimmed() << sel.serie.trimmed();
       break;
   }
+  QHash<QString, QList<uxa::roster::RosterPupil>> bySeat;
+  for (const uxa::roster::RosterPupil& p : pupils)
+    if (p.text(pupilType) != QLatin1String("T")) bySeat[seatId(p.ano, p.serie, p.turma, p.chamada)] << p;
+  if (bySeat.isEmpty()) return true;
   sql += QStringLiteral("ORDER BY A.ANO, A.SERIE, A.TURMA, A.CHAMADA, A.BIM, A.CODMAT");
   return uxa::db::forEachRow(
       scope.db(), sql, values,
@@ -63,12 +91,14 @@ bool readOccurrenceReport(const uxa::core::Scope& scope, const OccurrenceReportS
         row.chamada = r.text(3);
         row.bim = r.text(4);
         row.qtd = r.isNull(QStringLiteral("QTD")) ? QString() : QString::number(r.integer(QStringLiteral("QTD")));
-        row.rgm = r.text(6);
-        row.nome = r.text(7);
-        row.subjectName = r.text(10);
-        row.occurrence = r.text(8);
-        if (r.text(9) == QLatin1String("S")) row.occurrence += QLatin1Char(' ') + row.subjectName;
-        rows->append(row);
+        row.subjectName = r.text(8);
+        row.occurrence = r.text(6);
+        if (r.text(7) == QLatin1String("S")) row.occurrence += QLatin1Char(' ') + row.subjectName;
+        for (const uxa::roster::RosterPupil& p : bySeat.value(seatId(row.ano, row.serie, row.turma, row.chamada))) {
+          row.rgm = p.rgm;
+          row.nome = p.nome;
+          rows->append(row);
+        }
       },
       error);
 }

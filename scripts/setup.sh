@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils
   qt6-translations-l10n tango-icon-theme
-  qt6-webengine-dev libqt6webenginewidgets6
+  qt6-webengine-dev libqt6webenginewidgets6 ca-certificates
 )
 # npm installs Ruffle; a machine with Node.js from elsewhere already has its own.
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
@@ -66,5 +66,11 @@ fi
 RUFFLE=third_party/ruffle
 if [ ! -f "$RUFFLE/node_modules/@ruffle-rs/ruffle/ruffle.js" ]; then
   echo "setup: installing the help movies' player (Ruffle) in $RUFFLE"
+  # Node.js trusts its own list of authorities; the machine's store is
+  # trusted too, so a site whose proxy's authority is installed there
+  # (/usr/local/share/ca-certificates) reaches the registry.
+  if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+  fi
   (cd "$RUFFLE" && npm ci --ignore-scripts --no-audit --no-fund)
 fi

@@ -8,7 +8,7 @@ namespace uxa::roster {
 namespace {
 
 // The columns every pupil carries, before the extra ones.
-constexpr int kFixedColumns = 6;
+constexpr int kFixedColumns = 7;
 
 bool isPlainName(QStringView name) {
   if (name.isEmpty() || name.size() > 31 || name.front().isDigit()) return false;
@@ -68,10 +68,14 @@ QString selectionCondition(const Selection& selection, QVariantList* values) {
 
 namespace {
 
-// The roster's one statement; `wholeYear` reads every pupil of the year
-// instead of the query's selection.
-bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear, QList<RosterPupil>* pupils,
+// What the roster's one statement reads: the query's selection in the
+// scope's year, every pupil of the year, or one student's enrolments of
+// every year (the query's selection names him).
+enum class Reach { Selection, WholeYear, EveryYear };
+
+bool readRows(const core::Scope& scope, const RosterQuery& query, Reach reach, QList<RosterPupil>* pupils,
               QString* error) {
+  const bool wholeYear = reach == Reach::WholeYear;
   pupils->clear();
   for (const QString& column : query.extraColumns) {
     if (isRosterColumn(column)) continue;
@@ -80,7 +84,8 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear
   }
   if (!wholeYear && (query.selection.choice == Choice::None || !selectionFits(query.selection))) return true;
   if (!core::codesFit(scope)) return true;
-  QString sql = QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT");
+  QString sql =
+      QStringLiteral("SELECT H.HISNUMMAT, A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPMAT, H.HISANOLET");
   for (const QString& column : query.extraColumns) sql += QStringLiteral(", ") + column;
   // Every condition is on the enrolments, so they lead the join: written as
   // an inner join, Firebird may start from the unit's whole register instead
@@ -90,17 +95,24 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear
   // dropped in the WHERE unless the query keeps them.
   sql += QStringLiteral(
       " FROM UXADHIS H LEFT JOIN UXADALU A ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT "
-      "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?");
+      "WHERE H.HISNUMUNI = ?");
+  QVariantList values{scope.unit};
+  if (reach != Reach::EveryYear) {
+    sql += QStringLiteral(" AND H.HISANOLET = ?");
+    values << scope.year;
+  }
   if (!query.keepsEnrolmentsWithoutPupil) sql += QStringLiteral(" AND A.ALUNUMMAT IS NOT NULL");
-  QVariantList values{scope.unit, scope.year};
   if (!wholeYear) sql += selectionCondition(query.selection, &values);
   for (const QString& type : query.excludedTypes) {
     sql += QStringLiteral(" AND (H.HISTIPMAT IS NULL OR H.HISTIPMAT <> ?)");
     values << type;
   }
-  sql += query.order == RosterOrder::ByName
-             ? QStringLiteral(" ORDER BY A.ALUNOMALU, H.HISNUMMAT")
-             : QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT");
+  if (reach == Reach::EveryYear)
+    sql += QStringLiteral(" ORDER BY H.HISANOLET, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA");
+  else
+    sql += query.order == RosterOrder::ByName
+               ? QStringLiteral(" ORDER BY A.ALUNOMALU, H.HISNUMMAT")
+               : QStringLiteral(" ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT");
   return db::forEachRow(
       scope.db(), sql, values,
       [&](const db::RowReader& r) {
@@ -111,7 +123,8 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear
         p.turma = r.text(3);
         p.chamada = r.text(4);
         p.tipo = r.text(5);
-        p.seat = core::Seat::of(scope.classKey(p.serie, p.turma), p.chamada);
+        p.ano = r.text(6);
+        p.seat = core::Seat::of(core::ClassKey::of(scope.unit, p.ano, p.serie, p.turma), p.chamada);
         for (int i = 0; i < query.extraColumns.size(); ++i)
           p.extras.insert(query.extraColumns.at(i), trimmedValue(r.value(kFixedColumns + i)));
         pupils->append(p);
@@ -122,7 +135,7 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, bool wholeYear
 }  // namespace
 
 bool readRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils, QString* error) {
-  return readRows(scope, query, false, pupils, error);
+  return readRows(scope, query, Reach::Selection, pupils, error);
 }
 
 bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, RosterQuery query,
@@ -139,7 +152,7 @@ bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, Roster
 
 bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
                     QString* error) {
-  return readRows(scope, query, true, pupils, error);
+  return readRows(scope, query, Reach::WholeYear, pupils, error);
 }
 
 bool readMatchingPupils(const core::Scope& scope, const RosterMatch& match, RosterQuery query,
@@ -156,7 +169,8 @@ bool readMatchingPupils(const core::Scope& scope, const RosterMatch& match, Rost
   }
   query.order = RosterOrder::BySeat;
   QList<RosterPupil> read;
-  if (!readRows(scope, query, selection.choice == Choice::None, &read, error)) return false;
+  const Reach reach = selection.choice == Choice::None ? Reach::WholeYear : Reach::Selection;
+  if (!readRows(scope, query, reach, &read, error)) return false;
   pupils->clear();
   for (const RosterPupil& p : read) {
     if (match.withSerieOnly && p.serie.isEmpty()) continue;
@@ -166,6 +180,14 @@ bool readMatchingPupils(const core::Scope& scope, const RosterMatch& match, Rost
     pupils->append(p);
   }
   return true;
+}
+
+bool readPupilYears(const core::Scope& scope, const QString& rgm, RosterQuery query, QList<RosterPupil>* pupils,
+                    QString* error) {
+  query.selection = Selection{};
+  query.selection.choice = Choice::Rgm;
+  query.selection.rgm = rgm;
+  return readRows(scope, query, Reach::EveryYear, pupils, error);
 }
 
 }  // namespace uxa::roster

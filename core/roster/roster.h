@@ -72,7 +72,8 @@ struct RosterPupil {
   QString turma;    // HISTIPTUR
   QString chamada;  // HISNUMCHA as stored
   QString tipo;     // HISTIPMAT
-  core::Seat seat;  // the class of the scope's unit and year, and the roll number
+  QString ano;      // HISANOLET
+  core::Seat seat;  // the class of the enrolment's unit and year, and the roll number
   // The extra columns asked for, by the name as asked ("A.ALUNUMRA"); a text
   // without its padding on the right.
   QHash<QString, QVariant> extras;
@@ -103,6 +104,13 @@ bool readClassPupils(const core::Scope& scope, const core::ClassKey& key, Roster
 // query's selection is not read; its types, extra columns, order and
 // enrolments without a pupil row are. False with the reason on failure.
 bool readYearRoster(const core::Scope& scope, const RosterQuery& query, QList<RosterPupil>* pupils,
+                    QString* error = nullptr);
+
+// Every enrolment of one student (five-digit number) in the scope's unit,
+// whatever the year, by year: a record of his whole stay. The query's types,
+// extra columns and missing pupils are kept, its selection and order set
+// here. False with the reason on failure.
+bool readPupilYears(const core::Scope& scope, const QString& rgm, RosterQuery query, QList<RosterPupil>* pupils,
                     QString* error = nullptr);
 
 // What a pick or an export names: a série, a class letter and a student

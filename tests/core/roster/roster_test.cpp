@@ -242,3 +242,26 @@ TEST_F(RosterTest, AMatchTakesEveryCodeGivenAndAClassLetterAloneInEverySerie) {
     EXPECT_EQ(seats(pupils), c.found) << c.name;
   }
 }
+
+TEST_F(RosterTest, EveryYearOfOneStudentComesByYearWithTheSeatOfThatYear) {
+  struct Case {
+    const char* rgm;
+    QStringList found;  // year, seat and name
+  };
+  const Case cases[] = {
+      {"00015", {"2025 00015 1SA04 DORA", "2026 00015 2SA01 DORA"}},
+      {"00012", {"2026 00012 1SA02 ANA"}},  // not unit 02's namesake
+      {"00077", {}},
+      {"000150", {}},  // longer than the column: nobody
+  };
+  for (const Case& c : cases) {
+    QList<RosterPupil> pupils;
+    QString error;
+    ASSERT_TRUE(readPupilYears(scope, c.rgm, RosterQuery{}, &pupils, &error)) << error.toStdString();
+    QStringList got;
+    for (const RosterPupil& p : pupils) got << p.ano + " " + seats({p}).first();
+    EXPECT_EQ(got, c.found) << c.rgm;
+    for (const RosterPupil& p : pupils)
+      EXPECT_EQ(p.seat, uxa::core::Seat::of(uxa::core::ClassKey::of("01", p.ano, p.serie, p.turma), p.chamada));
+  }
+}
