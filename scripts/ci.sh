@@ -7,13 +7,6 @@
 # compared on the first run.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The certificate authorities of the site CI runs at (.ci/run), put where
-# Debian keeps a site's own: the set-up's packages add them to the machine's
-# store, and npm trusts that store.
-if [ -n "${UXA_SITE_CA:-}" ]; then
-  mkdir -p /usr/local/share/ca-certificates
-  printf '%s' "$UXA_SITE_CA" > /usr/local/share/ca-certificates/uxa-ci-site.crt
-fi
 scripts/setup.sh
 
 SEC=/var/lib/firebird/3.0/system/security3.fdb

@@ -19,6 +19,20 @@ PACKAGES=(
 # npm installs Ruffle; a machine with Node.js from elsewhere already has its own.
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 
+# A site whose connections out pass through a proxy of its own hands its
+# certificate authorities (public certificates, PEM) in UXA_SITE_CA; they go
+# where Debian keeps a site's own, and the certificate package below adds
+# them to the machine's store, which npm trusts.
+if [ -n "${UXA_SITE_CA:-}" ]; then
+  site_ca=/usr/local/share/ca-certificates/uxa-site.crt
+  if [ "$(cat "$site_ca" 2>/dev/null)" != "$UXA_SITE_CA" ]; then
+    SUDO_CA=""; [ "$(id -u)" -ne 0 ] && SUDO_CA="sudo"
+    $SUDO_CA mkdir -p /usr/local/share/ca-certificates
+    printf '%s' "$UXA_SITE_CA" | $SUDO_CA tee "$site_ca" >/dev/null
+    if command -v update-ca-certificates >/dev/null 2>&1; then $SUDO_CA update-ca-certificates >/dev/null; fi
+  fi
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then

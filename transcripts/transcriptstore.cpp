@@ -6,6 +6,7 @@
 #include "core/courses.h"
 #include "core/fieldmessages.h"
 #include "core/grades.h"
+#include "core/school/unit.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "transcripts/rgm.h"
@@ -226,12 +227,9 @@ bool readSubjects(const Scope& scope, QList<Subject>* out, bool byType, QString*
 }
 
 bool readSchoolPlace(const Scope& scope, SchoolPlace* out, QString* error) {
-  SchoolPlace place;
-  if (!db::forEachRow(scope.db(),
-                      QStringLiteral("SELECT UNIDESUNI, UNIDESCID, UNIDESUFE FROM UXADUNI WHERE UNINUMUNI = ?"),
-                      {scope.unit}, [&](const RowReader& r) { place = {r.text(0), r.text(1), r.text(2)}; }, error))
-    return false;
-  *out = place;
+  uxa::core::SchoolUnit unit;
+  if (!uxa::core::readSchoolUnit(scope, &unit, error)) return false;
+  *out = {unit.name, unit.city, unit.state};
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "bench/support/demoschool.h"
 #include "platform/dbase/dbase.h"
 #include "platform/db/sql.h"
+#include "tests/support/previoustables.h"
 #include "utilities/previousimport.h"
 
 using uxa::dbase::Field;
@@ -25,15 +26,7 @@ namespace {
 constexpr int kFamilies = 50000;
 
 bool writeSource(const QString& folder, QString* error) {
-  const QList<Field> cadfam = {
-      {"CODFAM_FAM", FieldType::Text, 6, 0},  {"NOMPAI_FAM", FieldType::Text, 40, 0},
-      {"RAMPAI_FAM", FieldType::Text, 6, 0},  {"TELPAI_FAM", FieldType::Number, 10, 0},
-      {"NOMMAE_FAM", FieldType::Text, 40, 0}, {"TELMAE_FAM", FieldType::Text, 12, 0},
-      {"LOGRAX_FAM", FieldType::Text, 40, 0}, {"NROXXX_FAM", FieldType::Text, 6, 0},
-      {"BAIRRO_FAM", FieldType::Text, 30, 0}, {"CIDADE_FAM", FieldType::Text, 30, 0},
-      {"ESTXXX_FAM", FieldType::Text, 3, 0},  {"CEPXXX_FAM", FieldType::Text, 9, 0},
-      {"COMPLE_FAM", FieldType::Text, 20, 0}, {"TELRES_FAM", FieldType::Text, 12, 0},
-  };
+  const QList<Field> cadfam = uxa::test::previousFamilyFields();
   QList<QVariantList> rows;
   rows.reserve(kFamilies);
   for (int n = 1; n <= kFamilies; ++n) {

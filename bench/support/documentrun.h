@@ -5,6 +5,7 @@
 // report layer. A benchmark prints what it did beside its times and fails
 // (exit 1, the reason on stderr) when a read was refused or a run printed
 // less than it was asked to.
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -143,5 +144,36 @@ class SchoolRun {
   double cpu0_ = 0;
   QString error_;
 };
+
+// One document of a school run: its id, the name its line prints, the
+// bimester chosen and its options.
+struct SchoolRunDocument {
+  const char* id;
+  const char* what;
+  QString bimestre;
+  core::print::DocumentOptions options = {};
+};
+
+// A whole document benchmark: the demo school (its folder from the command
+// line), the documents `registerDocuments` puts in the table, each run over
+// every class of the busiest year, every page written to `<folder>/<pdf>`.
+// Returns the exit code: 1 with the reason on stderr on the first refusal or
+// a class that printed no page.
+inline int runSchoolDocuments(int& argc, char** argv, void (*registerDocuments)(core::print::DocumentTable&),
+                       const std::vector<SchoolRunDocument>& documents, const QString& pdf, const char* what,
+                       const char* goal) {
+  offscreenByDefault();
+  QApplication app(argc, argv);
+  DemoSchool demoSchool(argc, argv);
+  if (!demoSchool.openKept()) return 1;
+  core::print::DocumentTable table;
+  registerDocuments(table);
+  SchoolRun run(demoSchool.db);
+  if (!run.ok()) return fail(run.error());
+  for (const SchoolRunDocument& d : documents)
+    if (!run.run(table, d.id, d.what, d.bimestre, d.options)) return fail(run.error());
+  if (!run.finish(demoSchool.dir, pdf, what, goal)) return fail(QStringLiteral("pdf: ") + run.error());
+  return 0;
+}
 
 }  // namespace uxa::bench

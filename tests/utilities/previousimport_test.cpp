@@ -11,12 +11,12 @@
 #include "platform/files/files.h"
 #include "tests/platform/report/gtest_qt.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/previoustables.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/previousimport.h"
 
 using namespace uxa::utilities;
 using uxa::dbase::Field;
-using uxa::dbase::FieldType;
 using uxa::test::TestDatabase;
 
 TEST(PreviousImportRules, StudentAndGuardianCodes) {
@@ -55,22 +55,8 @@ TEST(PreviousImportRules, BookletTypesAndValues) {
 
 namespace {
 
-const QList<Field> kCadfam = {
-    {"CODFAM_FAM", FieldType::Text, 6, 0},  {"NOMPAI_FAM", FieldType::Text, 40, 0},
-    {"RAMPAI_FAM", FieldType::Text, 6, 0},  {"TELPAI_FAM", FieldType::Number, 10, 0},
-    {"NOMMAE_FAM", FieldType::Text, 40, 0}, {"TELMAE_FAM", FieldType::Text, 12, 0},
-    {"LOGRAX_FAM", FieldType::Text, 40, 0}, {"NROXXX_FAM", FieldType::Text, 6, 0},
-    {"BAIRRO_FAM", FieldType::Text, 30, 0}, {"CIDADE_FAM", FieldType::Text, 30, 0},
-    {"ESTXXX_FAM", FieldType::Text, 3, 0},  {"CEPXXX_FAM", FieldType::Text, 9, 0},
-    {"COMPLE_FAM", FieldType::Text, 20, 0}, {"TELRES_FAM", FieldType::Text, 12, 0},
-};
-const QList<Field> kParcel = {
-    {"CODIGO_PRC", FieldType::Text, 7, 0},  {"MESREF_PRC", FieldType::Text, 4, 0},
-    {"SECULO_PRC", FieldType::Number, 2, 0}, {"TIPCAR_PRC", FieldType::Text, 2, 0},
-    {"VALNOR_PRC", FieldType::Number, 10, 2}, {"VALDES_PRC", FieldType::Number, 10, 2},
-    {"DTVENC_PRC", FieldType::Date, 8, 0},  {"VALPAG_PRC", FieldType::Number, 10, 2},
-    {"DTPGTO_PRC", FieldType::Date, 8, 0},
-};
+const QList<Field> kCadfam = uxa::test::previousFamilyFields();
+const QList<Field> kParcel = uxa::test::previousInstalmentFields();
 
 bool fillGuardian(QSqlDatabase db, QString* error) {
   return uxa::test::exec(db,
