@@ -82,11 +82,7 @@ int writePhotos(const QString& folder, const QStringList& numbers, const QSize& 
 }
 
 uxa::core::Scope scopeOf(const QSqlDatabase& db, const QString& unit, const QString& workDir) {
-  uxa::core::Scope s;
-  s.connectionName = db.connectionName();
-  s.unit = unit;
-  s.unitName = QStringLiteral("ESCOLA");
-  s.year = kYear;
+  uxa::core::Scope s = uxa::bench::schoolScope(db, unit, kYear);
   s.workDir = workDir;
   s.today = QDate(2026, 3, 1);
   return s;

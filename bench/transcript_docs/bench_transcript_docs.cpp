@@ -36,11 +36,7 @@ namespace {
 const QDate kIssued(2026, 12, 1);
 
 uxa::core::Scope scopeOf(QSqlDatabase db, const QString& unit) {
-  uxa::core::Scope s;
-  s.connectionName = db.connectionName();
-  s.unit = unit;
-  s.unitName = QStringLiteral("ESCOLA");
-  s.year = QStringLiteral("2026");
+  uxa::core::Scope s = uxa::bench::schoolScope(db, unit, QStringLiteral("2026"));
   // The unit's logo prints on every page, as the program loads it at login.
   uxa::db::firstRow(db, QStringLiteral("SELECT UNILOGO FROM UXADUNI WHERE UNINUMUNI = ?"), {unit},
                     [&](const uxa::db::RowReader& r) { s.logo = QImage::fromData(r.value(0).toByteArray()); });
