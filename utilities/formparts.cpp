@@ -82,6 +82,7 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
 uxa::academic::YearlyRunMonitor RunProgress::start() {
   running_ = true;
   cancelled_ = false;
+  work_ = std::make_unique<uxa::RunningWork>();
   bar_->setRange(0, 0);
   bar_->setValue(0);
   text_->clear();
@@ -101,12 +102,14 @@ uxa::academic::YearlyRunMonitor RunProgress::start() {
       QCoreApplication::processEvents();
       shown->restart();
     }
-    return !cancelled_;
+    // The end of the program stops the run as "Cancelar" does.
+    return !cancelled_ && !uxa::stopRequested();
   };
 }
 
 void RunProgress::finish() {
   running_ = false;
+  work_.reset();
   hide();
 }
 

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 #include "academic/yearlyrun.h"
+#include "platform/messages/runningwork.h"
 
 class QComboBox;
 class QLabel;
@@ -51,6 +53,8 @@ class RunProgress : public QWidget {
   QPushButton* cancel_;
   bool running_ = false;
   bool cancelled_ = false;
+  // From start() to finish(): the program does not end under the run.
+  std::unique_ptr<uxa::RunningWork> work_;
 };
 
 }  // namespace uxa::utilities

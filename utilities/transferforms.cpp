@@ -84,6 +84,7 @@ TransferProgress::TransferProgress(QWidget* parent) : QWidget(parent) {
 std::function<bool(double)> TransferProgress::start() {
   running_ = true;
   cancelled_ = false;
+  work_ = std::make_unique<uxa::RunningWork>();
   bar_->setValue(0);
   show();
   QCoreApplication::processEvents();
@@ -97,12 +98,14 @@ std::function<bool(double)> TransferProgress::start() {
       QCoreApplication::processEvents();
       shown->restart();
     }
-    return !cancelled_;
+    // The end of the program stops the run as "Cancelar" does.
+    return !cancelled_ && !uxa::stopRequested();
   };
 }
 
 void TransferProgress::finish() {
   running_ = false;
+  work_.reset();
   hide();
 }
 

@@ -10,9 +10,11 @@
 // uxa_transfers; every run shows its progress in a bar with "Cancelar".
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <functional>
 
 #include "core/forms/programform.h"
+#include "platform/messages/runningwork.h"
 #include "utilities/backup.h"
 
 class QCheckBox;
@@ -49,6 +51,8 @@ class TransferProgress : public QWidget {
   QPushButton* cancel_;
   bool running_ = false;
   bool cancelled_ = false;
+  // From start() to finish(): the program does not end under the run.
+  std::unique_ptr<uxa::RunningWork> work_;
 };
 
 // Program 96.

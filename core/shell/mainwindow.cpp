@@ -30,6 +30,7 @@
 #include "core/shell/look.h"
 #include "core/shell/programs.h"
 #include "core/shell/startup.h"
+#include "core/shell/termination.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/files/files.h"
@@ -287,6 +288,8 @@ bool TMENU_REL::startUp() {
   }
   ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   QSqlDatabase db = uxa::db::openDatabase(settings, ctx.connectionName, &message);
+  // The database client has just set its own handlers of the termination signals.
+  TerminationSignals::reclaim();
   if (!db.isOpen() && message == uxa::db::databaseInUseMessage()) {
     // Another copy of the program holds the file: there is nothing to log in to.
     showError(message);
@@ -422,7 +425,8 @@ void TMENU_REL::terminateNow() {
 }
 
 void TMENU_REL::endRun() {
-  shutdown();
+  // A run that never got past the login leaves no run log.
+  shutdown(!context().usuarioLogado.isEmpty());
   terminating_ = true;
   close();
 }
@@ -541,7 +545,7 @@ void TMENU_REL::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TMENU_REL::shutdown() {
+void TMENU_REL::shutdown(bool keepRunLog) {
   if (shutdownDone_) return;
   shutdownDone_ = true;
   WorkingContext& ctx = context();
@@ -549,7 +553,7 @@ void TMENU_REL::shutdown() {
   if (y.trimmed().isEmpty()) y = QString::number(QDate::currentDate().year());
   writeYearFile(workDir_, y);
   memolog_->setPlainText(ctx.memolog.join(QLatin1Char('\n')));
-  if (ctx.db().isOpen()) {
+  if (keepRunLog && ctx.db().isOpen()) {
     QString unit = ctx.unitLabel.left(2);
     if (unit.trimmed().isEmpty()) unit = QStringLiteral(" ");
     writeRunLog(ctx.db(), unit, ctx.usuarioLogado, ctx.memolog, QDateTime::currentDateTime());

@@ -57,8 +57,9 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   // Ends at once, without the shutdown steps (the login's "Sair").
   void terminateNow();
   // Ends the run for a termination signal, at any moment (the login
-  // included): the shutdown steps run without a question (what open forms
-  // hold unsaved is not saved) and the window closes; the caller then ends
+  // included) but never under running work: the shutdown steps run without a
+  // question (what open forms hold unsaved is not saved; the run log only
+  // when a user had logged in) and the window closes; the caller then ends
   // the event loops.
   void endRun();
   // How the program ends at once (tests replace it).
@@ -87,7 +88,9 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   void showFilledMenus();
   void runEntry(const MenuEntry& entry);
   void runRepair();
-  void shutdown();
+  // Keeps the school year, stores the run log (unless told not to) and
+  // closes the connection; once per run.
+  void shutdown(bool keepRunLog = true);
   void setTitle(const QString& text);
   void yearChanged();
   void showLetterhead();

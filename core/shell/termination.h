@@ -2,10 +2,15 @@
 // SIGTERM and SIGINT (a shutdown of the desktop session, kill, Ctrl+C in a
 // terminal) end the program through its normal shutdown, at any moment: the
 // main window closes without asking (the school year is kept in ano.txt, the
-// run log stored, the connection closed) and every event loop ends, those of
+// run log stored when a user had logged in, the connection closed) and every event loop ends, those of
 // the login, of open modal forms and of their message boxes too (what they
 // had not saved is not saved). main() installs them before the login, which
 // runs before the application's own loop.
+//
+// Work running at that moment (a yearly run, an import, a backup, a document:
+// platform/messages/runningwork.h) is asked to stop at its next step and undo
+// its transaction; the shutdown runs once it has returned, so the connection
+// is never closed under a running statement.
 //
 // The signal handler only writes one byte into a pipe; the main thread reads
 // it through a socket notifier, so nothing unsafe runs inside the handler.
@@ -26,6 +31,12 @@ class TerminationSignals : public QObject {
 
   bool installed() const { return installed_; }
 
+  // Takes the signals back from a library that set its own handlers after
+  // this object did. The Firebird client does so at its first connection:
+  // its handler shuts every connection down at once ("connection shutdown"
+  // under the running statement) before the window could end its run.
+  static void reclaim();
+
  signals:
   void requested(int signal);
 
@@ -37,9 +48,10 @@ class TerminationSignals : public QObject {
 
 class TMENU_REL;
 
-// Ends the run of `window` when a termination signal arrives: its shutdown
-// steps run (TMENU_REL::endRun) and every event loop running or started
-// afterwards ends, so the login returns and main() returns.
+// Ends the run of `window` when a termination signal arrives: running work is
+// asked to stop, and once it has unwound the shutdown steps run
+// (TMENU_REL::endRun) and every event loop running or started afterwards
+// ends, so the login returns and main() returns.
 void endOnTerminationSignals(TMENU_REL* window);
 
 }  // namespace uxa::core

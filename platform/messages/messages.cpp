@@ -5,18 +5,45 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/messages/runningwork.h"
+
 namespace uxa {
 
 namespace {
 MessageSink* g_sink = nullptr;
+int g_running = 0;
+bool g_stop = false;
 
 MessageBoxSink& defaultSink() {
   static MessageBoxSink sink;
   return sink;
 }
+
+// The answer that changes nothing, given when nobody can answer.
+MsgAnswer unchangedAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+  }
+  return MsgAnswer::Cancel;
+}
+
+// Shows nothing: the sink while a stop is requested.
+class SilentSink : public MessageSink {
+ public:
+  MsgAnswer show(const QString&, MsgIcon, MsgButtons buttons, const QString&) override {
+    return unchangedAnswer(buttons);
+  }
+};
 }  // namespace
 
-MessageSink& messageSink() { return g_sink ? *g_sink : defaultSink(); }
+MessageSink& messageSink() {
+  static SilentSink silent;
+  if (g_stop) return silent;
+  return g_sink ? *g_sink : defaultSink();
+}
 void setMessageSink(MessageSink* sink) { g_sink = sink; }
 
 void showError(const QString& text, const QString& title) {
@@ -55,7 +82,10 @@ MsgAnswer MessageBoxSink::show(const QString& text, MsgIcon icon, MsgButtons but
   if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("Sim"));
   if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("Não"));
   if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Cancelar"));
-  switch (box.exec()) {
+  const int answer = box.exec();
+  // Closed by a stop request: nobody answered.
+  if (g_stop) return unchangedAnswer(buttons);
+  switch (answer) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
@@ -90,6 +120,18 @@ ModalRunner& modalRunner() {
 }
 void setModalRunner(ModalRunner* runner) { g_runner = runner; }
 int runModal(QDialog* dialog) { return modalRunner().run(dialog); }
+
+RunningWork::RunningWork() { ++g_running; }
+RunningWork::~RunningWork() { --g_running; }
+bool workRunning() { return g_running > 0; }
+
+void requestStop() {
+  g_stop = true;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
+}
+bool stopRequested() { return g_stop; }
+void clearStopRequest() { g_stop = false; }
 
 ScopedMessageSink::ScopedMessageSink(MessageSink* sink) : previous_(g_sink) { g_sink = sink; }
 ScopedMessageSink::~ScopedMessageSink() { g_sink = previous_; }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 
@@ -219,11 +220,13 @@ Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled) {
   progress.setWindowTitle(QStringLiteral("Aguarde"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
+  const uxa::RunningWork work;
   RenderOptions options;
   options.progress = [&progress](const RenderProgress& p) {
     progress.setValue(p.row);
     progress.setLabelText(QStringLiteral("Gerando relatório... página %1").arg(p.pages));
-    return !progress.wasCanceled();
+    // The end of the program stops the report as "Cancelar" does.
+    return !progress.wasCanceled() && !uxa::stopRequested();
   };
   Document doc = report.render(options);
   progress.reset();
@@ -262,12 +265,13 @@ bool printDocumentWithProgress(const Document& doc, QWidget* parent, QPrinter* c
   progress.setWindowTitle(QStringLiteral("Aguarde"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
+  const uxa::RunningWork work;
   const bool ok = printDocument(doc, printer, [&progress](int page, int count) {
     progress.setValue(page);
     progress.setLabelText(QStringLiteral("Imprimindo página %1 de %2").arg(page + 1).arg(count));
-    return !progress.wasCanceled();
+    return !progress.wasCanceled() && !uxa::stopRequested();
   });
-  const bool stopped = progress.wasCanceled();
+  const bool stopped = progress.wasCanceled() || uxa::stopRequested();
   progress.reset();
   if (!ok && !stopped)
     uxa::showError(QStringLiteral("Não foi possível imprimir o relatório."));

@@ -1,9 +1,12 @@
 // The program as a school starts it: the built binary in its environment, and
 // the signals of a session that ends (a shutdown, Ctrl+C in the terminal)
-// while the login is shown.
+// while the login is shown or an import runs.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,11 +15,15 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 
+#include "app/programforms.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
+#include "platform/messages/messages.h"
+#include "tests/app/programdriver.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::core;
@@ -29,15 +36,6 @@ QProcessEnvironment environmentOf(std::initializer_list<std::pair<const char*, c
   QProcessEnvironment env;
   for (const auto& [name, value] : variables) env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
   return env;
-}
-
-// True once process `pid` holds `file` open (the program opened its database).
-bool holdsOpen(qint64 pid, const QString& file) {
-  const QString wanted = QFileInfo(file).canonicalFilePath();
-  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-  for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (fd.symLinkTarget() == wanted) return true;
-  return false;
 }
 
 }  // namespace
@@ -95,7 +93,7 @@ TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
     ASSERT_TRUE(program.waitForStarted(10000));
     bool opened = false;
     for (int i = 0; i < 600 && !opened && program.state() == QProcess::Running; ++i) {
-      opened = holdsOpen(program.processId(), tdb.filePath());
+      opened = uxa::test::holdsOpen(program.processId(), tdb.filePath());
       if (!opened) QThread::msleep(50);
     }
     ASSERT_TRUE(opened) << "the program never opened its database: "
@@ -136,6 +134,65 @@ TEST(Program, ATerminationSignalEndsTheLoginsOwnLoop) {
   EXPECT_FALSE(stayed);
   EXPECT_TRUE(window.shutdownDone());
   // The signal ended every loop of this thread; the next test's loops run again.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+}
+
+// A signal in the middle of an import (the progress bar lets the window
+// answer while the rows are written): the import stops at its next row and
+// undoes its transaction, the run ends only after it returned, and nothing
+// but the import's own first message was shown: no engine text about a
+// connection closed under it.
+TEST(Program, ATerminationSignalDuringAnImportUndoesItAndEndsAfterIt) {
+  constexpr int kFamilies = 20000;
+  uxa::app::registerProgramForms();
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  QString error;
+  ASSERT_TRUE(uxa::test::writeFamilies(tdb.dir(), kFamilies, &error)) << error.toStdString();
+  uxa::RecordingSink messages;
+  const uxa::ScopedMessageSink guard(&messages);
+  auto window = std::make_unique<TMENU_REL>(tdb.dir());
+  ASSERT_TRUE(window->startUp());
+  endOnTerminationSignals(window.get());
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* login = window->findChild<QDialog*>(QStringLiteral("frmpsw"));
+    ASSERT_NE(login, nullptr);
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("eduni")), QStringLiteral("1"));
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("edsen")), QStringLiteral("ABC"));
+    login->findChild<QPushButton*>(QStringLiteral("FBTN_ok"))->click();
+  });
+  ASSERT_TRUE(window->logIn());
+
+  bool signalledWhileImporting = false;
+  bool formStayed = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* form = window->findChild<QDialog*>(QStringLiteral("frmimp"));
+    ASSERT_NE(form, nullptr);
+    QTimer::singleShot(300, window.get(), [&, form] {
+      signalledWhileImporting = !form->findChild<QPushButton*>(QStringLiteral("b1"))->isEnabled();
+      ::raise(SIGTERM);
+    });
+    form->findChild<QCheckBox*>(QStringLiteral("ckres"))->setChecked(true);
+    form->findChild<QPushButton*>(QStringLiteral("b1"))->click();
+  });
+  QTimer::singleShot(15000, window.get(), [&] {
+    formStayed = true;
+    if (auto* form = window->findChild<QDialog*>(QStringLiteral("frmimp"))) form->done(0);
+  });
+  window->menuAction(QStringLiteral("N101Importaodedados1"))->trigger();
+
+  EXPECT_TRUE(signalledWhileImporting) << "the import ended before the signal";
+  EXPECT_FALSE(formStayed);
+  EXPECT_TRUE(window->shutdownDone());
+  EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("legal")}) << messages.texts().join(u'|').toStdString();
+  QSqlDatabase check = tdb.connect(QStringLiteral("check"));
+  EXPECT_EQ(uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADRES")).toInt(), 0);
+  EXPECT_EQ(uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?"),
+                            {QStringLiteral("ANA")})
+                .toInt(),
+            1);
+  window.reset();
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   QCoreApplication::exec();
 }

@@ -1,0 +1,146 @@
+#pragma once
+// Driving the built program from outside, as a person at its desktop would:
+// it runs on Qt's VNC platform (a screen served over the loopback) and a
+// small VNC client types on its keyboard. Nothing in the program knows it is
+// driven: the login, the menu and the forms take real key strokes. Also the
+// office the program works in: its database content and the previous
+// system's families to import.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtEndian>
+#include <unistd.h>
+
+#include "platform/db/sql.h"
+#include "platform/dbase/dbase.h"
+#include "tests/support/previoustables.h"
+
+namespace uxa::test {
+
+// True once process `pid` holds `file` open (the program opened its database).
+inline bool holdsOpen(qint64 pid, const QString& file) {
+  const QString wanted = QFileInfo(file).canonicalFilePath();
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (fd.symLinkTarget() == wanted) return true;
+  return false;
+}
+
+// Processor time process `pid` has used so far, in milliseconds (-1 when it
+// is gone): an idle window uses none, running work uses it all the time.
+inline qint64 processorMs(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  // The fields after the command (which may hold blanks) and its ")".
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();  // utime, stime
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// The office: unit 01, its secretary ANA (password ABC, every right) and
+// this year.
+inline bool fillOffice(QSqlDatabase db, QString* error) {
+  using uxa::db::execute;
+  return execute(db, QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIESCOLA) VALUES (?, ?, ?)"),
+                 {QStringLiteral("01"), QStringLiteral("ESCOLA MODELO"), 1}, error) &&
+         execute(db,
+                 QStringLiteral("INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUALTERA, USUGRUPO) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {QStringLiteral("01"), QStringLiteral("ABC"), QStringLiteral("ANA"), QString(120, QLatin1Char('S')),
+                  QStringLiteral("S"), QStringLiteral("SEC")},
+                 error) &&
+         execute(db, QStringLiteral("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET) VALUES (?, ?)"),
+                 {QStringLiteral("01"), QString::number(QDate::currentDate().year())}, error);
+}
+
+// The previous system's families, every one a new guardian of unit 01.
+inline bool writeFamilies(const QString& folder, int families, QString* error) {
+  QList<QVariantList> rows;
+  rows.reserve(families);
+  for (int n = 1; n <= families; ++n)
+    rows << QVariantList{QStringLiteral("0%1").arg(n, 5, 10, QLatin1Char('0')),
+                         QStringLiteral("JOSÉ DA SILVA %1").arg(n), QString::number(n % 1000), 5550000 + n,
+                         QStringLiteral("MARIA DA SILVA %1").arg(n), QStringLiteral("5555-0000"),
+                         QStringLiteral("RUA DAS ACÁCIAS"), QString::number(n % 2000),
+                         QStringLiteral("CENTRO"), QStringLiteral("SÃO PAULO"), QStringLiteral("SP"),
+                         QStringLiteral("01000-000"), QString(), QStringLiteral("3333-0000")};
+  return uxa::dbase::writeTable(QDir(folder).filePath(QStringLiteral("cadfam.dbf")),
+                                uxa::test::previousFamilyFields(), rows, QStringLiteral("LDID/87"), {}, error) &&
+         uxa::dbase::writeTable(QDir(folder).filePath(QStringLiteral("parcel.dbf")),
+                                uxa::test::previousInstalmentFields(), {}, QStringLiteral("LDID/87"), {}, error);
+}
+
+// A free port on the loopback for the program's screen.
+inline quint16 freeLocalPort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+  return probe.serverPort();
+}
+
+// The keyboard of a program shown on Qt's VNC platform
+// (QT_QPA_PLATFORM=vnc:port=N): protocol 3.3 without authentication, key
+// events only.
+class VncKeyboard {
+ public:
+  // X key symbols of the keys the tests press.
+  enum Key : quint32 { Return = 0xff0d, Tab = 0xff09, Up = 0xff52, Alt = 0xffe9, Space = 0x20 };
+
+  // Connects to the screen on `port` of this machine; false while nothing
+  // serves it yet.
+  bool open(quint16 port) {
+    socket_.abort();
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket_.waitForConnected(1000)) return false;
+    if (!read(12).startsWith("RFB ")) return false;
+    socket_.write("RFB 003.003\n");
+    const QByteArray security = read(4);
+    if (security.size() != 4 || qFromBigEndian<quint32>(security.constData()) != 1) return false;
+    socket_.write(QByteArray(1, '\1'));  // a shared session
+    const QByteArray init = read(24);
+    if (init.size() != 24) return false;
+    read(int(qFromBigEndian<quint32>(init.constData() + 20)));  // the desktop's name
+    return true;
+  }
+
+  // Presses and releases `key`, with `modifier` held when given.
+  void stroke(quint32 key, quint32 modifier = 0) {
+    if (modifier) send(modifier, true);
+    send(key, true);
+    send(key, false);
+    if (modifier) send(modifier, false);
+  }
+  // Types `text` (letters, digits, blanks).
+  void type(const QString& text) {
+    for (const QChar c : text) stroke(c.unicode());
+  }
+
+ private:
+  void send(quint32 key, bool down) {
+    QByteArray event(8, '\0');
+    event[0] = 4;  // KeyEvent
+    event[1] = down ? 1 : 0;
+    qToBigEndian(key, event.data() + 4);
+    socket_.write(event);
+    socket_.waitForBytesWritten(1000);
+  }
+  QByteArray read(int size) {
+    QByteArray out;
+    while (out.size() < size) {
+      if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(5000)) break;
+      out += socket_.read(size - out.size());
+    }
+    return out;
+  }
+
+  QTcpSocket socket_;
+};
+
+}  // namespace uxa::test

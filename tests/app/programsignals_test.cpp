@@ -1,0 +1,207 @@
+// The built program ended by SIGTERM or SIGINT (the desktop session ending,
+// kill, Ctrl+C in a terminal) at any moment of a working day: at the login,
+// in the main window, and in the middle of an import from the previous
+// system. Each time it ends by itself within the deadline a session's end
+// gives, never killed by the signal; the run log is stored exactly when a
+// user had logged in; the import is all or nothing.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <sys/types.h>
+
+#include "platform/db/sql.h"
+#include "tests/app/programdriver.h"
+#include "tests/support/testdatabase.h"
+
+using uxa::test::VncKeyboard;
+
+namespace {
+
+const QString kProgram = QStringLiteral(UXA_PROGRAM);
+// Families in the previous system's table: an import of a second or two.
+constexpr int kFamilies = 30000;
+// From the signal to the end of the process. The goal is 2 s; the deadline
+// gives one more for a machine busy with the rest of the suite.
+constexpr qint64 kEndDeadlineMs = 3000;
+
+enum class Moment { Login, MainWindow, Import };
+const char* nameOf(Moment m) {
+  switch (m) {
+    case Moment::Login: return "login";
+    case Moment::MainWindow: return "main window";
+    case Moment::Import: return "import";
+  }
+  return "";
+}
+
+struct Outcome {
+  QString failure;  // the program could not be brought to the moment
+  bool ended = false;
+  bool killedBySignal = false;
+  int exitCode = -1;
+  qint64 endMs = -1;  // from the signal to the end of the process
+  int runLogRows = 0;
+  int runLogRowsOfAna = 0;
+  int guardians = 0;
+  QString errors;  // what the program wrote on its standard error
+};
+
+// Starts the program on a copy of the office's database, brings it to
+// `moment`, waits `delayMs` and sends `signal`.
+Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& source) {
+  Outcome out;
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  if (!tdb.ok()) {
+    out.failure = tdb.error();
+    return out;
+  }
+  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  QFile origem(QDir(tdb.dir()).filePath(QStringLiteral("origem.TXT")));
+  if (!origem.open(QIODevice::WriteOnly) || origem.write(source.toLocal8Bit() + "\r\n") <= 0) {
+    out.failure = QStringLiteral("origem.TXT");
+    return out;
+  }
+  origem.close();
+
+  const quint16 port = uxa::test::freeLocalPort();
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(tdb.dir());
+  program.start(kProgram, {});
+  if (!program.waitForStarted(10000)) {
+    out.failure = QStringLiteral("the program did not start");
+    return out;
+  }
+  const qint64 pid = program.processId();
+  auto stop = [&](const QString& why) {
+    program.kill();
+    program.waitForFinished();
+    out.failure = why + QStringLiteral(": ") + QString::fromLocal8Bit(program.readAllStandardError());
+    return out;
+  };
+
+  // The login is up once the database is open (the login comes right after).
+  bool opened = false;
+  for (int i = 0; i < 600 && !opened && program.state() == QProcess::Running; ++i) {
+    opened = uxa::test::holdsOpen(pid, tdb.filePath());
+    if (!opened) QThread::msleep(20);
+  }
+  if (!opened) return stop(QStringLiteral("the program never opened its database"));
+  // The screen answers once the program's event loop runs: the login is shown.
+  VncKeyboard keys;
+  bool connected = false;
+  for (int i = 0; i < 100 && !connected; ++i) {
+    connected = keys.open(port);
+    if (!connected) QThread::msleep(50);
+  }
+  if (!connected) return stop(QStringLiteral("no screen on port %1").arg(port));
+
+  if (moment != Moment::Login) {
+    keys.type(QStringLiteral("1"));
+    keys.stroke(VncKeyboard::Return);
+    keys.type(QStringLiteral("ABC"));
+    keys.stroke(VncKeyboard::Return);
+    QThread::msleep(300);  // the main window comes up
+  }
+  if (moment == Moment::Import) {
+    // Utilitários, its last but one entry "101 - Importação de dados".
+    keys.stroke('u', VncKeyboard::Alt);
+    QThread::msleep(100);
+    keys.stroke(VncKeyboard::Up);
+    keys.stroke(VncKeyboard::Up);
+    keys.stroke(VncKeyboard::Return);
+    QThread::msleep(300);
+    // From the year (it has the focus) "Responsável" ticked, then
+    // "Executar", past "Carnes" and the grid.
+    keys.stroke(VncKeyboard::Tab);
+    keys.stroke(VncKeyboard::Space);
+    for (int i = 0; i < 3; ++i) keys.stroke(VncKeyboard::Tab);
+    keys.stroke(VncKeyboard::Space);
+    QThread::msleep(200);
+    const qint64 before = uxa::test::processorMs(pid);
+    keys.stroke(VncKeyboard::Return);  // the message shown once the families' table is open
+    // The import is under way once the program works without pause.
+    bool working = false;
+    for (int i = 0; i < 250 && !working; ++i) {
+      QThread::msleep(20);
+      working = uxa::test::processorMs(pid) - before >= 150;
+    }
+    if (!working) return stop(QStringLiteral("the import did not start"));
+  }
+
+  QThread::msleep(delayMs);
+  if (program.state() != QProcess::Running) return stop(QStringLiteral("the program ended before the signal"));
+  QElapsedTimer sinceSignal;
+  sinceSignal.start();
+  ::kill(pid_t(pid), signal);
+  out.ended = program.waitForFinished(15000);
+  out.endMs = sinceSignal.elapsed();
+  if (!out.ended) {
+    program.kill();
+    program.waitForFinished();
+  }
+  out.killedBySignal = program.exitStatus() == QProcess::CrashExit;
+  out.exitCode = program.exitCode();
+  out.errors = QString::fromLocal8Bit(program.readAllStandardError());
+
+  QSqlDatabase check = tdb.connect(QStringLiteral("check"));
+  out.runLogRows = uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADLOG")).toInt();
+  out.runLogRowsOfAna = uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?"),
+                                        {QStringLiteral("ANA")})
+                            .toInt();
+  out.guardians = uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADRES")).toInt();
+  return out;
+}
+
+}  // namespace
+
+TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
+  if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+  QTemporaryDir source;
+  QString error;
+  ASSERT_TRUE(uxa::test::writeFamilies(source.path(), kFamilies, &error)) << error.toStdString();
+
+  const quint32 seed = QRandomGenerator::global()->generate();
+  QRandomGenerator random(seed);
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  const Moment moments[] = {Moment::Login, Moment::MainWindow, Moment::Import};
+  QList<qint64> times;
+  for (int run = 0; run < 20; ++run) {
+    const Moment moment = moments[run % 3];
+    const int signal = run % 2 ? SIGINT : SIGTERM;
+    // Short delays: a moment after the window appeared, or inside the first
+    // part of the import (its rollback, and so the end, takes longer the
+    // more rows it has to undo).
+    const int delayMs = int(random.bounded(300));
+    const Outcome o = runUntilSignal(moment, signal, delayMs, source.path());
+    const std::string what = std::string(nameOf(moment)) + (signal == SIGINT ? ", SIGINT" : ", SIGTERM") +
+                             " after " + std::to_string(delayMs) + " ms";
+    ASSERT_TRUE(o.failure.isEmpty()) << what << ": " << o.failure.toStdString();
+    ASSERT_TRUE(o.ended) << what << ": still running";
+    std::printf("%-40s ended in %lld ms\n", what.c_str(), static_cast<long long>(o.endMs));
+    times << o.endMs;
+    EXPECT_FALSE(o.killedBySignal) << what << o.errors.toStdString();
+    EXPECT_EQ(o.exitCode, 0) << what << o.errors.toStdString();
+    EXPECT_LE(o.endMs, kEndDeadlineMs) << what;
+    EXPECT_FALSE(o.errors.contains(QStringLiteral("Driver not loaded"))) << what << o.errors.toStdString();
+    // The run log: one row of the user who logged in, none without a login.
+    EXPECT_EQ(o.runLogRows, moment == Moment::Login ? 0 : 1) << what;
+    EXPECT_EQ(o.runLogRowsOfAna, moment == Moment::Login ? 0 : 1) << what;
+    if (moment == Moment::Import)
+      EXPECT_TRUE(o.guardians == 0 || o.guardians == kFamilies) << what << ": " << o.guardians << " guardians";
+    else
+      EXPECT_EQ(o.guardians, 0) << what;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("signal to end: median %lld ms, longest %lld ms\n", static_cast<long long>(times[times.size() / 2]),
+              static_cast<long long>(times.last()));
+}
