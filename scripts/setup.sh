@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-image-formats-plugins
+  qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
   firebird3.0-server firebird3.0-utils firebird-dev
   libshp-dev libzip-dev mdbtools-dev unzip
   libgtest-dev libgmock-dev

@@ -27,6 +27,7 @@
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "tools/demo/demo.h"
+#include "tests/app/loginrun.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::core;
@@ -168,15 +169,8 @@ class EveryScreen : public ::testing::Test {
     window = std::make_unique<TMENU_REL>(tdb.dir());
     window->setTerminate([this] { terminated = true; });
     ASSERT_TRUE(window->startUp());
-    // The login through its own modal run: unit 1, the administrator.
-    QTimer::singleShot(0, window.get(), [this] {
-      auto* login = window->findChild<QDialog*>(QStringLiteral("frmpsw"));
-      ASSERT_NE(login, nullptr);
-      QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("eduni")), QStringLiteral("1"));
-      QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("edsen")), QStringLiteral("ADMIN"));
-      login->findChild<QPushButton*>(QStringLiteral("FBTN_ok"))->click();
-    });
-    ASSERT_TRUE(window->logIn());
+    // Unit 1, the administrator.
+    ASSERT_TRUE(uxa::test::logInThroughTheLogin(*window, QStringLiteral("1"), QStringLiteral("ADMIN")));
     window->resize(1280, 800);
     window->show();
     QCoreApplication::processEvents();

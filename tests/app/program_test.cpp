@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +22,7 @@
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
 #include "platform/messages/messages.h"
+#include "tests/app/loginrun.h"
 #include "tests/app/programdriver.h"
 #include "tests/support/testdatabase.h"
 
@@ -155,14 +155,7 @@ TEST(Program, ATerminationSignalDuringAnImportUndoesItAndEndsAfterIt) {
   auto window = std::make_unique<TMENU_REL>(tdb.dir());
   ASSERT_TRUE(window->startUp());
   endOnTerminationSignals(window.get());
-  QTimer::singleShot(0, window.get(), [&] {
-    auto* login = window->findChild<QDialog*>(QStringLiteral("frmpsw"));
-    ASSERT_NE(login, nullptr);
-    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("eduni")), QStringLiteral("1"));
-    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("edsen")), QStringLiteral("ABC"));
-    login->findChild<QPushButton*>(QStringLiteral("FBTN_ok"))->click();
-  });
-  ASSERT_TRUE(window->logIn());
+  ASSERT_TRUE(uxa::test::logInThroughTheLogin(*window, QStringLiteral("1"), QStringLiteral("ABC")));
 
   bool signalledWhileImporting = false;
   bool formStayed = false;
