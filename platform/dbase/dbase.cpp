@@ -258,7 +258,8 @@ QString layoutProblem(const QString& path) {
   qint64 body = size - l.headerLength;
   if (body > 0 && body % l.recordLength == 1 && file.seek(size - 1) && file.read(1) == QByteArray(1, '\x1a')) --body;
   if (body >= 0 && body % l.recordLength == 0)
-    return QStringLiteral("o cabeçalho anuncia %1 registros, mas o arquivo contém %2 (arquivo incompleto ou danificado)")
+    return QStringLiteral(
+               "o cabeçalho anuncia %1 registros, mas o arquivo contém %2 (arquivo incompleto ou danificado)")
         .arg(l.records)
         .arg(body / l.recordLength);
   return QStringLiteral("o cabeçalho anuncia %1 registros de %2 bytes após %3 bytes de cabeçalho (%4 bytes), mas o "

@@ -56,7 +56,8 @@ int removeTemporaries(const QString& path) {
   const QFileInfo info(path);
   const QString prefix = info.fileName() + QLatin1Char('.');
   int removed = 0;
-  const QStringList names = info.dir().entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList names =
+      info.dir().entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     const QStringView tail = QStringView(name).mid(prefix.size());
     if (!std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }))

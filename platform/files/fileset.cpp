@@ -116,7 +116,8 @@ bool FileSet::writeJournal(QString* error) {
   for (const Entry& e : entries_)
     text += (e.existed ? "1\t" : "0\t") + here.relativeFilePath(e.target).toUtf8() + '\n';
   QSaveFile file(journal_);
-  if (!allowed(QStringLiteral("journal"))) return fail(error, journal_ + QStringLiteral(": não foi possível gravar o diário"));
+  if (!allowed(QStringLiteral("journal")))
+    return fail(error, journal_ + QStringLiteral(": não foi possível gravar o diário"));
   errno = 0;
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
     const int system = errno;

@@ -88,9 +88,10 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
   if (zip_close(za) < 0) {
     zip_error_t* e = zip_get_error(za);
     const int system = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
-    const QString text = state.cancelled                            ? QStringLiteral("Operação cancelada.")
-                         : system != 0 && uxa::diskFull(archive, system) ? uxa::writeFailure(archive, system)
-                                         : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
+    const QString text = state.cancelled ? QStringLiteral("Operação cancelada.")
+                         : system != 0 && uxa::diskFull(archive, system)
+                             ? uxa::writeFailure(archive, system)
+                             : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
     return fail(text);
   }
   return true;

@@ -491,7 +491,8 @@ TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
     const char* says;
   } cases[] = {
       {"the working directory is full", false, "Espaço insuficiente no disco para gravar "},
-      {"the backup folder is full", true, "Cópia compactada não gravada: pkzip a:\\bakuxa *.txt: Espaço insuficiente no disco para gravar "},
+      {"the backup folder is full", true,
+       "Cópia compactada não gravada: pkzip a:\\bakuxa *.txt: Espaço insuficiente no disco para gravar "},
   };
   for (const Case& c : cases) {
     const QString work = QDir(disks.path()).filePath(c.folderOnly ? "trabalho2" : "trabalho");

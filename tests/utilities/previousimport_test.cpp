@@ -244,7 +244,8 @@ TEST_F(PreviousImportTest, AFamilyTableBothCodePagesReadAsPortugueseIsAskedAbout
     }
     EXPECT_EQ(rows(father), QStringList{c.father}) << c.what;
     if (c.written && c.codePage.isEmpty())
-      EXPECT_EQ(r.notes, QStringList{QFileInfo(path).fileName() + " não indica o código de página: lida como 850. A outra leitura, "
+      EXPECT_EQ(r.notes, QStringList{QFileInfo(path).fileName() +
+                                     " não indica o código de página: lida como 850. A outra leitura, "
                                      "Windows-1252, daria \"JOÇO\" em vez de \"JOÃO\"."});
   }
 }

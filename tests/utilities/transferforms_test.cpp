@@ -187,7 +187,8 @@ TEST_F(ImportFormTest, ATableBothCodePagesReadIsAskedAboutAndTheOtherPageCanBeCh
   messages.answers = {uxa::MsgAnswer::No};
   child<QPushButton>(f, "b1")->click();
   ASSERT_EQ(messages.texts().size(), 2);
-  EXPECT_TRUE(messages.texts()[0].contains("A importação vai usar 850. Continuar?")) << messages.texts()[0].toStdString();
+  EXPECT_TRUE(messages.texts()[0].contains("A importação vai usar 850. Continuar?"))
+      << messages.texts()[0].toStdString();
   EXPECT_EQ(messages.texts()[1], QStringLiteral("Importação cancelada: nada foi gravado."));
   EXPECT_TRUE(scalar(father).isNull()) << "nothing written";
 

@@ -272,7 +272,8 @@ TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
       {"fewer records than the file holds", 4, word(2), "anuncia 2 registros, mas o arquivo contém 3"},
       {"a field of no width", 32 + 32 + 16, QByteArray(1, '\0'), "o campo NOME tem largura 0"},
       {"a header longer than its fields", 8, word(225 + 32), "mas o arquivo tem"},
-      {"a header shorter than its fields", 8, word(225 - 32), "o cabeçalho declara 193 bytes, mas a descrição dos seus 6 campos ocupa 225"},
+      {"a header shorter than its fields", 8, word(225 - 32),
+       "o cabeçalho declara 193 bytes, mas a descrição dos seus 6 campos ocupa 225"},
       {"a record one byte longer", 10, word(52), "os campos somam 51 bytes por registro"},
       {"a record one byte shorter", 10, word(50), "mas o cabeçalho declara 50"},
   };
