@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <cerrno>
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
@@ -136,6 +137,18 @@ QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLit
 
 QString cannotWrite(const QString& path) { return path + QStringLiteral(": não foi possível gravar o arquivo"); }
 
+// Writes `bytes` (or, with none, flushes what the file holds); false, with
+// the reason the secretary reads (a full disk named as such), when the file
+// cannot take them.
+bool writeAll(QFile& file, const QByteArray& bytes, const QString& target, QString* error) {
+  errno = 0;
+  const bool written = bytes.isEmpty() ? file.flush() && file.error() == QFileDevice::NoError
+                                       : file.write(bytes) == bytes.size();
+  if (written) return true;
+  *error = uxa::writeFailure(target, errno, file.errorString());
+  return false;
+}
+
 // Rows of every table, for the progress bar.
 bool countRows(QSqlDatabase db, qint64* total, QString* error) {
   *total = 0;
@@ -169,8 +182,9 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
     const QString staged = set.add(target, &result.error);
     if (staged.isEmpty()) return result;
     QFile file(staged);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      result.error = target + QStringLiteral(": ") + file.errorString();
+      result.error = uxa::writeFailure(target, errno, file.errorString());
       return result;
     }
     // Lines are encoded a few hundred at a time: one encoder per line costs
@@ -179,9 +193,7 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
     auto flush = [&]() {
       const QByteArray bytes = uxa::core::encodeText(lines);
       lines.clear();
-      if (file.write(bytes) == bytes.size()) return true;
-      result.error = target + QStringLiteral(": ") + file.errorString();
-      return false;
+      return bytes.isEmpty() || writeAll(file, bytes, target, &result.error);
     };
     // Each cell by its position in the SELECT: reading by name looks the
     // row's description up again for every cell.
@@ -233,11 +245,7 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
       result.error = t.table + QStringLiteral(": ") + query.lastError().text();
       return result;
     }
-    if (!flush()) return result;
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-      result.error = target + QStringLiteral(": ") + file.errorString();
-      return result;
-    }
+    if (!flush() || !writeAll(file, QByteArray(), target, &result.error)) return result;
     file.close();
     say(monitor, t.after);
     if (!goOn()) {
@@ -285,7 +293,10 @@ namespace {
 // A file can be made in `folder` (its permission bits do not say so for
 // every user, nor on a drive mounted read-only).
 bool canWriteIn(const QString& folder) {
-  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("uxa-XXXXXX.tmp")));
+  const QString name = QDir(folder).filePath(QStringLiteral("uxa-prova"));
+  // A probe left by a run that was killed goes with the next one.
+  uxa::removeTemporaries(name);
+  QTemporaryFile probe(name + QStringLiteral(".XXXXXX"));
   return probe.open();
 }
 

@@ -74,6 +74,7 @@ struct TransferMonitor {
   std::function<void(const QColor& colour)> colour;
   std::function<bool(double done)> progress;
   std::function<void(const QString& message)> message;  // a message box, shown at once
+  std::function<bool(const QString& question)> ask;      // a yes/no question; none counts as yes
 };
 
 struct BackupResult {

@@ -146,17 +146,23 @@ class Statements {
   std::map<QString, std::unique_ptr<uxa::db::Batch>> batches_;
 };
 
+// "850" or "Windows-1252", as the secretary knows them.
+QString codePageCaption(const QString& codePage) {
+  return codePage == QLatin1String("IBM850") ? QStringLiteral("850") : QStringLiteral("Windows-1252");
+}
+
 // A table of the previous system read a record at a time, its fields found by
 // name whatever their case; its first rows are kept for the grid.
 class SourceRows {
  public:
-  SourceRows(const QString& folder, const QString& name, SourceTable& shown) : name_(name), shown_(shown) {
+  SourceRows(const QString& folder, const QString& name, const QString& codePage, SourceTable& shown)
+      : name_(name), shown_(shown) {
     const QString path = uxa::findFileIgnoringCase(QDir(folder).filePath(name + QStringLiteral(".dbf")));
     if (path.isEmpty()) {
       error_ = QStringLiteral("Tabela %1 não encontrada em %2").arg(name, folder);
       return;
     }
-    reader_ = std::make_unique<uxa::dbase::TableReader>(path);
+    reader_ = std::make_unique<uxa::dbase::TableReader>(path, codePage);
     if (!reader_->ok()) {
       error_ = reader_->error();
       return;
@@ -189,10 +195,22 @@ class SourceRows {
   // How the table was read when it names no code page; empty when it names one.
   QString note() const {
     if (reader_->codePageMarked()) return QString();
-    const QString page = reader_->codePage() == QLatin1String("IBM850") ? QStringLiteral("850")
-                                                                        : QStringLiteral("Windows-1252");
-    return QStringLiteral("%1 não indica o código de página: lida como %2.")
-        .arg(QFileInfo(reader_->path()).fileName(), page);
+    const QString note = QStringLiteral("%1 não indica o código de página: lida como %2.").arg(fileName(), page());
+    const uxa::dbase::CodePageDoubt& doubt = reader_->codePageDoubt();
+    if (!doubt.doubtful()) return note;
+    return note + QStringLiteral(" A outra leitura, %1, daria \"%2\" em vez de \"%3\".")
+                      .arg(otherPage(), doubt.other, doubt.read);
+  }
+  // The question asked before anything of a table is written when both code
+  // pages read it as Portuguese; empty when there is no doubt.
+  QString doubtQuestion() const {
+    const uxa::dbase::CodePageDoubt& doubt = reader_->codePageDoubt();
+    if (!doubt.doubtful()) return QString();
+    return QStringLiteral("%1 não indica o código de página e pode ser lida de duas formas:\n"
+                          "como %2: \"%3\"\ncomo %4: \"%5\"\n"
+                          "A importação vai usar %2. Continuar?\n"
+                          "(Para a outra leitura, responda Não e escolha %4 em \"Página de código\".)")
+        .arg(fileName(), page(), doubt.read, otherPage(), doubt.other);
   }
   // Notes the values of the row read that were left unset.
   void report(UnsetValues unset, const QString& key, ImportCounts& counts, PreviousImportResult& result) const {
@@ -205,6 +223,13 @@ class SourceRows {
   }
 
  private:
+  QString fileName() const { return QFileInfo(reader_->path()).fileName(); }
+  QString page() const { return codePageCaption(reader_->codePage()); }
+  QString otherPage() const {
+    return codePageCaption(reader_->codePage() == QLatin1String("IBM850") ? QStringLiteral("windows-1252")
+                                                                           : QStringLiteral("IBM850"));
+  }
+
   QString name_, error_;
   SourceTable& shown_;
   std::unique_ptr<uxa::dbase::TableReader> reader_;
@@ -302,19 +327,50 @@ bool readable(const SourceRows& source, PreviousImportResult& result) {
   return false;
 }
 
-// A source table opened for a step: readable, and how it is read noted.
-bool opened(const SourceRows& source, PreviousImportResult& result) {
+// A source table opened for a step: readable, how it is read noted, and,
+// when both code pages read it as Portuguese, the user asked before any of
+// its rows is written (a "no" cancels the import).
+bool opened(const SourceRows& source, const TransferMonitor& monitor, PreviousImportResult& result) {
   if (!readable(source, result)) return false;
   const QString note = source.note();
   if (!note.isEmpty()) result.notes << note;
+  const QString question = source.doubtQuestion();
+  if (!question.isEmpty() && monitor.ask && !monitor.ask(question)) {
+    result.cancelled = true;
+    return false;
+  }
   return true;
 }
 
+// The columns of a guardian that a family sets, for a new guardian and an
+// existing one alike, so that a second run over the same table changes no
+// row.
+Columns guardianColumns(const std::function<QVariant(const char*)>& v) {
+  return {
+      {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
+      {QStringLiteral("RESNACPAI"), QStringLiteral("BRASILEIRA")},
+      {QStringLiteral("RESPAIRAM"), v("rampai_fam")},
+      {QStringLiteral("RESTELPAI"), sourceText(v("telpai_fam"))},
+      {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
+      {QStringLiteral("RESNACMAE"), QStringLiteral("BRASILEIRA")},
+      {QStringLiteral("RESTELMAE"), sourceText(v("telmae_fam"))},
+      {QStringLiteral("RESDESEND"),
+       sourceText(v("lograx_fam")).trimmed() + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
+      {QStringLiteral("RESDESBAI"), v("bairro_fam")},
+      {QStringLiteral("RESDESCID"), v("cidade_fam")},
+      {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
+      {QStringLiteral("RESNUMTEL"), v("telres_fam")},
+      {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
+      {QStringLiteral("RESCOMPLE"), v("comple_fam")},
+  };
+}
+
 // The families of "cadfam" into the guardians of unit 01.
-bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonitor& monitor, const StepGoOn& goOn,
-                     Statements& statements, PreviousImportResult& result) {
-  SourceRows cadfam(folder, QStringLiteral("cadfam"), result.shown);
-  if (!opened(cadfam, result)) return false;
+bool importGuardians(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
+                     const TransferMonitor& monitor, const StepGoOn& goOn, Statements& statements,
+                     PreviousImportResult& result) {
+  SourceRows cadfam(folder, QStringLiteral("cadfam"), options.codePage, result.shown);
+  if (!opened(cadfam, monitor, result)) return false;
   if (monitor.message) monitor.message(QStringLiteral("legal"));
   QSet<QString> codes;
   if (!uxa::db::forEachRow(db, QStringLiteral("SELECT RESNUMCOD FROM UXADRES WHERE RESNUMUNI = ?"), {kUnit},
@@ -322,7 +378,7 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
     return false;
   const auto formats = columnFormats(db, QStringLiteral("UXADRES"));
   while (cadfam.next()) {
-    auto v = [&](const char* field) { return cadfam.value(field); };
+    const auto v = [&](const char* field) { return cadfam.value(field); };
     ++result.guardians.read;
     const QString codfam = sourceText(v("codfam_fam"));
     const QString code = guardianCodeOf(codfam);
@@ -330,46 +386,16 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
     if (code.isEmpty()) {
       ++result.guardians.refused;  // a family without a code has no guardian to write
     } else if (codes.contains(code)) {
-      const Columns wanted = {
-          {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
-          {QStringLiteral("RESNACPAI"), QStringLiteral("BRASILEIRA")},
-          {QStringLiteral("RESPAIRAM"), v("rampai_fam")},
-          {QStringLiteral("RESTELPAI"), sourceText(v("telpai_fam"))},
-          {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
-          {QStringLiteral("RESNACMAE"), QStringLiteral("BRASILEIRA")},
-          {QStringLiteral("RESTELMAE"), sourceText(v("telmae_fam"))},
-          {QStringLiteral("RESDESEND"),
-           sourceText(v("lograx_fam")).trimmed() + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
-          {QStringLiteral("RESDESBAI"), v("bairro_fam")},
-          {QStringLiteral("RESDESCID"), v("cidade_fam")},
-          {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
-          {QStringLiteral("RESNUMTEL"), v("telres_fam")},
-          {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
-          {QStringLiteral("RESCOMPLE"), v("comple_fam")},
-      };
-      if (!statements.update(QStringLiteral("UXADRES"), fitting(wanted, formats, unset),
+      if (!statements.update(QStringLiteral("UXADRES"), fitting(guardianColumns(v), formats, unset),
                              QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
         result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
         return false;
       }
       ++result.guardians.written;
     } else {
-      const Columns wanted = {
-          {QStringLiteral("RESNUMUNI"), kUnit},
-          {QStringLiteral("RESNUMCOD"), code},
-          {QStringLiteral("RESNOMPAI"), v("nompai_fam")},
-          {QStringLiteral("RESTELPAI"), v("telpai_fam")},
-          {QStringLiteral("RESNOMMAE"), v("nommae_fam")},
-          {QStringLiteral("RESTELMAE"), v("telmae_fam")},
-          {QStringLiteral("RESDESEND"), sourceText(v("lograx_fam")) + QLatin1Char(' ') + sourceText(v("nroxxx_fam"))},
-          {QStringLiteral("RESDESBAI"), v("bairro_fam")},
-          {QStringLiteral("RESDESCID"), v("cidade_fam")},
-          {QStringLiteral("RESDESUFE"), v("estxxx_fam")},
-          {QStringLiteral("RESNUMTEL"), v("telres_fam")},
-          {QStringLiteral("RESNUMCEP"), v("cepxxx_fam")},
-          {QStringLiteral("RESCOMPLE"), v("comple_fam")},
-      };
-      if (!statements.insert(QStringLiteral("UXADRES"), fitting(wanted, formats, unset), &result.error)) {
+      const Columns keys = {{QStringLiteral("RESNUMUNI"), kUnit}, {QStringLiteral("RESNUMCOD"), code}};
+      if (!statements.insert(QStringLiteral("UXADRES"), keys + fitting(guardianColumns(v), formats, unset),
+                             &result.error)) {
         result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
         return false;
       }
@@ -384,8 +410,10 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const TransferMonit
 
 // The instalments of "parcel" into the payment booklets of unit 01; the
 // table is read (for the grid) even when nothing is to be written.
-bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const StepGoOn& goOn, Statements& statements,
+bool importBooklets(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
+                    const TransferMonitor& monitor, const StepGoOn& goOn, Statements& statements,
                     PreviousImportResult& result) {
+  const bool write = options.booklets;
   QSet<QString> keys;
   if (!uxa::db::forEachRow(
           db, QStringLiteral("SELECT CARANOLET, CARNUMMAT, CARNUMPAR, CARTIPPAG FROM UXADCAR WHERE CARNUMUNI = ?"),
@@ -393,8 +421,8 @@ bool importBooklets(QSqlDatabase db, const QString& folder, bool write, const St
           [&](const uxa::db::RowReader& r) { keys.insert(bookletKey(r.text(0), r.text(1), r.text(2), r.value(3))); },
           &result.error))
     return false;
-  SourceRows parcel(folder, QStringLiteral("parcel"), result.shown);
-  if (!opened(parcel, result)) return false;
+  SourceRows parcel(folder, QStringLiteral("parcel"), options.codePage, result.shown);
+  if (!opened(parcel, write ? monitor : TransferMonitor(), result)) return false;
   if (!write) {
     // Only the grid's rows are wanted.
     for (int i = 0; i < kShownRows && parcel.next(); ++i) continue;
@@ -477,8 +505,8 @@ PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, c
     return true;
   };
   Statements statements(db);
-  if (options.guardians && !importGuardians(db, folder, monitor, goOn, statements, result)) return result;
-  if (!importBooklets(db, folder, options.booklets, goOn, statements, result)) return result;
+  if (options.guardians && !importGuardians(db, folder, options, monitor, goOn, statements, result)) return result;
+  if (!importBooklets(db, folder, options, monitor, goOn, statements, result)) return result;
   if (!transaction.commit(&result.error)) return result;
   result.ok = true;
   return result;

@@ -11,7 +11,11 @@
 // ("cadfam.dbf", "PARCEL.DBF", "CadFam.Dbf"). Texts are read as the old system
 // stored them: leading blanks kept, padding dropped. A table that names no
 // code page is read in Windows-1252 or 850, whichever gives Portuguese
-// letters, and the closing message says which. The tables are read a record
+// letters (or the one the user chose), and the closing message says which;
+// when both read its texts as Portuguese, `monitor.ask` is asked, before any
+// of its rows is written, whether to go on with the one chosen (a "no"
+// cancels the import). A guardian new or already there gets the same columns
+// from its family, so a second run over the same tables changes no row. The tables are read a record
 // at a time, so a table of any size is imported in the same memory; the grid
 // shows the first rows of the table last read.
 //
@@ -99,6 +103,9 @@ struct PreviousImportResult {
 struct PreviousImportOptions {
   bool guardians = false;  // "Responsável"
   bool booklets = false;   // "Carnes"
+  // The code page of the tables that name none ("windows-1252", "IBM850");
+  // empty: chosen from their texts.
+  QString codePage;
 };
 
 // Runs the import from `folder` into `db` (see above). `monitor.message`

@@ -404,6 +404,17 @@ Tfrm_import::Tfrm_import(const Scope& scope, QWidget* owner) : ProgramForm(scope
   top->addWidget(editAno_);
   top->addWidget(ckres_);
   top->addWidget(ckcar_);
+  // For a table that names no code page: chosen from its texts, or the one
+  // the secretary knows it was written in.
+  cbpagina_ = new QComboBox(this);
+  cbpagina_->setObjectName(QStringLiteral("cbpagina"));
+  cbpagina_->addItem(QStringLiteral("Automática"), QString());
+  cbpagina_->addItem(QStringLiteral("Windows-1252"), QStringLiteral("windows-1252"));
+  cbpagina_->addItem(QStringLiteral("850"), QStringLiteral("IBM850"));
+  auto* lpagina = new QLabel(QStringLiteral("Página de código:"), this);
+  lpagina->setBuddy(cbpagina_);
+  top->addWidget(lpagina);
+  top->addWidget(cbpagina_);
   top->addStretch(1);
   layout->addLayout(top);
 
@@ -466,11 +477,12 @@ void Tfrm_import::b1Click() {
     uxa::showError(error);
     return;
   }
-  const PreviousImportOptions options{ckres_->isChecked(), ckcar_->isChecked()};
+  const PreviousImportOptions options{ckres_->isChecked(), ckcar_->isChecked(), cbpagina_->currentData().toString()};
   b1_->setEnabled(false);
   fechar_->setEnabled(false);
   TransferMonitor m;
   m.message = [](const QString& text) { uxa::showInfo(text); };
+  m.ask = [](const QString& question) { return uxa::askYesNo(question); };
   m.progress = progress_->start();
   const PreviousImportResult r = runPreviousImport(scope().db(), folder, options, m, [this](int step, int done, int total) {
     QProgressBar* bar = step == 1 ? pgres_ : pgpag_;

@@ -116,6 +116,7 @@ class Tfrm_import : public uxa::core::ProgramForm {
   QLineEdit* editAno_;
   QCheckBox* ckres_;
   QCheckBox* ckcar_;
+  QComboBox* cbpagina_;
   QProgressBar* pgres_;
   QProgressBar* pgpag_;
   QPushButton* b1_;

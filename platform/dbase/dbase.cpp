@@ -75,16 +75,53 @@ bool hasHighBytes(const QByteArray& raw) {
   return false;
 }
 
-// Characters beyond ASCII that a Brazilian school's texts hold: a code page
-// that reads others (box-drawing signs, "ß", "¾", an upper-case letter after
-// a small one as in "AndrÚ") is the wrong one.
-long long oddCharacters(const QString& text) {
+const QString& portugueseLetters() {
   static const QString letters = QStringLiteral("ÁÀÂÃÉÊÍÓÔÕÚÜÇáàâãéêíóôõúüçºª°");
+  return letters;
+}
+
+bool isVowel(QChar c) {
+  static const QString vowels = QStringLiteral("aeiouáàâãéêíóôõúü");
+  return vowels.contains(c.toLower());
+}
+
+// Whether Portuguese spells "ç" and "ã" where they stand: "ç" comes after a
+// vowel, "n", "r" or "l" and before "a", "o", "u", "ã", "õ", "ú" (FRANÇA,
+// GONÇALVES, AÇÚCAR); "ã" ends a word or comes before "o", "e", "s" (JOÃO,
+// MÃE, IRMÃS), and never after an "n" inside a word. This tells apart the one
+// byte that both code pages read as a letter of a name (Ç in Windows-1252,
+// Ã in 850): "GONÃALVES", "ADÇO".
+bool spelledRight(QChar c, QChar twoBefore, QChar before, QChar after) {
+  const QChar lower = c.toLower();
+  const QChar next = after.toLower(), previous = before.toLower();
+  if (lower == QChar(0xe7)) {  // ç
+    const bool goodBefore = before.isLetter() && (isVowel(before) || QStringLiteral("nrl").contains(previous));
+    return goodBefore && QStringLiteral("aouãõú").contains(next) && after.isLetter();
+  }
+  if (lower == QChar(0xe3)) {  // ã
+    if (previous == QLatin1Char('n') && twoBefore.isLetter()) return false;
+    return !after.isLetter() || QStringLiteral("oes").contains(next);
+  }
+  return true;
+}
+
+// Characters beyond ASCII that a Brazilian school's texts would not hold
+// where they stand: signs that are no letter of Portuguese (box-drawing
+// signs, "ß", "¾"), a capital after a small letter ("AndrÚ"), a small letter
+// inside a word of capitals ("ANTâNIO"), a "ç" or "ã" Portuguese does not
+// spell so. A code page that reads more of them is the wrong one.
+long long oddCharacters(const QString& text) {
   long long odd = 0;
-  QChar previous;
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x80 && (!letters.contains(c) || (c.isUpper() && previous.isLower()))) ++odd;
-    previous = c;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.unicode() < 0x80) continue;
+    const QChar twoBefore = i > 1 ? text[i - 2] : QChar();
+    const QChar before = i > 0 ? text[i - 1] : QChar();
+    const QChar after = i + 1 < text.size() ? text[i + 1] : QChar();
+    if (!portugueseLetters().contains(c) || (c.isUpper() && before.isLower()) ||
+        (c.isLower() && before.isUpper() && (after.isUpper() || twoBefore.isUpper())) ||
+        !spelledRight(c, twoBefore, before, after))
+      ++odd;
   }
   return odd;
 }
@@ -155,6 +192,85 @@ SAHooks readHooks() {
   return hooks;
 }
 
+// What a table's header says about the layout of the file.
+struct Layout {
+  qint64 records = 0;
+  int headerLength = 0, recordLength = 0;
+  QList<QPair<QString, int>> fields;  // name and width, as the descriptors give them
+  int descriptorsEnd = 0;             // the header's bytes up to its 0x0D terminator, included
+};
+
+QString fieldNameAt(const QByteArray& descriptor) {
+  QByteArray name = descriptor.left(11);
+  const int end = name.indexOf('\0');
+  if (end >= 0) name.truncate(end);
+  return QString::fromLatin1(name).trimmed();
+}
+
+// Why the file at `path` cannot be read as the table its header describes;
+// empty when the header adds up. Old programs wrote tables in several ways
+// (a header padded after its terminator, as dBASE III+ and Visual FoxPro
+// do, an end-of-file mark or none): all those are read. What is refused is a
+// header whose numbers would have every record read from the wrong bytes:
+// a field of no width, fields that do not fill the record, a header that
+// ends before its own field list, or records that do not fill the file.
+QString layoutProblem(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("não foi possível abrir o arquivo");
+  const qint64 size = file.size();
+  const QByteArray head = file.read(32);
+  if (head.size() < 32) return QStringLiteral("o arquivo é menor que o cabeçalho de uma tabela");
+  auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+  Layout l;
+  l.records = qint64(quint32(word(4)) | quint32(word(6)) << 16);
+  l.headerLength = word(8);
+  l.recordLength = word(10);
+  // The field descriptors, 32 bytes each, up to the terminator.
+  for (;;) {
+    const QByteArray d = file.read(32);
+    if (d.isEmpty() || d[0] == '\r') {
+      if (d.isEmpty()) return QStringLiteral("a lista de campos do cabeçalho não termina");
+      break;
+    }
+    if (d.size() < 32 || l.fields.size() >= 2048) return QStringLiteral("a lista de campos do cabeçalho não termina");
+    l.fields << qMakePair(fieldNameAt(d), int(quint8(d[16])));
+  }
+  l.descriptorsEnd = 32 * (int(l.fields.size()) + 1) + 1;
+  if (l.fields.isEmpty()) return QStringLiteral("o cabeçalho não descreve nenhum campo");
+  if (l.headerLength < l.descriptorsEnd)
+    return QStringLiteral("o cabeçalho declara %1 bytes, mas a descrição dos seus %2 campos ocupa %3")
+        .arg(l.headerLength)
+        .arg(l.fields.size())
+        .arg(l.descriptorsEnd);
+  int widths = 1;  // the deletion flag
+  for (const auto& [name, width] : l.fields) {
+    if (width == 0) return QStringLiteral("o campo %1 tem largura 0").arg(name);
+    widths += width;
+  }
+  if (widths != l.recordLength)
+    return QStringLiteral("os campos somam %1 bytes por registro (com a marca de apagado), mas o cabeçalho declara %2")
+        .arg(widths)
+        .arg(l.recordLength);
+  // The records fill the file, with or without an end-of-file mark.
+  const qint64 expected = l.headerLength + l.records * l.recordLength;
+  if (size == expected) return QString();
+  if (size == expected + 1 && file.seek(size - 1) && file.read(1) == QByteArray(1, '\x1a')) return QString();
+  qint64 body = size - l.headerLength;
+  if (body > 0 && body % l.recordLength == 1 && file.seek(size - 1) && file.read(1) == QByteArray(1, '\x1a')) --body;
+  if (body >= 0 && body % l.recordLength == 0)
+    return QStringLiteral(
+               "o cabeçalho anuncia %1 registros, mas o arquivo contém %2 (arquivo incompleto ou danificado)")
+        .arg(l.records)
+        .arg(body / l.recordLength);
+  return QStringLiteral("o cabeçalho anuncia %1 registros de %2 bytes após %3 bytes de cabeçalho (%4 bytes), mas o "
+                        "arquivo tem %5 bytes (arquivo incompleto ou danificado)")
+      .arg(l.records)
+      .arg(l.recordLength)
+      .arg(l.headerLength)
+      .arg(expected)
+      .arg(size);
+}
+
 }  // namespace
 
 int fieldIndex(const QList<Field>& fields, const QString& name) {
@@ -195,12 +311,22 @@ QString codePageName(const QString& shapelibCodePage) {
 
 
 void CodePageGuess::add(const QByteArray& raw) {
-  odd1252_ += oddCharacters(from1252_.decode(raw));
-  odd850_ += oddCharacters(from850_.decode(raw));
+  const QString as1252 = from1252_.decode(raw), as850 = from850_.decode(raw);
+  odd1252_ += oddCharacters(as1252);
+  odd850_ += oddCharacters(as850);
+  if (sample1252_.isEmpty() && as1252 != as850) {
+    sample1252_ = as1252;
+    sample850_ = as850;
+  }
 }
 
 QString CodePageGuess::best() const {
   return odd1252_ < odd850_ ? QStringLiteral("windows-1252") : QStringLiteral("IBM850");
+}
+
+CodePageDoubt CodePageGuess::doubt() const {
+  if (odd1252_ != odd850_ || sample1252_.isEmpty()) return {};
+  return {sample850_, sample1252_};
 }
 
 struct TableReader::Handle {
@@ -218,22 +344,17 @@ TableReader::TableReader(const QString& path, const QString& unmarkedCodePage) :
     return;
   }
   path_ = found;
+  // Checked before shapelib reads it: shapelib trusts the header's numbers
+  // and would read a table that lies about them as shifted garbage.
+  const QString problem = layoutProblem(found);
+  if (!problem.isEmpty()) {
+    error_ = QStringLiteral("%1: a tabela não pode ser lida: %2").arg(found, problem);
+    return;
+  }
   SAHooks hooks = readHooks();
   DBFHandle h = h_->dbf = DBFOpenLL(QFile::encodeName(found).constData(), "rb", &hooks);
   if (!h) {
     error_ = found + QStringLiteral(": não é uma tabela dBASE legível");
-    return;
-  }
-  // A damaged header may claim any number of records: trust it only as far
-  // as the file's length goes.
-  const qint64 size = QFileInfo(found).size();
-  const qint64 room = std::max<qint64>(0, (size - h->nHeaderLength) / std::max(h->nRecordLength, 1));
-  if (h->nRecords < 0 || h->nRecords > room) {
-    error_ = QStringLiteral("%1: o cabeçalho anuncia %2 registros, mas o arquivo só comporta %3 "
-                            "(arquivo incompleto ou danificado)")
-                 .arg(found)
-                 .arg(h->nRecords)
-                 .arg(room);
     return;
   }
   const int count = DBFGetFieldCount(h);
@@ -246,7 +367,7 @@ TableReader::TableReader(const QString& path, const QString& unmarkedCodePage) :
   const char* cp = DBFGetCodePage(h);
   codePage_ = codePageName(cp ? QString::fromLatin1(cp) : QString());
   marked_ = !codePage_.isEmpty();
-  if (!marked_) codePage_ = unmarkedCodePage.isEmpty() ? guessCodePage() : unmarkedCodePage;
+  if (!marked_) codePage_ = unmarkedCodePage.isEmpty() ? guessCodePage(&doubt_) : unmarkedCodePage;
   h_->decoder = QStringDecoder(codePage_.toLatin1().constData());
   if (!h_->decoder.isValid()) h_->decoder = QStringDecoder("windows-1252");
 }
@@ -255,7 +376,7 @@ TableReader::~TableReader() = default;
 
 int TableReader::records() const { return h_->dbf ? h_->dbf->nRecords : 0; }
 
-QString TableReader::guessCodePage() const {
+QString TableReader::guessCodePage(CodePageDoubt* doubt) const {
   // One pass over the texts that hold anything beyond ASCII; an unreadable
   // record ends it here and is reported when the rows are read.
   DBFHandle h = h_->dbf;
@@ -270,6 +391,7 @@ QString TableReader::guessCodePage() const {
       if (hasHighBytes(raw)) guess.add(raw);
     }
   }
+  *doubt = guess.doubt();
   return guess.best();
 }
 

@@ -16,9 +16,13 @@
 // known mark (spreadsheets write none) is read with the code page the caller
 // gives or, when the caller gives none, with the one of Windows-1252 and 850
 // that reads its texts as the letters of Portuguese names rather than as
-// box-drawing and other stray signs (850 when both read alike).
+// box-drawing and other stray signs or misspelt letters (850 when both read
+// alike, and codePageDoubt() then says so).
 // Records are read one at a time: memory stays the same whatever the size of
-// the file, and a file shorter than its header says is refused at once.
+// the file. A table whose header does not add up (a field of no width,
+// widths that do not make the record, a header that ends inside its own
+// field list, records that do not fill the file) is refused at once, with
+// what is wrong: read, it would give every later field shifted.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,16 +50,27 @@ int fieldIndex(const QList<Field>& fields, const QString& name);
 // "1252", "CP850" ...); empty when it is not known.
 QString codePageName(const QString& shapelibCodePage);
 
+// A table whose texts read as Portuguese in both code pages ("JOÃO" in 850
+// is "JOÇO" in Windows-1252): one of its texts as it was read, and as the
+// other code page reads it. Both empty when there is no doubt.
+struct CodePageDoubt {
+  QString read, other;
+  bool doubtful() const { return !read.isEmpty(); }
+};
+
 // Of Windows-1252 and 850, the code page that reads these raw texts as
-// Portuguese rather than as stray signs; "IBM850" when both read alike.
+// Portuguese rather than as stray signs or misspelt letters; "IBM850" when
+// both read alike, and then doubt() says so when the two readings differ.
 class CodePageGuess {
  public:
   void add(const QByteArray& raw);
   QString best() const;
+  CodePageDoubt doubt() const;
 
  private:
   QStringDecoder from1252_{"windows-1252"}, from850_{"IBM850"};
   long long odd1252_ = 0, odd850_ = 0;
+  QString sample1252_, sample850_;  // the first text the two read differently
 };
 
 // The records of one table, read in file order.
@@ -74,6 +89,9 @@ class TableReader {
   const QList<Field>& fields() const { return fields_; }
   QString codePage() const { return codePage_; }  // the code page the texts are decoded with
   bool codePageMarked() const { return marked_; }  // false: the table names none, the code page was chosen
+  // The table names no code page, none was given, and both read its texts as
+  // Portuguese: the one chosen (850) may be the wrong one.
+  const CodePageDoubt& codePageDoubt() const { return doubt_; }
   int records() const;                             // in the file, the deleted ones included
 
   // The next record that is not deleted, one value per field; false at the
@@ -83,12 +101,13 @@ class TableReader {
   int deleted() const { return deleted_; }      // deleted records passed so far
 
  private:
-  QString guessCodePage() const;
+  QString guessCodePage(CodePageDoubt* doubt) const;
 
   struct Handle;
   std::unique_ptr<Handle> h_;
   QString path_, error_, codePage_;
   bool marked_ = false;
+  CodePageDoubt doubt_;
   QList<Field> fields_;
   int record_ = 0, deleted_ = 0;
 };

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace uxa {
 
@@ -46,6 +50,41 @@ QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes) {
     values.insert(section + QLatin1Char('/') + line.left(eq).trimmed().toLower(), line.mid(eq + 1));
   }
   return values;
+}
+
+int removeTemporaries(const QString& path) {
+  const QFileInfo info(path);
+  const QString prefix = info.fileName() + QLatin1Char('.');
+  int removed = 0;
+  const QStringList names =
+      info.dir().entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QStringView tail = QStringView(name).mid(prefix.size());
+    if (!std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }))
+      continue;
+    if (QFile::remove(info.dir().filePath(name))) ++removed;
+  }
+  return removed;
+}
+
+bool diskFull(const QString& path, int systemError) {
+  if (systemError == ENOSPC) return true;
+#ifdef EDQUOT
+  if (systemError == EDQUOT) return true;
+#endif
+  if (systemError != 0) return false;
+  // Qt's buffered writes do not always keep the system's error: a disk
+  // without a block left tells it all the same.
+  const QStorageInfo disk(QFileInfo(path).absolutePath());
+  return disk.isValid() && disk.isReady() && disk.bytesAvailable() < 4096;
+}
+
+QString writeFailure(const QString& path, int systemError, const QString& detail) {
+  if (diskFull(path, systemError)) return QStringLiteral("Espaço insuficiente no disco para gravar %1").arg(path);
+  QString text = path + QStringLiteral(": não foi possível gravar o arquivo");
+  const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : detail;
+  if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
+  return text;
 }
 
 }  // namespace uxa

@@ -29,4 +29,21 @@ QByteArray readFirstLine(const QString& path, qint64 maxBytes = kMaxLineBytes);
 // UTF-8.
 QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes = kMaxSettingsBytes);
 
+// Removes the temporary files that a writer stopped half way left beside
+// `path`: "<path>.XXXXXX" (six letters or digits), as libzip and QSaveFile
+// name them. Only for names of the program's own (a ".novo" file, a journal):
+// a school's "<file>.antigo" would match too. Returns how many went.
+int removeTemporaries(const QString& path);
+
+// Whether writing the file at `path` failed for want of room: the system's
+// error `systemError` says a full disk or an exhausted quota, or, when the
+// writer kept none (0), the disk has not a block left.
+bool diskFull(const QString& path, int systemError);
+
+// Why writing the file at `path` failed, as the secretary reads it: a full
+// disk (diskFull) says "Espaço insuficiente no disco" with the file's name;
+// any other failure says the file could not be written, with the system's
+// or the writer's text (`detail`) as a second line.
+QString writeFailure(const QString& path, int systemError, const QString& detail = QString());
+
 }  // namespace uxa

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/files/files.h"
 
 namespace uxa::files {
 
@@ -40,9 +43,16 @@ bool keep(const QString& source, const QString& kept) {
 
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
+// The new content of `target`, and the temporary files of a writer of it
+// that was stopped half way (libzip writes "<target>.novo.XXXXXX" first).
+void removeStaged(const QString& target) {
+  QFile::remove(FileSet::stagedName(target));
+  removeTemporaries(FileSet::stagedName(target));
+}
+
 // Puts one file back (see the header); each step may be done again.
 bool restore(const FileSet::Entry& e, QString* error) {
-  QFile::remove(FileSet::stagedName(e.target));
+  removeStaged(e.target);
   const QString kept = FileSet::keptName(e.target);
   if (e.existed) {
     if (exists(kept)) {
@@ -61,6 +71,7 @@ bool restoreAll(const QList<FileSet::Entry>& entries, const QString& journal, QS
   bool ok = true;
   // Backwards, so the files of the last step go back first.
   for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error) && ok;
+  removeTemporaries(journal);
   if (ok && exists(journal) && !QFile::remove(journal))
     return fail(error, journal + QStringLiteral(": não foi possível remover o diário"));
   return ok;
@@ -80,7 +91,10 @@ FileSet::~FileSet() {
 }
 
 bool FileSet::recover(const QString& journal, QString* error) {
-  if (!exists(journal)) return true;
+  if (!exists(journal)) {
+    removeTemporaries(journal);  // a journal whose first writing was stopped
+    return true;
+  }
   QFile file(journal);
   if (!file.open(QIODevice::ReadOnly)) return fail(error, journal + QStringLiteral(": ") + file.errorString());
   QList<Entry> entries;
@@ -102,9 +116,14 @@ bool FileSet::writeJournal(QString* error) {
   for (const Entry& e : entries_)
     text += (e.existed ? "1\t" : "0\t") + here.relativeFilePath(e.target).toUtf8() + '\n';
   QSaveFile file(journal_);
-  if (!allowed(QStringLiteral("journal")) || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
-      !file.commit())
+  if (!allowed(QStringLiteral("journal")))
     return fail(error, journal_ + QStringLiteral(": não foi possível gravar o diário"));
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    const int system = errno;
+    return fail(error, diskFull(journal_, system) ? writeFailure(journal_, system)
+                                                  : journal_ + QStringLiteral(": não foi possível gravar o diário"));
+  }
   return true;
 }
 
@@ -114,7 +133,7 @@ QString FileSet::add(const QString& target, QString* error) {
     if (e.target == path) return stagedName(path);
   // Left by a run that was stopped after its commit, or before its journal
   // named them: not part of any set.
-  QFile::remove(stagedName(path));
+  removeStaged(path);
   QFile::remove(keptName(path));
   Entry e;
   e.target = path;

@@ -14,7 +14,8 @@
 // Until that moment the previous set can always be put back: rollback (or
 // recover, for a run that was stopped or killed and left its journal behind)
 // renames each kept file over its file, removes the files that did not exist
-// before and the ".novo" ones, and removes the journal last. Each step is one
+// before and the ".novo" ones (with the temporary files a writer of them left,
+// "<file>.novo.XXXXXX"), and removes the journal last. Each step is one
 // rename, link or removal, so a run killed at any point leaves either the
 // whole previous set (once recovered) or the whole new one, and a recovery
 // stopped half way is simply done again.

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cerrno>
+
+#include "platform/files/files.h"
 
 namespace uxa::zip {
 
@@ -78,8 +81,12 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
   if (settings.stage) {
     target = settings.stage(archive, &message);
     if (target.isEmpty()) return failed(message);
-    if (!QFileInfo::exists(target) && QFileInfo::exists(archive) && !QFile::copy(archive, target))
-      return failed(QStringLiteral("Não foi possível copiar o arquivo ") + archive);
+    errno = 0;
+    if (!QFileInfo::exists(target) && QFileInfo::exists(archive) && !QFile::copy(archive, target)) {
+      const int system = errno;
+      return failed(uxa::diskFull(target, system) ? uxa::writeFailure(archive, system)
+                                                  : QStringLiteral("Não foi possível copiar o arquivo ") + archive);
+    }
   }
 
   QStringList files;
@@ -109,7 +116,8 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
     };
   if (!addFiles(target, files, &error, watch)) {
     if (cancelled) *cancelled = userCancelled;
-    return failed(error);
+    // The stand-in's name means nothing to the user: the archive's does.
+    return failed(error.replace(target, archive));
   }
   out.outcome = BatchLine::Performed;
   out.archive = archive;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <zip.h>
 
+#include "platform/files/files.h"
+
 namespace uxa::zip {
 
 namespace {
@@ -84,8 +86,12 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
         za, [](zip_t*, void* ud) { return static_cast<ProgressState*>(ud)->cancelled ? 1 : 0; }, nullptr, &state);
   }
   if (zip_close(za) < 0) {
+    zip_error_t* e = zip_get_error(za);
+    const int system = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
     const QString text = state.cancelled ? QStringLiteral("Operação cancelada.")
-                                         : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
+                         : system != 0 && uxa::diskFull(archive, system)
+                             ? uxa::writeFailure(archive, system)
+                             : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
     return fail(text);
   }
   return true;

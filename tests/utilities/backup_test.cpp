@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
@@ -410,6 +413,108 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
   for (const BackupTable& t : backupTables()) {
     EXPECT_EQ(again.value(t.fileName()), next.value(t.fileName())) << t.fileName().toStdString();
     EXPECT_EQ(*uxa::zip::readEntry(QDir(killed).filePath("backup/bakuxa.zip"), t.fileName()), next.value(t.fileName()));
+  }
+}
+
+TEST_F(BackupSetTest, ARunKilledWhileTheArchiveIsWrittenLeavesNoTemporaryAfterTheRepair) {
+  // The disk as a kill finds it while libzip fills its temporary file beside
+  // the staged archive ("bakuxa.zip.novo.XXXXXX").
+  const QString folder = backupFolder(tdb.dir());
+  QTemporaryDir shots;
+  const QString killed = QDir(shots.path()).filePath("killed");
+  auto temporaries = [](const QString& dir) {
+    return QDir(dir).entryList({"bakuxa.zip.novo*", "uxa-prova*"}, QDir::Files | QDir::Hidden);
+  };
+  TransferMonitor m;
+  m.progress = [&](double) {
+    if (!QFileInfo::exists(killed) && !temporaries(folder).filter(QRegularExpression("novo\\.")).isEmpty())
+      copyFolder(tdb.dir(), killed);
+    return true;
+  };
+  ASSERT_TRUE(runBackup(scope, m).ok);
+  ASSERT_TRUE(QFileInfo::exists(killed)) << "the archive was written through a temporary file";
+  const QString killedFolder = QDir(killed).filePath("backup");
+  ASSERT_FALSE(temporaries(killedFolder).isEmpty());
+  QString error;
+  ASSERT_TRUE(recoverBackup(killed, &error)) << error.toStdString();
+  EXPECT_EQ(describe(backupSet(killed)), describe(previous)) << "the repair";
+
+  // Left without a journal (a copy of the folder, a repair of an older
+  // version), and a drive probe of a killed run: the next run removes them.
+  writeBytes(QDir(killedFolder).filePath("bakuxa.zip.novo.a1B2c3"), "meio arquivo");
+  writeBytes(QDir(killedFolder).filePath("uxa-prova.Qx7kPz"), "");
+  uxa::core::Scope there = scope;
+  there.workDir = killed;
+  ASSERT_TRUE(runBackup(there, {}).ok);
+  EXPECT_EQ(temporaries(killedFolder), QStringList()) << "the next backup";
+}
+
+namespace {
+
+// A tmpfs of `kb` kilobytes mounted at `path` for the test's life; none where
+// the test may not mount one (not root, no mount namespace rights).
+class SmallDisk {
+ public:
+  SmallDisk(const QString& path, int kb) : path_(path) {
+    QDir().mkpath(path);
+    const QString command = QStringLiteral("mount -t tmpfs -o size=%1k tmpfs '%2' 2>/dev/null").arg(kb).arg(path);
+    mounted_ = ::geteuid() == 0 && std::system(command.toLocal8Bit().constData()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(QStringLiteral("umount '%1'").arg(path_).toLocal8Bit().constData());
+  }
+  bool mounted() const { return mounted_; }
+  // Takes every byte left.
+  void fill() const {
+    QFile f(QDir(path_).filePath("enche.bin"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray block(4096, 'x');
+    while (f.write(block) == block.size()) continue;
+    const QByteArray byte(1, 'x');
+    while (f.write(byte) == 1) continue;
+  }
+
+ private:
+  QString path_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
+  // The working directory, then the backup folder alone, on a disk that
+  // fills up; the ten small files and their archive take some 20 kB.
+  QTemporaryDir disks;
+  struct Case {
+    const char* what;
+    bool folderOnly;
+    const char* says;
+  } cases[] = {
+      {"the working directory is full", false, "Espaço insuficiente no disco para gravar "},
+      {"the backup folder is full", true,
+       "Cópia compactada não gravada: pkzip a:\\bakuxa *.txt: Espaço insuficiente no disco para gravar "},
+  };
+  for (const Case& c : cases) {
+    const QString work = QDir(disks.path()).filePath(c.folderOnly ? "trabalho2" : "trabalho");
+    const SmallDisk disk(c.folderOnly ? QDir(work).filePath("backup") : work, 256);
+    if (!disk.mounted()) GTEST_SKIP() << "a small disk needs root and mount";
+    uxa::core::Scope there = scope;
+    there.workDir = work;
+    ASSERT_TRUE(runBackup(there, {}).ok) << c.what;
+    const FileBytes before = backupSet(work);
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADALU SET ALUNOMALU = ?", {c.what}, nullptr));
+    disk.fill();
+    QStringList memo;
+    TransferMonitor m;
+    m.line = [&](const QString& l) { memo << l; };
+    const BackupResult r = runBackup(there, m);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_TRUE(r.error.startsWith(c.says)) << c.what << ": " << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(work + "/")) << "the file is named: " << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(".novo")) << r.error.toStdString();
+    FileBytes after = backupSet(work);
+    after.remove(c.folderOnly ? "backup/enche.bin" : "enche.bin");
+    EXPECT_EQ(describe(after), describe(before)) << c.what << ": the previous set, and no temporary";
   }
 }
 

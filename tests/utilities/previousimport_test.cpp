@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "platform/dbase/dbase.h"
@@ -137,9 +138,9 @@ TEST_F(PreviousImportTest, FamiliesBecomeGuardiansOfUnit01NewOrUpdated) {
                 .toStdString(),
             (QStringList{
                 "00007|JOSÉ NOVO|BRASILEIRA|12|55551234|BRASILEIRA|RUA A 10|SP|01000-000|FUNDOS",
-                // New: the street as read (its leading blanks kept); "SPX" does
-                // not fit the state column, which stays empty.
-                "12345|PEDRO|<null>|<null>|<null>|<null>|  RUA B 20|<null>|11000-000|",
+                // New: the same columns as an existing guardian gets; "SPX"
+                // does not fit the state column, which stays empty.
+                "12345|PEDRO|BRASILEIRA||<null>|BRASILEIRA|RUA B 20|<null>|11000-000|",
             }
                  .join("\n")
                  .toStdString()));
@@ -181,6 +182,72 @@ TEST_F(PreviousImportTest, AFamilyTableWithoutCodePageMarkInAnyLetterCaseKeepsIt
             QStringList{"JOSÉ ÉRICO|CONCEIÇÃO|RUA SÃO JOÃO 1|SÃO PAULO"});
   EXPECT_EQ(r.notes, QStringList{"CadFam.Dbf não indica o código de página: lida como Windows-1252."});
   EXPECT_TRUE(r.summary(true, false).contains(r.notes[0]));
+}
+
+TEST_F(PreviousImportTest, ASecondRunOverTheSameFamiliesChangesNoColumnOfAnyGuardian) {
+  // Every column the families give, the father's extension among them.
+  const QString all = "SELECT * FROM UXADRES ORDER BY RESNUMUNI, RESNUMCOD";
+  PreviousImportResult r = run(true, false);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  const QStringList first = rows(all);
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(rows("SELECT RESPAIRAM, RESNACPAI, RESNACMAE FROM UXADRES WHERE RESNUMCOD = '12345'"),
+            QStringList{"|BRASILEIRA|BRASILEIRA"});
+  r = run(true, false);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.guardians.written, 2);
+  EXPECT_EQ(rows(all).join("\n").toStdString(), first.join("\n").toStdString());
+}
+
+TEST_F(PreviousImportTest, AFamilyTableBothCodePagesReadAsPortugueseIsAskedAboutBeforeAnyRowIsWritten) {
+  // 850 bytes, no mark: "JOÃO" in 850, "JOÇO" in Windows-1252.
+  const QString path = uxa::findFileIgnoringCase(QDir(source).filePath("cadfam.dbf"));
+  ASSERT_TRUE(uxa::dbase::writeTable(
+      path, kCadfam, {{"000007", "JOÃO", "", QVariant(), "", "", "", "", "", "", "", "", "", ""}}, "LDID/2"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29));
+  ASSERT_EQ(f.write(QByteArray(1, '\0')), 1);
+  f.close();
+  const QString father = "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMCOD = '00007'";
+
+  struct Case {
+    const char* what;
+    QString codePage;
+    bool answer;
+    int questions;
+    bool written;
+    const char* father;
+  } cases[] = {
+      {"automatic, the secretary says no", "", false, 1, false, "ANTIGO"},
+      {"automatic, the secretary says yes", "", true, 1, true, "JOÃO"},
+      {"Windows-1252 chosen on the screen", "windows-1252", true, 0, true, "JOÇO"},
+      {"850 chosen on the screen", "IBM850", true, 0, true, "JOÃO"},
+  };
+  for (const Case& c : cases) {
+    QStringList questions, messages;
+    TransferMonitor m;
+    m.ask = [&](const QString& q) {
+      EXPECT_TRUE(messages.isEmpty()) << c.what << ": asked before \"legal\"";
+      questions << q;
+      return c.answer;
+    };
+    m.message = [&](const QString& t) { messages << t; };
+    QString error;
+    const PreviousImportResult r =
+        runPreviousImport(tdb.db(), importSourceFolder(tdb.dir(), &error), {true, false, c.codePage}, m);
+    EXPECT_EQ(r.ok, c.written) << c.what << ": " << r.error.toStdString();
+    EXPECT_EQ(r.cancelled, !c.written) << c.what;
+    ASSERT_EQ(questions.size(), c.questions) << c.what;
+    if (c.questions) {
+      EXPECT_TRUE(questions[0].contains("como 850: \"JOÃO\"") && questions[0].contains("como Windows-1252: \"JOÇO\""))
+          << questions[0].toStdString();
+    }
+    EXPECT_EQ(rows(father), QStringList{c.father}) << c.what;
+    if (c.written && c.codePage.isEmpty())
+      EXPECT_EQ(r.notes, QStringList{QFileInfo(path).fileName() +
+                                     " não indica o código de página: lida como 850. A outra leitura, "
+                                     "Windows-1252, daria \"JOÇO\" em vez de \"JOÃO\"."});
+  }
 }
 
 TEST_F(PreviousImportTest, InstalmentsOf2010AreAddedAndASecondRunLeavesTheSameRows) {
@@ -238,6 +305,13 @@ TEST_F(PreviousImportTest, AMissingOrDamagedSourceUndoesEverything) {
        },
        "1000000000"},
       {"no parcel table", [&] { QFile::remove(parcel); }, "parcel"},
+      {"a family field of no width, which would shift every field after it",
+       [&] {
+         QFile f(uxa::findFileIgnoringCase(QDir(source).filePath("cadfam.dbf")));
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(32 + 32 + 16));
+         f.write(QByteArray(1, '\0'));
+       },
+       "CADFAM.dbf: a tabela não pode ser lida: o campo NOMPAI_FAM tem largura 0"},
   };
   for (const Case& c : cases) {
     c.spoil();

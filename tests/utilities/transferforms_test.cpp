@@ -169,6 +169,37 @@ TEST_F(ImportFormTest, ExecutarImportsTheTickedStepsAndReportsTheirRows) {
   EXPECT_EQ(child<QProgressBar>(f, "pgpag")->value(), 2);
 }
 
+TEST_F(ImportFormTest, ATableBothCodePagesReadIsAskedAboutAndTheOtherPageCanBeChosen) {
+  writeSource();
+  // "JOSÉ" would settle it; "JOÃO" in 850 is "JOÇO" in Windows-1252.
+  const QString cadfam = QDir(tdb.dir()).filePath("cadfam.dbf");
+  ASSERT_TRUE(uxa::dbase::writeTable(cadfam, {{"CODFAM_FAM", uxa::dbase::FieldType::Text, 6, 0},
+                                              {"NOMPAI_FAM", uxa::dbase::FieldType::Text, 30, 0}},
+                                     {{"000321", "JOÃO"}}, "LDID/2"));
+  QFile unmark(cadfam);  // the language driver byte cleared: no code page named
+  ASSERT_TRUE(unmark.open(QIODevice::ReadWrite) && unmark.seek(29));
+  ASSERT_EQ(unmark.write(QByteArray(1, '\0')), 1);
+  unmark.close();
+  auto* f = open<Tfrm_import>();
+  child<QCheckBox>(f, "ckres")->setChecked(true);
+  const QString father = "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMUNI = '01' AND RESNUMCOD = '00321'";
+
+  messages.answers = {uxa::MsgAnswer::No};
+  child<QPushButton>(f, "b1")->click();
+  ASSERT_EQ(messages.texts().size(), 2);
+  EXPECT_TRUE(messages.texts()[0].contains("A importação vai usar 850. Continuar?"))
+      << messages.texts()[0].toStdString();
+  EXPECT_EQ(messages.texts()[1], QStringLiteral("Importação cancelada: nada foi gravado."));
+  EXPECT_TRUE(scalar(father).isNull()) << "nothing written";
+
+  messages.clear();
+  auto* page = child<QComboBox>(f, "cbpagina");
+  page->setCurrentIndex(page->findText("Windows-1252"));
+  child<QPushButton>(f, "b1")->click();
+  EXPECT_EQ(messages.texts().value(0), QStringLiteral("legal")) << "chosen: nothing to ask";
+  EXPECT_EQ(scalar(father).toString(), QStringLiteral("JOÇO"));
+}
+
 TEST_F(BackupFormTest, TheGradeImportWithoutAlfaMdbSaysSoAndAddsNothing) {
   uxa::core::context().today = QDate(2009, 7, 1);
   auto* f = open<Tfrm_backup>();

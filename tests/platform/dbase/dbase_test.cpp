@@ -140,6 +140,49 @@ TEST(DbaseTable, ATableWithoutACodePageMarkIsReadInTheCodePageThatGivesPortugues
   EXPECT_EQ(reader.codePage(), QStringLiteral("windows-1252"));
 }
 
+TEST(DbaseTable, EveryPortugueseLetterAloneInAnUnmarkedTableIsReadRightFromEitherCodePage) {
+  // Each the only letter beyond ASCII of its table.
+  const char* names[] = {"GONÇALVES", "Gonçalves", "SÃO PAULO", "São Paulo", "CAMÕES",  "Camões",
+                         "JOSÉ",      "José",      "ÁLVARO",    "INÊS",      "ANTÔNIO", "LUÍS",
+                         "JÚLIO",     "MÜLLER",    "RUA À ESQUERDA", "LOURENÇO", "IÇARA"};
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+  for (const char* name : names) {
+    for (const char* codePage : {"LDID/87", "LDID/2"}) {
+      const QString text = QString::fromUtf8(name);
+      writeUnmarked(path, {text, QStringLiteral("MARIA")}, codePage);
+      TableReader reader(path);
+      ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+      QVariantList row;
+      ASSERT_TRUE(reader.next(row));
+      EXPECT_EQ(row[0].toString(), text) << name << " " << codePage;
+      EXPECT_EQ(reader.codePage(), codePageName(codePage)) << name << " " << codePage;
+      EXPECT_FALSE(reader.codePageDoubt().doubtful()) << name << " " << codePage;
+    }
+  }
+  // The table the school found stored as "GONÃALVES", "IÃARA", "ARAÃATUBA
+  // FRANÃA": Windows-1252 whose only letter beyond ASCII is the capital Ç.
+  writeUnmarked(path, {"GONÇALVES", "IÇARA", "ARAÇATUBA FRANÇA"}, "LDID/87");
+  const auto t = readTable(path);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->rows.value(2).value(0), QVariant(QStringLiteral("ARAÇATUBA FRANÇA")));
+
+  // "JOÃO" in 850 is "JOÇO" in Windows-1252: both spelt as Portuguese. 850
+  // is used, and the reader says the other reading was as plausible.
+  writeUnmarked(path, {"JOÃO"}, "LDID/2");
+  TableReader doubtful(path);
+  EXPECT_EQ(doubtful.codePage(), QStringLiteral("IBM850"));
+  EXPECT_EQ(doubtful.codePageDoubt().read, QStringLiteral("JOÃO"));
+  EXPECT_EQ(doubtful.codePageDoubt().other, QStringLiteral("JOÇO"));
+  TableReader chosen(path, "windows-1252");
+  EXPECT_EQ(chosen.codePage(), QStringLiteral("windows-1252"));
+  EXPECT_FALSE(chosen.codePageDoubt().doubtful()) << "the caller chose";
+  writeUnmarked(path, {"JOÃO"}, "LDID/87");
+  TableReader plain(path);
+  EXPECT_EQ(plain.codePage(), QStringLiteral("windows-1252"));
+  EXPECT_FALSE(plain.codePageDoubt().doubtful());
+}
+
 TEST(DbaseTable, ATableAndItsCodePageFileAreFoundWhateverTheirLetterCase) {
   QTemporaryDir dir;
   const QDir d(dir.path());
@@ -184,6 +227,94 @@ TEST(DbaseTable, AHeaderThatClaimsMoreRecordsThanTheFileHoldsIsRefusedAtOnce) {
   while (reader.next(row)) EXPECT_EQ(reader.recordNumber(), ++rows);
   EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
   EXPECT_EQ(rows, 3);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A little-endian 16-bit number, as the header stores its lengths.
+QByteArray word(int n) {
+  QByteArray bytes(2, '\0');
+  bytes[0] = char(n & 0xff);
+  bytes[1] = char((n >> 8) & 0xff);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
+  // Three records of CODIGO (7), NOME (20), VALOR (10), QTDE (4), VENC (8),
+  // PAGO (1): 51 bytes each with the deletion flag, after a header of
+  // 32 x 7 + 1 = 225 bytes.
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+  ASSERT_TRUE(writeTable(path, kFields, {{"1", "ANA"}, {"2", "BIA"}, {"3", "CAIO"}}));
+  const QByteArray good = fileBytes(path);
+  ASSERT_EQ(good.mid(8, 2), word(225));
+  ASSERT_EQ(good.mid(10, 2), word(51));
+  struct Case {
+    const char* what;
+    int at;
+    QByteArray bytes;
+    const char* says;
+  } cases[] = {
+      {"one record more than the file holds", 4, word(4), "anuncia 4 registros, mas o arquivo contém 3"},
+      {"fewer records than the file holds", 4, word(2), "anuncia 2 registros, mas o arquivo contém 3"},
+      {"a field of no width", 32 + 32 + 16, QByteArray(1, '\0'), "o campo NOME tem largura 0"},
+      {"a header longer than its fields", 8, word(225 + 32), "mas o arquivo tem"},
+      {"a header shorter than its fields", 8, word(225 - 32),
+       "o cabeçalho declara 193 bytes, mas a descrição dos seus 6 campos ocupa 225"},
+      {"a record one byte longer", 10, word(52), "os campos somam 51 bytes por registro"},
+      {"a record one byte shorter", 10, word(50), "mas o cabeçalho declara 50"},
+  };
+  for (const Case& c : cases) {
+    setBytes(path, good);
+    patch(path, c.at, c.bytes);
+    QString error;
+    EXPECT_FALSE(readTable(path, &error).has_value()) << c.what;
+    EXPECT_TRUE(error.startsWith(path + ": a tabela não pode ser lida: ")) << c.what << ": " << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << c.what << ": " << error.toStdString();
+  }
+
+  // What old writers put in a sound table is read: no end-of-file mark, a
+  // zero after the header's terminator (dBASE III+), a back-link area after
+  // it (Visual FoxPro).
+  const int terminator = 224;
+  ASSERT_EQ(good[terminator], '\r');
+  auto padded = [&](int extra) {
+    QByteArray bytes = good;
+    bytes.insert(terminator + 1, QByteArray(extra, '\0'));
+    bytes.replace(8, 2, word(225 + extra));
+    return bytes;
+  };
+  struct Variant {
+    const char* what;
+    QByteArray bytes;
+  } variants[] = {
+      {"as written", good},
+      {"no end-of-file mark", good.endsWith('\x1a') ? good.chopped(1) : good + '\x1a'},
+      {"a zero after the terminator", padded(1)},
+      {"a back-link area", padded(263)},
+  };
+  for (const Variant& v : variants) {
+    setBytes(path, v.bytes);
+    QString error;
+    const auto t = readTable(path, &error);
+    ASSERT_TRUE(t.has_value()) << v.what << ": " << error.toStdString();
+    ASSERT_EQ(t->rows.size(), 3) << v.what;
+    EXPECT_EQ(t->rows[2][0], QVariant(QStringLiteral("3"))) << v.what;
+    EXPECT_EQ(t->rows[2][1], QVariant(QStringLiteral("CAIO"))) << v.what;
+  }
 }
 
 namespace {

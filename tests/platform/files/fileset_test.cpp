@@ -1,15 +1,18 @@
 // A set of files replaced as one: a failure at any step, or a process killed
-// between two steps, leaves the whole previous set or the whole new one.
+// between two steps, leaves the whole previous set or the whole new one, and
+// no temporary file of a writer stopped half way; a full disk is named.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/files/files.h"
 #include "platform/files/fileset.h"
 
 using uxa::files::FileSet;
@@ -122,4 +125,55 @@ TEST_F(FileSetTest, AProcessKilledBetweenTwoStepsLeavesOneWholeSetAndTheNextRunR
     ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
     EXPECT_EQ(onDisk(), exact(kNew)) << "the next run after step " << killAt;
   }
+}
+
+TEST_F(FileSetTest, TheTemporaryFilesOfAWriterStoppedHalfWayGoWithTheRecoveryOrTheNextRun) {
+  // A run killed while an archive writer (libzip) filled "c.zip.novo": its
+  // journal, the writer's temporary beside the staged name, and a school's
+  // own file whose name only looks like one.
+  const Contents left = {{"c.zip.novo.Ab12Cd", "meio arquivo"}, {"a.txt.antigo", "da escola"}};
+  const Contents school = {{"a.txt.antigo", "da escola"}};
+  auto with = [](Contents set, const Contents& more) {
+    set.insert(more);
+    return set;
+  };
+  struct Case {
+    const char* what;
+    bool journal;
+  } cases[] = {{"the journal names the file", true}, {"no journal any more", false}};
+  for (const Case& c : cases) {
+    write(left);
+    if (c.journal) write({{"conjunto.pendente", "0\tc.zip\n"}});
+    QString error;
+    ASSERT_TRUE(FileSet::recover(journal(), &error)) << error.toStdString();
+    if (c.journal) EXPECT_EQ(onDisk(), with(exact(kOld), school)) << c.what << ": the recovery";
+    ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
+    EXPECT_EQ(onDisk(), with(exact(kNew), school)) << c.what << ": the next run";
+    write(kOld);
+    QFile::remove(path("c.zip"));
+  }
+}
+
+TEST(FileErrors, AFullDiskIsNamedAsSuchWithTheFile) {
+  struct Case {
+    int error;
+    const char* says;
+  } cases[] = {
+      {ENOSPC, "Espaço insuficiente no disco para gravar /x/uxadmed.txt"},
+      {EDQUOT, "Espaço insuficiente no disco para gravar /x/uxadmed.txt"},
+      {EACCES, "/x/uxadmed.txt: não foi possível gravar o arquivo\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(uxa::writeFailure("/x/uxadmed.txt", c.error).startsWith(QString::fromUtf8(c.says))) << c.error;
+  EXPECT_EQ(uxa::writeFailure("/x/uxadmed.txt", 0, "Unknown error"),
+            "/x/uxadmed.txt: não foi possível gravar o arquivo\nUnknown error")
+      << "no system error, and the disk has room";
+
+  // The system's error as a real write leaves it: /dev/full is a disk
+  // without a byte of room.
+  QFile full("/dev/full");
+  if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) GTEST_SKIP() << "no /dev/full";
+  errno = 0;
+  EXPECT_EQ(full.write(QByteArray(64 * 1024, 'x')), -1);
+  EXPECT_TRUE(uxa::diskFull("/dev/full", errno)) << errno;
 }
