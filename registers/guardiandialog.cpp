@@ -111,8 +111,10 @@ TFrm_Cadastro_Respon2_Unit::TFrm_Cadastro_Respon2_Unit(QWidget* owner, QSqlDatab
 }
 
 void TFrm_Cadastro_Respon2_Unit::beforeWrite() {
-  // The father's e-mail is read under both names by the documents and exports.
-  rows().setValue(QStringLiteral("RESEMAILPAI"), rows().value(QStringLiteral("RESAMAILPA")));
+  // The father's e-mail is read under both names by the documents and exports:
+  // a typed one goes to both; an untouched box changes neither.
+  const QString typed = QStringLiteral("RESAMAILPA");
+  if (binder().changes().contains(typed)) rows().setValue(QStringLiteral("RESEMAILPAI"), rows().value(typed));
 }
 
 }  // namespace uxa::registers

@@ -231,10 +231,17 @@ QWidget* TFRM_FICHA_MEDICA::answer(Cell cell, const QString& column, QWidget* pa
         auto* c = new QCheckBox(names[i], boxes);
         c->setObjectName(cols[i]);
         QPointer<QCheckBox> box(c);
-        // Each disease is written "S" or "N" at every save.
+        // A new questionnaire writes "S" or "N" for each disease; a stored
+        // one only the boxes the user changed.
         binder().addCustom(
-            cols[i], [box](const QVariant& v) { box->setChecked(v.toString().trimmed() == QLatin1String("S")); },
+            cols[i],
+            [box](const QVariant& v) {
+              box->setChecked(v.toString().trimmed() == QLatin1String("S"));
+              box->setProperty("shown", box->isChecked());
+            },
             [box]() -> std::optional<QVariant> {
+              const QVariant shown = box->property("shown");
+              if (shown.isValid() && shown.toBool() == box->isChecked()) return std::nullopt;
               return QVariant(box->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
             });
         h->addWidget(c);

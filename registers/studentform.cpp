@@ -699,6 +699,7 @@ void TFrm_CadAluno_Unit::localizar() {
   loading_ = false;
   familiaCarregada_ = codResp_->text();
   serieCarregada_ = text(rec.matricula, "HISNUMSER");
+  shown_ = boxes();
   setEdit();
   btnNovo_->setEnabled(false);
   btIr_->setEnabled(true);
@@ -744,6 +745,7 @@ void TFrm_CadAluno_Unit::novo() {
   loading_ = false;
   familiaCarregada_.clear();
   serieCarregada_.clear();
+  shown_.reset();
   setEdit();
   showPhoto(QString());
   mode_ = EntryMode::Inserting;
@@ -788,7 +790,13 @@ StudentEntry TFrm_CadAluno_Unit::entry() const {
                {"RESNUMTEL", telefone_->text()},  {"RESNUMCEP", cep_->text()},
                {"RESDESCID", cidade_->text()},    {"RESDESBAI", bairro_->text()},
                {"RESDESEND", endereco_->text()},  {"RESDESUFE", uf_->text()}};
+  if (mode_ == EntryMode::Editing) e.shown = shown_;
   return e;
+}
+
+StudentBoxes TFrm_CadAluno_Unit::boxes() const {
+  const StudentEntry e = entry();
+  return {e.tipoMatricula, e.aluno, e.matricula, e.familia};
 }
 
 void TFrm_CadAluno_Unit::log(const QString& line) {
@@ -854,6 +862,7 @@ void TFrm_CadAluno_Unit::cancelar() {
   mode_ = EntryMode::None;
   familiaCarregada_.clear();
   serieCarregada_.clear();
+  shown_.reset();
   pnObs_->hide();
   setBrowse();
   status_->setText(QStringLiteral(" "));
@@ -874,7 +883,11 @@ void TFrm_CadAluno_Unit::abreResponsavel() {
   if (responsavel_) delete responsavel_.data();
   // The register's boxes show the family as it now stands.
   const QVariantMap familia = uxa::roster::loadFamily(scope().db(), scope().unit, codigo);
-  if (!familia.isEmpty()) fillFamily(familia);
+  if (familia.isEmpty()) return;
+  fillFamily(familia);
+  // The dialog saved the pupil's own family: the boxes show it as stored,
+  // which is no typing of the register's.
+  if (shown_ && codigo == formataCodigo(familiaCarregada_)) shown_->familia = entry().familia;
 }
 
 // ---------------------------------------------------------------------------

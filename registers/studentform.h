@@ -91,6 +91,8 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   void showRemarks();
   void updateOptions();
   StudentEntry entry() const;
+  // What the boxes hold now, as StudentEntry::shown keeps it.
+  StudentBoxes boxes() const;
   void log(const QString& line);
   // The save of gravar(), with the class transfer's move of the grades when
   // given; true when saved.
@@ -101,6 +103,8 @@ class TFrm_CadAluno_Unit : public uxa::core::ProgramForm {
   EntryMode mode_ = EntryMode::None;
   QString familiaCarregada_;
   QString serieCarregada_;
+  // What the boxes showed when the stored pupil was read (while editing).
+  std::optional<StudentBoxes> shown_;
   QStringList memoria_;
   QString rgmSelecionado_;
   QImage foto_;

@@ -138,23 +138,33 @@ QVariant storedValue(const QString& column, const QVariant& v) {
 
 }  // namespace
 
+namespace {
+
 // The typed values as they are stored: the drop-downs' values in capitals,
 // the roll number with two digits, "Cumpre 9 anos?" "N" when empty.
-StudentEntry normalisedEntry(const StudentEntry& typed) {
-  StudentEntry in = typed;
+void normaliseBoxes(QVariantMap& aluno, QVariantMap& matricula) {
   auto capitals = [](QVariantMap& values, std::initializer_list<const char*> columns) {
     for (const char* c : columns) {
       const QString column = QString::fromLatin1(c);
       if (values.contains(column)) values[column] = values.value(column).toString().trimmed().toUpper();
     }
   };
-  capitals(in.matricula, {"HISNUMSER", "HISTIPTUR", "HISTIPPER"});
-  capitals(in.aluno, {"ALUTIPSEX", "ALUTIPEST", "ALUNUM9S"});
-  const QString chamada = in.matricula.value(QStringLiteral("HISNUMCHA")).toString();
-  if (!chamada.trimmed().isEmpty())
-    in.matricula[QStringLiteral("HISNUMCHA")] = uxa::core::Seat::normalRoll(chamada);
-  if (in.aluno.value(QStringLiteral("ALUNUM9S")).toString().trimmed().isEmpty())
-    in.aluno[QStringLiteral("ALUNUM9S")] = QStringLiteral("N");
+  capitals(matricula, {"HISNUMSER", "HISTIPTUR", "HISTIPPER"});
+  capitals(aluno, {"ALUTIPSEX", "ALUTIPEST", "ALUNUM9S"});
+  const QString chamada = matricula.value(QStringLiteral("HISNUMCHA")).toString();
+  if (!chamada.trimmed().isEmpty()) matricula[QStringLiteral("HISNUMCHA")] = uxa::core::Seat::normalRoll(chamada);
+  if (aluno.value(QStringLiteral("ALUNUM9S")).toString().trimmed().isEmpty())
+    aluno[QStringLiteral("ALUNUM9S")] = QStringLiteral("N");
+}
+
+}  // namespace
+
+StudentEntry normalisedEntry(const StudentEntry& typed) {
+  StudentEntry in = typed;
+  normaliseBoxes(in.aluno, in.matricula);
+  // What the boxes showed goes the same way, so "7" typed over a shown "07"
+  // is no change.
+  if (in.shown) normaliseBoxes(in.shown->aluno, in.shown->matricula);
   return in;
 }
 
@@ -237,6 +247,22 @@ bool drawFree(QSqlDatabase db, const QString& column, const QString& checkSql,
   return false;
 }
 
+// The columns of a row the save writes: every one of `columns` when the
+// screen did not read the row (`shown` null), else those whose box holds
+// something else than it showed.
+QStringList typedColumns(const QStringList& columns, const QVariantMap& typed, const QVariantMap* shown) {
+  if (!shown) return columns;
+  QStringList out;
+  for (const QString& c : columns)
+    if (typed.value(c).toString() != shown->value(c).toString()) out << c;
+  return out;
+}
+
+// What the boxes showed of the stored pupil being edited, or nothing.
+const StudentBoxes* shownBoxes(const StudentEntry& in) {
+  return in.mode == EntryMode::Editing && in.shown ? &*in.shown : nullptr;
+}
+
 bool writeFamily(QSqlDatabase db, const QString& unit, const StudentEntry& in, const QString& cod,
                  QString* err) {
   // The boxes show the family that was loaded with the pupil: only that
@@ -250,34 +276,42 @@ bool writeFamily(QSqlDatabase db, const QString& unit, const StudentEntry& in, c
       return false;
     if (found) return true;
   }
+  const StudentBoxes* shown = own ? shownBoxes(in) : nullptr;
+  const QStringList columns = typedColumns(familiaColumns(), in.familia, shown ? &shown->familia : nullptr);
+  if (shown && columns.isEmpty()) return true;
   uxa::db::ColumnValues row{{QStringLiteral("RESNUMUNI"), unit}, {QStringLiteral("RESNUMCOD"), cod}};
-  for (const QString& c : familiaColumns()) row.append({c, storedValue(c, in.familia.value(c))});
+  for (const QString& c : columns) row.append({c, storedValue(c, in.familia.value(c))});
   return upsert(db, QStringLiteral("UXADRES"), row, {QStringLiteral("RESNUMUNI"), QStringLiteral("RESNUMCOD")}, err);
 }
 
 bool writePupil(QSqlDatabase db, const QString& unit, const StudentEntry& in, const QString& rgm,
                 const QString& cod, QString* err) {
+  const StudentBoxes* shown = shownBoxes(in);
   uxa::db::ColumnValues row{{QStringLiteral("ALUNUMUNI"), unit}, {QStringLiteral("ALUNUMMAT"), rgm}};
-  for (const QString& c : alunoColumns()) {
+  for (const QString& c : typedColumns(alunoColumns(), in.aluno, shown ? &shown->aluno : nullptr)) {
     // The remarks are written only when there are some.
     if (c == QLatin1String("ALUOBS") && in.aluno.value(c).toString().trimmed().isEmpty()) continue;
     row.append({c, storedValue(c, in.aluno.value(c))});
   }
-  row.append({QStringLiteral("ALUNUMCOD"), cod});
-  row.append({QStringLiteral("ALUNUMRES"), cod});
+  if (!shown || cod != formataCodigo(in.codRespCarregado)) {
+    row.append({QStringLiteral("ALUNUMCOD"), cod});
+    row.append({QStringLiteral("ALUNUMRES"), cod});
+  }
+  if (shown && row.size() == 2) return true;  // nothing typed
   return upsert(db, QStringLiteral("UXADALU"), row, {QStringLiteral("ALUNUMUNI"), QStringLiteral("ALUNUMMAT")}, err);
 }
 
 bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
                     const QString& rgm, QString* err) {
+  const StudentBoxes* shown = shownBoxes(in);
   uxa::db::ColumnValues row{
       {QStringLiteral("HISNUMUNI"), unit}, {QStringLiteral("HISNUMMAT"), rgm}, {QStringLiteral("HISANOLET"), year}};
-  for (const QString& c : matriculaColumns()) {
-    if (c == QLatin1String("HISTIPMAT"))
-      row.append({c, in.tipoMatricula.trimmed().left(1)});
-    else
-      row.append({c, storedValue(c, in.matricula.value(c))});
+  for (const QString& c : typedColumns(matriculaColumns(), in.matricula, shown ? &shown->matricula : nullptr)) {
+    if (c != QLatin1String("HISTIPMAT")) row.append({c, storedValue(c, in.matricula.value(c))});
   }
+  const QString tipo = in.tipoMatricula.trimmed().left(1);
+  if (!shown || tipo != shown->tipoMatricula.trimmed().left(1)) row.append({QStringLiteral("HISTIPMAT"), tipo});
+  if (shown && row.size() == 3) return true;  // nothing typed
   if (!upsert(db, QStringLiteral("UXADHIS"), row,
               {QStringLiteral("HISNUMUNI"), QStringLiteral("HISNUMMAT"), QStringLiteral("HISANOLET")}, err))
     return false;

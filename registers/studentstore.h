@@ -18,6 +18,8 @@
 // transaction, the student number and the guardian code are drawn from the
 // shared counter row, and the family, the pupil and the enrolment are
 // written. A failure anywhere undoes everything, the drawn numbers included.
+// A stored pupil saved from what its screen read (StudentEntry::shown) gets
+// only what was typed since: nothing typed, nothing written.
 //
 // Everything works in the form's scope: its database, unit, school year
 // (trimmed) and user, whom the audit lines name.
@@ -63,6 +65,15 @@ inline QString formataCodigo(const QString& text) { return uxa::roster::studentN
 // entering a new one.
 enum class EntryMode { None, Editing, Inserting };
 
+// What the boxes of the register showed right after the screen read a
+// stored pupil: the enrolment type's letter and the texts by column.
+struct StudentBoxes {
+  QString tipoMatricula;
+  QVariantMap aluno;
+  QVariantMap matricula;
+  QVariantMap familia;
+};
+
 // What the register's screen holds when the user saves. Values are the texts
 // of the boxes (dates as "dd/mm/yyyy"), keyed by column name.
 struct StudentEntry {
@@ -74,6 +85,11 @@ struct StudentEntry {
   QVariantMap aluno;         // alunoColumns()
   QVariantMap matricula;     // matriculaColumns() but HISTIPMAT
   QVariantMap familia;       // familiaColumns()
+  // While editing, what the boxes showed when the pupil was read: the save
+  // writes only the columns whose box holds something else now, so a column
+  // the user did not touch keeps its stored value exactly (a NULL stays
+  // NULL). Without it every column is written.
+  std::optional<StudentBoxes> shown;
 };
 
 // The class and roll number the pupil's grades move to with the save, and

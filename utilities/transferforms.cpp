@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "core/admin/siteexport.h"
+#include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/shell/programs.h"
 #include "platform/messages/messages.h"
@@ -334,6 +335,11 @@ Tfrm_export_aluno::Tfrm_export_aluno(const Scope& scope, QWidget* owner) : Progr
 
   connect(sb1_, &QToolButton::clicked, this, &Tfrm_export_aluno::sb1Click);
   connect(fbtnSair_, &QPushButton::clicked, this, &Tfrm_export_aluno::reject);
+  // After a refusal the secretary corrects a box and tries again.
+  for (QComboBox* box : {cbser_, cbtur_})
+    connect(box, &QComboBox::editTextChanged, this, [this] {
+      if (refused_ && !progress_->running()) sb1_->setEnabled(boxesFit());
+    });
   resize(640, 460);
   rb1_->setFocus();
 }
@@ -346,7 +352,13 @@ void Tfrm_export_aluno::reject() {
   ProgramForm::reject();
 }
 
+bool Tfrm_export_aluno::boxesFit() const {
+  using uxa::core::CodeKind;
+  return uxa::core::codesFit({{CodeKind::Serie, cbser_->currentText()}, {CodeKind::Turma, cbtur_->currentText()}});
+}
+
 void Tfrm_export_aluno::sb1Click() {
+  refused_ = false;
   sb1_->setEnabled(false);
   fbtnSair_->setEnabled(false);
   TransferMonitor m;
@@ -365,8 +377,12 @@ void Tfrm_export_aluno::sb1Click() {
     return;
   }
   if (!r.ok) {
-    // As after any error of a file: the form must be opened again.
     uxa::showError(r.error);
+    // "Gerar" comes back as soon as the boxes hold codes that can be
+    // exported: at once when they already do (a file that could not be
+    // written), else once a box is corrected.
+    refused_ = true;
+    sb1_->setEnabled(boxesFit());
     return;
   }
   m1_->setPlainText(r.lines.join(QLatin1Char('\n')));

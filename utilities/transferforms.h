@@ -91,7 +91,11 @@ class Tfrm_export_aluno : public uxa::core::ProgramForm {
 
  private:
   void sb1Click();
+  // The série and turma boxes hold codes that fit their columns.
+  bool boxesFit() const;
 
+  // The last run was refused: "Gerar" waits for boxes that fit.
+  bool refused_ = false;
   QRadioButton* rb1_;
   QRadioButton* rb2_;
   QComboBox* cbser_;

@@ -1,6 +1,7 @@
 #include "core/admin/help.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/admin/helpplayer.h"
+#include "platform/files/files.h"
 
 namespace uxa::core {
 namespace {
@@ -20,8 +22,8 @@ namespace {
 constexpr qint64 kLargestMovie = 100LL * 1024 * 1024;
 
 // The player module; it stays loaded for the rest of the run once loaded.
-HelpPlayer* loadHelpPlayer(QString* error) {
-  QPluginLoader loader(QStringLiteral(UXA_HELP_PLAYER_MODULE));
+HelpPlayer* loadHelpPlayer(const QString& module, QString* error) {
+  QPluginLoader loader(module);
   auto* player = qobject_cast<HelpPlayer*>(loader.instance());
   if (!player) *error = loader.errorString();
   return player;
@@ -29,7 +31,21 @@ HelpPlayer* loadHelpPlayer(QString* error) {
 
 }  // namespace
 
-QString ruffleFolder() { return QStringLiteral(UXA_RUFFLE_DIR); }
+QString helpPlayerModuleName() { return QStringLiteral(UXA_HELP_PLAYER_FILE); }
+
+HelpPlayerFiles helpPlayerFiles(const QString& programDir, const QString& workDir) {
+  const QDir program(programDir);
+  HelpPlayerFiles files{program.filePath(helpPlayerModuleName()), program.filePath(QStringLiteral("ruffle"))};
+  const QDir work(workDir);
+  const QString ini = findFileIgnoringCase(work.filePath(QStringLiteral("uxa.ini")));
+  if (ini.isEmpty()) return files;
+  const QMap<QString, QString> settings = readSettingsFile(ini);
+  const QString module = settings.value(QStringLiteral("ajuda/reprodutor")).trimmed();
+  const QString ruffle = settings.value(QStringLiteral("ajuda/ruffle")).trimmed();
+  if (!module.isEmpty()) files.module = QDir::cleanPath(work.filePath(module));
+  if (!ruffle.isEmpty()) files.ruffle = QDir::cleanPath(work.filePath(ruffle));
+  return files;
+}
 
 QStringList helpChoices() {
   return {QStringLiteral("1 - Cadastro de Alunos"),  QStringLiteral("2 - Cadastro de Classes"),
@@ -103,20 +119,27 @@ bool TFRM_HELP::ok() {
     showInPanel(QStringLiteral("Arquivo de ajuda grande demais para ser exibido (mais de 100 MB): ") + path);
     return false;
   }
-  if (!QFileInfo::exists(QDir(ruffleFolder()).filePath(QStringLiteral("ruffle.js")))) {
-    showInPanel(QStringLiteral("O reprodutor dos filmes de ajuda não está instalado (execute scripts/setup.sh): ") +
-                ruffleFolder());
+  // Each message names where the player was looked for: a program folder
+  // moved without its player says what is missing.
+  const HelpPlayerFiles player = helpPlayerFiles(QCoreApplication::applicationDirPath(), scope().workDir);
+  if (!QFileInfo(player.module).isFile()) {
+    showInPanel(QStringLiteral("O reprodutor dos filmes de ajuda não foi encontrado: ") + player.module);
+    return false;
+  }
+  if (!QFileInfo::exists(QDir(player.ruffle).filePath(QStringLiteral("ruffle.js")))) {
+    showInPanel(QStringLiteral("O reprodutor dos filmes de ajuda (Ruffle) não foi encontrado: ") + player.ruffle);
     return false;
   }
   QString error;
-  HelpPlayer* player = loadHelpPlayer(&error);
-  if (!player) {
-    showInPanel(QStringLiteral("Não foi possível abrir o arquivo de ajuda: ") + path + QLatin1Char('\n') + error);
+  HelpPlayer* loaded = loadHelpPlayer(player.module, &error);
+  if (!loaded) {
+    showInPanel(QStringLiteral("Não foi possível carregar o reprodutor dos filmes de ajuda: ") + player.module +
+                QLatin1Char('\n') + error);
     return false;
   }
   stopMovie();
   panelMessage_->hide();
-  player_ = player->play(path, ruffleFolder(), panel_);
+  player_ = loaded->play(path, player.ruffle, panel_);
   panel_->layout()->addWidget(player_);
   return true;
 }

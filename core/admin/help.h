@@ -19,8 +19,23 @@ namespace uxa::core {
 QString helpMovieFile(const QString& choice);
 // The choices of the list, in order.
 QStringList helpChoices();
-// The folder of Ruffle's files, as the set-up installs them.
-QString ruffleFolder();
+// Where the help screen finds its player: the module and Ruffle's folder.
+// The build puts both beside the program ("libuxa_help_player.so" and
+// "ruffle/"), so a school that moves or copies the program's folder keeps its
+// help movies. uxa.ini of the working directory may name others:
+//   [ajuda]
+//   reprodutor=/opt/uxa/libuxa_help_player.so
+//   ruffle=/opt/uxa/ruffle
+// (a relative path is read from the working directory).
+struct HelpPlayerFiles {
+  QString module;
+  QString ruffle;
+};
+// `programDir`: the folder of the program's executable
+// (QCoreApplication::applicationDirPath() for the running program).
+HelpPlayerFiles helpPlayerFiles(const QString& programDir, const QString& workDir);
+// The module's file name, as the build makes it.
+QString helpPlayerModuleName();
 
 class TFRM_HELP : public ProgramForm {
   Q_OBJECT

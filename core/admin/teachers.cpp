@@ -77,14 +77,19 @@ TFrm_SENHA_PRO::TFrm_SENHA_PRO(const uxa::core::Scope& scope, QWidget* owner) : 
   acesso_ = yesNoBox(editPage(), "CBacesso");
   form->addRow(QStringLiteral("Pode Logar ?"), acesso_);
   editLayout()->addLayout(form);
-  // "Pode Logar ?" shows "S" only for "S" and is always copied into USUACESSO.
+  // "Pode Logar ?" shows "S" only for "S"; USUACESSO takes the answer the
+  // user changed it to (an untouched box leaves a stored NULL or "s" alone).
   bindCustom(
       QStringLiteral("USUACESSO"),
       [this](const QVariant& v) {
         acesso_->setCurrentText(v.toString().trimmed() == QLatin1String("S") ? QStringLiteral("S")
                                                                             : QStringLiteral("N"));
+        acesso_->setProperty("shown", acesso_->currentText());
       },
-      [this]() -> std::optional<QVariant> { return QVariant(acesso_->currentText()); });
+      [this]() -> std::optional<QVariant> {
+        if (acesso_->currentText() == acesso_->property("shown").toString()) return std::nullopt;
+        return QVariant(acesso_->currentText());
+      });
 
   auto* protocol = new QGroupBox(QStringLiteral("Relação de protocolos"), editPage());
   protocol->setObjectName(QStringLiteral("GBprotocolo"));

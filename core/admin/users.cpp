@@ -134,6 +134,16 @@ void TFrm_SENHA_Unit::fillEdits() {
     }
   }
   clb_->show();
+  shown_ = boxTexts();
+}
+
+QMap<QString, QString> TFrm_SENHA_Unit::boxTexts() const {
+  QList<bool> granted;
+  for (int i = 0; i < clb_->count(); ++i) granted << (clb_->item(i)->checkState() == Qt::Checked);
+  return {{QStringLiteral("USUNUMUNI"), unidade_->text()},
+          {QStringLiteral("USUSENHA"), senha_->text()},
+          {QStringLiteral("USUDESUSU"), nome_->text()},
+          {QStringLiteral("USUPGMS"), rightsString(granted)}};
 }
 
 bool TFrm_SENHA_Unit::save() {
@@ -142,12 +152,19 @@ bool TFrm_SENHA_Unit::save() {
     return false;
   }
   if (!refuseTypedEntry(editPage())) return false;
-  QList<bool> granted;
-  for (int i = 0; i < clb_->count(); ++i) granted << (clb_->item(i)->checkState() == Qt::Checked);
-  const QString rights = rightsString(granted);
+  // Only what was typed since the user was shown is written: a box left as
+  // it was keeps its stored value (a NULL, small letters) exactly.
+  const QMap<QString, QString> now = boxTexts();
+  auto typed = [&](const QString& column) { return now.value(column) != shown_.value(column); };
   const QString unidade = unidade_->text();
   const QString senha = senha_->text().toUpper();
   const QString nome = nome_->text().toUpper();
+  const QMap<QString, QVariant> values = {
+      {QStringLiteral("USUNUMUNI"), unidade.isEmpty() ? QVariant() : QVariant(unidade)},
+      {QStringLiteral("USUSENHA"), senha.isEmpty() ? QVariant() : QVariant(senha)},
+      {QStringLiteral("USUDESUSU"), nome.isEmpty() ? QVariant() : QVariant(nome)},
+      {QStringLiteral("USUPGMS"), now.value(QStringLiteral("USUPGMS"))}};
+  const bool newPassword = typed(QStringLiteral("USUNUMUNI")) || typed(QStringLiteral("USUSENHA"));
   const QVariantMap original = currentRow();
 
   QString error;
@@ -155,15 +172,13 @@ bool TFrm_SENHA_Unit::save() {
   const bool ok = db::runInTransaction(
       rows().database(),
       [&](QString* err) {
-        if (passwordInUse(rows().database(), unidade, senha, original, err)) {
+        if (newPassword && passwordInUse(rows().database(), unidade, senha, original, err)) {
           refused = err->isEmpty();
           return false;
         }
         if (!rows().edit()) return false;
-        rows().setValue(QStringLiteral("USUNUMUNI"), unidade.isEmpty() ? QVariant() : QVariant(unidade));
-        rows().setValue(QStringLiteral("USUSENHA"), senha.isEmpty() ? QVariant() : QVariant(senha));
-        rows().setValue(QStringLiteral("USUDESUSU"), nome.isEmpty() ? QVariant() : QVariant(nome));
-        rows().setValue(QStringLiteral("USUPGMS"), rights);
+        for (auto it = values.begin(); it != values.end(); ++it)
+          if (typed(it.key())) rows().setValue(it.key(), it.value());
         if (rows().applyUpdates(err)) return true;
         rows().cancelUpdates();
         return false;

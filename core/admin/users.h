@@ -56,6 +56,10 @@ class TFrm_SENHA_Unit : public RegisterForm {
   void fillEdits();
 
  private:
+  // What the boxes hold, by column; the rights as their string.
+  QMap<QString, QString> boxTexts() const;
+
+  QMap<QString, QString> shown_;  // boxTexts() as fillEdits left them
   QLineEdit* unidade_;
   QLineEdit* senha_;
   QLineEdit* nome_;

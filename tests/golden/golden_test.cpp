@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "academic/documents.h"
 #include "core/admin/documents.h"
@@ -431,8 +433,23 @@ class GoldenPages : public ::testing::TestWithParam<GoldenCase> {
 
 uxa::test::TestDatabase* GoldenPages::school_ = nullptr;
 
-// Test names and failures show the document's name.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.page; }
+// A case's test name: its page's name with every character that a test
+// name cannot hold made "_" ("declaration-attendance" gives
+// "declaration_attendance"); a name an earlier case took gets the case's
+// number added.
+std::string caseName(const ::testing::TestParamInfo<GoldenCase>& info) {
+  auto plain = [](const char* page) {
+    std::string name = page;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+  };
+  const std::string name = plain(info.param.page);
+  const std::vector<GoldenCase>& pages = allPages();
+  for (size_t i = 0; i < info.index && i < pages.size(); ++i)
+    if (plain(pages[i].page) == name) return name + '_' + std::to_string(info.index);
+  return name;
+}
 
 }  // namespace
 
@@ -481,10 +498,7 @@ TEST_P(GoldenPages, MatchTheReviewedDump) {
   EXPECT_TRUE(expected == dump) << c.page << ": " << firstDifference(expected, dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(allPages()),
-                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                           return QString::fromLatin1(info.param.page).remove(QLatin1Char('-')).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenPages, ::testing::ValuesIn(allPages()), caseName);
 
 // Two subsystems never claim one id, every id has its golden page, and every
 // row of the pages names an id of the table.

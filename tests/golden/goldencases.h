@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <ostream>
 #include <vector>
 
 #include "core/print/registry.h"
@@ -30,6 +31,9 @@ struct GoldenCase {
   // Fills in the selection from the demo's rows (the pupil with an exemption).
   bool (*pick)(QSqlDatabase db, Selection* selection, QString* error) = nullptr;
 };
+
+// Failures name the case by its page (and not by its bytes).
+inline void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.page; }
 
 // The selections of the table.
 inline Selection classOf(const char* serie, const char* turma, const char* bimestre = "") {

@@ -1,6 +1,7 @@
 // The backup form (program 96): the backup run, the web-site files and the
 // date that hides the grade import, driven by name as a secretary would.
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -124,6 +125,61 @@ TEST_F(ExportFormTest, TheStartButtonWritesTheChosenFileAndShowsIt) {
   child<QComboBox>(f, "CBSER")->setEditText("1S");
   child<QToolButton>(f, "sb1")->click();
   EXPECT_EQ(readBytes(QDir(tdb.dir()).filePath("Resp1S.txt")), QByteArray("RGM ; RESPONSAVEL ; EMAIL\r\n00001,JOS\xC9,j@x\r\n"));
+}
+
+// A refused export does not lock "Gerar" for good: it comes back as soon as
+// the boxes hold codes that can be exported, at once when they already do
+// (the file could not be written), else once the wrong box is corrected.
+TEST_F(ExportFormTest, GerarComesBackOnceTheBoxesCanBeExported) {
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00001', 'PEDRO')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00001', '2009', '1S', 'A', '01', 'N')");
+  const QString file = QDir(tdb.dir()).filePath("aludados.txt");
+  struct Case {
+    const char* name;
+    const char* serie;
+    const char* turma;
+    bool fileBlocked;     // a folder stands where the file goes
+    const char* wrongBox;  // the box to correct, or none
+    const char* stillWrong;
+    const char* corrected;
+  } cases[] = {
+      {"série too long", "1SX", "", false, "CBSER", "2SX", "1S"},
+      {"turma too long", "1S", "AB", false, "CBTUR", "ABC", "A"},
+      {"file not written", "1S", "A", true, nullptr, nullptr, nullptr},
+  };
+  auto typeInto = [](QComboBox* box, const char* text) {
+    box->lineEdit()->clear();
+    uxa::test::typeText(box->lineEdit(), QString::fromUtf8(text));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    QFile::remove(file);
+    if (c.fileBlocked) ASSERT_TRUE(QDir().mkpath(file));
+    auto* f = open<Tfrm_export_aluno>();
+    auto* gerar = child<QToolButton>(f, "sb1");
+    typeInto(child<QComboBox>(f, "CBSER"), c.serie);
+    typeInto(child<QComboBox>(f, "CBTUR"), c.turma);
+    ASSERT_TRUE(gerar->isEnabled());
+    gerar->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_NE(messages.texts()[0], "Exportação Finalizada");
+    if (c.wrongBox) {
+      EXPECT_FALSE(gerar->isEnabled()) << "the boxes still hold what was refused";
+      typeInto(child<QComboBox>(f, c.wrongBox), c.stillWrong);
+      EXPECT_FALSE(gerar->isEnabled()) << c.stillWrong;
+      typeInto(child<QComboBox>(f, c.wrongBox), c.corrected);
+    } else {
+      ASSERT_TRUE(QDir(file).removeRecursively());
+    }
+    ASSERT_TRUE(gerar->isEnabled());
+    messages.clear();
+    gerar->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Exportação Finalizada"});
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_TRUE(gerar->isEnabled());
+  }
 }
 
 namespace {

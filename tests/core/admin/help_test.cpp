@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -50,4 +53,45 @@ TEST_F(FormTest, HelpSaysInItsPanelWhichMovieItCannotPlay) {
   EXPECT_EQ(panel->text(), "Arquivo de ajuda grande demais para ser exibido (mais de 100 MB): " + huge);
   EXPECT_TRUE(messages.entries.isEmpty());
   EXPECT_EQ(f->findChild<QWidget*>("swfh"), nullptr);
+}
+
+// A player that cannot be found or loaded is named in the panel by the path
+// looked in: beside the program, or where uxa.ini's [ajuda] says (a relative
+// path from the working directory). Nothing of the web engine is loaded.
+TEST_F(FormTest, HelpNamesWhereItLookedForItsPlayer) {
+  const QDir work(tdb.dir());
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(work.filePath(name)).path());
+    QFile f(work.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  write("cad_serie.swf", "FWS");
+  write("naoreprodutor.so", "isto não é um módulo");
+  write("ruffle/ruffle.js", "");
+  struct Case {
+    const char* ini;  // uxa.ini's text; none: no uxa.ini
+    QString said;
+  } cases[] = {
+      {nullptr, "O reprodutor dos filmes de ajuda não foi encontrado: " +
+                    QDir(QCoreApplication::applicationDirPath()).filePath(helpPlayerModuleName())},
+      {"[ajuda]\nreprodutor=player/falta.so\n",
+       "O reprodutor dos filmes de ajuda não foi encontrado: " + work.filePath("player/falta.so")},
+      {"[ajuda]\nreprodutor=naoreprodutor.so\nruffle=semruffle\n",
+       "O reprodutor dos filmes de ajuda (Ruffle) não foi encontrado: " + work.filePath("semruffle")},
+      {"[ajuda]\nreprodutor=naoreprodutor.so\nruffle=ruffle\n",
+       "Não foi possível carregar o reprodutor dos filmes de ajuda: " + work.filePath("naoreprodutor.so") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini ? c.ini : "no uxa.ini");
+    QFile::remove(work.filePath("uxa.ini"));
+    if (c.ini) write("uxa.ini", c.ini);
+    auto* f = open<TFRM_HELP>();
+    f->findChild<QComboBox*>("cbop")->setCurrentIndex(2);
+    EXPECT_FALSE(f->ok());
+    const QString panel = f->findChild<QLabel*>("swfhMessage")->text();
+    EXPECT_TRUE(panel.startsWith(c.said)) << panel.toStdString();
+    EXPECT_EQ(f->findChild<QWidget*>("swfh"), nullptr);
+  }
+  EXPECT_TRUE(messages.entries.isEmpty());
 }

@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPluginLoader>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVariantMap>
@@ -24,6 +27,7 @@
 
 #include "core/admin/adminforms.h"
 #include "core/admin/help.h"
+#include "core/admin/helpplayer.h"
 #include "core/shell/programs.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -163,6 +167,34 @@ const char kRuffleError[] =
     " const panic = root.querySelector('#panic, .panic');"
     " return panic && panic.offsetParent !== null ? panic.innerText : ''; })()";
 
+// The built program's folder as a school copies it elsewhere: the program,
+// the player module and Ruffle's folder, nothing of the build or the source.
+class CopiedProgram {
+ public:
+  CopiedProgram() {
+    const QDir built(QStringLiteral(UXA_PROGRAM_DIR));
+    QDir copy(dir_.path());
+    for (const QString& name :
+         {QStringLiteral(UXA_PROGRAM_FILE), helpPlayerModuleName()})
+      ok_ = ok_ && QFile::copy(built.filePath(name), copy.filePath(name));
+    ok_ = ok_ && copy.mkdir(QStringLiteral("ruffle"));
+    const QDir ruffle(built.filePath(QStringLiteral("ruffle")));
+    for (const QString& name : ruffle.entryList(QDir::Files))
+      ok_ = ok_ && QFile::copy(ruffle.filePath(name), copy.filePath(QStringLiteral("ruffle/") + name));
+  }
+  bool ok() const { return ok_ && dir_.isValid(); }
+  QString path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  bool ok_ = true;
+};
+
+CopiedProgram& copiedProgram() {
+  static CopiedProgram copy;
+  return copy;
+}
+
 class HelpPlayerTest : public FormTest {
  protected:
   void SetUp() override {
@@ -170,6 +202,14 @@ class HelpPlayerTest : public FormTest {
     FormRegistry::instance().clear();
     registerAdminForms();
     uxa::setModalRunner(nullptr);  // the real modal run
+    // This test is not the program: uxa.ini names the player of the
+    // program's folder, copied elsewhere.
+    ASSERT_TRUE(copiedProgram().ok());
+    const QDir copy(copiedProgram().path());
+    writeFile(QDir(tdb.dir()).filePath("uxa.ini"),
+              ("[ajuda]\nreprodutor=" + copy.filePath(helpPlayerModuleName()) +
+               "\nruffle=" + copy.filePath("ruffle") + "\n")
+                  .toUtf8());
   }
   void TearDown() override {
     FormRegistry::instance().clear();
@@ -211,6 +251,29 @@ class HelpPlayerTest : public FormTest {
 };
 
 }  // namespace
+
+// The build puts the player module and Ruffle's files beside the program,
+// and the program's folder copied anywhere else finds them there, in the
+// copy: the module loads and Ruffle's script is at hand.
+TEST(HelpPlayerFiles, TravelWithTheProgramsFolder) {
+  QTemporaryDir work;  // a working directory without uxa.ini
+  const QDir built(QStringLiteral(UXA_PROGRAM_DIR));
+  EXPECT_TRUE(QFileInfo(built.filePath(QStringLiteral(UXA_PROGRAM_FILE))).isExecutable());
+  const HelpPlayerFiles beside = helpPlayerFiles(built.path(), work.path());
+  EXPECT_EQ(beside.module, built.filePath(helpPlayerModuleName()));
+  EXPECT_EQ(beside.ruffle, built.filePath("ruffle"));
+  EXPECT_TRUE(QFileInfo(beside.module).isFile()) << beside.module.toStdString();
+  EXPECT_TRUE(QFileInfo(beside.ruffle + "/ruffle.js").isFile()) << beside.ruffle.toStdString();
+
+  ASSERT_TRUE(copiedProgram().ok());
+  const QDir copy(copiedProgram().path());
+  const HelpPlayerFiles found = helpPlayerFiles(copy.path(), work.path());
+  EXPECT_EQ(found.module, copy.filePath(helpPlayerModuleName()));
+  EXPECT_EQ(found.ruffle, copy.filePath("ruffle"));
+  EXPECT_TRUE(QFileInfo(found.ruffle + "/ruffle.js").isFile());
+  QPluginLoader loader(found.module);
+  EXPECT_TRUE(qobject_cast<HelpPlayer*>(loader.instance())) << loader.errorString().toStdString();
+}
 
 TEST_F(HelpPlayerTest, PlaysTheChosenMovieWithItsOwnSizeRateAndFrames) {
   const Movie made{320, 240, 12, 5};
