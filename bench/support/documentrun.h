@@ -189,17 +189,19 @@ class SchoolRun {
     path_ = QDir(dir).filePath(name);
     if (!report::writePdf(pages_, path_, &error_)) return false;
     const double writeMs = ms(t);
+    finishedMs_ = allMs();
     std::printf(
         "%s of %s (%zu classes, %d enrolments, %d documents, %d pages) to one PDF: %.2f s in all, %.2f s of "
         "processor time (read %.2f s, %.2f s of processor time; pages %.2f s, PDF %.2f s; %.1f MB; goal: under "
         "%.0f s); %d statements prepared, %d reads on a statement prepared before\n",
-        what, qPrintable(year_), classes_.size(), enrolments_, total_.documents, total_.pages, allMs() / 1000,
+        what, qPrintable(year_), classes_.size(), enrolments_, total_.documents, total_.pages, finishedMs_ / 1000,
         cpuSeconds() - cpu0_, total_.readMs / 1000, total_.readCpuS, total_.renderMs / 1000, writeMs / 1000,
         QFileInfo(path_).size() / 1e6, goalSeconds, reading_.prepared(), reading_.reused());
     return true;
   }
-  // The PDF finish() wrote.
+  // The PDF finish() wrote, and the time from the run's making to it.
   const QString& pdfPath() const { return path_; }
+  double finishedMs() const { return finishedMs_; }
 
  private:
   static QString classKey(const QString& unit, const QString& serie, const QString& turma) {
@@ -215,6 +217,7 @@ class SchoolRun {
   double checkMs_ = 0;  // spent checking the pages, left out of the times
   QHash<QString, double> runMs_;
   QString path_;
+  double finishedMs_ = 0;
   int enrolments_ = 0;
   report::Document pages_;
   DocumentTally total_;
@@ -260,7 +263,7 @@ inline int runSchoolDocuments(int& argc, char** argv, void (*registerDocuments)(
   if (!run.finish(demoSchool.dir, pdf, what, goalSeconds)) return fail(QStringLiteral("pdf: ") + run.error());
   verdict.check(run.missing() == 0, QStringLiteral("%1 pupils missing from their class's pages").arg(run.missing()));
   checkPdf(verdict, run.pdfPath(), run.pages());
-  verdict.goal(QString::fromUtf8(what), run.allMs() / 1000, goalSeconds, QStringLiteral("s"));
+  verdict.goal(QString::fromUtf8(what), run.finishedMs() / 1000, goalSeconds, QStringLiteral("s"));
   return verdict.exitCode();
 }
 
