@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     std::fputs(noDisplay.toUtf8().constData(), stderr);
     return 1;
   }
-  // The help screen's web engine (loaded only when a movie plays) needs the
-  // shared OpenGL contexts decided before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No shared OpenGL contexts: asked for here, they would start the OpenGL
+  // driver at every start (most of a second) for the help screen's web
+  // engine alone, which plays its movies without them (helpplayermodule.cpp).
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("UXA - PARA AMBIENTE WINDOWS"));
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -64,6 +64,31 @@ const QStringList kPupilColumns = {
     QStringLiteral("A.ALUNUMCN"),  QStringLiteral("H.HISDATMAT"), QStringLiteral("H.HISTRAN"),
     QStringLiteral("H.HISTIPPER")};
 
+// The guardian's columns, read with the pupil by selAlunos.
+const QStringList kGuardianColumns = {
+    QStringLiteral("R.RESCPF"),    QStringLiteral("R.RESNOMPAI"),  QStringLiteral("R.RESNOMMAE"),
+    QStringLiteral("R.RESNOMTER"), QStringLiteral("R.RESDESEND"),  QStringLiteral("R.RESNUMCEP"),
+    QStringLiteral("R.RESDESCID"), QStringLiteral("R.RESDESUFE"),  QStringLiteral("R.RESNUMTEL"),
+    QStringLiteral("R.RESTELPAI"), QStringLiteral("R.RESTELMAE"),  QStringLiteral("R.RESEMAIL"),
+    QStringLiteral("R.RESEMAILMAE"), QStringLiteral("R.RESAMAILPA")};
+
+void setGuardian(ListPupil* l, const RosterPupil& p) {
+  l->cpf = p.text(QStringLiteral("R.RESCPF"));
+  l->pai = p.text(QStringLiteral("R.RESNOMPAI"));
+  l->mae = p.text(QStringLiteral("R.RESNOMMAE"));
+  l->terceiro = p.text(QStringLiteral("R.RESNOMTER"));
+  l->endereco = p.text(QStringLiteral("R.RESDESEND"));
+  l->cep = p.text(QStringLiteral("R.RESNUMCEP"));
+  l->cidade = p.text(QStringLiteral("R.RESDESCID"));
+  l->uf = p.text(QStringLiteral("R.RESDESUFE"));
+  l->telefone = p.text(QStringLiteral("R.RESNUMTEL"));
+  l->telefonePai = p.text(QStringLiteral("R.RESTELPAI"));
+  l->telefoneMae = p.text(QStringLiteral("R.RESTELMAE"));
+  l->emailFinanceiro = p.text(QStringLiteral("R.RESEMAIL"));
+  l->emailMae = p.text(QStringLiteral("R.RESEMAILMAE"));
+  l->emailPai = p.text(QStringLiteral("R.RESAMAILPA"));
+}
+
 ListPupil pupilOf(const Scope& scope, const RosterPupil& p) {
   ListPupil l;
   l.unidade = scope.unit;
@@ -98,11 +123,12 @@ void setSerie(ListPupil* l, const uxa::core::SchoolSerie& s) {
 }
 
 // The pupils of the filter with their série, keeping only those whose série
-// is registered; `types` left out.
+// is registered; the `excluded` types left out; with `guardianColumns`, the
+// pupil's guardian read in the same statement.
 bool readListPupils(const Scope& scope, const ListFilter& filter, const QStringList& excluded,
-                    QList<ListPupil>* pupils, QString* error) {
+                    QList<ListPupil>* pupils, QString* error, const QStringList& guardianColumns = {}) {
   QList<RosterPupil> roster;
-  RosterQuery query = RosterQuery::withColumns(kPupilColumns);
+  RosterQuery query = RosterQuery::withColumns(kPupilColumns + guardianColumns);
   query.excludedTypes = excluded;
   uxa::core::SchoolSeries series;
   if (!readPupils(scope, filter, query, &roster, error) || !uxa::core::readSchoolSeries(scope, &series, error))
@@ -113,6 +139,7 @@ bool readListPupils(const Scope& scope, const ListFilter& filter, const QStringL
     if (!s.known()) continue;
     ListPupil l = pupilOf(scope, p);
     setSerie(&l, s);
+    if (!guardianColumns.isEmpty()) setGuardian(&l, p);
     pupils->append(l);
   }
   return true;
@@ -138,60 +165,12 @@ QString classCondition(const ListFilter& given, const QString& serieColumn, cons
 
 bool selAlunos(const Scope& scope, const ListFilter& filter, const QString& onlyType, QList<ListPupil>* pupils,
                QString* error) {
-  if (!readListPupils(scope, filter, {QStringLiteral("A")}, pupils, error)) return false;
+  // The guardian comes with the pupil (a left join on the unit and the
+  // pupil's guardian code): a pupil without one keeps its columns empty.
+  if (!readListPupils(scope, filter, {QStringLiteral("A")}, pupils, error, kGuardianColumns)) return false;
   if (!onlyType.isEmpty())
     pupils->erase(std::remove_if(pupils->begin(), pupils->end(), [&](const ListPupil& p) { return p.tipo != onlyType; }),
                   pupils->end());
-  // The guardians of the unit, each pupil's by its code (a pupil without one
-  // keeps the guardian's columns empty).
-  QHash<QString, int> wanted;
-  for (int i = 0; i < pupils->size(); ++i) wanted.insert(pupils->at(i).responsavelCodigo, 0);
-  QHash<QString, ListPupil> guardians;
-  const bool ok = uxa::db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT RESNUMCOD, RESCPF, RESNOMPAI, RESNOMMAE, RESNOMTER, RESDESEND, RESNUMCEP, RESDESCID, "
-                     "RESDESUFE, RESNUMTEL, RESTELPAI, RESTELMAE, RESEMAIL, RESEMAILMAE, RESAMAILPA "
-                     "FROM UXADRES WHERE RESNUMUNI = ?"),
-      {scope.unit},
-      [&](const RowReader& r) {
-        if (!wanted.contains(r.text(0))) return;
-        ListPupil g;
-        g.cpf = r.text(1);
-        g.pai = r.text(2);
-        g.mae = r.text(3);
-        g.terceiro = r.text(4);
-        g.endereco = r.text(5);
-        g.cep = r.text(6);
-        g.cidade = r.text(7);
-        g.uf = r.text(8);
-        g.telefone = r.text(9);
-        g.telefonePai = r.text(10);
-        g.telefoneMae = r.text(11);
-        g.emailFinanceiro = r.text(12);
-        g.emailMae = r.text(13);
-        g.emailPai = r.text(14);
-        guardians.insert(r.text(0), g);
-      },
-      error);
-  if (!ok) return false;
-  for (ListPupil& p : *pupils) {
-    const auto g = guardians.constFind(p.responsavelCodigo);
-    if (g == guardians.constEnd() || p.responsavelCodigo.isEmpty()) continue;
-    p.cpf = g->cpf;
-    p.pai = g->pai;
-    p.mae = g->mae;
-    p.terceiro = g->terceiro;
-    p.endereco = g->endereco;
-    p.cep = g->cep;
-    p.cidade = g->cidade;
-    p.uf = g->uf;
-    p.telefone = g->telefone;
-    p.telefonePai = g->telefonePai;
-    p.telefoneMae = g->telefoneMae;
-    p.emailFinanceiro = g->emailFinanceiro;
-    p.emailMae = g->emailMae;
-    p.emailPai = g->emailPai;
-  }
   return true;
 }
 

@@ -22,7 +22,6 @@
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
-using uxa::bench::median;
 using uxa::bench::ms;
 
 namespace {
@@ -107,12 +106,12 @@ int main(int argc, char** argv) {
   // Load and save: every round gives each pupil a grade other than his own,
   // so every pupil's row is written.
   constexpr int kRounds = 9;
-  std::vector<double> loads, saves;
+  uxa::bench::Rounds loads, saves;
   int pupils = 0;
   for (int round = 0; round < kRounds; ++round) {
     double loadMs = 0;
     auto* f = openClass(cls, &loadMs);
-    loads.push_back(loadMs);
+    loads.add(loadMs);
     const QList<QLineEdit*> boxes = openBoxes(f, QStringLiteral("E"));
     if (boxes.isEmpty() || !messages.entries.isEmpty()) return refused(QStringLiteral("the grade screen refused"));
     pupils = int(boxes.size());
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     f->save();
-    saves.push_back(ms(t));
+    saves.add(ms(t));
     delete f;
     if (!messages.entries.isEmpty()) return refused(QStringLiteral("the save was refused"));
     // Each pupil's grade as stored now: the one typed.
@@ -138,15 +137,15 @@ int main(int argc, char** argv) {
   }
   std::printf("class %s %s of unit %s, %s (%d pupils on the grade screen)\n", qPrintable(cls.serie),
               qPrintable(cls.turma), qPrintable(cls.unit), qPrintable(cls.year), pupils);
-  std::printf("load the class on the grade screen: %.1f ms median of %d\n", median(loads), kRounds);
+  std::printf("load the class on the grade screen: %s (goal: under 1 s)\n", qPrintable(loads.text()));
   std::printf(
-      "save its %d grade rows through the screen (one transaction): %.1f ms median of %d (every row written and read "
-      "back; goal: under 50 ms)\n",
-      pupils, median(saves), kRounds);
+      "save its %d grade rows through the screen (one transaction): %s (every row written and read back; goal: "
+      "under 50 ms)\n",
+      pupils, qPrintable(saves.text()));
 
   // The whole class typed by keys: grade, Enter, recovery, Enter, absences,
   // Enter.
-  std::vector<double> typing;
+  uxa::bench::Rounds typing;
   for (int round = 0; round < 5; ++round) {
     auto* f = openClass(cls, nullptr);
     const QList<QLineEdit*> absences = openBoxes(f, QStringLiteral("F"));
@@ -157,16 +156,20 @@ int main(int argc, char** argv) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       }
-    typing.push_back(ms(t));
+    typing.add(ms(t));
     const QString last = absences.isEmpty() ? QString() : absences.last()->text();
     delete f;  // the typed values are left unsaved
     if (last != QLatin1String("2"))
       return refused(QStringLiteral("typing did not reach the last pupil (his absences read \"%1\")").arg(last));
   }
   std::printf(
-      "type the whole class by key events (%d x grade, Enter, recovery, Enter, absences, Enter): %.0f ms median of 5 "
-      "(goal: under 1 s)\n",
-      pupils, median(typing));
+      "type the whole class by key events (%d x grade, Enter, recovery, Enter, absences, Enter): %s (goal: under "
+      "1 s)\n",
+      pupils, qPrintable(typing.text()));
   if (!messages.entries.isEmpty()) return refused(QStringLiteral("the screen showed a message"));
-  return 0;
+  uxa::bench::Verdict verdict;
+  verdict.goal(QStringLiteral("load of the class, first round"), loads.first(), 1000);
+  verdict.goal(QStringLiteral("save of the class, first round"), saves.first(), 50);
+  verdict.goal(QStringLiteral("the class typed by keys, first round"), typing.first(), 1000);
+  return verdict.exitCode();
 }

@@ -83,10 +83,12 @@ int main(int argc, char** argv) {
   }
   int files = 0;
   for (const BackupTable& t : uxa::utilities::backupTables()) files += QFile::exists(QDir(out.path()).filePath(t.fileName()));
-  const double ratio = median(backup) / median(raw);
-  std::printf("raw read of the ten SELECTs: %d rows, %.0f ms median of 3\n", rawRows, median(raw));
-  std::printf("backup: %d rows into %d files, %.0f ms median of 3 (%.2f x the raw read; goal <= 2)\n", backupRows,
-              files, median(backup), ratio);
+  const double ratio = backup.front() / raw.front();
+  std::printf("raw read of the ten SELECTs: %d rows, %.0f ms the first round, %.0f ms median of 3\n", rawRows,
+              raw.front(), median(raw));
+  std::printf("backup: %d rows into %d files, %.0f ms the first round, %.0f ms median of 3 (%.2f x the raw read the "
+              "first round, %.2f x median; goal <= 2)\n",
+              backupRows, files, backup.front(), median(backup), ratio, median(backup) / median(raw));
 
   // The restore into an empty database of the same schema.
   uxa::db::ConnectionSettings settings;
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int restoredRows = 0;
+  double restoreMs = 0;
   {
     QSqlDatabase empty = uxa::db::openDatabase(settings, QStringLiteral("empty"), &error);
     if (!empty.isOpen()) {
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     const uxa::utilities::RestoreResult r = uxa::utilities::readBackupFiles(empty, out.path());
-    const double restoreMs = ms(t);
+    restoreMs = ms(t);
     if (!r.ok) {
       std::fprintf(stderr, "restore: %s\n", qPrintable(r.error));
       return 1;
@@ -121,10 +124,11 @@ int main(int argc, char** argv) {
   school.db = QSqlDatabase();
   uxa::db::closeDatabase(QStringLiteral("bench"));
 
-  if (backupRows < rawRows || restoredRows < rawRows || files != 10) {
-    std::fprintf(stderr, "short: backup %d, restore %d, raw read %d rows, %d files\n", backupRows, restoredRows, rawRows,
-                 files);
-    return 1;
-  }
-  return 0;
+  uxa::bench::Verdict verdict;
+  verdict.check(rawRows > 0 && backupRows >= rawRows && restoredRows >= rawRows && files == 10,
+                QStringLiteral("short: backup %1, restore %2, raw read %3 rows, %4 files")
+                    .arg(backupRows).arg(restoredRows).arg(rawRows).arg(files));
+  verdict.goal(QStringLiteral("backup against the raw read, first round"), ratio, 2, QStringLiteral("x"));
+  verdict.goal(QStringLiteral("restore"), restoreMs / 1000, 20, QStringLiteral("s"));
+  return verdict.exitCode();
 }

@@ -1,11 +1,14 @@
 // Database benchmarks: creating the large demo school, loading a unit's
 // students into a row set, and saving one class's grades (50 rows) as one
-// transaction. Run: build/bench/bench_db [folder]  (a temporary folder by default).
+// transaction, every saved row read back. Goals: the load under 200 ms, the
+// save under 50 ms, each the first round.
+// Run: build/bench/bench_db [folder]  (a temporary folder by default).
 // With UXA_BENCH_SERVER="127.0.0.1/3051" the loads and saves go through a server.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -15,7 +18,6 @@
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 
-using uxa::bench::median;
 using uxa::bench::ms;
 
 int main(int argc, char** argv) {
@@ -31,9 +33,14 @@ int main(int argc, char** argv) {
   QString error;
   QElapsedTimer t;
   t.start();
+  uxa::bench::Verdict verdict;
+  verdict.check(counts.students() > 0, QStringLiteral("the demo school holds no student"));
 
-  // A unit's students, as the student register loads them.
-  std::vector<double> loads;
+  // A unit's students, as the student register loads them: every one of them.
+  const int unitStudents = uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ?"),
+                                           {QStringLiteral("01")}).toInt();
+  verdict.check(unitStudents > 0, QStringLiteral("unit 01 has no student"));
+  uxa::bench::Rounds loads;
   int rows = 0;
   for (int i = 0; i < 7; ++i) {
     uxa::db::RowSet rs;
@@ -41,14 +48,15 @@ int main(int argc, char** argv) {
     rs.open(db, QStringLiteral("SELECT * FROM UXADALU WHERE ALUNUMUNI = ?"), {QStringLiteral("01")});
     rs.addIndex(QStringLiteral("ALUNOMALU"), {QStringLiteral("ALUNOMALU")});
     rs.setIndex(QStringLiteral("ALUNOMALU"));
-    loads.push_back(double(t.nsecsElapsed()) / 1e6);
+    loads.add(double(t.nsecsElapsed()) / 1e6);
     rows = rs.rowCount();
+    verdict.check(rows == unitStudents,
+                  QStringLiteral("load round %1: %2 rows of unit 01's %3 students").arg(i + 1).arg(rows).arg(unitStudents));
   }
-  std::printf("load unit 01 students into a row set (indexed by name): %.1f ms median (%d rows)\n",
-              median(loads), rows);
+  std::printf("load unit 01 students into a row set (indexed by name): %s (%d rows)\n", qPrintable(loads.text()), rows);
 
   // One class's grades of one subject and bimester: 50 rows in one transaction.
-  std::vector<double> saves;
+  uxa::bench::Rounds saves;
   for (int round = 0; round < 7; ++round) {
     uxa::db::RowSet rs;
     rs.open(db,
@@ -81,14 +89,33 @@ int main(int argc, char** argv) {
       rs.post();
     }
     if (!rs.applyUpdates(&error)) {
-      std::fprintf(stderr, "apply: %s\n", qPrintable(error));
-      return 1;
+      verdict.shortfall(QStringLiteral("save round %1: %2").arg(round + 1).arg(error));
+      return verdict.exitCode();
     }
-    saves.push_back(double(t.nsecsElapsed()) / 1e6);
+    saves.add(double(t.nsecsElapsed()) / 1e6);
+    // Read back: the 50 rows, each with the value this round wrote.
+    int same = 0, stored = 0;
+    uxa::db::forEachRow(
+        db,
+        QStringLiteral("SELECT MEDNUMCHA, MEDVALNOT FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND "
+                       "MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDCODMAT = ? AND MEDDATBIM = ?"),
+        {QStringLiteral("01"), QStringLiteral("2026"), QStringLiteral("ZZ"), QStringLiteral("A"),
+         QStringLiteral("999"), QStringLiteral("01")},
+        [&](const uxa::db::RowReader& r) {
+          ++stored;
+          const int n = r.text(0).toInt();
+          if (std::abs(r.value(1).toDouble() - (5.0 + (n + round) % 50 / 10.0)) < 1e-6) ++same;
+        },
+        &error);
+    verdict.check(stored == 50 && same == 50, QStringLiteral("save round %1 read back: %2 rows stored, %3 of 50 "
+                                                             "with the value written")
+                                                  .arg(round + 1).arg(stored).arg(same));
   }
-  std::printf("save 50 grade rows in one transaction: %.1f ms median (first round inserts, later rounds update)\n",
-              median(saves));
+  std::printf("save 50 grade rows in one transaction, read back: %s (first round inserts, later rounds update)\n",
+              qPrintable(saves.text()));
+  verdict.goal(QStringLiteral("load of unit 01, first round"), loads.first(), 200);
+  verdict.goal(QStringLiteral("save of 50 rows, first round"), saves.first(), 50);
   db = QSqlDatabase();
   uxa::db::closeDatabase(QStringLiteral("bench"));
-  return 0;
+  return verdict.exitCode();
 }

@@ -108,9 +108,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "import failed: %s\n", qPrintable(r.error));
     return 1;
   }
-  if (r.guardians.written < kFamilies || stored < kFamilies) {
-    std::fprintf(stderr, "only %d of %d families imported\n", stored, kFamilies);
-    return 1;
-  }
-  return 0;
+  uxa::bench::Verdict verdict;
+  verdict.check(r.guardians.written >= kFamilies && stored >= kFamilies,
+                QStringLiteral("only %1 of %2 families imported").arg(stored).arg(kFamilies));
+  verdict.check(r.guardians.refused == 0, QStringLiteral("%1 families refused").arg(r.guardians.refused));
+  verdict.goal(QStringLiteral("import of cadfam.dbf"), took / 1000, 5, QStringLiteral("s"));
+  return verdict.exitCode();
 }

@@ -2,7 +2,7 @@
 // of every class and the pupils' labels ("42 - Aluno") of every pupil of the
 // busiest school year, class by class, read and built through the document
 // table as the list window runs them, every page written to one PDF. Goal:
-// about 1 s.
+// under 1 s in all, the PDF included.
 // Run: build/bench/bench_lists [folder]  (a temporary folder by default; a
 // folder that already holds the demo school is used as it is).
 #include "bench/support/documentrun.h"
@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   return uxa::bench::runSchoolDocuments(
       argc, argv, uxa::lists::registerListDocuments,
       {{"lista-classe", "class roll", QStringLiteral("1")}, {"etiqueta-aluno", "pupils' labels", QStringLiteral("1")}},
-      QStringLiteral("listas.pdf"), "class rolls of every class and labels of every pupil", "about 1 s");
+      QStringLiteral("listas.pdf"), "class rolls of every class and labels of every pupil", 1.0);
 }

@@ -1,6 +1,6 @@
 // The individual records of the large demo school's biggest série, every
-// pupil for the whole year, read, laid out and written to one PDF; goal:
-// under 5 s.
+// pupil for the whole year, read, laid out and written to one PDF: a page
+// for each enrolment, the PDF read back. Goal: under 5 s, the first round.
 // Run: build/bench/bench_records [folder]  (a temporary folder by default).
 #include <QApplication>
 #include <QDir>
@@ -10,6 +10,7 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "bench/support/pdfcheck.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
 #include "reportcards/individualrecord.h"
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
   const QString pdf = QDir(dir).filePath(QStringLiteral("fichas.pdf"));
 
   constexpr int kRounds = 5;
-  std::vector<double> reads, renders, writes, totals;
+  std::vector<double> reads, renders, writes;
+  uxa::bench::Rounds totals;
+  uxa::bench::Verdict verdict;
   int pages = 0;
   for (int round = 0; round < kRounds; ++round) {
     QElapsedTimer all, t;
@@ -88,12 +91,17 @@ int main(int argc, char** argv) {
       return 1;
     }
     writes.push_back(ms(t));
-    totals.push_back(ms(all));
+    totals.add(ms(all));
     pages = doc.pageCount();
+    verdict.check(pages == pupils,
+                  QStringLiteral("round %1: %2 pages for %3 enrolments").arg(round + 1).arg(pages).arg(pupils));
+    uxa::bench::checkPdf(verdict, pdf, pages);
   }
-  std::printf("individual records of série %s of %s (%d enrolments, %d pages) to one PDF: %.0f ms median of %d "
-              "(read %.0f, lay out %.0f, PDF %.0f; goal: under 5 s)\n",
-              qPrintable(serie), qPrintable(year), pupils, pages, stats(totals).median, kRounds, stats(reads).median,
+  std::printf("individual records of série %s of %s (%d enrolments, %d pages) to one PDF: %s (median: read %.0f, "
+              "lay out %.0f, PDF %.0f ms; goal: under 5 s)\n",
+              qPrintable(serie), qPrintable(year), pupils, pages, qPrintable(totals.text()), stats(reads).median,
               stats(renders).median, stats(writes).median);
-  return 0;
+  verdict.goal(QStringLiteral("individual records of the série, first round"), totals.first() / 1000, 5,
+               QStringLiteral("s"));
+  return verdict.exitCode();
 }

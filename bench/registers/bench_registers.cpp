@@ -1,7 +1,9 @@
 // Student register benchmarks on the large demo school (about 2,000 pupils):
 // the look-ups by number, name and surname, locating a pupil on the register's
 // screen, and registering 500 new pupils through the save path (numbers drawn,
-// pupil, family and enrolment written in one transaction each).
+// pupil, family and enrolment written in one transaction each), every one
+// read back. Goals (the first round): a look-up or a locate under 50 ms, a
+// registration under 50 ms; the 500 registrations under 10 s in all.
 // Run: build/bench/bench_registers [folder]  (a temporary folder by default).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
     q.finish();
   }
   std::printf("unit %s, year %s: %lld students\n", qPrintable(unit), qPrintable(year), qint64(rgms.size()));
-  if (rgms.isEmpty()) return 1;
+  uxa::bench::Verdict verdict;
+  if (!verdict.check(!rgms.isEmpty(), QStringLiteral("unit %1 has no student").arg(unit))) return verdict.exitCode();
 
   QRandomGenerator rng(2026);
   uxa::core::Scope scope;
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
   for (const Search& s : searches) {
     std::vector<double> times;
     qint64 rows = 0;
+    int empty = 0;
     for (int i = 0; i < kRounds; ++i) {
       uxa::db::RowSet found;
       const QString text = s.text();
@@ -102,10 +106,14 @@ int main(int argc, char** argv) {
       uxa::roster::searchPupils(found, db, unit, {text, s.sobrenome, true});
       times.push_back(ms(t));
       rows += found.rowCount();
+      // Every text is taken from a pupil of the unit: he is found.
+      if (found.rowCount() == 0) ++empty;
     }
     const Stats st = stats(times);
-    std::printf("%-45s median %.2f ms, p95 %.2f ms, max %.2f ms (%.1f rows on average)\n", s.what, st.median,
-                st.p95, st.max, double(rows) / kRounds);
+    std::printf("%-45s %.2f ms the first round, median %.2f ms, p95 %.2f ms, max %.2f ms (%.1f rows on average)\n",
+                s.what, times.front(), st.median, st.p95, st.max, double(rows) / kRounds);
+    verdict.check(empty == 0, QStringLiteral("%1: %2 of %3 look-ups found nobody").arg(s.what).arg(empty).arg(kRounds));
+    verdict.goal(QStringLiteral("%1, first round").arg(s.what), times.front(), 50);
   }
 
   // Type-ahead in the look-up's grid over the whole unit.
@@ -139,16 +147,23 @@ int main(int argc, char** argv) {
     auto* form = new uxa::registers::TFrm_CadAluno_Unit(uxa::core::currentScope(), nullptr);
     auto* box = form->findChild<QLineEdit*>(QStringLiteral("Ed_Localizar"));
     std::vector<double> times;
+    int notShown = 0;
+    auto* name = form->findChild<QLineEdit*>(QStringLiteral("Ed_NOME"));
     for (int i = 0; i < kRounds; ++i) {
-      box->setText(rgms[rng.bounded(int(rgms.size()))]);
+      const int n = rng.bounded(int(rgms.size()));
+      box->setText(rgms[n]);
       t.restart();
       form->localizar();
       times.push_back(ms(t));
+      if (name && name->text().trimmed() != names[n]) ++notShown;
       form->cancelar();
     }
     const Stats st = stats(times);
-    std::printf("%-45s median %.2f ms, p95 %.2f ms, max %.2f ms\n", "locate a pupil on the register's screen",
-                st.median, st.p95, st.max);
+    std::printf("%-45s %.2f ms the first round, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                "locate a pupil on the register's screen", times.front(), st.median, st.p95, st.max);
+    verdict.check(name != nullptr, QStringLiteral("the register's screen has no name box"));
+    verdict.check(notShown == 0, QStringLiteral("locate: %1 of %2 pupils not shown with their name").arg(notShown).arg(kRounds));
+    verdict.goal(QStringLiteral("locate, first round"), times.front(), 50);
     delete form;
   }
 
@@ -180,11 +195,23 @@ int main(int argc, char** argv) {
     }
     const double total = ms(all);
     const Stats st = stats(times);
-    std::printf("%-45s %.0f ms in all, median %.2f ms, p95 %.2f ms, max %.2f ms per pupil, %d failed\n",
-                "register 500 pupils (numbers + 3 rows each)", total, st.median, st.p95, st.max, failed);
+    std::printf("%-45s %.0f ms in all, %.2f ms the first, median %.2f ms, p95 %.2f ms, max %.2f ms per pupil, %d "
+                "failed\n",
+                "register 500 pupils (numbers + 3 rows each)", total, times.front(), st.median, st.p95, st.max, failed);
+    // Read back: each pupil with his enrolment in the year.
+    const int stored = uxa::db::scalar(db,
+                                       QStringLiteral("SELECT COUNT(*) FROM UXADALU A JOIN UXADHIS H ON H.HISNUMUNI = "
+                                                      "A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT AND H.HISANOLET = ? "
+                                                      "WHERE A.ALUNUMUNI = ? AND A.ALUNOMALU STARTING WITH ?"),
+                                       {year, unit, QStringLiteral("ALUNO DE TESTE ")})
+                           .toInt();
+    verdict.check(failed == 0, QStringLiteral("register: %1 of 500 saves failed").arg(failed));
+    verdict.check(stored == 500, QStringLiteral("register: %1 of 500 pupils read back with their enrolment").arg(stored));
+    verdict.goal(QStringLiteral("register one pupil, the first"), times.front(), 50);
+    verdict.goal(QStringLiteral("register 500 pupils"), total / 1000, 10, QStringLiteral("s"));
   }
 
   db = QSqlDatabase();
   uxa::db::closeDatabase(QStringLiteral("bench"));
-  return 0;
+  return verdict.exitCode();
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/support/pdfcheck.h"
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 
@@ -63,6 +64,8 @@ const PageSetup kPage = PageSetup::a4(Orientation::Portrait, Margins{10, 10, 10,
 struct LayerTimes {
   double render = 0;  // page model
   double total = 0;   // page model and PDF
+  int pages = 0;      // in the page model
+  QString error;      // why the PDF was not written
 };
 
 LayerTimes runLayer(int pages, const QImage& logo, const QString& pdf, const QString& png) {
@@ -127,7 +130,8 @@ LayerTimes runLayer(int pages, const QImage& logo, const QString& pdf, const QSt
   const Document doc = r.render();
   LayerTimes times;
   times.render = timer.nsecsElapsed() / 1e6;
-  writePdf(doc, pdf);
+  times.pages = doc.pageCount();
+  if (!writePdf(doc, pdf, &times.error) && times.error.isEmpty()) times.error = QStringLiteral("PDF not written");
   times.total = timer.nsecsElapsed() / 1e6;
   if (!png.isEmpty()) savePagePng(doc, 0, png, 120);
   return times;
@@ -216,18 +220,34 @@ int main(int argc, char** argv) {
   // Warm-up (fonts, PDF engine), then the better of two runs each.
   runPlain(5, logo, dir.filePath(QStringLiteral("warm.pdf")));
   runLayer(5, logo, dir.filePath(QStringLiteral("warm2.pdf")), QString());
-  double plain = 1e300;
-  LayerTimes layer{1e300, 1e300};
+  // Three rounds each, the first the one the goal holds for: every round's
+  // pages counted in the model and read back from both files.
+  uxa::bench::Verdict verdict;
+  uxa::bench::Rounds plainRounds, layerRounds;
+  std::vector<double> ratios;
+  LayerTimes layer;
   for (int run = 0; run < 3; ++run) {
-    plain = std::min(plain, runPlain(pages, logo, dir.filePath(QStringLiteral("plain.pdf"))));
-    const LayerTimes t = runLayer(pages, logo, dir.filePath(QStringLiteral("layer.pdf")),
-                                  run == 0 ? png : QString());
-    if (t.total < layer.total) layer = t;
+    const QString plainPdf = dir.filePath(QStringLiteral("plain.pdf"));
+    const QString layerPdf = dir.filePath(QStringLiteral("layer.pdf"));
+    const double plain = runPlain(pages, logo, plainPdf);
+    const LayerTimes t = runLayer(pages, logo, layerPdf, run == 0 ? png : QString());
+    verdict.check(t.error.isEmpty(), QStringLiteral("round %1: %2").arg(run + 1).arg(t.error));
+    verdict.check(t.pages == pages, QStringLiteral("round %1: the page model holds %2 pages of %3")
+                                        .arg(run + 1).arg(t.pages).arg(pages));
+    uxa::bench::checkPdf(verdict, plainPdf, pages);
+    const uxa::bench::PdfReadBack back = uxa::bench::checkPdf(verdict, layerPdf, pages);
+    if (run == 0) std::printf("PDF of the report layer: %d pages, %.1f MB\n", back.pages, back.bytes / 1e6);
+    plainRounds.add(plain);
+    layerRounds.add(t.total);
+    ratios.push_back(t.total / plain);
+    if (run == 0) layer = t;
   }
-  std::printf("pages: %d (best of 3 runs each)\n", pages);
-  std::printf("plain QPainter loop: %.0f ms\n", plain);
-  std::printf("report layer:        %.0f ms (page model %.0f ms, PDF %.0f ms)\n", layer.total,
-              layer.render, layer.total - layer.render);
-  std::printf("ratio layer/plain:   %.2f (goal <= 1.10)\n", layer.total / plain);
-  return 0;
+  std::printf("pages: %d, after a warm-up of 5\n", pages);
+  std::printf("plain QPainter loop: %s\n", qPrintable(plainRounds.text()));
+  std::printf("report layer:        %s (the first round: page model %.0f ms, PDF %.0f ms)\n",
+              qPrintable(layerRounds.text()), layer.render, layer.total - layer.render);
+  std::printf("ratio layer/plain:   %.2f the first round, %.2f best, %.2f median\n", ratios.front(),
+              *std::min_element(ratios.begin(), ratios.end()), uxa::bench::median(ratios));
+  verdict.goal(QStringLiteral("ratio layer/plain, first round"), ratios.front(), 1.10, QStringLiteral("x"));
+  return verdict.exitCode();
 }

@@ -13,6 +13,7 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "bench/support/pdfcheck.h"
 #include "core/print/selection.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
@@ -109,18 +110,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> classTimes;
+  uxa::bench::Verdict verdict;
+  uxa::bench::Rounds classTimes;
   int pages = 0;
   for (int round = 0; round < 7; ++round) {
     QElapsedTimer t;
     t.start();
     pages = classRun(db);
-    classTimes.push_back(ms(t));
+    classTimes.add(ms(t));
+    verdict.check(pages >= 40, QStringLiteral("a class of 40: %1 pages").arg(pages));
   }
-  const auto cs = stats(classTimes);
   std::printf("vertical report card, a class of 40 to the preview's page model (search, cards, pages): "
-              "%.0f ms median of 7, max %.0f ms (%d pages; goal: under 1 s)\n",
-              cs.median, cs.max, pages);
+              "%s (%d pages; goal: under 1 s)\n",
+              qPrintable(classTimes.text()), pages);
+  verdict.goal(QStringLiteral("a class of 40, first round"), classTimes.first(), 1000);
 
   // Every pupil of both units, série by série, to one PDF.
   // Wall time and the process's processor time (all threads, the embedded
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
   t.start();
   const std::clock_t cpu0 = std::clock();
   QList<uxa::reportcards::VerticalCard> cards;
+  qsizetype pupils = 0;
   for (const QString unit : {QStringLiteral("01"), QStringLiteral("02")}) {
     const uxa::core::Scope scope = scopeOf(db, unit);
     QStringList series;
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       cards += run.cards;
+      pupils += students.size();
     }
   }
   const double readMs = ms(t);
@@ -162,5 +167,11 @@ int main(int argc, char** argv) {
               "goal: under 10 s)\n",
               static_cast<long long>(cards.size()), doc.pageCount(), ms(t) / 1000, cpuS, readMs / 1000,
               renderMs / 1000, (ms(t) - readMs - renderMs) / 1000, QFileInfo(pdf).size() / 1e6);
-  return 0;
+  const double allS = ms(t) / 1000;
+  verdict.check(!cards.isEmpty() && cards.size() == pupils,
+                QStringLiteral("%1 cards for %2 pupils").arg(cards.size()).arg(pupils));
+  verdict.check(doc.pageCount() >= cards.size(), QStringLiteral("%1 pages for %2 cards").arg(doc.pageCount()).arg(cards.size()));
+  uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
+  verdict.goal(QStringLiteral("every pupil to one PDF"), allS, 10, QStringLiteral("s"));
+  return verdict.exitCode();
 }

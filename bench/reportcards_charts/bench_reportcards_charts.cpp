@@ -16,6 +16,7 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "bench/support/pdfcheck.h"
 #include "core/print/selection.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
@@ -23,7 +24,6 @@
 #include "tools/demo/demo.h"
 
 using namespace uxa::reportcards;
-using uxa::bench::median;
 using uxa::bench::ms;
 using uxa::core::print::Choice;
 
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
                       });
 
   constexpr int kRounds = 7;
-  std::vector<double> classTimes;
+  uxa::bench::Verdict verdict;
+  uxa::bench::Rounds classTimes;
   int classPages = 0;
   for (int round = 0; round < kRounds; ++round) {
     QElapsedTimer t;
@@ -94,12 +95,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     classPages = ujoCardDocument(cards, QString(), QDate(2025, 12, 1)).render().pageCount();
-    classTimes.push_back(ms(t));
+    classTimes.add(ms(t));
+    // A card, and a page, for each pupil of the class.
+    verdict.check(!cards->pupils.isEmpty() && classPages == int(cards->pupils.size()),
+                  QStringLiteral("class %1 %2: %3 pages for %4 pupils").arg(serie, turma).arg(classPages).arg(cards->pupils.size()));
   }
-  std::printf("Ujo cards of class %s %s (%d pupils, %d pages) to the page model: %.0f ms median of %d\n",
-              qPrintable(serie), qPrintable(turma), size, classPages, median(classTimes), kRounds);
+  std::printf("Ujo cards of class %s %s (%d enrolments, %d pages) to the page model: %s (goal: under 1 s)\n",
+              qPrintable(serie), qPrintable(turma), size, classPages, qPrintable(classTimes.text()));
+  verdict.goal(QStringLiteral("the largest class, first round"), classTimes.first(), 1000);
 
-  if (argc > 2 && QByteArray(argv[2]) == "--class") return 0;
+  if (argc > 2 && QByteArray(argv[2]) == "--class") return verdict.exitCode();
 
   // Every pupil of the school to one PDF.
   QElapsedTimer t;
@@ -132,5 +137,10 @@ int main(int argc, char** argv) {
               "PDF %.1f s)\n",
               int(school->pupils.size()), doc.pageCount(), ms(t) / 1000, readMs / 1000, renderMs / 1000,
               (ms(t) - readMs - renderMs) / 1000);
-  return 0;
+  const double allS = ms(t) / 1000;
+  verdict.check(!school->pupils.isEmpty() && doc.pageCount() == int(school->pupils.size()),
+                QStringLiteral("the whole school: %1 pages for %2 pupils").arg(doc.pageCount()).arg(school->pupils.size()));
+  uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
+  verdict.goal(QStringLiteral("the whole school to one PDF"), allS, 10, QStringLiteral("s"));
+  return verdict.exitCode();
 }

@@ -22,6 +22,7 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "bench/support/pdfcheck.h"
 #include "core/courses.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
@@ -191,6 +192,9 @@ bool wholeSchool(QSqlDatabase db, const QString& dir, double* seconds) {
     return false;
   }
   *seconds = ms(t) / 1000;
+  uxa::bench::Verdict readBack;
+  uxa::bench::checkPdf(readBack, pdf, school.doc.pageCount());
+  if (!readBack.ok()) return false;
   const double cpuS = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
   std::printf("transcripts of the whole school (%d pupils, each his course's; %d pages) to one PDF: %.1f s in all, "
               "%.1f s of processor time (reads %.1f s, pages %.1f s, PDF %.1f s; %.1f MB)\n",
@@ -218,13 +222,14 @@ int main(int argc, char** argv) {
     if (!largestSerie(db, course)) return 1;
 
   constexpr int kRounds = 3;
-  std::vector<double> rounds;
+  uxa::bench::Rounds rounds;
   for (int round = 0; round < kRounds; ++round) {
     double seconds = 0;
     if (!wholeSchool(db, demoSchool.dir, &seconds)) return 1;
-    rounds.push_back(seconds);
+    rounds.add(seconds * 1000);
   }
-  std::printf("whole school: best %.1f s, median %.1f s of %d (goal: under 10 s)\n",
-              *std::min_element(rounds.begin(), rounds.end()), uxa::bench::median(rounds), kRounds);
-  return 0;
+  std::printf("whole school: %s (goal: under 10 s, the first round)\n", qPrintable(rounds.text()));
+  uxa::bench::Verdict verdict;
+  verdict.goal(QStringLiteral("the whole school to one PDF, first round"), rounds.first() / 1000, 10, QStringLiteral("s"));
+  return verdict.exitCode();
 }

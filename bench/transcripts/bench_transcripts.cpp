@@ -68,19 +68,24 @@ bool addCourse(QSqlDatabase db, QString* error) {
   return true;
 }
 
-// Runs `step` `times` times; false on the first failure.
-bool measure(const char* what, int times, const std::function<bool(int)>& step) {
+// Runs `step` `times` times; false on the first failure. The goal (under
+// `goalMs`, none when 0) holds for the first round.
+bool measure(uxa::bench::Verdict& verdict, const char* what, int times, const std::function<bool(int)>& step,
+             double goalMs = 50) {
+  uxa::bench::Rounds rounds;
   std::vector<double> runs;
   QElapsedTimer t;
   for (int i = 0; i < times; ++i) {
     t.restart();
-    if (!step(i)) return false;
+    if (!step(i)) {
+      verdict.shortfall(QStringLiteral("%1: round %2 failed").arg(QLatin1String(what)).arg(i + 1));
+      return false;
+    }
     runs.push_back(ms(t));
+    rounds.add(runs.back());
   }
-  const double best = *std::min_element(runs.begin(), runs.end());
-  const uxa::bench::Stats s = stats(runs);
-  std::printf("%-50s best %5.1f ms, median %5.1f ms, p95 %5.1f ms (goal: under 50 ms)\n", what, best, s.median,
-              s.p95);
+  std::printf("%-50s %s, p95 %5.1f ms\n", what, qPrintable(rounds.text()), stats(runs).p95);
+  if (goalMs > 0) verdict.goal(QStringLiteral("%1, first round").arg(QLatin1String(what)), rounds.first(), goalMs);
   return true;
 }
 
@@ -90,8 +95,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   uxa::bench::DemoSchool demoSchool(argc, argv);
   if (!demoSchool.openKept()) return 1;  // a folder named on the command line is reused
-  std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", demoSchool.createMs,
-              demoSchool.counts.students(), demoSchool.counts.grades());
+  if (demoSchool.created)
+    std::printf("large demo school created in %.0f ms: %d students, %d grade rows\n", demoSchool.createMs,
+                demoSchool.counts.students(), demoSchool.counts.grades());
+  else
+    std::printf("the school already in %s reused: %d students, %d grade rows\n", qPrintable(demoSchool.dir),
+                uxa::db::scalar(demoSchool.db, QStringLiteral("SELECT COUNT(*) FROM UXADALU")).toInt(),
+                uxa::db::scalar(demoSchool.db, QStringLiteral("SELECT COUNT(*) FROM UXADMED")).toInt());
+  uxa::bench::Verdict verdict;
   QString error;
   if (!addCourse(demoSchool.db, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -108,18 +119,18 @@ int main(int argc, char** argv) {
   using namespace uxa::transcripts;
   TranscriptMatrix matrix;
   const bool ok =
-      measure("transcript read (11 years, 275 grades)", 50,
+      measure(verdict, "transcript read (11 years, 275 grades)", 50,
               [&](int) {
                 Transcript t;
                 if (!readTranscript(scope, kPupil, &t, &error)) return false;
                 return t.grades.size() == 11 * kSubjects;
               }) &&
-      measure("whole-course matrix load", 50,
+      measure(verdict, "whole-course matrix load", 50,
               [&](int) {
                 if (!loadMatrix(scope, kPupil, &matrix, &error)) return false;
                 return matrix.rows.size() == kSubjects;
               }) &&
-      measure("whole-course matrix save (275 cells, audit lines)", 50,
+      measure(verdict, "whole-course matrix save (275 cells, audit lines)", 50,
               [&](int run) {
                 QString refused;
                 for (MatrixRow& row : matrix.rows)
@@ -130,12 +141,12 @@ int main(int argc, char** argv) {
                 error = r.message + QLatin1Char(' ') + r.error;
                 return r.ok() && r.written == 11 * kSubjects;
               }) &&
-      measure("  of which 275 audit lines alone", 50,
+      measure(verdict, "  of which 275 audit lines alone", 50,
               [&](int) {
                 for (int i = 0; i < 11 * kSubjects; ++i) scope.auditLine(QStringLiteral("BENCH AL linha"));
                 return true;
-              }) &&
-      measure("one year of 25 grades, entry by school year", 50, [&](int run) {
+              }, 0) &&
+      measure(verdict, "one year of 25 grades, entry by school year", 50, [&](int run) {
         YearEntry entry;
         entry.rgm = kPupil;
         entry.year = QStringLiteral("2005");
@@ -156,9 +167,6 @@ int main(int argc, char** argv) {
         error = r.message + QLatin1Char(' ') + r.error;
         return r.ok();
       });
-  if (!ok) {
-    std::fprintf(stderr, "failed: %s\n", qPrintable(error));
-    return 1;
-  }
-  return 0;
+  if (!ok) verdict.shortfall(error);
+  return verdict.exitCode();
 }

@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
       {"matricula-automatica", uxa::utilities::autoEnrolmentOperation(), year, {}, enrolAll},
       {"ordenacao", uxa::utilities::renumberingOperation(), next, formNextYear, renumberClasses},
   };
+  uxa::bench::Verdict verdict;
   for (const auto& r : runs) {
     QString error;
     const QString name = QLatin1String(r.name);
@@ -193,8 +194,9 @@ int main(int argc, char** argv) {
     db = QSqlDatabase();
     uxa::db::closeDatabase(name);
     if (!ok) return uxa::bench::fail(name + QStringLiteral(": ") + error);
-    std::printf("%-21s %s: %.0f ms\n", r.name, qPrintable(report.what), runMs);
+    std::printf("%-21s %s: %.0f ms (goal: under 2 s)\n", r.name, qPrintable(report.what), runMs);
     if (report.rows == 0) return uxa::bench::fail(name + QStringLiteral(" wrote nothing"));
+    verdict.goal(name, runMs / 1000, 2, QStringLiteral("s"));
   }
-  return 0;
+  return verdict.exitCode();
 }

@@ -88,7 +88,10 @@ QByteArray contentType(const QString& fileName) {
 }
 
 // The engine reads its settings from the environment once, when the first
-// page is made: the scheme and the sandbox are settled before that.
+// page is made: the scheme and the sandbox are settled before that. The
+// program shares no OpenGL contexts (asking for them starts the OpenGL driver
+// at every start, help or none): the engine then draws its pages without the
+// graphics card, which a help movie does not need, and says so once.
 void prepareEngine() {
   static bool prepared = false;
   if (prepared) return;

@@ -38,6 +38,7 @@
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/scope.h"
+#include "platform/db/sql.h"
 
 namespace uxa::core::print {
 
@@ -89,6 +90,8 @@ DocumentEntry makeDocument(
   e.id = id;
   e.title = title;
   e.read = [read](const Scope& scope, const Selection& selection, const DocumentOptions& options) {
+    // A série or a school of pupils reads each statement prepared once.
+    const uxa::db::ReadingRun reading(scope.db());
     Rows rows{};
     QString error;
     if (!read(scope, selection, options, &rows, &error))

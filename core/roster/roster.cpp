@@ -1,5 +1,7 @@
 #include "core/roster/roster.h"
 
+#include <algorithm>
+
 #include "core/codelengths.h"
 #include "platform/db/sql.h"
 
@@ -26,12 +28,13 @@ QVariant trimmedValue(const QVariant& value) {
 
 bool isRosterColumn(const QString& column) {
   if (column.size() < 3 || column.at(1) != QLatin1Char('.')) return false;
-  if (column.at(0) != QLatin1Char('A') && column.at(0) != QLatin1Char('H')) return false;
+  if (column.at(0) != QLatin1Char('A') && column.at(0) != QLatin1Char('H') && column.at(0) != QLatin1Char('R'))
+    return false;
   return isPlainName(QStringView(column).mid(2));
 }
 
 QString refusedColumnMessage(const QString& column) {
-  return QStringLiteral("Coluna \"%1\" não é uma coluna do aluno nem da matrícula.").arg(column);
+  return QStringLiteral("Coluna \"%1\" não é uma coluna do aluno, da matrícula nem do responsável.").arg(column);
 }
 
 bool selectionFits(const Selection& selection) {
@@ -94,8 +97,15 @@ bool readRows(const core::Scope& scope, const RosterQuery& query, Reach reach, Q
   // The left join fixes the order; the pupils without a register row are
   // dropped in the WHERE unless the query keeps them.
   sql += QStringLiteral(
-      " FROM UXADHIS H LEFT JOIN UXADALU A ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT "
-      "WHERE H.HISNUMUNI = ?");
+      " FROM UXADHIS H LEFT JOIN UXADALU A ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT");
+  // The guardian only when asked for: one row per pupil at most (the
+  // register's key), none for a pupil without a guardian code.
+  const bool withGuardian = std::any_of(query.extraColumns.begin(), query.extraColumns.end(),
+                                        [](const QString& c) { return c.startsWith(QLatin1Char('R')); });
+  if (withGuardian)
+    sql += QStringLiteral(
+        " LEFT JOIN UXADRES R ON R.RESNUMUNI = A.ALUNUMUNI AND R.RESNUMCOD = A.ALUNUMCOD AND A.ALUNUMCOD <> ''");
+  sql += QStringLiteral(" WHERE H.HISNUMUNI = ?");
   QVariantList values{scope.unit};
   if (reach != Reach::EveryYear) {
     sql += QStringLiteral(" AND H.HISANOLET = ?");

@@ -14,9 +14,11 @@
 //   keeps it (a record that prints every enrolment): it then comes with its
 //   student number and empty pupil columns.
 // - The extra columns a document asks for are plain column names of the
-//   pupil ("A.ALUNUMRA") or of the enrolment ("H.HISTIPPER"); anything else
-//   is refused before a statement runs, so no text from outside ever
-//   becomes part of the statement.
+//   pupil ("A.ALUNUMRA"), of the enrolment ("H.HISTIPPER") or of the
+//   pupil's guardian ("R.RESNOMMAE", UXADRES by the pupil's unit and
+//   guardian code, a left join: a pupil without one reads them as NULL);
+//   anything else is refused before a statement runs, so no text from
+//   outside ever becomes part of the statement.
 // - Texts come back without the padding on the right, as every read does.
 // - Choice::None selects nobody (and runs no statement); so does a selection
 //   whose codes are longer than their columns (core/codelengths.h).
@@ -52,7 +54,7 @@ enum class RosterOrder {
 struct RosterQuery {
   Selection selection;
   QStringList excludedTypes;  // enrolment types (HISTIPMAT) left out: "T" transferred, "A"...
-  QStringList extraColumns;   // "A.<column of UXADALU>" or "H.<column of UXADHIS>"
+  QStringList extraColumns;   // "A.<column of UXADALU>", "H.<column of UXADHIS>", "R.<column of UXADRES>"
   RosterOrder order = RosterOrder::BySeat;
   bool keepsEnrolmentsWithoutPupil = false;
 
@@ -82,10 +84,10 @@ struct RosterPupil {
   QString text(const QString& column) const { return extras.value(column).toString(); }
 };
 
-// Whether `column` may be asked for as an extra column: "A." or "H." and a
-// plain column name.
+// Whether `column` may be asked for as an extra column: "A.", "H." or "R."
+// and a plain column name.
 bool isRosterColumn(const QString& column);
-// "Coluna "X" não é uma coluna do aluno nem da matrícula."
+// "Coluna "X" não é uma coluna do aluno, da matrícula nem do responsável."
 QString refusedColumnMessage(const QString& column);
 
 // The pupils the query selects in the scope's unit and year, in its order.

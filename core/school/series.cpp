@@ -54,6 +54,13 @@ int SchoolSeries::order(const QString& code) const {
 }
 
 bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error) {
+  // Within a reading run (a whole-school print) the register is read once.
+  uxa::db::ReadingRun* run = uxa::db::ReadingRun::of(scope.db());
+  std::any* kept = run ? &run->kept(QStringLiteral("UXADCLA|") + scope.unit) : nullptr;
+  if (const SchoolSeries* held = kept ? std::any_cast<SchoolSeries>(kept) : nullptr) {
+    *out = *held;
+    return true;
+  }
   SchoolSeries series;
   if (!uxa::db::forEachRow(
           scope.db(),
@@ -65,6 +72,7 @@ bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error) {
           },
           error))
     return false;
+  if (kept) *kept = series;
   *out = series;
   return true;
 }

@@ -5,6 +5,13 @@
 namespace uxa::core {
 
 bool readSchoolUnit(const Scope& scope, SchoolUnit* out, QString* error) {
+  // Within a reading run (a whole-school print) the register is read once.
+  uxa::db::ReadingRun* run = uxa::db::ReadingRun::of(scope.db());
+  std::any* kept = run ? &run->kept(QStringLiteral("UXADUNI|") + scope.unit) : nullptr;
+  if (const SchoolUnit* held = kept ? std::any_cast<SchoolUnit>(kept) : nullptr) {
+    *out = *held;
+    return true;
+  }
   SchoolUnit unit;
   unit.unit = scope.unit;
   if (!uxa::db::forEachRow(scope.db(),
@@ -23,6 +30,7 @@ bool readSchoolUnit(const Scope& scope, SchoolUnit* out, QString* error) {
                            },
                            error))
     return false;
+  if (kept) *kept = unit;
   *out = unit;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "core/shell/context.h"
 #include "platform/db/sql.h"
@@ -184,6 +185,18 @@ void Tfrmpsw::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+void Tfrmpsw::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  // The start-up benchmark times the real program up to this moment: with
+  // UXA_REPORT_LOGIN_SHOWN set, the first drawing of the login says so on
+  // the error output. Nothing else reads or changes.
+  static bool reported = false;
+  if (reported || qEnvironmentVariableIsEmpty("UXA_REPORT_LOGIN_SHOWN")) return;
+  reported = true;
+  std::fputs("uxa: login shown\n", stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace uxa::core

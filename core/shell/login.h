@@ -74,6 +74,7 @@ class Tfrmpsw : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool locateUnit(UnitRow* unit);

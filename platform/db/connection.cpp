@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/engineroot.h"
 #include "platform/files/files.h"
 
 #include <QDir>
@@ -149,6 +150,7 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     if (message) *message = missingPathFileMessage();
     return QSqlDatabase();
   }
+  if (!settings.isRemote()) prepareEmbeddedEngine();
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
     return fail(QStringLiteral("o driver do Firebird (QIBASE) não está instalado"));
 

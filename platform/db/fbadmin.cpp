@@ -1,5 +1,7 @@
 #include "platform/db/fbadmin.h"
 
+#include "platform/db/engineroot.h"
+
 #include <ibase.h>
 
 #include <QRegularExpression>
@@ -126,6 +128,7 @@ QStringList splitSqlScript(const QByteArray& script) {
 
 bool createDatabase(const QString& connection, const QString& user, const QString& password,
                     const QByteArray& script, QString* error) {
+  prepareEmbeddedEngine();
   const QStringList statements = splitSqlScript(script);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
@@ -145,6 +148,7 @@ bool createDatabase(const QString& connection, const QString& user, const QStrin
 
 bool runScript(const QString& connection, const QString& user, const QString& password,
                const QByteArray& script, QString* error) {
+  prepareEmbeddedEngine();
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
   const QByteArray path = connection.toUtf8();

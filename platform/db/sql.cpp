@@ -29,6 +29,7 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QStri
 
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error,
              int* rowsAffected) {
+  ReadingRun::beforeWrite(db);
   QSqlQuery q(db);
   if (!run(q, sql, values, error)) return false;
   if (rowsAffected) *rowsAffected = q.numRowsAffected();
@@ -104,11 +105,13 @@ qint64 RowReader::integer(const QString& column, qint64 fallback) const {
 
 bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
                 const std::function<void(const RowReader& row)>& row, QString* error) {
+  if (ReadingRun* run = ReadingRun::of(db)) return run->read(sql, values, row, false, error);
   return PreparedSelect(db, sql).forEachRow(values, row, error);
 }
 
 bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
               const std::function<void(const RowReader& row)>& row, QString* error) {
+  if (ReadingRun* run = ReadingRun::of(db)) return run->read(sql, values, row, true, error);
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!run(q, sql, values, error)) return false;
@@ -123,6 +126,7 @@ bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
 
 bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, const QStringList& keyColumns,
             QString* error) {
+  ReadingRun::beforeWrite(db);
   QStringList names;
   QStringList marks;
   QVariantList values;
@@ -145,11 +149,13 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
 }
 
 Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
+  ReadingRun::beforeWrite(db);
   if (!query_.prepare(sql)) error_ = query_.lastError().text();
 }
 
 Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
     : query_(db), table_(table), columns_(int(columns.size())) {
+  ReadingRun::beforeWrite(db);
   // The names go into the SQL text: only plain identifiers, as upsert takes them.
   bool named = isIdentifier(table) && !columns.isEmpty();
   for (const QString& c : columns) named = named && isIdentifier(c);
@@ -209,6 +215,96 @@ bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<
   if (!ok && error) *error = query_.lastError().text();
   query_.finish();
   return ok;
+}
+
+namespace {
+
+// The reading runs open in this thread, by connection name.
+QHash<QString, ReadingRun*>& openRuns() {
+  thread_local QHash<QString, ReadingRun*> runs;
+  return runs;
+}
+
+}  // namespace
+
+struct ReadingRun::Statement {
+  QSqlQuery query;
+  QString error;  // why it could not be prepared
+  bool walking = false;
+};
+
+ReadingRun::ReadingRun(QSqlDatabase db) : connectionName_(db.connectionName()) {
+  // A run inside another on the same connection joins it: the statements
+  // stay prepared for the whole of the outer run.
+  outer_ = openRuns().value(connectionName_);
+  if (!outer_) openRuns().insert(connectionName_, this);
+}
+
+ReadingRun::~ReadingRun() {
+  if (!outer_) openRuns().remove(connectionName_);
+}
+
+void ReadingRun::beforeWrite(const QSqlDatabase& db) {
+  if (openRuns().isEmpty()) return;
+  ReadingRun* run = openRuns().value(db.connectionName());
+  if (!run) return;
+  for (auto it = run->statements_.begin(); it != run->statements_.end();)
+    it = it.value()->walking ? std::next(it) : run->statements_.erase(it);
+  run->kept_.clear();
+}
+
+ReadingRun* ReadingRun::of(const QSqlDatabase& db) {
+  if (openRuns().isEmpty()) return nullptr;
+  ReadingRun* run = openRuns().value(db.connectionName());
+  return run && !Transaction::active(db) ? run : nullptr;
+}
+
+bool ReadingRun::read(const QString& sql, const QVariantList& values,
+                      const std::function<void(const RowReader& row)>& row, bool firstOnly, QString* error) {
+  const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  std::shared_ptr<Statement>& held = statements_[sql];
+  if (held && held->walking) {
+    // The statement is walking its rows for a caller further up: this read
+    // gets one of its own.
+    ReadingRun* self = this;
+    openRuns().remove(connectionName_);
+    const bool ok = firstOnly ? firstRow(db, sql, values, row, error) : forEachRow(db, sql, values, row, error);
+    openRuns().insert(connectionName_, self);
+    return ok;
+  }
+  if (!held) {
+    held = std::make_shared<Statement>();
+    held->query = QSqlQuery(db);
+    held->query.setForwardOnly(true);
+    if (!held->query.prepare(sql)) held->error = held->query.lastError().text();
+    ++prepared_;
+  } else {
+    ++reused_;
+  }
+  const std::shared_ptr<Statement> statement = held;
+  if (!statement->error.isEmpty()) {
+    if (error) *error = statement->error;
+    return false;
+  }
+  QSqlQuery& q = statement->query;
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
+  if (!q.exec()) {
+    if (error) *error = q.lastError().text();
+    return false;
+  }
+  statement->walking = true;
+  const RowReader reader(q);
+  bool any = false;
+  while (q.next()) {
+    any = true;
+    row(reader);
+    if (firstOnly) break;
+  }
+  statement->walking = false;
+  const bool ok = !q.lastError().isValid();
+  if (!ok && error) *error = q.lastError().text();
+  q.finish();
+  return firstOnly ? ok && any : ok;
 }
 
 bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* error) {

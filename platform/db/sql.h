@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QHash>
+#include <any>
+#include <memory>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -120,6 +123,55 @@ class PreparedSelect {
  private:
   QSqlQuery query_;
   QString error_;  // why the statement could not be prepared
+};
+
+// A run of reads that prepares each statement once: while one lives, every
+// forEachRow and firstRow on its connection, in this thread, runs the
+// statement prepared by the first call with the same text, as a
+// PreparedSelect does (the runs of one statement read through the
+// transaction of its first run). A whole-school print holds one over its
+// classes, so a class's document does not have the server parse its
+// statements again. It is meant for reads: inside a Transaction, and for a
+// statement already walking its rows (a read nested in its own callback),
+// the reads prepare their statement as usual; a write on the connection
+// (execute, upsert, a Batch, a Transaction begun) drops what the run held,
+// so the reads after it see it. A run begun inside another on the same
+// connection joins the outer one.
+class ReadingRun {
+ public:
+  explicit ReadingRun(QSqlDatabase db);
+  ~ReadingRun();
+  ReadingRun(const ReadingRun&) = delete;
+  ReadingRun& operator=(const ReadingRun&) = delete;
+
+  // The statements prepared, and the reads that ran one prepared before
+  // (a run that joined another counts none).
+  int prepared() const { return prepared_; }
+  int reused() const { return reused_; }
+
+  // What a kit keeps for the rest of the run under a key of its own (the
+  // unit's register, its séries): read once, whatever the number of classes.
+  std::any& kept(const QString& key) { return kept_[key]; }
+
+  // Called before a write on `db`: its run, if any, forgets its statements
+  // (those not walking their rows) and what the kits kept.
+  static void beforeWrite(const QSqlDatabase& db);
+
+  // The run of `db`'s connection in this thread, or nullptr.
+  static ReadingRun* of(const QSqlDatabase& db);
+  // Runs `sql` as forEachRow does, on the statement of the run; `firstOnly`
+  // stops after the first row. False when no row was read and `firstOnly`.
+  bool read(const QString& sql, const QVariantList& values, const std::function<void(const RowReader& row)>& row,
+            bool firstOnly, QString* error);
+
+ private:
+  struct Statement;
+  QString connectionName_;
+  ReadingRun* outer_ = nullptr;  // the run this one joined
+  QHash<QString, std::shared_ptr<Statement>> statements_;
+  QHash<QString, std::any> kept_;
+  int prepared_ = 0;
+  int reused_ = 0;
 };
 
 // Draws the next number of a counter column of UXADGER (GERULTMAT for student

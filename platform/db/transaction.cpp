@@ -1,5 +1,7 @@
 #include "platform/db/transaction.h"
 
+#include "platform/db/sql.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
@@ -29,6 +31,7 @@ Transaction::Transaction(QSqlDatabase db) : db_(db) {
   QMutexLocker lock(&statesMutex());
   State& st = states()[db_.connectionName()];
   if (st.depth == 0) {
+    ReadingRun::beforeWrite(db_);
     if (!db_.transaction()) return;
     st.failed = false;
   }

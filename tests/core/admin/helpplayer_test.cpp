@@ -334,9 +334,8 @@ TEST_F(HelpPlayerTest, SaysWhatKeepsAMovieFromPlayingAndGoesOn) {
 }
 
 int main(int argc, char** argv) {
-  // As the program does: the web engine wants shared OpenGL contexts
-  // decided before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Started as the program starts: no attribute set for the web engine,
+  // which loads only when the first movie plays.
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

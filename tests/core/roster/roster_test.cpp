@@ -146,6 +146,30 @@ TEST_F(RosterTest, ExtraColumnsOfThePupilAndTheEnrolmentComeByTheNameAsked) {
   EXPECT_EQ(pupils[0].nome, "ZECA");  // the fixed columns stay in their places
 }
 
+// The guardian's columns come with the pupil: his own unit's guardian of his
+// code; a pupil whose code has no guardian row in his unit (only another
+// unit's), or who has no code, reads them as NULL, and no pupil is listed twice.
+TEST_F(RosterTest, TheGuardiansColumnsComeFromThePupilsOwnUnitsGuardianOfHisCode) {
+  const QString res = QStringLiteral("INSERT INTO UXADRES (RESNUMUNI, RESNUMCOD, RESNOMMAE) VALUES (?, ?, ?)");
+  QString error;
+  for (const QVariantList& row : {QVariantList{"01", "00500", "MAE DO ZECA"}, QVariantList{"02", "00600", "MAE DE 02"},
+                                  QVariantList{"01", "", "SEM CODIGO"}})
+    ASSERT_TRUE(exec(tdb.db(), res, row, &error)) << error.toStdString();
+  const QString code = QStringLiteral("UPDATE UXADALU SET ALUNUMCOD = ? WHERE ALUNUMUNI = '01' AND ALUNUMMAT = ?");
+  for (const QVariantList& row : {QVariantList{"00500", "00011"}, QVariantList{"", "00013"}, QVariantList{"00600", "00014"}})
+    ASSERT_TRUE(exec(tdb.db(), code, row, &error)) << error.toStdString();
+
+  RosterQuery query;
+  query.selection = select(Choice::Serie, "1S", "");
+  query.extraColumns = {"R.RESNOMMAE", "A.ALUNUMCOD"};
+  const QList<RosterPupil> pupils = read(query);
+  QStringList mothers;
+  for (const RosterPupil& p : pupils)
+    mothers << p.nome + "=" + (p.value("R.RESNOMMAE").isNull() ? QStringLiteral("NULL") : p.text("R.RESNOMMAE"));
+  EXPECT_EQ(mothers, QStringList({"ZECA=MAE DO ZECA", "ANA=NULL", "BIA=NULL", "CAIO=NULL"}));
+  EXPECT_TRUE(isRosterColumn("R.RESNOMPAI"));
+}
+
 TEST_F(RosterTest, AColumnThatIsNoPlainNameOfThePupilOrEnrolmentIsRefusedBeforeAnyStatement) {
   const char* refused[] = {"ALUNUMRA",       "X.ALUNUMRA", "A.",        "A.1ABC",  "A.ALUNUMRA, A.ALUNOMALU",
                            "A.ALUNOMALU--", "H.HIS NUM",  "a.ALUNUMRA", "A.ALUÇA", "A.(SELECT 1 FROM RDB$DATABASE)"};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/school/series.h"
+#include "platform/db/sql.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 
@@ -109,4 +110,33 @@ TEST(SchoolSeries, AUnitWithoutSeriesReadsEmpty) {
   QString error;
   ASSERT_TRUE(readSchoolSeries(scope, &series, &error)) << error.toStdString();
   EXPECT_TRUE(series.isEmpty());
+}
+
+// Within a reading run (a whole-school print) the register is read once per
+// unit: a série another desktop registers meanwhile shows after the run, a
+// série this connection writes shows at once, and each unit keeps its own.
+TEST_F(SchoolSeriesTest, AReadingRunReadsEachUnitsRegisterOnce) {
+  const QString insert = QStringLiteral(
+      "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) VALUES ('01', ?, 'NOVA', '1', 30)");
+  QSqlDatabase other = t.connect(QStringLiteral("other-desk"));
+  auto codes = [&](const Scope& s) {
+    SchoolSeries read;
+    QString error;
+    EXPECT_TRUE(readSchoolSeries(s, &read, &error)) << error.toStdString();
+    return read.codes(SerieOrder::Code).join(' ');
+  };
+  Scope unit2 = scope;
+  unit2.unit = QStringLiteral("02");
+  QString error;
+  {
+    uxa::db::ReadingRun run(t.db());
+    EXPECT_EQ(codes(scope), "1S 3C 5S 5T 8S N1 PX");
+    ASSERT_TRUE(exec(other, insert, {"9A"}, &error)) << error.toStdString();
+    EXPECT_EQ(codes(scope), "1S 3C 5S 5T 8S N1 PX");
+    EXPECT_EQ(codes(unit2), "9S");
+    ASSERT_TRUE(uxa::db::execute(t.db(), insert, {"9B"}, &error)) << error.toStdString();
+    EXPECT_EQ(codes(scope), "1S 3C 5S 5T 8S 9A 9B N1 PX");
+  }
+  ASSERT_TRUE(exec(other, insert, {"9C"}, &error)) << error.toStdString();
+  EXPECT_EQ(codes(scope), "1S 3C 5S 5T 8S 9A 9B 9C N1 PX");
 }

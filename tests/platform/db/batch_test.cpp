@@ -138,3 +138,53 @@ TEST_F(BatchTest, APreparedSelectRunsAgainWithEachCallsValues) {
     EXPECT_TRUE(error.contains("NADA")) << error.toStdString();
   }
 }
+
+// A reading run prepares each statement once over many reads, each read with
+// its own values and its own rows; a read nested in its own statement's rows
+// gets a statement of its own; inside a Transaction, and after a write on
+// the connection, the reads see what the connection wrote.
+TEST_F(BatchTest, AReadingRunPreparesEachStatementOnceAndStillSeesItsOwnWrites) {
+  for (const char* sql : {"INSERT INTO T_BATCH VALUES (1, 'A')", "INSERT INTO T_BATCH VALUES (2, 'B')",
+                          "INSERT INTO T_BATCH VALUES (3, 'B')"})
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), sql));
+  const QString byName = "SELECT ID FROM T_BATCH WHERE NOME = ? ORDER BY ID";
+  auto ids = [&](const char* nome) {
+    QStringList out;
+    QString error;
+    EXPECT_TRUE(uxa::db::forEachRow(tdb.db(), byName, {nome}, [&](const uxa::db::RowReader& r) { out << r.text(0); },
+                                    &error))
+        << error.toStdString();
+    return out.join(',');
+  };
+
+  uxa::db::ReadingRun run(tdb.db());
+  EXPECT_EQ(ids("B"), "2,3");
+  EXPECT_EQ(ids("A"), "1");
+  EXPECT_EQ(ids("Z"), "");
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT NOME FROM T_BATCH WHERE ID = ?", {2}).toString(), "B");
+  EXPECT_EQ(run.prepared(), 2);
+  EXPECT_EQ(run.reused(), 2);
+
+  // Nested in its own rows: each outer row reads the same statement again.
+  QStringList pairs;
+  uxa::db::forEachRow(tdb.db(), byName, {"B"}, [&](const uxa::db::RowReader& outer) {
+    pairs << outer.text(0) + ":" + ids("A");
+  });
+  EXPECT_EQ(pairs, QStringList({"2:1", "3:1"}));
+
+  ASSERT_TRUE(uxa::db::execute(tdb.db(), "INSERT INTO T_BATCH VALUES (4, 'A')"));
+  EXPECT_EQ(ids("A"), "1,4");
+  {
+    uxa::db::Transaction tr(tdb.db());
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), "INSERT INTO T_BATCH VALUES (5, 'A')"));
+    EXPECT_EQ(ids("A"), "1,4,5");
+    tr.rollback();
+  }
+  EXPECT_EQ(ids("A"), "1,4");
+
+  QString error;
+  EXPECT_FALSE(uxa::db::forEachRow(tdb.db(), "SELECT NADA FROM T_BATCH WHERE ID = ?", {1},
+                                   [](const uxa::db::RowReader&) {}, &error));
+  EXPECT_TRUE(error.contains("NADA")) << error.toStdString();
+  EXPECT_EQ(uxa::db::ReadingRun::of(tdb.db()), &run);
+}
