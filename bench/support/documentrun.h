@@ -1,8 +1,8 @@
 #pragma once
 // A whole school printed the way the secretary prints it: one document of the
 // document table (core/print/registry.h) run for each class of a school year,
-// every page gathered into one page model and written to one PDF through the
-// report layer. A benchmark prints what it did beside its times and fails
+// every page gathered into one page spool on disk (as a long run keeps them)
+// and written to one PDF through the report layer. A benchmark prints what it did beside its times and fails
 // (exit 1, the reason on stderr) when a read was refused or a run printed
 // less than it was asked to.
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "core/scope.h"
 #include "platform/report/output.h"
 #include "platform/report/pagemodel.h"
+#include "platform/report/pagespool.h"
 
 namespace uxa::bench {
 
@@ -41,12 +42,12 @@ struct DocumentTally {
   }
 };
 
-// Reads and renders document `id` for one selection and appends its pages to
-// `pages`; false with the reason when the table has no such id or the read is
-// refused.
+// Reads and renders document `id` for one selection, each page handed to
+// `pages` as it is made; false with the reason when the table has no such id
+// or the read is refused.
 inline bool appendDocument(const core::print::DocumentTable& table, const QString& id, const core::Scope& scope,
                            const core::print::Selection& selection, const core::print::DocumentOptions& options,
-                           report::Document* pages, DocumentTally* tally, QString* error) {
+                           report::PageSink* pages, DocumentTally* tally, QString* error) {
   const core::print::DocumentEntry* entry = table.find(id);
   if (!entry) {
     *error = QStringLiteral("no document \"%1\"").arg(id);
@@ -63,11 +64,11 @@ inline bool appendDocument(const core::print::DocumentTable& table, const QStrin
     return false;
   }
   t.restart();
-  report::Document doc = entry->build(rows, QDate(2026, 12, 1)).render();
+  const int before = pages->pageCount();
+  entry->build(rows, QDate(2026, 12, 1)).render(*pages);
   tally->renderMs += ms(t);
   ++tally->documents;
-  tally->pages += doc.pageCount();
-  for (report::Page& page : doc.pages) pages->pages.push_back(std::move(page));
+  tally->pages += pages->pageCount() - before;
   return true;
 }
 
@@ -122,6 +123,10 @@ class SchoolRun {
     QElapsedTimer t;
     t.start();
     const QString path = QDir(dir).filePath(name);
+    if (!pages_.ok()) {
+      error_ = pages_.error();
+      return false;
+    }
     if (!report::writePdf(pages_, path, &error_)) return false;
     const double writeMs = ms(t);
     std::printf(
@@ -138,7 +143,7 @@ class SchoolRun {
   QString year_;
   std::vector<SchoolClass> classes_;
   int enrolments_ = 0;
-  report::Document pages_;
+  report::PageSpool pages_;
   DocumentTally total_;
   QElapsedTimer all_;
   double cpu0_ = 0;
