@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -37,7 +36,6 @@
 #include "bench/support/demoschool.h"
 #include "bench/support/transcriptcourses.h"
 #include "bench/support/documentrun.h"
-#include "core/courses.h"
 #include "core/print/selection.h"
 #include "core/roster/roster.h"
 #include "documents/classdocuments.h"
@@ -49,7 +47,6 @@
 namespace {
 
 using uxa::bench::ms;
-using uxa::transcripts::TranscriptCourse;
 namespace print = uxa::core::print;
 namespace report = uxa::report;
 
@@ -260,12 +257,14 @@ int runDocument(const Options& o, const WholeSchoolDocument& doc) {
   if (!school.openKept()) return 1;
   const QString year = uxa::bench::busiestYear(school.db);
   std::vector<double> seconds;
+  std::vector<double> cpu;  // the processor time of each round: on a busy machine it shows what the work costs
   Round last;
   int pdfPages = 0;
   double spoolMb = 0;
   for (int r = 0; r < o.rounds; ++r) {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = uxa::bench::cpuSeconds();
     RunPages pages(o.inMemory);
     last = doc.run(school.db, year, &pages);
     if (!last.error.isEmpty()) return uxa::bench::fail(QStringLiteral("%1: %2").arg(doc.name, last.error));
@@ -274,15 +273,17 @@ int runDocument(const Options& o, const WholeSchoolDocument& doc) {
     QString error;
     if (!pages.write(pdf, &error)) return uxa::bench::fail(QStringLiteral("%1: pdf: %2").arg(doc.name, error));
     seconds.push_back(ms(t) / 1000);
+    cpu.push_back(uxa::bench::cpuSeconds() - cpu0);
     spoolMb = pages.spoolMb();
     pdfPages = pdfPageCount(pdf);
   }
   const double peak = peakMb();
   const double best = *std::min_element(seconds.begin(), seconds.end());
+  const double bestCpu = *std::min_element(cpu.begin(), cpu.end());
   std::printf("%-38s %s school %s: %d pupils, %d pages (PDF: %d); first %.1f s, best %.1f s, median %.1f s "
-              "of %d; %.2f ms per pupil (best); peak memory %.0f MB (goal: under %.0f MB), %.0f MB of pages on disk%s\n",
+              "of %d; %.2f ms per pupil (best), %.2f ms of processor time; peak memory %.0f MB (goal: under %.0f MB), %.0f MB of pages on disk%s\n",
               doc.what, qPrintable(o.size), qPrintable(year), last.pupils, last.pages, pdfPages, seconds.front(),
-              best, uxa::bench::median(seconds), o.rounds, best * 1000 / std::max(1, last.pupils), peak, kGoalMb,
+              best, uxa::bench::median(seconds), o.rounds, best * 1000 / std::max(1, last.pupils), bestCpu * 1000 / std::max(1, last.pupils), peak, kGoalMb,
               spoolMb, o.inMemory ? " [pages in memory]" : "");
   std::fflush(stdout);
   if (last.pages < last.least)
