@@ -18,6 +18,7 @@
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
+#include "platform/report/pagespool.h"
 #include "reportcards/verticalcard.h"
 #include "tools/demo/demo.h"
 
@@ -151,10 +152,10 @@ int main(int argc, char** argv) {
   }
   const double readMs = ms(t);
   const uxa::core::Scope first = scopeOf(db, QStringLiteral("01"));
-  const uxa::report::Document doc =
-      uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(first), QDate(2026, 12, 1),
-                                             uxa::reportcards::verticalLetterhead(first))
-          .render();
+  uxa::report::PageSpool doc;  // on disk, as a whole school's run keeps its pages
+  uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(first), QDate(2026, 12, 1),
+                                         uxa::reportcards::verticalLetterhead(first))
+      .render(doc);
   const double renderMs = ms(t) - readMs;
   const QString pdf = QDir(dir).filePath(QStringLiteral("boletins.pdf"));
   if (!uxa::report::writePdf(doc, pdf, &error)) {

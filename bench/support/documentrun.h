@@ -1,12 +1,13 @@
 #pragma once
 // A whole school printed the way the secretary prints it: one document of the
 // document table (core/print/registry.h) run for each class of a school year,
-// every page gathered into one page model and written to one PDF through the
-// report layer, the reads inside one reading run (each statement prepared
-// once, the unit and its séries read once). A benchmark prints what it did
-// beside its times and fails (exit 1, the reasons on stderr) when a read was
-// refused, a class's pupil is missing from its pages, the PDF read back does
-// not hold every page, or the run missed its goal.
+// every page gathered into one page spool on disk (as a long run keeps them)
+// and written to one PDF through the report layer, the reads inside one
+// reading run (each statement prepared once, the unit and its séries read
+// once). A benchmark prints what it did beside its times and fails (exit 1,
+// the reasons on stderr) when a read was refused, a class's pupil is missing
+// from its pages, the PDF read back does not hold every page, or the run
+// missed its goal.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include "platform/report/output.h"
 #include "platform/db/sql.h"
 #include "platform/report/pagemodel.h"
+#include "platform/report/pagespool.h"
 
 namespace uxa::bench {
 
@@ -45,12 +47,33 @@ struct DocumentTally {
   }
 };
 
-// Reads and renders document `id` for one selection and appends its pages to
-// `pages` (and the texts printed on them to `printed`, when given); false
-// with the reason when the table has no such id or the read is refused.
+// The pages handed on to `pages`, the texts printed on them kept on the way
+// (what the "Página x de y" fields get later is not needed to find a name).
+class PrintedTexts : public report::PageSink {
+ public:
+  PrintedTexts(report::PageSink* pages, QStringList* printed) : pages_(pages), printed_(printed) {}
+  int pageCount() const override { return pages_->pageCount(); }
+  void addPage(report::Page&& page) override {
+    for (const report::PageItem& item : page.items)
+      if (!item.text.isEmpty()) printed_->append(item.text);
+    pages_->addPage(std::move(page));
+  }
+  void setItemText(int page, std::size_t item, const QString& text) override {
+    pages_->setItemText(page, item, text);
+  }
+
+ private:
+  report::PageSink* pages_;
+  QStringList* printed_;
+};
+
+// Reads and renders document `id` for one selection, each page handed to
+// `pages` as it is made (and the texts printed on them to `printed`, when
+// given); false with the reason when the table has no such id or the read is
+// refused.
 inline bool appendDocument(const core::print::DocumentTable& table, const QString& id, const core::Scope& scope,
                            const core::print::Selection& selection, const core::print::DocumentOptions& options,
-                           report::Document* pages, DocumentTally* tally, QString* error,
+                           report::PageSink* pages, DocumentTally* tally, QString* error,
                            QStringList* printed = nullptr) {
   const core::print::DocumentEntry* entry = table.find(id);
   if (!entry) {
@@ -68,15 +91,13 @@ inline bool appendDocument(const core::print::DocumentTable& table, const QStrin
     return false;
   }
   t.restart();
-  report::Document doc = entry->build(rows, QDate(2026, 12, 1)).render();
+  const int before = pages->pageCount();
+  PrintedTexts collecting(pages, printed);
+  report::PageSink& sink = printed ? static_cast<report::PageSink&>(collecting) : *pages;
+  entry->build(rows, QDate(2026, 12, 1)).render(sink);
   tally->renderMs += ms(t);
   ++tally->documents;
-  tally->pages += doc.pageCount();
-  if (printed)
-    for (const report::Page& page : doc.pages)
-      for (const report::PageItem& item : page.items)
-        if (!item.text.isEmpty()) printed->append(item.text);
-  for (report::Page& page : doc.pages) pages->pages.push_back(std::move(page));
+  tally->pages += pages->pageCount() - before;
   return true;
 }
 
@@ -187,6 +208,10 @@ class SchoolRun {
     QElapsedTimer t;
     t.start();
     path_ = QDir(dir).filePath(name);
+    if (!pages_.ok()) {
+      error_ = pages_.error();
+      return false;
+    }
     if (!report::writePdf(pages_, path_, &error_)) return false;
     const double writeMs = ms(t);
     finishedMs_ = allMs();
@@ -219,7 +244,7 @@ class SchoolRun {
   QString path_;
   double finishedMs_ = 0;
   int enrolments_ = 0;
-  report::Document pages_;
+  report::PageSpool pages_;
   DocumentTally total_;
   QElapsedTimer all_;
   double cpu0_ = 0;

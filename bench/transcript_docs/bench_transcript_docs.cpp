@@ -23,10 +23,12 @@
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
 #include "bench/support/pdfcheck.h"
+#include "bench/support/transcriptcourses.h"
 #include "core/courses.h"
 #include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "platform/report/output.h"
+#include "platform/report/pagespool.h"
 #include "transcripts/transcriptdocs.h"
 
 using uxa::bench::ms;
@@ -54,18 +56,7 @@ const char* courseName(TranscriptCourse course) {
   return "";
 }
 
-// The transcript a pupil of `serie` prints: the course his série belongs to
-// today (the primary course has nine years); none for infantil education.
-std::optional<TranscriptCourse> courseOfSerie(const QString& serie) {
-  const uxa::core::SerieRow* row = uxa::core::serieRow(serie);
-  if (!row) return std::nullopt;
-  switch (row->course) {
-    case uxa::core::Course::Fundamental: return TranscriptCourse::NineYear;
-    case uxa::core::Course::Medio: return TranscriptCourse::Secondary;
-    case uxa::core::Course::Normal: return TranscriptCourse::Normal;
-    default: return std::nullopt;
-  }
-}
+using uxa::bench::courseOfSerie;
 
 // Whether a pupil of `serie` is one of `course`'s (the eight-year course:
 // the primary séries up to 8S).
@@ -82,7 +73,7 @@ struct Printed {
   QString firstRefusal;
   double readMs = 0;
   double buildMs = 0;  // pages built and rendered
-  uxa::report::Document doc;
+  uxa::report::PageSpool pages;  // on disk, as a whole school's run keeps them
 };
 
 // Reads (one reader for the run, as a run over many pupils reads), builds
@@ -108,8 +99,7 @@ void print(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>&
       continue;
     }
     t.restart();
-    uxa::report::Document doc = uxa::transcripts::transcriptDocument(page, kIssued).render();
-    for (uxa::report::Page& pg : doc.pages) out->doc.pages.push_back(std::move(pg));
+    uxa::transcripts::transcriptDocument(page, kIssued).render(out->pages);
     out->buildMs += ms(t);
   }
 }
@@ -129,8 +119,12 @@ bool checked(const char* what, const Printed& p) {
     std::fprintf(stderr, "%s: %d pupils refused, the first %s\n", what, p.refused, qPrintable(p.firstRefusal));
     return false;
   }
-  if (p.pupils == 0 || p.doc.pageCount() < p.pupils) {
-    std::fprintf(stderr, "%s: %d pages for %d pupils\n", what, p.doc.pageCount(), p.pupils);
+  if (!p.pages.ok()) {
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(p.pages.error()));
+    return false;
+  }
+  if (p.pupils == 0 || p.pages.pageCount() < p.pupils) {
+    std::fprintf(stderr, "%s: %d pages for %d pupils\n", what, p.pages.pageCount(), p.pupils);
     return false;
   }
   return true;
@@ -161,7 +155,7 @@ bool largestSerie(QSqlDatabase db, TranscriptCourse course) {
   print(scope, pupils, [course](const QString&) { return std::optional<TranscriptCourse>(course); }, &printed);
   std::printf("%-16s transcripts of série %s (%d pupils, %d pages) to the page model: %.0f ms "
               "(reads %.0f ms, pages %.0f ms)\n",
-              courseName(course), qPrintable(largest), printed.pupils, printed.doc.pageCount(), ms(t),
+              courseName(course), qPrintable(largest), printed.pupils, printed.pages.pageCount(), ms(t),
               printed.readMs, printed.buildMs);
   return checked(courseName(course), printed);
 }
@@ -187,7 +181,7 @@ bool wholeSchool(QSqlDatabase db, const QString& dir, double* seconds) {
   if (!checked("whole school", school)) return false;
   const double pagesMs = ms(t);
   const QString pdf = QDir(dir).filePath(QStringLiteral("historicos.pdf"));
-  if (!uxa::report::writePdf(school.doc, pdf, &error)) {
+  if (!uxa::report::writePdf(school.pages, pdf, &error)) {
     std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
     return false;
   }
@@ -198,7 +192,7 @@ bool wholeSchool(QSqlDatabase db, const QString& dir, double* seconds) {
   const double cpuS = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
   std::printf("transcripts of the whole school (%d pupils, each his course's; %d pages) to one PDF: %.1f s in all, "
               "%.1f s of processor time (reads %.1f s, pages %.1f s, PDF %.1f s; %.1f MB)\n",
-              school.pupils, school.doc.pageCount(), *seconds, cpuS, school.readMs / 1000, school.buildMs / 1000,
+              school.pupils, school.pages.pageCount(), *seconds, cpuS, school.readMs / 1000, school.buildMs / 1000,
               (ms(t) - pagesMs) / 1000, QFileInfo(pdf).size() / 1e6);
   return true;
 }

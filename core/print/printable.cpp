@@ -6,6 +6,15 @@
 
 namespace uxa::core::print {
 
+namespace {
+
+// A report renders from its first master row, however far a run before walked it.
+void rewind(const uxa::report::Report& report) {
+  if (uxa::report::RowSource* rows = report.master(); rows && rows->rowCount() > 0) rows->moveTo(0);
+}
+
+}  // namespace
+
 Printable Printable::banded(std::shared_ptr<uxa::report::Report> report, std::shared_ptr<void> owned) {
   Printable p;
   p.report_ = std::move(report);
@@ -22,8 +31,18 @@ Printable Printable::text(uxa::textprint::TextDocument pages) {
 uxa::report::Document Printable::render(const uxa::report::RenderOptions& options) const {
   if (text_) return uxa::textprint::toPageModel(*text_);
   if (!report_) return {};
-  if (uxa::report::RowSource* rows = report_->master(); rows && rows->rowCount() > 0) rows->moveTo(0);
+  rewind(*report_);
   return report_->render(options);
+}
+
+bool Printable::render(uxa::report::PageSink& pages, const uxa::report::RenderOptions& options) const {
+  if (text_) {
+    for (uxa::report::Page& page : uxa::textprint::toPageModel(*text_).pages) pages.addPage(std::move(page));
+    return true;
+  }
+  if (!report_) return true;
+  rewind(*report_);
+  return report_->render(pages, options);
 }
 
 bool Printable::hasRows() const {

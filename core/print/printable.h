@@ -47,6 +47,9 @@ class Printable {
   // The page model: the report rendered with `options` (from its first
   // master row), or the text pages as items. Empty when there is nothing.
   uxa::report::Document render(const uxa::report::RenderOptions& options = {}) const;
+  // The same, each page handed to `pages` as it is made (a spool on disk for
+  // a long run); false when cancelled.
+  bool render(uxa::report::PageSink& pages, const uxa::report::RenderOptions& options = {}) const;
   // The pages as text for golden files: the page-model dump of a report,
   // the text dump of text pages.
   QString dump() const;

@@ -2,6 +2,7 @@
 
 #include "platform/messages/messages.h"
 #include "platform/report/output.h"
+#include "platform/report/pagespool.h"
 #include "platform/report/preview.h"
 #include "platform/textprint/textoutput.h"
 #include "platform/textprint/textpreview.h"
@@ -17,9 +18,9 @@ TextPrinter& installedPrinter() {
   return printer;
 }
 
-void preview(const uxa::report::Document& pages, const Printable& doc, QWidget* parent,
-             const QString& defaultName) {
-  uxa::report::PreviewDialog dialog(pages, parent);
+template <class Pages>
+void preview(Pages pages, const Printable& doc, QWidget* parent, const QString& defaultName) {
+  uxa::report::PreviewDialog dialog(std::move(pages), parent);
   dialog.setObjectName(doc.previewName().isEmpty() ? defaultName : doc.previewName());
   dialog.setWindowTitle(doc.title().isEmpty() ? QStringLiteral("Visualização de impressão") : doc.title());
   dialog.setPdfName(doc.pdfFileName());
@@ -44,16 +45,22 @@ bool showText(const Printable& doc, ShowMode mode, QWidget* parent, const QStrin
 bool showBanded(const Printable& doc, ShowMode mode, QWidget* parent, const QString& pdfPath) {
   uxa::report::Report& report = *doc.report();
   if (mode == ShowMode::Print) return uxa::report::printReport(report, parent);
-  bool cancelled = false;
-  const uxa::report::Document pages = uxa::report::renderWithProgress(report, parent, &cancelled);
-  if (cancelled) return false;
+  // The pages go to a spool on disk as they are made: the documents of a
+  // whole school would not fit in a school desktop's memory at once.
+  auto pages = std::make_shared<uxa::report::PageSpool>();
+  if (!uxa::report::renderWithProgress(report, *pages, parent)) return false;
+  if (!pages->ok()) {
+    uxa::showError(pages->error());
+    return false;
+  }
   // Rows whose bands all declined to print leave nothing to show either.
-  if (pages.pages.empty()) {
+  if (pages->pageCount() == 0) {
     uxa::showInfo(noRowsMessage());
     return false;
   }
-  if (mode == ShowMode::Pdf) return uxa::report::writePdf(pages, pdfPath);
-  preview(pages, doc, parent, QStringLiteral("reportPreview"));
+  if (mode == ShowMode::Pdf) return uxa::report::writePdf(*pages, pdfPath);
+  preview(std::shared_ptr<const uxa::report::PageSource>(std::move(pages)), doc, parent,
+          QStringLiteral("reportPreview"));
   return true;
 }
 

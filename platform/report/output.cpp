@@ -198,35 +198,45 @@ bool savePagePng(const Document& doc, int index, const QString& path, double dpi
   return pageImage(doc.pages[static_cast<std::size_t>(index)], dpi).save(path, "PNG");
 }
 
-bool writePdf(const Document& doc, const QString& path, QString* error,
-              const PageProgress& progress) {
-  if (doc.pages.empty()) {
+bool writePdf(const Document& doc, const QString& path, QString* error, const PageProgress& progress) {
+  return writePdf(DocumentPages(doc), path, error, progress);
+}
+
+bool writePdf(const PageSource& pages, const QString& path, QString* error, const PageProgress& progress) {
+  const int count = pages.pageCount();
+  if (count == 0) {
     if (error) *error = QStringLiteral("O relatório não tem páginas.");
     return false;
   }
   keepFreedMemory();
   QPdfWriter writer(path);
   writer.setCreator(QStringLiteral("UXA"));
-  writer.setPageLayout(doc.pages.front().setup.pageLayout());
+  PageSetup setup = pages.pageAt(0).setup;
+  writer.setPageLayout(setup.pageLayout());
   QPainter painter;
   if (!painter.begin(&writer)) {
     if (error) *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path);
     return false;
   }
   const double dpi = writer.resolution();
-  for (int i = 0; i < doc.pageCount(); ++i) {
-    if (progress && !progress(i, doc.pageCount())) {
+  for (int i = 0; i < count; ++i) {
+    if (progress && !progress(i, count)) {
       painter.end();
       if (error) *error = QStringLiteral("Gravação interrompida.");
       return false;
     }
-    const Page& page = doc.pages[static_cast<std::size_t>(i)];
+    const Page& page = pages.pageAt(i);
     if (i > 0) {
-      if (page.setup != doc.pages[static_cast<std::size_t>(i - 1)].setup)
-        writer.setPageLayout(page.setup.pageLayout());
+      if (page.setup != setup) writer.setPageLayout(page.setup.pageLayout());
       writer.newPage();
     }
+    setup = page.setup;
     paintPage(painter, page, dpi);
+  }
+  if (!pages.error().isEmpty()) {
+    painter.end();
+    if (error) *error = pages.error();
+    return false;
   }
   return painter.end();
 }

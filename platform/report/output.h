@@ -28,6 +28,9 @@ bool savePagePng(const Document& doc, int index, const QString& path, double dpi
 // Writes every page to a PDF file, each with its own paper size.
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr,
               const PageProgress& progress = PageProgress());
+// The same from pages read one at a time (a spool on disk, pagespool.h).
+bool writePdf(const PageSource& pages, const QString& path, QString* error = nullptr,
+              const PageProgress& progress = PageProgress());
 
 // A plain file name from `parts` joined by "-": ASCII letters, digits, "-"
 // and "_" only (accents dropped, any other character a "-", so no folder or

@@ -98,6 +98,46 @@ struct Document {
   QStringList texts(const QString& name) const;
 };
 
+// Where a renderer hands its pages, each as soon as it is complete: a
+// Document in memory, or a spool on disk (pagespool.h) so that a document of
+// a whole school never holds more than the page being made.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // Pages added so far.
+  virtual int pageCount() const = 0;
+  // Adds the next page.
+  virtual void addPage(Page&& page) = 0;
+  // Sets the text of item `item` of page `page` (0-based among the sink's
+  // pages, one already added): the "Página 1 de {pages}" fields, known once
+  // a report's last page is made.
+  virtual void setItemText(int page, std::size_t item, const QString& text) = 0;
+};
+
+// Pages read one at a time, for drawing, printing and the preview: a Document
+// in memory or a spool on disk.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  virtual int pageCount() const = 0;
+  // Page `index` (0-based, within the count); the reference holds until the
+  // next call.
+  virtual const Page& pageAt(int index) const = 0;
+  // Why a page could not be read (a spool's file); empty when all went well.
+  virtual QString error() const { return QString(); }
+};
+
+// A Document read as a source of pages (it must outlive this view).
+class DocumentPages : public PageSource {
+ public:
+  explicit DocumentPages(const Document& doc) : doc_(doc) {}
+  int pageCount() const override { return doc_.pageCount(); }
+  const Page& pageAt(int index) const override { return doc_.pages[static_cast<std::size_t>(index)]; }
+
+ private:
+  const Document& doc_;
+};
+
 // Keeps freed memory in the process for the next pages (see pagemodel.cpp);
 // rendering and drawing pages call it.
 void keepFreedMemory();

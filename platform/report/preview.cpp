@@ -19,6 +19,7 @@
 #include "platform/messages/messages.h"
 #include "platform/messages/runningwork.h"
 #include "platform/report/output.h"
+#include "platform/report/pagespool.h"
 #include "platform/report/report.h"
 
 namespace uxa::report {
@@ -49,12 +50,38 @@ void fixCounterWidth(QLabel* label) {
   label->setAlignment(Qt::AlignCenter);
 }
 
+// A document in memory, owned by the preview.
+class OwnedDocument : public PageSource {
+ public:
+  explicit OwnedDocument(Document doc) : doc_(std::move(doc)) {}
+  int pageCount() const override { return doc_.pageCount(); }
+  const Page& pageAt(int index) const override { return doc_.pages[static_cast<std::size_t>(index)]; }
+
+ private:
+  Document doc_;
+};
+
 }  // namespace
 
 void PreviewDialog::setPdfAsker(PdfAsker asker) { pdfAsker() = std::move(asker); }
 
 PreviewDialog::PreviewDialog(Document doc, QWidget* parent)
-    : QDialog(parent), doc_(std::move(doc)) {
+    : QDialog(parent), pages_(std::make_shared<OwnedDocument>(std::move(doc))) {
+  build();
+}
+
+PreviewDialog::PreviewDialog(std::shared_ptr<const PageSource> pages, QWidget* parent)
+    : QDialog(parent), pages_(std::move(pages)) {
+  build();
+}
+
+Document PreviewDialog::document() const {
+  Document doc;
+  for (int i = 0; i < pageCount(); ++i) doc.pages.push_back(pages_->pageAt(i));
+  return doc;
+}
+
+void PreviewDialog::build() {
   setObjectName(QStringLiteral("PreviewDialog"));
   setWindowTitle(QStringLiteral("Visualização"));
   setModal(true);
@@ -121,10 +148,10 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent)
 }
 
 void PreviewDialog::showPage(int index) {
-  if (doc_.pages.empty()) {
+  if (pageCount() == 0) {
     current_ = -1;
   } else {
-    current_ = std::clamp(index, 0, doc_.pageCount() - 1);
+    current_ = std::clamp(index, 0, pageCount() - 1);
   }
   refresh();
 }
@@ -140,14 +167,14 @@ void PreviewDialog::setZoom(double percent) {
 }
 
 void PreviewDialog::refresh() {
-  const int count = doc_.pageCount();
+  const int count = pageCount();
   if (current_ < 0) {
     pageLabel_->setText(QStringLiteral("Nenhuma página"));
     image_->setPixmap(QPixmap());
   } else {
     pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(current_ + 1).arg(count));
     const double dpi = 96.0 * zoom_ / 100.0;
-    image_->setPixmap(QPixmap::fromImage(pageImage(doc_.pages[current_], dpi)));
+    image_->setPixmap(QPixmap::fromImage(pageImage(pages_->pageAt(current_), dpi)));
   }
   first_->setEnabled(current_ > 0);
   previous_->setEnabled(current_ > 0);
@@ -157,17 +184,17 @@ void PreviewDialog::refresh() {
 
 bool PreviewDialog::saveAsPdf(const QString& path) {
   QString error;
-  if (writePdf(doc_, path, &error)) return true;
+  if (writePdf(*pages_, path, &error)) return true;
   uxa::showError(error);
   return false;
 }
 
 void PreviewDialog::askPrint() {
-  if (doc_.pages.empty()) return;
+  if (pageCount() == 0) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  printDocumentWithProgress(doc_, this, &printer);
+  printDocumentWithProgress(*pages_, this, &printer);
 }
 
 QString PreviewDialog::pdfName() const {
@@ -175,7 +202,7 @@ QString PreviewDialog::pdfName() const {
 }
 
 void PreviewDialog::askSavePdf() {
-  if (doc_.pages.empty()) return;
+  if (pageCount() == 0) return;
   // The proposed name is a bare file name: the dialog starts in its own folder.
   QString path = pdfAsker() ? pdfAsker()(this, pdfName())
                             : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), pdfName(),
@@ -186,34 +213,43 @@ void PreviewDialog::askSavePdf() {
 }
 
 bool printDocument(const Document& doc, QPrinter& printer, const PageProgress& progress) {
-  if (doc.pages.empty()) return false;
+  return printDocument(DocumentPages(doc), printer, progress);
+}
+
+bool printDocument(const PageSource& pages, QPrinter& printer, const PageProgress& progress) {
+  const int count = pages.pageCount();
+  if (count == 0) return false;
   keepFreedMemory();
+  PageSetup setup = pages.pageAt(0).setup;
   printer.setFullPage(true);
-  printer.setPageLayout(doc.pages.front().setup.pageLayout());
-  if (doc.pages.front().setup.firstPaperBin) printer.setPaperSource(QPrinter::Upper);
+  printer.setPageLayout(setup.pageLayout());
+  if (setup.firstPaperBin) printer.setPaperSource(QPrinter::Upper);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const double dpi = printer.resolution();
-  for (int i = 0; i < doc.pageCount(); ++i) {
-    if (progress && !progress(i, doc.pageCount())) {
+  for (int i = 0; i < count; ++i) {
+    if (progress && !progress(i, count)) {
       printer.abort();
       painter.end();
       return false;
     }
-    const Page& page = doc.pages[static_cast<std::size_t>(i)];
+    const Page& page = pages.pageAt(i);
     if (i > 0) {
-      if (page.setup != doc.pages[static_cast<std::size_t>(i - 1)].setup)
-        printer.setPageLayout(page.setup.pageLayout());
+      if (page.setup != setup) printer.setPageLayout(page.setup.pageLayout());
       printer.newPage();
     }
+    setup = page.setup;
     paintPage(painter, page, dpi);
   }
-  return painter.end();
+  return painter.end() && pages.error().isEmpty();
 }
 
 // --- running a report -------------------------------------------------------
 
-Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled) {
+namespace {
+
+// Runs `render` with the options of a progress window that can cancel; false when cancelled.
+bool withProgress(Report& report, QWidget* parent, const std::function<bool(const RenderOptions&)>& render) {
   const int rows = report.master() ? report.master()->rowCount() : 0;
   QProgressDialog progress(QStringLiteral("Gerando relatório..."), QStringLiteral("Cancelar"), 0,
                            std::max(rows, 1), parent);
@@ -228,10 +264,25 @@ Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled) {
     // The end of the program stops the report as "Cancelar" does.
     return !progress.wasCanceled() && !uxa::stopRequested();
   };
-  Document doc = report.render(options);
+  const bool done = render(options);
   progress.reset();
+  return done;
+}
+
+}  // namespace
+
+Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled) {
+  Document doc;
+  withProgress(report, parent, [&](const RenderOptions& options) {
+    doc = report.render(options);
+    return !doc.cancelled;
+  });
   if (cancelled) *cancelled = doc.cancelled;
   return doc;
+}
+
+bool renderWithProgress(Report& report, PageSink& pages, QWidget* parent) {
+  return withProgress(report, parent, [&](const RenderOptions& options) { return report.render(pages, options); });
 }
 
 void previewDocument(const Document& doc, QWidget* parent, const QString& title) {
@@ -249,7 +300,11 @@ bool previewReport(Report& report, QWidget* parent, const QString& title) {
 }
 
 bool printDocumentWithProgress(const Document& doc, QWidget* parent, QPrinter* chosen) {
-  if (doc.pages.empty()) {
+  return printDocumentWithProgress(DocumentPages(doc), parent, chosen);
+}
+
+bool printDocumentWithProgress(const PageSource& pages, QWidget* parent, QPrinter* chosen) {
+  if (pages.pageCount() == 0) {
     uxa::showInfo(QStringLiteral("Não há páginas para imprimir."));
     return false;
   }
@@ -261,12 +316,12 @@ bool printDocumentWithProgress(const Document& doc, QWidget* parent, QPrinter* c
   QPrinter defaultPrinter(QPrinter::HighResolution);
   QPrinter& printer = chosen ? *chosen : defaultPrinter;
   QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0,
-                           doc.pageCount(), parent);
+                           pages.pageCount(), parent);
   progress.setWindowTitle(QStringLiteral("Aguarde"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
   const uxa::RunningWork work;
-  const bool ok = printDocument(doc, printer, [&progress](int page, int count) {
+  const bool ok = printDocument(pages, printer, [&progress](int page, int count) {
     progress.setValue(page);
     progress.setLabelText(QStringLiteral("Imprimindo página %1 de %2").arg(page + 1).arg(count));
     return !progress.wasCanceled() && !uxa::stopRequested();
@@ -279,10 +334,13 @@ bool printDocumentWithProgress(const Document& doc, QWidget* parent, QPrinter* c
 }
 
 bool printReport(Report& report, QWidget* parent) {
-  bool cancelled = false;
-  Document doc = renderWithProgress(report, parent, &cancelled);
-  if (cancelled) return false;
-  return printDocumentWithProgress(doc, parent);
+  PageSpool pages;
+  if (!renderWithProgress(report, pages, parent)) return false;
+  if (!pages.ok()) {
+    uxa::showError(pages.error());
+    return false;
+  }
+  return printDocumentWithProgress(pages, parent);
 }
 
 }  // namespace uxa::report

@@ -11,6 +11,7 @@
 // (pdfFileName in output.h); a cancelled dialog writes nothing.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "platform/report/output.h"
 #include "platform/report/pagemodel.h"
@@ -30,8 +31,13 @@ class PreviewDialog : public QDialog {
 
  public:
   explicit PreviewDialog(Document doc, QWidget* parent = nullptr);
+  // Pages read as they are shown: a spool on disk (pagespool.h) for a
+  // document of a whole school.
+  explicit PreviewDialog(std::shared_ptr<const PageSource> pages, QWidget* parent = nullptr);
 
-  const Document& document() const { return doc_; }
+  int pageCount() const { return pages_->pageCount(); }
+  // Every page in memory (a spool's pages read back): for tests.
+  Document document() const;
   int currentPage() const { return current_; }  // 0-based; -1 with no pages
   void showPage(int index);
   double zoom() const { return zoom_; }  // percent
@@ -41,7 +47,7 @@ class PreviewDialog : public QDialog {
   void firstPage() { showPage(0); }
   void previousPage() { showPage(current_ - 1); }
   void nextPage() { showPage(current_ + 1); }
-  void lastPage() { showPage(doc_.pageCount() - 1); }
+  void lastPage() { showPage(pageCount() - 1); }
   bool saveAsPdf(const QString& path);
   // "Salvar PDF": asks where, proposing pdfName(), then writes the file.
   void askSavePdf();
@@ -58,10 +64,11 @@ class PreviewDialog : public QDialog {
   static void setPdfAsker(PdfAsker asker);
 
  private:
+  void build();
   void askPrint();
   void refresh();
 
-  Document doc_;
+  std::shared_ptr<const PageSource> pages_;
   int current_ = -1;
   double zoom_ = 100;
   QString pdfName_;
@@ -78,6 +85,8 @@ class PreviewDialog : public QDialog {
 // Renders `report` with a progress window; `*cancelled` tells whether the
 // user cancelled it.
 Document renderWithProgress(Report& report, QWidget* parent, bool* cancelled = nullptr);
+// The same, each page handed to `pages` as it is made; false when cancelled.
+bool renderWithProgress(Report& report, PageSink& pages, QWidget* parent);
 
 // Renders and shows the preview modally (returns when the window closes).
 // False when the rendering was cancelled.
@@ -93,11 +102,15 @@ bool printReport(Report& report, QWidget* parent = nullptr);
 // Prints `doc` on `printer` (the default printer when null).
 bool printDocumentWithProgress(const Document& doc, QWidget* parent = nullptr,
                                QPrinter* printer = nullptr);
+bool printDocumentWithProgress(const PageSource& pages, QWidget* parent = nullptr,
+                               QPrinter* printer = nullptr);
 
 // Prints every page on `printer` (set up by the caller: printer name,
 // copies); paper size and orientation follow each page. False when the
 // printer cannot start or the output was stopped.
 bool printDocument(const Document& doc, QPrinter& printer,
+                   const PageProgress& progress = PageProgress());
+bool printDocument(const PageSource& pages, QPrinter& printer,
                    const PageProgress& progress = PageProgress());
 
 }  // namespace uxa::report

@@ -87,8 +87,8 @@ Band* Report::band(const QString& name) const {
 
 class Renderer {
  public:
-  Renderer(Report& report, const RenderOptions& options)
-      : report_(report), options_(options), setup_(report.page()), body_(setup_.bodyMm()) {
+  Renderer(Report& report, const RenderOptions& options, PageSink& sink)
+      : report_(report), options_(options), sink_(sink), setup_(report.page()), body_(setup_.bodyMm()) {
     for (Band* b : report.bands()) {
       switch (b->type()) {
         case BandType::Title:
@@ -121,14 +121,15 @@ class Renderer {
     }
   }
 
-  Document run() {
+  // False when the progress callback cancelled the rendering.
+  bool run() {
     printTime_ = report_.printTime().isValid() ? report_.printTime()
                                                : QDateTime::currentDateTime();
     if (report_.beforePrint_) report_.beforePrint_(report_);
 
     RowSource* master = report_.master();
     const int rows = master ? master->rowCount() : 0;
-    if (rows == 0 && !report_.printIfEmpty()) return std::move(doc_);
+    if (rows == 0 && !report_.printIfEmpty()) return true;
 
     std::vector<QString> previousKeys;
     for (int i = 0; i < rows; ++i) {
@@ -155,20 +156,23 @@ class Renderer {
       previousKeys = keys;
 
       if (options_.progress &&
-          !options_.progress(RenderProgress{i + 1, rows, doc_.pageCount()})) {
-        doc_.cancelled = true;
+          !options_.progress(RenderProgress{i + 1, rows, pages_})) {
+        cancelled_ = true;
         break;
       }
     }
 
     masterDone_ = true;
-    if (!doc_.cancelled) {
+    if (!cancelled_) {
       for (Band* summary : summaries_) printBand(summary);
-      if (doc_.pages.empty() && report_.printIfEmpty()) startPage();
+      if (pages_ == 0 && report_.printIfEmpty()) startPage();
     }
-    if (!doc_.pages.empty()) endPage(true);
+    if (pages_ > 0) {
+      endPage(true);
+      sink_.addPage(std::move(page_));
+    }
     resolvePageCounts();
-    return std::move(doc_);
+    return !cancelled_;
   }
 
  private:
@@ -197,12 +201,12 @@ class Renderer {
     return event.print && band->isEnabled();
   }
 
-  int currentPageNumber() const { return doc_.pageCount(); }
+  int currentPageNumber() const { return pages_; }
 
   // The page a body band goes on: the first page, or the next one after a
   // group footer that asked for a new page.
   void ensurePage() {
-    if (doc_.pages.empty()) {
+    if (pages_ == 0) {
       startPage();
     } else if (breakPending_) {
       newPage();
@@ -263,7 +267,7 @@ class Renderer {
   }
 
   void place(Band* band, const QPointF& origin) {
-    Page& page = doc_.pages.back();
+    Page& page = page_;
     std::vector<std::pair<std::size_t, QString>> pending;
     RenderContext ctx;
     ctx.origin = origin;
@@ -287,7 +291,7 @@ class Renderer {
       element->render(ctx);
     }
     for (auto& p : pending)
-      pageCounts_.push_back({doc_.pages.size() - 1, p.first, std::move(p.second)});
+      pageCounts_.push_back({pages_ - 1, p.first, std::move(p.second)});
   }
 
   double footerHeight() const {
@@ -298,20 +302,21 @@ class Renderer {
     return total;
   }
 
+  // The page being made; the one before it has gone to the sink.
   void startPage() {
     Page page;
-    page.number = doc_.pageCount() + 1;
+    page.number = ++pages_;
     page.setup = setup_;
     // Pages of a report are alike: room for as many items as the last one.
-    if (!doc_.pages.empty()) page.items.reserve(doc_.pages.back().items.size());
-    doc_.pages.push_back(std::move(page));
+    page.items.reserve(lastItemCount_);
+    page_ = std::move(page);
     y_ = body_.top();
     limit_ = body_.bottom() - footerHeight();
     pageHasBody_ = false;
     column_ = 0;
     columnRowHeight_ = 0;
 
-    const bool first = doc_.pageCount() == 1;
+    const bool first = pages_ == 1;
     for (Band* header : pageHeaders_) {
       if (first && !header->printOnFirstPage()) continue;
       printFixed(header);
@@ -352,31 +357,36 @@ class Renderer {
 
   void newPage() {
     endPage(false);
+    lastItemCount_ = page_.items.size();
+    sink_.addPage(std::move(page_));
     startPage();
   }
 
   void resolvePageCounts() {
-    const QString count = QString::number(doc_.pageCount());
-    for (const PendingCount& p : pageCounts_) {
-      PageItem& item = doc_.pages[p.page].items[p.item];
-      item.text = QString(p.text).replace(QLatin1String("{pages}"), count);
-    }
+    const QString count = QString::number(pages_);
+    for (const PendingCount& p : pageCounts_)
+      sink_.setItemText(firstPage_ + p.page, p.item, QString(p.text).replace(QLatin1String("{pages}"), count));
   }
 
   struct PendingCount {
-    std::size_t page;
+    int page;
     std::size_t item;
     QString text;
   };
 
   Report& report_;
   const RenderOptions& options_;
+  PageSink& sink_;
+  const int firstPage_ = sink_.pageCount();  // the sink's pages before this report's
   PageSetup setup_;
   QRectF body_;
   std::vector<Band*> titles_, pageHeaders_, columnHeaders_, groups_, details_, subDetails_,
       summaries_, pageFooters_;
 
-  Document doc_;
+  Page page_;
+  int pages_ = 0;  // pages started, the one being made included
+  std::size_t lastItemCount_ = 0;
+  bool cancelled_ = false;
   QDateTime printTime_;
   double y_ = 0;
   double limit_ = 0;
@@ -390,9 +400,34 @@ class Renderer {
   std::vector<PendingCount> pageCounts_;
 };
 
+namespace {
+
+// Appends to a Document in memory.
+class DocumentSink : public PageSink {
+ public:
+  explicit DocumentSink(Document* doc) : doc_(doc) {}
+  int pageCount() const override { return doc_->pageCount(); }
+  void addPage(Page&& page) override { doc_->pages.push_back(std::move(page)); }
+  void setItemText(int page, std::size_t item, const QString& text) override {
+    doc_->pages[static_cast<std::size_t>(page)].items[item].text = text;
+  }
+
+ private:
+  Document* doc_;
+};
+
+}  // namespace
+
 Document Report::render(const RenderOptions& options) {
+  Document doc;
+  DocumentSink sink(&doc);
+  doc.cancelled = !render(sink, options);
+  return doc;
+}
+
+bool Report::render(PageSink& pages, const RenderOptions& options) {
   keepFreedMemory();
-  Renderer renderer(*this, options);
+  Renderer renderer(*this, options, pages);
   return renderer.run();
 }
 

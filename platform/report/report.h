@@ -112,6 +112,10 @@ class Report : public QObject {
 
   // --- output -------------------------------------------------------------
   Document render(const RenderOptions& options = RenderOptions());
+  // The same, each page handed to `pages` as soon as it is complete (a
+  // whole-school run to a spool on disk); false when cancelled, with the
+  // pages made so far handed on.
+  bool render(PageSink& pages, const RenderOptions& options = RenderOptions());
 
  private:
   friend class Band;

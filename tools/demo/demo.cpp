@@ -331,13 +331,16 @@ std::vector<ClassSpec> classSpecs(Size size) {
       range("02", {"1S", "2S", "3S", "4S", "5S"}, 1, 14);
       break;
     case Size::Large:
-      range("01", {"N1", "N2", "N3", "N4", "N5", "J1", "J2"}, 2, 14);
-      range("01", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S"}, 2, 30);
-      range("01", {"1C", "2C", "3C"}, 2, 32);
-      range("01", {"1M", "2M", "3M", "4M"}, 2, 20);
-      range("02", {"N4", "N5", "J1", "J2"}, 1, 14);
-      range("02", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S"}, 2, 26);
+    case Size::Huge: {
+      const int times = size == Size::Huge ? 4 : 1;
+      range("01", {"N1", "N2", "N3", "N4", "N5", "J1", "J2"}, 2 * times, 14);
+      range("01", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S"}, 2 * times, 30);
+      range("01", {"1C", "2C", "3C"}, 2 * times, 32);
+      range("01", {"1M", "2M", "3M", "4M"}, 2 * times, 20);
+      range("02", {"N4", "N5", "J1", "J2"}, 1 * times, 14);
+      range("02", {"1S", "2S", "3S", "4S", "5S", "6S", "7S", "8S", "9S"}, 2 * times, 26);
       break;
+    }
   }
   return v;
 }
@@ -1463,6 +1466,7 @@ bool parseSize(const QString& text, Size* size) {
   if (t == QLatin1String("small")) *size = Size::Small;
   else if (t == QLatin1String("default")) *size = Size::Default;
   else if (t == QLatin1String("large")) *size = Size::Large;
+  else if (t == QLatin1String("huge")) *size = Size::Huge;
   else return false;
   return true;
 }
@@ -1472,6 +1476,7 @@ QString sizeName(Size size) {
     case Size::Small: return QStringLiteral("small");
     case Size::Default: return QStringLiteral("default");
     case Size::Large: return QStringLiteral("large");
+    case Size::Huge: return QStringLiteral("huge");
   }
   return QString();
 }

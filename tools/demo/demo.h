@@ -15,6 +15,7 @@ enum class Size {
   Small,    // a few dozen students in a handful of classes: a fast test fixture
   Default,  // about 600 students
   Large,    // about 2,000 students, for benchmarks
+  Huge,     // the large school four times over (four times its classes), for memory benchmarks
 };
 
 // Rows of every table of the schema, as counted after a generation.
@@ -29,7 +30,7 @@ struct Counts {
   int total() const;
 };
 
-// "small", "default", "large" (letter case ignored).
+// "small", "default", "large", "huge" (letter case ignored).
 bool parseSize(const QString& text, Size* size);
 QString sizeName(Size size);
 

@@ -1,5 +1,5 @@
 // uxa-demo: creates the demo school database in a folder.
-//   uxa-demo --size small|default|large --dir DIR [--seed N] [--force]
+//   uxa-demo --size small|default|large|huge --dir DIR [--seed N] [--force]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(
       QStringLiteral("Creates the demo school database (uxa.fdb, caminho.txt, uxa.ini) in a folder."));
   parser.addHelpOption();
-  const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small, default or large."),
+  const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                      QStringLiteral("small, default, large or huge (the large school four times over)."),
                                       QStringLiteral("size"), QStringLiteral("default"));
   const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of the database."),
                                      QStringLiteral("dir"));
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
 
   uxa::demo::Size size;
   if (!uxa::demo::parseSize(parser.value(sizeOption), &size)) {
-    err << "uxa-demo: unknown size \"" << parser.value(sizeOption) << "\" (small, default or large)\n";
+    err << "uxa-demo: unknown size \"" << parser.value(sizeOption) << "\" (small, default, large or huge)\n";
     return 2;
   }
   if (!parser.isSet(dirOption) || parser.value(dirOption).isEmpty()) {

@@ -422,7 +422,7 @@ TEST(DemoGenerate, FillsAnEmptyDatabaseOnce) {
 
 TEST(DemoGenerate, ParsesSizeNames) {
   const std::pair<const char*, Size> cases[] = {
-      {"small", Size::Small}, {"Default", Size::Default}, {" LARGE ", Size::Large}};
+      {"small", Size::Small}, {"Default", Size::Default}, {" LARGE ", Size::Large}, {"Huge", Size::Huge}};
   for (const auto& c : cases) {
     Size s = Size::Small;
     EXPECT_TRUE(uxa::demo::parseSize(QLatin1String(c.first), &s)) << c.first;
@@ -430,5 +430,5 @@ TEST(DemoGenerate, ParsesSizeNames) {
     EXPECT_EQ(uxa::demo::sizeName(s), QString::fromLatin1(c.first).trimmed().toLower());
   }
   Size s;
-  EXPECT_FALSE(uxa::demo::parseSize(QStringLiteral("huge"), &s));
+  EXPECT_FALSE(uxa::demo::parseSize(QStringLiteral("enorme"), &s));
 }
