@@ -44,11 +44,12 @@ struct FinalSubjectGrades {
   void take(const QString& period, const uxa::core::GradeValue& grade, const uxa::core::GradeValue& bimesterRecovery);
 };
 
-// The final position's decision in one subject, the school's result rule
-// that every printed result follows: the final mean (mediaFinal at stage 5,
-// with the recovery exams) and the yearly result, "R" (retained) in a subject
-// that may retain (`mayRetain`: MATREPROV "S") and holds grade rows when the
-// mean is below 5,0, "A" otherwise.
+// The final position's decision in one subject: the final mean (mediaFinal
+// at stage 5, with the recovery exams) and the yearly result, "R" (retained)
+// in a subject that may retain (`mayRetain`: MATREPROV "S") and holds grade
+// rows when the mean is below 5,0, "A" otherwise. A document that prints a
+// pupil's result takes it from here (finalResult, academic/carddata.h), so it
+// never fails a pupil the final position passes.
 struct FinalSubjectResult {
   uxa::core::Media mean;
   QString letter;  // ATATIPRES

@@ -65,8 +65,8 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
 
 bool matrixCardRetained(const CardClass& cls, const QString& chamada) {
   // The printed mean is the plain sum over four: it decides nothing, since
-  // the rule takes the rounding, the recovery exams and the stage into
-  // account, and a subject left off the page still counts.
+  // the rule takes the rounding band and the recovery exams into account,
+  // and a subject left off the page still counts.
   for (const CardSubject& subject : cls.subjects)
     if (uxa::academic::finalResult(cls, chamada, subject).retained()) return true;
   return false;

@@ -48,17 +48,21 @@ class BothScreensTest : public uxa::test::FormTest {
     return child<QTableWidget>(f, "STG1");
   }
   static int gradeColumn(const char* serie) { return 2 + 2 * matrixColumn(QString::fromLatin1(serie)); }
+  // Subject 001 of pupil 2's year 2005 typed and saved on the entry by school year.
+  void typeFirstGrade(const QString& grade, const QString& workload) {
+    Tentra_his2* entry = shown<Tentra_his2>();
+    QTableWidget* grid = yearGrid(entry);
+    grid->item(0, 0)->setText(QStringLiteral("1"));
+    grid->item(0, 2)->setText(grade);
+    grid->item(0, 4)->setText(workload);
+    child<QToolButton>(entry, "fbtn_gravar5B")->click();
+  }
 };
 
 }  // namespace
 
 TEST_F(BothScreensTest, AYearTypedOnOneScreenIsReadOnTheOther) {
-  Tentra_his2* entry = shown<Tentra_his2>();
-  QTableWidget* grid = yearGrid(entry);
-  grid->item(0, 0)->setText(QStringLiteral("1"));
-  grid->item(0, 2)->setText(QStringLiteral("7,5"));
-  grid->item(0, 4)->setText(QStringLiteral("160"));
-  child<QToolButton>(entry, "fbtn_gravar5B")->click();
+  typeFirstGrade(QStringLiteral("7,5"), QStringLiteral("160"));
 
   TFrm_dig_hist* whole = shown<TFrm_dig_hist>();
   QTableWidget* stg1 = matrix(whole);
@@ -87,12 +91,7 @@ TEST_F(BothScreensTest, AYearTypedOnOneScreenIsReadOnTheOther) {
 // grade: the matrix's save writes the workload typed on it, and the grade
 // typed on the other screen stands.
 TEST_F(BothScreensTest, AColumnTypedOnEachScreenBothStand) {
-  Tentra_his2* entry = shown<Tentra_his2>();
-  QTableWidget* grid = yearGrid(entry);
-  grid->item(0, 0)->setText(QStringLiteral("1"));
-  grid->item(0, 2)->setText(QStringLiteral("5,1"));
-  grid->item(0, 4)->setText(QStringLiteral("160"));
-  child<QToolButton>(entry, "fbtn_gravar5B")->click();
+  typeFirstGrade(QStringLiteral("5,1"), QStringLiteral("160"));
 
   TFrm_dig_hist* whole = shown<TFrm_dig_hist>();
   QTableWidget* stg1 = matrix(whole);
