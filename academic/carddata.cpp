@@ -97,6 +97,16 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
   return sum.dividedBy(count);
 }
 
+FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, const CardSubject& subject) {
+  FinalSubjectGrades grades;
+  for (const QString& period : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                QStringLiteral("05"), QStringLiteral("06")}) {
+    const GradeEntry e = cls.entry(chamada, subject.code, period);
+    if (e.stored) grades.take(period, e.grade, e.recovery);
+  }
+  return finalSubjectResult(grades, subject.fails.trimmed() == QLatin1String("S"));
+}
+
 SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount) {
   SlotFit fit;
   for (const CardSubject& s : subjects) {

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "academic/classgrades.h"
+#include "academic/finalposition.h"
 #include "core/numbers.h"
 #include "core/scope.h"
 #include "core/values.h"
@@ -94,6 +95,11 @@ class CardClasses {
 // there (no grade neither summed nor counted; an exemption is no grade);
 // nothing when no seat has one. The exact mean, not rounded.
 std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period);
+
+// The final position's decision in `subject` for the pupil at roll number
+// `chamada` (finalSubjectResult), from the grade rows of periods "01" to
+// "06" the class holds for him: what a document prints as his result.
+FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, const CardSubject& subject);
 
 // The subjects that fit a layout's slots, and the names of those left out
 // (the layout kit words the note: core/print/layouts.h, leftOutMessage).

@@ -20,16 +20,8 @@ namespace {
 using uxa::core::GradeValue;
 using uxa::core::Media;
 
-// The grades of one subject at a class position: the four bimesters (each
-// after its recovery exam) and the recovery exams "05" and "06".
-struct SubjectGrades {
-  uxa::core::Bimestres bimestres;
-  GradeValue r1;
-  GradeValue r2;
-};
-
 // The grade rows of one class position, by subject code.
-using PositionGrades = QHash<QString, SubjectGrades>;
+using PositionGrades = QHash<QString, FinalSubjectGrades>;
 
 using Pupil = uxa::roster::RosterPupil;
 
@@ -107,17 +99,8 @@ bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, Po
   return db::forEachRow(
       db, sql, values,
       [&](const db::RowReader& r) {
-        SubjectGrades& s = (*grades)[positionKey(r.text(0), r.text(1))][r.text(2)];
-        const GradeValue grade = GradeValue::fromColumn(r.value(4));
-        const QString period = r.text(3);
-        if (period == QLatin1String("05")) {
-          s.r1 = grade;
-        } else if (period == QLatin1String("06")) {
-          s.r2 = grade;
-        } else if (period.size() == 2 && period >= QLatin1String("01") && period <= QLatin1String("04")) {
-          s.bimestres[period.toInt() - 1] =
-              uxa::core::notaComRecuperacaoMaior(grade, GradeValue::fromColumn(r.value(5)));
-        }
+        (*grades)[positionKey(r.text(0), r.text(1))][r.text(2)].take(
+            r.text(3), GradeValue::fromColumn(r.value(4)), GradeValue::fromColumn(r.value(5)));
       },
       error);
 }
@@ -129,18 +112,14 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
   out.pupil = p;
   int open = 0;
   for (const QString& subject : grid) {
-    const auto found = grades.constFind(subject);
-    const Media mean = found == grades.cend()
-                           ? Media()
-                           : uxa::core::mediaFinal(found->bimestres, found->r1, found->r2, 5);
     const bool mayRetain = retains.value(subject, false);
+    const FinalSubjectResult result = finalSubjectResult(grades.value(subject), mayRetain);
     SubjectRow row;
     row.subject = subject;
-    row.mean = mean;
-    // A subject without grade rows cannot retain: there is nothing to judge.
-    row.letter = uxa::core::resultadoAnual(mean, mayRetain && found != grades.cend());
+    row.mean = result.mean;
+    row.letter = result.letter;
     row.concept = mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
-    if (uxa::core::abaixoDeSete(mean)) ++open;
+    if (uxa::core::abaixoDeSete(result.mean)) ++open;
     out.subjects << row;
   }
   out.approved = open == 0;
@@ -290,6 +269,24 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
 }
 
 }  // namespace
+
+void FinalSubjectGrades::take(const QString& period, const GradeValue& grade, const GradeValue& bimesterRecovery) {
+  hasRows = true;
+  if (period == QLatin1String("05"))
+    r1 = grade;
+  else if (period == QLatin1String("06"))
+    r2 = grade;
+  else if (period.size() == 2 && period >= QLatin1String("01") && period <= QLatin1String("04"))
+    bimestres[period.toInt() - 1] = uxa::core::notaComRecuperacaoMaior(grade, bimesterRecovery);
+}
+
+FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, bool mayRetain) {
+  FinalSubjectResult result;
+  if (grades.hasRows) result.mean = uxa::core::mediaFinal(grades.bimestres, grades.r1, grades.r2, 5);
+  // A subject without grade rows cannot retain: there is nothing to judge.
+  result.letter = uxa::core::resultadoAnual(result.mean, mayRetain && grades.hasRows);
+  return result;
+}
 
 QString finalPositionDoneMessage() {
   return QStringLiteral("POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO");

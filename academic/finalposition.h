@@ -23,9 +23,39 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/grades.h"
 #include "core/scope.h"
+#include "core/values.h"
 
 namespace uxa::academic {
+
+// The grades of one subject at a class position as the final position
+// judges them: each bimester's grade after its own recovery exam when that
+// is higher, and the recovery exams "05" and "06".
+struct FinalSubjectGrades {
+  uxa::core::Bimestres bimestres;
+  uxa::core::GradeValue r1;  // "05"
+  uxa::core::GradeValue r2;  // "06"
+  bool hasRows = false;      // a grade row of the subject was taken
+
+  // Takes a grade row of its period (MEDVALNOT, and MEDNOTREC for a bimester
+  // "01" to "04"); a row of a period other than "01" to "06" gives no grade
+  // but is a row.
+  void take(const QString& period, const uxa::core::GradeValue& grade, const uxa::core::GradeValue& bimesterRecovery);
+};
+
+// The final position's decision in one subject: the final mean (mediaFinal
+// at stage 5, with the recovery exams) and the yearly result, "R" (retained)
+// in a subject that may retain (`mayRetain`: MATREPROV "S") and holds grade
+// rows when the mean is below 5,0, "A" otherwise. A document that prints a
+// pupil's result takes it from here (finalResult, academic/carddata.h), so it
+// never fails a pupil the final position passes.
+struct FinalSubjectResult {
+  uxa::core::Media mean;
+  QString letter;  // ATATIPRES
+  bool retained() const { return letter == QLatin1String("R"); }
+};
+FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, bool mayRetain);
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();

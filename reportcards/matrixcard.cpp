@@ -32,8 +32,7 @@ bool fullYear(const QString& bimestre) {
 
 }  // namespace
 
-MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
-                              const QString& ano) {
+MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada) {
   MatrixCardLine line;
   line.subject = subject.name;
   line.recovery = kBlank;
@@ -61,18 +60,25 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
   line.average = graded ? uxa::core::formatNumber(uxa::core::mediaAnual4(grades), u"#0.0") : QStringLiteral("-");
   line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                               line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
-  if (graded && !attendanceOnly) {
-    // Decided on the mean as it prints.
-    const auto printed = uxa::core::lerNota(line.average);
-    line.failing = printed && *printed < uxa::core::notaDeAprovacao(ano);
-  }
   return line;
 }
 
-bool MatrixCard::failed() const {
-  for (const MatrixCardLine& l : lines)
-    if (l.failing) return true;
+bool matrixCardRetained(const CardClass& cls, const QString& chamada) {
+  // The printed mean is the plain sum over four: it decides nothing, since
+  // the rule takes the rounding band and the recovery exams into account,
+  // and a subject left off the page still counts.
+  for (const CardSubject& subject : cls.subjects)
+    if (uxa::academic::finalResult(cls, chamada, subject).retained()) return true;
   return false;
+}
+
+QString matrixCardResult(const MatrixCard& card, const MatrixCardHeading& heading) {
+  if (!fullYear(heading.bimestre)) return QString();
+  if (heading.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+  if (!card.retained) return QStringLiteral("RESULTADO: APROVADO");
+  // Before the recovery exams nobody is failed yet.
+  return heading.bimestre.trimmed() == QLatin1String("4") ? QStringLiteral("RESULTADO: RECUPERAÇÃO")
+                                                          : QStringLiteral("RESULTADO: REPROVADO");
 }
 
 bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::RosterPupil>& students,
@@ -96,7 +102,8 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
     const SlotFit fit = fitSlots(graded, kMatrixCardSlots);
     for (const QString& name : fit.leftOut)
       if (!run->leftOut.contains(name)) run->leftOut << name;
-    for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, s.chamada, scope.year);
+    for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, s.chamada);
+    card.retained = matrixCardRetained(*cls, s.chamada);
     run->cards << card;
   }
   return true;
@@ -158,14 +165,7 @@ void page(TextDocument& doc, const MatrixCard& card, const MatrixCardHeading& he
     ++line;
   }
   const int count = static_cast<int>(card.lines.size());
-  if (full) {
-    QString result = QStringLiteral("RESULTADO: APROVADO");
-    if (heading.council)
-      result = QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
-    else if (card.failed())
-      result = QStringLiteral("RESULTADO: REPROVADO");
-    doc.print(line + 1, 1, result);
-  }
+  if (full) doc.print(line + 1, 1, matrixCardResult(card, heading));
   doc.print(line + 3, 5, QStringLiteral("OBSERVAÇÕES "), Pitch::Cpi12);
   doc.print(line + 4, 5, QString(75, QLatin1Char('-')));
   const QStringList obs = heading.observation.split(QLatin1Char('\n'));

@@ -5,6 +5,15 @@
 // grade, the annual mean, the total absences and the result line; then up to
 // twelve lines of observations.
 //
+// The result line is the school's result rule as the year's final position
+// decides it (finalResult, academic/carddata.h): the pupil is retained when
+// a subject of his class's grid that may retain him holds grade rows and its
+// final mean, with the bimesters' and the recovery exams, is below 5,0. At
+// bimester box "5" such a pupil prints "RESULTADO: REPROVADO"; at box "4" the
+// recovery exams are still to come and he prints "RESULTADO: RECUPERAÇÃO";
+// every other pupil prints "RESULTADO: APROVADO", and every pupil
+// "RESULTADO: APROVADO PELO CONSELHO" when the council approved the class.
+//
 // read:  matrixCardsOf() reads each pupil's own class into typed cards;
 // build: matrixCardPages() writes the pages; the texts of a subject line
 //        come from matrixCardLine(), a plain function of the class's rows.
@@ -29,14 +38,16 @@ struct MatrixCardLine {
   QString recovery;     // " " without a recovery row
   QString average;      // the sum of the bimester grades over 4, "#0.0"; "-" when none holds a grade
   QString totalAbsences;
-  // A graded subject that can fail the pupil averages below the year's pass mark.
-  bool failing = false;
 };
 
-// The line of `subject` for the pupil at roll number `chamada` of `cls` in
-// school year `ano` (whose pass mark decides `failing`).
-MatrixCardLine matrixCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls, const QString& chamada,
-                              const QString& ano);
+// The line of `subject` for the pupil at roll number `chamada` of `cls`.
+MatrixCardLine matrixCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls,
+                              const QString& chamada);
+
+// Whether the result rule retains the pupil at roll number `chamada` of
+// `cls` with the grades stored so far: a subject of the class's grid, printed
+// or not, that the final position retains (see the top of this file).
+bool matrixCardRetained(const uxa::academic::CardClass& cls, const QString& chamada);
 
 // Subject lines that fit a page above the result line and observations.
 constexpr int kMatrixCardSlots = 33;
@@ -45,7 +56,7 @@ struct MatrixCard {
   uxa::roster::RosterPupil student;
   QString serieCode;  // the unit's série row of the pupil's série; empty when the unit has none
   QList<MatrixCardLine> lines;
-  bool failed() const;
+  bool retained = false;  // matrixCardRetained
 };
 
 struct MatrixCardRun {
@@ -66,6 +77,10 @@ struct MatrixCardHeading {
   bool council = false;  // "Aprovado pelo conselho"
   QString observation;   // only its first twelve lines print
 };
+
+// The result line of a card under `heading` (see the top of this file);
+// empty for bimester boxes "1" to "3".
+QString matrixCardResult(const MatrixCard& card, const MatrixCardHeading& heading);
 
 // The pages, one per card (no blank page after the last).
 uxa::textprint::TextDocument matrixCardPages(const MatrixCardRun& run, const MatrixCardHeading& heading);

@@ -599,16 +599,18 @@ bool TFrm_dig_hist::typedMatrix(TranscriptMatrix* out) const {
     MatrixRow row = i < loadedRows_ ? loaded_[i]
                                     : TranscriptMatrix::emptyRow(stg1_->value(r, kCodeColumn),
                                                                  stg1_->value(r, kNameColumn));
-    // Only the cells typed since the load are read; the others stay as loaded.
+    // Only the columns typed since the load are read; the others stay as
+    // loaded, and the save leaves them as stored.
     const QList<int> typed = stg1_->changedColumns(r);
     for (int s = 0; s < series; ++s) {
-      if (!typed.contains(gradeColumn(s)) && !typed.contains(workloadColumn(s))) continue;
+      const MatrixTyping typing{typed.contains(gradeColumn(s)), typed.contains(workloadColumn(s))};
+      if (!typing.grade && !typing.workload) continue;
       if (!matrixCellSaved(m, row, s)) continue;
       const QString place = matrixCellPlace(uxa::core::formatNumber(uxa::core::parseInteger(row.code, 0), u"000"),
                                             matrixSeries()[s]);
       QString message;
       if (!readMatrixCell(stg1_->value(r, gradeColumn(s)), stg1_->value(r, workloadColumn(s)), place, &row.cells[s],
-                          &message)) {
+                          &message, typing)) {
         uxa::showError(message);
         return false;
       }

@@ -47,36 +47,49 @@ MatrixGrade MatrixGrade::ofConcept(const QString& concept) {
 }
 
 MatrixGrade matrixGrade(const TranscriptGrade& grade) {
-  if (!grade.storedGrade || grade.storedGrade->isZero()) return MatrixGrade::ofConcept(grade.concept);
-  return MatrixGrade::ofNumber(*grade.storedGrade, uxa::core::formatNumber(*grade.storedGrade, u"#0.#########"));
+  if (!grade.grade.isGrade()) return MatrixGrade::ofConcept(grade.concept);
+  return MatrixGrade::ofNumber(*grade.storedGrade, transcriptGradeText(grade));
 }
 
+namespace {
+
+// The grade typed into a cell: `grade` as read, or the message refusing it.
+QString readMatrixGrade(const QString& text, const QString& place, MatrixGrade* grade) {
+  MatrixGrade read;
+  read.text = text.trimmed();
+  if (read.text == QLatin1String("-1")) read.kind = MatrixGrade::Kind::Remove;
+  if (read.text == QLatin1String("-") || read.text == QLatin1String("-1")) {
+    *grade = read;
+    return QString();
+  }
+  const TypedNumber number = readGradeText(text, place, true);
+  if (!number.message.isEmpty()) return number.message;
+  read = number.value ? MatrixGrade::ofNumber(*number.value, read.text) : MatrixGrade::ofConcept(read.text);
+  if (!number.value)
+    if (QString refusal = checkConceptText(read.concept, place); !refusal.isEmpty()) return refusal;
+  *grade = read;
+  return QString();
+}
+
+}  // namespace
+
 bool readMatrixCell(const QString& grade, const QString& workload, const QString& place, MatrixCell* cell,
-                    QString* message) {
+                    QString* message, MatrixTyping typing) {
   MatrixCell read = *cell;
-  read.typed = true;
-  read.grade = MatrixGrade();
-  read.grade.text = grade.trimmed();
-  read.workloadText = workload.trimmed();
-  const TypedNumber hours = readWorkloadText(workload, place);
-  read.workload = hours.value ? std::optional<int>(hours.whole()) : std::nullopt;
-  if (read.grade.text == QLatin1String("-")) {
-    *cell = read;
-    return true;
+  QString refusal;
+  if (typing.grade) {
+    read.gradeTyped = true;
+    refusal = readMatrixGrade(grade, place, &read.grade);
   }
-  if (read.grade.text == QLatin1String("-1")) {
-    read.grade.kind = MatrixGrade::Kind::Remove;
-    *cell = read;
-    return true;
+  if (typing.workload) {
+    read.workloadTyped = true;
+    read.workloadText = workload.trimmed();
+    const TypedNumber hours = readWorkloadText(workload, place);
+    read.workload = hours.value ? std::optional<int>(hours.whole()) : std::nullopt;
+    // Nothing is written beside a grade that is nothing or removed.
+    const bool written = read.grade.kind == MatrixGrade::Kind::Number || read.grade.kind == MatrixGrade::Kind::Concept;
+    if (refusal.isEmpty() && written) refusal = hours.message;
   }
-  const TypedNumber number = readGradeText(grade, place, true);
-  QString refusal = number.message;
-  if (refusal.isEmpty() && number.value) read.grade = MatrixGrade::ofNumber(*number.value, read.grade.text);
-  if (refusal.isEmpty() && !number.value) {
-    read.grade = MatrixGrade::ofConcept(read.grade.text);
-    refusal = checkConceptText(read.grade.concept, place);
-  }
-  if (refusal.isEmpty()) refusal = hours.message;
   if (!refusal.isEmpty()) {
     *message = refusal;
     return false;
@@ -173,6 +186,22 @@ struct CellWrite {
   std::optional<Decimal> grade;  // a number typed
   QString concept;               // a text typed (when no number)
   int workload = 0;
+  // The columns typed: only they are written over a row stored when the
+  // save runs; a row no longer stored is written whole.
+  bool gradeTyped = true;
+  bool workloadTyped = true;
+
+  // The values to store over `stored` (null: none is stored).
+  GradeValues over(const GradeValues* stored) const {
+    GradeValues v = stored ? *stored : GradeValues{};
+    if (!stored || gradeTyped) {
+      v.grade = grade;
+      // A number keeps the concept stored beside it; a new row gets " ".
+      v.concept = grade ? (stored ? stored->concept : QStringLiteral(" ")) : concept;
+    }
+    if (!stored || workloadTyped) v.workload = workload;
+    return v;
+  }
 };
 
 // Reads the cells to save; the message refusing the first bad one otherwise.
@@ -195,19 +224,26 @@ QString cellsToWrite(const TranscriptMatrix& m, QList<CellWrite>* out) {
       w.year = year;
       w.gradeText = cell.grade.text;
       w.workloadText = cell.workloadText;
+      w.gradeTyped = cell.gradeTyped || cell.moved(year);
+      w.workloadTyped = cell.workloadTyped || cell.moved(year);
       if (cell.grade.kind == MatrixGrade::Kind::Remove) {
         w.remove = true;
         out->append(w);
         continue;
       }
+      // What was not typed holds what was read, written only when the row
+      // is gone meanwhile: only the typed columns are checked.
       if (cell.grade.kind == MatrixGrade::Kind::Number) {
-        if (const QString m = checkGradeValue(cell.grade.number, place); !m.isEmpty()) return m;
+        if (w.gradeTyped)
+          if (const QString m = checkGradeValue(cell.grade.number, place); !m.isEmpty()) return m;
         w.grade = cell.grade.number.storedValue().value_or(Decimal());
       } else {
         w.concept = cell.grade.concept.trimmed();
-        if (const QString m = checkConceptText(w.concept, place); !m.isEmpty()) return m;
+        if (w.gradeTyped)
+          if (const QString m = checkConceptText(w.concept, place); !m.isEmpty()) return m;
       }
-      if (const QString m = checkWorkloadHours(cell.workload, place); !m.isEmpty()) return m;
+      if (w.workloadTyped)
+        if (const QString m = checkWorkloadHours(cell.workload, place); !m.isEmpty()) return m;
       w.workload = cell.workload.value_or(0);
       out->append(w);
     }
@@ -236,8 +272,9 @@ MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix) 
       [&](QString* err) {
         existed.clear();
         // What is stored now decides between a new and a changed grade, gives
-        // the concept a number typed over a stored grade keeps, and spares
-        // the rows a cell leaves as they are.
+        // the concept a number typed over a stored grade keeps, keeps the
+        // column of a cell that was not typed as another desktop left it, and
+        // spares the rows a cell leaves as they are.
         StoredGrades storedGrades;
         if (!readStoredGrades(db, scope.unit, rgm, &storedGrades, err)) return false;
         GradeWriter writer(db);
@@ -250,8 +287,7 @@ MatrixSaveResult saveMatrix(const Scope& scope, const TranscriptMatrix& matrix) 
             if (!writer.removeStored(key, stored, err)) return false;
             continue;
           }
-          const QString concept = w.grade ? (stored ? stored->concept : QStringLiteral(" ")) : w.concept;
-          if (!writer.writeChanged(key, stored, {w.grade, concept, w.workload}, err)) return false;
+          if (!writer.writeChanged(key, stored, w.over(stored), err)) return false;
         }
         return writer.done(err);
       },

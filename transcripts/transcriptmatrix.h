@@ -10,8 +10,9 @@
 // grade of the pupil, common before diversified, each group by code.
 //
 // A cell shows the grade of its subject under the year of its column: the
-// grade as a number (decimal comma, no trailing zeros) or, when the number is
-// 0 or empty, the concept; and the workload as stored. A grade of another year
+// grade as the entry by school year and the printed transcripts show it
+// (transcriptGradeText: "#0.0" with the decimal comma, or the concept when the
+// number is 0 or empty); and the workload as stored. A grade of another year
 // of the série (a year repeated before) is kept in the database but not shown,
 // since a save writes every cell under the year of its column. A subject whose
 // earliest grade (by year, then série) belongs to a série whose first year row
@@ -24,9 +25,13 @@
 // since it was read: a number from 0 to 10 with one decimal is the grade (a
 // new row gets the concept " ", a stored row keeps its concept); a concept of
 // up to four characters clears the number (empty clears both); the removal
-// ("-1") deletes the grade. The workload is whole hours up to 9999. A cell
-// out of these ranges refuses the whole save, naming the subject and the
-// série. After the commit, one audit line per saved cell, quoting the cell's
+// ("-1") deletes the grade. The workload is whole hours up to 9999. Of a
+// grade row stored when the save runs only the columns typed are written
+// (the grade with its concept, or the workload), so what another desktop
+// saved in the other column meanwhile stands; a cell whose year changed since
+// it was read, or whose row is no longer stored, is written whole. A typed
+// column out of these ranges refuses the whole save, naming the subject and
+// the série. After the commit, one audit line per saved cell, quoting the cell's
 // texts as shown:
 //   "<user> IN<date time> Notas his. rgm:<rgm> SERIE:<série> Discip.:<code>
 //    Nota:<grade> c.h.:<workload>" (" AL" for a grade already stored),
@@ -76,22 +81,33 @@ struct MatrixCell {
   std::optional<int> workload;  // whole hours (9999: no workload); nothing for a blank cell
   QString workloadText = QStringLiteral("-");  // as the cell shows it, quoted by the audit line
   bool stored = false;  // a grade row is shown here
-  // Typed on the grid since the matrix was read (the grid's own change
-  // tracking says so); a stored cell neither typed nor moved to another year
-  // since is left as stored.
-  bool typed = false;
+  // The columns typed on the grid since the matrix was read (the grid's own
+  // change tracking says so); a stored cell neither typed nor moved to
+  // another year since is left as stored.
+  bool gradeTyped = false;
+  bool workloadTyped = false;
   ReadText readYear = std::nullopt;  // the year of the column when the cell was read
 
-  bool untouched(const QString& year) const { return stored && !typed && !typedSince(year, readYear); }
+  bool typed() const { return gradeTyped || workloadTyped; }
+  // The cell was read under another year than `year`: all of it is written.
+  bool moved(const QString& year) const { return stored && typedSince(year, readYear); }
+  bool untouched(const QString& year) const { return stored && !typed() && !moved(year); }
 };
 
-// Reads the texts typed into a matrix cell into `cell` (marked typed):
-// false with the message refusing it, naming `place`. "-" as the grade is
-// nothing (its workload is not read); "-1" removes; a number from 0 to 10
-// with one decimal is a number, any other text a concept of up to four
+// Which texts of a matrix cell were typed.
+struct MatrixTyping {
+  bool grade = true;
+  bool workload = true;
+};
+
+// Reads the texts typed into a matrix cell into `cell`, the columns of
+// `typing` only (marked typed; the other keeps what the cell holds): false
+// with the message refusing it, naming `place`. "-" as the grade is nothing
+// (the workload is not checked); "-1" removes; a number from 0 to 10 with
+// one decimal is a number, any other text a concept of up to four
 // characters; the workload whole hours up to 9999 or blank.
 bool readMatrixCell(const QString& grade, const QString& workload, const QString& place, MatrixCell* cell,
-                    QString* message);
+                    QString* message, MatrixTyping typing = {});
 
 struct MatrixRow {
   QString code;  // "012"
@@ -111,8 +127,9 @@ struct TranscriptMatrix {
   static MatrixRow emptyRow(const QString& code, const QString& name);
 };
 
-// The grade of a cell as read from the database: the number (shown with the
-// decimal comma, no trailing zeros) or, for 0 and NULL, the concept.
+// The grade of a cell as read from the database: the number (shown
+// "#0.0", transcriptGradeText) or, for 0, NULL and a negative value, the
+// concept.
 MatrixGrade matrixGrade(const TranscriptGrade& grade);
 
 // Whether the save takes the cell of `row` under série column `column` at all:

@@ -268,11 +268,6 @@ QString nineYearCertificate(const YearColumns& columns, const QString& name, con
   return text;
 }
 
-QString transcriptGradeText(const TranscriptGrade& grade) {
-  if (!grade.storedGrade || grade.storedGrade->isZero() || grade.storedGrade->isNegative()) return grade.concept;
-  return uxa::core::formatNumber(*grade.storedGrade, u"#0.0");
-}
-
 // ---------------------------------------------------------------------------
 // The grade grid
 

@@ -122,10 +122,6 @@ QString normalSentence(const YearColumns& columns);
 // situation write no sentence.
 QString nineYearCertificate(const YearColumns& columns, const QString& name, const QString& school);
 
-// The grade text of a transcript grade: its concept for an empty, zero or
-// negative value, else "#0.0".
-QString transcriptGradeText(const TranscriptGrade& grade);
-
 // One row of the grade grid.
 struct GridRow {
   QString name;

@@ -251,6 +251,11 @@ QString yearRowMissingMessage(const QString& year, const QString& serie) {
       .arg(year, serie);
 }
 
+QString transcriptGradeText(const TranscriptGrade& grade) {
+  if (!grade.storedGrade || grade.storedGrade->isZero() || grade.storedGrade->isNegative()) return grade.concept;
+  return uxa::core::formatNumber(*grade.storedGrade, u"#0.0");
+}
+
 // --- the entry by school year ------------------------------------------------
 
 bool typedSince(const QString& text, const ReadText& read) { return !read || text.trimmed() != read->trimmed(); }

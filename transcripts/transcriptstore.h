@@ -135,6 +135,11 @@ struct TranscriptGrade {
   std::optional<int> storedWorkload;   // NOTCARHOR as stored, nothing when NULL
 };
 
+// The grade text of a transcript grade, as the entry screens and the printed
+// transcripts show it: its concept for an empty, zero or negative value, else
+// "#0.0".
+QString transcriptGradeText(const TranscriptGrade& grade);
+
 // An enrolment of the pupil in this school (UXADHIS).
 struct Enrolment {
   QString year;

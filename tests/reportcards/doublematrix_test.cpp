@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "academic/finalposition.h"
 #include "core/print/layouts.h"
 #include "platform/report/output.h"
 #include "platform/textprint/textoutput.h"
@@ -137,40 +138,90 @@ TEST(DoubleCardLine, PrintsTheGradesMeansAndResultOfATableOfRows) {
 
 QString cells(const MatrixCardLine& l) {
   auto four = [](const QString (&t)[4]) { return QStringList{t[0], t[1], t[2], t[3]}.join('|'); };
-  return four(l.grade) + " / " + four(l.absences) + " / " + l.recovery + " / " + l.average + " / " + l.totalAbsences +
-         (l.failing ? " / failing" : "");
+  return four(l.grade) + " / " + four(l.absences) + " / " + l.recovery + " / " + l.average + " / " + l.totalAbsences;
 }
 
-TEST(MatrixCardLine, PrintsTheGradesMeanAndFailureOfATableOfRows) {
+TEST(MatrixCardLine, PrintsTheGradesAndMeanOfATableOfRows) {
   struct Case {
     const char* name;
     CardClass cls;
     const char* fails;
-    const char* year;
     const char* expected;
   };
   const Case cases[] = {
-      {"four grades", classWith({{"01", 7, 0, 2}, {"02", 5}, {"03", 8}, {"04", 4}}), "S", "2025",
+      {"four grades", classWith({{"01", 7, 0, 2}, {"02", 5}, {"03", 8}, {"04", 4}}), "S",
        "7,0|5,0|8,0|4,0 / 2|0|0|0 /   / 6,0 / 2"},
-      {"a missing row leaves the blank and adds nothing", classWith({{"01", 7}, {"03", 8}, {"04", 4}}), "S", "2025",
-       "7,0| |8,0|4,0 / 0|0|0|0 /   / 4,8 / - / failing"},
+      {"a missing row leaves the blank and adds nothing", classWith({{"01", 7}, {"03", 8}, {"04", 4}}), "S",
+       "7,0| |8,0|4,0 / 0|0|0|0 /   / 4,8 / -"},
       {"a stored 0 or -1 prints - and adds nothing", classWith({{"01", 7}, {"02", 0}, {"03", -1}, {"04", 8}}), "S",
-       "2025", "7,0|-|-|8,0 / 0|0|0|0 /   / 3,8 / - / failing"},
+       "7,0|-|-|8,0 / 0|0|0|0 /   / 3,8 / -"},
       {"the stored real zero prints 0,1 and counts as 0", classWith({{"01", 0.1}, {"02", 8}, {"03", 8}, {"04", 8}}),
-       "S", "2025", "0,1|8,0|8,0|8,0 / 0|0|0|0 /   / 6,0 / -"},
-      {"the recovery row", classWith({{"01", 6}, {"02", 6}, {"03", 6}, {"04", 6, 0, 1}, {"05", 6.5}}), "S", "2025",
+       "S", "0,1|8,0|8,0|8,0 / 0|0|0|0 /   / 6,0 / -"},
+      {"the recovery row", classWith({{"01", 6}, {"02", 6}, {"03", 6}, {"04", 6, 0, 1}, {"05", 6.5}}), "S",
        "6,0|6,0|6,0|6,0 / 0|0|0|1 / 6,5 / 6,0 / 1"},
       {"a subject that never fails shows the attendance",
-       classWith({{"01", 7, 0, 4}, {"02", 7}, {"03", 7, 0, 20}, {"04", 7}}, {}, 40), "N", "2025",
+       classWith({{"01", 7, 0, 4}, {"02", 7}, {"03", 7, 0, 20}, {"04", 7}}, {}, 40), "N",
        "90,0%|100%|50,0%|100% / 4|0|20|0 /   / - / 24"},
-      {"5,5 passes before 2005", classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "2004",
-       "5,0|5,0|6,0|6,0 / 0|0|0|0 /   / 5,5 / -"},
-      {"5,5 fails from 2005", classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "2005",
-       "5,0|5,0|6,0|6,0 / 0|0|0|0 /   / 5,5 / - / failing"},
-      {"no grade row", classWith({}), "S", "2025", " | | |  / 0|0|0|0 /   / - / -"},
+      {"no grade row", classWith({}), "S", " | | |  / 0|0|0|0 /   / - / -"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cells(matrixCardLine(subject(c.fails), c.cls, "01", c.year)), QString::fromUtf8(c.expected)) << c.name;
+    EXPECT_EQ(cells(matrixCardLine(subject(c.fails), c.cls, "01")), QString::fromUtf8(c.expected)) << c.name;
+}
+
+// The result line follows the school's result rule as the final position
+// decides it, never the plain mean the card prints beside the grades: the
+// rounding band, the bimesters' and the year's recovery exams, the subjects
+// that never retain, and the stage (the recovery still to come at box 4).
+TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
+  const char* const approved = "RESULTADO: APROVADO";
+  const char* const failed = "RESULTADO: REPROVADO";
+  const char* const recovery = "RESULTADO: RECUPERAÇÃO";
+  struct Case {
+    const char* name;
+    CardClass cls;
+    const char* fails;
+    const char* bimestre;
+    const char* year;
+    bool council;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a mean of 4,75 rounds up to the pass mark", classWith({{"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}}), "S", "5",
+       "2025", false, approved},
+      {"the recovery exam lifts the mean to 5,0",
+       classWith({{"01", 4}, {"02", 4}, {"03", 4}, {"04", 4}, {"05", 6}}), "S", "5", "2025", false, approved},
+      {"bimester recoveries above the grades count",
+       classWith({{"01", 4, 7}, {"02", 4, 7}, {"03", 4}, {"04", 4}}), "S", "5", "2025", false, approved},
+      {"a second recovery exam replaces the mean",
+       classWith({{"01", 2}, {"02", 2}, {"03", 2}, {"04", 2}, {"05", 3}, {"06", 5}}), "S", "5", "2025", false,
+       approved},
+      {"a fail after the recovery exam", classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}, {"05", 5}}), "S", "5",
+       "2025", false, failed},
+      {"before the recovery exam the same pupil is in recovery",
+       classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "4", "2025", false, recovery},
+      {"a subject that never retains", classWith({{"01", 2}, {"02", 2}, {"03", 2}, {"04", 2}}), "N", "5", "2025",
+       false, approved},
+      {"a subject without grade rows", classWith({}), "S", "5", "2025", false, approved},
+      {"5,5 passes before 2005", classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "5", "2004", false,
+       approved},
+      {"5,5 passes from 2005, as the final position has it",
+       classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "5", "2005", false, approved},
+      {"4,5 fails before 2005", classWith({{"01", 4}, {"02", 4}, {"03", 5}, {"04", 5}}), "S", "5", "2004", false,
+       failed},
+      {"4,5 fails from 2005", classWith({{"01", 4}, {"02", 4}, {"03", 5}, {"04", 5}}), "S", "5", "2005", false,
+       failed},
+      {"the council's approval", classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "5", "2025", true,
+       "RESULTADO: APROVADO PELO CONSELHO"},
+      {"no result line before the fourth bimester", classWith({{"01", 3}}), "S", "3", "2025", false, ""},
+  };
+  for (const Case& c : cases) {
+    CardClass cls = c.cls;
+    cls.subjects = {subject(c.fails)};
+    MatrixCard card;
+    card.retained = matrixCardRetained(cls, "01");
+    MatrixCardHeading heading{"ESCOLA", c.year, c.bimestre, c.council, ""};
+    EXPECT_EQ(matrixCardResult(card, heading), QString::fromUtf8(c.expected)) << c.name;
+  }
 }
 
 // --- sheets of the double card (no database) ---------------------------------
@@ -456,8 +507,9 @@ TEST_F(DoubleMatrixTest, MatrixPageOfAClassStartsAtItsFirstSeat) {
         {9, "    Serie:5S        Turma:B           No:07       Curso:Ensino Fundamental"},
         {14, "PORTUGUES      9,5   1               8,0        8,0              6,4  1"},
         {15, "MATEMATICA     3,0        3,0        3,0        3,0              3,0  -"},
-        {17, "RESULTADO: REPROVADO"},
+        {17, "RESULTADO: RECUPERACAO"},  // MATEMATICA 3,0 before its recovery exam
         {19, "    OBSERVACOES"}}},
+      {"5", false, {{17, "RESULTADO: REPROVADO"}}},
       {"5", true, {{17, "RESULTADO: APROVADO PELO CONSELHO"}}},
       {"3", false, {{14, "PORTUGUES      9,5   1               8,0        8,0"}, {17, ""}}},
   };
@@ -484,7 +536,47 @@ TEST_F(DoubleMatrixTest, MatrixCardShowsAttendanceAndGradesWithoutLessonRows) {
   EXPECT_EQ(pe.grade[0], "90,0%");  // 4 absences of 40 lessons
   EXPECT_EQ(pe.grade[1], "100%");   // no lessons row: the grade row still counts
   EXPECT_EQ(run.cards[0].lines[1].grade[3], "9,0");
-  EXPECT_FALSE(run.cards[0].failed());
+  EXPECT_FALSE(run.cards[0].retained);
+}
+
+// The cards and the final position of one série: the final position's
+// yearly results decide each card's result line, pupil by pupil.
+TEST_F(DoubleMatrixTest, MatrixCardResultIsTheFinalPositionsForTheSamePupils) {
+  // BIA: PORTUGUES averages 4,75 (rounded to 5,0), MATEMATICA 4,0 with a
+  // recovery exam of 6,0; DANI's MATEMATICA 3,0 with a recovery exam of 6,0
+  // stays below 5,0; FABIO fails both; ANA passes.
+  for (const auto& [period, value] : std::initializer_list<std::pair<const char*, double>>{
+           {"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}})
+    grade("2025", "5S", "A", "02", "001", period, value, 0, 0);
+  for (const char* period : {"01", "02", "03", "04"}) grade("2025", "5S", "A", "02", "002", period, 4, 0, 0);
+  grade("2025", "5S", "A", "02", "002", "05", 6, 0, 0);
+  grade("2025", "5S", "B", "07", "002", "05", 6, 0, 0);
+  const uxa::academic::FinalPositionResult position = uxa::academic::runFinalPosition(scope(), {"5S", "", ""});
+  ASSERT_TRUE(position.ok) << position.message.toStdString() << position.error.toStdString();
+  QHash<QString, bool> retained;  // by class position
+  for (const QString& row :
+       rowsOf("SELECT ATATIPTUR, ATANUMCHA, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATADATLET = '2025' "
+              "AND ATANUMSER = '5S' AND ATADATBIM = '00'")) {
+    const QStringList cells = row.split('|');
+    retained[cells[0] + cells[1]] = retained.value(cells[0] + cells[1]) || cells[2] == "R";
+  }
+
+  MatrixCardRun run;
+  ASSERT_TRUE(matrixCardsOf(scope(), students(Choice::Serie, "5S", "", {}), &run));
+  const auto doc = matrixCardPages(run, {"ESCOLA MODELO", "2025", "5", false, ""});
+  ASSERT_EQ(doc.pageCount(), run.cards.size());
+  QStringList results;
+  for (int i = 0; i < run.cards.size(); ++i) {
+    const MatrixCard& card = run.cards[i];
+    EXPECT_EQ(card.retained, retained.value(card.student.turma + card.student.chamada)) << card.student.nome.toStdString();
+    QString result;
+    for (int line = 14; line <= 66; ++line)
+      if (doc.page(i).lineText(line).startsWith("RESULTADO:")) result = doc.page(i).lineText(line);
+    results << card.student.nome + " " + result;
+  }
+  // CAIO holds no grade: the final position leaves him out and nothing retains him.
+  EXPECT_EQ(results, (QStringList{"ANA RESULTADO: APROVADO", "BIA RESULTADO: APROVADO", "CAIO RESULTADO: APROVADO",
+                                  "FABIO RESULTADO: REPROVADO", "DANI RESULTADO: REPROVADO"}));
 }
 
 TEST_F(DoubleMatrixTest, EntriesOpenTheirFormsWithTheirRights) {
@@ -591,7 +683,7 @@ TEST_F(DoubleMatrixTest, BothCardsReadBackFromTheirPdf) {
                                        &error))
       << error.toStdString();
   const QString m = pdfText(matrixPdf);
-  for (const char* expected : {"Aluno:DANI", "RESULTADO: REPROVADO", "PORTUGUES", "Curso:Ensino Fundamental"})
+  for (const char* expected : {"Aluno:DANI", "RESULTADO: RECUPERACAO", "PORTUGUES", "Curso:Ensino Fundamental"})
     EXPECT_TRUE(m.contains(QString::fromUtf8(expected))) << expected << "\n" << m.toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The two entry screens on one database: a year typed by school year is the
-// matrix's column, and a cell changed in the matrix is what the entry by
-// school year shows of that year afterwards.
+// matrix's column, a cell changed in the matrix is what the entry by school
+// year shows of that year afterwards, and a column typed on each screen
+// stands beside the other.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -47,17 +48,21 @@ class BothScreensTest : public uxa::test::FormTest {
     return child<QTableWidget>(f, "STG1");
   }
   static int gradeColumn(const char* serie) { return 2 + 2 * matrixColumn(QString::fromLatin1(serie)); }
+  // Subject 001 of pupil 2's year 2005 typed and saved on the entry by school year.
+  void typeFirstGrade(const QString& grade, const QString& workload) {
+    Tentra_his2* entry = shown<Tentra_his2>();
+    QTableWidget* grid = yearGrid(entry);
+    grid->item(0, 0)->setText(QStringLiteral("1"));
+    grid->item(0, 2)->setText(grade);
+    grid->item(0, 4)->setText(workload);
+    child<QToolButton>(entry, "fbtn_gravar5B")->click();
+  }
 };
 
 }  // namespace
 
 TEST_F(BothScreensTest, AYearTypedOnOneScreenIsReadOnTheOther) {
-  Tentra_his2* entry = shown<Tentra_his2>();
-  QTableWidget* grid = yearGrid(entry);
-  grid->item(0, 0)->setText(QStringLiteral("1"));
-  grid->item(0, 2)->setText(QStringLiteral("7,5"));
-  grid->item(0, 4)->setText(QStringLiteral("160"));
-  child<QToolButton>(entry, "fbtn_gravar5B")->click();
+  typeFirstGrade(QStringLiteral("7,5"), QStringLiteral("160"));
 
   TFrm_dig_hist* whole = shown<TFrm_dig_hist>();
   QTableWidget* stg1 = matrix(whole);
@@ -80,4 +85,30 @@ TEST_F(BothScreensTest, AYearTypedOnOneScreenIsReadOnTheOther) {
   EXPECT_EQ(after->item(0, 0)->text(), "001");
   EXPECT_EQ(after->item(0, 2)->text(), "8,0");
   EXPECT_EQ(after->item(0, 4)->text(), "170");
+}
+
+// The matrix open on a grade while the entry by school year changes its
+// grade: the matrix's save writes the workload typed on it, and the grade
+// typed on the other screen stands.
+TEST_F(BothScreensTest, AColumnTypedOnEachScreenBothStand) {
+  typeFirstGrade(QStringLiteral("5,1"), QStringLiteral("160"));
+
+  TFrm_dig_hist* whole = shown<TFrm_dig_hist>();
+  QTableWidget* stg1 = matrix(whole);
+  const int column = gradeColumn("4S");
+  ASSERT_EQ(stg1->item(2, column)->text(), "5,1");
+
+  Tentra_his2* other = shown<Tentra_his2>();
+  QTableWidget* otherGrid = yearGrid(other);
+  ASSERT_EQ(otherGrid->item(0, 2)->text(), "5,1");
+  otherGrid->item(0, 2)->setText(QStringLiteral("7,8"));
+  child<QToolButton>(other, "fbtn_gravar5B")->click();
+
+  stg1->item(2, column + 1)->setText(QStringLiteral("201"));
+  child<QPushButton>(whole, "Btgrava2")->click();
+  ASSERT_TRUE(child<QWidget>(whole, "GBCAB")->isEnabled()) << messages.texts().join("|").toStdString();
+
+  QTableWidget* after = yearGrid(shown<Tentra_his2>());
+  EXPECT_EQ(after->item(0, 2)->text(), "7,8");
+  EXPECT_EQ(after->item(0, 4)->text(), "201");
 }

@@ -133,7 +133,7 @@ TEST_F(MatrixFormTest, MatrixShowsTheLatestYearOfEachSerieAndThePupilsGrades) {
   EXPECT_EQ(stg1()->item(5, 0)->text(), "010");
   struct Cell { const char *code, *serie, *grade, *workload; } cells[] = {
       {"001", "1S", "7,5", "160"}, {"001", "5S", "6,5", "200"},  // 2011 over the retained 2010
-      {"002", "6S", "A", "9999"},  {"010", "6S", "8", ""},
+      {"002", "6S", "A", "9999"},  {"010", "6S", "8,0", ""},  // a whole grade as the entry by year shows it
       {"001", "6S", "-", "-"},     {"003", "5S", "-", "-"},  // 003 began in a retained year
   };
   for (const Cell& c : cells) {
@@ -186,7 +186,7 @@ TEST_F(MatrixFormTest, SavedCellsAreReadBackWithTheirAuditLines) {
 
   EXPECT_EQ(stored("2011", "5S", "001"), "8.5| |180");
   EXPECT_EQ(stored("2010", "5S", "001"), "4| |200");  // the retained year is left alone
-  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|0");
+  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|<null>");  // the workload not typed stays as stored
   EXPECT_EQ(stored("2006", "1S", "001"), "none");
   EXPECT_EQ(stored("2011", "5S", "002"), "7| |40");
   EXPECT_TRUE(auditHas("ANA AL@ Notas his. rgm:00001 SERIE:5S Discip.:001 Nota:8,5 c.h.:180"));

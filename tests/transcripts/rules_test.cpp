@@ -193,10 +193,10 @@ TEST(TranscriptRules, MatrixCellsReadAsTheyLeaveTheGrid) {
                                    matrixCellPlace("012", "5S"), &cell, &message);
     if (!ok) {
       EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.value))) << c.what << ": " << message.toStdString();
-      EXPECT_FALSE(cell.typed) << c.what;  // a refused cell is left as it was
+      EXPECT_FALSE(cell.typed()) << c.what;  // a refused cell is left as it was
       continue;
     }
-    EXPECT_TRUE(cell.typed) << c.what;
+    EXPECT_TRUE(cell.typed()) << c.what;
     EXPECT_EQ(cell.grade.kind, c.kind) << c.what;
     const QString value = c.kind == Kind::Number ? cell.grade.number.storedText() : cell.grade.kind == Kind::Concept
                                                                                           ? cell.grade.concept
@@ -205,5 +205,38 @@ TEST(TranscriptRules, MatrixCellsReadAsTheyLeaveTheGrid) {
     EXPECT_EQ(cell.grade.text, QString::fromUtf8(c.grade).trimmed()) << c.what;
     EXPECT_EQ(cell.workloadText, QString::fromUtf8(c.workload).trimmed()) << c.what;
     if (c.kind != Kind::Blank && c.kind != Kind::Remove) EXPECT_EQ(cell.workload.value_or(-1), c.hours) << c.what;
+  }
+}
+
+// One column of a stored cell typed: the other keeps what was read and is
+// not checked, since the save does not write it.
+TEST(TranscriptRules, OneColumnOfAMatrixCellReadAlone) {
+  MatrixCell read;
+  read.grade = MatrixGrade::ofNumber(*Decimal::parse(QStringLiteral("6,75")), QStringLiteral("6,8"));  // shown rounded
+  read.workload = 12000;  // out of range as stored
+  read.workloadText = "12000";
+  read.stored = true;
+  struct Case {
+    const char* what;
+    const char *grade, *workload;
+    MatrixTyping typing;
+    const char* shown;  // "grade/workload" afterwards, or the refusal's beginning
+    bool gradeTyped, workloadTyped;
+  } cases[] = {
+      {"the workload alone", "xyzzy1", "201", {false, true}, "6,8/201", false, true},
+      {"the grade alone", "7,8", "abc", {true, false}, "7,8/12000", true, false},
+      {"a bad workload alone", "6,8", "40,5", {false, true}, "Carga horária \"40,5\"", false, false},
+      {"a bad grade alone", "11", "201", {true, false}, "Nota \"11\"", false, false},
+      {"nothing typed", "7", "7", {false, false}, "6,8/12000", false, false},
+  };
+  for (const Case& c : cases) {
+    MatrixCell cell = read;
+    QString message;
+    const bool ok = readMatrixCell(QString::fromUtf8(c.grade), QString::fromUtf8(c.workload),
+                                   matrixCellPlace("012", "5S"), &cell, &message, c.typing);
+    const QString shown = ok ? cell.grade.text + "/" + cell.workloadText : message;
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.shown))) << c.what << ": " << shown.toStdString();
+    EXPECT_EQ(cell.gradeTyped, c.gradeTyped) << c.what;
+    EXPECT_EQ(cell.workloadTyped, c.workloadTyped) << c.what;
   }
 }

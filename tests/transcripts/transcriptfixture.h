@@ -160,6 +160,13 @@ inline void typeCell(uxa::transcripts::MatrixCell& cell, const QString& grade, c
 inline void typeGrade(uxa::transcripts::MatrixCell& cell, const QString& grade) {
   typeCell(cell, grade, cell.workloadText);
 }
+// The workload alone typed over `cell`.
+inline void typeWorkload(uxa::transcripts::MatrixCell& cell, const QString& workload) {
+  QString message;
+  EXPECT_TRUE(uxa::transcripts::readMatrixCell(cell.grade.text, workload, QStringLiteral("-"), &cell, &message,
+                                               {false, true}))
+      << message.toStdString();
+}
 
 class TranscriptFixture {
  public:

@@ -5,7 +5,10 @@
 // saved and deleted at once.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "transcripts/transcriptmatrix.h"
+#include "transcripts/transcriptrules.h"
 #include "tests/transcripts/transcriptfixture.h"
 
 using namespace uxa::transcripts;
@@ -30,6 +33,43 @@ class TranscriptMatrixTest : public ::testing::Test, public uxa::test::Transcrip
   }
   static MatrixCell& cell(TranscriptMatrix& m, const QString& code, const QString& serie) {
     return row(m, code)->cells[matrixColumn(serie)];
+  }
+  // Another desktop, on a connection of its own.
+  uxa::core::Scope secondDesk() {
+    uxa::core::Scope other = scope;
+    other.connectionName = tdb.connect(QStringLiteral("second-desk")).connectionName();
+    return other;
+  }
+  // Pupil 1's year row as the entry by school year reads it, nothing typed
+  // in its panel.
+  YearEntry yearEntry(const QString& year, const QString& serie) {
+    Transcript t;
+    EXPECT_TRUE(readTranscript(scope, QStringLiteral("1"), &t));
+    const TranscriptYear* y = t.yearRow(year, serie);
+    EXPECT_TRUE(y) << year.toStdString() << " " << serie.toStdString();
+    YearEntry e;
+    e.rgm = t.rgm;
+    e.year = year;
+    e.serie = serie;
+    if (!y) return e;
+    e.readSchool = e.school = y->school;
+    e.readCity = e.city = y->city;
+    e.readState = e.state = y->state;
+    e.readRemark = e.remark = y->remark;
+    e.readSituation = e.situation = y->situation;
+    return e;
+  }
+  // The entry by school year saves the grade of `subject` in the year of `e`
+  // with only the typed columns (empty: not typed) written.
+  static TranscriptSaveResult saveFromYearEntry(const uxa::core::Scope& desk, const YearEntry& e,
+                                                const QString& subject, const QString& grade,
+                                                const QString& workload) {
+    GradeEntry row = uxa::test::typedRow(1, subject, grade.isEmpty() ? QStringLiteral("5") : grade, QStringLiteral(" "),
+                                         workload.isEmpty() ? QStringLiteral("1") : workload);
+    row.gradeTyped = !grade.isEmpty();
+    row.conceptTyped = false;
+    row.workloadTyped = !workload.isEmpty();
+    return saveYearGrades(desk, e, {row});
   }
 };
 
@@ -57,7 +97,7 @@ TEST_F(TranscriptMatrixTest, LoadShowsTheLatestYearOfEachSerie) {
       {"001", "5S", "6,5", "200"},   // 2011, not the repeated year's 4,0
       {"001", "2S", "-", "-"},
       {"002", "6S", "A", "9999"},    // the number is 0: the concept
-      {"010", "6S", "8", ""},        // no workload stored
+      {"010", "6S", "8,0", ""},      // as the entry by school year shows it; no workload stored
       {"003", "5S", "-", "-"},       // retained: nothing shown
   };
   for (const Case& c : cases) {
@@ -155,7 +195,7 @@ TEST_F(TranscriptMatrixTest, BadCellsRefuseTheSave) {
     MatrixCell& bad = cell(m, c.code, c.serie);
     bad.grade = c.grade;
     bad.workload = c.workload;
-    bad.typed = true;
+    bad.gradeTyped = bad.workloadTyped = true;
     EXPECT_EQ(bad.stored, c.stored) << c.what;
     const MatrixSaveResult r = saveMatrix(scope, m);
     EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Refused) << c.what;
@@ -279,4 +319,129 @@ TEST_F(TranscriptMatrixTest, TwoDesktopsEditingDifferentYearsLoseNothing) {
   EXPECT_EQ(stored("2007", "2S", "002"), "7| |120");
   EXPECT_EQ(stored("2012", "6S", "002"), "8.5|A|9999");  // the first desktop's too
   EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");
+}
+
+// Two desktops on one grade: the matrix types one column of a cell, the
+// entry by school year the other column of the same grade after the matrix
+// was read; whichever saves last, both columns stand.
+TEST_F(TranscriptMatrixTest, ColumnsTypedOnTwoDesktopsBothStand) {
+  const uxa::core::Scope other = secondDesk();
+  const YearEntry year2011 = yearEntry("2011", "5S");
+  struct Case {
+    const char* what;
+    const char* matrixGrade;  // nullptr: the column is not typed on the matrix
+    const char* matrixWorkload;
+    const char* entryGrade;  // empty: the column is not typed on the entry
+    const char* entryWorkload;
+    bool matrixSavesFirst;
+    const char* stored;
+  } cases[] = {
+      {"workload here, grade there", nullptr, "201", "7,8", "", false, "7.8| |201"},
+      {"grade here, workload there", "5,1", nullptr, "", "180", false, "5.1| |180"},
+      {"workload here saved first, grade there", nullptr, "201", "7,8", "", true, "7.8| |201"},
+      {"grade here saved first, workload there", "5,1", nullptr, "", "180", true, "5.1| |180"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                                "UPDATE UXADNOT SET NOTAVANOT = 6.5, NOTCARHOR = 200 WHERE NOTNUMUNI = '01' AND "
+                                "NOTNUMMAT = '00001' AND NOTANOLET = '2011' AND NOTCODMAT = '001'",
+                                {}, nullptr));
+    TranscriptMatrix open = load();
+    MatrixCell& typed = cell(open, "001", "5S");
+    QString message;
+    ASSERT_TRUE(readMatrixCell(c.matrixGrade, c.matrixWorkload, matrixCellPlace("001", "5S"), &typed, &message,
+                               {c.matrixGrade != nullptr, c.matrixWorkload != nullptr}))
+        << message.toStdString();
+    auto saveMatrixHere = [&] {
+      const MatrixSaveResult r = saveMatrix(scope, open);
+      EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+    };
+    if (c.matrixSavesFirst) saveMatrixHere();
+    const TranscriptSaveResult r = saveFromYearEntry(other, year2011, "001", c.entryGrade, c.entryWorkload);
+    EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Saved) << r.message.toStdString() << r.error.toStdString();
+    if (!c.matrixSavesFirst) saveMatrixHere();
+    EXPECT_EQ(stored("2011", "5S", "001"), QString::fromLatin1(c.stored));
+  }
+  // A grade stored with two decimals shows as the entry shows it, and a
+  // workload typed beside it leaves it as stored.
+  ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                              "UPDATE UXADNOT SET NOTAVANOT = 7.25 WHERE NOTNUMUNI = '01' AND NOTNUMMAT = '00001' "
+                              "AND NOTANOLET = '2011' AND NOTCODMAT = '001'",
+                              {}, nullptr));
+  TranscriptMatrix open = load();
+  EXPECT_EQ(cell(open, "001", "5S").grade.text, "7,3");
+  uxa::test::typeWorkload(cell(open, "001", "5S"), "90");
+  ASSERT_TRUE(saveMatrix(scope, open).ok());
+  EXPECT_EQ(stored("2011", "5S", "001"), "7.25| |90");
+}
+
+// Two desktops at work on the same grades in random order, a few hundred
+// times: each types one column of one grade, the matrix after reading it,
+// the entry by school year after or before the matrix's read and save. Every
+// column ends as its last save typed it: no update is lost.
+TEST_F(TranscriptMatrixTest, RandomInterleavingsOfBothScreensLoseNoUpdate) {
+  const uxa::core::Scope other = secondDesk();
+  struct Grade {
+    const char *year, *serie, *subject;
+  };
+  const Grade grades[] = {{"2011", "5S", "001"}, {"2012", "6S", "002"}, {"2012", "6S", "010"}};
+  const YearEntry years[] = {yearEntry("2011", "5S"), yearEntry("2012", "6S"), yearEntry("2012", "6S")};
+  // What each column should hold: the tenths of the grade, the hours.
+  struct Expected {
+    int tenths = -1;  // -1: not typed yet
+    int hours = -1;
+  };
+  Expected expected[3];
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+  auto gradeText = [](int tenths) { return uxa::core::formatNumber(uxa::core::Decimal::fromParts(tenths, 1), u"#0.0"); };
+  // Both desktops' steps: 0 the matrix reads, 1 the matrix saves, 2 the entry saves.
+  const std::vector<std::vector<int>> orders = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1}};
+  int lost = 0;
+  QStringList firstLost;
+  for (int round = 0; round < 200; ++round) {
+    const int target = pick(3);
+    const Grade& g = grades[target];
+    const bool matrixTypesGrade = pick(2) == 0;
+    const bool entryTypesGrade = pick(2) == 0;
+    const int matrixValue = matrixTypesGrade ? 10 + pick(91) : 1 + pick(9998);
+    const int entryValue = entryTypesGrade ? 10 + pick(91) : 1 + pick(9998);
+    TranscriptMatrix open;
+    for (int step : orders[size_t(pick(int(orders.size())))]) {
+      if (step == 0) {
+        open = load();
+        MatrixCell& typed = cell(open, g.subject, g.serie);
+        const QString value = matrixTypesGrade ? gradeText(matrixValue) : QString::number(matrixValue);
+        QString message;
+        ASSERT_TRUE(readMatrixCell(value, value, matrixCellPlace(g.subject, g.serie), &typed, &message,
+                                   {matrixTypesGrade, !matrixTypesGrade}))
+            << message.toStdString();
+      } else if (step == 1) {
+        const MatrixSaveResult r = saveMatrix(scope, open);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+        (matrixTypesGrade ? expected[target].tenths : expected[target].hours) = matrixValue;
+      } else {
+        const QString value = entryTypesGrade ? gradeText(entryValue) : QString::number(entryValue);
+        const TranscriptSaveResult r = saveFromYearEntry(other, years[target], g.subject,
+                                                         entryTypesGrade ? value : QString(),
+                                                         entryTypesGrade ? QString() : value);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+        (entryTypesGrade ? expected[target].tenths : expected[target].hours) = entryValue;
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      const QStringList cells = stored(grades[i].year, grades[i].serie, grades[i].subject).split('|');
+      ASSERT_EQ(cells.size(), 3);
+      const int tenths = qRound(cells[0].toDouble() * 10);
+      const bool gradeLost = expected[i].tenths >= 0 && tenths != expected[i].tenths;
+      const bool hoursLost = expected[i].hours >= 0 && cells[2].toInt() != expected[i].hours;
+      lost += int(gradeLost) + int(hoursLost);
+      if ((gradeLost || hoursLost) && firstLost.size() < 5)
+        firstLost << QStringLiteral("round %1 %2: %3").arg(round).arg(grades[i].subject, cells.join('|'));
+      // A lost update counts once: what is stored is what the next rounds start from.
+      expected[i] = {tenths, cells[2].toInt()};
+    }
+  }
+  EXPECT_EQ(lost, 0) << firstLost.join('\n').toStdString();
 }
