@@ -286,7 +286,7 @@ bool TMENU_REL::startUp() {
     return false;
   }
   ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  QSqlDatabase db = uxa::db::openDatabase(settings, ctx.connectionName, &message);
+  QSqlDatabase db = openProgramDatabase(settings, ctx.connectionName, &message);
   if (!db.isOpen() && message == uxa::db::databaseInUseMessage()) {
     // Another copy of the program holds the file: there is nothing to log in to.
     showError(message);

@@ -1,5 +1,7 @@
 #include "platform/db/fbadmin.h"
 
+#include "platform/db/lockfolder.h"
+
 #include <ibase.h>
 
 #include <QRegularExpression>
@@ -127,6 +129,7 @@ QStringList splitSqlScript(const QByteArray& script) {
 bool createDatabase(const QString& connection, const QString& user, const QString& password,
                     const QByteArray& script, QString* error) {
   const QStringList statements = splitSqlScript(script);
+  useLockFolderFor(connection);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;
@@ -145,6 +148,7 @@ bool createDatabase(const QString& connection, const QString& user, const QStrin
 
 bool runScript(const QString& connection, const QString& user, const QString& password,
                const QByteArray& script, QString* error) {
+  useLockFolderFor(connection);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
   const QByteArray path = connection.toUtf8();
