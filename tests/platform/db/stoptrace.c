@@ -41,20 +41,22 @@ static void noteMapping(void* address, size_t length, int fd) {
 
 typedef void* (*MmapFunction)(void*, size_t, int, int, int, off_t);
 
-void* mmap64(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
-  static MmapFunction real;
-  if (!real) real = (MmapFunction)dlsym(RTLD_NEXT, "mmap64");
-  void* mapped = real(address, length, protection, flags, fd, offset);
+static void* mapAndNote(MmapFunction* real, const char* name, void* address, size_t length, int protection,
+                        int flags, int fd, off_t offset) {
+  if (!*real) *real = (MmapFunction)dlsym(RTLD_NEXT, name);
+  void* mapped = (*real)(address, length, protection, flags, fd, offset);
   noteMapping(mapped, length, fd);
   return mapped;
 }
 
+void* mmap64(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  static MmapFunction real;
+  return mapAndNote(&real, "mmap64", address, length, protection, flags, fd, offset);
+}
+
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
   static MmapFunction real;
-  if (!real) real = (MmapFunction)dlsym(RTLD_NEXT, "mmap");
-  void* mapped = real(address, length, protection, flags, fd, offset);
-  noteMapping(mapped, length, fd);
-  return mapped;
+  return mapAndNote(&real, "mmap", address, length, protection, flags, fd, offset);
 }
 
 int pthread_mutex_lock(pthread_mutex_t* mutex) {
