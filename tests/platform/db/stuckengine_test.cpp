@@ -139,6 +139,7 @@ struct Case {
   bool livingProgram;  // another program has the holder's database open all along
   bool killHolder;     // the stopped holder is killed (SIGKILL) before the check
   bool sameSchool;     // the check opens the holder's database, not another school's
+  bool opens;          // the check opens; otherwise it is refused in Portuguese
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -165,36 +166,34 @@ TEST_P(StuckEngine, AnotherStartEndsWithinTheDeadline) {
   const TestDatabase& target = c.sameSchool ? schoolA_ : schoolB_;
   QElapsedTimer clock;
   clock.start();
-  QProcess* check = start(target, c.sameSchool ? kDeadlineSeconds : kNoDeadlineSeconds, false);
-  const bool ended = check->waitForFinished(kEndsWithinMs);
-  ASSERT_TRUE(ended) << "the start still waits after " << clock.elapsed() << " ms";
+  QProcess* check = start(target, c.opens ? kNoDeadlineSeconds : kDeadlineSeconds, false);
+  ASSERT_TRUE(check->waitForFinished(kEndsWithinMs)) << "the start still waits after " << clock.elapsed() << " ms";
   const QString said = QString::fromUtf8(check->readAllStandardOutput());
   const QString why = said + QString::fromUtf8(check->readAllStandardError());
-
-  if (!c.sameSchool) {
+  if (c.opens) {
     EXPECT_EQ(check->exitCode(), 0) << why.toStdString();
     EXPECT_EQ(said, QStringLiteral("aberto\n"));
     return;
   }
-  // On the stuck database: opened, or refused with the Portuguese message
-  // of a database in use or of an open past its deadline.
+  // Refused with the Portuguese message of an open past its deadline (or,
+  // should the engine get that far, of a database in use), and ended.
   qputenv("UXA_DB_OPEN_DEADLINE", QByteArray::number(kDeadlineSeconds));
   const QString stuck = uxa::db::openDeadlineMessage(target.settings());
   qunsetenv("UXA_DB_OPEN_DEADLINE");
   const QStringList refusals = {QStringLiteral("mensagem: ") + stuck + QLatin1Char('\n'),
                                 QStringLiteral("mensagem: ") + uxa::db::databaseInUseMessage() + QLatin1Char('\n')};
-  if (check->exitCode() == 0 && !c.livingProgram)
-    EXPECT_EQ(said, QStringLiteral("aberto\n"));
-  else
-    EXPECT_TRUE(refusals.contains(said)) << why.toStdString();
-  EXPECT_NE(check->exitCode() == 0, refusals.contains(said));
+  EXPECT_EQ(check->exitCode(), 1) << why.toStdString();
+  EXPECT_TRUE(refusals.contains(said)) << why.toStdString();
 }
 
+// Once no living process holds the engine's shared memory, the engine makes
+// it anew: a killed holder alone leaves nothing behind.
 const Case kCases[] = {
-    {"StoppedHolderAnotherSchool", false, false, false},
-    {"StoppedHolderSameSchool", false, false, true},
-    {"KilledHolderBesideALivingProgramAnotherSchool", true, true, false},
-    {"KilledHolderBesideALivingProgramSameSchool", true, true, true},
+    {"StoppedHolderAnotherSchool", false, false, false, true},
+    {"StoppedHolderSameSchool", false, false, true, false},
+    {"KilledHolderAloneSameSchool", false, true, true, true},
+    {"KilledHolderBesideALivingProgramAnotherSchool", true, true, false, true},
+    {"KilledHolderBesideALivingProgramSameSchool", true, true, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StuckEngine, ::testing::ValuesIn(kCases),
