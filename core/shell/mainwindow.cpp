@@ -287,7 +287,7 @@ bool TMENU_REL::startUp() {
     return false;
   }
   ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  QSqlDatabase db = uxa::db::openDatabase(settings, ctx.connectionName, &message);
+  QSqlDatabase db = openProgramDatabase(settings, ctx.connectionName, &message);
   // The database client has just set its own handlers of the termination signals.
   TerminationSignals::reclaim();
   if (!db.isOpen() && message == uxa::db::databaseInUseMessage()) {

@@ -12,6 +12,9 @@
 
 #include "platform/db/sql.h"
 #include "platform/files/files.h"
+#include "platform/messages/messages.h"
+
+#include <unistd.h>
 
 namespace uxa::core {
 
@@ -24,6 +27,19 @@ QString missingDisplayMessage(const QProcessEnvironment& environment, const QStr
       "as variáveis DISPLAY e WAYLAND_DISPLAY estão vazias.\n"
       "Abra o programa na sessão gráfica do computador (ou por \"ssh -X\"); sem uma, "
       "numa tela virtual: xvfb-run -a ./run.sh (veja o README).\n");
+}
+
+QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const QString& connectionName,
+                                 QString* message) {
+  QString text;
+  bool timedOut = false;
+  QSqlDatabase db = db::openDatabase(settings, connectionName, &text, &timedOut);
+  if (timedOut) {
+    showError(text);
+    ::_exit(1);
+  }
+  if (message) *message = text;
+  return db;
 }
 
 QStringList schoolYears(QSqlDatabase db, QString* error) {

@@ -1,11 +1,13 @@
 #pragma once
-// Start-up and shutdown steps that need no window: the year file, the choice
-// of the year, the run-log row.
+// Start-up and shutdown steps that need no window: the database's open, the
+// year file, the choice of the year, the run-log row.
 #include <QDateTime>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/connection.h"
 
 namespace uxa::core {
 
@@ -15,6 +17,14 @@ namespace uxa::core {
 // Checked before the application object exists: Qt itself would abort with
 // an English message that suggests reinstalling the program.
 QString missingDisplayMessage(const QProcessEnvironment& environment, const QStringList& arguments);
+
+// Opens the program's database (db::openDatabase). When the open runs past
+// its deadline, another program on the same database is stuck in the engine:
+// shows the deadline message (platform/messages) and ends the process at once
+// with status 1 (_exit), since a normal exit would wait on the same engine.
+// Any other failure comes back as `message`, as openDatabase gives it.
+QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const QString& connectionName,
+                                 QString* message);
 
 // The school years of the year box: PARDATLET of unit "01", in order.
 QStringList schoolYears(QSqlDatabase db, QString* error = nullptr);

@@ -1,16 +1,24 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/engineroot.h"
+#include "platform/db/lockfolder.h"
 #include "platform/files/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace uxa::db {
 
@@ -50,6 +58,69 @@ bool validPort(const QString& connection, QString* text) {
 
 // The tables whose presence tells a database of this system.
 const char* const kRequiredTables[] = {"UXADUNI", "UXADPAR", "UXADUSU", "UXADLOG"};
+
+bool holdsSystemTables(QSqlDatabase db) {
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral(
+      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? OR RDB$RELATION_NAME = ? "
+      "OR RDB$RELATION_NAME = ? OR RDB$RELATION_NAME = ?"));
+  for (const char* t : kRequiredTables) q.addBindValue(QString::fromLatin1(t));
+  const int expected = int(sizeof kRequiredTables / sizeof kRequiredTables[0]);
+  return q.exec() && q.next() && q.value(0).toInt() == expected;
+}
+
+// One attempt at opening a connection. A process that stopped or died while
+// it held the engine's shared memory leaves every engine call of another
+// process on that memory blocked for good, and such a call cannot be
+// interrupted: the attempt runs in a thread of its own, and the caller waits
+// for it only until the deadline. The connection is made and checked in that
+// thread and then handed to the caller's thread (its driver moved there), so
+// opening costs no second attach.
+struct Attempt {
+  enum Outcome { Opened, Refused, Foreign };
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;       // the attempt has ended (under mutex)
+  bool abandoned = false;  // the caller stopped waiting (under mutex)
+  Outcome outcome = Refused;
+  QString driverText;  // the driver's error when refused
+};
+
+std::shared_ptr<Attempt> startAttempt(const ConnectionSettings& settings, const QString& name) {
+  auto attempt = std::make_shared<Attempt>();
+  QThread* const caller = QThread::currentThread();
+  std::thread([attempt, settings, name, caller] {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    Attempt::Outcome outcome = Attempt::Refused;
+    QString driverText;
+    if (!db.open())
+      driverText = db.lastError().text();
+    else
+      outcome = holdsSystemTables(db) ? Attempt::Opened : Attempt::Foreign;
+    std::unique_lock<std::mutex> lock(attempt->mutex);
+    if (outcome == Attempt::Opened && !attempt->abandoned) {
+      db.driver()->moveToThread(caller);
+      db = QSqlDatabase();
+    } else {
+      // Nobody takes this connection: it ends here, in the thread that owns it,
+      // before the caller learns the outcome.
+      lock.unlock();
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name);
+      lock.lock();
+    }
+    attempt->outcome = outcome;
+    attempt->driverText = driverText;
+    attempt->done = true;
+    attempt->finished.notify_all();
+  }).detach();
+  return attempt;
+}
 
 }  // namespace
 
@@ -138,7 +209,8 @@ QString describeError(const QString& driverText) {
 }
 
 QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& connectionName,
-                          QString* message) {
+                          QString* message, bool* timedOut) {
+  if (timedOut) *timedOut = false;
   auto fail = [&](const QString& reason) {
     if (message)
       *message = QStringLiteral("Não foi possível conectar ao banco de dados \"%1\": %2.")
@@ -166,38 +238,51 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     probe.abort();
   } else if (!QFileInfo::exists(settings.database)) {
     return fail(QStringLiteral("arquivo do banco de dados não encontrado"));
+  } else {
+    useLockFolderFor(settings.database);
   }
 
-  QSqlDatabase db = QSqlDatabase::contains(connectionName)
-                        ? QSqlDatabase::database(connectionName, false)
-                        : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
-  db.setDatabaseName(settings.database);
-  db.setUserName(settings.user);
-  db.setPassword(settings.password);
-  db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-  if (!db.open()) {
-    const QString driverText = db.lastError().text();
-    db = QSqlDatabase();
-    if (isDatabaseInUse(driverText)) {
-      closeDatabase(connectionName);
+  // The attempt makes the connection anew in its own thread.
+  closeDatabase(connectionName);
+  const std::shared_ptr<Attempt> attempt = startAttempt(settings, connectionName);
+  std::unique_lock<std::mutex> lock(attempt->mutex);
+  const auto deadline = std::chrono::milliseconds(qint64(openDeadlineSeconds() * 1000));
+  if (!attempt->finished.wait_for(lock, deadline, [&] { return attempt->done; })) {
+    attempt->abandoned = true;
+    if (timedOut) *timedOut = true;
+    if (message) *message = openDeadlineMessage(settings);
+    return QSqlDatabase();
+  }
+  if (attempt->outcome == Attempt::Refused) {
+    if (isDatabaseInUse(attempt->driverText)) {
       if (message) *message = databaseInUseMessage();
       return QSqlDatabase();
     }
-    return fail(describeError(driverText));
+    return fail(describeError(attempt->driverText));
   }
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral(
-      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? OR RDB$RELATION_NAME = ? "
-      "OR RDB$RELATION_NAME = ? OR RDB$RELATION_NAME = ?"));
-  for (const char* t : kRequiredTables) q.addBindValue(QString::fromLatin1(t));
-  const int expected = int(sizeof kRequiredTables / sizeof kRequiredTables[0]);
-  if (!q.exec() || !q.next() || q.value(0).toInt() != expected) {
-    q.finish();
-    db = QSqlDatabase();
+  if (attempt->outcome == Attempt::Foreign)
     return fail(QStringLiteral("o banco de dados não contém as tabelas do sistema"));
-  }
-  q.finish();
-  return db;
+  return QSqlDatabase::database(connectionName, false);
+}
+
+double openDeadlineSeconds() {
+  bool ok = false;
+  const double seconds = qEnvironmentVariable("UXA_DB_OPEN_DEADLINE").toDouble(&ok);
+  return ok && seconds > 0 ? seconds : 20;
+}
+
+QString openDeadlineMessage(const ConnectionSettings& settings) {
+  const QString seconds = QString::number(qRound(openDeadlineSeconds()));
+  if (settings.isRemote())
+    return QStringLiteral(
+               "O servidor do banco de dados \"%1\" não respondeu em %2 segundos. Verifique se o servidor "
+               "está funcionando e abra o UXA de novo.")
+        .arg(settings.database, seconds);
+  return QStringLiteral(
+             "O banco de dados \"%1\" não abriu em %2 segundos: outro programa do UXA que usa este banco de "
+             "dados travou. Feche os outros programas do UXA deste computador e abra o UXA de novo; se não "
+             "resolver, reinicie o computador.")
+      .arg(settings.database, seconds);
 }
 
 void closeDatabase(const QString& connectionName) {

@@ -37,9 +37,31 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
 // Opens a connection named `connectionName` (UTF8 client character set) and
 // checks that it holds the system's tables. On failure returns an invalid,
 // closed database and a Portuguese message naming the connection string and
-// the reason; it never contains the password.
+// the reason; it never contains the password. A local file is opened with
+// the embedded engine's lock files in the database's own folder
+// (platform/db/lockfolder.h).
+//
+// The open has a deadline (openDeadlineSeconds). An engine call blocked by
+// another process (one that stopped or died holding the engine's shared
+// memory) cannot be interrupted: the open runs in a thread of its own, and
+// when it has not finished by the deadline this returns an invalid database,
+// openDeadlineMessage as the message and `timedOut` true. The blocked call
+// stays behind and the engine of this process may stay blocked with it: the
+// caller ends the process with _exit, since a normal exit would wait on it.
+// The connection is usable from the calling thread only, as usual.
 QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& connectionName,
-                          QString* message);
+                          QString* message, bool* timedOut = nullptr);
+
+// Seconds an open may take: 20, or the environment variable
+// UXA_DB_OPEN_DEADLINE (a positive number of seconds; tests shorten it).
+double openDeadlineSeconds();
+
+// What to do when the open ran past its deadline, in Portuguese: for a local
+// file, "O banco de dados "<path>" não abriu em 20 segundos: outro programa
+// do UXA que usa este banco de dados travou. Feche os outros programas do UXA
+// deste computador e abra o UXA de novo; se não resolver, reinicie o
+// computador."; for a server, that the server did not answer.
+QString openDeadlineMessage(const ConnectionSettings& settings);
 
 // Closes and removes a connection opened by openDatabase.
 void closeDatabase(const QString& connectionName);

@@ -1,6 +1,7 @@
 #include "platform/db/fbadmin.h"
 
 #include "platform/db/engineroot.h"
+#include "platform/db/lockfolder.h"
 
 #include <ibase.h>
 
@@ -130,6 +131,7 @@ bool createDatabase(const QString& connection, const QString& user, const QStrin
                     const QByteArray& script, QString* error) {
   prepareEmbeddedEngine();
   const QStringList statements = splitSqlScript(script);
+  useLockFolderFor(connection);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;
@@ -149,6 +151,7 @@ bool createDatabase(const QString& connection, const QString& user, const QStrin
 bool runScript(const QString& connection, const QString& user, const QString& password,
                const QByteArray& script, QString* error) {
   prepareEmbeddedEngine();
+  useLockFolderFor(connection);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
   const QByteArray path = connection.toUtf8();

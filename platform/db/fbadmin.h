@@ -14,7 +14,8 @@ namespace uxa::db {
 QStringList splitSqlScript(const QByteArray& script);
 
 // Creates a dialect-1 database with the WIN1252 default character set at
-// `connection` (a local path for the embedded engine, or "host:path" /
+// `connection` (a local path for the embedded engine, with the engine's lock
+// files in the database's own folder as in lockfolder.h, or "host:path" /
 // "host/port:path" for a server) and runs every statement of `script` on it.
 // On failure returns false with the reason in `error` and removes nothing it did not create.
 bool createDatabase(const QString& connection, const QString& user, const QString& password,

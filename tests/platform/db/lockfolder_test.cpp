@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include "platform/db/lockfolder.h"
+
+using uxa::db::lockFolderFor;
+using uxa::db::useLockFolderFor;
+
+namespace {
+
+// Restores FIREBIRD_LOCK as the test found it.
+class SavedLockVariable {
+ public:
+  SavedLockVariable() : set_(qEnvironmentVariableIsSet("FIREBIRD_LOCK")), value_(qgetenv("FIREBIRD_LOCK")) {}
+  ~SavedLockVariable() {
+    if (set_)
+      qputenv("FIREBIRD_LOCK", value_);
+    else
+      qunsetenv("FIREBIRD_LOCK");
+  }
+
+ private:
+  bool set_;
+  QByteArray value_;
+};
+
+}  // namespace
+
+// Every way of naming one file leads to one folder, and two files never share one.
+TEST(LockFolder, OneFolderPerDatabaseFileWhateverThePath) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir d(dir.path());
+  ASSERT_TRUE(d.mkpath(QStringLiteral("escola/dados")));
+  QFile(d.filePath(QStringLiteral("escola/dados/uxa.fdb"))).open(QIODevice::WriteOnly);
+  QFile(d.filePath(QStringLiteral("escola/outra.fdb"))).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("escola/dados")), d.filePath(QStringLiteral("atalho"))));
+  const QString runtime = d.filePath(QStringLiteral("run"));
+  const QString folder = lockFolderFor(d.filePath(QStringLiteral("escola/dados/uxa.fdb")), runtime);
+
+  struct Case {
+    const char* what;
+    QString path;
+    bool same;
+  } cases[] = {
+      {"a path with dots", d.filePath(QStringLiteral("escola/../escola/./dados/uxa.fdb")), true},
+      {"a path through a link", d.filePath(QStringLiteral("atalho/uxa.fdb")), true},
+      {"another file", d.filePath(QStringLiteral("escola/outra.fdb")), false},
+      {"a file still to be created", d.filePath(QStringLiteral("atalho/nova.fdb")), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lockFolderFor(c.path, runtime) == folder, c.same) << c.what;
+  EXPECT_TRUE(folder.startsWith(runtime + QStringLiteral("/uxa-firebird/"))) << folder.toStdString();
+
+  // A file created later keeps the folder it had before it existed.
+  const QString before = lockFolderFor(d.filePath(QStringLiteral("atalho/nova.fdb")), runtime);
+  QFile(d.filePath(QStringLiteral("escola/dados/nova.fdb"))).open(QIODevice::WriteOnly);
+  EXPECT_EQ(lockFolderFor(d.filePath(QStringLiteral("escola/dados/nova.fdb")), runtime), before);
+
+  // Without a runtime folder, a folder of the user's own in the temporary folder.
+  EXPECT_TRUE(lockFolderFor(d.filePath(QStringLiteral("escola/outra.fdb")), QString())
+                  .startsWith(QDir::temp().filePath(QStringLiteral("uxa-firebird-%1/").arg(::geteuid()))));
+}
+
+// The folder is set once, for a local file only, and a folder already named stays.
+TEST(LockFolder, SetForTheFirstLocalDatabaseOnly) {
+  const SavedLockVariable saved;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+  const QString first = dir.filePath(QStringLiteral("a.fdb"));
+  const QString second = dir.filePath(QStringLiteral("b.fdb"));
+
+  qunsetenv("FIREBIRD_LOCK");
+  useLockFolderFor(QStringLiteral("servidor:") + first);
+  EXPECT_FALSE(qEnvironmentVariableIsSet("FIREBIRD_LOCK")) << "a server keeps its own locks";
+  useLockFolderFor(first);
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), lockFolderFor(first, dir.path()));
+  EXPECT_TRUE(QFileInfo(lockFolderFor(first, dir.path())).isDir());
+  useLockFolderFor(second);
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), lockFolderFor(first, dir.path())) << "the first stays";
+
+  qputenv("FIREBIRD_LOCK", "/pasta/escolhida");
+  useLockFolderFor(second);
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), QStringLiteral("/pasta/escolhida"));
+
+  if (oldRuntime.isEmpty())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}

@@ -1,0 +1,56 @@
+// A program that opens a school's database the way the program's start-up
+// does (caminho.txt and uxa.ini of a working directory, openProgramDatabase)
+// and says what happened on standard output, for tests that need other
+// processes on a database.
+//   test_opentool DIR          opens, prints "aberto", closes, ends 0
+//   test_opentool DIR --hold   opens, prints "aberto" and stays until killed
+// Every message the open shows is printed as a line "mensagem: <text>"; a
+// failure ends with status 1.
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+
+#include "core/shell/startup.h"
+#include "platform/db/connection.h"
+#include "platform/messages/messages.h"
+
+namespace {
+
+class PrintingSink : public uxa::MessageSink {
+ public:
+  uxa::MsgAnswer show(const QString& text, uxa::MsgIcon, uxa::MsgButtons, const QString&) override {
+    std::printf("mensagem: %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+    return uxa::MsgAnswer::Ok;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 2) {
+    std::fprintf(stderr, "uso: test_opentool DIR [--hold]\n");
+    return 2;
+  }
+  PrintingSink sink;
+  uxa::setMessageSink(&sink);
+  uxa::db::ConnectionSettings settings;
+  QString message;
+  if (!uxa::db::readSettings(args.at(1), &settings, &message)) {
+    sink.show(message, uxa::MsgIcon::Error, uxa::MsgButtons::Ok, QString());
+    return 1;
+  }
+  const QString name = QStringLiteral("opentool");
+  if (!uxa::core::openProgramDatabase(settings, name, &message).isOpen()) {
+    sink.show(message, uxa::MsgIcon::Error, uxa::MsgButtons::Ok, QString());
+    return 1;
+  }
+  std::printf("aberto\n");
+  std::fflush(stdout);
+  if (args.contains(QStringLiteral("--hold")))
+    for (;;) QThread::sleep(60);
+  uxa::db::closeDatabase(name);
+  return 0;
+}

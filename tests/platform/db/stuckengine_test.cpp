@@ -1,0 +1,202 @@
+// Programs on embedded databases, as other processes: the helper program
+// test_opentool opens a school's database through the start-up's own open.
+// Two programs never open one database together. And a program that stops or
+// dies while the embedded engine holds a mutex in its shared memory must not
+// make a later start hang: a preloaded library (stoptrace.c) stops the helper
+// at the moment it holds the mutex of the engine's trace file; then another
+// program is started on another school's database, and on the same one.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/lockfolder.h"
+#include "tests/support/testdatabase.h"
+
+using uxa::test::TestDatabase;
+
+namespace {
+
+const QString kOpenTool = QStringLiteral(UXA_OPEN_TOOL);
+const QString kStopAtTrace = QStringLiteral(UXA_STOP_AT_TRACE);
+// The deadline of a start on the stuck database. A start that must open
+// (another school, the programs that set the scene) gets one far beyond the
+// time a test waits for it: on a loaded machine a first open takes seconds,
+// and a start that hangs would never end at all.
+constexpr int kDeadlineSeconds = 3;
+constexpr int kNoDeadlineSeconds = 600;
+constexpr int kEndsWithinMs = (kDeadlineSeconds + 30) * 1000;
+
+// The state letter of process `pid` in /proc ('T' when stopped).
+char processState(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  const int close = text.lastIndexOf(')');
+  return close < 0 || close + 2 >= text.size() ? 0 : text.at(close + 2);
+}
+
+// Two schools' databases, closed in this process, and the programs a test
+// starts on them.
+class OtherPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TestDatabase::serverMode()) GTEST_SKIP() << "the programs open the files with the embedded engine";
+    for (TestDatabase* school : {&schoolA_, &schoolB_}) {
+      ASSERT_TRUE(school->ok()) << school->error().toStdString();
+      // The embedded engine lets one program at a time open the file.
+      const QString name = school->db().connectionName();
+      uxa::db::closeDatabase(name);
+    }
+    ASSERT_TRUE(runtime_.isValid());
+  }
+
+  void TearDown() override {
+    // A stopped or waiting program never outlives the test.
+    for (const auto& p : processes_) {
+      p->kill();
+      p->waitForFinished(10000);
+    }
+  }
+
+  // Starts the open tool on `school` with the environment of a user session:
+  // the lock folder is the program's own choice, under the runtime folder
+  // `runtimeDir` (this test's own when empty).
+  QProcess* start(const TestDatabase& school, int deadlineSeconds, bool stopAtTrace,
+                  const QStringList& extra = {}, const QString& runtimeDir = QString()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.isEmpty() ? runtime_.path() : runtimeDir);
+    env.insert(QStringLiteral("UXA_DB_OPEN_DEADLINE"), QString::number(deadlineSeconds));
+    if (stopAtTrace) env.insert(QStringLiteral("LD_PRELOAD"), kStopAtTrace);
+    processes_.push_back(std::make_unique<QProcess>());
+    QProcess* p = processes_.back().get();
+    p->setProcessEnvironment(env);
+    p->start(kOpenTool, QStringList{school.dir()} + extra);
+    p->waitForStarted(30000);
+    return p;
+  }
+
+  static bool waitForStop(QProcess* p) {
+    for (int i = 0; i < 600 && p->state() == QProcess::Running; ++i) {
+      if (processState(p->processId()) == 'T') return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  static bool waitForOutput(QProcess* p, const QByteArray& wanted) {
+    QByteArray seen;
+    for (int i = 0; i < 600 && !seen.contains(wanted) && p->state() == QProcess::Running; ++i) {
+      p->waitForReadyRead(50);
+      seen += p->readAllStandardOutput();
+    }
+    return seen.contains(wanted);
+  }
+
+  QString lockFolderOf(const TestDatabase& school) const {
+    return uxa::db::lockFolderFor(school.filePath(), runtime_.path());
+  }
+
+  TestDatabase schoolA_;
+  TestDatabase schoolB_;
+  QTemporaryDir runtime_;
+  std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// The engine refuses a second program on a database file through a lock on
+// the file itself, whatever the lock folders: two programs never have it open
+// together, be they the same user's (one folder) or two users' (two folders).
+TEST_F(OtherPrograms, TwoProgramsNeverOpenOneDatabaseTogether) {
+  QTemporaryDir otherUser;
+  ASSERT_TRUE(otherUser.isValid());
+  QProcess* first = start(schoolA_, kNoDeadlineSeconds, false, {QStringLiteral("--hold")});
+  ASSERT_TRUE(waitForOutput(first, "aberto")) << first->readAllStandardError().toStdString();
+  const struct {
+    const char* who;
+    QString runtimeDir;
+  } cases[] = {{"the same user", QString()}, {"another user", otherUser.path()}};
+  for (const auto& c : cases) {
+    QProcess* second = start(schoolA_, kNoDeadlineSeconds, false, {}, c.runtimeDir);
+    ASSERT_TRUE(second->waitForFinished(kEndsWithinMs)) << c.who;
+    EXPECT_EQ(second->exitCode(), 1) << c.who;
+    EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()),
+              QStringLiteral("mensagem: ") + uxa::db::databaseInUseMessage() + QLatin1Char('\n'))
+        << c.who;
+  }
+  EXPECT_NE(lockFolderOf(schoolA_), uxa::db::lockFolderFor(schoolA_.filePath(), otherUser.path()));
+}
+
+struct Case {
+  const char* name;
+  bool livingProgram;  // another program has the holder's database open all along
+  bool killHolder;     // the stopped holder is killed (SIGKILL) before the check
+  bool sameSchool;     // the check opens the holder's database, not another school's
+  bool opens;          // the check opens; otherwise it is refused in Portuguese
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class StuckEngine : public OtherPrograms, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(StuckEngine, AnotherStartEndsWithinTheDeadline) {
+  const Case& c = GetParam();
+  if (c.livingProgram) {
+    QProcess* living = start(schoolA_, kNoDeadlineSeconds, false, {QStringLiteral("--hold")});
+    ASSERT_TRUE(waitForOutput(living, "aberto")) << living->readAllStandardError().toStdString();
+  }
+  QProcess* holder = start(schoolA_, kNoDeadlineSeconds, true);
+  ASSERT_TRUE(waitForStop(holder)) << "the holder never stopped on the trace mutex: "
+                                   << holder->readAll().toStdString();
+  // The engine took the lock folder the program chose for the database.
+  EXPECT_TRUE(QFile::exists(QDir(lockFolderOf(schoolA_)).filePath(QStringLiteral("fb12_trace"))));
+  EXPECT_NE(lockFolderOf(schoolA_), lockFolderOf(schoolB_));
+  if (c.killHolder) {
+    holder->kill();
+    ASSERT_TRUE(holder->waitForFinished(10000));
+  }
+
+  const TestDatabase& target = c.sameSchool ? schoolA_ : schoolB_;
+  QElapsedTimer clock;
+  clock.start();
+  QProcess* check = start(target, c.opens ? kNoDeadlineSeconds : kDeadlineSeconds, false);
+  ASSERT_TRUE(check->waitForFinished(kEndsWithinMs)) << "the start still waits after " << clock.elapsed() << " ms";
+  const QString said = QString::fromUtf8(check->readAllStandardOutput());
+  const QString why = said + QString::fromUtf8(check->readAllStandardError());
+  if (c.opens) {
+    EXPECT_EQ(check->exitCode(), 0) << why.toStdString();
+    EXPECT_EQ(said, QStringLiteral("aberto\n"));
+    return;
+  }
+  // Refused with the Portuguese message of an open past its deadline (or,
+  // should the engine get that far, of a database in use), and ended.
+  qputenv("UXA_DB_OPEN_DEADLINE", QByteArray::number(kDeadlineSeconds));
+  const QString stuck = uxa::db::openDeadlineMessage(target.settings());
+  qunsetenv("UXA_DB_OPEN_DEADLINE");
+  const QStringList refusals = {QStringLiteral("mensagem: ") + stuck + QLatin1Char('\n'),
+                                QStringLiteral("mensagem: ") + uxa::db::databaseInUseMessage() + QLatin1Char('\n')};
+  EXPECT_EQ(check->exitCode(), 1) << why.toStdString();
+  EXPECT_TRUE(refusals.contains(said)) << why.toStdString();
+}
+
+// Once no living process holds the engine's shared memory, the engine makes
+// it anew: a killed holder alone leaves nothing behind.
+const Case kCases[] = {
+    {"StoppedHolderAnotherSchool", false, false, false, true},
+    {"StoppedHolderSameSchool", false, false, true, false},
+    {"KilledHolderAloneSameSchool", false, true, true, true},
+    {"KilledHolderBesideALivingProgramAnotherSchool", true, true, false, true},
+    {"KilledHolderBesideALivingProgramSameSchool", true, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StuckEngine, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
