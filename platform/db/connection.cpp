@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/errors.h"
 #include "platform/files/files.h"
 
 #include <QDir>
@@ -133,7 +134,8 @@ QString describeError(const QString& driverText) {
     return QStringLiteral("registro em uso por outro usuário");
   if (t.contains(QLatin1String("violation of primary")) || t.contains(QLatin1String("unique key")))
     return QStringLiteral("registro já existe");
-  return driverText.trimmed();
+  // The engine's own words go to the technician's line, never here.
+  return QStringLiteral("o banco de dados não pôde ser lido");
 }
 
 QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& connectionName,
@@ -175,13 +177,16 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
   if (!db.open()) {
     const QString driverText = db.lastError().text();
+    const QString technical = engineText(db.lastError());
     db = QSqlDatabase();
     if (isDatabaseInUse(driverText)) {
       closeDatabase(connectionName);
       if (message) *message = databaseInUseMessage();
       return QSqlDatabase();
     }
-    return fail(describeError(driverText));
+    const QSqlDatabase none = fail(describeError(driverText));
+    if (message) *message += QLatin1Char('\n') + technical;
+    return none;
   }
   QSqlQuery q(db);
   q.prepare(QStringLiteral(

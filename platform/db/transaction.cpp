@@ -1,5 +1,7 @@
 #include "platform/db/transaction.h"
 
+#include "platform/db/errors.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
@@ -65,7 +67,7 @@ bool Transaction::commit(QString* error) {
     return false;
   }
   if (!db_.commit()) {
-    if (error) *error = db_.lastError().text();
+    if (error) *error = engineText(db_.lastError());
     db_.rollback();
     return false;
   }
@@ -100,7 +102,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     const bool nested = Transaction::active(db);
     Transaction tx(db);
     if (!tx.ok()) {
-      err = db.lastError().text();
+      err = engineText(db.lastError());
       break;
     }
     if (action(&err)) {
