@@ -11,7 +11,7 @@ namespace {
 // The mark engineText() puts before the engine's text, with the code when
 // the driver gave one.
 const QRegularExpression& engineMark() {
-  static const QRegularExpression re(QStringLiteral("Firebird(?: (-?\\d+))?: "));
+  static const QRegularExpression re(QStringLiteral("(?:Firebird|SQLite)(?: (-?\\d+))?: "));
   return re;
 }
 
@@ -26,7 +26,7 @@ bool containsAny(const QString& lower, std::initializer_list<const char*> parts)
 // comes as an I/O error.
 ErrorCause causeFromText(const QString& text) {
   const QString t = text.toLower();
-  if (isDatabaseInUse(text)) return ErrorCause::DatabaseInUse;
+  if (isDatabaseInUse(text) || t.contains(QLatin1String("database is locked"))) return ErrorCause::DatabaseInUse;
   if (containsAny(t, {"no space left", "disk is full", "disk full"})) return ErrorCause::DiskFull;
   if (containsAny(t, {"lock conflict", "deadlock", "update conflicts", "lock time-out", "concurrent transaction"}))
     return ErrorCause::RowInUse;
@@ -58,13 +58,13 @@ QString oneLine(const QString& text) { return text.simplified(); }
 
 }  // namespace
 
-QString engineText(const QSqlError& error) {
-  QString head = QStringLiteral("Firebird");
+QString engineText(const QSqlError& error, const QSqlDriver* driver) {
+  QString head = driver && driver->dbmsType() == QSqlDriver::SQLite ? QStringLiteral("SQLite") : QStringLiteral("Firebird");
   if (!error.nativeErrorCode().isEmpty()) head += QLatin1Char(' ') + error.nativeErrorCode();
   QString body = oneLine(error.databaseText());
-  const QString driver = oneLine(error.driverText());
-  if (!driver.isEmpty() && driver != body)
-    body = body.isEmpty() ? driver : body + QStringLiteral(" (") + driver + QLatin1Char(')');
+  const QString driverText = oneLine(error.driverText());
+  if (!driverText.isEmpty() && driverText != body)
+    body = body.isEmpty() ? driverText : body + QStringLiteral(" (") + driverText + QLatin1Char(')');
   return head + QStringLiteral(": ") + body;
 }
 
@@ -159,6 +159,12 @@ QString compose(const QString& whatFailed, ErrorCause cause, const QString& tech
 
 QString errorMessage(const QString& whatFailed, const QString& error) {
   if (error.trimmed().isEmpty()) return whatFailed;
+  // A message made here already (our sentence, then the engine's line) is
+  // not made again when a caller above hands it on.
+  const int lineEnd = error.indexOf(QLatin1Char('\n'));
+  if (lineEnd > 0 && errorCause(error.left(lineEnd)) == ErrorCause::None &&
+      engineMark().match(error, lineEnd).hasMatch())
+    return whatFailed.isEmpty() ? error : whatFailed + QLatin1Char('\n') + error;
   const ErrorCause cause = errorCause(error);
   if (cause != ErrorCause::None) return compose(whatFailed, cause, error);
   return whatFailed.isEmpty() ? error : whatFailed + QLatin1Char('\n') + error;

@@ -14,6 +14,7 @@
 // Portuguese; the engine's text follows only as a second line, for the
 // technician. A text that is no engine error (a message of our own) is never
 // reworded.
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QString>
 
@@ -40,7 +41,9 @@ enum class ErrorCause {
 
 // The driver's error as the database layer passes it on, on one line:
 // "Firebird -913: deadlock - update conflicts ... (Unable to execute query)".
-QString engineText(const QSqlError& error);
+// The engine is named after `driver` (the site export's file is SQLite's);
+// without one it is Firebird.
+QString engineText(const QSqlError& error, const QSqlDriver* driver = nullptr);
 
 // The cause of an error from its native code (SQLCODE, may be empty) and its
 // text; the code decides where it is specific, the text otherwise.
@@ -59,9 +62,10 @@ QString operationFailedMessage();
 
 // The message of a failed action. For an engine error:
 //   "<whatFailed> <reason>\n<engine's text>"
-// (whatFailed defaults to operationFailedMessage()). For any other text:
-// `error` itself when whatFailed is empty, otherwise whatFailed with `error`
-// as a second line. An empty error gives whatFailed.
+// (whatFailed defaults to operationFailedMessage()). For any other text (a
+// message of ours, or one made here already): `error` itself when whatFailed
+// is empty, otherwise whatFailed with `error` on the lines below. An empty
+// error gives whatFailed.
 QString errorMessage(const QString& whatFailed, const QString& error);
 QString errorMessage(const QString& whatFailed, const QSqlError& error);
 

@@ -533,7 +533,7 @@ bool RowSet::applyUpdates(QString* error) {
   }
   Transaction tx(db_);
   if (!tx.ok()) {
-    if (error) *error = engineText(db_.lastError());
+    if (error) *error = engineText(db_.lastError(), db_.driver());
     return false;
   }
   bool ok = true;

@@ -14,7 +14,7 @@ namespace uxa::db {
 
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   if (!query.prepare(sql)) {
-    if (error) *error = engineText(query.lastError());
+    if (error) *error = engineText(query.lastError(), query.driver());
     return false;
   }
   for (const QVariant& v : values) query.addBindValue(v);
@@ -24,7 +24,7 @@ bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, Q
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   if (!prepare(query, sql, values, error)) return false;
   if (query.exec()) return true;
-  if (error) *error = engineText(query.lastError());
+  if (error) *error = engineText(query.lastError(), query.driver());
   return false;
 }
 
@@ -117,7 +117,7 @@ bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
   if (found)
     row(RowReader(q));
   else if (q.lastError().isValid() && error)
-    *error = engineText(q.lastError());
+    *error = engineText(q.lastError(), q.driver());
   q.finish();
   return found;
 }
@@ -146,7 +146,7 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
 }
 
 Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
-  if (!query_.prepare(sql)) error_ = engineText(query_.lastError());
+  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
 }
 
 Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
@@ -162,7 +162,7 @@ Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
   for (int i = 0; i < columns_; ++i) markers << QStringLiteral("?");
   const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(table, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-  if (!query_.prepare(sql)) error_ = engineText(query_.lastError());
+  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
 }
 
 bool Batch::add(const QVariantList& values, QString* error) {
@@ -172,7 +172,7 @@ bool Batch::add(const QVariantList& values, QString* error) {
     } else {
       for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
       if (query_.exec()) return true;
-      error_ = engineText(query_.lastError());
+      error_ = engineText(query_.lastError(), query_.driver());
     }
   }
   if (error) *error = reason();
@@ -190,7 +190,7 @@ QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStr
 
 PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(db) {
   query_.setForwardOnly(true);
-  if (!query_.prepare(sql)) error_ = engineText(query_.lastError());
+  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
 }
 
 bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<void(const RowReader& row)>& row,
@@ -201,13 +201,13 @@ bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<
   }
   for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
   if (!query_.exec()) {
-    if (error) *error = engineText(query_.lastError());
+    if (error) *error = engineText(query_.lastError(), query_.driver());
     return false;
   }
   const RowReader reader(query_);
   while (query_.next()) row(reader);
   const bool ok = !query_.lastError().isValid();
-  if (!ok && error) *error = engineText(query_.lastError());
+  if (!ok && error) *error = engineText(query_.lastError(), query_.driver());
   query_.finish();
   return ok;
 }

@@ -67,7 +67,7 @@ bool Transaction::commit(QString* error) {
     return false;
   }
   if (!db_.commit()) {
-    if (error) *error = engineText(db_.lastError());
+    if (error) *error = engineText(db_.lastError(), db_.driver());
     db_.rollback();
     return false;
   }
@@ -102,7 +102,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     const bool nested = Transaction::active(db);
     Transaction tx(db);
     if (!tx.ok()) {
-      err = engineText(db.lastError());
+      err = engineText(db.lastError(), db.driver());
       break;
     }
     if (action(&err)) {

@@ -183,6 +183,14 @@ TEST(EngineErrors, OurOwnMessagesAreNeverReworded) {
     EXPECT_EQ(errorCause(QString::fromUtf8(c.error)), ErrorCause::None);
     EXPECT_EQ(errorMessage(QString::fromUtf8(c.what), QString::fromUtf8(c.error)), QString::fromUtf8(c.shown));
   }
+  // A message made already is handed on as it is by a caller above.
+  const QString made = errorMessage(QStringLiteral("Não foi possível gravar o arquivo basesite.db."),
+                                    QStringLiteral("basesite.db: SQLite 5: database is locked (Unable to commit)"));
+  EXPECT_EQ(made, QStringLiteral("Não foi possível gravar o arquivo basesite.db. O banco de dados está em uso por outro "
+                                 "programa.\nbasesite.db: SQLite 5: database is locked (Unable to commit)"));
+  EXPECT_EQ(errorMessage(QString(), made), made);
+  EXPECT_EQ(errorMessage(QStringLiteral("Importação não concluída."), made),
+            QStringLiteral("Importação não concluída.\n") + made);
   // A driver's error object with no error says nothing either.
   EXPECT_EQ(errorMessage(QStringLiteral("x"), QSqlError()), QStringLiteral("x"));
 }
