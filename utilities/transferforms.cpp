@@ -23,6 +23,7 @@
 #include "core/admin/siteexport.h"
 #include "core/courses.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "utilities/gradeimport.h"
 #include "utilities/previousimport.h"
@@ -206,7 +207,7 @@ void Tfrm_backup::runBackup() {
   }
   if (!r.ok) {
     // As after any error of a file: the form must be opened again.
-    uxa::showError(r.error);
+    uxa::showError(uxa::db::errorMessage(QString(), r.error));
     return;
   }
   sb1_->setEnabled(true);
@@ -225,7 +226,7 @@ void Tfrm_backup::runSiteFiles() {
   progress_->finish();
   fbtnSair_->setEnabled(true);
   if (!r.ok) {
-    uxa::showError(r.error);
+    uxa::showError(uxa::db::errorMessage(QString(), r.error));
     return;
   }
   sb1_->setEnabled(true);
@@ -251,7 +252,7 @@ void Tfrm_backup::bt1Click() {
   if (r.cancelled)
     uxa::showInfo(QStringLiteral("Importação cancelada: nada foi gravado."));
   else if (!r.ok)
-    uxa::showError(r.error + QStringLiteral("\nNada foi gravado."));
+    uxa::showError(uxa::db::errorMessage(QStringLiteral("Importação não concluída: nada foi gravado."), r.error));
   else
     uxa::showInfo(r.summary());
 }
@@ -363,7 +364,7 @@ void Tfrm_export_aluno::sb1Click() {
   }
   if (!r.ok) {
     // As after any error of a file: the form must be opened again.
-    uxa::showError(r.error);
+    uxa::showError(uxa::db::errorMessage(QString(), r.error));
     return;
   }
   m1_->setPlainText(r.lines.join(QLatin1Char('\n')));
@@ -483,7 +484,7 @@ void Tfrm_import::b1Click() {
     return;
   }
   if (!r.ok) {
-    uxa::showError(r.error + QStringLiteral("\nNada foi gravado."));
+    uxa::showError(uxa::db::errorMessage(QStringLiteral("Importação não concluída: nada foi gravado."), r.error));
     return;
   }
   // With neither box ticked nothing was written: the grid shows the
