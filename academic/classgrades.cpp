@@ -6,6 +6,7 @@
 #include "academic/classtables.h"
 #include "core/codelengths.h"
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -274,7 +275,7 @@ GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, con
     if (!ok && (db::Transaction::active(db) || !insertedMeanwhile(result.error))) break;
   }
   if (!ok) {
-    result.message = gradeSaveFailedMessage();
+    result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   // The rows are committed: now their audit lines.

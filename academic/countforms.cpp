@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/forms/formrules.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -18,7 +19,7 @@ namespace {
 // there is nothing to show.
 bool loaded(bool ok, const QString& error, const QList<SubjectCount>& rows, const ClassKey& gridClass) {
   if (!ok) {
-    uxa::showError(QStringLiteral("Não foi possível consultar: ") + error);
+    uxa::showError(uxa::db::errorMessage(QStringLiteral("Não foi possível consultar."), error));
     return false;
   }
   if (rows.isEmpty()) {

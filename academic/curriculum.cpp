@@ -7,6 +7,7 @@
 #include "core/codelengths.h"
 #include "core/codes.h"
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -33,7 +34,7 @@ CurriculumSaveResult writeAll(const Scope& scope, const std::function<bool(QStri
       },
       &result.error);
   if (!ok) {
-    result.message = gradeSaveFailedMessage();
+    result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   for (const QString& line : audit) scope.audit(line);

@@ -5,6 +5,7 @@
 #include "core/codelengths.h"
 #include "core/numbers.h"
 #include "core/roster/roster.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 
 namespace uxa::academic {
@@ -124,7 +125,7 @@ DependencySave saveDependencySheet(const uxa::core::Scope& scope, const Dependen
     ++(w.remove ? result.removed : result.written);
   }
   if (!writeGradeRows(scope, sheet.classKey, writes, &result.error)) {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     result.written = result.removed = 0;
     return result;
   }

@@ -4,6 +4,7 @@
 #include "core/cellchecks.h"
 #include "core/codelengths.h"
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -100,7 +101,7 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
       },
       &result.error);
   if (!ok) {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   for (const auto& c : changes) ++(c.second ? result.added : result.removed);

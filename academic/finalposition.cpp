@@ -10,6 +10,7 @@
 #include "core/roster/roster.h"
 #include "core/school/unit.h"
 #include "core/values.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -329,7 +330,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
   QSqlDatabase db = scope.db();
   QString error;
   const auto failed = [&] {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), error);
     result.error = error;
     return result;
   };

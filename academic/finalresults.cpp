@@ -7,6 +7,7 @@
 #include "academic/studentgrades.h"
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -54,7 +55,7 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
   QSqlDatabase db = scope.db();
   QString e;
   const auto failed = [&] {
-    if (message) *message = gradeSaveFailedMessage();
+    if (message) *message = uxa::db::errorMessage(gradeSaveFailedMessage(), e);
     if (error) *error = e;
     return false;
   };
@@ -138,7 +139,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
   QSqlDatabase db = scope.db();
   QHash<QString, GradeValue> stored;
   if (!readResults(db, k, &stored, &result.error)) {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   struct Write {
@@ -189,7 +190,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     return true;
   };
   if (!db::runInTransaction(db, write, &result.error)) {
-    result.message = gradeSaveFailedMessage();
+    result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   result.ok = true;

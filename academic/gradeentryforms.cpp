@@ -22,6 +22,7 @@
 #include "core/forms/keynavigation.h"
 #include "core/forms/seriebox.h"
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -279,7 +280,8 @@ Tentra_med::Tentra_med(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
 
   // The série list of the unit, period "01".
   QString error;
-  if (!uxa::core::fillSerieBox(cbser_, this->scope(), uxa::core::SerieBox::TakingGrades, &error)) showError(error);
+  if (!uxa::core::fillSerieBox(cbser_, this->scope(), uxa::core::SerieBox::TakingGrades, &error))
+    showError(uxa::db::errorMessage(QString(), error));
   cbser_->setCurrentIndex(-1);
   cbser_->setEditText(QString());
   cbbim_->setCurrentIndex(0);
@@ -390,7 +392,7 @@ void Tentra_med::loadSubjects() {
   QList<SubjectItem> subjects;
   QString error;
   if (!readClassSubjects(scope(), subjectsClass_, &subjects, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   cbmat_->clear();
@@ -435,7 +437,7 @@ void Tentra_med::load() {
   if (!loadClassGrades(scope(), {key, subject, period}, &grades, &error) ||
       !readSeatsWithoutPupil(scope(), key, &withoutPupil, &error)) {
     status_->clear();
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   rgm_ = QStringList(kRolls, QString());
@@ -619,7 +621,7 @@ Tentra_med2::Tentra_med2(const uxa::core::Scope& scope, QWidget* owner) : Progra
   layout->addLayout(statusRow);
 
   QString error;
-  if (!readUnitSubjects(this->scope(), &subjects_, &error)) showError(error);
+  if (!readUnitSubjects(this->scope(), &subjects_, &error)) showError(uxa::db::errorMessage(QString(), error));
   for (const SubjectItem& s : subjects_) subjectBox_->addItem(s.name);
   subjectBox_->setCurrentIndex(-1);
   // The série box holds its list from the start: its text must be one of them.
@@ -697,7 +699,7 @@ void Tentra_med2::load() {
   if (!gridHasSubject(scope(), key, subject, &inGrid, &error) ||
       (inGrid && !loadClassGrades(scope(), {key, subject, period}, &grades, &error))) {
     status_->clear();
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   if (!inGrid) {

@@ -3,6 +3,7 @@
 #include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -77,7 +78,7 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
     move.message = targetTakenMessage();
   } else if (!ok) {
     move.result = MoveResult::Failed;
-    move.message = db::saveFailedMessage();
+    move.message = db::errorMessage(db::saveFailedMessage(), move.error);
   } else if (noRows) {
     move.result = MoveResult::NoRows;
   } else {

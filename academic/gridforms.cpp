@@ -11,6 +11,7 @@
 
 #include "core/forms/codelookup.h"
 #include "core/forms/keynavigation.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -24,7 +25,7 @@ namespace {
 const char* const kOrderForm = "Tfrm_ord_grade";
 
 QString loadFailedMessage(const QString& error) {
-  return QStringLiteral("Não foi possível consultar a grade curricular: ") + error;
+  return uxa::db::errorMessage(QStringLiteral("Não foi possível consultar a grade curricular."), error);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "academic/classgrades.h"
 #include "core/textfiles.h"
 #include "core/school/series.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -184,7 +185,7 @@ ExportResult exportOccurrences(const uxa::core::Scope& scope) {
   ExportResult result;
   QList<OcorrenRow> rows;
   if (!readOccurrenceExport(scope, &rows, &result.error)) {
-    result.message = QStringLiteral("Erro ao ler as ocorrências: ") + result.error;
+    result.message = uxa::db::errorMessage(QStringLiteral("Erro ao ler as ocorrências."), result.error);
     return result;
   }
   // A packet that would not read back changes neither the table nor the file.
@@ -212,7 +213,7 @@ ExportResult exportOccurrences(const uxa::core::Scope& scope) {
       },
       &result.error);
   if (!stored) {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   QSaveFile file(path);

@@ -25,6 +25,7 @@
 #include "core/forms/radiogroup.h"
 #include "core/forms/seriebox.h"
 #include "core/print/show.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -226,7 +227,7 @@ void Tentra_ocor::load() {
   sel.bimester = cbbim_->currentText().trimmed();
   QString error;
   if (!loadCountSheet(scope(), sel, &sheet_, &error)) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   poc_->show();
@@ -367,7 +368,7 @@ void TENTRA_OCOR_ujo::firstStep() {
   QList<SubjectItem> subjects;
   QString error;
   if (!readClassSubjects(scope(), boxesClass(scope(), cbser_, cbtur_), &subjects, &error)) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   cbmat_->clear();
@@ -397,7 +398,7 @@ void TENTRA_OCOR_ujo::load() {
   const bool loaded = loadDatedSheet(scope(), sel, &sheet_, &error);
   if (!loaded) {
     // A bad date or subject is typed again in the second step.
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     mkdat_->setFocus();
     return;
   }
@@ -581,7 +582,7 @@ bool TFRM_RECUPERACAO1_UNIT::load() {
   sel.subject = subject_->currentText();
   QString error;
   if (!readRecoveryList(scope(), sel, &list_, &error)) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   preview_->show();

@@ -15,6 +15,7 @@
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/print/show.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -107,7 +108,7 @@ bool Trel_ocor::check() {
   sel.rgm = ergm_->text();
   QString error;
   if (!readOccurrenceReport(scope(), sel, &rows_, &error)) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   printa_->show();

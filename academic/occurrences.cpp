@@ -8,6 +8,7 @@
 #include "core/fieldmessages.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -72,7 +73,7 @@ OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, int rows,
                                      const std::function<bool(QString*)>& writes) {
   OccurrenceSave result;
   if (!uxa::db::runInTransaction(scope.db(), writes, &result.error)) {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   result.ok = true;

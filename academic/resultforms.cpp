@@ -18,6 +18,7 @@
 #include "core/forms/entrygrid.h"
 #include "core/forms/formrules.h"
 #include "core/forms/seriebox.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -253,7 +254,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(const uxa::core
   ano_->setEditText(this->scope().year);
   QString error;
   const QStringList series = uxa::core::serieBoxItems(this->scope(), uxa::core::SerieBox::Unit, &error);
-  if (!error.isEmpty()) showError(gradeSaveFailedMessage());
+  if (!error.isEmpty()) showError(uxa::db::errorMessage(gradeSaveFailedMessage(), error));
   serie_ = choice(QStringLiteral("EdSERIE"), series, ppos_);
   QStringList turmas = letters("A", "H");
   turmas << QStringLiteral("M") << QStringLiteral("S");
@@ -285,7 +286,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(const uxa::core
 
   bool done = false;
   if (!uxa::academic::finalPositionDone(this->scope(), &done, &error)) {
-    showError(gradeSaveFailedMessage());
+    showError(uxa::db::errorMessage(gradeSaveFailedMessage(), error));
   } else if (done) {
     showError(finalPositionDoneMessage());
     ppos_->setEnabled(false);

@@ -20,6 +20,7 @@
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/forms/seriebox.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::academic {
@@ -395,7 +396,7 @@ void Tentra_med2_DP::consult() {
   QString error;
   if (!loadDependencySheet(scope(), boxesClass(scope(), cbser_, cbtur_), subject, cbbim_->currentText(), &sheet_,
                            &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   if (sheet_.rows.isEmpty()) {
@@ -534,7 +535,7 @@ void Tentra_dsp::fetchSubjects() {
   QString error;
   if (!readClassSubjects(scope(), boxesClass(scope(), cbser_, cbtur_), &subjects, &error)) {
     busca_->setEnabled(true);
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   cbmat_->clear();
@@ -573,7 +574,7 @@ void Tentra_dsp::showSeats() {
   }
   if (!refusal.isEmpty()) {
     reopenChoice();
-    showError(refusal);
+    showError(uxa::db::errorMessage(QString(), refusal));
     return;
   }
   cbmat_->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "academic/classgrades.h"
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -166,7 +167,7 @@ SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classK
   const bool pupil = uxa::core::codesFit(classKey, {{uxa::core::CodeKind::Roll, chamada}}) &&
                      findPupil(scope, classKey, chamada, out, &result.error);
   if (!result.error.isEmpty() || !readClassSubjects(scope, classKey, &subjects, &result.error)) {
-    result.message = result.error;
+    result.message = uxa::db::errorMessage(QString(), result.error);
     return result;
   }
   if (!pupil || subjects.isEmpty()) {
@@ -175,7 +176,7 @@ SheetLoad loadStudentSheet(const uxa::core::Scope& scope, const ClassKey& classK
   }
   for (const SubjectItem& s : subjects) out->subjects << SubjectLine{s, {}};
   if (!readStoredGrades(scope, out, &result.error)) {
-    result.message = result.error;
+    result.message = uxa::db::errorMessage(QString(), result.error);
     return result;
   }
   result.ok = true;
@@ -284,7 +285,7 @@ SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sh
     }
   }
   if (!writeGradeRows(scope, sheet.classKey, rows, &result.error)) {
-    result.message = gradeSaveFailedMessage();
+    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
   result.ok = true;

@@ -1,5 +1,6 @@
 #include "academic/yearlyrun.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -133,7 +134,7 @@ YearlyRunResult runYearly(const uxa::core::Scope& scope, const YearlyRunOptions&
   } else if (!YearlyRunAccess::refusal(run).isEmpty()) {
     result.message = YearlyRunAccess::refusal(run);
   } else {
-    result.message = db::saveFailedMessage();
+    result.message = db::errorMessage(db::saveFailedMessage(), result.error);
   }
   return result;
 }

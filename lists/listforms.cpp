@@ -28,6 +28,7 @@
 #include "lists/documents.h"
 #include "lists/listcatalog.h"
 #include "lists/listqueries.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
@@ -435,7 +436,7 @@ void Tfrm_face::BtokClick() {
     if (rows.error() == noRecordsMessage())
       uxa::messageSink().show(rows.error(), uxa::MsgIcon::Information, uxa::MsgButtons::Ok, QStringLiteral("Busca"));
     else
-      uxa::showError(rows.error(), QStringLiteral("Busca"));
+      uxa::showError(uxa::db::errorMessage(QString(), rows.error()), QStringLiteral("Busca"));
     return;
   }
   number_ = number;

@@ -30,6 +30,7 @@
 #include "core/values.h"
 #include "platform/files/files.h"
 #include "core/forms/keynavigation.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/guardiandialog.h"
@@ -730,7 +731,7 @@ void TFrm_CadAluno_Unit::novo() {
                                  comboText(numero_), comboText(periodo_), codResp_->text());
   if (!ensureCounterRow(scope().db(), &created, &err)) {
     log(scope().user + QStringLiteral(" Nova Chave-Ocr/Erro:") + err.simplified() + QStringLiteral(" - ") + now + tail);
-    uxa::showError(generatorFailedMessage(), QStringLiteral("Erro"));
+    uxa::showError(uxa::db::errorMessage(generatorFailedMessage(), err), QStringLiteral("Erro"));
     btFecha_->setEnabled(true);
     return;
   }

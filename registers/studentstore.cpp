@@ -10,6 +10,7 @@
 #include "core/school/series.h"
 #include "core/textfiles.h"
 #include "core/values.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -432,7 +433,7 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
       case Step::Counter:
         r.auditLines << user + QStringLiteral(" Nova Chave-Ocr/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(in.rgm, in.codResp);
-        r.message = generatorFailedMessage();
+        r.message = uxa::db::errorMessage(generatorFailedMessage(), r.error);
         r.messageTitle = QStringLiteral("Erro");
         break;
       case Step::Grades:
@@ -440,19 +441,19 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
         r.message = r.move->message;
         break;
       case Step::Family:
-        r.message = QStringLiteral("Não foi possível gravar dados de Responsáveis.");
+        r.message = uxa::db::errorMessage(QStringLiteral("Não foi possível gravar dados de Responsáveis."), r.error);
         r.messageTitle = QStringLiteral("Responsáveis");
         break;
       case Step::Pupil:
         r.auditLines << user + QStringLiteral(" Cad.Alunos-Ocr/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(rgm, cod);
-        r.message = QStringLiteral("Não foi possível gravar dados de Aluno.");
+        r.message = uxa::db::errorMessage(QStringLiteral("Não foi possível gravar dados de Aluno."), r.error);
         r.messageTitle = QStringLiteral("Responsáveis");
         break;
       case Step::Enrolment:
         r.auditLines << user + QStringLiteral(" HISTÓPRICO Ocr:/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(rgm, cod);
-        r.message = QStringLiteral("Não foi possível gravar dados do Histórico.");
+        r.message = uxa::db::errorMessage(QStringLiteral("Não foi possível gravar dados do Histórico."), r.error);
         r.messageTitle = QStringLiteral("Responsáveis");
         break;
     }

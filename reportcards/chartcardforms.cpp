@@ -11,6 +11,7 @@
 
 #include "core/print/layouts.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
@@ -106,7 +107,7 @@ void TREL_BOLE_tavro::fillClasses(const QString& serie) {
                                           "AND SESNUMSER = ? ORDER BY SESTIPTUR"),
                            {scope().unit, serie}, [&](const uxa::db::RowReader& row) { letters << row.text(0); },
                            &error))
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
   turbox->clear();
   turbox->addItems(letters);
   turbox->setCurrentIndex(letters.indexOf(kept));

@@ -2,6 +2,7 @@
 
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -83,7 +84,7 @@ ObservationSaveResult saveObservation(const uxa::core::Scope& scope, Observation
     return result;
   }
   if (!enrolled(scope, rgm, &found, &result.error)) {
-    result.message = observationNotSavedMessage();
+    result.message = db::errorMessage(observationNotSavedMessage(), result.error);
     return result;
   }
   if (!found) {
@@ -103,7 +104,7 @@ ObservationSaveResult saveObservation(const uxa::core::Scope& scope, Observation
       },
       &result.error);
   if (!written) {
-    result.message = observationNotSavedMessage();
+    result.message = db::errorMessage(observationNotSavedMessage(), result.error);
     return result;
   }
   if (kind == ObservationKind::IndividualRecord)

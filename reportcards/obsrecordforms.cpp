@@ -141,7 +141,7 @@ bool saveFromMemo(const Scope& scope, ObservationKind kind, QWidget* form, QPlai
   if (!uxa::core::refuseUnstorableText(form)) return false;
   const ObservationSaveResult r = saveObservation(scope, kind, typedRgm(form), mobs->toPlainText());
   if (!r.ok) {
-    uxa::showError(r.error.isEmpty() ? r.message : r.message + QLatin1Char('\n') + r.error);
+    uxa::showError(r.message);
     return false;
   }
   uxa::showInfo(r.message);

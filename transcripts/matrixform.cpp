@@ -24,6 +24,7 @@
 #include "core/forms/entrygrid.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "transcripts/rgm.h"
 #include "transcripts/transcriptrules.h"
@@ -138,7 +139,8 @@ TFrm_dig_hist::TFrm_dig_hist(const uxa::core::Scope& scope, QWidget* owner) : Pr
   layout->addStretch(0);
 
   QString error;
-  if (!readMatrixSubjects(this->scope(), &subjects_, &error)) uxa::showError(saveFailedMessage());
+  if (!readMatrixSubjects(this->scope(), &subjects_, &error))
+    uxa::showError(uxa::db::errorMessage(saveFailedMessage(), error));
   showStudentEntry();
 }
 
@@ -322,7 +324,7 @@ void TFrm_dig_hist::searchStudent() {
   Transcript t;
   QString error;
   if (!readTranscript(scope(), mkrgm_->text(), &t, &error)) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   if (!t.registered) {
@@ -427,7 +429,7 @@ void TFrm_dig_hist::openRemark() {
   Transcript t;
   QString error;
   if (!readTranscript(scope(), rgm_, &t, &error)) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   remarkLoaded_ = t.remark(matrixRemarkLevel(rbm_->isChecked()));
@@ -467,7 +469,7 @@ void TFrm_dig_hist::loadMatrix() {
   const bool ok = uxa::transcripts::loadMatrix(scope(), rgm_, &matrix, &error);
   lespera_->hide();
   if (!ok) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     gbout_->show();
     return;
   }

@@ -23,6 +23,7 @@
 #include "core/roster/pupilsearch.h"
 #include "core/school/unit.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "transcripts/rgm.h"
 
@@ -180,7 +181,8 @@ void TranscriptForm::buildSearch(QGridLayout* grid, int& row) {
   if (normal) {
     QList<uxa::roster::PupilName> pupils;
     QString error;
-    if (!uxa::roster::searchPupilNames(scope(), {}, &pupils, &error)) uxa::showError(error);
+    if (!uxa::roster::searchPupilNames(scope(), {}, &pupils, &error))
+      uxa::showError(uxa::db::errorMessage(QString(), error));
     for (const uxa::roster::PupilName& p : pupils) names_->addItem(p.name + QStringLiteral("-") + p.rgm);
     names_->setCurrentIndex(-1);
     connect(names_, &QComboBox::activated, this, [this](int i) { choosePupil(names_->itemText(i)); });
@@ -357,7 +359,7 @@ void TranscriptForm::searchNames() {
   const bool ok = uxa::roster::searchPupilNames(scope(), {names_->currentText().trimmed()}, &pupils, &error);
   localizar_->setEnabled(true);
   if (!ok) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   const QString typed = names_->currentText();
@@ -434,7 +436,7 @@ bool TranscriptForm::loadPupil() {
   if (!rgm.isEmpty()) {
     if (!readPupilParticulars(scope(), rgm, &pupil, &error) ||
         (pupil.found && !readTranscript(scope(), rgm, &transcript, &error))) {
-      uxa::showError(error);
+      uxa::showError(uxa::db::errorMessage(QString(), error));
       return false;
     }
   }
@@ -504,7 +506,7 @@ bool TranscriptForm::output(print::ShowMode mode, TranscriptSides sides) {
   QString error;
   const TranscriptPage page = currentPage(&error);
   if (!error.isEmpty()) {
-    uxa::showError(error);
+    uxa::showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   if (!page.grid.leftOut.isEmpty()) uxa::showWarning(print::leftOutMessage(page.grid.leftOut));

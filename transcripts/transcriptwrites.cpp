@@ -2,6 +2,7 @@
 
 #include "core/codelengths.h"
 #include "core/fieldmessages.h"
+#include "platform/db/errors.h"
 
 namespace uxa::transcripts {
 
@@ -49,7 +50,7 @@ TranscriptSaveResult refusedResult(const QString& message) {
 TranscriptSaveResult failedResult(const QString& error) {
   TranscriptSaveResult r;
   r.outcome = TranscriptSaveResult::Outcome::Failed;
-  r.message = saveFailedMessage();
+  r.message = uxa::db::errorMessage(saveFailedMessage(), error);
   r.error = error;
   return r;
 }

@@ -25,6 +25,7 @@
 #include "core/forms/seriebox.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "transcripts/rgm.h"
 #include "transcripts/transcriptrules.h"
@@ -146,7 +147,7 @@ Tentra_his2::Tentra_his2(const uxa::core::Scope& scope, QWidget* owner) : Progra
   QString error;
   if (!readSubjects(this->scope(), &subjects_, false, &error) || !readSchoolPlace(this->scope(), &place_, &error) ||
       !uxa::core::fillSerieBox(cbser_, this->scope(), uxa::core::SerieBox::Unit, &error))
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
   cbser_->setCurrentIndex(-1);
   for (const Subject& s : subjects_) cbmat_->addItem(s.name + QStringLiteral(" - ") + s.code);
   cbmat_->setCurrentIndex(-1);
@@ -314,7 +315,7 @@ bool Tentra_his2::readPupil(const QString& rgm) {
   QString error;
   Transcript t;
   if (!readTranscript(scope(), rgm, &t, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   transcript_ = t;

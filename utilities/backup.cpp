@@ -11,6 +11,7 @@
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/files/files.h"
 #include "platform/files/fileset.h"
@@ -242,7 +243,7 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
       }
     }
     if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
-      result.error = t.table + QStringLiteral(": ") + query.lastError().text();
+      result.error = t.table + QStringLiteral(": ") + uxa::db::engineText(query.lastError(), query.driver());
       return result;
     }
     if (!flush() || !writeAll(file, QByteArray(), target, &result.error)) return result;

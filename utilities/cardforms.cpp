@@ -15,6 +15,7 @@
 #include "core/forms/keynavigation.h"
 #include "core/print/show.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "utilities/formparts.h"
 #include "utilities/pickedlabels.h"
@@ -122,7 +123,7 @@ void Tlista_cart::check() {
   printa_->show();
   if (!readIdCards(scope(), selection, mkval_->displayText(), &cards, &error)) {
     document_ = Printable();
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   document_ = buildIdCards(cards, scope().today.isValid() ? scope().today : QDate::currentDate());
@@ -219,7 +220,7 @@ void Tfrm_etiq2::addPicks() {
   const bool ok = rb1_->isChecked() ? pickPupilLines(scope(), pick, &lines, &error)
                                     : pickGuardianLines(scope(), pick, &lines, &error);
   if (!ok)
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
   else
     for (const QString& line : lines) m1_->appendPlainText(line);
   sb1_->setEnabled(true);
@@ -230,7 +231,7 @@ void Tfrm_etiq2::clearMemo() { m1_->clear(); }
 void Tfrm_etiq2::print() {
   QString error;
   if (!storePicks(scope(), m1_->toPlainText(), &error)) {
-    showError(storePicksFailedMessage());
+    showError(uxa::db::errorMessage(storePicksFailedMessage(), error));
     return;
   }
   if (m1_->toPlainText().isEmpty()) return;
@@ -238,7 +239,7 @@ void Tfrm_etiq2::print() {
   const bool pupils = rb1_->isChecked();
   rows.school = scope().unitName;
   if (!(pupils ? readPickedPupils(scope(), &rows.pupils, &error) : readPickedGuardians(scope(), &rows.pupils, &error))) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   const QDate day = scope().today.isValid() ? scope().today : QDate::currentDate();

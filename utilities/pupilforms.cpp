@@ -13,6 +13,7 @@
 #include "core/forms/formhelpers.h"
 #include "core/forms/keynavigation.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/messages/messages.h"
 #include "utilities/formparts.h"
@@ -98,7 +99,7 @@ void TFrm_ASSOCIA_IRMAO::check() {
   for (int i = 0; i < boxes_.size(); ++i) {
     QString shown, error;
     if (!nameOfEnrolled(scope(), boxes_.at(i)->text(), &shown, &error)) {
-      showError(error);
+      showError(uxa::db::errorMessage(QString(), error));
       return;
     }
     names_.at(i)->setText(shown);

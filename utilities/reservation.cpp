@@ -1,6 +1,7 @@
 #include "utilities/reservation.h"
 
 #include "core/codelengths.h"
+#include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -50,7 +51,7 @@ ReservationResult reserveNumber(const uxa::core::Scope& scope, const QString& ty
   QSqlDatabase db = scope.db();
   int last = 0;
   if (!lastIssuedNumber(scope, &last, &result.error)) {
-    result.message = uxa::db::saveFailedMessage();
+    result.message = uxa::db::errorMessage(uxa::db::saveFailedMessage(), result.error);
     return result;
   }
   if (!isNumber || value <= 0 || value > last) {
@@ -91,7 +92,7 @@ ReservationResult reserveNumber(const uxa::core::Scope& scope, const QString& ty
       result.message = numberTakenMessage(number, takenBy);
       return result;
     }
-    result.message = uxa::db::saveFailedMessage();
+    result.message = uxa::db::errorMessage(uxa::db::saveFailedMessage(), result.error);
     return result;
   }
   if (taken) {

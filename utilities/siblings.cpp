@@ -2,6 +2,7 @@
 
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
+#include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -88,7 +89,7 @@ AssociationResult associateSiblings(const uxa::core::Scope& scope, const QString
     return result;
   }
   if (!ok) {
-    result.message = uxa::db::saveFailedMessage();
+    result.message = uxa::db::errorMessage(uxa::db::saveFailedMessage(), result.error);
     return result;
   }
   for (const QString& line : audit) scope.audit(line);

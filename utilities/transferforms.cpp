@@ -24,6 +24,7 @@
 #include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "utilities/gradeimport.h"
 #include "utilities/previousimport.h"
@@ -210,7 +211,7 @@ void Tfrm_backup::runBackup() {
   }
   if (!r.ok) {
     // As after any error of a file: the form must be opened again.
-    uxa::showError(r.error);
+    uxa::showError(uxa::db::errorMessage(QString(), r.error));
     return;
   }
   sb1_->setEnabled(true);
@@ -229,7 +230,7 @@ void Tfrm_backup::runSiteFiles() {
   progress_->finish();
   fbtnSair_->setEnabled(true);
   if (!r.ok) {
-    uxa::showError(r.error);
+    uxa::showError(uxa::db::errorMessage(QString(), r.error));
     return;
   }
   sb1_->setEnabled(true);
@@ -255,7 +256,7 @@ void Tfrm_backup::bt1Click() {
   if (r.cancelled)
     uxa::showInfo(QStringLiteral("Importação cancelada: nada foi gravado."));
   else if (!r.ok)
-    uxa::showError(r.error + QStringLiteral("\nNada foi gravado."));
+    uxa::showError(uxa::db::errorMessage(QStringLiteral("Importação não concluída: nada foi gravado."), r.error));
   else
     uxa::showInfo(r.summary());
 }
@@ -377,7 +378,7 @@ void Tfrm_export_aluno::sb1Click() {
     return;
   }
   if (!r.ok) {
-    uxa::showError(r.error);
+    uxa::showError(uxa::db::errorMessage(QString(), r.error));
     // "Gerar" comes back as soon as the boxes hold codes that can be
     // exported: at once when they already do (a file that could not be
     // written), else once a box is corrected.
@@ -514,7 +515,7 @@ void Tfrm_import::b1Click() {
     return;
   }
   if (!r.ok) {
-    uxa::showError(r.error + QStringLiteral("\nNada foi gravado."));
+    uxa::showError(uxa::db::errorMessage(QStringLiteral("Importação não concluída: nada foi gravado."), r.error));
     return;
   }
   // With neither box ticked nothing was written: the grid shows the

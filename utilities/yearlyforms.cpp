@@ -17,6 +17,7 @@
 #include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 #include "utilities/autoenrolment.h"
 #include "utilities/formparts.h"
@@ -63,7 +64,7 @@ void YearlyForm::applyGuard(QWidget* panel) {
   bool done = false;
   QString error;
   if (!yearlyOperationDone(scope(), operation_, &done, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   if (done) {
@@ -193,7 +194,7 @@ Tfrm_copiat_grade::Tfrm_copiat_grade(const uxa::core::Scope& scope, QWidget* own
 void Tfrm_copiat_grade::search() {
   QString error;
   if (!readGridOrigin(scope(), cbano_->currentText(), cbser_->currentText(), cbtur_->currentText(), &rows_, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return;
   }
   gcab_->setEnabled(false);

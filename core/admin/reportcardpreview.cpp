@@ -2,6 +2,7 @@
 
 #include "core/admin/reportcard.h"
 #include "core/print/show.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -11,7 +12,7 @@ bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& tur
   QList<BoletimRow> rows;
   QString error;
   if (!readBoletimRows(scope, serie, turma, chamada, &rows, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   if (rows.isEmpty()) return false;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/print/show.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -113,7 +114,7 @@ bool Tfrm_cons_log::consultar() {
   memo_->clear();
   if (!runLogLines(scope().db(), unit_, usuarios_->currentText(), inicial_->date(), final_->date(), &lines,
                    &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   memo_->setPlainText(lines.join(QLatin1Char('\n')));

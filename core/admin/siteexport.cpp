@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "core/textroutines.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/files/fileset.h"
 #include "platform/messages/messages.h"
@@ -291,7 +292,9 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   SiteDatabase site(newBase);
   QSqlDatabase sdb = site.db();
   if (!sdb.open() || !sdb.transaction()) {
-    if (error) *error = basesite + QStringLiteral(": ") + sdb.lastError().text();
+    const QString reason = basesite + QStringLiteral(": ") + uxa::db::engineText(sdb.lastError(), sdb.driver());
+    if (error)
+      *error = uxa::db::errorMessage(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(basesite), reason);
     return false;
   }
   if (!createTables(sdb, error)) return false;
@@ -417,10 +420,12 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     }
   }
   if (!sdb.commit()) {
-    const QString reason = basesite + QStringLiteral(": ") + sdb.lastError().text();
+    const QString reason = basesite + QStringLiteral(": ") + uxa::db::engineText(sdb.lastError(), sdb.driver());
     sdb.rollback();
-    failed(QStringLiteral("Exportação não gravada: ") + reason + QStringLiteral("; os arquivos anteriores foram mantidos."));
-    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + reason;
+    failed(uxa::db::errorMessage(
+        QStringLiteral("Exportação não gravada: %1; os arquivos anteriores foram mantidos.").arg(basesite), reason));
+    if (error)
+      *error = uxa::db::errorMessage(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(basesite), reason);
     return false;
   }
   sdb.close();

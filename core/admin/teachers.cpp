@@ -13,6 +13,7 @@
 
 #include "core/admin/users.h"
 #include "core/print/show.h"
+#include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -219,7 +220,7 @@ bool TFrm_SENHA_PRO::validate() {
   QString error;
   if (passwordInUse(rows().database(), rows().text(QStringLiteral("USUNUMUNI")),
                     rows().value(QStringLiteral("USUSENHA")).toString(), original, &error)) {
-    showError(error.isEmpty() ? passwordInUseMessage() : operationCancelledMessage());
+    showError(error.isEmpty() ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
     return false;
   }
   return true;
@@ -288,7 +289,7 @@ bool TFrm_SENHA_PRO::executar() {
       },
       &error);
   if (!ok) {
-    showError(db::saveFailedMessage());
+    showError(db::errorMessage(db::saveFailedMessage(), error));
     return false;
   }
   const QString user = scope().user;
@@ -309,7 +310,7 @@ bool TFrm_SENHA_PRO::visualizar() {
   QList<ProtocolRow> protocol;
   QString error;
   if (!readProtocol(scope().db(), unit_, year_, bimester, &protocol, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   if (protocol.isEmpty()) {

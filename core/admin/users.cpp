@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "core/forms/formlook.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/messages.h"
@@ -187,7 +188,7 @@ bool TFrm_SENHA_Unit::save() {
   if (!ok) {
     rows().cancel();
     // The typed values stay in the boxes for another try.
-    showError(refused ? passwordInUseMessage() : operationCancelledMessage());
+    showError(refused ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
     return false;
   }
   audit(userAuditLine(scope().user, auditMoment(), nome));

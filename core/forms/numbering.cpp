@@ -3,6 +3,7 @@
 #include <QSqlError>
 
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -57,7 +58,7 @@ NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering,
     if (attempt > 0) db::waitBeforeRetry(attempt);
     db::Transaction tx(db);
     if (!tx.ok()) {
-      if (error) *error = db.lastError().text();
+      if (error) *error = db::engineText(db.lastError(), db.driver());
       return NumberedSave::Failed;
     }
     if (inserting && numbering.isSet() && !drawNextCode(rows, numbering, error)) {

@@ -8,6 +8,7 @@
 #include "core/forms/formlook.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/db/save.h"
 #include "platform/messages/messages.h"
@@ -72,7 +73,7 @@ bool RecordDialog::save() {
   beforeWrite();
   QString err;
   if (!rows_->applyUpdates(&err)) {
-    showError(db::saveFailedMessage());
+    showError(db::errorMessage(db::saveFailedMessage(), err));
     return false;
   }
   accept();

@@ -18,6 +18,7 @@
 #include "core/forms/formlook.h"
 #include "core/forms/keynavigation.h"
 #include "core/numbers.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowsetmodel.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
@@ -167,7 +168,7 @@ void RegisterForm::setNumbering(const QString& codeField, int width, const QStri
 bool RegisterForm::load() {
   QString error;
   const bool ok = rows_.open(scope().db(), sql_, values_, &error);
-  if (!ok) showError(error);
+  if (!ok) showError(uxa::db::errorMessage(QString(), error));
   rows_.first();
   syncGrid();
   rowsLoaded();
@@ -319,7 +320,7 @@ bool RegisterForm::save() {
   const bool reloaded = saved == NumberedSave::Reloaded;
   if (!ok) {
     if (!reloaded) rows_.cancelUpdates();
-    showError(saveFailedText());
+    showError(db::errorMessage(saveFailedText(), error));
     showListPage();
     return false;
   }

@@ -16,6 +16,7 @@
 
 #include "core/forms/formrules.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
@@ -90,7 +91,8 @@ SelectionFrame::SelectionFrame(const Scope& scope, const FrameConfig& config, QW
   QStringList series = config_.fixedSeries;
   if (series.isEmpty()) {
     QString error;
-    if (!print::readSeries(this->scope(), config_.serieList, &series, &error)) showError(error);
+    if (!print::readSeries(this->scope(), config_.serieList, &series, &error))
+      showError(uxa::db::errorMessage(QString(), error));
   }
   serbox_->addItems(series);
   turbox_->addItems(config_.classLetters);
@@ -297,7 +299,7 @@ bool SelectionFrame::search() {
   const bool read = wholeYear_ ? roster::readYearRoster(scope(), query, &students_, &error)
                                : roster::readRoster(scope(), query, &students_, &error);
   if (!read) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   if (searched_.choice == Choice::Rgm && config_.rgmCopiesClass && !students_.isEmpty()) {
@@ -307,7 +309,7 @@ bool SelectionFrame::search() {
     searched_.turma = students_.first().turma;
   }
   if (!readDocument(searched_, &error)) {
-    showError(error);
+    showError(uxa::db::errorMessage(QString(), error));
     return false;
   }
   if (pupilName_ && searched_.choice == Choice::Rgm && !students_.isEmpty())

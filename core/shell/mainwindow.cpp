@@ -319,7 +319,7 @@ void TMENU_REL::lerAnoLetivo() {
     if (!error.isEmpty()) {
       // A database that opens but cannot be read (damaged, not ours) is no
       // database to log in to: the login says so instead of offering an empty year.
-      connectionError_ = uxa::db::describeError(error);
+      connectionError_ = uxa::db::describeError(error) + QLatin1Char('\n') + error;
       showError(connectionError_);
     }
   } else {

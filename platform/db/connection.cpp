@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/engineroot.h"
+#include "platform/db/errors.h"
 #include "platform/db/lockfolder.h"
 #include "platform/files/files.h"
 
@@ -84,6 +85,7 @@ struct Attempt {
   bool abandoned = false;  // the caller stopped waiting (under mutex)
   Outcome outcome = Refused;
   QString driverText;  // the driver's error when refused
+  QString technical;   // the same for the technician's line (engineText)
 };
 
 std::shared_ptr<Attempt> startAttempt(const ConnectionSettings& settings, const QString& name) {
@@ -97,8 +99,11 @@ std::shared_ptr<Attempt> startAttempt(const ConnectionSettings& settings, const 
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     Attempt::Outcome outcome = Attempt::Refused;
     QString driverText;
-    if (!db.open())
+    QString technical;
+    if (!db.open()) {
       driverText = db.lastError().text();
+      technical = engineText(db.lastError());
+    }
     else
       outcome = holdsSystemTables(db) ? Attempt::Opened : Attempt::Foreign;
     std::unique_lock<std::mutex> lock(attempt->mutex);
@@ -116,6 +121,7 @@ std::shared_ptr<Attempt> startAttempt(const ConnectionSettings& settings, const 
     }
     attempt->outcome = outcome;
     attempt->driverText = driverText;
+    attempt->technical = technical;
     attempt->done = true;
     attempt->finished.notify_all();
   }).detach();
@@ -205,7 +211,8 @@ QString describeError(const QString& driverText) {
     return QStringLiteral("registro em uso por outro usuário");
   if (t.contains(QLatin1String("violation of primary")) || t.contains(QLatin1String("unique key")))
     return QStringLiteral("registro já existe");
-  return driverText.trimmed();
+  // The engine's own words go to the technician's line, never here.
+  return QStringLiteral("o banco de dados não pôde ser lido");
 }
 
 QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& connectionName,
@@ -258,7 +265,9 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
       if (message) *message = databaseInUseMessage();
       return QSqlDatabase();
     }
-    return fail(describeError(attempt->driverText));
+    const QSqlDatabase none = fail(describeError(attempt->driverText));
+    if (message) *message += QLatin1Char('\n') + attempt->technical;
+    return none;
   }
   if (attempt->outcome == Attempt::Foreign)
     return fail(QStringLiteral("o banco de dados não contém as tabelas do sistema"));

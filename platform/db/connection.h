@@ -37,7 +37,8 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
 // Opens a connection named `connectionName` (UTF8 client character set) and
 // checks that it holds the system's tables. On failure returns an invalid,
 // closed database and a Portuguese message naming the connection string and
-// the reason; it never contains the password. A local file is opened with
+// the reason (when the engine refused, its text follows as a second line);
+// it never contains the password. A local file is opened with
 // the embedded engine's lock files in the database's own folder
 // (platform/db/lockfolder.h).
 //
@@ -66,7 +67,8 @@ QString openDeadlineMessage(const ConnectionSettings& settings);
 // Closes and removes a connection opened by openDatabase.
 void closeDatabase(const QString& connectionName);
 
-// The reason of a database error in words for the secretary.
+// The reason a database could not be opened or read, in words for the
+// secretary (a part of a sentence, without the engine's text).
 QString describeError(const QString& driverText);
 
 // True when the driver's error says that another program holds the database

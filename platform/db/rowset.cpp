@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -532,7 +533,7 @@ bool RowSet::applyUpdates(QString* error) {
   }
   Transaction tx(db_);
   if (!tx.ok()) {
-    if (error) *error = db_.lastError().text();
+    if (error) *error = engineText(db_.lastError(), db_.driver());
     return false;
   }
   bool ok = true;

@@ -1,5 +1,6 @@
 #include "platform/db/save.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 
 namespace uxa::db {
@@ -12,7 +13,7 @@ namespace {
 
 SaveResult failed(RowSet& rows, const QString& error, const QString& message) {
   rows.cancelUpdates();
-  return SaveResult{false, message, error};
+  return SaveResult{false, errorMessage(message, error), error};
 }
 
 }  // namespace

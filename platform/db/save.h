@@ -16,7 +16,9 @@ QString editFailedMessage();
 QString addFailedMessage();
 
 // What a save or a delete did. On failure `message` is the text for the user
-// and `error` the driver's reason; both are empty after a success.
+// (the form's own sentence, the reason, and the engine's text as a second
+// line: errorMessage in errors.h) and `error` the driver's reason; both are
+// empty after a success.
 struct SaveResult {
   bool ok = false;
   QString message;
@@ -28,11 +30,11 @@ struct SaveResult {
 // Posts the current row and applies every pending change (committed before it
 // returns). On failure cancels the row and the pending changes (nothing is
 // half written) and returns `failureMessage` (the form's own text, or
-// saveFailedMessage()) for the form to show.
+// saveFailedMessage()), followed by the reason, for the form to show.
 SaveResult saveRows(RowSet& rows, const QString& failureMessage = QString());
 
 // Deletes the current row and applies at once; a failure restores the row and
-// returns editFailedMessage() (or `failureMessage`).
+// returns editFailedMessage() (or `failureMessage`), followed by the reason.
 SaveResult deleteRow(RowSet& rows, const QString& failureMessage = QString());
 
 }  // namespace uxa::db

@@ -7,13 +7,14 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 
 namespace uxa::db {
 
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   if (!query.prepare(sql)) {
-    if (error) *error = query.lastError().text();
+    if (error) *error = engineText(query.lastError(), query.driver());
     return false;
   }
   for (const QVariant& v : values) query.addBindValue(v);
@@ -23,7 +24,7 @@ bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, Q
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   if (!prepare(query, sql, values, error)) return false;
   if (query.exec()) return true;
-  if (error) *error = query.lastError().text();
+  if (error) *error = engineText(query.lastError(), query.driver());
   return false;
 }
 
@@ -119,7 +120,7 @@ bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
   if (found)
     row(RowReader(q));
   else if (q.lastError().isValid() && error)
-    *error = q.lastError().text();
+    *error = engineText(q.lastError(), q.driver());
   q.finish();
   return found;
 }
@@ -150,7 +151,7 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
 
 Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
   ReadingRun::beforeWrite(db);
-  if (!query_.prepare(sql)) error_ = query_.lastError().text();
+  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
 }
 
 Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
@@ -167,7 +168,7 @@ Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
   for (int i = 0; i < columns_; ++i) markers << QStringLiteral("?");
   const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(table, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-  if (!query_.prepare(sql)) error_ = query_.lastError().text();
+  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
 }
 
 bool Batch::add(const QVariantList& values, QString* error) {
@@ -177,7 +178,7 @@ bool Batch::add(const QVariantList& values, QString* error) {
     } else {
       for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
       if (query_.exec()) return true;
-      error_ = query_.lastError().text();
+      error_ = engineText(query_.lastError(), query_.driver());
     }
   }
   if (error) *error = reason();
@@ -195,7 +196,7 @@ QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStr
 
 PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(db) {
   query_.setForwardOnly(true);
-  if (!query_.prepare(sql)) error_ = query_.lastError().text();
+  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
 }
 
 bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<void(const RowReader& row)>& row,
@@ -206,13 +207,13 @@ bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<
   }
   for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
   if (!query_.exec()) {
-    if (error) *error = query_.lastError().text();
+    if (error) *error = engineText(query_.lastError(), query_.driver());
     return false;
   }
   const RowReader reader(query_);
   while (query_.next()) row(reader);
   const bool ok = !query_.lastError().isValid();
-  if (!ok && error) *error = query_.lastError().text();
+  if (!ok && error) *error = engineText(query_.lastError(), query_.driver());
   query_.finish();
   return ok;
 }

@@ -1,5 +1,6 @@
 #include "platform/db/transaction.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 
 #include <QHash>
@@ -68,7 +69,7 @@ bool Transaction::commit(QString* error) {
     return false;
   }
   if (!db_.commit()) {
-    if (error) *error = db_.lastError().text();
+    if (error) *error = engineText(db_.lastError(), db_.driver());
     db_.rollback();
     return false;
   }
@@ -103,7 +104,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     const bool nested = Transaction::active(db);
     Transaction tx(db);
     if (!tx.ok()) {
-      err = db.lastError().text();
+      err = engineText(db.lastError(), db.driver());
       break;
     }
     if (action(&err)) {

@@ -181,7 +181,8 @@ TEST_F(ClassGradesTest, AFailedSaveWritesNothing) {
   bad.subject = QStringLiteral("1234");
   const GradeSaveResult r = saveGrades(scope, key, {good, bad});
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde.");
+  // What was not done and why; the engine's text only below.
+  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde. Um texto é mais longo do que o campo aceita.\n" + r.error);
   EXPECT_FALSE(r.error.isEmpty());
   EXPECT_EQ(row("01", "01", "001", "01"), "<null>|<null>|<null>|00001");  // still the NULL row
   EXPECT_TRUE(load().entry("01", "001", "01").grade.isNone());

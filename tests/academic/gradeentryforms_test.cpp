@@ -263,7 +263,10 @@ TEST_F(GradeEntryTest, ClassScreenWritesNothingWhenTheSaveFails) {
   edit(f, "E1")->setText("8,0");
   edit(f, "E50")->setText("9,0");
   click(f, "fbtn_gravar1");
-  EXPECT_EQ(messages.texts(), QStringList({"Erro ao tentar gravar registro, tente mais tarde."}));
+  // The reason follows the sentence; the engine's text only on the line below.
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.");
+  EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("E_FALHA"));
   EXPECT_NE(child<QLabel>(f, "Lstatus")->text(), "Alteração efetuada");
   EXPECT_EQ(med("01"), "9.5|0|2|00001");
   EXPECT_TRUE(auditTail().isEmpty());

@@ -149,7 +149,7 @@ TEST_F(YearlyRunTest, ARunThatDoesNotCommitLeavesNothingBehind) {
     bool cancelled;
     const char* message;
   } cases[] = {
-      {"a step fails", failing, "", false, "Erro ao tentar gravar registro, tente mais tarde."},
+      {"a step fails", failing, "", false, "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe."},
       {"a step refuses", refusing, "", false, "Não há grade curricular."},
       {"cancelled before a step", counting, "alunos", true, "Operação cancelada: nada foi gravado."},
       {"cancelled inside a step", counting, "aluno 2", true, "Operação cancelada: nada foi gravado."},
@@ -165,7 +165,9 @@ TEST_F(YearlyRunTest, ARunThatDoesNotCommitLeavesNothingBehind) {
         });
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.cancelled, c.cancelled) << c.what;
-    EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+    // A failure's engine text follows on the line below the message.
+    const QString below = r.error.isEmpty() ? QString() : QStringLiteral("\n") + r.error;
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message) + below) << c.what;
     EXPECT_EQ(r.error.isEmpty(), QString(c.what) != "a step fails") << c.what;
     EXPECT_EQ(classes(), 0) << c.what;
     EXPECT_EQ(text("SELECT PARSITRES FROM UXADPAR"), "N") << c.what;

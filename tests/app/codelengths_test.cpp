@@ -538,7 +538,8 @@ TEST_F(CodeLengths, EveryStoreFindsNothingOrRefusesACodeLongerThanItsColumn) {
       const Codes typed = valid.overlong(kind);
       const QString where = QStringLiteral("%1, %2 \"%3\"").arg(QLatin1String(c.name), core::codeCaption(kind), typed.of(kind));
       const Outcome out = c.call(scope, typed);
-      if (speaksEnglish(out.message)) {
+      // The secretary reads the first line; the engine's own text may follow below it.
+      if (speaksEnglish(out.message.section(QLatin1Char('\n'), 0, 0))) {
         failures << where + QStringLiteral(": ") + out.message;
       } else if (c.kind == Kind::Search) {
         const Outcome none = c.call(scope, valid.absent(kind));

@@ -220,7 +220,10 @@ TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
   type(f, "CLACODSER", "1S");
   type(f, "CLADESSER", "REPETIDA");
   press(f, "BtnGravar");
-  EXPECT_EQ(messages.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
+  // What was not done and why; the engine's text only on the line below.
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe.");
+  EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("violation of PRIMARY or UNIQUE KEY"));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA WHERE CLANUMUNI = '01'").toInt(), 3);
 
   // "Excluir" opens the série for editing.

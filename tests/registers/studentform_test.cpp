@@ -612,9 +612,11 @@ TEST_F(StudentFormTest, ClassTransferThatCannotBeSavedMovesNoGrade) {
     const char* turma;
     const char* chamada;
     const char* message;
+    const char* engine;  // the engine's words on the line below, if any
   } cases[] = {
-      {"C", "09", "Não foi possível gravar dados do Histórico."},
-      {"B", "03", "Turma e número de chamada de destino já pertencem a outro aluno."},
+      {"C", "09", "Não foi possível gravar dados do Histórico. O banco de dados recusou a operação.",
+       "refused by the test"},
+      {"B", "03", "Turma e número de chamada de destino já pertencem a outro aluno.", ""},
   };
   TFrm_CadAluno_Unit* f = openRegister();
   for (const Case& c : cases) {
@@ -624,9 +626,14 @@ TEST_F(StudentFormTest, ClassTransferThatCannotBeSavedMovesNoGrade) {
     setText(f, "Ed_NCHAMADA", c.chamada);
     child<QComboBox>(f, "CBop")->setCurrentIndex(5);
     click(f, "btIr");
-    EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"),
-                                             QString::fromUtf8(c.message)}))
+    // The reason follows the form's sentence; the engine's text, when there is one, only below.
+    QStringList shown;
+    for (const QString& t : messages.texts()) shown << t.section('\n', 0, 0);
+    EXPECT_EQ(shown,
+              (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"), QString::fromUtf8(c.message)}))
         << c.turma;
+    const QString below = messages.texts().last().section('\n', 1);
+    EXPECT_TRUE(*c.engine ? below.contains(QLatin1String(c.engine)) : below.isEmpty()) << below.toStdString();
     EXPECT_EQ(rowsOf("SELECT MEDTIPTUR, MEDNUMCHA FROM UXADMED WHERE MEDNUMMAT = '00001'"), QStringList{"A|07"});
     EXPECT_EQ(rowsOf("SELECT HISTIPTUR, HISNUMCHA FROM UXADHIS"), QStringList{"A|07"});
     click(f, "BtnCancelar");

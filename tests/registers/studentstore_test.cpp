@@ -138,7 +138,10 @@ TEST_F(StudentStoreTest, FailedWriteLeavesNoRowOfThePupil) {
     else e.matricula[c.column] = tooLong;
     StudentSaveResult r = saveStudent(scope, e);
     EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Failed) << c.what;
-    EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+    // The step's sentence and the reason; the engine's text only below.
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message) + QString::fromUtf8(" Um texto é mais longo do que o campo aceita.\n") +
+                             r.error)
+        << c.what;
     EXPECT_EQ(r.messageTitle, QString::fromUtf8("Responsáveis")) << c.what;
     if (*c.audit) {
       ASSERT_EQ(r.auditLines.size(), 1) << c.what;
@@ -443,9 +446,9 @@ TEST_F(StudentTransferTest, ASaveRefusedOrFailedLeavesTheGradesAndThePupilAsThey
     const char* message;
   } cases[] = {
       {"the pupil's row fails", "FALHA", "N", {"00001", "B", "09"}, StudentSaveResult::Outcome::Failed,
-       "Não foi possível gravar dados de Aluno."},
+       "Não foi possível gravar dados de Aluno. O banco de dados recusou a operação."},
       {"the enrolment's row fails", "EVA", "X", {"00001", "B", "09"}, StudentSaveResult::Outcome::Failed,
-       "Não foi possível gravar dados do Histórico."},
+       "Não foi possível gravar dados do Histórico. O banco de dados recusou a operação."},
       {"the target belongs to another pupil", "EVA", "N", {"00001", "B", "05"},
        StudentSaveResult::Outcome::Refused, "Turma e número de chamada de destino já pertencem a outro aluno."},
       {"six digits", "EVA", "N", {"100001", "B", "09"}, StudentSaveResult::Outcome::Refused,
@@ -457,7 +460,10 @@ TEST_F(StudentTransferTest, ASaveRefusedOrFailedLeavesTheGradesAndThePupilAsThey
     e.tipoMatricula = c.tipo;
     const StudentSaveResult r = saveStudent(scope, e, c.transfer);
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
-    EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+    // A failure's engine text follows on the line below the message.
+    const QString below = r.error.isEmpty() ? QString() : QStringLiteral("\n") + r.error;
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message) + below) << c.what;
+    EXPECT_EQ(r.error.contains("refused by the test"), c.outcome == StudentSaveResult::Outcome::Failed) << c.what;
     EXPECT_FALSE(r.move && r.move->ok()) << c.what;  // no "DADOS ALTERADOS" for a move undone
     EXPECT_EQ(gradesAt("A", "07"), 2) << c.what;
     EXPECT_EQ(enrolmentClass(), "A07") << c.what;

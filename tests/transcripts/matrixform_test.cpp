@@ -212,12 +212,14 @@ TEST_F(MatrixFormTest, ARefusedOrFailedSaveWritesNothingAndKeepsTheMatrix) {
     const char* grade;
     const char* workload;
     QString message;
+    QString engine;  // the engine's words on the line below the message, if any
   } cases[] = {
       {"decimal workload, stored grade", "001", "7", "40,5",
-       "Carga horária \"40,5\" inválida em Disciplina 001, série 5S: digite horas inteiras, até 9999."},
+       "Carga horária \"40,5\" inválida em Disciplina 001, série 5S: digite horas inteiras, até 9999.", ""},
       {"decimal workload, new grade", "002", "7", "40,5",
-       "Carga horária \"40,5\" inválida em Disciplina 002, série 5S: digite horas inteiras, até 9999."},
-      {"the database refuses a row", "new", "7", "40", saveFailedMessage()},
+       "Carga horária \"40,5\" inválida em Disciplina 002, série 5S: digite horas inteiras, até 9999.", ""},
+      {"the database refuses a row", "new", "7", "40",
+       saveFailedMessage() + QString::fromUtf8(" O banco de dados recusou a operação."), "refused by the test"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,7 +236,11 @@ TEST_F(MatrixFormTest, ARefusedOrFailedSaveWritesNothingAndKeepsTheMatrix) {
     stg1()->item(row, gradeColumn("5S") + 1)->setText(QString::fromLatin1(c.workload));
     child<QPushButton>(form, "Btgrava2")->click();
     ASSERT_FALSE(messages.texts().isEmpty());
-    if (!c.message.isEmpty()) EXPECT_EQ(messages.texts().last(), c.message);
+    if (!c.message.isEmpty()) {
+      const QString below = messages.texts().last().section('\n', 1);
+      EXPECT_EQ(messages.texts().last().section('\n', 0, 0), c.message);
+      EXPECT_TRUE(c.engine.isEmpty() ? below.isEmpty() : below.contains(c.engine)) << below.toStdString();
+    }
     EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
     EXPECT_TRUE(auditFile().join("").isEmpty());
     // Still on the matrix with everything typed.
@@ -320,7 +326,11 @@ TEST_F(MatrixFormTest, YearRowsAreAppliedAtOnceFromTheGrid) {
   dbgout()->item(7, 5)->setText(QStringLiteral("A"));
   messages.clear();
   dbgout()->item(7, 3)->setText(QStringLiteral("FALHA"));
-  EXPECT_EQ(messages.texts(), QStringList{saveFailedMessage()});
+  // The form's sentence and the reason; the engine's text only below it.
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0),
+            saveFailedMessage() + QString::fromUtf8(" O banco de dados recusou a operação."));
+  EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("refused by the test"));
   EXPECT_EQ(dbgout()->item(7, 3)->text(), "FALHA");
   EXPECT_TRUE(form->hasUnsavedChanges());
   dbgout()->item(7, 3)->setText(QStringLiteral("SANTOS"));

@@ -149,14 +149,17 @@ TEST_F(GridCopyTest, ACopyThatDoesNotRunLeavesNothing) {
   } cases[] = {
       {"guarded year", "S", origin(), "2010", "A CÓPIA DA GRADE JÁ FOI REALIZADA PARA ESTE ANO LETIVO"},
       {"bad target year", "N", origin(), "20", "ANO DESTINO INVÁLIDO"},
-      {"a refused row", "N", refused, "2010", "Erro ao tentar gravar registro, tente mais tarde."},
+      {"a refused row", "N", refused, "2010",
+       "Erro ao tentar gravar registro, tente mais tarde. Um texto é mais longo do que o campo aceita."},
   };
   for (const Case& c : cases) {
     exec("UPDATE UXADPAR SET PARSITHOR = ?", {c.sithor});
     runLog.clear();
     const auto r = copyGrid(scope, c.rows, {c.year, "6S", "B"});
     EXPECT_FALSE(r.ok) << c.what;
-    EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+    // A failure's engine text follows on the line below the message.
+    const QString below = r.error.isEmpty() ? QString() : QStringLiteral("\n") + r.error;
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message) + below) << c.what;
     EXPECT_TRUE(gridOf("2010").isEmpty()) << c.what;
     EXPECT_TRUE(workloadsOf("2010").isEmpty()) << c.what;
     EXPECT_TRUE(runLog.isEmpty()) << c.what;

@@ -83,7 +83,10 @@ TEST_F(ParametersTest, AYearAlreadyKeptIsNotSavedTwice) {
   ASSERT_TRUE(f->add());
   edit(f, "PARDATLET")->setText("2009");
   EXPECT_FALSE(f->save());
-  EXPECT_EQ(messages.texts(), QStringList{"Erro ao tentar gravar registro, tente mais tarde."});
+  // What was not done and why; the engine's text only on the line below.
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe.");
+  EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("violation of PRIMARY or UNIQUE KEY"));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADPAR").toInt(), 1);
   EXPECT_EQ(f->rows().rowCount(), 1);
 }

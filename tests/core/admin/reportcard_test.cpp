@@ -155,7 +155,7 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
     const char* message;
   } cases[] = {
       {"123", "B", "03", MoveResult::TargetTaken, "Turma e número de chamada de destino já pertencem a outro aluno."},
-      {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro, tente mais tarde."},
+      {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe."},
       {"12a", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
       // Six digits do not fit the column: refused before any query.
       {"123456", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
@@ -167,7 +167,9 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
     const GradeMove move = alteraTurmaMedias(currentScope(), c.rgm, c.turma, c.chamada);
     EXPECT_EQ(move.result, c.result) << c.rgm << c.turma;
     EXPECT_EQ(move.ok(), c.result == MoveResult::NoRows) << c.rgm;
-    EXPECT_EQ(move.message, QString::fromUtf8(c.message)) << c.rgm << c.turma;
+    // A failure's engine text follows on the line below the message.
+    const QString below = c.result == MoveResult::Failed ? QStringLiteral("\n") + move.error : QString();
+    EXPECT_EQ(move.message, QString::fromUtf8(c.message) + below) << c.rgm << c.turma;
     EXPECT_EQ(positions("00123"), before);
     EXPECT_EQ(positions("00456"), QStringList{"2009|5S|B|03|009|01"});
   }

@@ -243,8 +243,16 @@ TEST_F(SiteExportTest, AFailedCommitSaysSoAndLeavesThePreviousFilesAsTheyWere) {
     uxa::files::setFileSetStepHook({});
     EXPECT_TRUE(reader.isOpen()) << "the reader was there";
     EXPECT_TRUE(err.contains("basesite.db")) << err.toStdString();
-    EXPECT_TRUE(progress.last().startsWith("Exportação não gravada: ")) << progress.join('\n').toStdString();
-    EXPECT_TRUE(progress.last().endsWith("; os arquivos anteriores foram mantidos."));
+    // What was not done and why in Portuguese; the engine's words only on the second line.
+    const QString shown = progress.last().section('\n', 0, 0);
+    EXPECT_EQ(shown, "Exportação não gravada: " + QDir(tdb.dir()).filePath("basesite.db") +
+                         "; os arquivos anteriores foram mantidos. O banco de dados está em uso por outro programa.")
+        << progress.join('\n').toStdString();
+    EXPECT_TRUE(progress.last().section('\n', 1).contains("SQLite: database is locked"))
+        << progress.last().toStdString();
+    EXPECT_EQ(err.section('\n', 0, 0), "Não foi possível gravar o arquivo " +
+                                           QDir(tdb.dir()).filePath("basesite.db") +
+                                           ". O banco de dados está em uso por outro programa.");
     EXPECT_FALSE(progress.join('|').contains("finalizado")) << progress.join('\n').toStdString();
     hold = QSqlQuery();
     reader.rollback();

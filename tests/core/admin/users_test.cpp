@@ -150,7 +150,8 @@ TEST_F(UsersTest, AFailedSaveShowsOperacaoCancelada) {
   edit(f, "Ed_USUDESUSU")->setText("ROBERTO");
   EXPECT_FALSE(f->save());
   ASSERT_EQ(messages.entries.size(), 1);
-  EXPECT_EQ(messages.entries[0].text, "Operação cancelada, tente mais tarde.");
+  // The form's sentence, and below it why the row could not be written.
+  EXPECT_EQ(messages.entries[0].text, "Operação cancelada, tente mais tarde.\nRegistro não encontrado ou alterado por outro usuário.");
   EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
   EXPECT_EQ(edit(f, "Ed_USUDESUSU")->text(), "ROBERTO");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADUSU WHERE USUDESUSU = 'BETO'").toInt(), 1);

@@ -180,7 +180,8 @@ TEST_F(RegisterFormTest, AFailedSaveShowsItsMessageAndKeepsNothing) {
   ASSERT_TRUE(uxa::db::execute(other, QStringLiteral("DELETE FROM UXADARE")));
   EXPECT_FALSE(f->save());
   ASSERT_EQ(messages.entries.size(), 1);
-  EXPECT_EQ(messages.entries[0].text, "Erro ao tentar gravar registro, tente mais tarde.");
+  // The form's sentence, and below it why the row could not be written.
+  EXPECT_EQ(messages.entries[0].text, "Erro ao tentar gravar registro, tente mais tarde.\nRegistro não encontrado ou alterado por outro usuário.");
   EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
   EXPECT_FALSE(f->onEditPage());
   EXPECT_FALSE(f->rows().hasPendingUpdates());
@@ -229,7 +230,7 @@ TEST_F(RegisterFormTest, AFailedDeleteShowsTheEditMessageAndKeepsTheRow) {
   messages.answers = {uxa::MsgAnswer::Yes};
   EXPECT_FALSE(f->remove());
   ASSERT_EQ(messages.entries.size(), 2);
-  EXPECT_EQ(messages.entries[1].text, "Erro ao tentar editar registro, tente mais tarde.");
+  EXPECT_EQ(messages.entries[1].text, "Erro ao tentar editar registro, tente mais tarde.\nRegistro não encontrado ou alterado por outro usuário.");
   EXPECT_EQ(messages.entries[1].icon, uxa::MsgIcon::Error);
   EXPECT_TRUE(f->deleted.isEmpty());
   EXPECT_EQ(f->rows().rowCount(), 2);

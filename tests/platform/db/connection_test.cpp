@@ -190,6 +190,9 @@ TEST(Open, WrongCredentialsOnAServer) {
   s.password = "errada";
   QString msg;
   EXPECT_FALSE(openDatabase(s, "wrongpass", &msg).isOpen());
-  EXPECT_TRUE(msg.endsWith(QStringLiteral("usuário ou senha do banco de dados não aceitos."))) << msg.toStdString();
+  // The reason ends the first line; the engine's own text is the second.
+  EXPECT_TRUE(msg.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("usuário ou senha do banco de dados não aceitos.")))
+      << msg.toStdString();
+  EXPECT_TRUE(msg.section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("Firebird "))) << msg.toStdString();
   EXPECT_FALSE(msg.contains("errada"));
 }

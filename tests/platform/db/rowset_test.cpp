@@ -177,7 +177,9 @@ TEST_F(RowSetTest, FailingApplyWritesNothingCancelsAndReturnsTheSaveMessage) {
   const uxa::db::SaveResult saved = uxa::db::saveRows(rs);
   EXPECT_FALSE(saved.ok);
   EXPECT_FALSE(saved.error.isEmpty());
-  EXPECT_EQ(saved.message, QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."));
+  // The form's sentence and the reason, then the engine's text for the technician.
+  EXPECT_EQ(saved.message, QStringLiteral("Erro ao tentar gravar registro, tente mais tarde. Este registro já existe.\n") +
+                               saved.error);
   // The form shows it: the database layer shows nothing.
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join(QLatin1Char('|')).toStdString();
 
@@ -256,7 +258,7 @@ TEST_F(RowSetTest, AFailedDeleteRestoresTheRowAndReturnsTheFormsMessage) {
   ASSERT_TRUE(rs.locate("ALUNUMMAT", "00002"));
   const uxa::db::SaveResult deleted = uxa::db::deleteRow(rs, QStringLiteral("Não foi possível excluir."));
   EXPECT_FALSE(deleted.ok);
-  EXPECT_EQ(deleted.message, QStringLiteral("Não foi possível excluir."));
+  EXPECT_EQ(deleted.message, QStringLiteral("Não foi possível excluir.\n") + deleted.error);
   EXPECT_TRUE(deleted.error.contains(QStringLiteral("outro usuário"))) << deleted.error.toStdString();
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(rs.hasPendingUpdates());

@@ -1,0 +1,72 @@
+#pragma once
+// Database errors in words a secretary understands.
+//
+// The database layer hands errors on as text (QString* error), so the
+// engine's code travels inside it: engineText() writes the driver's error as
+// "Firebird <code>: <engine's text> (<driver's text>)". The code is what
+// Qt's Firebird driver gives as QSqlError::nativeErrorCode(): the SQLCODE of
+// the error (-913 a deadlock, -803 a duplicate key...), not the ISC code, so
+// a code shared by several errors (-901, -902, -904) is told apart by the
+// engine's text.
+//
+// errorMessage() makes the message shown: its first line says what was not
+// done (the caller's own fixed sentence, kept as it is) and why, in
+// Portuguese; the engine's text follows only as a second line, for the
+// technician. A text that is no engine error (a message of our own) is never
+// reworded.
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QString>
+
+namespace uxa::db {
+
+// Why the engine refused, as far as the secretary needs to know.
+enum class ErrorCause {
+  None,              // not an engine error (a message of our own, or no error)
+  RowInUse,          // another desktop holds or changed the row (lock conflict, deadlock)
+  ConnectionLost,    // the server or the connection went away
+  DiskFull,          // no space left for the database file
+  DiskError,         // the database file could not be read or written
+  NoRights,          // the database user may not do this
+  ReadOnly,          // the database or the transaction is read-only
+  DatabaseInUse,     // another program holds the database file
+  TooLong,           // a text longer than its column
+  OutOfRange,        // a number beyond what its column holds
+  AlreadyExists,     // a primary or unique key already taken
+  StillReferenced,   // other rows depend on the row being deleted
+  MissingReference,  // the row it refers to does not exist
+  RequiredEmpty,     // a column that takes no empty value was left empty
+  Other,             // an engine error of another kind
+};
+
+// The driver's error as the database layer passes it on, on one line:
+// "Firebird -913: deadlock - update conflicts ... (Unable to execute query)".
+// The engine is named after `driver` (the site export's file is SQLite's);
+// without one it is Firebird.
+QString engineText(const QSqlError& error, const QSqlDriver* driver = nullptr);
+
+// The cause of an error from its native code (SQLCODE, may be empty) and its
+// text; the code decides where it is specific, the text otherwise.
+ErrorCause errorCause(const QString& nativeCode, const QString& text);
+// The cause of an error text: an engineText() (its code read back), or a
+// driver's text as it came.
+ErrorCause errorCause(const QString& error);
+ErrorCause errorCause(const QSqlError& error);
+
+// The reason in one Portuguese sentence ("Outro computador está alterando
+// este registro. Tente novamente em instantes."); empty for None.
+QString causeSentence(ErrorCause cause);
+
+// "Não foi possível concluir a operação."
+QString operationFailedMessage();
+
+// The message of a failed action. For an engine error:
+//   "<whatFailed> <reason>\n<engine's text>"
+// (whatFailed defaults to operationFailedMessage()). For any other text (a
+// message of ours, or one made here already): `error` itself when whatFailed
+// is empty, otherwise whatFailed with `error` on the lines below. An empty
+// error gives whatFailed.
+QString errorMessage(const QString& whatFailed, const QString& error);
+QString errorMessage(const QString& whatFailed, const QSqlError& error);
+
+}  // namespace uxa::db

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <ibase.h>
+
+#include "platform/db/errors.h"
+#include "platform/db/rowset.h"
+#include "platform/db/save.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "tests/support/desktops.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::db;
+using uxa::test::TestDatabase;
+
+namespace {
+
+QString firstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0); }
+QString secondLine(const QString& text) { return text.section(QLatin1Char('\n'), 1); }
+
+// Words of the engine's English that must never reach the first line.
+bool speaksEnglish(const QString& line) {
+  static const QRegularExpression words(QStringLiteral(
+      "\\b(lock|conflict|deadlock|update|violation|truncation|string|arithmetic|overflow|shutdown|connection|"
+      "unable|error|permission|duplicate|foreign|key|Firebird)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return words.match(line).hasMatch();
+}
+
+// The engine's errors that the secretary meets, as Firebird 3 gives them:
+// the ISC code (iberror.h), the SQLCODE that Qt's driver hands on as
+// nativeErrorCode(), the message's arguments and text, and the cause.
+struct EngineCase {
+  const char* name;
+  ISC_STATUS isc;
+  int sqlcode;
+  std::initializer_list<const char*> args;
+  const char* text;
+  ErrorCause cause;
+};
+
+const EngineCase kEngineCases[] = {
+    {"isc_lock_conflict", 335544345, -901, {}, "lock conflict on no wait transaction", ErrorCause::RowInUse},
+    {"isc_lock_timeout", 335544510, -901, {}, "lock time-out on wait transaction", ErrorCause::RowInUse},
+    {"isc_deadlock", 335544336, -913, {}, "deadlock", ErrorCause::RowInUse},
+    {"isc_update_conflict", 335544451, -904, {}, "update conflicts with concurrent update", ErrorCause::RowInUse},
+    {"isc_network_error", 335544721, -902, {"servidor"},
+     "Unable to complete network request to host \"servidor\".", ErrorCause::ConnectionLost},
+    {"isc_net_read_err", 335544726, -902, {}, "Error reading data from the connection.", ErrorCause::ConnectionLost},
+    {"isc_net_write_err", 335544727, -902, {}, "Error writing data to the connection.", ErrorCause::ConnectionLost},
+    {"isc_lost_db_connection", 335544741, -901, {}, "connection lost to database", ErrorCause::ConnectionLost},
+    {"isc_shutdown", 335544528, -902, {"/dados/uxa.fdb"}, "database /dados/uxa.fdb shutdown",
+     ErrorCause::ConnectionLost},
+    {"isc_att_shutdown", 335544856, -902, {}, "connection shutdown", ErrorCause::ConnectionLost},
+    {"isc_io_error", 335544344, -902, {"write", "/dados/uxa.fdb"},
+     "I/O error during \"write\" operation for file \"/dados/uxa.fdb\"", ErrorCause::DiskError},
+    {"isc_io_write_err", 335544737, -902, {}, "Error while trying to write to file", ErrorCause::DiskError},
+    {"isc_no_priv", 335544352, -551, {"INSERT", "TABLE", "UXADNOT"}, "no permission for INSERT access to TABLE UXADNOT",
+     ErrorCause::NoRights},
+    {"isc_read_only_trans", 335544361, -817, {}, "attempted update during read-only transaction",
+     ErrorCause::ReadOnly},
+    {"isc_read_only_database", 335544765, -817, {}, "attempted update on read-only database", ErrorCause::ReadOnly},
+    {"isc_unique_key_violation", 335544665, -803, {"PK_UXADALU", "UXADALU"},
+     "violation of PRIMARY or UNIQUE KEY constraint \"PK_UXADALU\" on table \"UXADALU\"", ErrorCause::AlreadyExists},
+    {"isc_no_dup", 335544349, -803, {"IX_NOME"},
+     "attempt to store duplicate value (visible to active transactions) in unique index \"IX_NOME\"",
+     ErrorCause::AlreadyExists},
+    {"isc_foreign_key", 335544466, -530, {"FK_NOTA", "UXADNOT"},
+     "violation of FOREIGN KEY constraint \"FK_NOTA\" on table \"UXADNOT\"", ErrorCause::MissingReference},
+    {"isc_foreign_key_references_present", 335544839, -530, {},
+     "Foreign key references are present for the record", ErrorCause::StillReferenced},
+    {"isc_string_truncation", 335544914, -802, {}, "string right truncation", ErrorCause::TooLong},
+    {"isc_arith_except", 335544321, -802, {}, "arithmetic exception, numeric overflow, or string truncation",
+     ErrorCause::OutOfRange},
+    {"isc_not_valid", 335544347, -625, {"\"UXADALU\".\"ALUNOMALU\"", "*** null ***"},
+     "validation error for column \"UXADALU\".\"ALUNOMALU\", value \"*** null ***\"", ErrorCause::RequiredEmpty},
+};
+
+// The engine's own text and SQLCODE of a one-code status vector.
+void engineSays(const EngineCase& c, QString* text, long* sqlcode) {
+  ISC_STATUS status[20];
+  int i = 0;
+  status[i++] = isc_arg_gds;
+  status[i++] = c.isc;
+  for (const char* a : c.args) {
+    status[i++] = isc_arg_string;
+    status[i++] = ISC_STATUS(reinterpret_cast<intptr_t>(a));
+  }
+  status[i++] = isc_arg_end;
+  *sqlcode = isc_sqlcode(status);
+  char buffer[512];
+  const ISC_STATUS* vector = status;
+  fb_interpret(buffer, sizeof buffer, &vector);
+  *text = QString::fromUtf8(buffer);
+}
+
+// How the database layer hands an error on.
+QString layerText(int sqlcode, const QString& text) {
+  return engineText(QSqlError(QStringLiteral("Unable to execute query"), text, QSqlError::StatementError,
+                              QString::number(sqlcode)));
+}
+
+}  // namespace
+
+TEST(EngineErrors, EachCodeGivesItsCauseAndTheTableMatchesTheEngine) {
+  for (const EngineCase& c : kEngineCases) {
+    SCOPED_TRACE(c.name);
+    QString text;
+    long sqlcode = 0;
+    engineSays(c, &text, &sqlcode);
+    // The table is the engine's own: its client library gives the same.
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    EXPECT_EQ(sqlcode, c.sqlcode);
+
+    const QString error = layerText(c.sqlcode, text);
+    EXPECT_EQ(error, QStringLiteral("Firebird %1: %2 (Unable to execute query)").arg(c.sqlcode).arg(text));
+    EXPECT_EQ(errorCause(error), c.cause);
+    EXPECT_EQ(errorCause(QString::number(c.sqlcode), text), c.cause);
+    // Without the code (a text as the driver gave it) the text still tells.
+    EXPECT_EQ(errorCause(text), c.cause);
+
+    const QString shown = errorMessage(saveFailedMessage(), error);
+    EXPECT_EQ(firstLine(shown), saveFailedMessage() + QLatin1Char(' ') + causeSentence(c.cause));
+    EXPECT_EQ(secondLine(shown), error);
+    EXPECT_FALSE(speaksEnglish(firstLine(shown))) << firstLine(shown).toStdString();
+  }
+}
+
+TEST(EngineErrors, ChainsAndSharedCodesAreToldByTheirText) {
+  struct Case {
+    const char* code;
+    const char* text;
+    ErrorCause cause;
+  } cases[] = {
+      // What Qt's driver gave for real errors (the engine's messages joined by " - ").
+      {"-913", "deadlock - update conflicts with concurrent update - concurrent transaction number is 9",
+       ErrorCause::RowInUse},
+      {"-802", "arithmetic exception, numeric overflow, or string truncation - string right truncation - "
+               "expected length 5, actual 8", ErrorCause::TooLong},
+      {"-802", "arithmetic exception, numeric overflow, or string truncation - numeric value is out of range",
+       ErrorCause::OutOfRange},
+      {"-530", "violation of FOREIGN KEY constraint \"INTEG_5\" on table \"U\" - Foreign key references are "
+               "present for the record - Problematic key value is (\"ID\" = 1)", ErrorCause::StillReferenced},
+      {"-530", "violation of FOREIGN KEY constraint \"INTEG_5\" on table \"U\" - Foreign key reference target "
+               "does not exist - Problematic key value is (\"P\" = 99)", ErrorCause::MissingReference},
+      {"-902", "connection shutdown", ErrorCause::ConnectionLost},
+      {"-902", "I/O error during \"write\" operation for file \"/dados/uxa.fdb\" - Error while trying to write to "
+               "file - No space left on device", ErrorCause::DiskFull},
+      {"-902", "I/O error during \"lock\" operation for file \"/dados/uxa.fdb\" - Database already opened with "
+               "engine instance, incompatible with current", ErrorCause::DatabaseInUse},
+      {"-904", "unavailable database", ErrorCause::ConnectionLost},
+      {"-204", "Dynamic SQL Error - SQL error code = -204 - Table unknown - NOPE", ErrorCause::Other},
+      {"", "Driver not loaded", ErrorCause::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString error = engineText(QSqlError(QStringLiteral("Unable to execute query"), QString::fromUtf8(c.text),
+                                               QSqlError::StatementError, QString::fromLatin1(c.code)));
+    EXPECT_EQ(errorCause(error), c.cause);
+    const QString shown = errorMessage(QString(), error);
+    EXPECT_EQ(firstLine(shown), operationFailedMessage() + QLatin1Char(' ') + causeSentence(c.cause));
+    EXPECT_FALSE(speaksEnglish(firstLine(shown))) << firstLine(shown).toStdString();
+  }
+}
+
+TEST(EngineErrors, OurOwnMessagesAreNeverReworded) {
+  struct Case {
+    const char* what;
+    const char* error;
+    const char* shown;
+  } cases[] = {
+      {"", "", ""},
+      {"Erro ao tentar gravar registro, tente mais tarde.", "", "Erro ao tentar gravar registro, tente mais tarde."},
+      {"", "Nenhuma série cadastrada para esta unidade.", "Nenhuma série cadastrada para esta unidade."},
+      {"Não foi possível excluir.", "Registro não encontrado ou alterado por outro usuário.",
+       "Não foi possível excluir.\nRegistro não encontrado ou alterado por outro usuário."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(errorCause(QString::fromUtf8(c.error)), ErrorCause::None);
+    EXPECT_EQ(errorMessage(QString::fromUtf8(c.what), QString::fromUtf8(c.error)), QString::fromUtf8(c.shown));
+  }
+  // A message made already is handed on as it is by a caller above.
+  const QString made = errorMessage(QStringLiteral("Não foi possível gravar o arquivo basesite.db."),
+                                    QStringLiteral("basesite.db: SQLite 5: database is locked (Unable to commit)"));
+  EXPECT_EQ(made, QStringLiteral("Não foi possível gravar o arquivo basesite.db. O banco de dados está em uso por outro "
+                                 "programa.\nbasesite.db: SQLite 5: database is locked (Unable to commit)"));
+  EXPECT_EQ(errorMessage(QString(), made), made);
+  EXPECT_EQ(errorMessage(QStringLiteral("Importação não concluída."), made),
+            QStringLiteral("Importação não concluída.\n") + made);
+  // A driver's error object with no error says nothing either.
+  EXPECT_EQ(errorMessage(QStringLiteral("x"), QSqlError()), QStringLiteral("x"));
+}
+
+TEST(EngineErrors, TheEnginesTextStaysOnOneLineAfterTheTableName) {
+  // A batch names its table before the engine's text; the reason is still found.
+  const QString error = QStringLiteral("UXADNOT: ") +
+                        engineText(QSqlError(QStringLiteral("Unable to execute query"),
+                                             QStringLiteral("violation of PRIMARY or UNIQUE KEY\nconstraint"),
+                                             QSqlError::StatementError, QStringLiteral("-803")));
+  const QString shown = errorMessage(QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."), error);
+  EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
+  EXPECT_EQ(firstLine(shown), QStringLiteral("Erro ao tentar gravar registro, tente mais tarde. Este registro já existe."));
+  EXPECT_EQ(secondLine(shown),
+            QStringLiteral("UXADNOT: Firebird -803: violation of PRIMARY or UNIQUE KEY constraint (Unable to execute query)"));
+}
+
+// --- real errors of a real database ---------------------------------------
+
+namespace {
+
+class RealErrors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    QString err;
+    ASSERT_TRUE(execute(tdb.db(), QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES (?, ?, ?)"),
+                        {QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("ANA")}, &err))
+        << err.toStdString();
+  }
+
+  // The column's width, so that one character more is too long.
+  int nameWidth() {
+    return scalar(tdb.db(), QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                           "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = ? "
+                                           "AND R.RDB$FIELD_NAME = ?"),
+                  {QStringLiteral("UXADALU"), QStringLiteral("ALUNOMALU")})
+        .toInt();
+  }
+
+  void expectShown(const QString& error, ErrorCause cause, const char* sqlcode, const char* engineWords) {
+    SCOPED_TRACE(error.toStdString());
+    // What Qt's Firebird driver gives as the native code is the SQLCODE.
+    EXPECT_TRUE(error.contains(QStringLiteral("Firebird %1: ").arg(QLatin1String(sqlcode))));
+    EXPECT_EQ(errorCause(error), cause);
+    const QString shown = errorMessage(saveFailedMessage(), error);
+    EXPECT_EQ(firstLine(shown), saveFailedMessage() + QLatin1Char(' ') + causeSentence(cause));
+    EXPECT_FALSE(speaksEnglish(firstLine(shown)));
+    EXPECT_TRUE(secondLine(shown).contains(QLatin1String(engineWords))) << shown.toStdString();
+  }
+
+  TestDatabase tdb;
+};
+
+}  // namespace
+
+TEST_F(RealErrors, ARowHeldByAnotherDesktop) {
+  // Desktop 0 changes the row and commits only once desktop 1's transaction
+  // has begun; desktop 1 then changes the same row.
+  std::atomic<int> step{0};
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+    const QString sql = QStringLiteral("UPDATE UXADALU SET ALUNOMALU = ? WHERE ALUNUMMAT = ?");
+    QString err;
+    Transaction tx(db);
+    if (who == 0) {
+      if (!execute(db, sql, {QStringLiteral("PRIMEIRO"), QStringLiteral("00001")}, &err)) return err;
+      step = 1;
+      while (step < 2) QThread::msleep(5);
+      QThread::msleep(100);  // desktop 1 is most likely waiting on the row by now
+      return tx.commit(&err) ? QString() : err;
+    }
+    while (step < 1) QThread::msleep(5);
+    if (!execute(db, QStringLiteral("SELECT COUNT(*) FROM UXADALU"), {}, &err)) return err;
+    step = 2;
+    if (execute(db, sql, {QStringLiteral("SEGUNDO"), QStringLiteral("00001")}, &err))
+      return QStringLiteral("no conflict");
+    return err;
+  });
+  EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+  expectShown(errors[1], ErrorCause::RowInUse, "-913", "update conflicts with concurrent update");
+  EXPECT_TRUE(isConflict(errors[1]));  // and the layer still retries on it
+}
+
+TEST_F(RealErrors, AKeyThatAlreadyExistsAndATextTooLong) {
+  QString err;
+  EXPECT_FALSE(execute(tdb.db(), QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES (?, ?, ?)"),
+                       {QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("OUTRA")}, &err));
+  expectShown(err, ErrorCause::AlreadyExists, "-803", "violation of PRIMARY or UNIQUE KEY constraint");
+
+  const int width = nameWidth();
+  ASSERT_GT(width, 0);
+  err.clear();
+  EXPECT_FALSE(execute(tdb.db(), QStringLiteral("UPDATE UXADALU SET ALUNOMALU = ? WHERE ALUNUMMAT = ?"),
+                       {QString(width + 1, QLatin1Char('X')), QStringLiteral("00001")}, &err));
+  expectShown(err, ErrorCause::TooLong, "-802", "string right truncation");
+}
+
+TEST_F(RealErrors, ASaveOfAFormGivesItsOwnSentenceThenTheReason) {
+  RowSet rows;
+  ASSERT_TRUE(rows.open(tdb.db(), QStringLiteral("SELECT ALUNUMUNI, ALUNUMMAT, ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = ?"),
+                        {QStringLiteral("01")}));
+  rows.setUpdateTable(QStringLiteral("UXADALU"), {QStringLiteral("ALUNUMUNI"), QStringLiteral("ALUNUMMAT")});
+  ASSERT_TRUE(rows.locate(QStringLiteral("ALUNUMMAT"), QStringLiteral("00001")));
+  rows.edit();
+  rows.setValue(QStringLiteral("ALUNOMALU"), QString(nameWidth() + 5, QLatin1Char('Y')));
+  const SaveResult saved = saveRows(rows, QStringLiteral("Não foi possível gravar o aluno."));
+  ASSERT_FALSE(saved.ok);
+  EXPECT_EQ(firstLine(saved.message),
+            QStringLiteral("Não foi possível gravar o aluno. Um texto é mais longo do que o campo aceita."));
+  EXPECT_EQ(secondLine(saved.message), saved.error);
+  EXPECT_TRUE(saved.error.contains(QLatin1String("string right truncation")));
+}
