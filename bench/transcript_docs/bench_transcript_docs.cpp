@@ -187,7 +187,7 @@ bool wholeSchool(QSqlDatabase db, const QString& dir, double* seconds) {
   }
   *seconds = ms(t) / 1000;
   uxa::bench::Verdict readBack;
-  uxa::bench::checkPdf(readBack, pdf, school.doc.pageCount());
+  uxa::bench::checkPdf(readBack, pdf, school.pages.pageCount());
   if (!readBack.ok()) return false;
   const double cpuS = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
   std::printf("transcripts of the whole school (%d pupils, each his course's; %d pages) to one PDF: %.1f s in all, "

@@ -277,7 +277,7 @@ bool ReadingRun::read(const QString& sql, const QVariantList& values,
     held = std::make_shared<Statement>();
     held->query = QSqlQuery(db);
     held->query.setForwardOnly(true);
-    if (!held->query.prepare(sql)) held->error = held->query.lastError().text();
+    if (!held->query.prepare(sql)) held->error = engineText(held->query.lastError(), held->query.driver());
     ++prepared_;
   } else {
     ++reused_;
@@ -290,7 +290,7 @@ bool ReadingRun::read(const QString& sql, const QVariantList& values,
   QSqlQuery& q = statement->query;
   for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
   if (!q.exec()) {
-    if (error) *error = q.lastError().text();
+    if (error) *error = engineText(q.lastError(), q.driver());
     return false;
   }
   statement->walking = true;
@@ -303,7 +303,7 @@ bool ReadingRun::read(const QString& sql, const QVariantList& values,
   }
   statement->walking = false;
   const bool ok = !q.lastError().isValid();
-  if (!ok && error) *error = q.lastError().text();
+  if (!ok && error) *error = engineText(q.lastError(), q.driver());
   q.finish();
   return firstOnly ? ok && any : ok;
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTextDocument>
 
+#include <unistd.h>
+
 namespace uxa::report {
 
 namespace {
@@ -38,6 +40,9 @@ bool PageSpool::openFile() {
     error_ = QStringLiteral("Não foi possível criar o arquivo temporário das páginas: %1").arg(file_.errorString());
     return false;
   }
+  // The open file is all the spool needs: without a name, a run that is
+  // killed leaves no pages behind in the temporary folder.
+  ::unlink(QFile::encodeName(file_.fileName()).constData());
   return true;
 }
 

@@ -2,6 +2,7 @@
 // item by item, in the PDF and in the preview.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -154,6 +155,27 @@ TEST(PageSpool, GivesBackThePagesOfTheModelInMemory) {
     EXPECT_EQ(back.pages.front().item(QStringLiteral("logo"))->image.cacheKey(),
               back.pages.back().item(QStringLiteral("logo"))->image.cacheKey());
   }
+}
+
+// The spool's file has no name once open: a run killed while its pages are
+// made leaves nothing in the temporary folder.
+TEST(PageSpool, LeavesNoFileInTheTemporaryFolder) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  {
+    PageSpool spool;
+    LongReport one(2, QStringLiteral("ALUNO"));
+    ASSERT_TRUE(one.report().render(spool));
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_TRUE(spool.ok()) << spool.error().toStdString();
+    EXPECT_EQ(spool.pageAt(3).text(QStringLiteral("pagina")), QStringLiteral("Página 4 de 4"));
+  }
+  if (previous.isEmpty())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", previous);
 }
 
 TEST(PageSpool, PdfFromTheSpoolHasTheSamePagesAsFromMemory) {
