@@ -121,10 +121,10 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     keys.stroke(VncKeyboard::Return);
     QThread::msleep(300);
     // From the year (it has the focus) "Responsável" ticked, then
-    // "Executar", past "Carnes" and the grid.
+    // "Executar", past "Carnes", the code page and the grid.
     keys.stroke(VncKeyboard::Tab);
     keys.stroke(VncKeyboard::Space);
-    for (int i = 0; i < 3; ++i) keys.stroke(VncKeyboard::Tab);
+    for (int i = 0; i < 4; ++i) keys.stroke(VncKeyboard::Tab);
     keys.stroke(VncKeyboard::Space);
     QThread::msleep(200);
     const qint64 before = uxa::test::processorMs(pid);
