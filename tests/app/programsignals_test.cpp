@@ -74,6 +74,8 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+  // The program says when it has drawn the login: keys typed before would be lost.
+  env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(tdb.dir());
   program.start(kProgram, {});
@@ -104,13 +106,19 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     if (!connected) QThread::msleep(50);
   }
   if (!connected) return stop(QStringLiteral("no screen on port %1").arg(port));
+  QByteArray said;
+  for (int i = 0; i < 500 && !said.contains("uxa: login shown") && program.state() == QProcess::Running; ++i) {
+    program.waitForReadyRead(20);
+    said += program.readAllStandardError();
+  }
+  if (!said.contains("uxa: login shown")) return stop(QStringLiteral("the login was not shown"));
 
   if (moment != Moment::Login) {
     keys.type(QStringLiteral("1"));
     keys.stroke(VncKeyboard::Return);
     keys.type(QStringLiteral("ABC"));
     keys.stroke(VncKeyboard::Return);
-    QThread::msleep(300);  // the main window comes up
+    QThread::msleep(800);  // the main window comes up
   }
   if (moment == Moment::Import) {
     // Utilitários, its last but one entry "101 - Importação de dados".
@@ -119,7 +127,7 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     keys.stroke(VncKeyboard::Up);
     keys.stroke(VncKeyboard::Up);
     keys.stroke(VncKeyboard::Return);
-    QThread::msleep(300);
+    QThread::msleep(800);  // the import's form comes up
     // From the year (it has the focus) "Responsável" ticked, then
     // "Executar", past "Carnes", the code page and the grid.
     keys.stroke(VncKeyboard::Tab);
@@ -151,7 +159,7 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   }
   out.killedBySignal = program.exitStatus() == QProcess::CrashExit;
   out.exitCode = program.exitCode();
-  out.errors = QString::fromLocal8Bit(program.readAllStandardError());
+  out.errors = QString::fromLocal8Bit(said + program.readAllStandardError());
 
   QSqlDatabase check = tdb.connect(QStringLiteral("check"));
   out.runLogRows = uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADLOG")).toInt();
@@ -182,7 +190,14 @@ TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
     // part of the import (its rollback, and so the end, takes longer the
     // more rows it has to undo).
     const int delayMs = int(random.bounded(300));
-    const Outcome o = runUntilSignal(moment, signal, delayMs, source.path());
+    // Keys typed on a busy machine can reach a window before it is up; the
+    // program is then killed before any signal and the run is made again.
+    Outcome o;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      o = runUntilSignal(moment, signal, delayMs, source.path());
+      if (!o.failure.startsWith(QStringLiteral("the import did not start"))) break;
+      std::printf("the import did not start (attempt %d): started again\n", attempt + 1);
+    }
     const std::string what = std::string(nameOf(moment)) + (signal == SIGINT ? ", SIGINT" : ", SIGTERM") +
                              " after " + std::to_string(delayMs) + " ms";
     ASSERT_TRUE(o.failure.isEmpty()) << what << ": " << o.failure.toStdString();
