@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/programforms.h"
+#include "core/shell/ending.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
@@ -32,12 +33,13 @@ int main(int argc, char** argv) {
   // From here on a signal ends the run, also while the start-up's message or
   // the login is shown.
   uxa::core::endOnTerminationSignals(&window);
-  if (!window.startUp()) return 1;
+  // Every end passes through endProgram: the engine's shutdown has a deadline.
+  if (!window.startUp()) return uxa::core::endProgram(1);
   // The login first, on any display (with a window manager or none): the menu
   // appears only once a user has logged in.
-  if (!window.logIn()) return 0;
+  if (!window.logIn()) return uxa::core::endProgram(0);
   // Without a window manager nothing maximises the window: it takes the screen itself.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
-  return app.exec();
+  return uxa::core::endProgram(app.exec());
 }

@@ -32,6 +32,7 @@
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
 #include "platform/db/connection.h"
+#include "platform/db/detach.h"
 #include "platform/db/transaction.h"
 #include "platform/files/files.h"
 #include "platform/db/sql.h"
@@ -558,7 +559,9 @@ void TMENU_REL::shutdown(bool keepRunLog) {
     if (unit.trimmed().isEmpty()) unit = QStringLiteral(" ");
     writeRunLog(ctx.db(), unit, ctx.usuarioLogado, ctx.memolog, QDateTime::currentDateTime());
   }
-  uxa::db::closeDatabase(ctx.connectionName);
+  // Last, once the year file and the run log are written: a stuck engine may
+  // keep the detach for good, and the program then ends without it (core/shell/ending.h).
+  uxa::db::closeDatabaseWithin(ctx.connectionName);
 }
 
 }  // namespace uxa::core

@@ -245,6 +245,11 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     probe.abort();
   } else if (!QFileInfo::exists(settings.database)) {
     return fail(QStringLiteral("arquivo do banco de dados não encontrado"));
+  } else if (heldByAnotherProcess(settings.database)) {
+    // Refused before the engine, which would take a mutex of its shared
+    // memory first (platform/db/lockfolder.h).
+    if (message) *message = databaseInUseMessage();
+    return QSqlDatabase();
   } else {
     useLockFolderFor(settings.database);
   }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/db/connection.h"
@@ -67,6 +69,26 @@ void useLockFolderFor(const QString& connection) {
   if (!QDir().mkpath(folder) || QFileInfo(base).ownerId() != uint(::geteuid())) return;
   QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+bool heldByAnotherProcess(const QString& databasePath) {
+  struct stat file = {};
+  if (::stat(QFile::encodeName(databasePath).constData(), &file) != 0) return false;
+  // A lock names its file as "major:minor:inode", the device in hex.
+  const QByteArray wanted = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(qulonglong(file.st_ino));
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  const QByteArray self = QByteArray::number(qint64(::getpid()));
+  // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953863 0 EOF"; a process waiting
+  // for a lock is listed as "1: -> FLOCK ..." and holds nothing.
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 6 || fields.at(1) == "->") continue;
+    if (fields.at(5) == wanted && fields.at(4) != self) return true;
+  }
+  return false;
 }
 
 }  // namespace uxa::db

@@ -33,4 +33,13 @@ QString lockFolderFor(const QString& databasePath, const QString& runtimeDir);
 // process; later calls keep the folder chosen first.
 void useLockFolderFor(const QString& connection);
 
+// True when another process holds a lock on the local file `databasePath`
+// (the embedded engine of another program locks the file it has open), read
+// from the system's table of file locks without taking one. A program that
+// is refused anyway ("em uso") is refused from this, before its engine
+// touches the lock folder's shared memory: killed inside the engine, it would
+// leave a mutex there taken for good. False when the table cannot be read or
+// the file does not exist: the engine then decides.
+bool heldByAnotherProcess(const QString& databasePath);
+
 }  // namespace uxa::db

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/db/lockfolder.h"
@@ -94,4 +97,39 @@ TEST(LockFolder, SetForTheFirstLocalDatabaseOnly) {
     qunsetenv("XDG_RUNTIME_DIR");
   else
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// Another process's lock on the database file tells a program that has it
+// open; this process's own lock, a lock on another file or a missing file do not.
+TEST(LockFolder, AFileHeldByAnotherProcess) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString held = dir.filePath(QStringLiteral("held.fdb"));
+  const QString free = dir.filePath(QStringLiteral("free.fdb"));
+  for (const QString& path : {held, free}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_FALSE(uxa::db::heldByAnotherProcess(held));
+
+  QFile own(held);
+  ASSERT_TRUE(own.open(QIODevice::ReadWrite));
+  ASSERT_EQ(::flock(own.handle(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(uxa::db::heldByAnotherProcess(held)) << "this process's own lock";
+  ::flock(own.handle(), LOCK_UN);
+
+  // flock(1) takes the lock the way the engine does and keeps it while it sleeps.
+  QProcess other;
+  other.start(QStringLiteral("flock"), {QStringLiteral("-x"), held, QStringLiteral("sleep"), QStringLiteral("30")});
+  ASSERT_TRUE(other.waitForStarted(10000));
+  bool seen = false;
+  for (int i = 0; i < 200 && !seen; ++i) {
+    seen = uxa::db::heldByAnotherProcess(held);
+    if (!seen) QThread::msleep(20);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(uxa::db::heldByAnotherProcess(free));
+  EXPECT_FALSE(uxa::db::heldByAnotherProcess(dir.filePath(QStringLiteral("missing.fdb"))));
+  other.kill();
+  other.waitForFinished(10000);
 }

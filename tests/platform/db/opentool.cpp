@@ -4,14 +4,27 @@
 // processes on a database.
 //   test_opentool DIR          opens, prints "aberto", closes, ends 0
 //   test_opentool DIR --hold   opens, prints "aberto" and stays until killed
+//   test_opentool DIR --wait   opens, prints "aberto", and at a line on its
+//                              standard input ends as the program ends
+//                              (detach and engine shutdown with a deadline)
+//   test_opentool DIR --engine attaches straight through the engine, past the
+//                              program's own check that another program has
+//                              the file (as another tool would, or a start
+//                              that checked a moment before the other opened)
 // Every message the open shows is printed as a line "mensagem: <text>"; a
 // failure ends with status 1.
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QThread>
 #include <cstdio>
 
+#include "core/shell/context.h"
+#include "core/shell/ending.h"
 #include "core/shell/startup.h"
 #include "platform/db/connection.h"
+#include "platform/db/engineroot.h"
+#include "platform/db/lockfolder.h"
 #include "platform/messages/messages.h"
 
 namespace {
@@ -43,6 +56,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString name = QStringLiteral("opentool");
+  if (args.contains(QStringLiteral("--engine"))) {
+    uxa::db::prepareEmbeddedEngine();
+    uxa::db::useLockFolderFor(settings.database);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    if (!db.open()) {
+      sink.show(db.lastError().text(), uxa::MsgIcon::Error, uxa::MsgButtons::Ok, QString());
+      return 1;
+    }
+    std::printf("aberto\n");
+    return 0;
+  }
   if (!uxa::core::openProgramDatabase(settings, name, &message).isOpen()) {
     sink.show(message, uxa::MsgIcon::Error, uxa::MsgButtons::Ok, QString());
     return 1;
@@ -51,6 +78,12 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (args.contains(QStringLiteral("--hold")))
     for (;;) QThread::sleep(60);
+  if (args.contains(QStringLiteral("--wait"))) {
+    char line[16];
+    [[maybe_unused]] const char* read = std::fgets(line, sizeof line, stdin);
+    uxa::core::context().connectionName = name;
+    return uxa::core::endProgram(0);
+  }
   uxa::db::closeDatabase(name);
   return 0;
 }

@@ -13,14 +13,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/db/connection.h"
 #include "platform/db/lockfolder.h"
+#include "tests/support/processstate.h"
 #include "tests/support/testdatabase.h"
 
+using uxa::test::processState;
 using uxa::test::TestDatabase;
+using uxa::test::waitForStop;
 
 namespace {
 
@@ -33,15 +37,10 @@ const QString kStopAtTrace = QStringLiteral(UXA_STOP_AT_TRACE);
 constexpr int kDeadlineSeconds = 3;
 constexpr int kNoDeadlineSeconds = 600;
 constexpr int kEndsWithinMs = (kDeadlineSeconds + 30) * 1000;
-
-// The state letter of process `pid` in /proc ('T' when stopped).
-char processState(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray text = stat.readAll();
-  const int close = text.lastIndexOf(')');
-  return close < 0 || close + 2 >= text.size() ? 0 : text.at(close + 2);
-}
+// The deadline of a program's end on a stuck engine, and the time its end may
+// take past it on a loaded machine (the process's own exit).
+constexpr int kEndDeadlineSeconds = 2;
+constexpr int kEndSlackMs = 2000;
 
 // Two schools' databases, closed in this process, and the programs a test
 // starts on them.
@@ -75,6 +74,7 @@ class OtherPrograms : public ::testing::Test {
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.isEmpty() ? runtime_.path() : runtimeDir);
     env.insert(QStringLiteral("UXA_DB_OPEN_DEADLINE"), QString::number(deadlineSeconds));
+    env.insert(QStringLiteral("UXA_DB_END_DEADLINE"), QString::number(kEndDeadlineSeconds));
     if (stopAtTrace) env.insert(QStringLiteral("LD_PRELOAD"), kStopAtTrace);
     processes_.push_back(std::make_unique<QProcess>());
     QProcess* p = processes_.back().get();
@@ -82,14 +82,6 @@ class OtherPrograms : public ::testing::Test {
     p->start(kOpenTool, QStringList{school.dir()} + extra);
     p->waitForStarted(30000);
     return p;
-  }
-
-  static bool waitForStop(QProcess* p) {
-    for (int i = 0; i < 600 && p->state() == QProcess::Running; ++i) {
-      if (processState(p->processId()) == 'T') return true;
-      QThread::msleep(50);
-    }
-    return false;
   }
 
   static bool waitForOutput(QProcess* p, const QByteArray& wanted) {
@@ -152,7 +144,11 @@ TEST_P(StuckEngine, AnotherStartEndsWithinTheDeadline) {
     QProcess* living = start(schoolA_, kNoDeadlineSeconds, false, {QStringLiteral("--hold")});
     ASSERT_TRUE(waitForOutput(living, "aberto")) << living->readAllStandardError().toStdString();
   }
-  QProcess* holder = start(schoolA_, kNoDeadlineSeconds, true);
+  // Beside a living program the program's own open refuses before the
+  // engine; what reaches the engine there is another tool, or a start that
+  // checked a moment before the living program opened.
+  QProcess* holder = start(schoolA_, kNoDeadlineSeconds, true,
+                           c.livingProgram ? QStringList{QStringLiteral("--engine")} : QStringList{});
   ASSERT_TRUE(waitForStop(holder)) << "the holder never stopped on the trace mutex: "
                                    << holder->readAll().toStdString();
   // The engine took the lock folder the program chose for the database.
@@ -198,5 +194,50 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StuckEngine, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A program refused because another has the database open is refused before
+// its engine takes the lock folder's shared memory: even with the stop
+// library loaded it never stops inside the engine, and it says "em uso".
+TEST_F(OtherPrograms, ARefusedStartNeverEntersTheEngine) {
+  QProcess* living = start(schoolA_, kNoDeadlineSeconds, false, {QStringLiteral("--hold")});
+  ASSERT_TRUE(waitForOutput(living, "aberto")) << living->readAllStandardError().toStdString();
+  QProcess* refused = start(schoolA_, kNoDeadlineSeconds, true);
+  ASSERT_TRUE(refused->waitForFinished(kEndsWithinMs)) << "state " << processState(refused->processId());
+  EXPECT_EQ(refused->exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(refused->readAllStandardOutput()),
+            QStringLiteral("mensagem: ") + uxa::db::databaseInUseMessage() + QLatin1Char('\n'));
+}
+
+// The program that had the database open when another process died inside the
+// engine ends within the end's deadline (its engine's shutdown would wait on
+// the dead mutex for ever), and once it has ended the next start opens.
+TEST_F(OtherPrograms, AProgramBesideAKilledHolderEndsAndTheNextStartOpens) {
+  QProcess* living = start(schoolA_, kNoDeadlineSeconds, false, {QStringLiteral("--wait")});
+  ASSERT_TRUE(waitForOutput(living, "aberto")) << living->readAllStandardError().toStdString();
+  QProcess* holder = start(schoolA_, kNoDeadlineSeconds, true, {QStringLiteral("--engine")});
+  ASSERT_TRUE(waitForStop(holder)) << "the holder never stopped on the trace mutex: "
+                                   << holder->readAll().toStdString();
+  holder->kill();
+  ASSERT_TRUE(holder->waitForFinished(10000));
+
+  QElapsedTimer clock;
+  clock.start();
+  living->write("fim\n");
+  ASSERT_TRUE(living->waitForFinished(kEndsWithinMs)) << "the end still waits after " << clock.elapsed() << " ms";
+  const qint64 endMs = clock.elapsed();
+  std::printf("the program beside the killed holder ended in %lld ms\n", static_cast<long long>(endMs));
+  const QString errors = QString::fromUtf8(living->readAllStandardError());
+  EXPECT_EQ(living->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(living->exitCode(), 0) << errors.toStdString();
+  EXPECT_LE(endMs, kEndDeadlineSeconds * 1000 + kEndSlackMs);
+  // The engine was stuck indeed: the end went past its deadline.
+  EXPECT_TRUE(errors.contains(QStringLiteral("não fechou em %1 segundos").arg(kEndDeadlineSeconds)))
+      << errors.toStdString();
+
+  QProcess* next = start(schoolA_, kNoDeadlineSeconds, false);
+  ASSERT_TRUE(next->waitForFinished(kEndsWithinMs));
+  EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(next->readAllStandardOutput()), QStringLiteral("aberto\n"));
+}
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "platform/db/detach.h"
+
+#include <QSqlDatabase>
+#include <ibase.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace uxa::db {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Touched from the calling thread only: the steps of the end run one after another.
+bool g_stuck = false;
+
+struct Step {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+};
+
+// Runs `work` in a thread of its own and waits for it for the end's
+// deadline. A step that does not finish in time is left running: the thread
+// is detached, and what it holds is never freed.
+bool runWithinDeadline(std::function<void()> work) {
+  if (g_stuck) return false;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
+  auto step = std::make_shared<Step>();
+  std::thread([step, work = std::move(work)] {
+    work();
+    std::lock_guard<std::mutex> lock(step->mutex);
+    step->done = true;
+    step->finished.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(step->mutex);
+  if (step->finished.wait_until(lock, deadline, [&] { return step->done; })) return true;
+  g_stuck = true;
+  return false;
+}
+
+}  // namespace
+
+double endDeadlineSeconds() {
+  bool ok = false;
+  const double seconds = qEnvironmentVariable("UXA_DB_END_DEADLINE").toDouble(&ok);
+  return ok && seconds > 0 ? seconds : 5;
+}
+
+bool closeDatabaseWithin(const QString& connectionName) {
+  if (!QSqlDatabase::contains(connectionName)) return true;
+  {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen()) {
+      // The driver's close is the engine's detach and nothing bound to a
+      // thread, so the copy may close it from the step's thread; that copy is
+      // dropped there before the connection is removed here.
+      auto shared = std::make_shared<QSqlDatabase>(db);
+      db = QSqlDatabase();
+      if (!runWithinDeadline([shared] {
+            shared->close();
+            *shared = QSqlDatabase();
+          }))
+        return false;
+    }
+  }
+  QSqlDatabase::removeDatabase(connectionName);
+  return true;
+}
+
+bool shutDownEngineWithin() {
+  // The engine's own timeout bounds only the wait for its attachments; a
+  // dead mutex is waited on past it, hence the thread.
+  const int engineTimeoutMs = int(endDeadlineSeconds() * 1000);
+  return runWithinDeadline([engineTimeoutMs] { fb_shutdown(unsigned(engineTimeoutMs), fb_shutrsn_app_stopped); });
+}
+
+bool engineStuck() { return g_stuck; }
+
+}  // namespace uxa::db

@@ -1,0 +1,39 @@
+#pragma once
+// The end of the program's work with the database engine, within a deadline.
+//
+// A process killed while it held a mutex of the embedded engine's shared
+// memory (the trace list in the lock folder, platform/db/lockfolder.h) leaves
+// that mutex taken for good. A program that had its database open keeps
+// working, but its end waits on the mutex: the engine's shutdown (fb_shutdown,
+// and the same shutdown run by exit()) never returns, and the window is gone
+// while the process lives on holding the database. An engine call cannot be
+// interrupted, so each step here runs in a thread of its own and the caller
+// waits only until the end's deadline; a step past it stays behind, and the
+// caller ends the process with _exit (core/shell/ending.h).
+//
+// Each step waits at most the end's deadline. Once a step has run past it the
+// engine is taken for stuck, and later steps return false at once: a stuck
+// end lasts one deadline.
+#include <QString>
+
+namespace uxa::db {
+
+// Seconds the end may take: 5, or the environment variable
+// UXA_DB_END_DEADLINE (a positive number of seconds; tests shorten it).
+double endDeadlineSeconds();
+
+// Closes and removes connection `connectionName` (opened by openDatabase, used
+// from this thread) as closeDatabase does; the detach runs in a thread of its
+// own. False when it did not finish by the end's deadline: the connection is
+// then left to that thread and must not be used again.
+bool closeDatabaseWithin(const QString& connectionName);
+
+// Shuts the database client and the embedded engine of this process down
+// (every connection still attached is detached). False when it did not finish
+// by the end's deadline.
+bool shutDownEngineWithin();
+
+// True once a step of the end ran past the deadline.
+bool engineStuck();
+
+}  // namespace uxa::db
