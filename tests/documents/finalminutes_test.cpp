@@ -148,10 +148,9 @@ TEST(FinalMinutes, ACutOffYearThatIsNoYearIsRefusedBeforeReading) {
 }
 
 // Every pupil of a primary class (its grid holds ENSINO RELIGIOSO, which
-// takes no grades, and subjects that never retain; one pupil is exempt from
-// one of them) and of a secondary class gets on the minutes the result the
-// final position gives him. Pupils the final position leaves out (no grade
-// row at all) have no result to compare.
+// takes no grades, and subjects that never retain) and of a secondary class
+// gets on the minutes the result the final position gives him. Pupils the
+// final position leaves out (no grade row at all) have no result to compare.
 TEST(FinalMinutes, WholeClassesOfTheDemoSchoolGetTheFinalPositionsResult) {
   uxa::test::TestDatabase school(uxa::test::smallDemoKey(), uxa::test::fillSmallDemo);
   ASSERT_TRUE(school.ok()) << school.error().toStdString();
