@@ -107,6 +107,18 @@ FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, con
   return finalSubjectResult(grades, subject.fails.trimmed() == QLatin1String("S"));
 }
 
+bool retainedInYear(const CardClass& cls, const QString& chamada) {
+  for (const CardSubject& subject : cls.subjects)
+    if (finalResult(cls, chamada, subject).retained()) return true;
+  return false;
+}
+
+bool exemptFrom(const CardClass& cls, const QString& chamada, const QString& subject) {
+  for (const QString& period : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")})
+    if (cls.entry(chamada, subject, period).exempt) return true;
+  return false;
+}
+
 SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount) {
   SlotFit fit;
   for (const CardSubject& s : subjects) {

@@ -283,6 +283,7 @@ void FinalSubjectGrades::take(const QString& period, const GradeValue& grade, co
 
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, bool mayRetain) {
   FinalSubjectResult result;
+  result.hasRows = grades.hasRows;
   if (grades.hasRows) result.mean = uxa::core::mediaFinal(grades.bimestres, grades.r1, grades.r2, 5);
   // A subject without grade rows cannot retain: there is nothing to judge.
   result.letter = uxa::core::resultadoAnual(result.mean, mayRetain && grades.hasRows);

@@ -53,6 +53,7 @@ struct FinalSubjectGrades {
 struct FinalSubjectResult {
   uxa::core::Media mean;
   QString letter;  // ATATIPRES
+  bool hasRows = false;  // the subject holds a grade row of the pupil: there was something to judge
   bool retained() const { return letter == QLatin1String("R"); }
 };
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, bool mayRetain);

@@ -79,12 +79,16 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
     return false;
   }
   QSet<int> enrolled;
+  QHash<int, QString> names;
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readClassPupils(scope, k, {}, &pupils, &e)) return failed();
   for (const uxa::roster::RosterPupil& p : pupils) {
     const auto n = uxa::core::parseInteger(p.chamada);
     // A roll that is not a number counts as the last one.
-    enrolled.insert(n && *n >= 1 && *n <= 50 ? int(*n) : 50);
+    const int roll = n && *n >= 1 && *n <= 50 ? int(*n) : 50;
+    enrolled.insert(roll);
+    // A seat a transferred pupil left names the pupil who took it.
+    if (!names.contains(roll) || p.tipo != QLatin1String("T")) names.insert(roll, p.nome);
   }
   QHash<QString, GradeValue> results;
   if (!readResults(db, k, &results, &e)) return failed();
@@ -107,6 +111,7 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
   const int rows = lastRoll > 0 ? lastRoll : 1;
   for (int j = 1; j <= rows; ++j) {
     out->chamadas << uxa::core::Seat::normalRoll(QString::number(j));
+    out->nomes << names.value(j);
     out->cells << cells.at(j - 1);
   }
   return true;

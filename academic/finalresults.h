@@ -40,6 +40,7 @@ struct FinalResultsTable {
   // The roll numbers shown, "01" up to the last enrolled roll that holds a
   // result ("01" alone when none does).
   QStringList chamadas;
+  QStringList nomes;  // the name of the pupil enrolled at each roll shown; empty for none
   // cells[row][subject]: the stored result's grade, nothing without a result.
   QList<QList<std::optional<uxa::core::GradeValue>>> cells;
 };

@@ -95,13 +95,13 @@ Tentra_res::Tentra_res(const uxa::core::Scope& scope, QWidget* owner) : ProgramF
   pnot_->setObjectName(QStringLiteral("pnot"));
   auto* page = new QVBoxLayout(pnot_);
   page->setContentsMargins(0, 0, 0, 0);
-  // The columns are the subjects of the class consulted.
-  grid_ = new uxa::core::EntryGrid({}, {}, pnot_);
+  // Each row names its pupil by roll number and name, as every grade screen
+  // does; the columns are the subjects of the class consulted.
+  grid_ = new uxa::core::EntryGrid(uxa::core::EntryGrid::rollHeads(), {}, pnot_);
   grid_->setObjectName(QStringLiteral("stg1"));
   page->addWidget(caption(QStringLiteral("Disciplinas"), grid_, pnot_));
   grid_->horizontalHeader()->setDefaultSectionSize(34);
   grid_->horizontalHeader()->setMinimumSectionSize(20);
-  grid_->verticalHeader()->setVisible(true);
   grid_->verticalHeader()->setDefaultSectionSize(19);
   page->addWidget(grid_, 1);
   auto* buttons = new QHBoxLayout;
@@ -141,7 +141,7 @@ void Tentra_res::consult() {
     return;
   }
   if (!uxa::core::refuseTypedChoices(this)) return;
-  grid_->setColumns({}, {});
+  grid_->setColumns(uxa::core::EntryGrid::rollHeads(), {});
   class_ = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
   status_->setText(QStringLiteral("Consultando Resultados"));
   QString message, error;
@@ -157,7 +157,7 @@ void Tentra_res::consult() {
     column.width = 34;
     columns << column;
   }
-  grid_->setColumns({}, columns);
+  grid_->setColumns(uxa::core::EntryGrid::rollHeads(), columns);
   // A cell holds a grade and the letter of its result ("5R"): any text is
   // taken as typed, and the save reads it (readResultCell) and refuses it there.
   uxa::core::ColumnRule asTyped;
@@ -166,15 +166,14 @@ void Tentra_res::consult() {
   for (int c = 0; c < columns.size(); ++c) grid_->setColumnRule(c, asTyped);
   QList<uxa::core::GridRow> rows;
   for (int r = 0; r < table_.chamadas.size(); ++r) {
-    uxa::core::GridRow row{table_.chamadas.at(r), {}, true, {}, QString()};
+    uxa::core::GridRow row{table_.chamadas.at(r), {table_.chamadas.at(r), table_.nomes.at(r)}, true, {}, QString()};
     for (int c = 0; c < columns.size(); ++c) row.values << shownText(r, c);
     rows << row;
   }
   grid_->setRows(rows);
-  grid_->setVerticalHeaderLabels(table_.chamadas);
   pcab_->setEnabled(false);
   pnot_->show();
-  grid_->goTo(0, 0);
+  grid_->goTo(0, grid_->tableColumn(0));
 }
 
 void Tentra_res::save() {
@@ -193,7 +192,8 @@ void Tentra_res::save() {
   const ResultSaveResult saved = saveFinalResults(scope(), class_, cells);
   if (!saved.ok) {
     showError(saved.message);
-    if (saved.refused >= 0) grid_->goTo(where.at(saved.refused).first, where.at(saved.refused).second);
+    if (saved.refused >= 0)
+      grid_->goTo(where.at(saved.refused).first, grid_->tableColumn(where.at(saved.refused).second));
     return;
   }
   status_->setText(QStringLiteral("Alteração efetuada"));

@@ -35,23 +35,35 @@ bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
   return !transfer.isValid() || transfer < QDate(cutYear, 11, 30);
 }
 
-QStringList finalCells(const QList<Media>& averages, const QString& tipo, bool leftBefore, bool verso) {
+bool finalMinutesRetained(const CardClass& cls, const QString& chamada) {
+  if (uxa::academic::retainedInYear(cls, chamada)) return true;
+  // The final position cannot judge a subject without grade rows; the
+  // minutes would record a year without its average.
+  for (const CardSubject& s : cls.subjects) {
+    const bool takesGrades = s.gradeKind.trimmed() != QLatin1String("N");
+    const bool mayRetain = s.fails.trimmed() == QLatin1String("S");
+    if (takesGrades && mayRetain && !uxa::academic::finalResult(cls, chamada, s).hasRows &&
+        !uxa::academic::exemptFrom(cls, chamada, s.code))
+      return true;
+  }
+  return false;
+}
+
+QStringList finalCells(const QList<Media>& averages, const QString& tipo, bool leftBefore, bool verso,
+                       bool retained) {
   QStringList cells(kFinalColumns);
   const bool transferred = tipo == QLatin1String("T");
   if (transferred) cells[kFinalColumns - 1] = QStringLiteral("T");
   if (verso) return cells;
-  const Decimal five = Decimal::fromInt(5);
-  bool failed = false;
   const int n = averages.size();
   for (int k = 0; k < n; ++k) {
-    // "-" and "D" are no average: they print "-" and count as 0.
+    // "-" and "D" are no average: they print "-".
     const Decimal value = averages[k].kind() == Media::Kind::Value ? *averages[k].value() : Decimal();
     cells[k] = QStringLiteral("-");
     if (!leftBefore && value > Decimal()) cells[k] = averages[k].printed();
-    if (value < five) failed = true;
   }
   // The transfer mark stays where the result would fall on it.
-  if (!(transferred && n == kFinalColumns - 1)) cells[n] = failed ? QStringLiteral("R") : QStringLiteral("A");
+  if (!(transferred && n == kFinalColumns - 1)) cells[n] = retained ? QStringLiteral("R") : QStringLiteral("A");
   return cells;
 }
 
@@ -121,7 +133,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     pupil.chamada = p.chamada;
     pupil.nome = p.nome;
     pupil.serieLine = nineYears ? serieNames.nineYearName + p.turma : serieNames.name + QLatin1Char(' ') + p.turma;
-    pupil.cells = finalCells(averages, p.tipo, left, verso);
+    pupil.cells = finalCells(averages, p.tipo, left, verso, finalMinutesRetained(*cls, p.chamada));
     rows->pupils.append(pupil);
   }
   if (!pupils.isEmpty())

@@ -2,10 +2,16 @@
 // The minutes of final results ("ATA DE RESULTADOS FINAIS", menu entry "76 -
 // Ata de Resultados Finais"): for one turma at the end of the year, every
 // pupil's final average in every subject of the turma's grid (in the order
-// the grid was typed) and his result,
-// "A" (approved) or "R" (retained, when any subject's final average is below
-// 5,0, a subject without grades included), in the column after the last
-// subject, headed "Obs".
+// the grid was typed) and his result, "A" (approved) or "R" (retained), in
+// the column after the last subject, headed "Obs".
+//
+// The result is the year's as the final position decides it (retainedInYear,
+// academic/carddata.h): "R" where a subject that may retain the pupil leaves
+// him below 5,0. A subject that takes no grades (MATAVANOT "N"), one that
+// never retains (MATREPROV "N") and one the pupil is exempt from never make
+// him "R". A subject that takes grades and may retain him but holds no grade
+// row of his does: the minutes have no average to record for it, and the
+// "R" shows the secretary the grades still missing.
 //
 // A bimester's grade counts as its recovery grade when that is higher; the
 // final average is mediaFinal at stage 5 with the extra assessments "05" and
@@ -44,8 +50,14 @@ uxa::core::Media finalAverage(const uxa::academic::CardClass& cls, const QString
 // of enrolment type "T" without a transfer date did.
 bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear);
 
-// The 16 cells of a pupil's row on the chosen side, `n` subjects printed.
-QStringList finalCells(const QList<uxa::core::Media>& averages, const QString& tipo, bool leftBefore, bool verso);
+// Whether the minutes record the pupil at roll number `chamada` as
+// retained (see the top of this file).
+bool finalMinutesRetained(const uxa::academic::CardClass& cls, const QString& chamada);
+
+// The 16 cells of a pupil's row on the chosen side, `n` subjects printed;
+// `retained` is finalMinutesRetained.
+QStringList finalCells(const QList<uxa::core::Media>& averages, const QString& tipo, bool leftBefore, bool verso,
+                       bool retained);
 
 // The opening paragraph of the minutes, in three lines, for the form's memo.
 QStringList openingLines(const QString& year, const QString& serieName, const QString& turma, const QString& periodo,

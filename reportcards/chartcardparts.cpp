@@ -11,6 +11,7 @@
 #include "platform/db/sql.h"
 #include "platform/report/chart.h"
 #include "platform/report/elements.h"
+#include "reportcards/resultline.h"
 
 namespace uxa::reportcards {
 
@@ -27,12 +28,7 @@ bool readCardPupils(const uxa::core::Scope& scope, const uxa::core::print::Selec
   uxa::core::SchoolSeries series;
   if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
   QSet<QString> council;
-  if (!uxa::db::forEachRow(scope.db(),
-                           QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
-                                          "AND HISCONSELHO = ?"),
-                           {scope.unit, scope.year, QStringLiteral("S")},
-                           [&](const uxa::db::RowReader& row) { council.insert(row.text(0)); }, error))
-    return false;
+  if (!readCouncilApprovals(scope, &council, error)) return false;
   for (const auto& s : students) pupils->append({s, series.find(s.serie).name, council.contains(s.rgm)});
   return true;
 }

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/school/series.h"
 #include "platform/db/sql.h"
+#include "reportcards/resultline.h"
 
 namespace uxa::reportcards {
 
@@ -67,14 +68,12 @@ bool matrixCardRetained(const CardClass& cls, const QString& chamada) {
   // The printed mean is the plain sum over four: it decides nothing, since
   // the rule takes the rounding band and the recovery exams into account,
   // and a subject left off the page still counts.
-  for (const CardSubject& subject : cls.subjects)
-    if (uxa::academic::finalResult(cls, chamada, subject).retained()) return true;
-  return false;
+  return uxa::academic::retainedInYear(cls, chamada);
 }
 
 QString matrixCardResult(const MatrixCard& card, const MatrixCardHeading& heading) {
   if (!fullYear(heading.bimestre)) return QString();
-  if (heading.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+  if (heading.council || card.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
   if (!card.retained) return QStringLiteral("RESULTADO: APROVADO");
   // Before the recovery exams nobody is failed yet.
   return heading.bimestre.trimmed() == QLatin1String("4") ? QStringLiteral("RESULTADO: RECUPERAÇÃO")
@@ -87,6 +86,8 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
   run->leftOut.clear();
   uxa::core::SchoolSeries series;
   if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
+  QSet<QString> council;
+  if (!students.isEmpty() && !readCouncilApprovals(scope, &council, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
   for (const uxa::roster::RosterPupil& s : students) {
     const CardClass* cls = classes.find(s.serie, s.turma, error);
@@ -104,6 +105,7 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
       if (!run->leftOut.contains(name)) run->leftOut << name;
     for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, s.chamada);
     card.retained = matrixCardRetained(*cls, s.chamada);
+    card.council = council.contains(s.rgm);
     run->cards << card;
   }
   return true;

@@ -11,8 +11,10 @@
 // final mean, with the bimesters' and the recovery exams, is below 5,0. At
 // bimester box "5" such a pupil prints "RESULTADO: REPROVADO"; at box "4" the
 // recovery exams are still to come and he prints "RESULTADO: RECUPERAÇÃO";
-// every other pupil prints "RESULTADO: APROVADO", and every pupil
-// "RESULTADO: APROVADO PELO CONSELHO" when the council approved the class.
+// every other pupil prints "RESULTADO: APROVADO". At boxes "4" and "5" a pupil
+// the council approved prints "RESULTADO: APROVADO PELO CONSELHO" instead,
+// whether the form's box approves the whole run or his enrolment records the
+// approval (HISCONSELHO "S", reportcards/resultline.h).
 //
 // read:  matrixCardsOf() reads each pupil's own class into typed cards;
 // build: matrixCardPages() writes the pages; the texts of a subject line
@@ -57,6 +59,7 @@ struct MatrixCard {
   QString serieCode;  // the unit's série row of the pupil's série; empty when the unit has none
   QList<MatrixCardLine> lines;
   bool retained = false;  // matrixCardRetained
+  bool council = false;   // his enrolment records the council's approval
 };
 
 struct MatrixCardRun {

@@ -1,5 +1,7 @@
 #include "reportcards/resultline.h"
 
+#include "platform/db/sql.h"
+
 namespace uxa::reportcards {
 
 QString resultLine(const QStringList& codes, bool councilApproved) {
@@ -20,6 +22,15 @@ QString resultLine(const QStringList& codes, bool councilApproved) {
     }
   }
   return line;
+}
+
+bool readCouncilApprovals(const uxa::core::Scope& scope, QSet<QString>* rgms, QString* error) {
+  rgms->clear();
+  return uxa::db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISCONSELHO = ?"),
+      {scope.unit, scope.year, QStringLiteral("S")}, [&](const uxa::db::RowReader& row) { rgms->insert(row.text(0)); },
+      error);
 }
 
 }  // namespace uxa::reportcards

@@ -11,11 +11,22 @@
 // longer change the line; a later first "RT" or first "RE" still does. With
 // the class council's approval the line reads "APROVADO PELO CONSELHO" as
 // soon as one subject holds grades. No subject: an empty line.
+//
+// The council's approval of a pupil is recorded on his enrolment of the
+// year (HISCONSELHO "S"); every card that prints a result honours it as it
+// honours the form's box of the run (readCouncilApprovals).
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "core/scope.h"
 
 namespace uxa::reportcards {
 
 QString resultLine(const QStringList& codes, bool councilApproved = false);
+
+// The student numbers whose enrolment of the scope's unit and year records
+// the class council's approval. False with the database's text.
+bool readCouncilApprovals(const uxa::core::Scope& scope, QSet<QString>* rgms, QString* error = nullptr);
 
 }  // namespace uxa::reportcards

@@ -112,7 +112,6 @@ void EntryGrid::setColumns(const QList<GridColumn>& heads, const QList<GridColum
   for (const GridColumn& c : heads_) titles << c.title;
   for (const GridColumn& c : columns_) titles << c.title;
   setHorizontalHeaderLabels(titles);
-  verticalHeader()->setVisible(false);
   for (int i = 0; i < heads_.size(); ++i) setColumnWidth(i, heads_[i].width);
   for (int i = 0; i < columns_.size(); ++i) setColumnWidth(tableColumn(i), columns_[i].width);
 }

@@ -42,7 +42,9 @@
 // save to refuse again, rather than being dropped.
 //
 // The columns can be declared again (setColumns) when what they are depends on
-// what is shown, such as the subjects of a class.
+// what is shown, such as the subjects of a class; the header columns that
+// name the rows are declared with them, and the table's own row header
+// (hidden when the grid is made) stays as the screen set it.
 //
 // Before a save the form calls validate(), which checks every value of every
 // enabled row and reports the first refused one. Messages go through

@@ -30,7 +30,10 @@ bool RecordDialog::openRow(QSqlDatabase db, const QString& sql, const QVariantLi
 }
 
 void RecordDialog::showRow() {
-  if (!isNewRow()) binder_.load(*rows_);
+  if (isNewRow())
+    untouchedNewRow_ = binder_.changes();
+  else
+    binder_.load(*rows_);
 }
 
 bool RecordDialog::found() const { return rows_->isOpen() && (!rows_->isEmpty() || allowNew_); }
@@ -62,6 +65,10 @@ bool RecordDialog::save() {
     return false;
   }
   if (!refuseTypedEntry(this)) return false;
+  if (isNewRow() && binder_.changes() == untouchedNewRow_) {
+    accept();
+    return true;
+  }
   if (isNewRow()) {
     rows_->append();
     initNewRow();

@@ -10,13 +10,16 @@
 // the database layer's message and keeps the dialog open with what was typed. "Cancelar"
 // and Escape drop what was typed and close. Enter in a box moves to the
 // next box. A dialog that allows a new row appends it at the first save
-// (initNewRow fills its key), so cancelling a new record leaves no row.
+// (initNewRow fills its key), so cancelling a new record leaves no row; and
+// so does saving one untouched: what its controls start on (a drop-down's
+// first item) was nobody's answer, and "Gravar" closes without writing.
 // The dialog deletes itself when it closes.
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "core/forms/fieldbinder.h"
 
@@ -67,6 +70,9 @@ class RecordDialog : public QDialog {
   db::RowSet* rows_;
   FieldBinder binder_;
   bool allowNew_ = false;
+  // What the controls of a new row would store as they were shown: a save
+  // that would store the same wrote nothing the user gave.
+  QVariantMap untouchedNewRow_;
 };
 
 }  // namespace uxa::core

@@ -402,6 +402,7 @@ TEST_F(FinalResultsTest, ResultsTableShowsRollsUpToTheLastEnrolledResult) {
   for (const ResultSubject& s : t.subjects) subjects << s.code + "=" + s.abbreviation;
   EXPECT_EQ(subjects, (QStringList{"001=PORT", "002=MAT", "003=ART"}));
   EXPECT_EQ(t.chamadas, (QStringList{"01", "02", "03"}));
+  EXPECT_EQ(t.nomes, (QStringList{"ALUNO 00001", "ALUNO 00002", "ALUNO 00003"}));
   QList<QStringList> shown;
   for (const auto& row : t.cells) {
     shown << QStringList();
@@ -511,24 +512,29 @@ TEST_F(FinalResultsTest, ResultsScreenConsultsCorrectsAndSavesTheClass) {
   EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f));
   EXPECT_FALSE(child(f, "Pcab")->isEnabled());
   auto* grid = child<QTableWidget>(f, "stg1");
-  ASSERT_EQ(grid->columnCount(), 3);
+  ASSERT_EQ(grid->columnCount(), 5);  // "Nº", "Nome" and the three subjects
   ASSERT_EQ(grid->rowCount(), 3);  // roll 04 has no result
-  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "MAT");
-  EXPECT_EQ(grid->item(0, 0)->text(), "6,5");
-  EXPECT_EQ(grid->item(2, 0)->text(), "4,5");
+  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "MAT");
+  // Each row names its pupil.
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(grid->item(r, 0)->text(), QStringLiteral("0%1").arg(r + 1));
+    EXPECT_EQ(grid->item(r, 1)->text(), QStringLiteral("ALUNO 0000%1").arg(r + 1));
+  }
+  EXPECT_EQ(grid->item(0, 2)->text(), "6,5");
+  EXPECT_EQ(grid->item(2, 2)->text(), "4,5");
 
   // A refused cell keeps the table open and writes nothing.
-  grid->item(0, 0)->setText("7,0");
-  grid->item(2, 1)->setText("95");
+  grid->item(0, 2)->setText("7,0");
+  grid->item(2, 3)->setText("95");
   child<QToolButton>(f, "fbtn_gravar3")->click();
   EXPECT_EQ(messages.texts(), QStringList{resultUpdateFailedMessage()});
   EXPECT_EQ(grid->currentRow(), 2);
-  EXPECT_EQ(grid->currentColumn(), 1);
+  EXPECT_EQ(grid->currentColumn(), 3);
   EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f));
   EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|6.5|A|");
   messages.clear();
 
-  grid->item(2, 1)->setText("9R");
+  grid->item(2, 3)->setText("9R");
   child<QToolButton>(f, "fbtn_gravar3")->click();
   EXPECT_TRUE(messages.entries.isEmpty());
   EXPECT_EQ(child<QLabel>(f, "Lstatus")->text(), QString::fromUtf8("Alteração efetuada"));
@@ -565,13 +571,13 @@ TEST_F(FinalResultsTest, ResultsScreenNeverDropsTypedCellsWithoutAQuestion) {
       auto* grid = child<QTableWidget>(f, "stg1");
       QLineEdit* editor = nullptr;
       if (inEditor) {
-        grid->setCurrentCell(0, 0);
-        grid->editItem(grid->item(0, 0));
+        grid->setCurrentCell(0, 2);
+        grid->editItem(grid->item(0, 2));
         editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
         ASSERT_TRUE(editor) << what;
         editor->setText("7,0");
       } else {
-        grid->item(0, 0)->setText("7,0");
+        grid->item(0, 2)->setText("7,0");
       }
       messages.clear();
       messages.answers = {uxa::MsgAnswer::No};
@@ -580,7 +586,7 @@ TEST_F(FinalResultsTest, ResultsScreenNeverDropsTypedCellsWithoutAQuestion) {
       ASSERT_TRUE(f) << what;
       EXPECT_TRUE(f->isVisible()) << what;
       EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f)) << what;
-      EXPECT_EQ(inEditor ? editor->text() : grid->item(0, 0)->text(), "7,0") << what;
+      EXPECT_EQ(inEditor ? editor->text() : grid->item(0, 2)->text(), "7,0") << what;
 
       messages.clear();
       messages.answers = {uxa::MsgAnswer::Yes};
@@ -611,13 +617,13 @@ TEST_F(FinalResultsTest, ResultsOfAnotherClassOverTypedCellsAskFirst) {
   f->consult();  // nothing typed: no question
   EXPECT_TRUE(messages.texts().isEmpty());
 
-  grid->item(0, 0)->setText("7,0");
+  grid->item(0, 2)->setText("7,0");
   child<QComboBox>(f, "CBTUR")->setEditText("B");
   messages.answers = {uxa::MsgAnswer::No};
   f->consult();
   EXPECT_EQ(messages.texts(), QStringList{question});
   EXPECT_EQ(child<QComboBox>(f, "CBTUR")->currentText(), "A");
-  EXPECT_EQ(grid->item(0, 0)->text(), "7,0");
+  EXPECT_EQ(grid->item(0, 2)->text(), "7,0");
 
   messages.clear();
   child<QToolButton>(f, "fbtn_gravar3")->click();
@@ -658,7 +664,7 @@ TEST_F(FinalResultsTest, ResultsScreenRefusesTypedChoicesAndUnstorableText) {
   EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
   ASSERT_TRUE(child(f, "pnot")->isVisibleTo(f));
   EXPECT_EQ(child<QComboBox>(f, "CBSER")->currentText(), "5S");
-  child<QTableWidget>(f, "stg1")->item(0, 0)->setText(QString::fromUtf8("7✓"));
+  child<QTableWidget>(f, "stg1")->item(0, 2)->setText(QString::fromUtf8("7✓"));
   child<QToolButton>(f, "fbtn_gravar3")->click();
   EXPECT_EQ(messages.texts(),
             QStringList{QString::fromUtf8("Caractere \"✓\" não pode ser gravado em \"Disciplinas / PORT\".")});

@@ -9,6 +9,8 @@
 // column, each one a value the screen would not write itself: small letters
 // in boxes that type capitals, a time of day in dates, a different text in
 // each of two columns that hold the same thing (RESAMAILPA, RESEMAILPAI).
+// A screen that may add its row (the medical questionnaire) is also tried
+// where the row is missing: an untouched save adds none.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -238,6 +240,11 @@ const Screen kScreens[] = {
     {"medical_questionnaire",
      {{"UXADFIC", {{"FICNUMUNI", "01"}, {"FICNUMMAT", "00001"}, {"FICANOLET", ""}}},
       {"UXADALU", {{"ALUNUMUNI", "01"}, {"ALUNUMMAT", "00001"}, {"ALUNOMALU", "ANA"}}}},
+     &UntouchedSaves::medicalSaves},
+    // A pupil without a questionnaire: its drop-downs start on answers
+    // nobody gave, and an untouched save writes no questionnaire.
+    {"medical_questionnaire_none",
+     {{"UXADALU", {{"ALUNUMUNI", "01"}, {"ALUNUMMAT", "00001"}, {"ALUNOMALU", "ANA"}}}},
      &UntouchedSaves::medicalSaves},
     {"guardians",
      {{"UXADRES", {{"RESNUMUNI", "01"}, {"RESNUMCOD", "00007"}, {"RESNOMPAI", "JOSE"}}}},

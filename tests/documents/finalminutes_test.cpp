@@ -1,11 +1,17 @@
 // The minutes of final results: the final average of a subject, the
 // result and the transfer mark of a row on both sides of the sheet, the
-// transfer cut-off and the texts the form composes.
+// transfer cut-off and the texts the form composes; the results of whole
+// classes of the demo school against the year's final position.
 #include "documents/finalminutes.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include "academic/finalposition.h"
 #include "tests/documents/classfixture.h"
+#include "tests/support/demoschool.h"
+#include "tests/support/fixtures.h"
 
 using namespace uxa::documents;
 using uxa::core::Decimal;
@@ -41,21 +47,77 @@ TEST(FinalMinutes, FinalAverageTakesRecoveriesAboveTheGradeAndTheExtraAssessment
   }
 }
 
-TEST(FinalMinutes, ResultIsRetainedBelowFiveAndTheTransferMarkIsNeverOverwritten) {
-  EXPECT_EQ(finalCells({mean(6.0), mean(7.5)}, "N", false, false).mid(0, 3), (QStringList{"6,0", "7,5", "A"}));
-  // A subject without grades prints "-" and retains.
-  EXPECT_EQ(finalCells({mean(6.0), Media()}, "N", false, false).mid(0, 3), (QStringList{"6,0", "-", "R"}));
-  EXPECT_EQ(finalCells({mean(4.5)}, "N", false, false).mid(0, 2), (QStringList{"4,5", "R"}));
+// The subjects of the result's cases, flagged as the subject register has
+// them: MATAVANOT (takes grades) and MATREPROV (may retain).
+uxa::academic::CardClass flaggedClass(std::initializer_list<const char*> subjects,
+                                      std::initializer_list<uxa::test::StoredGrade> rows,
+                                      std::initializer_list<const char*> exemptFrom) {
+  uxa::academic::CardClass cls = classWith(subjects, rows);
+  for (uxa::academic::CardSubject& s : cls.subjects) {
+    s.gradeKind = s.code == QLatin1String("009") ? "N" : "S";
+    s.fails = s.code == QLatin1String("006") || s.code == QLatin1String("009") ? "N" : "S";
+  }
+  for (const char* code : exemptFrom)
+    for (const char* period : {"01", "02", "03", "04"}) cls.grades.addExemption("01", code, period);
+  return cls;
+}
+
+TEST(FinalMinutes, ResultIsTheYearsDecisionAndMissingGradesOfARetainingSubjectRetain) {
+  // 001 and 002 take grades and may retain; 006 never retains; 009 takes no grades.
+  const std::initializer_list<uxa::test::StoredGrade> passes = {
+      {"01", "001", "01", 7.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 9.0}};
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> subjects;
+    std::initializer_list<uxa::test::StoredGrade> rows;
+    std::initializer_list<const char*> exempt;
+    bool retained;
+  };
+  const Case cases[] = {
+      {"every subject passes", {"001"}, passes, {}, false},
+      {"a subject that takes no grades holds no row", {"001", "009"}, passes, {}, false},
+      {"a subject that never retains below 5,0",
+       {"001", "006"},
+       {{"01", "001", "01", 7.0}, {"01", "006", "01", 2.0}, {"01", "006", "02", 2.0}},
+       {},
+       false},
+      {"a subject that never retains without a row", {"001", "006"}, passes, {}, false},
+      {"a retaining subject the pupil is exempt from, without a row", {"001", "002"}, passes, {"002"}, false},
+      {"a retaining subject without a row: grades missing", {"001", "002"}, passes, {}, true},
+      {"below 5,0 in a retaining subject",
+       {"001"},
+       {{"01", "001", "01", 3.0}, {"01", "001", "02", 4.0}, {"01", "001", "03", 3.0}, {"01", "001", "04", 4.0}},
+       {},
+       true},
+      {"the recovery exam lifts the mean",
+       {"001"},
+       {{"01", "001", "01", 3.0}, {"01", "001", "02", 4.0}, {"01", "001", "05", 7.0}},
+       {},
+       false},
+      {"a row without a grade in a retaining subject", {"001"}, {{"01", "001", "01", -1.0}}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(finalMinutesRetained(flaggedClass(c.subjects, c.rows, c.exempt), "01"), c.retained);
+  }
+}
+
+TEST(FinalMinutes, ResultCellAndTheTransferMarkThatIsNeverOverwritten) {
+  EXPECT_EQ(finalCells({mean(6.0), mean(7.5)}, "N", false, false, false).mid(0, 3),
+            (QStringList{"6,0", "7,5", "A"}));
+  // A subject without an average prints "-"; the result is given.
+  EXPECT_EQ(finalCells({mean(6.0), Media()}, "N", false, false, false).mid(0, 3), (QStringList{"6,0", "-", "A"}));
+  EXPECT_EQ(finalCells({mean(4.5)}, "N", false, false, true).mid(0, 2), (QStringList{"4,5", "R"}));
   // Transferred before the cut-off: "-" in the subjects, a result and the mark.
-  const QStringList left = finalCells({mean(6.0), mean(8.0)}, "T", true, false);
+  const QStringList left = finalCells({mean(6.0), mean(8.0)}, "T", true, false, false);
   EXPECT_EQ(left.mid(0, 3), (QStringList{"-", "-", "A"}));
   EXPECT_EQ(left[15], QStringLiteral("T"));
   // With 15 subjects the result would fall on the mark.
   const QList<Media> fifteen(15, mean(7.0));
-  EXPECT_EQ(finalCells(fifteen, "T", false, false)[15], QStringLiteral("T"));
-  EXPECT_EQ(finalCells(fifteen, "N", false, false)[15], QStringLiteral("A"));
+  EXPECT_EQ(finalCells(fifteen, "T", false, false, false)[15], QStringLiteral("T"));
+  EXPECT_EQ(finalCells(fifteen, "N", false, false, false)[15], QStringLiteral("A"));
   // The back: empty cells but the mark.
-  const QStringList verso = finalCells({mean(6.0)}, "T", false, true);
+  const QStringList verso = finalCells({mean(6.0)}, "T", false, true, true);
   EXPECT_EQ(verso[0], QString());
   EXPECT_EQ(verso[1], QString());
   EXPECT_EQ(verso[15], QStringLiteral("T"));
@@ -83,6 +145,55 @@ TEST(FinalMinutes, ACutOffYearThatIsNoYearIsRefusedBeforeReading) {
   QString error;
   EXPECT_FALSE(readFinalMinutes(uxa::core::Scope(), {}, "20x5", false, &rows, &error));
   EXPECT_EQ(error, invalidCutYearMessage("20x5"));
+}
+
+// Every pupil of a primary class (its grid holds ENSINO RELIGIOSO, which
+// takes no grades, and subjects that never retain) and of a secondary class
+// gets on the minutes the result the final position gives him. Pupils the
+// final position leaves out (no grade row at all) have no result to compare.
+TEST(FinalMinutes, WholeClassesOfTheDemoSchoolGetTheFinalPositionsResult) {
+  uxa::test::TestDatabase school(uxa::test::smallDemoKey(), uxa::test::fillSmallDemo);
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  const uxa::core::Scope scope = uxa::test::workScope(school, "01", "2025");
+  QString error;
+  // The demo school closed the year; the test runs its final position again.
+  ASSERT_TRUE(uxa::test::exec(school.db(), "UPDATE UXADPAR SET PARSITRES = 'N' WHERE PARDATLET = '2025'", {},
+                              &error))
+      << error.toStdString();
+  for (const char* serie : {"1S", "1C"}) {
+    SCOPED_TRACE(serie);
+    const uxa::academic::FinalPositionResult position = uxa::academic::runFinalPosition(scope, {serie, "A", ""});
+    ASSERT_TRUE(position.ok) << position.message.toStdString() << position.error.toStdString();
+    QHash<QString, QString> finalResult;  // roll number -> "A" or "R"
+    ASSERT_TRUE(uxa::db::forEachRow(
+        school.db(),
+        "SELECT ATANUMCHA, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATADATLET = '2025' AND "
+        "ATANUMSER = ? AND ATATIPTUR = 'A' AND ATADATBIM = '00'",
+        {serie},
+        [&](const uxa::db::RowReader& r) {
+          if (finalResult.value(r.text(0)) != "R") finalResult[r.text(0)] = r.text(1);
+        },
+        &error))
+        << error.toStdString();
+
+    uxa::core::print::Selection selection;
+    selection.choice = uxa::core::print::Choice::Turma;
+    selection.serie = serie;
+    selection.turma = "A";
+    FinalMinutesRows rows;
+    ASSERT_TRUE(readFinalMinutes(scope, selection, "2025", false, &rows, &error)) << error.toStdString();
+    if (QLatin1String(serie) == QLatin1String("1S")) EXPECT_TRUE(rows.subjects.contains("REL"));
+    int compared = 0, approved = 0;
+    for (const FinalMinutesPupil& p : rows.pupils) {
+      if (!finalResult.contains(p.chamada)) continue;
+      ++compared;
+      const QString result = p.cells.value(int(rows.subjects.size()));
+      EXPECT_EQ(result, finalResult.value(p.chamada)) << p.chamada.toStdString() << " " << p.nome.toStdString();
+      if (result == "A") ++approved;
+    }
+    EXPECT_GE(compared, 6);
+    EXPECT_GT(approved, 0);
+  }
 }
 
 }  // namespace

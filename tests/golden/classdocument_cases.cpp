@@ -33,6 +33,9 @@ std::vector<GoldenCase> classDocumentCases() {
       // pupils, front and back.
       {"final-minutes", "ata-resultados", "2025", classOf("1C", "A")},
       {"final-minutes-back", "ata-resultados", "2025", classOf("1C", "A"), {{QStringLiteral("verso"), true}}},
+      // A primary class: ENSINO RELIGIOSO takes no grades, ARTE and
+      // EDUCAÇÃO FÍSICA never retain.
+      {"final-minutes-primary", "ata-resultados", "2025", classOf("1S", "A")},
       // The bimester sheets of a turma, and of one pupil with recovery grades.
       {"bimester-sheet", "ficha-bimestre", "2025", classOf("1S", "A", "3")},
       {"bimester-sheet-pupil", "ficha-bimestre", "2025", pupil("00027", "2")},

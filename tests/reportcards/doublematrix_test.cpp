@@ -182,8 +182,9 @@ TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
     const char* fails;
     const char* bimestre;
     const char* year;
-    bool council;
+    bool council;  // the form's box
     const char* expected;
+    bool pupilCouncil = false;  // the pupil's enrolment records the approval
   };
   const Case cases[] = {
       {"a mean of 4,75 rounds up to the pass mark", classWith({{"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}}), "S", "5",
@@ -213,12 +214,23 @@ TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
       {"the council's approval", classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "5", "2025", true,
        "RESULTADO: APROVADO PELO CONSELHO"},
       {"no result line before the fourth bimester", classWith({{"01", 3}}), "S", "3", "2025", false, ""},
+      {"the council's approval on the pupil's enrolment, after the recovery exams",
+       classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}, {"05", 3}}), "S", "5", "2025", false,
+       "RESULTADO: APROVADO PELO CONSELHO", true},
+      {"the council's approval on the pupil's enrolment, before them",
+       classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "4", "2025", false,
+       "RESULTADO: APROVADO PELO CONSELHO", true},
+      {"the council's approval on the enrolment of a pupil who passes",
+       classWith({{"01", 7}, {"02", 7}, {"03", 7}, {"04", 7}}), "S", "5", "2025", false,
+       "RESULTADO: APROVADO PELO CONSELHO", true},
+      {"the pupil's approval before the fourth bimester", classWith({{"01", 3}}), "S", "3", "2025", false, "", true},
   };
   for (const Case& c : cases) {
     CardClass cls = c.cls;
     cls.subjects = {subject(c.fails)};
     MatrixCard card;
     card.retained = matrixCardRetained(cls, "01");
+    card.council = c.pupilCouncil;
     MatrixCardHeading heading{"ESCOLA", c.year, c.bimestre, c.council, ""};
     EXPECT_EQ(matrixCardResult(card, heading), QString::fromUtf8(c.expected)) << c.name;
   }
@@ -523,6 +535,23 @@ TEST_F(DoubleMatrixTest, MatrixPageOfAClassStartsAtItsFirstSeat) {
     EXPECT_EQ(doc.page(0).verticalLines[0].fromLine, 14);
     EXPECT_EQ(doc.page(0).verticalLines[0].toLine, 15);
   }
+}
+
+// DANI fails MATEMATICA after the recovery exams; the council's approval
+// recorded on his enrolment of the year prints, with the form's box left
+// unticked, as the box would; one recorded in another year does not count.
+TEST_F(DoubleMatrixTest, MatrixCardHonoursTheCouncilApprovalOnThePupilsEnrolment) {
+  exec("UPDATE UXADHIS SET HISCONSELHO = 'S' WHERE HISNUMMAT = '00004' AND HISANOLET = '2025'");
+  exec("UPDATE UXADHIS SET HISCONSELHO = 'S' WHERE HISNUMMAT = '00001' AND HISANOLET = '2024'");
+  MatrixCardRun run;
+  ASSERT_TRUE(matrixCardsOf(scope(), students(Choice::Turma, "5S", "B", {}), &run));
+  ASSERT_EQ(run.cards.size(), 1);
+  EXPECT_TRUE(run.cards[0].retained);
+  EXPECT_TRUE(run.cards[0].council);
+  const auto doc = matrixCardPages(run, {"ESCOLA MODELO", "2025", "5", false, ""});
+  EXPECT_EQ(doc.page(0).lineText(17), "RESULTADO: APROVADO PELO CONSELHO");
+  ASSERT_TRUE(matrixCardsOf(scope(), students(Choice::Turma, "5S", "A", {}), &run));
+  for (const MatrixCard& card : run.cards) EXPECT_FALSE(card.council) << card.student.nome.toStdString();
 }
 
 TEST_F(DoubleMatrixTest, MatrixCardShowsAttendanceAndGradesWithoutLessonRows) {

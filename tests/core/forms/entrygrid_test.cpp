@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -517,4 +518,10 @@ TEST(EntryGridColumns, DeclaredAfresh) {
   EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "MAT");
   grid->setRows({{"01", {}, true, {"5", "6"}}});
   EXPECT_EQ(grid->item(0, 1)->text(), "6,0");
+  // The row header a screen shows stays shown; the grid starts without one.
+  EXPECT_TRUE(grid->verticalHeader()->isHidden());
+  grid->verticalHeader()->setVisible(true);
+  grid->setColumns(EntryGrid::rollHeads(), {a});
+  EXPECT_FALSE(grid->verticalHeader()->isHidden());
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Nome"));
 }
