@@ -15,6 +15,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core poppler-utils
   qt6-translations-l10n tango-icon-theme
   qt6-webengine-dev libqt6webenginewidgets6 ca-certificates
+  # Tests of the program on an X display: the server, a window manager, typed keys.
+  xvfb openbox xdotool
 )
 # npm installs Ruffle; a machine with Node.js from elsewhere already has its own.
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi

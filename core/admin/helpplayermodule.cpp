@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QObject>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -87,15 +90,29 @@ QByteArray contentType(const QString& fileName) {
   return QByteArrayLiteral("application/octet-stream");
 }
 
-// The engine reads its settings from the environment once, when the first
-// page is made: the scheme and the sandbox are settled before that. The
-// program shares no OpenGL contexts (asking for them starts the OpenGL driver
-// at every start, help or none): the engine then draws its pages without the
-// graphics card, which a help movie does not need, and says so once.
+// The engine, once loaded, describes the OpenGL context it shares with the
+// program in an info message of its category "qt.webenginecontext", without
+// looking whether there is one: the program shares none (asking for shared
+// contexts starts the OpenGL driver at every start, help or none), and on a
+// display with OpenGL (an X desktop) the description took the program down.
+// The message stays off, whatever else the logging rules say.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+void withoutContextDescription(QLoggingCategory* category) {
+  if (previousFilter) previousFilter(category);
+  if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0) category->setEnabled(QtInfoMsg, false);
+}
+
+// The engine reads its settings once, when the first page is made: the
+// scheme, the sandbox and the drawing are settled before that. Without a
+// shared OpenGL context its pages are drawn in software, which a help movie
+// does not need more than. (The engine still warns once that it was loaded
+// after the program started.)
 void prepareEngine() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
+  previousFilter = QLoggingCategory::installFilter(withoutContextDescription);
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QWebEngineUrlScheme scheme(kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   // Secure, so the page is a secure context (WebAssembly streaming); CORS,
