@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +18,6 @@
 #include "core/textfiles.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
-#include "platform/db/transaction.h"
 #include "platform/dbase/dbase.h"
 #include "platform/files/files.h"
 
@@ -563,6 +564,82 @@ bool importBooklets(QSqlDatabase db, SourceRows& parcel, bool write, const StepG
   return readable(parcel, result);
 }
 
+// The connection the import writes through: one of its own beside the
+// program's, holding the import's one transaction. A run that stops does not
+// wait for the undo of what it wrote, which takes seconds for tens of
+// thousands of rows:
+//   - when the program is ending, the transaction is left unfinished and the
+//     connection dropped: the engine marks an unfinished transaction dead as
+//     the process ends, or at the next open when the process ended without
+//     it, and a dead transaction's rows are never read (nothing was
+//     committed, so nothing is half-written);
+//   - on "Cancelar" (the program goes on), a thread of its own rolls it back
+//     and closes the connection while the window answers.
+// The program's connection stays free for what the end of the program still
+// writes (the run log).
+class WritingConnection {
+ public:
+  explicit WritingConnection(QSqlDatabase main)
+      : name_(QStringLiteral("previous-import-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    db_ = QSqlDatabase::cloneDatabase(main, name_);
+    if (!db_.open() || !db_.transaction()) error_ = uxa::db::engineText(db_.lastError(), db_.driver());
+    else started_ = true;
+  }
+  ~WritingConnection() {
+    if (started_ && !finished_) {
+      if (leaving_ == Leave::Ending) {
+        db_.close();  // the engine refuses to detach a connection with an open transaction: it stays behind
+      } else if (leaving_ == Leave::Cancelled) {
+        rollBackAside();
+        return;
+      } else {
+        db_.rollback();
+      }
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  WritingConnection(const WritingConnection&) = delete;
+  WritingConnection& operator=(const WritingConnection&) = delete;
+
+  QSqlDatabase db() const { return db_; }
+  // Why the connection or its transaction could not start; empty when it did.
+  QString error() const { return error_; }
+  bool commit(QString* error) {
+    finished_ = true;
+    if (db_.commit()) return true;
+    *error = uxa::db::engineText(db_.lastError(), db_.driver());
+    db_.rollback();
+    return false;
+  }
+  // How the transaction ends when it is not committed (see above).
+  enum class Leave { RollBack, Cancelled, Ending };
+  void leave(Leave how) { leaving_ = how; }
+
+ private:
+  void rollBackAside() {
+    const QString name = name_;
+    db_ = QSqlDatabase();
+    QThread* const thread = QThread::create([name] {
+      {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.rollback();
+        db.close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+    QSqlDatabase::database(name, false).driver()->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+  }
+
+  QString name_, error_;
+  QSqlDatabase db_;
+  bool started_ = false, finished_ = false;
+  Leave leaving_ = Leave::RollBack;
+};
+
 }  // namespace
 
 PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
@@ -597,25 +674,30 @@ PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, c
     return result;
   }
 
-  uxa::db::Transaction transaction(db);
-  if (!transaction.ok()) {
+  WritingConnection writing(db);
+  if (!writing.error().isEmpty()) {
     // Why the engine would not start it (a lost connection, most likely).
-    const QSqlError why = db.lastError();
-    result.error = why.isValid() ? uxa::db::engineText(why, db.driver())
-                                 : QStringLiteral("Não foi possível iniciar a transação.");
+    result.error = writing.error();
     return result;
   }
-  Statements statements(db);
+  // A run stopped leaves its transaction as the stop asks (see WritingConnection).
+  const auto stopped = [&] {
+    if (result.cancelled)
+      writing.leave(options.ending && options.ending() ? WritingConnection::Leave::Ending
+                                                       : WritingConnection::Leave::Cancelled);
+    return result;
+  };
+  Statements statements(writing.db());
   // The grid shows the table last read, however its step ended.
   if (cadfam) {
-    const bool done = importGuardians(db, *cadfam, goOn, statements, result);
+    const bool done = importGuardians(writing.db(), *cadfam, goOn, statements, result);
     result.shown = cadfam->shown();
-    if (!done) return result;
+    if (!done) return stopped();
   }
-  const bool done = importBooklets(db, parcel, options.booklets, goOn, statements, result);
+  const bool done = importBooklets(writing.db(), parcel, options.booklets, goOn, statements, result);
   result.shown = parcel.shown();
-  if (!done) return result;
-  if (!transaction.commit(&result.error)) return result;
+  if (!done) return stopped();
+  if (!writing.commit(&result.error)) return result;
   result.ok = true;
   return result;
 }

@@ -25,9 +25,13 @@
 // at a time, so a table of any size is imported in the same memory; the grid
 // shows the first rows of the table last read.
 //
-// The whole import is one transaction: every row written, or, when a guardian
-// cannot be written, a table cannot be read or the user cancels, nothing at
-// all. A failure of the database carries the engine's text (engineText), so
+// The whole import is one transaction, on a connection of its own beside
+// `db`: every row written, or, when a guardian cannot be written, a table
+// cannot be read or the user cancels, nothing at all. A stop never waits for
+// the undo of what was written (seconds for tens of thousands of rows): on
+// "Cancelar" the rollback runs in a thread of its own; when the program is
+// ending (options.ending) the transaction is left to the engine, which marks
+// it dead as the process ends or at the next open. A failure of the database carries the engine's text (engineText), so
 // that errorMessage names its reason (a lost connection...). A booklet row the database refuses is counted as refused and the next
 // one follows. A value a column cannot take (too long for it, a character the
 // database cannot store, not a number, not a date) leaves that column as it
@@ -113,6 +117,10 @@ struct PreviousImportOptions {
   // The code page of the tables that name none ("windows-1252", "IBM850");
   // empty: chosen from their texts.
   QString codePage;
+  // True when a stop comes from the end of the program rather than from the
+  // user: the run then leaves its transaction to the engine instead of
+  // undoing it (see runPreviousImport).
+  std::function<bool()> ending;
 };
 
 // Runs the import from `folder` into `db` (see above). `monitor.message`

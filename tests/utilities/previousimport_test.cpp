@@ -577,3 +577,34 @@ TEST(PreviousImportLostServer, TheImportSaysTheConnectionWasLost) {
   EXPECT_TRUE(lines[1].startsWith("Firebird")) << "the engine's text below, for the technician: "
                                                 << lines[1].toStdString();
 }
+
+TEST_F(PreviousImportTest, AStoppedImportNeverWaitsForTheUndoOfWhatItWrote) {
+  // Stopped once the family of guardian 00007 is written.
+  struct Case {
+    const char* what;
+    bool ending;  // the program ends (a signal) rather than the user's "Cancelar"
+  } cases[] = {{"Cancelar", false}, {"the end of the program", true}};
+  for (const Case& c : cases) {
+    PreviousImportOptions options{true, true, QString(), [&] { return c.ending; }};
+    TransferMonitor m;
+    int calls = 0;
+    m.progress = [&](double) { return ++calls < 2; };
+    QString error;
+    const PreviousImportResult r = runPreviousImport(tdb.db(), importSourceFolder(tdb.dir(), &error), options, m);
+    EXPECT_TRUE(r.cancelled) << c.what;
+    EXPECT_EQ(r.guardians.written, 1) << c.what;
+    // Another desktop sees nothing of it.
+    QSqlDatabase other = tdb.connect(QString("other-") + (c.ending ? "ending" : "cancel"));
+    EXPECT_EQ(uxa::db::scalar(other, "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMCOD = '00007'").toString(),
+              QStringLiteral("ANTIGO"))
+        << c.what;
+    EXPECT_EQ(uxa::db::scalar(other, "SELECT COUNT(*) FROM UXADRES").toInt(), 1) << c.what;
+    if (!c.ending) {
+      // Undone aside: the guardian it had written is free for another desktop.
+      QString saveError;
+      EXPECT_TRUE(uxa::db::execute(other, "UPDATE UXADRES SET RESEMAIL = 'outro@escola' WHERE RESNUMCOD = '00007'",
+                                   {}, &saveError))
+          << saveError.toStdString();
+    }
+  }
+}
