@@ -250,6 +250,17 @@ QByteArray word(int n) {
   return bytes;
 }
 
+// A table of kFields written by writeTable with `pad` inserted after its
+// header's terminator (byte 224), the header's length grown to match and
+// `version` as its first byte.
+QByteArray padded(const QByteArray& table, const QByteArray& pad, char version) {
+  QByteArray bytes = table;
+  bytes.insert(225, pad);
+  bytes.replace(8, 2, word(225 + int(pad.size())));
+  bytes[0] = version;
+  return bytes;
+}
+
 }  // namespace
 
 TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
@@ -299,23 +310,15 @@ TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
   // What old writers put in a sound table is read: no end-of-file mark, a
   // zero after the header's terminator (dBASE III+), a back-link area after
   // it (Visual FoxPro).
-  const int terminator = 224;
-  ASSERT_EQ(good[terminator], '\r');
-  auto padded = [&](int extra, char version) {
-    QByteArray bytes = good;
-    bytes.insert(terminator + 1, QByteArray(extra, '\0'));
-    bytes.replace(8, 2, word(225 + extra));
-    bytes[0] = version;
-    return bytes;
-  };
+  ASSERT_EQ(good[224], '\r') << "the terminator";
   struct Variant {
     const char* what;
     QByteArray bytes;
   } variants[] = {
       {"as written", good},
       {"no end-of-file mark", good.endsWith('\x1a') ? good.chopped(1) : good + '\x1a'},
-      {"a zero after the terminator", padded(1, good[0])},
-      {"a Visual FoxPro back-link area", padded(263, '\x30')},
+      {"a zero after the terminator", padded(good, QByteArray(1, '\0'), good[0])},
+      {"a Visual FoxPro back-link area", padded(good, QByteArray(263, '\0'), '\x30')},
   };
   for (const Variant& v : variants) {
     setBytes(path, v.bytes);
@@ -372,22 +375,14 @@ TEST(DbaseTable, WhatAHeaderCarriesAfterItsFieldsIsOnlyWhatItsVersionSays) {
   const QString path = QDir(dir.path()).filePath("cadfam.dbf");
   ASSERT_TRUE(writeTable(path, kFields, {{"1", "ANA"}}));
   const QByteArray good = fileBytes(path);
-  const int terminator = 224;
-  auto padded = [&](const QByteArray& pad, char version) {
-    QByteArray bytes = good;
-    bytes.insert(terminator + 1, pad);
-    bytes.replace(8, 2, word(225 + int(pad.size())));
-    bytes[0] = version;
-    return bytes;
-  };
   struct Case {
     const char* what;
     QByteArray bytes;
   } cases[] = {
-      {"a back-link area in a dBASE III table", padded(QByteArray(263, '\0'), good[0])},
-      {"a back-link one byte short in a Visual FoxPro table", padded(QByteArray(262, '\0'), '\x30')},
-      {"two bytes after the terminator", padded(QByteArray(2, '\0'), good[0])},
-      {"an end-of-file mark after the terminator", padded(QByteArray(1, '\x1a'), good[0])},
+      {"a back-link area in a dBASE III table", padded(good, QByteArray(263, '\0'), good[0])},
+      {"a back-link one byte short in a Visual FoxPro table", padded(good, QByteArray(262, '\0'), '\x30')},
+      {"two bytes after the terminator", padded(good, QByteArray(2, '\0'), good[0])},
+      {"an end-of-file mark after the terminator", padded(good, QByteArray(1, '\x1a'), good[0])},
   };
   for (const Case& c : cases) {
     setBytes(path, c.bytes);
