@@ -76,9 +76,22 @@ int runChild(const QString& dir, const QString& folder) {
   std::fflush(stdout);
   uxa::utilities::PreviousImportOptions options;
   options.guardians = true;
-  options.ending = [] { return uxa::stopRequested(); };
+  // UXA_BENCH_CANCEL=1: the stop stands for the user's "Cancelar" (the
+  // program goes on): the time that counts is until the import returns.
+  const bool cancel = qEnvironmentVariableIntValue("UXA_BENCH_CANCEL") == 1;
+  options.ending = [cancel] { return !cancel && uxa::stopRequested(); };
   const auto r = uxa::utilities::runPreviousImport(db, folder, options, monitor);
   const double returned = sinceStop.isValid() ? uxa::bench::ms(sinceStop) : -1;
+  if (cancel) {
+    // The rollback runs aside; the process waits for it before it ends.
+    auto undoing = [] {
+      for (const QString& name : QSqlDatabase::connectionNames())
+        if (name.startsWith(QLatin1String("previous-import-"))) return true;
+      return false;
+    };
+    for (int i = 0; i < 6000 && undoing(); ++i) QThread::msleep(10);
+    if (sinceStop.isValid()) std::fprintf(stderr, "  rolled back aside %.0f ms after the stop\n", uxa::bench::ms(sinceStop));
+  }
   db = QSqlDatabase();
   uxa::db::closeDatabase(QStringLiteral("child"));
   // Where the time after the stop went: the import's unwinding, then the
