@@ -5,15 +5,19 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
-#include "platform/db/transaction.h"
 #include "platform/dbase/dbase.h"
 #include "platform/files/files.h"
 
@@ -151,12 +155,86 @@ QString codePageCaption(const QString& codePage) {
   return codePage == QLatin1String("IBM850") ? QStringLiteral("850") : QStringLiteral("Windows-1252");
 }
 
+using uxa::dbase::FieldType;
+
+// A field a step reads, and the types it reads it as: a text column takes a
+// text or the digits of a number, a number or date column only its own type.
+struct ReadField {
+  const char* name;
+  QList<FieldType> types;
+};
+const QList<FieldType> kTextual = {FieldType::Text, FieldType::Number};
+
+const QList<ReadField>& familyFields() {
+  static const QList<ReadField> fields = {
+      {"codfam_fam", kTextual}, {"nompai_fam", kTextual}, {"rampai_fam", kTextual}, {"telpai_fam", kTextual},
+      {"nommae_fam", kTextual}, {"telmae_fam", kTextual}, {"lograx_fam", kTextual}, {"nroxxx_fam", kTextual},
+      {"bairro_fam", kTextual}, {"cidade_fam", kTextual}, {"estxxx_fam", kTextual}, {"telres_fam", kTextual},
+      {"cepxxx_fam", kTextual}, {"comple_fam", kTextual},
+  };
+  return fields;
+}
+
+const QList<ReadField>& instalmentFields() {
+  static const QList<ReadField> fields = {
+      {"codigo_prc", kTextual},
+      {"mesref_prc", kTextual},
+      {"tipcar_prc", kTextual},
+      {"seculo_prc", kTextual},
+      {"valnor_prc", {FieldType::Number}},
+      {"valdes_prc", {FieldType::Number}},
+      {"valpag_prc", {FieldType::Number}},
+      {"dtvenc_prc", {FieldType::Date}},
+      {"dtpgto_prc", {FieldType::Date}},
+  };
+  return fields;
+}
+
+QString typeCaption(FieldType type) {
+  switch (type) {
+    case FieldType::Text:
+      return QStringLiteral("texto");
+    case FieldType::Number:
+      return QStringLiteral("número");
+    case FieldType::Date:
+      return QStringLiteral("data");
+    case FieldType::Logical:
+      return QStringLiteral("lógico");
+    case FieldType::Other:
+      break;
+  }
+  return QStringLiteral("outro");
+}
+
+// Why a table cannot give the fields a step reads; empty when it can. A
+// missing field would write nothing over a stored column of every row, and a
+// memo's field holds a block number, not its text.
+QString fieldsProblem(const QList<uxa::dbase::Field>& fields, const QList<ReadField>& wanted) {
+  for (const ReadField& w : wanted) {
+    const QString name = QString::fromLatin1(w.name).toUpper();
+    const int at = uxa::dbase::fieldIndex(fields, name);
+    if (at < 0) return QStringLiteral("falta o campo %1, que a importação lê").arg(name);
+    const uxa::dbase::Field& f = fields[at];
+    if (!w.types.contains(f.type)) {
+      QStringList read;
+      for (FieldType t : w.types) read << typeCaption(t);
+      const QString stored = f.type == FieldType::Other ? QStringLiteral("\"%1\"").arg(QLatin1Char(f.code))
+                                                         : typeCaption(f.type);
+      return QStringLiteral("o campo %1 é do tipo %2, e a importação o lê como %3")
+          .arg(name, stored, read.join(QStringLiteral(" ou ")));
+    }
+  }
+  return QString();
+}
+
 // A table of the previous system read a record at a time, its fields found by
-// name whatever their case; its first rows are kept for the grid.
+// name whatever their case; its first rows are kept for the grid. A table
+// that lacks a field the step reads, or gives it in a type the step does not
+// read as such, is refused before any row is read.
 class SourceRows {
  public:
-  SourceRows(const QString& folder, const QString& name, const QString& codePage, SourceTable& shown)
-      : name_(name), shown_(shown) {
+  SourceRows(const QString& folder, const QString& name, const QString& codePage, const QList<ReadField>& reads)
+      : name_(name) {
     const QString path = uxa::findFileIgnoringCase(QDir(folder).filePath(name + QStringLiteral(".dbf")));
     if (path.isEmpty()) {
       error_ = QStringLiteral("Tabela %1 não encontrada em %2").arg(name, folder);
@@ -167,12 +245,19 @@ class SourceRows {
       error_ = reader_->error();
       return;
     }
-    shown_ = SourceTable();
+    const QString problem = fieldsProblem(reader_->fields(), reads);
+    if (!problem.isEmpty()) {
+      error_ = QStringLiteral("%1: a tabela não pode ser lida: %2").arg(reader_->path(), problem);
+      return;
+    }
     for (int i = 0; i < reader_->fields().size(); ++i) {
       shown_.fields << reader_->fields()[i].name;
       positions_.insert(reader_->fields()[i].name.toLower(), i);
     }
   }
+
+  // The fields and first rows read so far, for the grid.
+  const SourceTable& shown() const { return shown_; }
 
   bool ok() const { return error_.isEmpty(); }
   QString error() const { return error_; }
@@ -188,7 +273,7 @@ class SourceRows {
     if (!reader_->ok()) error_ = reader_->error();
     return false;
   }
-  // The value of `field` in the row read; null when the table has no such field.
+  // The value of `field` in the row read (a field the step reads is there).
   QVariant value(const char* field) const { return row_.value(positions_.value(QLatin1String(field), -1)); }
   int record() const { return reader_->recordNumber(); }
   int records() const { return reader_->records(); }
@@ -231,7 +316,7 @@ class SourceRows {
   }
 
   QString name_, error_;
-  SourceTable& shown_;
+  SourceTable shown_;
   std::unique_ptr<uxa::dbase::TableReader> reader_;
   QHash<QString, int> positions_;
   QVariantList row_;
@@ -328,8 +413,10 @@ bool readable(const SourceRows& source, PreviousImportResult& result) {
 }
 
 // A source table opened for a step: readable, how it is read noted, and,
-// when both code pages read it as Portuguese, the user asked before any of
-// its rows is written (a "no" cancels the import).
+// when both code pages read it as Portuguese, the user asked (a "no" cancels
+// the import). Every table is opened before the import's transaction starts:
+// while a question waits for the secretary, the database holds nothing of
+// this run, and another desktop saves the same guardians freely.
 bool opened(const SourceRows& source, const TransferMonitor& monitor, PreviousImportResult& result) {
   if (!readable(source, result)) return false;
   const QString note = source.note();
@@ -366,12 +453,8 @@ Columns guardianColumns(const std::function<QVariant(const char*)>& v) {
 }
 
 // The families of "cadfam" into the guardians of unit 01.
-bool importGuardians(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
-                     const TransferMonitor& monitor, const StepGoOn& goOn, Statements& statements,
+bool importGuardians(QSqlDatabase db, SourceRows& cadfam, const StepGoOn& goOn, Statements& statements,
                      PreviousImportResult& result) {
-  SourceRows cadfam(folder, QStringLiteral("cadfam"), options.codePage, result.shown);
-  if (!opened(cadfam, monitor, result)) return false;
-  if (monitor.message) monitor.message(QStringLiteral("legal"));
   QSet<QString> codes;
   if (!uxa::db::forEachRow(db, QStringLiteral("SELECT RESNUMCOD FROM UXADRES WHERE RESNUMUNI = ?"), {kUnit},
                            [&](const uxa::db::RowReader& r) { codes.insert(r.text(0)); }, &result.error))
@@ -410,19 +493,15 @@ bool importGuardians(QSqlDatabase db, const QString& folder, const PreviousImpor
 
 // The instalments of "parcel" into the payment booklets of unit 01; the
 // table is read (for the grid) even when nothing is to be written.
-bool importBooklets(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
-                    const TransferMonitor& monitor, const StepGoOn& goOn, Statements& statements,
+bool importBooklets(QSqlDatabase db, SourceRows& parcel, bool write, const StepGoOn& goOn, Statements& statements,
                     PreviousImportResult& result) {
-  const bool write = options.booklets;
   QSet<QString> keys;
-  if (!uxa::db::forEachRow(
+  if (write && !uxa::db::forEachRow(
           db, QStringLiteral("SELECT CARANOLET, CARNUMMAT, CARNUMPAR, CARTIPPAG FROM UXADCAR WHERE CARNUMUNI = ?"),
           {kUnit},
           [&](const uxa::db::RowReader& r) { keys.insert(bookletKey(r.text(0), r.text(1), r.text(2), r.value(3))); },
           &result.error))
     return false;
-  SourceRows parcel(folder, QStringLiteral("parcel"), options.codePage, result.shown);
-  if (!opened(parcel, write ? monitor : TransferMonitor(), result)) return false;
   if (!write) {
     // Only the grid's rows are wanted.
     for (int i = 0; i < kShownRows && parcel.next(); ++i) continue;
@@ -485,17 +564,102 @@ bool importBooklets(QSqlDatabase db, const QString& folder, const PreviousImport
   return readable(parcel, result);
 }
 
+// The connection the import writes through: one of its own beside the
+// program's, holding the import's one transaction. A run that stops does not
+// wait for the undo of what it wrote, which takes seconds for tens of
+// thousands of rows:
+//   - when the program is ending, the transaction is left unfinished and the
+//     connection dropped: the engine marks an unfinished transaction dead as
+//     the process ends, or at the next open when the process ended without
+//     it, and a dead transaction's rows are never read (nothing was
+//     committed, so nothing is half-written);
+//   - on "Cancelar" (the program goes on), a thread of its own rolls it back
+//     and closes the connection while the window answers.
+// The program's connection stays free for what the end of the program still
+// writes (the run log).
+class WritingConnection {
+ public:
+  explicit WritingConnection(QSqlDatabase main)
+      : name_(QStringLiteral("previous-import-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    db_ = QSqlDatabase::cloneDatabase(main, name_);
+    if (!db_.open() || !db_.transaction()) error_ = uxa::db::engineText(db_.lastError(), db_.driver());
+    else started_ = true;
+  }
+  ~WritingConnection() {
+    if (started_ && !finished_) {
+      if (leaving_ == Leave::Ending) {
+        db_.close();  // the engine refuses to detach a connection with an open transaction: it stays behind
+      } else if (leaving_ == Leave::Cancelled) {
+        rollBackAside();
+        return;
+      } else {
+        db_.rollback();
+      }
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  WritingConnection(const WritingConnection&) = delete;
+  WritingConnection& operator=(const WritingConnection&) = delete;
+
+  QSqlDatabase db() const { return db_; }
+  // Why the connection or its transaction could not start; empty when it did.
+  QString error() const { return error_; }
+  bool commit(QString* error) {
+    finished_ = true;
+    if (db_.commit()) return true;
+    *error = uxa::db::engineText(db_.lastError(), db_.driver());
+    db_.rollback();
+    return false;
+  }
+  // How the transaction ends when it is not committed (see above).
+  enum class Leave { RollBack, Cancelled, Ending };
+  void leave(Leave how) { leaving_ = how; }
+
+ private:
+  void rollBackAside() {
+    const QString name = name_;
+    db_ = QSqlDatabase();
+    QThread* const thread = QThread::create([name] {
+      {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.rollback();
+        db.close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+    QSqlDatabase::database(name, false).driver()->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+  }
+
+  QString name_, error_;
+  QSqlDatabase db_;
+  bool started_ = false, finished_ = false;
+  Leave leaving_ = Leave::RollBack;
+};
+
 }  // namespace
 
 PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, const PreviousImportOptions& options,
                                        const TransferMonitor& monitor,
                                        const std::function<void(int step, int done, int total)>& stepProgress) {
   PreviousImportResult result;
-  uxa::db::Transaction transaction(db);
-  if (!transaction.ok()) {
-    result.error = QStringLiteral("Não foi possível iniciar a transação.");
+  // Read and decide first: every table opened and every question answered
+  // before the transaction that writes.
+  std::optional<SourceRows> cadfam;
+  if (options.guardians) {
+    cadfam.emplace(folder, QStringLiteral("cadfam"), options.codePage, familyFields());
+    if (!opened(*cadfam, monitor, result)) return result;
+  }
+  SourceRows parcel(folder, QStringLiteral("parcel"), options.codePage,
+                    options.booklets ? instalmentFields() : QList<ReadField>());
+  if (!opened(parcel, options.booklets ? monitor : TransferMonitor(), result)) {
+    if (cadfam) result.shown = cadfam->shown();
     return result;
   }
+  if (cadfam && monitor.message) monitor.message(QStringLiteral("legal"));
   const StepGoOn goOn = [&](int step, int done, int total) {
     if (stepProgress) stepProgress(step, done, total);
     if (monitor.progress && !monitor.progress(total > 0 ? double(done) / total : 1.0)) {
@@ -504,10 +668,36 @@ PreviousImportResult runPreviousImport(QSqlDatabase db, const QString& folder, c
     }
     return true;
   };
-  Statements statements(db);
-  if (options.guardians && !importGuardians(db, folder, options, monitor, goOn, statements, result)) return result;
-  if (!importBooklets(db, folder, options, monitor, goOn, statements, result)) return result;
-  if (!transaction.commit(&result.error)) return result;
+  // A stop asked for while the questions were open.
+  if (monitor.progress && !monitor.progress(0)) {
+    result.cancelled = true;
+    return result;
+  }
+
+  WritingConnection writing(db);
+  if (!writing.error().isEmpty()) {
+    // Why the engine would not start it (a lost connection, most likely).
+    result.error = writing.error();
+    return result;
+  }
+  // A run stopped leaves its transaction as the stop asks (see WritingConnection).
+  const auto stopped = [&] {
+    if (result.cancelled)
+      writing.leave(options.ending && options.ending() ? WritingConnection::Leave::Ending
+                                                       : WritingConnection::Leave::Cancelled);
+    return result;
+  };
+  Statements statements(writing.db());
+  // The grid shows the table last read, however its step ended.
+  if (cadfam) {
+    const bool done = importGuardians(writing.db(), *cadfam, goOn, statements, result);
+    result.shown = cadfam->shown();
+    if (!done) return stopped();
+  }
+  const bool done = importBooklets(writing.db(), parcel, options.booklets, goOn, statements, result);
+  result.shown = parcel.shown();
+  if (!done) return stopped();
+  if (!writing.commit(&result.error)) return result;
   result.ok = true;
   return result;
 }

@@ -12,16 +12,27 @@
 // stored them: leading blanks kept, padding dropped. A table that names no
 // code page is read in Windows-1252 or 850, whichever gives Portuguese
 // letters (or the one the user chose), and the closing message says which;
-// when both read its texts as Portuguese, `monitor.ask` is asked, before any
-// of its rows is written, whether to go on with the one chosen (a "no"
-// cancels the import). A guardian new or already there gets the same columns
+// when both read its texts as Portuguese, `monitor.ask` is asked whether to go
+// on with the one chosen (a "no" cancels the import). Every table is opened
+// and every question asked before the transaction that writes starts, so a
+// question left open holds no row another desktop may be saving. A table is
+// refused, naming the file and what is wrong, when its header does not add
+// up (platform/dbase) or when it lacks a field the step reads or gives it in
+// a type the step does not read as such (a memo, an unknown type, a date for
+// a name): a missing field would write nothing over a stored column. A
+// guardian new or already there gets the same columns
 // from its family, so a second run over the same tables changes no row. The tables are read a record
 // at a time, so a table of any size is imported in the same memory; the grid
 // shows the first rows of the table last read.
 //
-// The whole import is one transaction: every row written, or, when a guardian
-// cannot be written, a table cannot be read or the user cancels, nothing at
-// all. A booklet row the database refuses is counted as refused and the next
+// The whole import is one transaction, on a connection of its own beside
+// `db`: every row written, or, when a guardian cannot be written, a table
+// cannot be read or the user cancels, nothing at all. A stop never waits for
+// the undo of what was written (seconds for tens of thousands of rows): on
+// "Cancelar" the rollback runs in a thread of its own; when the program is
+// ending (options.ending) the transaction is left to the engine, which marks
+// it dead as the process ends or at the next open. A failure of the database carries the engine's text (engineText), so
+// that errorMessage names its reason (a lost connection...). A booklet row the database refuses is counted as refused and the next
 // one follows. A value a column cannot take (too long for it, a character the
 // database cannot store, not a number, not a date) leaves that column as it
 // was and the row is still written; the run counts those values and names the
@@ -106,6 +117,10 @@ struct PreviousImportOptions {
   // The code page of the tables that name none ("windows-1252", "IBM850");
   // empty: chosen from their texts.
   QString codePage;
+  // True when a stop comes from the end of the program rather than from the
+  // user: the run then leaves its transaction to the engine instead of
+  // undoing it (see runPreviousImport).
+  std::function<bool()> ending;
 };
 
 // Runs the import from `folder` into `db` (see above). `monitor.message`

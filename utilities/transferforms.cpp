@@ -494,7 +494,8 @@ void Tfrm_import::b1Click() {
     uxa::showError(error);
     return;
   }
-  const PreviousImportOptions options{ckres_->isChecked(), ckcar_->isChecked(), cbpagina_->currentData().toString()};
+  const PreviousImportOptions options{ckres_->isChecked(), ckcar_->isChecked(), cbpagina_->currentData().toString(),
+                                      [] { return uxa::stopRequested(); }};
   b1_->setEnabled(false);
   fechar_->setEnabled(false);
   TransferMonitor m;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstdio>
@@ -200,6 +201,25 @@ struct Layout {
   int descriptorsEnd = 0;             // the header's bytes up to its 0x0D terminator, included
 };
 
+// Visual FoxPro tables (version bytes 0x30 to 0x32) carry a 263-byte link
+// to their database container after the terminator.
+bool carriesBacklink(quint8 version) { return version >= 0x30 && version <= 0x32; }
+
+// Why a field descriptor's name cannot be trusted; empty when it can. The
+// name fills its 11 bytes up to a NUL: a name with none there runs into the
+// type byte, and a table written so was not written as a dBASE table.
+QString nameProblem(const QByteArray& descriptor, int number) {
+  const QByteArray bytes = descriptor.left(11);
+  const int end = bytes.indexOf('\0');
+  if (end < 0)
+    return QStringLiteral("o nome do campo %1 (\"%2\") não termina dentro dos seus 11 bytes")
+        .arg(number)
+        .arg(QString::fromLatin1(bytes));
+  if (QString::fromLatin1(bytes.left(end)).trimmed().isEmpty())
+    return QStringLiteral("o campo %1 não tem nome").arg(number);
+  return QString();
+}
+
 QString fieldNameAt(const QByteArray& descriptor) {
   QByteArray name = descriptor.left(11);
   const int end = name.indexOf('\0');
@@ -208,12 +228,15 @@ QString fieldNameAt(const QByteArray& descriptor) {
 }
 
 // Why the file at `path` cannot be read as the table its header describes;
-// empty when the header adds up. Old programs wrote tables in several ways
-// (a header padded after its terminator, as dBASE III+ and Visual FoxPro
-// do, an end-of-file mark or none): all those are read. What is refused is a
-// header whose numbers would have every record read from the wrong bytes:
-// a field of no width, fields that do not fill the record, a header that
-// ends before its own field list, or records that do not fill the file.
+// empty when the header adds up. What is read is what old programs wrote: a
+// terminator right after the field list, then only what the table's version
+// says follows it (Visual FoxPro's back-link; the one NUL dBASE III+ may
+// leave), an end-of-file mark or none after the records. Everything else
+// would have every record read from the wrong bytes, or fields taken for
+// others: a header longer or shorter than its field list, a field of no
+// width, fields that do not fill the record, records that do not fill the
+// file, a field name that does not end within its bytes, two fields of one
+// name.
 QString layoutProblem(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("não foi possível abrir o arquivo");
@@ -221,11 +244,13 @@ QString layoutProblem(const QString& path) {
   const QByteArray head = file.read(32);
   if (head.size() < 32) return QStringLiteral("o arquivo é menor que o cabeçalho de uma tabela");
   auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+  const quint8 version = quint8(head[0]);
   Layout l;
   l.records = qint64(quint32(word(4)) | quint32(word(6)) << 16);
   l.headerLength = word(8);
   l.recordLength = word(10);
   // The field descriptors, 32 bytes each, up to the terminator.
+  QSet<QString> names;
   for (;;) {
     const QByteArray d = file.read(32);
     if (d.isEmpty() || d[0] == '\r') {
@@ -233,7 +258,12 @@ QString layoutProblem(const QString& path) {
       break;
     }
     if (d.size() < 32 || l.fields.size() >= 2048) return QStringLiteral("a lista de campos do cabeçalho não termina");
-    l.fields << qMakePair(fieldNameAt(d), int(quint8(d[16])));
+    const QString problem = nameProblem(d, int(l.fields.size()) + 1);
+    if (!problem.isEmpty()) return problem;
+    const QString name = fieldNameAt(d);
+    if (names.contains(name.toUpper())) return QStringLiteral("há dois campos de nome %1").arg(name);
+    names.insert(name.toUpper());
+    l.fields << qMakePair(name, int(quint8(d[16])));
   }
   l.descriptorsEnd = 32 * (int(l.fields.size()) + 1) + 1;
   if (l.fields.isEmpty()) return QStringLiteral("o cabeçalho não descreve nenhum campo");
@@ -242,6 +272,15 @@ QString layoutProblem(const QString& path) {
         .arg(l.headerLength)
         .arg(l.fields.size())
         .arg(l.descriptorsEnd);
+  const int after = l.headerLength - l.descriptorsEnd;  // bytes between the terminator and the first record
+  const bool carried = carriesBacklink(version) ? after == 263
+                                                : after == 0 || (after == 1 && file.seek(l.descriptorsEnd) && file.read(1) == QByteArray(1, '\0'));
+  if (!carried)
+    return QStringLiteral("o cabeçalho declara %1 bytes, mas a descrição dos seus %2 campos ocupa %3%4")
+        .arg(l.headerLength)
+        .arg(l.fields.size())
+        .arg(l.descriptorsEnd)
+        .arg(carriesBacklink(version) ? QStringLiteral(" e o vínculo do Visual FoxPro mais 263") : QString());
   int widths = 1;  // the deletion flag
   for (const auto& [name, width] : l.fields) {
     if (width == 0) return QStringLiteral("o campo %1 tem largura 0").arg(name);
@@ -362,7 +401,8 @@ TableReader::TableReader(const QString& path, const QString& unmarkedCodePage) :
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     int width = 0, decimals = 0;
     DBFGetFieldInfo(h, i, name, &width, &decimals);
-    fields_ << Field{QString::fromLatin1(name), typeOf(DBFGetNativeFieldType(h, i)), width, decimals};
+    const char native = DBFGetNativeFieldType(h, i);
+    fields_ << Field{QString::fromLatin1(name), typeOf(native), width, decimals, native};
   }
   const char* cp = DBFGetCodePage(h);
   codePage_ = codePageName(cp ? QString::fromLatin1(cp) : QString());

@@ -18,11 +18,19 @@
 // that reads its texts as the letters of Portuguese names rather than as
 // box-drawing and other stray signs or misspelt letters (850 when both read
 // alike, and codePageDoubt() then says so).
+// Other field types (a memo's block number, a type this reader does not
+// know) come as the text stored, of type Other: a caller that reads such a
+// field refuses the table.
 // Records are read one at a time: memory stays the same whatever the size of
-// the file. A table whose header does not add up (a field of no width,
-// widths that do not make the record, a header that ends inside its own
-// field list, records that do not fill the file) is refused at once, with
-// what is wrong: read, it would give every later field shifted.
+// the file. A table whose header does not add up is refused at once, with
+// what is wrong: read, it would give every later field shifted or one field
+// taken for another. The header's length is exactly its field list and
+// terminator (32 + 32 x fields + 1 bytes), plus only what the table's version
+// carries (Visual FoxPro's 263-byte back-link; the one NUL byte dBASE III+
+// may leave); the records then fill the file up to an end-of-file mark or
+// none, never counting that mark as data; every field has a width, the
+// widths make the record, and every field name ends with a NUL within its 11
+// bytes and is the only one of its name.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -40,6 +48,7 @@ struct Field {
   FieldType type = FieldType::Text;
   int width = 0;
   int decimals = 0;
+  char code = 0;  // the type letter as stored ('C', 'N', 'M' ...); 0 in a table to be written
 };
 
 // The position of a field in `fields`, its name compared without regard to

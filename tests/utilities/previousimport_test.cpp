@@ -5,12 +5,20 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <chrono>
 #include <functional>
+#include <future>
 
+#include "platform/db/errors.h"
+#include "platform/db/sql.h"
 #include "platform/dbase/dbase.h"
 #include "platform/files/files.h"
 #include "tests/platform/report/gtest_qt.h"
+#include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/previoustables.h"
 #include "tests/support/testdatabase.h"
@@ -330,4 +338,273 @@ TEST_F(PreviousImportTest, AMissingOrDamagedSourceUndoesEverything) {
   EXPECT_TRUE(error.contains("naoexiste"));
   QFile::remove(origem.fileName());
   EXPECT_EQ(importSourceFolder(tdb.dir()), tdb.dir()) << "without origem.TXT: the working directory";
+}
+
+namespace {
+
+// Rewrites bytes of a table in place, as a damaged or hand-made file has them.
+void patchFile(const QString& path, qint64 at, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(at));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The offset of the descriptor of field `index` (from 0) in a table's header.
+qint64 descriptorAt(int index) { return 32 + 32 * qint64(index); }
+
+}  // namespace
+
+TEST_F(PreviousImportTest, AFamilyTableThatLiesIsRefusedWithItsReasonAndNoGuardianChanges) {
+  // A guardian with every column the families set, so that a NULL written
+  // over any of them shows.
+  ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                              "UPDATE UXADRES SET RESNOMMAE = 'ANTIGA', RESPAIRAM = '9', RESTELPAI = '1111', "
+                              "RESTELMAE = '2222', RESDESEND = 'RUA VELHA 1', RESDESBAI = 'BAIRRO', RESDESCID = 'RIO', "
+                              "RESNUMTEL = '3333', RESCOMPLE = 'CASA', RESNACMAE = 'PORTUGUESA' WHERE RESNUMCOD = '00007'",
+                              {}, nullptr));
+  const QString all = "SELECT * FROM UXADRES ORDER BY RESNUMUNI, RESNUMCOD";
+  const QStringList before = rows(all);
+  ASSERT_EQ(before.size(), 1);
+  const QString cadfam = uxa::findFileIgnoringCase(QDir(source).filePath("cadfam.dbf"));
+  const QList<QVariantList> families = {
+      {"000007", "JOSÉ NOVO", "12", 55551234, "MARIA", "5555-0000", "RUA A", "10", "CENTRO", "SÃO PAULO", "SP",
+       "01000-000", "FUNDOS", "3333"},
+  };
+  // The families' fields with one of them left out.
+  auto without = [&](const char* name) {
+    QList<Field> fields;
+    QList<QVariantList> rows = families;
+    for (int i = 0; i < kCadfam.size(); ++i) {
+      if (kCadfam[i].name == QLatin1String(name)) {
+        for (QVariantList& r : rows) r.removeAt(i);
+        continue;
+      }
+      fields << kCadfam[i];
+    }
+    ASSERT_TRUE(uxa::dbase::writeTable(cadfam, fields, rows, "LDID/2"));
+  };
+  const int nompai = 1, nommae = 4;  // positions in kCadfam
+  ASSERT_EQ(kCadfam[nompai].name, QStringLiteral("NOMPAI_FAM"));
+  ASSERT_EQ(kCadfam[nommae].name, QStringLiteral("NOMMAE_FAM"));
+  const int header = 32 + 32 * int(kCadfam.size()) + 1;
+  struct Case {
+    const char* what;
+    std::function<void()> lie;
+    const char* says;
+  } cases[] = {
+      {"a header one byte long, the end-of-file mark then read as data",
+       [&] { patchFile(cadfam, 8, QByteArray(1, char((header + 1) & 0xff)) + char((header + 1) >> 8)); },
+       "o cabeçalho declara 482 bytes, mas a descrição dos seus 14 campos ocupa 481"},
+      {"the father's name absent", [&] { without("NOMPAI_FAM"); },
+       "falta o campo NOMPAI_FAM, que a importação lê"},
+      {"the father's name running over its 11 bytes",
+       [&] { patchFile(cadfam, descriptorAt(nompai) + 10, "X"); },
+       "o nome do campo 2 (\"NOMPAI_FAMX\") não termina dentro dos seus 11 bytes"},
+      {"the mother's field named as the father's",
+       [&] { patchFile(cadfam, descriptorAt(nommae), QByteArray("NOMPAI_FAM\0", 11)); },
+       "há dois campos de nome NOMPAI_FAM"},
+      {"the father's name a memo", [&] { patchFile(cadfam, descriptorAt(nompai) + 11, "M"); },
+       "o campo NOMPAI_FAM é do tipo \"M\", e a importação o lê como texto ou número"},
+      {"the father's name of an unknown type", [&] { patchFile(cadfam, descriptorAt(nompai) + 11, "Q"); },
+       "o campo NOMPAI_FAM é do tipo \"Q\""},
+      {"the father's name a logical field of the same width",
+       [&] { patchFile(cadfam, descriptorAt(nompai) + 11, "L"); }, "o campo NOMPAI_FAM é do tipo lógico"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(uxa::dbase::writeTable(cadfam, kCadfam, families, "LDID/2"));
+    c.lie();
+    const PreviousImportResult r = run(true, false);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.guardians.written, 0) << c.what;
+    EXPECT_TRUE(r.error.startsWith(cadfam + ": a tabela não pode ser lida: ")) << c.what << ": " << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.error.toStdString();
+    const QStringList after = rows(all);
+    ASSERT_EQ(after.size(), before.size()) << c.what;
+    const QStringList was = before[0].split('|'), is = after[0].split('|');
+    for (int i = 0; i < was.size(); ++i) EXPECT_EQ(is.value(i), was[i]) << c.what << ": column " << i;
+  }
+
+  // A memo the import does not read is no reason to refuse the table.
+  QList<Field> fields = kCadfam;
+  fields << Field{"OBSERV_FAM", uxa::dbase::FieldType::Text, 10, 0};
+  QList<QVariantList> rows = families;
+  rows[0] << "1";
+  ASSERT_TRUE(uxa::dbase::writeTable(cadfam, fields, rows, "LDID/2"));
+  patchFile(cadfam, descriptorAt(int(kCadfam.size())) + 11, "M");
+  const PreviousImportResult r = run(true, false);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(this->rows("SELECT RESNOMPAI, RESNOMMAE FROM UXADRES WHERE RESNUMCOD = '00007'"),
+            QStringList{"JOSÉ NOVO|MARIA"});
+}
+
+TEST_F(PreviousImportTest, AnInstalmentTableThatLacksAFieldIsRefusedOnlyWhenItsBookletsAreImported) {
+  const QString parcel = QDir(source).filePath("parcel.dbf");
+  QList<Field> fields = kParcel;
+  fields.removeAt(5);  // VALDES_PRC, the discount
+  ASSERT_TRUE(uxa::dbase::writeTable(parcel, fields,
+                                     {{"1234", "1004", 20, "N", 80.0, QDate(2010, 4, 10), QVariant(), QVariant()}},
+                                     "LDID/2"));
+  PreviousImportResult r = run(true, true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains("falta o campo VALDES_PRC")) << r.error.toStdString();
+  EXPECT_EQ(rows("SELECT RESNOMPAI FROM UXADRES"), QStringList{"ANTIGO"}) << "refused before any guardian";
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM UXADCAR"), QStringList{"0"});
+  // Only shown in the grid: its fields are not read.
+  r = run(true, false);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.shown.rows.size(), 1);
+}
+
+TEST_F(PreviousImportTest, AnotherDesktopSavesAGuardianWhileTheImportAsksItsQuestion) {
+  // The instalments name no code page and read as Portuguese both ways: the
+  // question comes once the families are read, before any guardian is written.
+  const QString parcel = QDir(source).filePath("parcel.dbf");
+  ASSERT_TRUE(uxa::dbase::writeTable(parcel, kParcel,
+                                     {{"JOÃO", "0912", 20, "10", 80.0, 0.0, QDate(2009, 12, 10), QVariant(), QVariant()}},
+                                     "LDID/2"));
+  patchFile(parcel, 29, QByteArray(1, '\0'));
+  const QString guardian = "SELECT RESNOMPAI, RESEMAIL FROM UXADRES WHERE RESNUMCOD = '00007'";
+  struct Case {
+    const char* what;
+    bool answer;
+    const char* stored;  // the guardian afterwards: the import's name when it went on, the other desktop's e-mail
+  } cases[] = {
+      {"the secretary goes on", true, "JOSÉ NOVO|outro@escola"},
+      {"the secretary says no", false, "ANTIGO|outro@escola"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADRES SET RESNOMPAI = 'ANTIGO', RESEMAIL = NULL", {}, nullptr));
+    QString otherError = "not run";
+    qint64 otherMs = -1;
+    std::future<QStringList> other;
+    TransferMonitor m;
+    m.ask = [&](const QString&) {
+      // Another desktop saves the guardian the import is about to write.
+      QElapsedTimer t;
+      t.start();
+      other = std::async(std::launch::async, [&] {
+        return uxa::test::runDesktops(tdb.settings(), 1, [](QSqlDatabase db, int) {
+          QString error;
+          uxa::db::execute(db, "UPDATE UXADRES SET RESEMAIL = 'outro@escola' WHERE RESNUMCOD = '00007'", {},
+                           &error);
+          return error;
+        });
+      });
+      if (other.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+        otherMs = t.elapsed();
+        otherError = other.get().join("; ");
+      }
+      return c.answer;
+    };
+    const PreviousImportResult r = run(true, true, m);
+    if (other.valid()) other.wait();  // held by the import: free once it has ended
+    EXPECT_EQ(otherError.toStdString(), "") << c.what;
+    EXPECT_GE(otherMs, 0) << c.what << ": the other desktop's save waited for the import";
+    EXPECT_LT(otherMs, 5000) << c.what;
+    EXPECT_EQ(r.ok, c.answer) << c.what << ": " << r.error.toStdString();
+    EXPECT_EQ(r.cancelled, !c.answer) << c.what;
+    EXPECT_EQ(rows(guardian).join('\n').toStdString(), c.stored) << c.what;
+  }
+}
+
+namespace {
+
+// A Firebird server of the test's own (scripts/fbserver.sh), which the test
+// may stop under an open connection; the connections of the TestDatabases
+// made while it lives go through it.
+class OwnServer {
+ public:
+  OwnServer() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return;
+    port_ = probe.serverPort();
+    probe.close();
+    if (qEnvironmentVariable("ISC_PASSWORD").isEmpty()) {
+      QFile ini(uxa::test::sourceDir() + "/config/uxa.ini");
+      if (ini.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : ini.readAll().split('\n'))
+          if (line.trimmed().startsWith("senha=")) qputenv("ISC_PASSWORD", line.trimmed().mid(6));
+    }
+    started_ = script({"start", dir_.path(), QString::number(port_)});
+    if (!started_) return;
+    previous_ = qgetenv("UXA_TEST_SERVER");
+    qputenv("UXA_TEST_SERVER", QStringLiteral("127.0.0.1/%1").arg(port_).toLatin1());
+  }
+  ~OwnServer() {
+    stop();
+    if (started_) qputenv("UXA_TEST_SERVER", previous_);
+  }
+  bool ok() const { return started_; }
+  QString error() const { return error_; }
+  bool stop() { return script({"stop", dir_.path()}); }
+
+ private:
+  bool script(const QStringList& args) {
+    QProcess p;
+    p.start("bash", QStringList{uxa::test::sourceDir() + "/scripts/fbserver.sh"} + args);
+    const bool done = p.waitForFinished(60000) && p.exitCode() == 0;
+    if (!done) error_ = QString::fromLocal8Bit(p.readAllStandardError());
+    return done;
+  }
+  QTemporaryDir dir_;
+  quint16 port_ = 0;
+  bool started_ = false;
+  QByteArray previous_;
+  QString error_;
+};
+
+}  // namespace
+
+TEST(PreviousImportLostServer, TheImportSaysTheConnectionWasLost) {
+  if (!QFile::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
+  OwnServer server;
+  ASSERT_TRUE(server.ok()) << server.error().toStdString();
+  TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("cadfam.dbf"), kCadfam,
+                                     {{"000007", "JOSÉ", "", QVariant(), "", "", "", "", "", "", "", "", "", ""}},
+                                     "LDID/2"));
+  ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("parcel.dbf"), kParcel, {}, "LDID/2"));
+  ASSERT_TRUE(server.stop());
+  const PreviousImportResult r = runPreviousImport(tdb.db(), tdb.dir(), {true, true});
+  EXPECT_FALSE(r.ok);
+  const QString message = uxa::db::errorMessage("Importação não concluída: nada foi gravado.", r.error);
+  const QStringList lines = message.split('\n');
+  ASSERT_EQ(lines.size(), 2) << message.toStdString();
+  EXPECT_EQ(lines[0].toStdString(), ("Importação não concluída: nada foi gravado. " +
+                                      uxa::db::causeSentence(uxa::db::ErrorCause::ConnectionLost))
+                                         .toStdString());
+  EXPECT_TRUE(lines[1].startsWith("Firebird")) << "the engine's text below, for the technician: "
+                                                << lines[1].toStdString();
+}
+
+TEST_F(PreviousImportTest, AStoppedImportNeverWaitsForTheUndoOfWhatItWrote) {
+  // Stopped once the family of guardian 00007 is written.
+  struct Case {
+    const char* what;
+    bool ending;  // the program ends (a signal) rather than the user's "Cancelar"
+  } cases[] = {{"Cancelar", false}, {"the end of the program", true}};
+  for (const Case& c : cases) {
+    PreviousImportOptions options{true, true, QString(), [&] { return c.ending; }};
+    TransferMonitor m;
+    int calls = 0;
+    m.progress = [&](double) { return ++calls < 2; };
+    QString error;
+    const PreviousImportResult r = runPreviousImport(tdb.db(), importSourceFolder(tdb.dir(), &error), options, m);
+    EXPECT_TRUE(r.cancelled) << c.what;
+    EXPECT_EQ(r.guardians.written, 1) << c.what;
+    // Another desktop sees nothing of it.
+    QSqlDatabase other = tdb.connect(QString("other-") + (c.ending ? "ending" : "cancel"));
+    EXPECT_EQ(uxa::db::scalar(other, "SELECT RESNOMPAI FROM UXADRES WHERE RESNUMCOD = '00007'").toString(),
+              QStringLiteral("ANTIGO"))
+        << c.what;
+    EXPECT_EQ(uxa::db::scalar(other, "SELECT COUNT(*) FROM UXADRES").toInt(), 1) << c.what;
+    if (!c.ending) {
+      // Undone aside: the guardian it had written is free for another desktop.
+      QString saveError;
+      EXPECT_TRUE(uxa::db::execute(other, "UPDATE UXADRES SET RESEMAIL = 'outro@escola' WHERE RESNUMCOD = '00007'",
+                                   {}, &saveError))
+          << saveError.toStdString();
+    }
+  }
 }

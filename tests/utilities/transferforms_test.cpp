@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "platform/dbase/dbase.h"
+#include "tests/support/previoustables.h"
 #include "platform/zip/zip.h"
 #include "tests/core/forms/formfixture.h"
 #include "utilities/transferforms.h"
@@ -187,17 +188,17 @@ namespace {
 class ImportFormTest : public uxa::test::FormTest {
  protected:
   void writeSource() {
-    using uxa::dbase::Field;
-    using uxa::dbase::FieldType;
-    ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("cadfam.dbf"),
-                                       {{"CODFAM_FAM", FieldType::Text, 6, 0}, {"NOMPAI_FAM", FieldType::Text, 30, 0},
-                                        {"ESTXXX_FAM", FieldType::Text, 3, 0}},
-                                       {{"000321", "CARLOS", "SPX"}}, "LDID/2"));
+    ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("cadfam.dbf"), uxa::test::previousFamilyFields(),
+                                       {family("CARLOS", "SPX")}, "LDID/2"));
     ASSERT_TRUE(uxa::dbase::writeTable(
-        QDir(tdb.dir()).filePath("parcel.dbf"),
-        {{"CODIGO_PRC", FieldType::Text, 7, 0}, {"MESREF_PRC", FieldType::Text, 4, 0},
-         {"SECULO_PRC", FieldType::Number, 2, 0}, {"TIPCAR_PRC", FieldType::Text, 2, 0}},
-        {{"0000321", "1001", 20, "10"}, {"0000321", "1002", 20, "10"}}, "LDID/2"));
+        QDir(tdb.dir()).filePath("parcel.dbf"), uxa::test::previousInstalmentFields(),
+        {{"0000321", "1001", 20, "10", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+         {"0000321", "1002", 20, "10", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}},
+        "LDID/2"));
+  }
+  // Family 000321 of the previous system's layout: the father and the state.
+  static QVariantList family(const QString& father, const QString& state = QString()) {
+    return {"000321", father, "", QVariant(), "", "", "", "", "", "", state, "", "", ""};
   }
 };
 
@@ -229,9 +230,7 @@ TEST_F(ImportFormTest, ATableBothCodePagesReadIsAskedAboutAndTheOtherPageCanBeCh
   writeSource();
   // "JOSÉ" would settle it; "JOÃO" in 850 is "JOÇO" in Windows-1252.
   const QString cadfam = QDir(tdb.dir()).filePath("cadfam.dbf");
-  ASSERT_TRUE(uxa::dbase::writeTable(cadfam, {{"CODFAM_FAM", uxa::dbase::FieldType::Text, 6, 0},
-                                              {"NOMPAI_FAM", uxa::dbase::FieldType::Text, 30, 0}},
-                                     {{"000321", "JOÃO"}}, "LDID/2"));
+  ASSERT_TRUE(uxa::dbase::writeTable(cadfam, uxa::test::previousFamilyFields(), {family("JOÃO")}, "LDID/2"));
   QFile unmark(cadfam);  // the language driver byte cleared: no code page named
   ASSERT_TRUE(unmark.open(QIODevice::ReadWrite) && unmark.seek(29));
   ASSERT_EQ(unmark.write(QByteArray(1, '\0')), 1);

@@ -250,6 +250,17 @@ QByteArray word(int n) {
   return bytes;
 }
 
+// A table of kFields written by writeTable with `pad` inserted after its
+// header's terminator (byte 224), the header's length grown to match and
+// `version` as its first byte.
+QByteArray padded(const QByteArray& table, const QByteArray& pad, char version) {
+  QByteArray bytes = table;
+  bytes.insert(225, pad);
+  bytes.replace(8, 2, word(225 + int(pad.size())));
+  bytes[0] = version;
+  return bytes;
+}
+
 }  // namespace
 
 TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
@@ -271,7 +282,17 @@ TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
       {"one record more than the file holds", 4, word(4), "anuncia 4 registros, mas o arquivo contém 3"},
       {"fewer records than the file holds", 4, word(2), "anuncia 2 registros, mas o arquivo contém 3"},
       {"a field of no width", 32 + 32 + 16, QByteArray(1, '\0'), "o campo NOME tem largura 0"},
-      {"a header longer than its fields", 8, word(225 + 32), "mas o arquivo tem"},
+      {"a header longer than its fields", 8, word(225 + 32),
+       "o cabeçalho declara 257 bytes, mas a descrição dos seus 6 campos ocupa 225"},
+      {"a header one byte long, the end-of-file mark then read as data", 8, word(226),
+       "o cabeçalho declara 226 bytes, mas a descrição dos seus 6 campos ocupa 225"},
+      {"a name running over its 11 bytes", 32 + 32 + 4, QByteArray("XXXXXXX", 7),
+       "o nome do campo 2 (\"NOMEXXXXXXX\") não termina dentro dos seus 11 bytes"},
+      {"a field without a name", 32 + 32, QByteArray(1, '\0'), "o campo 2 não tem nome"},
+      {"two fields of one name", 32 + 32, QByteArray("CODIGO\0", 7), "há dois campos de nome CODIGO"},
+      {"a name of another letter case", 32 + 32, QByteArray("codigo\0", 7), "há dois campos de nome codigo"},
+      {"a Visual FoxPro table without its back-link", 0, QByteArray(1, '\x30'),
+       "ocupa 225 e o vínculo do Visual FoxPro mais 263"},
       {"a header shorter than its fields", 8, word(225 - 32),
        "o cabeçalho declara 193 bytes, mas a descrição dos seus 6 campos ocupa 225"},
       {"a record one byte longer", 10, word(52), "os campos somam 51 bytes por registro"},
@@ -289,22 +310,15 @@ TEST(DbaseTable, AHeaderThatDoesNotAddUpIsRefusedWithWhatIsWrong) {
   // What old writers put in a sound table is read: no end-of-file mark, a
   // zero after the header's terminator (dBASE III+), a back-link area after
   // it (Visual FoxPro).
-  const int terminator = 224;
-  ASSERT_EQ(good[terminator], '\r');
-  auto padded = [&](int extra) {
-    QByteArray bytes = good;
-    bytes.insert(terminator + 1, QByteArray(extra, '\0'));
-    bytes.replace(8, 2, word(225 + extra));
-    return bytes;
-  };
+  ASSERT_EQ(good[224], '\r') << "the terminator";
   struct Variant {
     const char* what;
     QByteArray bytes;
   } variants[] = {
       {"as written", good},
       {"no end-of-file mark", good.endsWith('\x1a') ? good.chopped(1) : good + '\x1a'},
-      {"a zero after the terminator", padded(1)},
-      {"a back-link area", padded(263)},
+      {"a zero after the terminator", padded(good, QByteArray(1, '\0'), good[0])},
+      {"a Visual FoxPro back-link area", padded(good, QByteArray(263, '\0'), '\x30')},
   };
   for (const Variant& v : variants) {
     setBytes(path, v.bytes);
@@ -354,4 +368,41 @@ TEST(DbaseTable, AHugeTableIsReadInTheSameMemory) {
   EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
   EXPECT_EQ(rows, kRecords);
   EXPECT_LT(most - before, 16 * 1024) << "kB more while reading";
+}
+
+TEST(DbaseTable, WhatAHeaderCarriesAfterItsFieldsIsOnlyWhatItsVersionSays) {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+  ASSERT_TRUE(writeTable(path, kFields, {{"1", "ANA"}}));
+  const QByteArray good = fileBytes(path);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"a back-link area in a dBASE III table", padded(good, QByteArray(263, '\0'), good[0])},
+      {"a back-link one byte short in a Visual FoxPro table", padded(good, QByteArray(262, '\0'), '\x30')},
+      {"two bytes after the terminator", padded(good, QByteArray(2, '\0'), good[0])},
+      {"an end-of-file mark after the terminator", padded(good, QByteArray(1, '\x1a'), good[0])},
+  };
+  for (const Case& c : cases) {
+    setBytes(path, c.bytes);
+    QString error;
+    EXPECT_FALSE(readTable(path, &error).has_value()) << c.what;
+    EXPECT_TRUE(error.contains("o cabeçalho declara")) << c.what << ": " << error.toStdString();
+  }
+}
+
+TEST(DbaseTable, AMemoOrAFieldOfAnUnknownTypeComesAsItsStoredTextNamedByItsLetter) {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("cadfam.dbf");
+  ASSERT_TRUE(writeTable(path, {{"NOME", FieldType::Text, 10, 0}, {"OBS", FieldType::Text, 10, 0}},
+                         {{"ANA", "         1"}}));
+  patch(path, 32 + 32 + 11, "M");
+  TableReader reader(path);
+  ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+  ASSERT_EQ(reader.fields().size(), 2);
+  EXPECT_EQ(reader.fields()[0].type, FieldType::Text);
+  EXPECT_EQ(reader.fields()[0].code, 'C');
+  EXPECT_EQ(reader.fields()[1].type, FieldType::Other);
+  EXPECT_EQ(reader.fields()[1].code, 'M');
 }
