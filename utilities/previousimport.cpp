@@ -16,6 +16,7 @@
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "platform/db/detach.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/dbase/dbase.h"
@@ -588,7 +589,10 @@ class WritingConnection {
   ~WritingConnection() {
     if (started_ && !finished_) {
       if (leaving_ == Leave::Ending) {
-        db_.close();  // the engine refuses to detach a connection with an open transaction: it stays behind
+        // The engine refuses to detach a connection with an open transaction:
+        // it stays behind, and the program's end leaves it to the next open.
+        uxa::db::leaveTransactionBehind();
+        db_.close();
       } else if (leaving_ == Leave::Cancelled) {
         rollBackAside();
         return;

@@ -22,6 +22,8 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "core/shell/context.h"
+#include "core/shell/ending.h"
 #include "core/shell/termination.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
@@ -49,6 +51,8 @@ int runChild(const QString& dir, const QString& folder) {
   uxa::db::ConnectionSettings settings;
   QString error;
   if (!uxa::db::readSettings(dir, &settings, &error)) return 2;
+  // The program's end (core/shell/ending.h) closes the connection the context names.
+  uxa::core::context().connectionName = QStringLiteral("child");
   QSqlDatabase db = uxa::db::openDatabase(settings, QStringLiteral("child"), &error);
   if (!db.isOpen()) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -100,13 +104,8 @@ int runChild(const QString& dir, const QString& folder) {
     std::fprintf(stderr, "  from the stop heard: import returned %.0f ms, connection closed %.0f ms\n", returned,
                  uxa::bench::ms(sinceStop));
   const int status = r.ok || r.cancelled ? 0 : 1;
-  // UXA_BENCH_END_AT_ONCE=1: the process ends without the engine's shutdown
-  // (as an end that cannot wait for it would), to tell its share apart.
-  if (qEnvironmentVariableIntValue("UXA_BENCH_END_AT_ONCE") == 1) {
-    std::fflush(nullptr);
-    _exit(status);
-  }
-  return status;
+  // The program's own end (core/shell/ending.h), after its connection closed.
+  return uxa::core::endProgram(status);
 }
 
 // A process that keeps one processor busy until it is killed.

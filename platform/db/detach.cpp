@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <ibase.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -81,5 +83,12 @@ bool shutDownEngineWithin() {
 }
 
 bool engineStuck() { return g_stuck; }
+
+namespace {
+std::atomic<bool> g_leftBehind{false};
+}  // namespace
+
+void leaveTransactionBehind() { g_leftBehind = true; }
+bool transactionLeftBehind() { return g_leftBehind; }
 
 }  // namespace uxa::db

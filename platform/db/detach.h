@@ -36,4 +36,12 @@ bool shutDownEngineWithin();
 // True once a step of the end ran past the deadline.
 bool engineStuck();
 
+// Marks that a connection of this process was abandoned with its transaction
+// open (an import stopped by the program's end, whose undo would outlast the
+// end). The engine undoes such a transaction at the next open, and what was
+// committed is already on disk (the database writes synchronously), so the
+// end skips the engine's shutdown, which would first undo it.
+void leaveTransactionBehind();
+bool transactionLeftBehind();
+
 }  // namespace uxa::db
