@@ -32,7 +32,9 @@ inline Stats stats(std::vector<double> v) {
   Stats s;
   if (v.empty()) return s;
   std::sort(v.begin(), v.end());
-  s.median = v[v.size() / 2];
+  // An even count has two middles: its median lies half way between them.
+  const std::size_t mid = v.size() / 2;
+  s.median = v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
   s.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
   s.max = v.back();
   for (double x : v) s.total += x;
