@@ -62,7 +62,7 @@ log="bench-$(date -u +%Y%m%d-%H%M).log"
 summary=()
 failed=0
 {
-  echo "benchmarks of $(git rev-parse --short HEAD 2>/dev/null || echo '?') on $(nproc) processors," \
+  echo "benchmarks of $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null || echo '?') on $(nproc) processors," \
        "$(date -u '+%Y-%m-%d %H:%M UTC'); load $(cut -d' ' -f1-3 /proc/loadavg)"
   for entry in "${benchmarks[@]}"; do
     read -r name args <<<"$entry"
@@ -74,8 +74,9 @@ failed=0
     before=$(load)
     start=$(date +%s%N)
     echo "=== bench_$name $args (load $before)"
+    # Line by line (stdbuf), so that each line's load is the load when it was written.
     # shellcheck disable=SC2086
-    "$bin/bench_$name" $args 2>&1 | while IFS= read -r line; do
+    stdbuf -oL -eL "$bin/bench_$name" $args 2>&1 | while IFS= read -r line; do
       printf '[load %5s] %s\n' "$(load)" "$line"
     done
     code=${PIPESTATUS[0]}

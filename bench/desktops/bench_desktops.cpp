@@ -159,6 +159,11 @@ int main(int argc, char** argv) {
     verdict.check(storedPupils == kDesktops * kPupils && storedTeachers == kDesktops * kTeachers,
                   QStringLiteral("round %1: %2 pupils and %3 teachers in the database")
                       .arg(round).arg(storedPupils).arg(storedTeachers));
+    // The register's codes have three digits: the round's teachers go, so
+    // that the next round numbers from where the first did.
+    if (!uxa::db::execute(check, QStringLiteral("DELETE FROM UXADPRO WHERE PRONUMUNI = '02' AND PRONOMPRO STARTING WITH ?"),
+                          {QStringLiteral("PROFESSOR %1-").arg(round)}, &error))
+      return uxa::bench::fail(error);
     pupilWalls.add(pupilsWall);
     teacherWalls.add(teachersWall);
     if (round == 1) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QString>
@@ -38,12 +39,25 @@
 
 namespace uxa::bench {
 
+// The write calls this process has made so far (the embedded engine's
+// included), from /proc/self/io; -1 when it cannot be read. A read that
+// writes database pages shows here: with forced writes each page written
+// waits for the disk.
+inline qint64 writeCalls() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
 // What the documents of a run gave, and the time their reads and builds took.
 struct DocumentTally {
   int documents = 0;
   int pages = 0;
   double readMs = 0;
   double readCpuS = 0;  // the processor time of the reads, in seconds
+  qint64 readWrites = 0;  // the write calls made while reading
   double renderMs = 0;
 
   void add(const DocumentTally& other) {
@@ -51,6 +65,7 @@ struct DocumentTally {
     pages += other.pages;
     readMs += other.readMs;
     readCpuS += other.readCpuS;
+    readWrites += other.readWrites;
     renderMs += other.renderMs;
   }
 };
@@ -91,9 +106,11 @@ inline bool appendDocument(const core::print::DocumentTable& table, const QStrin
   QElapsedTimer t;
   t.start();
   const double cpu = cpuSeconds();
+  const qint64 writes = writeCalls();
   const core::print::DocumentRows rows = entry->read(scope, selection, options);
   tally->readMs += ms(t);
   tally->readCpuS += cpuSeconds() - cpu;
+  tally->readWrites += writeCalls() - writes;
   if (!rows.ok()) {
     *error = QStringLiteral("%1 %2 %3: %4").arg(id, selection.serie, selection.turma, rows.error());
     return false;
@@ -210,9 +227,10 @@ class SchoolRun {
       checkMs_ += ms(check);
     }
     const double runMs = ms(t) - (checkMs_ - checkBefore);
-    std::printf("%-28s %zu classes, %4d pages, %d pupils named: %5.0f ms (read %.0f ms, %.2f s of processor time; "
-                "pages %.0f ms)\n",
-                what, classes_.size(), tally.pages, expected, runMs, tally.readMs, tally.readCpuS, tally.renderMs);
+    std::printf("%-28s %zu classes, %4d pages, %d pupils named: %5.0f ms (read %.0f ms, %.2f s of processor time, "
+                "%lld write calls; pages %.0f ms)\n",
+                what, classes_.size(), tally.pages, expected, runMs, tally.readMs, tally.readCpuS,
+                qlonglong(tally.readWrites), tally.renderMs);
     runMs_[QLatin1String(id)] = runMs;
     total_.add(tally);
     return true;
@@ -241,9 +259,10 @@ class SchoolRun {
     finishedMs_ = allMs();
     std::printf(
         "%s of %s (%s; %zu classes, %d enrolments, %d documents, %d pages) to one PDF: %.2f s in all, %.2f s of "
-        "processor time (read %.2f s, %.2f s of processor time; pages %.2f s, PDF %.2f s; %.1f MB)",
+        "processor time (read %.2f s, %.2f s of processor time, %lld write calls; pages %.2f s, PDF %.2f s; %.1f MB)",
         what, qPrintable(year_), readingName(reading_), classes_.size(), enrolments_, total_.documents, total_.pages,
-        finishedMs_ / 1000, cpuSeconds() - cpu0_, total_.readMs / 1000, total_.readCpuS, total_.renderMs / 1000,
+        finishedMs_ / 1000, cpuSeconds() - cpu0_, total_.readMs / 1000, total_.readCpuS,
+        qlonglong(total_.readWrites), total_.renderMs / 1000,
         writeMs / 1000, QFileInfo(path_).size() / 1e6);
     if (goalSeconds > 0) std::printf(", goal: under %.1f s", goalSeconds);
     if (held_)
