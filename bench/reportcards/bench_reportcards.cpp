@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   verdict.goal(QStringLiteral("a class of 40, first round"), classTimes.first(), 1000);
 
   // Every pupil of both units, série by série, to one PDF, three rounds:
-  // the time in seconds, or -1 when a read or the PDF failed.
+  // the time in milliseconds, or -1 when a read or the PDF failed.
   const auto wholeSchool = [&]() -> double {
     // Wall time and the process's processor time (all threads, the embedded
     // engine's included): on a busy machine the second shows what the work costs.
@@ -175,14 +175,10 @@ int main(int argc, char** argv) {
                   QStringLiteral("%1 cards for %2 pupils").arg(cards.size()).arg(pupils));
     verdict.check(doc.pageCount() >= cards.size(), QStringLiteral("%1 pages for %2 cards").arg(doc.pageCount()).arg(cards.size()));
     uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
-    return allS;
+    return allS * 1000;
   };
   uxa::bench::Rounds schoolRounds;
-  for (int round = 0; round < 3; ++round) {
-    const double seconds = wholeSchool();
-    if (seconds < 0) return 1;
-    schoolRounds.add(seconds * 1000);
-  }
+  if (!uxa::bench::runRounds(3, wholeSchool, &schoolRounds)) return 1;
   std::printf("every pupil to one PDF: %s\n", qPrintable(schoolRounds.text()));
   verdict.goal(QStringLiteral("every pupil to one PDF, first round"), schoolRounds.first() / 1000, 10, QStringLiteral("s"));
   return verdict.exitCode();

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && QByteArray(argv[2]) == "--class") return verdict.exitCode();
 
   // Every pupil of the school to one PDF, three rounds: the time in
-  // seconds, or -1 when a read or the PDF failed.
+  // milliseconds, or -1 when a read or the PDF failed.
   const auto wholeSchool = [&]() -> double {
     QElapsedTimer t;
     t.start();
@@ -143,14 +143,10 @@ int main(int argc, char** argv) {
     verdict.check(!school->pupils.isEmpty() && doc.pageCount() == int(school->pupils.size()),
                   QStringLiteral("the whole school: %1 pages for %2 pupils").arg(doc.pageCount()).arg(school->pupils.size()));
     uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
-    return allS;
+    return allS * 1000;
   };
   uxa::bench::Rounds schoolRounds;
-  for (int round = 0; round < 3; ++round) {
-    const double seconds = wholeSchool();
-    if (seconds < 0) return 1;
-    schoolRounds.add(seconds * 1000);
-  }
+  if (!uxa::bench::runRounds(3, wholeSchool, &schoolRounds)) return 1;
   std::printf("the whole school to one PDF: %s\n", qPrintable(schoolRounds.text()));
   verdict.goal(QStringLiteral("the whole school to one PDF, first round"), schoolRounds.first() / 1000, 10, QStringLiteral("s"));
   return verdict.exitCode();

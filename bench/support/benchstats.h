@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace uxa::bench {
@@ -67,6 +68,18 @@ class Rounds {
  private:
   std::vector<double> ms_;
 };
+
+// Runs `round` `count` times, adding each round's time (in milliseconds) to
+// `rounds`; false as soon as a round gives a negative time (it failed, and
+// said why).
+inline bool runRounds(int count, const std::function<double()>& round, Rounds* rounds) {
+  for (int i = 0; i < count; ++i) {
+    const double ms = round();
+    if (ms < 0) return false;
+    rounds->add(ms);
+  }
+  return true;
+}
 
 // What a benchmark found wrong: work refused or short, goals missed. Each is
 // printed when found; exitCode() prints the summary and gives 1 when anything
