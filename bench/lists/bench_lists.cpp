@@ -11,7 +11,8 @@
 // Goals, the first round: the whole school through the window's "all
 // classes" under 1 s, and within 1.5 x the single reading run (medians, as
 // the rounds alternate); one class's roll or labels through the window under
-// 0.1 s on average, what a secretary waits for at each "Buscar" and preview.
+// 0.1 s on average, what a secretary waits for at each "Buscar" and preview;
+// the window's reads make no write call (a list writes no database page).
 // Run: build/bench/bench_lists [folder]  (a temporary folder by default; a
 // folder that already holds the demo school is used as it is).
 #include "bench/support/documentrun.h"
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
               window / floor, window, floor);
   verdict.goal(QStringLiteral("the window's \"all classes\" against one reading run, medians"), window / floor, 1.5,
                QStringLiteral("x"));
+  // A list only reads: the window's reads write no database page (each page
+  // written waits for the disk, the database having forced writes).
+  for (Reading window : {Reading::EachUnitAtOnce, Reading::EachClass})
+    verdict.goal(QStringLiteral("write calls of the reads of %1, the most in a round")
+                     .arg(QString::fromUtf8(uxa::bench::readingName(window))),
+                 double(rounds.readWrites[window]), 0, QStringLiteral("calls"));
   const int reads = std::max(1, rounds.reads[Reading::EachClass]);
   verdict.goal(QStringLiteral("a class's list through the window, on average, first round"),
                rounds.whole[Reading::EachClass].first() / reads, 100);

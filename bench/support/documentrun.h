@@ -241,6 +241,7 @@ class SchoolRun {
   int missing() const { return missing_; }
   int pages() const { return total_.pages; }
   int documents() const { return total_.documents; }
+  qint64 readWrites() const { return total_.readWrites; }
   // The time from the run's making, without the checks of the pages.
   double allMs() const { return ms(all_) - checkMs_; }
 
@@ -345,6 +346,7 @@ struct SchoolRounds {
   std::map<Reading, Rounds> whole;
   std::map<Reading, std::map<QString, Rounds>> documents;
   std::map<Reading, int> reads;  // the documents read and built in a round
+  std::map<Reading, qint64> readWrites;  // the most write calls the reads of a round made
 };
 
 // A way of reading a benchmark runs, and the goal of its whole run, in
@@ -386,6 +388,7 @@ inline bool runSchoolRounds(const DemoSchool& demoSchool, void (*registerDocumen
       checkPdf(verdict, run.pdfPath(), run.pages());
       rounds->whole[reading].add(run.finishedMs());
       rounds->reads[reading] = run.documents();
+      rounds->readWrites[reading] = std::max(rounds->readWrites[reading], run.readWrites());
     }
   }
   for (const auto& [reading, goalSeconds] : readings) {
