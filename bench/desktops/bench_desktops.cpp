@@ -30,13 +30,15 @@ constexpr int kDesktops = 4;
 constexpr int kPupils = 250;    // each desktop's
 constexpr int kTeachers = 200;  // each desktop's
 constexpr int kRounds = 3;
-// Goals from the figures on the development machine (embedded engine: 27 ms
-// a pupil, 2.7 ms a teacher, the median, quiet), with room for a busy
-// machine and a private server (72 and 10 ms).
-constexpr double kPupilGoalMs = 150;
-constexpr double kTeacherGoalMs = 50;
-constexpr double kPupilsWallGoalS = 60;
-constexpr double kTeachersWallGoalS = 20;
+// Goals from the figures on the development machine, quiet, embedded engine:
+// 27 ms a pupil and 2.7 ms a teacher, the median; about 7 s and 0.6 s for a
+// desktop's 250 pupils and 200 teachers one after the other. Four times
+// those, for a busy machine; a private server (72 and 10 ms) stays within
+// them too.
+constexpr double kPupilGoalMs = 100;
+constexpr double kTeacherGoalMs = 25;
+constexpr double kPupilsWallGoalS = 30;
+constexpr double kTeachersWallGoalS = 5;
 
 struct Run {
   std::vector<double> ms;
