@@ -1,7 +1,8 @@
 // The backup to text files on the large demo school: the ten tables written
 // to their files, beside a raw read of the same SELECTs in the same run (every
 // cell fetched, nothing written), and the restore of those files into an empty
-// database. Goal: the backup takes at most twice the raw read.
+// database, three rounds each. Goals: the backup takes at most twice the raw
+// read; the restore under 20 s, its rows counted in the database after it.
 // Run: build/bench/bench_backup [folder]  (a temporary folder by default).
 // Exits non-zero when the backup or the restore failed or did fewer rows than
 // the raw read.
@@ -90,37 +91,48 @@ int main(int argc, char** argv) {
               "first round, %.2f x median; goal <= 2)\n",
               backupRows, files, backup.front(), median(backup), ratio, median(backup) / median(raw));
 
-  // The restore into an empty database of the same schema.
+  // The restore into an empty database of the same schema, three rounds,
+  // each into a database of its own; the rows counted in the tables after it.
   uxa::db::ConnectionSettings settings;
   if (!uxa::db::readSettings(school.dir, &settings, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }
-  settings.database = QDir(out.path()).filePath(QStringLiteral("vazio.fdb"));
-  if (!uxa::db::createDatabase(settings.database, settings.user, settings.password, uxa::schema::script(), &error)) {
-    std::fprintf(stderr, "empty database: %s\n", qPrintable(error));
-    return 1;
-  }
-  int restoredRows = 0;
-  double restoreMs = 0;
-  {
-    QSqlDatabase empty = uxa::db::openDatabase(settings, QStringLiteral("empty"), &error);
-    if (!empty.isOpen()) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
+  uxa::bench::Rounds restores;
+  int restoredRows = -1;  // the fewest rows a round left in its database
+  for (int round = 1; round <= 3; ++round) {
+    settings.database = QDir(out.path()).filePath(QStringLiteral("vazio-%1.fdb").arg(round));
+    if (!uxa::db::createDatabase(settings.database, settings.user, settings.password, uxa::schema::script(), &error)) {
+      std::fprintf(stderr, "empty database: %s\n", qPrintable(error));
       return 1;
     }
-    QElapsedTimer t;
-    t.start();
-    const uxa::utilities::RestoreResult r = uxa::utilities::readBackupFiles(empty, out.path());
-    restoreMs = ms(t);
-    if (!r.ok) {
-      std::fprintf(stderr, "restore: %s\n", qPrintable(r.error));
-      return 1;
+    const QString name = QStringLiteral("empty%1").arg(round);
+    {
+      QSqlDatabase empty = uxa::db::openDatabase(settings, name, &error);
+      if (!empty.isOpen()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+      }
+      QElapsedTimer t;
+      t.start();
+      const uxa::utilities::RestoreResult r = uxa::utilities::readBackupFiles(empty, out.path());
+      const double restoreMs = ms(t);
+      restores.add(restoreMs);
+      if (!r.ok) {
+        std::fprintf(stderr, "restore: %s\n", qPrintable(r.error));
+        return 1;
+      }
+      int rows = 0;
+      for (const BackupTable& table : uxa::utilities::backupTables())
+        rows += uxa::db::scalar(empty, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.table)).toInt();
+      restoredRows = restoredRows < 0 ? rows : std::min(restoredRows, rows);
+      std::printf("restore into an empty database, round %d: %d rows in its tables, %.0f ms\n", round, rows,
+                  restoreMs);
     }
-    for (int n : r.rows) restoredRows += n;
-    std::printf("restore into an empty database: %d rows, %.0f ms\n", restoredRows, restoreMs);
+    uxa::db::closeDatabase(name);
+    QFile::remove(settings.database);
   }
-  uxa::db::closeDatabase(QStringLiteral("empty"));
+  std::printf("restore: %s\n", qPrintable(restores.text()));
   school.db = QSqlDatabase();
   uxa::db::closeDatabase(QStringLiteral("bench"));
 
@@ -129,6 +141,6 @@ int main(int argc, char** argv) {
                 QStringLiteral("short: backup %1, restore %2, raw read %3 rows, %4 files")
                     .arg(backupRows).arg(restoredRows).arg(rawRows).arg(files));
   verdict.goal(QStringLiteral("backup against the raw read, first round"), ratio, 2, QStringLiteral("x"));
-  verdict.goal(QStringLiteral("restore"), restoreMs / 1000, 20, QStringLiteral("s"));
+  verdict.goal(QStringLiteral("restore, first round"), restores.first() / 1000, 20, QStringLiteral("s"));
   return verdict.exitCode();
 }

@@ -1,7 +1,9 @@
 // Four desktops saving at the same moment on the small demo school: 4 x 250
 // pupils registered through the student save path, then 4 x 200 teachers
-// added through the register's numbered save. Prints the time per save and
-// how many saves failed (the goal: none).
+// added through the register's numbered save, three rounds. Prints the time
+// per save, the wall time and how many saves failed, and counts each round's
+// saves in the database. Fails when a save failed or is missing, or when the
+// first round's median save or wall time misses its goal.
 // Run: build/bench/bench_desktops [host/port]  (embedded engine by default;
 // with a server, ISC_USER and ISC_PASSWORD give its user).
 #include <QCoreApplication>
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/benchstats.h"
+#include "bench/support/demoschool.h"
 #include "core/forms/numbering.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
@@ -23,6 +27,18 @@
 namespace {
 
 constexpr int kDesktops = 4;
+constexpr int kPupils = 250;    // each desktop's
+constexpr int kTeachers = 200;  // each desktop's
+constexpr int kRounds = 3;
+// Goals from the figures on the development machine, quiet, embedded engine:
+// 27 ms a pupil and 2.7 ms a teacher, the median; about 7 s and 0.6 s for a
+// desktop's 250 pupils and 200 teachers one after the other. Four times
+// those, for a busy machine; a private server (72 and 10 ms) stays within
+// them too.
+constexpr double kPupilGoalMs = 100;
+constexpr double kTeacherGoalMs = 25;
+constexpr double kPupilsWallGoalS = 30;
+constexpr double kTeachersWallGoalS = 5;
 
 struct Run {
   std::vector<double> ms;
@@ -32,6 +48,10 @@ struct Run {
     QMutexLocker lock(&mutex);
     ms.push_back(t);
     if (!ok) ++failed;
+  }
+  double median() {
+    std::sort(ms.begin(), ms.end());
+    return uxa::bench::median(ms);
   }
   void print(const char* what, double wallMs) {
     std::sort(ms.begin(), ms.end());
@@ -70,49 +90,96 @@ int main(int argc, char** argv) {
   }
   if (argc > 1) settings.database = QString::fromLocal8Bit(argv[1]) + QLatin1Char(':') + settings.database;
 
-  Run pupils;
-  QElapsedTimer wall;
-  wall.start();
-  QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
-    uxa::core::Scope scope;
-    scope.connectionName = db.connectionName();
-    scope.unit = QStringLiteral("01");
-    scope.year = QStringLiteral("2025");
-    scope.user = QStringLiteral("USER%1").arg(who);
-    for (int i = 0; i < 250; ++i) {
-      QElapsedTimer t;
-      t.start();
-      const auto r = uxa::registers::saveStudent(scope, newPupil(QStringLiteral("BANCO %1 %2").arg(who).arg(i)));
-      pupils.add(since(t), r.saved());
-    }
-    return QString();
-  });
-  pupils.print("4 desktops x 250 pupils", since(wall));
+  // Three rounds; the goals hold for the first. Every save is counted in the
+  // database after its round, on a connection of its own.
+  uxa::bench::Verdict verdict;
+  QSqlDatabase check = uxa::db::openDatabase(settings, QStringLiteral("readback"), &error);
+  if (!check.isOpen()) return uxa::bench::fail(error);
+  uxa::bench::Rounds pupilWalls, teacherWalls;
+  for (int round = 1; round <= kRounds; ++round) {
+    Run pupils;
+    QElapsedTimer wall;
+    wall.start();
+    QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
+      uxa::core::Scope scope;
+      scope.connectionName = db.connectionName();
+      scope.unit = QStringLiteral("01");
+      scope.year = QStringLiteral("2025");
+      scope.user = QStringLiteral("USER%1").arg(who);
+      for (int i = 0; i < kPupils; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const auto r =
+            uxa::registers::saveStudent(scope, newPupil(QStringLiteral("BANCO %1-%2 %3").arg(round).arg(who).arg(i)));
+        pupils.add(since(t), r.saved());
+      }
+      return QString();
+    });
+    const double pupilsWall = since(wall);
+    pupils.print("4 desktops x 250 pupils", pupilsWall);
 
-  Run teachers;
-  wall.restart();
-  errors += uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
-    uxa::db::RowSet rows;
-    QString err;
-    if (!rows.open(db, QStringLiteral("SELECT * FROM UXADPRO WHERE PRONUMUNI = ?"), {QStringLiteral("02")}, &err))
-      return err;
-    rows.setUpdateTable(QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI"), QStringLiteral("PRONUMCOD")});
-    const uxa::core::CodeNumbering numbering{QStringLiteral("PRONUMCOD"), 3, QStringLiteral("UXADPRO"),
-                                             {QStringLiteral("PRONUMUNI")}};
-    for (int i = 0; i < 200; ++i) {
-      QElapsedTimer t;
-      t.start();
-      rows.append();
-      rows.setValue(QStringLiteral("PRONUMUNI"), QStringLiteral("02"));
-      rows.setValue(QStringLiteral("PRONOMPRO"), QStringLiteral("PROFESSOR %1-%2").arg(who).arg(i));
-      const bool ok = uxa::core::saveWithNumbering(rows, numbering, true, &err) == uxa::core::NumberedSave::Saved;
-      if (!ok) rows.cancelUpdates();
-      teachers.add(since(t), ok);
+    Run teachers;
+    wall.restart();
+    errors += uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
+      uxa::db::RowSet rows;
+      QString err;
+      if (!rows.open(db, QStringLiteral("SELECT * FROM UXADPRO WHERE PRONUMUNI = ?"), {QStringLiteral("02")}, &err))
+        return err;
+      rows.setUpdateTable(QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI"), QStringLiteral("PRONUMCOD")});
+      const uxa::core::CodeNumbering numbering{QStringLiteral("PRONUMCOD"), 3, QStringLiteral("UXADPRO"),
+                                               {QStringLiteral("PRONUMUNI")}};
+      for (int i = 0; i < kTeachers; ++i) {
+        QElapsedTimer t;
+        t.start();
+        rows.append();
+        rows.setValue(QStringLiteral("PRONUMUNI"), QStringLiteral("02"));
+        rows.setValue(QStringLiteral("PRONOMPRO"), QStringLiteral("PROFESSOR %1-%2-%3").arg(round).arg(who).arg(i));
+        const bool ok = uxa::core::saveWithNumbering(rows, numbering, true, &err) == uxa::core::NumberedSave::Saved;
+        if (!ok) rows.cancelUpdates();
+        teachers.add(since(t), ok);
+      }
+      return QString();
+    });
+    const double teachersWall = since(wall);
+    teachers.print("4 desktops x 200 teachers", teachersWall);
+    for (const QString& e : errors)
+      if (!e.isEmpty()) verdict.shortfall(e);
+
+    const int storedPupils =
+        uxa::db::scalar(check, QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU STARTING WITH ?"),
+                        {QStringLiteral("BANCO %1-").arg(round)})
+            .toInt();
+    const int storedTeachers =
+        uxa::db::scalar(check,
+                        QStringLiteral("SELECT COUNT(*) FROM UXADPRO WHERE PRONUMUNI = '02' AND PRONOMPRO STARTING WITH ?"),
+                        {QStringLiteral("PROFESSOR %1-").arg(round)})
+            .toInt();
+    std::printf("round %d read back: %d of %d pupils, %d of %d teachers\n", round, storedPupils, kDesktops * kPupils,
+                storedTeachers, kDesktops * kTeachers);
+    verdict.check(pupils.failed == 0 && teachers.failed == 0,
+                  QStringLiteral("round %1: %2 pupil and %3 teacher saves failed").arg(round).arg(pupils.failed).arg(teachers.failed));
+    verdict.check(storedPupils == kDesktops * kPupils && storedTeachers == kDesktops * kTeachers,
+                  QStringLiteral("round %1: %2 pupils and %3 teachers in the database")
+                      .arg(round).arg(storedPupils).arg(storedTeachers));
+    // The register's codes have three digits: the round's teachers go, so
+    // that the next round numbers from where the first did.
+    if (!uxa::db::execute(check, QStringLiteral("DELETE FROM UXADPRO WHERE PRONUMUNI = '02' AND PRONOMPRO STARTING WITH ?"),
+                          {QStringLiteral("PROFESSOR %1-").arg(round)}, &error))
+      return uxa::bench::fail(error);
+    pupilWalls.add(pupilsWall);
+    teacherWalls.add(teachersWall);
+    if (round == 1) {
+      verdict.goal(QStringLiteral("pupil save, median, first round"), pupils.median(), kPupilGoalMs);
+      verdict.goal(QStringLiteral("teacher save, median, first round"), teachers.median(), kTeacherGoalMs);
     }
-    return QString();
-  });
-  teachers.print("4 desktops x 200 teachers", since(wall));
-  for (const QString& e : errors)
-    if (!e.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(e));
-  return pupils.failed + teachers.failed == 0 ? 0 : 2;
+  }
+  std::printf("4 desktops x 250 pupils, wall: %s\n", qPrintable(pupilWalls.text()));
+  std::printf("4 desktops x 200 teachers, wall: %s\n", qPrintable(teacherWalls.text()));
+  verdict.goal(QStringLiteral("4 desktops x 250 pupils, wall, first round"), pupilWalls.first() / 1000,
+               kPupilsWallGoalS, QStringLiteral("s"));
+  verdict.goal(QStringLiteral("4 desktops x 200 teachers, wall, first round"), teacherWalls.first() / 1000,
+               kTeachersWallGoalS, QStringLiteral("s"));
+  check = QSqlDatabase();
+  uxa::db::closeDatabase(QStringLiteral("readback"));
+  return verdict.exitCode();
 }

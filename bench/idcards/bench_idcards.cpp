@@ -1,10 +1,11 @@
 // The student ID cards on the large demo school (year 2026, both units),
 // each run in a process of its own so that its peak memory is its own:
 //   - every pupil's card, série by série, to the page model the preview
-//     shows, without photographs and with a photograph of 300 x 400 for
-//     every pupil in the working folder (goal: under 10 s);
-//   - a série of 24 pupils with phone photographs of 4000 x 3000 (goal:
-//     under 200 MB of memory at most).
+//     shows, without photographs (goal: under 1 s) and with a photograph of
+//     300 x 400 for every pupil in the working folder (goal: under 10 s);
+//   - a série of 24 pupils with phone photographs of 4000 x 3000 (goals:
+//     under 1 s, under 200 MB of memory at most).
+// Each phase runs three rounds; the time goals hold for the first.
 // The bench writes the photographs it uses, each size in a folder of its own
 // (a small one for every student of the school, as a school's folder holds
 // them), and adds the série of 24 pupils ("9Z") to the school once. A run that
@@ -157,20 +158,26 @@ bool runCards(const QSqlDatabase& db, const QString& folder, const QString& only
   return true;
 }
 
-// A run in a process of its own: its switch, its working folder and what it
-// is.
+// A run in a process of its own: its switch, its working folder, what it
+// is and its time goal for the first round.
 struct Phase {
   const char* option;
   QString folder;
   const char* what;
   QString serie;  // empty: the whole school
+  double goalMs;
 };
 
+// The whole school without photographs is read and laid out in about 0.2 s
+// quiet; 1 s leaves room for a busy machine. With photographs the decoding
+// takes about 2 s; the phone série 0.15 s.
 const Phase kPhases[] = {
-    {"--school-without", kNoPhotos, "the whole school without photographs", QString()},
-    {"--school-with", kSmallPhotos, "the whole school with photographs of 300 x 400", QString()},
-    {"--phone", kPhonePhotos, "a série with phone photographs of 4000 x 3000", kPhoneSerie},
+    {"--school-without", kNoPhotos, "the whole school without photographs", QString(), 1000},
+    {"--school-with", kSmallPhotos, "the whole school with photographs of 300 x 400", QString(), kSchoolGoalMs},
+    {"--phone", kPhonePhotos, "a série with phone photographs of 4000 x 3000", kPhoneSerie, 1000},
 };
+
+constexpr int kRounds = 3;
 
 int runPhase(int argc, char** argv, const Phase& phase) {
   uxa::bench::DemoSchool school(argc, argv);
@@ -179,26 +186,38 @@ int runPhase(int argc, char** argv, const Phase& phase) {
   const int inFolder = int(QDir(folder).entryList({QStringLiteral("F*.JPG")}, QDir::Files).size());
   QString error;
   QStringList numbers;
-  Run run;
-  if (!pupilNumbers(school.db, phase.serie, &numbers, &error) ||
-      !runCards(school.db, folder, phase.serie, &run, &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
-  run.pupils = int(numbers.size());
+  if (!pupilNumbers(school.db, phase.serie, &numbers, &error)) return uxa::bench::fail(error);
   // The photographs written for the pupils that get a card.
   int written = 0;
   for (const QString& rgm : numbers) written += QFile::exists(photoPath(folder, rgm)) ? 1 : 0;
+  uxa::bench::Verdict verdict;
+  uxa::bench::Rounds rounds;
+  for (int round = 1; round <= kRounds; ++round) {
+    Run run;
+    if (!runCards(school.db, folder, phase.serie, &run, &error)) return uxa::bench::fail(error);
+    run.pupils = int(numbers.size());
+    rounds.add(run.readMs + run.pagesMs);
+    std::printf("ID cards of %s, round %d: %d pupils, %d cards, %d pages, %d of their %d photographs found (%d in "
+                "the folder); %.2f s (read %.2f s, pages %.2f s)\n",
+                phase.what, round, run.pupils, run.cards, run.pages, run.photos, written, inFolder,
+                (run.readMs + run.pagesMs) / 1000, run.readMs / 1000, run.pagesMs / 1000);
+    verdict.check(run.pupils > 0 && run.cards >= run.pupils && run.pages >= run.cards,
+                  QStringLiteral("round %1: %2 cards on %3 pages for %4 pupils")
+                      .arg(round).arg(run.cards).arg(run.pages).arg(run.pupils));
+    verdict.check(run.photos >= written,
+                  QStringLiteral("round %1: %2 photographs found of %3 written").arg(round).arg(run.photos).arg(written));
+  }
   const double peak = peakMb();
-  std::printf("ID cards of %s: %d pupils, %d cards, %d pages, %d of their %d photographs found (%d in the folder); "
-              "%.2f s (read %.2f s, pages %.2f s); %.0f MB of memory at most\n",
-              phase.what, run.pupils, run.cards, run.pages, run.photos, written, inFolder, (run.readMs + run.pagesMs) / 1000,
-              run.readMs / 1000, run.pagesMs / 1000, peak);
-  bool ok = run.pupils > 0 && run.cards >= run.pupils && run.pages >= run.cards && run.photos >= written;
-  if (phase.folder == kPhonePhotos) ok = ok && written == kPhonePupils && peak < kPhoneGoalMb;
-  if (phase.folder == kSmallPhotos) ok = ok && written > 0 && run.readMs + run.pagesMs < kSchoolGoalMs;
-  if (!ok) std::printf("  fell short of its work or its goal\n");
-  return ok ? 0 : 1;
+  std::printf("ID cards of %s: %s; %.0f MB of memory at most\n", phase.what, qPrintable(rounds.text()), peak);
+  if (phase.folder == kPhonePhotos) {
+    verdict.check(written == kPhonePupils,
+                  QStringLiteral("%1 phone photographs of %2 written").arg(written).arg(kPhonePupils));
+    verdict.goal(QStringLiteral("memory of the phone série"), peak, kPhoneGoalMb, QStringLiteral("MB"));
+  }
+  if (phase.folder == kSmallPhotos) verdict.check(written > 0, QStringLiteral("no photograph of 300 x 400 written"));
+  verdict.goal(QStringLiteral("ID cards of %1, first round").arg(QString::fromUtf8(phase.what)), rounds.first() / 1000,
+               phase.goalMs / 1000, QStringLiteral("s"));
+  return verdict.exitCode();
 }
 
 }  // namespace

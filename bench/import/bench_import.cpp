@@ -2,12 +2,15 @@
 // written as a spreadsheet writes it (Windows-1252, no code-page mark), into
 // the guardians of the large demo school. Prints the rows read, written and
 // refused, the values left unset, the time and the peak memory; exits non-zero
-// when the import failed or wrote fewer guardians than the table holds.
+// when the import failed or wrote fewer guardians than the table holds (the
+// guardians counted in the database after it). Three rounds, each into a
+// fresh copy of the school; the goal (under 5 s) holds for the first.
 // Run: build/bench/bench_import [folder]  (a temporary folder by default).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -89,29 +92,40 @@ int main(int argc, char** argv) {
   }
   std::printf("write cadfam.dbf with %d families: %.0f ms\n", kFamilies, uxa::bench::ms(t));
 
-  const rusage before = usage();
-  t.restart();
-  const uxa::utilities::PreviousImportResult r =
-      uxa::utilities::runPreviousImport(demoSchool.db, folder, {true, false});
-  const double took = uxa::bench::ms(t);
-  const rusage after = usage();
-  const int stored =
-      uxa::db::scalar(demoSchool.db,
-                      QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = '01' AND RESNUMCOD BETWEEN ? AND ?"),
-                      {QStringLiteral("00001"), QStringLiteral("%1").arg(kFamilies, 5, 10, QLatin1Char('0'))})
-          .toInt();
-  std::printf("import cadfam.dbf: %.0f ms (%.0f ms of processor); %d read, %d written, %d refused, "
-              "%d values left unset; %d guardians stored; peak memory %ld MB (%ld MB before the import)\n",
-              took, cpuMs(after) - cpuMs(before), r.guardians.read, r.guardians.written, r.guardians.refused,
-              r.guardians.unset, stored, after.ru_maxrss / 1024, before.ru_maxrss / 1024);
-  if (!r.ok) {
-    std::fprintf(stderr, "import failed: %s\n", qPrintable(r.error));
-    return 1;
-  }
+  // Three rounds, each into a fresh copy of the school as the demo made it:
+  // the import's rows are new each time, as at a school's first import.
+  demoSchool.db.close();
+  QTemporaryDir copies;
   uxa::bench::Verdict verdict;
-  verdict.check(r.guardians.written >= kFamilies && stored >= kFamilies,
-                QStringLiteral("only %1 of %2 families imported").arg(stored).arg(kFamilies));
-  verdict.check(r.guardians.refused == 0, QStringLiteral("%1 families refused").arg(r.guardians.refused));
-  verdict.goal(QStringLiteral("import of cadfam.dbf"), took / 1000, 5, QStringLiteral("s"));
+  uxa::bench::Rounds rounds;
+  for (int round = 1; round <= 3; ++round) {
+    const QString name = QStringLiteral("copia");
+    QSqlDatabase db = uxa::bench::openCopy(demoSchool.dir, copies.path(), name, &error);
+    if (!db.isOpen()) return uxa::bench::fail(error);
+    const rusage before = usage();
+    t.restart();
+    const uxa::utilities::PreviousImportResult r = uxa::utilities::runPreviousImport(db, folder, {true, false});
+    const double took = uxa::bench::ms(t);
+    const rusage after = usage();
+    rounds.add(took);
+    const int stored =
+        uxa::db::scalar(db,
+                        QStringLiteral("SELECT COUNT(*) FROM UXADRES WHERE RESNUMUNI = '01' AND RESNUMCOD BETWEEN ? AND ?"),
+                        {QStringLiteral("00001"), QStringLiteral("%1").arg(kFamilies, 5, 10, QLatin1Char('0'))})
+            .toInt();
+    db = QSqlDatabase();
+    uxa::db::closeDatabase(name);
+    std::printf("import cadfam.dbf, round %d: %.0f ms (%.0f ms of processor); %d read, %d written, %d refused, "
+                "%d values left unset; %d guardians stored; peak memory %ld MB (%ld MB before the import)\n",
+                round, took, cpuMs(after) - cpuMs(before), r.guardians.read, r.guardians.written, r.guardians.refused,
+                r.guardians.unset, stored, after.ru_maxrss / 1024, before.ru_maxrss / 1024);
+    if (!r.ok) return uxa::bench::fail(QStringLiteral("import failed: %1").arg(r.error));
+    verdict.check(r.guardians.written >= kFamilies && stored >= kFamilies,
+                  QStringLiteral("round %1: only %2 of %3 families imported").arg(round).arg(stored).arg(kFamilies));
+    verdict.check(r.guardians.refused == 0,
+                  QStringLiteral("round %1: %2 families refused").arg(round).arg(r.guardians.refused));
+  }
+  std::printf("import cadfam.dbf: %s\n", qPrintable(rounds.text()));
+  verdict.goal(QStringLiteral("import of cadfam.dbf, first round"), rounds.first() / 1000, 5, QStringLiteral("s"));
   return verdict.exitCode();
 }

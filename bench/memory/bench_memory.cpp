@@ -9,12 +9,14 @@
 // (getrusage's maximum resident set) is its own: the program starts itself
 // with --document. Each prints its pupils, pages (the PDF's own count read
 // back), the first round, best and median of its rounds, the time per pupil
-// and its peak memory. Goal: under 300 MB each, whatever the school's size.
+// and its peak memory. Goals: under 300 MB each, whatever the school's size;
+// the first round's wall time per pupil within that of the document's own
+// benchmark's goal on the large school.
 // It fails when a document goes over, when a read is refused, or when the
 // pages fall short of the pupils (of the classes for the class documents)
 // or the PDF holds another number of pages than were made.
 //
-// Run: build/bench/bench_memory [folder] [--size large|huge] [--rounds N]
+// Run: build/bench/bench_memory [folder] [--size large|huge] [--rounds N (3 at least)]
 //      [--in-memory]   (every page kept in memory until the PDF, as before
 //                       the page spool, for comparison)
 #include <QCoreApplication>
@@ -234,12 +236,16 @@ struct WholeSchoolDocument {
   const char* name;
   const char* what;
   Round (*run)(QSqlDatabase, const QString&, RunPages*);
+  double goalMsPerPupil;  // the first round's wall time, whatever the school's size
 };
 
+// The wall-time goals are those of the documents' own benchmarks on the
+// large school, per pupil: the transcripts under 10 s for its 1,375 pupils,
+// the report cards and the class documents under 10 s for its 1,630.
 const WholeSchoolDocument kDocuments[] = {
-    {"transcripts", "transcripts of every pupil", transcripts},
-    {"reportcards", "vertical report cards of every pupil", reportCards},
-    {"classdocuments", "class documents of every class", classDocuments},
+    {"transcripts", "transcripts of every pupil", transcripts, 10000.0 / 1375},
+    {"reportcards", "vertical report cards of every pupil", reportCards, 10000.0 / 1630},
+    {"classdocuments", "class documents of every class", classDocuments, 10000.0 / 1630},
 };
 
 struct Options {
@@ -291,8 +297,11 @@ int runDocument(const Options& o, const WholeSchoolDocument& doc) {
   if (pdfPages != last.pages)
     return uxa::bench::fail(
         QStringLiteral("%1: the PDF holds %2 pages of %3").arg(doc.name).arg(pdfPages).arg(last.pages));
-  if (peak > kGoalMb) return uxa::bench::fail(QStringLiteral("%1: peak memory %2 MB").arg(doc.name).arg(peak, 0, 'f', 0));
-  return 0;
+  uxa::bench::Verdict verdict;
+  verdict.goal(QStringLiteral("%1: peak memory").arg(QLatin1String(doc.name)), peak, kGoalMb, QStringLiteral("MB"));
+  verdict.goal(QStringLiteral("%1: wall time per pupil, first round").arg(QLatin1String(doc.name)),
+               seconds.front() * 1000 / std::max(1, last.pupils), doc.goalMsPerPupil);
+  return verdict.exitCode();
 }
 
 // Creates the school when the folder holds none, then runs each document in
@@ -337,7 +346,7 @@ int main(int argc, char** argv) {
     const QString a = args.takeFirst();
     if (a == QLatin1String("--size") && !args.isEmpty()) o.size = args.takeFirst();
     else if (a == QLatin1String("--document") && !args.isEmpty()) o.document = args.takeFirst();
-    else if (a == QLatin1String("--rounds") && !args.isEmpty()) o.rounds = std::max(1, args.takeFirst().toInt());
+    else if (a == QLatin1String("--rounds") && !args.isEmpty()) o.rounds = std::max(3, args.takeFirst().toInt());
     else if (a == QLatin1String("--in-memory")) o.inMemory = true;
     else if (!a.startsWith(QLatin1String("--")) && o.folder.isEmpty()) o.folder = a;
     else return uxa::bench::fail(QStringLiteral("unknown argument %1").arg(a));

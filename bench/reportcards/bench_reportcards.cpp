@@ -126,53 +126,60 @@ int main(int argc, char** argv) {
               qPrintable(classTimes.text()), pages);
   verdict.goal(QStringLiteral("a class of 40, first round"), classTimes.first(), 1000);
 
-  // Every pupil of both units, série by série, to one PDF.
-  // Wall time and the process's processor time (all threads, the embedded
-  // engine's included): on a busy machine the second shows what the work costs.
-  QElapsedTimer t;
-  t.start();
-  const std::clock_t cpu0 = std::clock();
-  QList<uxa::reportcards::VerticalCard> cards;
-  qsizetype pupils = 0;
-  for (const QString unit : {QStringLiteral("01"), QStringLiteral("02")}) {
-    const uxa::core::Scope scope = scopeOf(db, unit);
-    QStringList series;
-    if (!print::readSeries(scope, print::SerieList::All, &series, &error)) return 1;
-    for (const QString& serie : series) {
-      QList<uxa::roster::RosterPupil> students;
-      uxa::reportcards::VerticalRun run;
-      if (!rosterOf(scope, uxa::roster::Choice::Serie, serie, QString(), &students, &error) ||
-          !uxa::reportcards::readVerticalCards(scope, students, &run, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+  // Every pupil of both units, série by série, to one PDF, three rounds:
+  // the time in milliseconds, or -1 when a read or the PDF failed.
+  const auto wholeSchool = [&]() -> double {
+    // Wall time and the process's processor time (all threads, the embedded
+    // engine's included): on a busy machine the second shows what the work costs.
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t cpu0 = std::clock();
+    QList<uxa::reportcards::VerticalCard> cards;
+    qsizetype pupils = 0;
+    for (const QString unit : {QStringLiteral("01"), QStringLiteral("02")}) {
+      const uxa::core::Scope scope = scopeOf(db, unit);
+      QStringList series;
+      if (!print::readSeries(scope, print::SerieList::All, &series, &error)) return -1.0;
+      for (const QString& serie : series) {
+        QList<uxa::roster::RosterPupil> students;
+        uxa::reportcards::VerticalRun run;
+        if (!rosterOf(scope, uxa::roster::Choice::Serie, serie, QString(), &students, &error) ||
+            !uxa::reportcards::readVerticalCards(scope, students, &run, &error)) {
+          std::fprintf(stderr, "%s\n", qPrintable(error));
+          return -1.0;
+        }
+        cards += run.cards;
+        pupils += students.size();
       }
-      cards += run.cards;
-      pupils += students.size();
     }
-  }
-  const double readMs = ms(t);
-  const uxa::core::Scope first = scopeOf(db, QStringLiteral("01"));
-  uxa::report::PageSpool doc;  // on disk, as a whole school's run keeps its pages
-  uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(first), QDate(2026, 12, 1),
-                                         uxa::reportcards::verticalLetterhead(first))
-      .render(doc);
-  const double renderMs = ms(t) - readMs;
-  const QString pdf = QDir(dir).filePath(QStringLiteral("boletins.pdf"));
-  if (!uxa::report::writePdf(doc, pdf, &error)) {
-    std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
-    return 1;
-  }
-  const double cpuS = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
-  std::printf("vertical report card, every pupil of the large school (%lld cards, %d pages) to one PDF: "
-              "%.1f s in all, %.1f s of processor time (queries %.1f s, pages %.1f s, PDF %.1f s; %.1f MB; "
-              "goal: under 10 s)\n",
-              static_cast<long long>(cards.size()), doc.pageCount(), ms(t) / 1000, cpuS, readMs / 1000,
-              renderMs / 1000, (ms(t) - readMs - renderMs) / 1000, QFileInfo(pdf).size() / 1e6);
-  const double allS = ms(t) / 1000;
-  verdict.check(!cards.isEmpty() && cards.size() == pupils,
-                QStringLiteral("%1 cards for %2 pupils").arg(cards.size()).arg(pupils));
-  verdict.check(doc.pageCount() >= cards.size(), QStringLiteral("%1 pages for %2 cards").arg(doc.pageCount()).arg(cards.size()));
-  uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
-  verdict.goal(QStringLiteral("every pupil to one PDF"), allS, 10, QStringLiteral("s"));
+    const double readMs = ms(t);
+    const uxa::core::Scope first = scopeOf(db, QStringLiteral("01"));
+    uxa::report::PageSpool doc;  // on disk, as a whole school's run keeps its pages
+    uxa::reportcards::verticalCardDocument(cards, print::SchoolHeading::of(first), QDate(2026, 12, 1),
+                                           uxa::reportcards::verticalLetterhead(first))
+        .render(doc);
+    const double renderMs = ms(t) - readMs;
+    const QString pdf = QDir(dir).filePath(QStringLiteral("boletins.pdf"));
+    if (!uxa::report::writePdf(doc, pdf, &error)) {
+      std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
+      return -1.0;
+    }
+    const double cpuS = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    std::printf("vertical report card, every pupil of the large school (%lld cards, %d pages) to one PDF: "
+                "%.1f s in all, %.1f s of processor time (queries %.1f s, pages %.1f s, PDF %.1f s; %.1f MB; "
+                "goal: under 10 s)\n",
+                static_cast<long long>(cards.size()), doc.pageCount(), ms(t) / 1000, cpuS, readMs / 1000,
+                renderMs / 1000, (ms(t) - readMs - renderMs) / 1000, QFileInfo(pdf).size() / 1e6);
+    const double allS = ms(t) / 1000;
+    verdict.check(!cards.isEmpty() && cards.size() == pupils,
+                  QStringLiteral("%1 cards for %2 pupils").arg(cards.size()).arg(pupils));
+    verdict.check(doc.pageCount() >= cards.size(), QStringLiteral("%1 pages for %2 cards").arg(doc.pageCount()).arg(cards.size()));
+    uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
+    return allS * 1000;
+  };
+  uxa::bench::Rounds schoolRounds;
+  if (!uxa::bench::runRounds(3, wholeSchool, &schoolRounds)) return 1;
+  std::printf("every pupil to one PDF: %s\n", qPrintable(schoolRounds.text()));
+  verdict.goal(QStringLiteral("every pupil to one PDF, first round"), schoolRounds.first() / 1000, 10, QStringLiteral("s"));
   return verdict.exitCode();
 }

@@ -106,41 +106,48 @@ int main(int argc, char** argv) {
 
   if (argc > 2 && QByteArray(argv[2]) == "--class") return verdict.exitCode();
 
-  // Every pupil of the school to one PDF.
-  QElapsedTimer t;
-  t.start();
-  auto school = std::make_shared<UjoCards>();
-  school->options = options();
-  for (const QString& unit : {QStringLiteral("01"), QStringLiteral("02")}) {
-    const uxa::core::Scope scope = scopeOf(db, unit);
-    QStringList series;
-    if (!uxa::core::print::readSeries(scope, uxa::core::print::SerieList::All, &series, &error)) return 1;
-    for (const QString& s : series) {
-      UjoCards part;
-      if (!readUjoCards(scope, selectionOf(Choice::Serie, s, QString()), options(), &part, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+  // Every pupil of the school to one PDF, three rounds: the time in
+  // milliseconds, or -1 when a read or the PDF failed.
+  const auto wholeSchool = [&]() -> double {
+    QElapsedTimer t;
+    t.start();
+    auto school = std::make_shared<UjoCards>();
+    school->options = options();
+    for (const QString& unit : {QStringLiteral("01"), QStringLiteral("02")}) {
+      const uxa::core::Scope scope = scopeOf(db, unit);
+      QStringList series;
+      if (!uxa::core::print::readSeries(scope, uxa::core::print::SerieList::All, &series, &error)) return -1.0;
+      for (const QString& s : series) {
+        UjoCards part;
+        if (!readUjoCards(scope, selectionOf(Choice::Serie, s, QString()), options(), &part, &error)) {
+          std::fprintf(stderr, "%s\n", qPrintable(error));
+          return -1.0;
+        }
+        school->pupils += part.pupils;
+        school->cards += part.cards;
       }
-      school->pupils += part.pupils;
-      school->cards += part.cards;
     }
-  }
-  const double readMs = ms(t);
-  const uxa::report::Document doc = ujoCardDocument(school, QString(), QDate(2025, 12, 1)).render();
-  const double renderMs = ms(t) - readMs;
-  const QString pdf = QDir(dir).filePath(QStringLiteral("boletins-ujo.pdf"));
-  if (!uxa::report::writePdf(doc, pdf, &error)) {
-    std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
-    return 1;
-  }
-  std::printf("Ujo cards of the whole school (%d pupils, %d pages) to one PDF: %.1f s (read %.1f s, render %.1f s, "
-              "PDF %.1f s)\n",
-              int(school->pupils.size()), doc.pageCount(), ms(t) / 1000, readMs / 1000, renderMs / 1000,
-              (ms(t) - readMs - renderMs) / 1000);
-  const double allS = ms(t) / 1000;
-  verdict.check(!school->pupils.isEmpty() && doc.pageCount() == int(school->pupils.size()),
-                QStringLiteral("the whole school: %1 pages for %2 pupils").arg(doc.pageCount()).arg(school->pupils.size()));
-  uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
-  verdict.goal(QStringLiteral("the whole school to one PDF"), allS, 10, QStringLiteral("s"));
+    const double readMs = ms(t);
+    const uxa::report::Document doc = ujoCardDocument(school, QString(), QDate(2025, 12, 1)).render();
+    const double renderMs = ms(t) - readMs;
+    const QString pdf = QDir(dir).filePath(QStringLiteral("boletins-ujo.pdf"));
+    if (!uxa::report::writePdf(doc, pdf, &error)) {
+      std::fprintf(stderr, "pdf: %s\n", qPrintable(error));
+      return -1.0;
+    }
+    std::printf("Ujo cards of the whole school (%d pupils, %d pages) to one PDF: %.1f s (read %.1f s, render %.1f s, "
+                "PDF %.1f s)\n",
+                int(school->pupils.size()), doc.pageCount(), ms(t) / 1000, readMs / 1000, renderMs / 1000,
+                (ms(t) - readMs - renderMs) / 1000);
+    const double allS = ms(t) / 1000;
+    verdict.check(!school->pupils.isEmpty() && doc.pageCount() == int(school->pupils.size()),
+                  QStringLiteral("the whole school: %1 pages for %2 pupils").arg(doc.pageCount()).arg(school->pupils.size()));
+    uxa::bench::checkPdf(verdict, pdf, doc.pageCount());
+    return allS * 1000;
+  };
+  uxa::bench::Rounds schoolRounds;
+  if (!uxa::bench::runRounds(3, wholeSchool, &schoolRounds)) return 1;
+  std::printf("the whole school to one PDF: %s\n", qPrintable(schoolRounds.text()));
+  verdict.goal(QStringLiteral("the whole school to one PDF, first round"), schoolRounds.first() / 1000, 10, QStringLiteral("s"));
   return verdict.exitCode();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace uxa::bench {
@@ -32,7 +33,9 @@ inline Stats stats(std::vector<double> v) {
   Stats s;
   if (v.empty()) return s;
   std::sort(v.begin(), v.end());
-  s.median = v[v.size() / 2];
+  // An even count has two middles: its median lies half way between them.
+  const std::size_t mid = v.size() / 2;
+  s.median = v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
   s.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
   s.max = v.back();
   for (double x : v) s.total += x;
@@ -65,6 +68,18 @@ class Rounds {
  private:
   std::vector<double> ms_;
 };
+
+// Runs `round` `count` times, adding each round's time (in milliseconds) to
+// `rounds`; false as soon as a round gives a negative time (it failed, and
+// said why).
+inline bool runRounds(int count, const std::function<double()>& round, Rounds* rounds) {
+  for (int i = 0; i < count; ++i) {
+    const double ms = round();
+    if (ms < 0) return false;
+    rounds->add(ms);
+  }
+  return true;
+}
 
 // What a benchmark found wrong: work refused or short, goals missed. Each is
 // printed when found; exitCode() prints the summary and gives 1 when anything

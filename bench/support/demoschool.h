@@ -78,6 +78,24 @@ struct DemoSchool {
   double createMs = 0;   // time taken to create it
 };
 
+// Opens a fresh copy of the school's database file of `dir` (closed: the
+// copy is made from the file at rest) as connection `name`, the copy in
+// `copyDir`; an invalid database with the reason in `error` when the copy or
+// the opening fails.
+inline QSqlDatabase openCopy(const QString& dir, const QString& copyDir, const QString& name, QString* error) {
+  db::ConnectionSettings settings;
+  if (!db::readSettings(dir, &settings, error)) return QSqlDatabase();
+  const QString copy = QDir(copyDir).filePath(name + QStringLiteral(".fdb"));
+  QFile::remove(copy);
+  if (!QFile::copy(QDir(dir).filePath(QStringLiteral("uxa.fdb")), copy)) {
+    *error = QStringLiteral("cannot copy the database to %1").arg(copy);
+    return QSqlDatabase();
+  }
+  settings.database = copy;
+  QSqlDatabase db = db::openDatabase(settings, name, error);
+  return db.isOpen() ? db : QSqlDatabase();
+}
+
 // The message of a benchmark whose work was refused or fell short, and its exit status.
 inline int fail(const QString& message) {
   std::fprintf(stderr, "FAILED: %s\n", qPrintable(message));

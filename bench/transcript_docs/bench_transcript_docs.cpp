@@ -5,7 +5,8 @@
 // 3C the secondary, 1M to 4M teacher training) to one PDF, queries included.
 // Each run prints its pupils, pages and time; it fails when a pupil's read
 // fails or finds no pupil, or when there are fewer pages than pupils.
-// Goal: the whole school under 10 s.
+// Goals, the first of three rounds: each série under 1 s, the whole school
+// under 10 s.
 // Run: build/bench/bench_transcript_docs [folder]  (a temporary folder by
 // default; a folder that already holds the demo school is used as it is).
 #include <QDir>
@@ -131,8 +132,13 @@ bool checked(const char* what, const Printed& p) {
 }
 
 // The largest série of `course` in unit 01, each pupil's transcript to the
-// page model.
-bool largestSerie(QSqlDatabase db, TranscriptCourse course) {
+// page model, kSerieRounds rounds. A série of up to 70 pupils takes 0.13 to
+// 0.21 s quiet; its goal, under 1 s the first round, leaves room for a busy
+// machine and none for a read per pupil that goes wrong.
+constexpr int kSerieRounds = 3;
+constexpr double kSerieGoalS = 1;
+
+bool largestSerie(QSqlDatabase db, TranscriptCourse course, uxa::bench::Verdict& verdict) {
   const uxa::core::Scope scope = scopeOf(db, QStringLiteral("01"));
   QList<uxa::roster::RosterPupil> all;
   QString error;
@@ -149,15 +155,23 @@ bool largestSerie(QSqlDatabase db, TranscriptCourse course) {
     std::fprintf(stderr, "%s course: no série (%s)\n", courseName(course), qPrintable(error));
     return false;
   }
-  QElapsedTimer t;
-  t.start();
-  Printed printed;
-  print(scope, pupils, [course](const QString&) { return std::optional<TranscriptCourse>(course); }, &printed);
-  std::printf("%-16s transcripts of série %s (%d pupils, %d pages) to the page model: %.0f ms "
-              "(reads %.0f ms, pages %.0f ms)\n",
-              courseName(course), qPrintable(largest), printed.pupils, printed.pages.pageCount(), ms(t),
-              printed.readMs, printed.buildMs);
-  return checked(courseName(course), printed);
+  uxa::bench::Rounds rounds;
+  int printedPupils = 0, pages = 0;
+  for (int round = 0; round < kSerieRounds; ++round) {
+    QElapsedTimer t;
+    t.start();
+    Printed printed;
+    print(scope, pupils, [course](const QString&) { return std::optional<TranscriptCourse>(course); }, &printed);
+    rounds.add(ms(t));
+    if (!checked(courseName(course), printed)) return false;
+    printedPupils = printed.pupils;
+    pages = printed.pages.pageCount();
+  }
+  std::printf("%-16s transcripts of série %s (%d pupils, %d pages) to the page model: %s\n", courseName(course),
+              qPrintable(largest), printedPupils, pages, qPrintable(rounds.text()));
+  verdict.goal(QStringLiteral("%1 transcripts of série %2, first round").arg(QLatin1String(courseName(course)), largest),
+               rounds.first() / 1000, kSerieGoalS, QStringLiteral("s"));
+  return true;
 }
 
 // The whole school to one PDF, in `seconds`. Wall time and the process's
@@ -211,9 +225,10 @@ int main(int argc, char** argv) {
                 demoSchool.counts.students(), demoSchool.counts.grades());
   QSqlDatabase db = demoSchool.db;
 
+  uxa::bench::Verdict verdict;
   for (TranscriptCourse course : {TranscriptCourse::EightYear, TranscriptCourse::Secondary, TranscriptCourse::Normal,
                                   TranscriptCourse::NineYear})
-    if (!largestSerie(db, course)) return 1;
+    if (!largestSerie(db, course, verdict)) return 1;
 
   constexpr int kRounds = 3;
   uxa::bench::Rounds rounds;
@@ -223,7 +238,6 @@ int main(int argc, char** argv) {
     rounds.add(seconds * 1000);
   }
   std::printf("whole school: %s (goal: under 10 s, the first round)\n", qPrintable(rounds.text()));
-  uxa::bench::Verdict verdict;
   verdict.goal(QStringLiteral("the whole school to one PDF, first round"), rounds.first() / 1000, 10, QStringLiteral("s"));
   return verdict.exitCode();
 }

@@ -3,7 +3,8 @@
 // 275 grades), read as a transcript, loaded as the whole-course matrix, saved
 // from the matrix with every cell changed (275 grades and their audit lines,
 // one transaction), and one year of 25 grades saved by the entry by school
-// year. Goal: under 50 ms each.
+// year. Goal: under 50 ms each, the first round; every save read back from
+// the database after its round.
 // Run: build/bench/bench_transcripts [folder]  (a temporary folder by default;
 // a folder that already holds the demo school is used as it is).
 #include <QCoreApplication>
@@ -68,10 +69,24 @@ bool addCourse(QSqlDatabase db, QString* error) {
   return true;
 }
 
-// Runs `step` `times` times; false on the first failure. The goal (under
-// `goalMs`, none when 0) holds for the first round.
+// The grade rows of the pupil in unit 01 (of `year` only, when given) that
+// hold `grade` and `hours`, counted in the database.
+int storedGrades(QSqlDatabase db, double grade, int hours, const QString& year = QString()) {
+  QString sql = QStringLiteral(
+      "SELECT COUNT(*) FROM UXADNOT WHERE NOTNUMUNI = '01' AND NOTNUMMAT = ? AND NOTAVANOT = ? AND NOTCARHOR = ?");
+  QVariantList values{kPupil, grade, hours};
+  if (!year.isEmpty()) {
+    sql += QStringLiteral(" AND NOTANOLET = ?");
+    values << year;
+  }
+  return uxa::db::scalar(db, sql, values).toInt();
+}
+
+// Runs `step` `times` times; false on the first failure. After each round,
+// untimed, `readBack` (when given) checks in the database what the round
+// saved. The goal (under `goalMs`, none when 0) holds for the first round.
 bool measure(uxa::bench::Verdict& verdict, const char* what, int times, const std::function<bool(int)>& step,
-             double goalMs = 50) {
+             double goalMs = 50, const std::function<bool(int)>& readBack = {}) {
   uxa::bench::Rounds rounds;
   std::vector<double> runs;
   QElapsedTimer t;
@@ -83,6 +98,10 @@ bool measure(uxa::bench::Verdict& verdict, const char* what, int times, const st
     }
     runs.push_back(ms(t));
     rounds.add(runs.back());
+    if (readBack && !readBack(i)) {
+      verdict.shortfall(QStringLiteral("%1: round %2 not read back as saved").arg(QLatin1String(what)).arg(i + 1));
+      return false;
+    }
   }
   std::printf("%-50s %s, p95 %5.1f ms\n", what, qPrintable(rounds.text()), stats(runs).p95);
   if (goalMs > 0) verdict.goal(QStringLiteral("%1, first round").arg(QLatin1String(what)), rounds.first(), goalMs);
@@ -139,7 +158,13 @@ int main(int argc, char** argv) {
                       return false;
                 const MatrixSaveResult r = saveMatrix(scope, matrix);
                 error = r.message + QLatin1Char(' ') + r.error;
-                return r.ok() && r.written == 11 * kSubjects;
+                return r.ok();
+              },
+              50,
+              [&](int run) {
+                const int stored = storedGrades(demoSchool.db, run % 2 ? 7.5 : 8.0, run % 2 ? 80 : 100);
+                error = QStringLiteral("%1 of %2 grades read back as saved").arg(stored).arg(11 * kSubjects);
+                return stored == 11 * kSubjects;
               }) &&
       measure(verdict, "  of which 275 audit lines alone", 50,
               [&](int) {
@@ -166,6 +191,12 @@ int main(int argc, char** argv) {
         const TranscriptSaveResult r = saveYearGrades(scope, entry, rows);
         error = r.message + QLatin1Char(' ') + r.error;
         return r.ok();
+      },
+      50,
+      [&](int run) {
+        const int stored = storedGrades(demoSchool.db, run % 2 ? 6.5 : 7.0, 80, QStringLiteral("2005"));
+        error = QStringLiteral("%1 of %2 grades of 2005 read back as saved").arg(stored).arg(kSubjects);
+        return stored == kSubjects;
       });
   if (!ok) verdict.shortfall(error);
   return verdict.exitCode();

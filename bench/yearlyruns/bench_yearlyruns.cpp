@@ -8,6 +8,8 @@
 // The demo school marks its years' grids and classes as formed; each copy
 // clears the run's own mark for the year first, as the school does in the
 // school-year parameters before running it again.
+// Each runs three times, each time on a copy of its own; the goal (under 2 s)
+// holds for the first.
 // Run: build/bench/bench_yearlyruns [folder]  (a temporary folder by default;
 // a folder that already holds the demo school is used as it is).
 #include <QCoreApplication>
@@ -47,16 +49,7 @@ QString refusal(const YearlyRunResult& r) { return (r.message + QLatin1Char(' ')
 // with the mark of `operation` for `year` cleared.
 QSqlDatabase openCopy(const QString& dir, const QString& copyDir, const QString& name, const QString& year,
                       const uxa::utilities::YearlyOperation& operation, QString* error) {
-  uxa::db::ConnectionSettings settings;
-  if (!uxa::db::readSettings(dir, &settings, error)) return QSqlDatabase();
-  const QString copy = QDir(copyDir).filePath(name + QStringLiteral(".fdb"));
-  QFile::remove(copy);
-  if (!QFile::copy(QDir(dir).filePath(QStringLiteral("uxa.fdb")), copy)) {
-    *error = QStringLiteral("cannot copy the database to %1").arg(copy);
-    return QSqlDatabase();
-  }
-  settings.database = copy;
-  QSqlDatabase db = uxa::db::openDatabase(settings, name, error);
+  QSqlDatabase db = uxa::bench::openCopy(dir, copyDir, name, error);
   if (!db.isOpen()) return QSqlDatabase();
   if (!uxa::db::execute(db,
                         QStringLiteral("UPDATE UXADPAR SET %1 = 'N' WHERE PARDATLET = ?")
@@ -181,22 +174,27 @@ int main(int argc, char** argv) {
   };
   uxa::bench::Verdict verdict;
   for (const auto& r : runs) {
-    QString error;
     const QString name = QLatin1String(r.name);
-    QSqlDatabase db = openCopy(demoSchool.dir, copies.path(), name, year, r.operation, &error);
-    if (!db.isOpen() || (r.prepare && !r.prepare(db, year, copies.path(), &error)))
-      return uxa::bench::fail(name + QStringLiteral(": ") + error);
-    QElapsedTimer t;
-    t.start();
+    uxa::bench::Rounds rounds;
     RunReport report;
-    const bool ok = r.run(db, r.year, copies.path(), &report, &error);
-    const double runMs = ms(t);
-    db = QSqlDatabase();
-    uxa::db::closeDatabase(name);
-    if (!ok) return uxa::bench::fail(name + QStringLiteral(": ") + error);
-    std::printf("%-21s %s: %.0f ms (goal: under 2 s)\n", r.name, qPrintable(report.what), runMs);
-    if (report.rows == 0) return uxa::bench::fail(name + QStringLiteral(" wrote nothing"));
-    verdict.goal(name, runMs / 1000, 2, QStringLiteral("s"));
+    for (int round = 1; round <= 3; ++round) {
+      QString error;
+      QSqlDatabase db = openCopy(demoSchool.dir, copies.path(), name, year, r.operation, &error);
+      if (!db.isOpen() || (r.prepare && !r.prepare(db, year, copies.path(), &error)))
+        return uxa::bench::fail(name + QStringLiteral(": ") + error);
+      QElapsedTimer t;
+      t.start();
+      report = RunReport();
+      const bool ok = r.run(db, r.year, copies.path(), &report, &error);
+      rounds.add(ms(t));
+      db = QSqlDatabase();
+      uxa::db::closeDatabase(name);
+      if (!ok) return uxa::bench::fail(name + QStringLiteral(": ") + error);
+      if (report.rows == 0) return uxa::bench::fail(name + QStringLiteral(" wrote nothing"));
+    }
+    std::printf("%-21s %s: %s (goal: under 2 s, the first round)\n", r.name, qPrintable(report.what),
+                qPrintable(rounds.text()));
+    verdict.goal(name + QStringLiteral(", first round"), rounds.first() / 1000, 2, QStringLiteral("s"));
   }
   return verdict.exitCode();
 }
