@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
       return err;
     rows.setUpdateTable(QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI"), QStringLiteral("PRONUMCOD")});
     const uxa::core::CodeNumbering numbering{QStringLiteral("PRONUMCOD"), 3, QStringLiteral("UXADPRO"),
-                                             {QStringLiteral("PRONUMUNI")}};
+                                             {QStringLiteral("PRONUMUNI")}, QString()};
     for (int i = 0; i < 200; ++i) {
       QElapsedTimer t;
       t.start();

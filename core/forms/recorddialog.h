@@ -36,6 +36,9 @@ class RecordDialog : public QDialog {
 
   // True when the row exists (or the dialog may add it).
   bool found() const;
+  // Why the row could not be read (the database's reason); empty when it was
+  // read, found or not.
+  QString readError() const { return readError_; }
   bool isNewRow() const;
   // Stores and writes the row, then closes; false (with the message shown)
   // when it could not be written.
@@ -67,6 +70,7 @@ class RecordDialog : public QDialog {
   db::RowSet* rows_;
   FieldBinder binder_;
   bool allowNew_ = false;
+  QString readError_;
 };
 
 }  // namespace uxa::core
