@@ -261,6 +261,14 @@ bool insertedMeanwhile(const QString& error) {
 GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeChange>& changes) {
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty())
     return uxa::core::refusedResult<GradeSaveResult>(tooLong);
+  // A code of a row longer than its column is refused naming its box before
+  // anything is written: the engine would only refuse it in its own words.
+  for (const GradeChange& c : changes)
+    if (const QString tooLong = uxa::core::tooLongCode({{uxa::core::CodeKind::Subject, c.subject},
+                                                        {uxa::core::CodeKind::Roll, c.chamada},
+                                                        {uxa::core::CodeKind::Rgm, c.rgm}});
+        !tooLong.isEmpty())
+      return uxa::core::refusedResult<GradeSaveResult>(tooLong);
   GradeSaveResult result;
   const QSqlDatabase db = scope.db();
   const auto write = [&](QString* error) {

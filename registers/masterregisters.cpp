@@ -12,7 +12,9 @@
 
 #include "core/numbers.h"
 #include "core/print/show.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
+#include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/occurrencereport.h"
@@ -34,14 +36,16 @@ QComboBox* choices(const QStringList& items, QWidget* parent) {
 
 QLineEdit* lineEdit(QWidget* parent) { return new QLineEdit(parent); }
 
-// Area code -> description of the unit's areas.
-QMap<QString, QString> unitAreas(const QSqlDatabase& db, const QString& unit) {
+// Area code -> description of the unit's areas; `error` gets the database's
+// reason when they could not be read.
+QMap<QString, QString> unitAreas(const QSqlDatabase& db, const QString& unit, QString* error = nullptr) {
   QMap<QString, QString> areas;
+  if (error) error->clear();
   uxa::db::forEachRow(db, QStringLiteral("SELECT * FROM UXADARE WHERE ARENUMUNI = ? ORDER BY ARECODARE"),
                       {unit}, [&](const uxa::db::RowReader& row) {
                         areas.insert(row.text(QStringLiteral("ARECODARE")).trimmed(),
                                      row.text(QStringLiteral("AREDESARE")).trimmed());
-                      });
+                      }, error);
   return areas;
 }
 
@@ -297,7 +301,7 @@ Tcad_mat::Tcad_mat(const uxa::core::Scope& scope, QWidget* owner) : UnitRegister
   }
 
   // The area: its code typed in the box, its name shown beside it.
-  areas_ = unitAreas(this->scope().db(), unit_);
+  areas_ = unitAreas(this->scope().db(), unit_, &areasError_);
   auto* areaRow = new QWidget(editPage());
   auto* ah = new QHBoxLayout(areaRow);
   ah->setContentsMargins(0, 0, 0, 0);
@@ -353,7 +357,10 @@ void Tcad_mat::lookUpArea() {
   const auto n = uxa::core::parseInteger(typed);
   const QString code = n ? uxa::core::formatNumber(*n, u"00") : typed;
   if (!areas_.contains(code)) {
-    uxa::showError(areaNotFoundMessage());
+    // Areas that could not be read say so: the code may well exist.
+    uxa::showError(areasError_.isEmpty()
+                       ? areaNotFoundMessage()
+                       : uxa::db::errorMessage(QStringLiteral("Não foi possível consultar as áreas."), areasError_));
     return;
   }
   area_->setText(code);
@@ -363,12 +370,12 @@ void Tcad_mat::lookUpArea() {
 }
 
 bool Tcad_mat::add() {
-  areas_ = unitAreas(scope().db(), unit_);
+  areas_ = unitAreas(scope().db(), unit_, &areasError_);
   return RegisterForm::add();
 }
 
 bool Tcad_mat::edit() {
-  areas_ = unitAreas(scope().db(), unit_);
+  areas_ = unitAreas(scope().db(), unit_, &areasError_);
   return RegisterForm::edit();
 }
 
@@ -559,10 +566,16 @@ void Tcad_res::buscar() {
 bool Tcad_res::remove() {
   if (rows().isOpen() && !rows().isEmpty() && rows().recNo() >= 0) {
     // A family that pupils of the unit still point to stays.
+    QString error;
     const QVariant n = uxa::db::scalar(
         rows().database(), QStringLiteral("SELECT COUNT(*) FROM UXADALU WHERE ALUNUMUNI = ? AND ALUNUMCOD = ?"),
-        {unit_, rows().text(QStringLiteral("RESNUMCOD"))});
-    if (!n.isValid() || n.toInt() > 0) {
+        {unit_, rows().text(QStringLiteral("RESNUMCOD"))}, &error);
+    // A count that could not be read keeps the family, with its own reason.
+    if (!n.isValid()) {
+      uxa::showError(uxa::db::errorMessage(uxa::db::editFailedMessage(), error));
+      return false;
+    }
+    if (n.toInt() > 0) {
       uxa::showError(familyInUseMessage());
       return false;
     }

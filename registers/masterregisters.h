@@ -95,6 +95,7 @@ class Tcad_mat : public UnitRegister {
   QString areaCode_;       // the code the area box stands for
   QString areaLookedUp_;   // the text of the last look-up
   QMap<QString, QString> areas_;
+  QString areasError_;     // why the areas could not be read, if they could not
 };
 
 // Occurrence types (program 26; its caption is "Cadastro de Área").

@@ -687,7 +687,9 @@ void TFrm_CadAluno_Unit::localizar() {
   normalizeSearchBox();
   const StudentRecord rec = loadStudent(scope(), localizar_->text());
   if (!rec.found) {
-    uxa::showError(alunoNaoLocalizadoMessage());
+    // A pupil that could not be read is not "not found": the reason is told.
+    uxa::showError(rec.error.isEmpty() ? alunoNaoLocalizadoMessage()
+                                       : uxa::db::errorMessage(pupilNotReadMessage(), rec.error));
     return;
   }
   const QString rgm = formataCodigo(localizar_->text());
@@ -876,7 +878,10 @@ void TFrm_CadAluno_Unit::abreResponsavel() {
   codResp_->setText(codigo);
   auto* dialog = new TFrm_Cadastro_Respon2_Unit(this, scope().db(), scope().unit, scope().year, codigo);
   if (!dialog->found()) {
+    const QString readError = dialog->readError();
     delete dialog;
+    if (!readError.isEmpty())
+      uxa::showError(uxa::db::errorMessage(QStringLiteral("Não foi possível ler o registro do responsável."), readError));
     return;
   }
   responsavel_ = dialog;

@@ -12,6 +12,7 @@
 #include "core/values.h"
 #include "platform/db/errors.h"
 #include "platform/db/rowset.h"
+#include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -110,6 +111,7 @@ QString tipoMatriculaFaltandoMessage() {
 QString codigoAlunoFaltandoMessage() { return QStringLiteral("Falta código do aluno."); }
 QString generatorFailedMessage() { return QStringLiteral("Impossível criar Generator"); }
 QString alunoNaoLocalizadoMessage() { return QStringLiteral("Registro não localizado, tente novamente."); }
+QString pupilNotReadMessage() { return QStringLiteral("Não foi possível ler o registro do aluno."); }
 
 QString auditTail(const QString& year, const QString& rgm, const QString& serie,
                   const QString& turma, const QString& chamada, const QString& periodo,
@@ -201,7 +203,11 @@ QString checkStudentEntry(const uxa::core::Scope& scope, const StudentEntry& ent
   }
   const QString serie = in.matricula.value(QStringLiteral("HISNUMSER")).toString().trimmed();
   uxa::core::SchoolSeries series;
-  if (!serie.isEmpty() && (!uxa::core::readSchoolSeries(scope, &series, nullptr) || !series.contains(serie)))
+  QString readError;
+  // A série the register could not read is no bad value: the reason is told.
+  if (!serie.isEmpty() && !uxa::core::readSchoolSeries(scope, &series, &readError))
+    return uxa::db::errorMessage(uxa::db::saveFailedMessage(), readError);
+  if (!serie.isEmpty() && !series.contains(serie))
     return uxa::core::invalidChoiceMessage(boxCaption(QStringLiteral("HISNUMSER")), serie);
   for (const QVariantMap* values : {&in.matricula, &in.aluno}) {
     for (auto it = values->begin(); it != values->end(); ++it) {
@@ -503,13 +509,16 @@ StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText)
   rec.aluno = firstRow(rows);
   rec.found = !rec.aluno.isEmpty();
   if (!rec.found) return rec;
-  if (!rows.open(db,
-                 QStringLiteral("SELECT * FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ?"),
-                 {scope.unit, scope.year.trimmed(), rgm}, &rec.error))
-    return rec;
-  rec.matricula = firstRow(rows);
-  const QString cod = rec.aluno.value(QStringLiteral("ALUNUMCOD")).toString().trimmed();
-  if (!cod.isEmpty()) rec.familia = uxa::roster::loadFamily(db, scope.unit, cod);
+  if (rows.open(db,
+                QStringLiteral("SELECT * FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ?"),
+                {scope.unit, scope.year.trimmed(), rgm}, &rec.error)) {
+    rec.matricula = firstRow(rows);
+    const QString cod = rec.aluno.value(QStringLiteral("ALUNUMCOD")).toString().trimmed();
+    if (!cod.isEmpty()) rec.familia = uxa::roster::loadFamily(db, scope.unit, cod, &rec.error);
+  }
+  // A pupil read in part is not shown: saved from the screen it would lose
+  // what was not read.
+  if (!rec.error.isEmpty()) rec.found = false;
   return rec;
 }
 

@@ -127,6 +127,7 @@ QString tipoMatriculaFaltandoMessage();  // "Falta Selecionar o TIPO DE MATRÍCU
 QString codigoAlunoFaltandoMessage();    // "Falta código do aluno."
 QString generatorFailedMessage();        // "Impossível criar Generator"
 QString alunoNaoLocalizadoMessage();     // "Registro não localizado, tente novamente."
+QString pupilNotReadMessage();           // "Não foi possível ler o registro do aluno."
 
 // The message that refuses what the register's boxes hold (dates and
 // drop-downs, as described at the top of this file), or an empty text.
@@ -141,6 +142,8 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
                               const std::optional<GradeTransfer>& transfer = std::nullopt);
 
 // A stored pupil with the year's enrolment and the family.
+// `found` false with `error` set: the pupil could not be read (the
+// database's reason), which is not "no such pupil".
 struct StudentRecord {
   bool found = false;
   QVariantMap aluno;      // every column of the UXADALU row

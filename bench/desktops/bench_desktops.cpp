@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         return err;
       rows.setUpdateTable(QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI"), QStringLiteral("PRONUMCOD")});
       const uxa::core::CodeNumbering numbering{QStringLiteral("PRONUMCOD"), 3, QStringLiteral("UXADPRO"),
-                                               {QStringLiteral("PRONUMUNI")}};
+                                               {QStringLiteral("PRONUMUNI")}, QString()};
       for (int i = 0; i < kTeachers; ++i) {
         QElapsedTimer t;
         t.start();

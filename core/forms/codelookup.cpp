@@ -1,5 +1,6 @@
 #include "core/forms/codelookup.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 
 namespace uxa::core {
@@ -89,7 +90,13 @@ CodeCheck checkCodeCell(QSqlDatabase db, const CodeSource& source, const QString
     check.outcome = CodeCheck::Outcome::Search;
     return check;
   }
-  const auto row = findCode(db, source, unit, threeDigitCode(t));
+  QString error;
+  const auto row = findCode(db, source, unit, threeDigitCode(t), &error);
+  if (!row && !error.isEmpty()) {
+    check.outcome = CodeCheck::Outcome::ReadFailed;
+    check.message = db::errorMessage(QStringLiteral("Não foi possível consultar o código."), error);
+    return check;
+  }
   if (!row) {
     check.outcome = CodeCheck::Outcome::Unknown;
     check.message = unknownCodeMessage();

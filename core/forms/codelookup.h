@@ -57,13 +57,14 @@ QList<CodeRow> searchCodes(QSqlDatabase db, const CodeSource& source, const QStr
 
 // What a code cell holds after Enter.
 struct CodeCheck {
-  enum class Outcome { Accepted, Empty, Search, Unknown };
+  enum class Outcome { Accepted, Empty, Search, Unknown, ReadFailed };
   Outcome outcome = Outcome::Empty;
   CodeRow row;      // Accepted: the row found
-  QString message;  // Unknown: "Não existe esse código!"
+  QString message;  // Unknown: "Não existe esse código!"; ReadFailed: the reason
 };
 // Empty text: nothing; "0": the search is asked for; otherwise the code's row
-// or the message of an unknown code.
+// or the message of an unknown code. A register that could not be read is
+// ReadFailed with the database's reason, never an unknown code.
 CodeCheck checkCodeCell(QSqlDatabase db, const CodeSource& source, const QString& unit, const QString& typed);
 
 QString unknownCodeMessage();  // "Não existe esse código!"

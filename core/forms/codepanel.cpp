@@ -252,7 +252,7 @@ bool CodePanel::validate() {
     for (int c = 0; c < columns_.size(); ++c) {
       if (!columns_[c].source) continue;
       const CodeCheck check = checkCodeCell(db, *columns_[c].source, unit_, cell(r, c)->text());
-      if (check.outcome == CodeCheck::Outcome::Unknown) {
+      if (check.outcome == CodeCheck::Outcome::Unknown || check.outcome == CodeCheck::Outcome::ReadFailed) {
         showError(check.message);
         cell(r, c)->setFocus();
         return false;
@@ -274,6 +274,7 @@ bool CodePanel::enterIn(int r, int column) {
         panels_[column]->open(c, label(r, column));
         return true;
       case CodeCheck::Outcome::Unknown:
+      case CodeCheck::Outcome::ReadFailed:
         showError(check.message);
         c->setFocus();
         return true;

@@ -19,7 +19,10 @@ bool retryable(const QString& error) {
          error.contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
 }
 
-bool drawNextCode(db::RowSet& rows, const CodeNumbering& n, QString* error) {
+// False with noFreeCodeMessage in `error` (and `refused` set) when the next
+// code would not fit the column: the engine would only cut it or refuse it
+// in its own English.
+bool drawNextCode(db::RowSet& rows, const CodeNumbering& n, QString* error, bool* refused) {
   QStringList where;
   QVariantList values;
   for (const QString& f : n.scope) {
@@ -36,11 +39,23 @@ bool drawNextCode(db::RowSet& rows, const CodeNumbering& n, QString* error) {
     if (error) *error = QStringLiteral("registro não localizado");
     return false;
   }
-  rows.setValue(n.field, nextCode(codes, n.width));
+  const QString next = nextCode(codes, n.width);
+  if (n.width > 0 && next.size() > n.width) {
+    *refused = true;
+    if (error) *error = noFreeCodeMessage(n.caption.isEmpty() ? n.field : n.caption, next, n.width);
+    return false;
+  }
+  rows.setValue(n.field, next);
   return true;
 }
 
 }  // namespace
+
+QString noFreeCodeMessage(const QString& caption, const QString& next, int width) {
+  return QStringLiteral("Não há código livre em \"%1\": o próximo, \"%2\", passa de %3 caracteres.")
+      .arg(caption, next)
+      .arg(width);
+}
 
 QString nextCode(const QStringList& codes, int width) {
   qint64 highest = 0;
@@ -61,8 +76,10 @@ NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering,
       if (error) *error = db::engineText(db.lastError(), db.driver());
       return NumberedSave::Failed;
     }
-    if (inserting && numbering.isSet() && !drawNextCode(rows, numbering, error)) {
+    bool refused = false;
+    if (inserting && numbering.isSet() && !drawNextCode(rows, numbering, error, &refused)) {
       tx.rollback();
+      if (refused) return NumberedSave::Refused;
       if (error && retryable(*error)) continue;
       return NumberedSave::Failed;
     }

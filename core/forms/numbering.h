@@ -22,18 +22,27 @@ struct CodeNumbering {
   int width = 0;      // digits of the code
   QString table;
   QStringList scope;  // columns whose values the new row shares with the rows counted
+  QString caption;    // how a refusal names the code's box (the column when empty)
   bool isSet() const { return !field.isEmpty(); }
 };
+
+// The refusal of a drawn code that no longer fits its `width` digits
+// ("1000" after "999"): "Não há código livre em "Código": o próximo, "1000",
+// passa de 3 caracteres."
+QString noFreeCodeMessage(const QString& caption, const QString& next, int width);
 
 // The highest whole-number code in `codes` plus 1, written with `width` digits.
 QString nextCode(const QStringList& codes, int width);
 
-enum class NumberedSave { Saved, Failed, Reloaded };
+enum class NumberedSave { Saved, Failed, Refused, Reloaded };
 
 // Writes the pending changes of `rows`; a row being added (`inserting`) first
 // gets its code. Saved: committed. Failed: nothing written, the changes still
-// pending (the caller cancels them) and `error` holds the reason. Reloaded:
-// the commit itself failed and the rows were read again from the database.
+// pending (the caller cancels them) and `error` holds the reason. Refused:
+// the code drawn would be longer than its column (noFreeCodeMessage in
+// `error`, shown as it stands), nothing written and the row as it was.
+// Reloaded: the commit itself failed and the rows were read again from the
+// database.
 NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering, bool inserting,
                                QString* error);
 

@@ -24,7 +24,8 @@ RecordDialog::RecordDialog(QWidget* owner) : QDialog(owner), rows_(new db::RowSe
 bool RecordDialog::openRow(QSqlDatabase db, const QString& sql, const QVariantList& values, const QString& table,
                            const QStringList& keyColumns, bool allowNew) {
   allowNew_ = allowNew;
-  const bool ok = rows_->open(db, sql, values);
+  readError_.clear();
+  const bool ok = rows_->open(db, sql, values, &readError_);
   rows_->setUpdateTable(table, keyColumns);
   return ok;
 }

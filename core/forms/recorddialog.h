@@ -39,6 +39,9 @@ class RecordDialog : public QDialog {
 
   // True when the row exists (or the dialog may add it).
   bool found() const;
+  // Why the row could not be read (the database's reason); empty when it was
+  // read, found or not.
+  QString readError() const { return readError_; }
   bool isNewRow() const;
   // Stores and writes the row, then closes; false (with the message shown)
   // when it could not be written.
@@ -73,6 +76,7 @@ class RecordDialog : public QDialog {
   // What the controls of a new row would store as they were shown: a save
   // that would store the same wrote nothing the user gave.
   QVariantMap untouchedNewRow_;
+  QString readError_;
 };
 
 }  // namespace uxa::core

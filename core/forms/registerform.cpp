@@ -162,7 +162,7 @@ void RegisterForm::setSearchField(const QString& field) { searchField_ = field; 
 
 void RegisterForm::setNumbering(const QString& codeField, int width, const QString& table,
                                 const QStringList& scopeFields) {
-  numbering_ = CodeNumbering{codeField, width, table, scopeFields};
+  numbering_ = CodeNumbering{codeField, width, table, scopeFields, QString()};
 }
 
 bool RegisterForm::load() {
@@ -315,7 +315,14 @@ bool RegisterForm::save() {
   if (!validate()) return false;
   const bool inserting = rows_.state() == db::RowSet::State::Insert;
   QString error;
+  if (numbering_.isSet() && numbering_.caption.isEmpty())
+    if (QWidget* codeBox = binder_.control(numbering_.field)) numbering_.caption = fieldCaption(codeBox);
   const NumberedSave saved = saveWithNumbering(rows_, numbering_, inserting, &error);
+  if (saved == NumberedSave::Refused) {
+    // No retry draws a code that fits: the typed row stays on the screen.
+    showError(error);
+    return false;
+  }
   const bool ok = saved == NumberedSave::Saved;
   const bool reloaded = saved == NumberedSave::Reloaded;
   if (!ok) {

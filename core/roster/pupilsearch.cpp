@@ -81,10 +81,10 @@ bool readFamilyRows(QSqlDatabase db, const QString& sql, const QVariantList& val
 
 }  // namespace
 
-QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp) {
+QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp, QString* error) {
   QHash<QString, QVariantMap> found;
   readFamilyRows(db, QStringLiteral("SELECT * FROM UXADRES WHERE RESNUMUNI = ? AND RESNUMCOD = ?"),
-                 {unit, codResp.trimmed()}, &found, nullptr);
+                 {unit, codResp.trimmed()}, &found, error);
   return found.isEmpty() ? QVariantMap() : *found.cbegin();
 }
 

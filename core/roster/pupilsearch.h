@@ -56,8 +56,9 @@ bool searchPupilNames(const core::Scope& scope, const PupilSearch& search, QList
                       QString* error = nullptr);
 
 // The family row (UXADRES) of a guardian code in the unit: every column by
-// name; empty when none.
-QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp);
+// name; empty when none, and when the read failed (`error` then holds the
+// database's reason).
+QVariantMap loadFamily(QSqlDatabase db, const QString& unit, const QString& codResp, QString* error = nullptr);
 // The family rows of many guardian codes in the scope's unit, keyed by the
 // code as given (trimmed); a code without a row is left out. A few bound
 // statements for the whole list, not one a family.

@@ -183,6 +183,8 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
 
 bool isDatabaseInUse(const QString& driverText) {
   const QString t = driverText.toLower();
+  // A file the program may not write fails its lock too: that is no other program.
+  if (cannotBeWritten(driverText)) return false;
   // The embedded engine of another process holds the file's lock.
   return t.contains(QLatin1String("already opened with engine instance")) ||
          (t.contains(QLatin1String("i/o error")) && t.contains(QLatin1String("\"lock\" operation")));
@@ -196,6 +198,11 @@ QString databaseInUseMessage() {
 
 QString describeError(const QString& driverText) {
   const QString t = driverText.toLower();
+  // Before "in use" and "lock": a path or a system text may hold those words.
+  if (cannotBeWritten(driverText))
+    return QStringLiteral(
+        "o arquivo do banco de dados não pode ser gravado (somente leitura, protegido contra alteração ou de outro "
+        "usuário do sistema); verifique as permissões do arquivo e da sua pasta");
   if (isDatabaseInUse(driverText)) return QStringLiteral("banco de dados em uso por outro programa");
   if (t.contains(QLatin1String("user name and password")) || t.contains(QLatin1String("login")))
     return QStringLiteral("usuário ou senha do banco de dados não aceitos");

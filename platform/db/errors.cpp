@@ -26,6 +26,9 @@ bool containsAny(const QString& lower, std::initializer_list<const char*> parts)
 // comes as an I/O error.
 ErrorCause causeFromText(const QString& text) {
   const QString t = text.toLower();
+  // Checked first: a file the engine may read but not write is no file in
+  // use, whatever else its text says.
+  if (cannotBeWritten(text)) return ErrorCause::ReadOnly;
   if (isDatabaseInUse(text) || t.contains(QLatin1String("database is locked"))) return ErrorCause::DatabaseInUse;
   if (containsAny(t, {"no space left", "disk is full", "disk full"})) return ErrorCause::DiskFull;
   if (containsAny(t, {"lock conflict", "deadlock", "update conflicts", "lock time-out", "concurrent transaction"}))
@@ -68,6 +71,19 @@ QString engineText(const QSqlError& error, const QSqlDriver* driver) {
   return head + QStringLiteral(": ") + body;
 }
 
+bool cannotBeWritten(const QString& text) {
+  const QString t = text.toLower();
+  // The engine opens a file it may not write (read-only, immutable, another
+  // user's) read-only, then refuses it with "no permission for read-write
+  // access"; the system's own words come with a file's or a folder's path.
+  // A missing right on a table ("no permission for SELECT access") is the
+  // database user's, not the file's.
+  return containsAny(t, {"no permission for read-write access", "read-only file system", "operation not permitted"}) ||
+         (t.contains(QLatin1String("permission denied")) && !t.contains(QLatin1String("no permission for")));
+}
+
+bool curedByWaiting(ErrorCause cause) { return cause == ErrorCause::RowInUse || cause == ErrorCause::ConnectionLost; }
+
 ErrorCause errorCause(const QString& nativeCode, const QString& text) {
   bool numeric = false;
   const int code = nativeCode.trimmed().toInt(&numeric);
@@ -82,8 +98,8 @@ ErrorCause errorCause(const QString& nativeCode, const QString& text) {
         return byText == ErrorCause::TooLong ? ErrorCause::TooLong : ErrorCause::OutOfRange;
       case -530:  // isc_foreign_key
         return byText == ErrorCause::StillReferenced ? ErrorCause::StillReferenced : ErrorCause::MissingReference;
-      case -551:  // isc_no_priv
-        return ErrorCause::NoRights;
+      case -551:  // isc_no_priv: on a table the user's, "read-write access to database" the file's
+        return byText == ErrorCause::ReadOnly ? ErrorCause::ReadOnly : ErrorCause::NoRights;
       case -817:  // isc_read_only_trans, isc_read_only_database
         return ErrorCause::ReadOnly;
       default:    // -901, -902, -904 and the rest cover many errors: the text tells
@@ -122,7 +138,9 @@ QString causeSentence(ErrorCause cause) {
     case ErrorCause::NoRights:
       return QStringLiteral("O usuário do banco de dados não tem permissão para esta operação.");
     case ErrorCause::ReadOnly:
-      return QStringLiteral("O banco de dados está aberto somente para leitura.");
+      return QStringLiteral(
+          "O banco de dados não pode ser gravado: o arquivo está protegido contra gravação ou aberto somente para "
+          "leitura.");
     case ErrorCause::DatabaseInUse:
       return QStringLiteral("O banco de dados está em uso por outro programa.");
     case ErrorCause::TooLong:
@@ -147,8 +165,19 @@ QString operationFailedMessage() { return QStringLiteral("Não foi possível con
 
 namespace {
 
+// "…, tente mais tarde." promises what waiting cannot give for a value the
+// column cannot hold or a key that exists: the clause goes, the sentence stays.
+QString withoutTryLater(const QString& sentence) {
+  static const QRegularExpression tryLater(QStringLiteral("[,;]?\\s*tente (novamente )?mais tarde"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  QString out = sentence;
+  out.remove(tryLater);
+  return out.trimmed();
+}
+
 QString compose(const QString& whatFailed, ErrorCause cause, const QString& technical) {
   QString what = whatFailed.isEmpty() ? operationFailedMessage() : whatFailed.trimmed();
+  if (!curedByWaiting(cause)) what = withoutTryLater(what);
   // A sentence of ours without its full stop still ends before the reason.
   static const QRegularExpression ended(QStringLiteral("[.!?:]$"));
   if (!ended.match(what).hasMatch()) what += QLatin1Char('.');

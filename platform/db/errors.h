@@ -53,6 +53,18 @@ ErrorCause errorCause(const QString& nativeCode, const QString& text);
 ErrorCause errorCause(const QString& error);
 ErrorCause errorCause(const QSqlError& error);
 
+// Whether an engine's or the system's text says the database file may be
+// read but not written (read-only, immutable, another user's file): such a
+// file is told apart from one in use.
+bool cannotBeWritten(const QString& text);
+
+// Whether trying again later can mend an error of this cause: a row another
+// desktop holds, a lost connection. Only these keep a caller's "tente mais
+// tarde" in errorMessage(); for the others the clause is dropped
+// ("Erro ao tentar gravar registro, tente mais tarde." becomes
+// "Erro ao tentar gravar registro." before the reason).
+bool curedByWaiting(ErrorCause cause);
+
 // The reason in one Portuguese sentence ("Outro computador está alterando
 // este registro. Tente novamente em instantes."); empty for None.
 QString causeSentence(ErrorCause cause);
@@ -62,7 +74,8 @@ QString operationFailedMessage();
 
 // The message of a failed action. For an engine error:
 //   "<whatFailed> <reason>\n<engine's text>"
-// (whatFailed defaults to operationFailedMessage()). For any other text (a
+// (whatFailed defaults to operationFailedMessage(); its "tente mais tarde"
+// only when curedByWaiting). For any other text (a
 // message of ours, or one made here already): `error` itself when whatFailed
 // is empty, otherwise whatFailed with `error` on the lines below. An empty
 // error gives whatFailed.

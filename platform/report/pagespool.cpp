@@ -2,9 +2,14 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
+
+#include "platform/files/files.h"
 
 namespace uxa::report {
 
@@ -18,6 +23,34 @@ constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 bool isGraphic(ItemKind kind) {
   return kind == ItemKind::Line || kind == ItemKind::Frame || kind == ItemKind::Shape || kind == ItemKind::Bar ||
          kind == ItemKind::Chart;
+}
+
+// Why the spool's file in `folder` failed, in Portuguese: a full disk in the
+// backup's words, a folder that is missing or may not be written by name;
+// the system's own text only as a second line.
+QString spoolFailure(const QString& what, const QString& folder, int systemError, const QFileDevice& file) {
+  QString reason;
+  if (file.error() == QFileDevice::ResourceError || uxa::diskFull(folder + QStringLiteral("/."), systemError))
+    return QStringLiteral("Espaço insuficiente no disco para gravar as páginas do documento na pasta temporária %1.")
+        .arg(folder);
+  switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+      reason = QStringLiteral("a pasta temporária %1 não existe.").arg(folder);
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      reason = QStringLiteral("não há permissão para gravar na pasta temporária %1.").arg(folder);
+      break;
+    default:
+      reason = QStringLiteral("o arquivo da pasta temporária %1 não pôde ser usado.").arg(folder);
+      break;
+  }
+  QString text = what + QLatin1Char(' ') + reason;
+  const QString detail = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
+  if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
+  return text;
 }
 
 void writeRect(QDataStream& out, const QRectF& r) { out << r.x() << r.y() << r.width() << r.height(); }
@@ -34,10 +67,19 @@ PageSpool::PageSpool() : file_(QDir::temp().filePath(QStringLiteral("uxa-paginas
 
 PageSpool::~PageSpool() = default;
 
+QString PageSpool::folder() const { return QFileInfo(file_.fileTemplate()).absolutePath(); }
+
+QString PageSpool::writeFailure(int systemError) const {
+  return spoolFailure(QStringLiteral("Não foi possível gravar as páginas no arquivo temporário:"), folder(),
+                      systemError, file_);
+}
+
 bool PageSpool::openFile() {
   if (file_.isOpen()) return true;
+  errno = 0;
   if (!file_.open()) {
-    error_ = QStringLiteral("Não foi possível criar o arquivo temporário das páginas: %1").arg(file_.errorString());
+    error_ = spoolFailure(QStringLiteral("Não foi possível criar o arquivo temporário das páginas:"), folder(), errno,
+                          file_);
     return false;
   }
   // The open file is all the spool needs: without a name, a run that is
@@ -167,8 +209,9 @@ Page PageSpool::decode(const QByteArray& bytes) const {
 void PageSpool::addPage(Page&& page) {
   if (!ok() || !openFile()) return;
   const QByteArray bytes = encode(page);
+  errno = 0;
   if ((file_.pos() != end_ && !file_.seek(end_)) || file_.write(bytes) != bytes.size()) {
-    error_ = QStringLiteral("Não foi possível gravar as páginas no arquivo temporário: %1").arg(file_.errorString());
+    error_ = writeFailure(errno);
     return;
   }
   index_.push_back({end_, bytes.size()});
@@ -192,14 +235,22 @@ const Page& PageSpool::pageAt(int index) const {
   currentIndex_ = -1;
   if (index < 0 || index >= pageCount() || !ok()) return current_;
   if (unflushed_) {
-    file_.flush();
+    // The last pages may still wait in the buffer: a disk that fills now is
+    // a write that failed, not a page that cannot be read.
+    errno = 0;
+    if (!file_.flush()) {
+      error_ = writeFailure(errno);
+      return current_;
+    }
     unflushed_ = false;
   }
   const Place& place = index_[std::size_t(index)];
   QByteArray bytes;
+  errno = 0;
   if (file_.seek(place.offset)) bytes = file_.read(place.size);
   if (bytes.size() != place.size) {
-    error_ = QStringLiteral("Não foi possível ler as páginas do arquivo temporário: %1").arg(file_.errorString());
+    error_ = spoolFailure(QStringLiteral("Não foi possível ler as páginas do arquivo temporário:"), folder(), errno,
+                          file_);
     return current_;
   }
   current_ = decode(bytes);

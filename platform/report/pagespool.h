@@ -12,8 +12,11 @@
 // content). A page read back equals the page appended, item by item.
 //
 // The file is removed when the spool is destroyed. A write that fails (disk
-// full) is reported by ok() and error(); the pages added after it are lost,
-// so a caller checks ok() before it writes the output.
+// full) is reported by ok() and error(), in Portuguese (a full disk as the
+// backup says it, "Espaço insuficiente no disco..."; a missing temporary
+// folder or one that may not be written by name; the system's text on a
+// second line); the pages added after it are lost, so a caller checks ok()
+// before it writes the output.
 #include <QHash>
 #include <QString>
 #include <QTemporaryFile>
@@ -57,6 +60,10 @@ class PageSpool : public PageSink, public PageSource {
   QByteArray encode(const Page& page);
   Page decode(const QByteArray& bytes) const;
   bool openFile();
+  // The temporary folder the file is made in, and the message of a write
+  // that failed there with the system's `systemError`.
+  QString folder() const;
+  QString writeFailure(int systemError) const;
   int nameIndex(const QString& name);
   int fontIndex(const QFont& font);
   int setupIndex(const PageSetup& setup);

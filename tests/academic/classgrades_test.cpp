@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "academic/classgrades.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
@@ -176,18 +178,56 @@ TEST_F(ClassGradesTest, SaveWritesTheChangedRowsAndOneAuditLineEach) {
 TEST_F(ClassGradesTest, AFailedSaveWritesNothing) {
   GradeChange good{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("001"), QStringLiteral("01"),
                    GradeValue::stored(Decimal::fromInt(8)), GradeValue(), 1, QString()};
-  // A subject code longer than its column makes the second row fail.
+  // A period longer than its column makes the second row fail in the database.
   GradeChange bad = good;
-  bad.subject = QStringLiteral("1234");
+  bad.period = QStringLiteral("123");
   const GradeSaveResult r = saveGrades(scope, key, {good, bad});
   EXPECT_FALSE(r.ok);
-  // What was not done and why; the engine's text only below.
-  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde. Um texto é mais longo do que o campo aceita.\n" + r.error);
+  // What was not done and why, without "tente mais tarde" (waiting mends
+  // nothing here); the engine's text only below.
+  EXPECT_EQ(r.message, "Erro ao tentar gravar registro. Um texto é mais longo do que o campo aceita.\n" + r.error);
   EXPECT_FALSE(r.error.isEmpty());
   EXPECT_EQ(row("01", "01", "001", "01"), "<null>|<null>|<null>|00001");  // still the NULL row
   EXPECT_TRUE(load().entry("01", "001", "01").grade.isNone());
   EXPECT_TRUE(auditFile().isEmpty());
   EXPECT_TRUE(runLog.isEmpty());
+}
+
+// A code longer than its column never reaches the database: the save is
+// refused naming the box, nothing written.
+TEST_F(ClassGradesTest, ACodeLongerThanItsColumnIsRefusedBeforeTheSave) {
+  GradeChange good{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("001"), QStringLiteral("01"),
+                   GradeValue::stored(Decimal::fromInt(8)), GradeValue(), 1, QString()};
+  struct Case {
+    const char* what;
+    std::function<void(GradeChange&)> spoil;
+    const char* says;
+  } cases[] = {
+      {"subject", [](GradeChange& c) { c.subject = "1234"; }, "Valor \"1234\" inválido em \"Matéria\": até 3 caracteres."},
+      {"roll", [](GradeChange& c) { c.chamada = "123"; }, "Valor \"123\" inválido em \"Chamada\": até 2 caracteres."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GradeChange bad = good;
+    c.spoil(bad);
+    const GradeSaveResult r = saveGrades(scope, key, {good, bad});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QString::fromUtf8(c.says));
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(row("01", "01", "001", "01"), "<null>|<null>|<null>|00001");
+  }
+}
+
+TEST_F(ClassGradesTest, ALostConnectionIsCalledSo) {
+  GradeChange change{QStringLiteral("01"), QStringLiteral("00001"), QStringLiteral("001"), QStringLiteral("01"),
+                     GradeValue::stored(Decimal::fromInt(8)), GradeValue(), 1, QString()};
+  QString err;
+  ASSERT_TRUE(tdb.cutConnection(tdb.db(), &err)) << err.toStdString();
+  const GradeSaveResult r = saveGrades(scope, key, {change});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. " +
+                                                uxa::db::causeSentence(uxa::db::ErrorCause::ConnectionLost));
+  EXPECT_TRUE(auditFile().isEmpty());
 }
 
 TEST_F(ClassGradesTest, EntryScreensSeeTheStoredColumnsAndWriteOnlyTheChangedValues) {

@@ -213,7 +213,7 @@ TEST_F(CurriculumTest, AFailedGridSaveWritesNothing) {
   const CurriculumSaveResult r =
       saveGrid(scope, key, QStringLiteral("M"), {{"001", "015", false}, {"002", "", true}, {"3", "12", false}});
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.\n" + r.error);
+  EXPECT_EQ(r.message, "Erro ao tentar gravar registro. O banco de dados recusou a operação.\n" + r.error);
   EXPECT_TRUE(r.error.contains("refused row")) << r.error.toStdString();
   EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>"}));
   EXPECT_TRUE(auditFile().isEmpty());
@@ -313,7 +313,7 @@ TEST_F(CurriculumTest, ABadWorkloadOrAFailedSeedingWritesNothing) {
                             "IF (NEW.AULCODMAT = '002') THEN EXCEPTION E_REFUSED; END"));
   r = saveWorkloads(scope, QStringLiteral("5S"), rows, QStringLiteral("A"));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.\n" + r.error);
+  EXPECT_EQ(r.message, "Erro ao tentar gravar registro. O banco de dados recusou a operação.\n" + r.error);
   EXPECT_TRUE(workloads().isEmpty());
   EXPECT_TRUE(lessons("A").isEmpty());
   EXPECT_TRUE(auditFile().isEmpty());

@@ -191,7 +191,7 @@ TEST_F(CurriculumFormsTest, BadGridInputChangesNothing) {
   click(form, "FlatButton1");
   // The reason follows the sentence; the engine's text only on the line below.
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.");
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro. O banco de dados recusou a operação.");
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("refused row"));
   EXPECT_TRUE(shown(form, "PGRA"));
   EXPECT_EQ(grid(), QStringList({"M|001|012|2", "M|002|015|<null>"}));

@@ -287,7 +287,7 @@ TEST_F(FinalResultsTest, AFailedFinalPositionWritesNoRowAtAll) {
   exec("ALTER TABLE UXADOUT ADD CONSTRAINT CK_NO_00005 CHECK (OUTNUMMAT <> '00005')");
   const FinalPositionResult r = run("5S");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, QStringLiteral("Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.\n") + r.error);
+  EXPECT_EQ(r.message, QStringLiteral("Erro ao tentar gravar registro. O banco de dados recusou a operação.\n") + r.error);
   EXPECT_FALSE(r.error.isEmpty());
   EXPECT_TRUE(everything().isEmpty());
 }

@@ -265,7 +265,7 @@ TEST_F(GradeEntryTest, ClassScreenWritesNothingWhenTheSaveFails) {
   click(f, "fbtn_gravar1");
   // The reason follows the sentence; the engine's text only on the line below.
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.");
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro. O banco de dados recusou a operação.");
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("E_FALHA"));
   EXPECT_NE(child<QLabel>(f, "Lstatus")->text(), "Alteração efetuada");
   EXPECT_EQ(med("01"), "9.5|0|2|00001");

@@ -375,7 +375,7 @@ TEST_F(OccurrencesTest, AFailedSaveWritesNoRowAndSaysSo) {
   OccurrenceSave saved = saveCounts(scope(), counts, boxes);
   EXPECT_FALSE(saved.ok);
   // What was not done and why; the engine's text only below.
-  EXPECT_EQ(saved.message, "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.\n" + saved.error);
+  EXPECT_EQ(saved.message, "Erro ao tentar gravar registro. O banco de dados recusou a operação.\n" + saved.error);
 
   DatedSheet dated;
   ASSERT_TRUE(loadDatedSheet(scope(), {scope().classKey("5S", "A"), "001", "10/03/2009"}, &dated));
@@ -384,7 +384,7 @@ TEST_F(OccurrencesTest, AFailedSaveWritesNoRowAndSaysSo) {
   codes[49] = {"4", "", ""};
   saved = saveDated(scope(), dated, codes);
   EXPECT_FALSE(saved.ok);
-  EXPECT_EQ(saved.message, "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.\n" + saved.error);
+  EXPECT_EQ(saved.message, "Erro ao tentar gravar registro. O banco de dados recusou a operação.\n" + saved.error);
   EXPECT_TRUE(occurrenceRows().isEmpty());
 
   auto* form = open<Tentra_ocor>();
@@ -395,7 +395,7 @@ TEST_F(OccurrencesTest, AFailedSaveWritesNoRowAndSaysSo) {
   at<QLineEdit>(form, "E50")->setText(QStringLiteral("3"));
   click(form, "SpeedButton1");
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.");
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro. O banco de dados recusou a operação.");
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("CK_TEST_ROLL"));
   EXPECT_FALSE(at(form, "POC")->isHidden());
   EXPECT_TRUE(occurrenceRows().isEmpty());

@@ -328,7 +328,7 @@ TEST_F(GradeScreensTest, PupilSheetFailedSaveWritesNothing) {
   const QStringList before = grades();
   const SheetSave saved = saveStudentSheet(uxa::core::currentScope(), sheet, typed, QStringLiteral("07"));
   EXPECT_FALSE(saved.ok);
-  EXPECT_EQ(saved.message.section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. Um texto é mais longo do que o campo aceita.");
+  EXPECT_EQ(saved.message.section('\n', 0, 0), "Erro ao tentar gravar registro. Um texto é mais longo do que o campo aceita.");
   EXPECT_TRUE(saved.message.section('\n', 1).contains("string right truncation"));
   EXPECT_EQ(grades(), before);
   EXPECT_TRUE(auditLines().isEmpty());

@@ -149,7 +149,7 @@ TEST_F(YearlyRunTest, ARunThatDoesNotCommitLeavesNothingBehind) {
     bool cancelled;
     const char* message;
   } cases[] = {
-      {"a step fails", failing, "", false, "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe."},
+      {"a step fails", failing, "", false, "Erro ao tentar gravar registro. Este registro já existe."},
       {"a step refuses", refusing, "", false, "Não há grade curricular."},
       {"cancelled before a step", counting, "alunos", true, "Operação cancelada: nada foi gravado."},
       {"cancelled inside a step", counting, "aluno 2", true, "Operação cancelada: nada foi gravado."},

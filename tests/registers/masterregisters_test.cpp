@@ -13,6 +13,7 @@
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
+#include "platform/db/errors.h"
 #include "registers/masterregisters.h"
 #include "registers/occurrencereport.h"
 #include "registers/registers.h"
@@ -150,6 +151,47 @@ TEST_F(RegistersTest, NumberedRegistersDrawTheNextCodeAtSave) {
   }
 }
 
+// A register whose highest code fills its column ("999", "99") has no code
+// left to draw: the save is refused naming the code's box, before anything
+// reaches the database (which would refuse "1000" in its own English and be
+// told "tente mais tarde"); the typed row stays on the screen.
+TEST_F(RegistersTest, ARegisterWithoutAFreeCodeRefusesTheSaveNamingTheBox) {
+  struct Case {
+    const char* what;
+    std::function<RegisterForm*()> open;
+    const char* table;
+    const char* codeField;
+    const char* nameField;
+    const char* highest;
+    const char* says;
+  } cases[] = {
+      {"subjects", [this] { return open<Tcad_mat>(); }, "UXADMAT", "MATCODMAT", "MATDESMAT", "999",
+       "Não há código livre em \"Código da Disciplina\": o próximo, \"1000\", passa de 3 caracteres."},
+      {"occurrences", [this] { return open<TFrm_Cadastro_Ocorrencia_Unit>(); }, "UXADOCO", "OCONUMCOD", "OCODESOCO",
+       "999", "Não há código livre em \"Código\": o próximo, \"1000\", passa de 3 caracteres."},
+      {"areas", [this] { return open<TFrm_Cadastro_Area_Unit>(); }, "UXADARE", "ARECODARE", "AREDESARE", "99",
+       "Não há código livre em \"Código\": o próximo, \"100\", passa de 2 caracteres."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString table = QString::fromLatin1(c.table);
+    const QString unitField = table == "UXADOCO" ? QString("UNIDADE") : table.mid(4, 3) + "NUMUNI";
+    exec(QString("INSERT INTO %1 (%2, %3, %4) VALUES ('01', ?, 'ULTIMO')").arg(table, unitField, c.codeField, c.nameField),
+         {QString::fromLatin1(c.highest)});
+    RegisterForm* f = c.open();
+    press(f, "BtnAdicionar");
+    type(f, QString::fromLatin1(c.nameField), "NOVO");
+    messages.clear();
+    press(f, "BtnGravar");
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.says)});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table).toInt(), 1);
+    EXPECT_TRUE(f->onEditPage());
+    EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.nameField))->text(), "NOVO");
+    press(f, "BtnVoltar");
+    f->close();
+  }
+}
+
 TEST_F(RegistersTest, TeachersKeepTheAreaCodeAndSearchByTheFirstTwoLetters) {
   insertRows("INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE)",
              {"'01', '01', 'EXATAS'", "'01', '02', 'HUMANAS'", "'02', '03', 'OUTRA UNIDADE'"});
@@ -222,7 +264,7 @@ TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
   press(f, "BtnGravar");
   // What was not done and why; the engine's text only on the line below.
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe.");
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro. Este registro já existe.");
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("violation of PRIMARY or UNIQUE KEY"));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA WHERE CLANUMUNI = '01'").toInt(), 3);
 
@@ -275,6 +317,20 @@ TEST_F(RegistersTest, SubjectsLookUpTheirAreaAndWriteAuditLines) {
   EXPECT_TRUE(audit[1].startsWith("ANA ") && audit[1].endsWith(QString::fromUtf8(" Cad. Disp :MATEMÁTICA")));
   EXPECT_FALSE(audit[1].startsWith("ANA ex "));
   EXPECT_TRUE(audit[2].startsWith("ANA ex ") && audit[2].endsWith(QString::fromUtf8(" Cad. Disp :MATEMÁTICA")));
+}
+
+TEST_F(RegistersTest, AnAreaThatCouldNotBeReadIsNoUnknownCode) {
+  insertRows("INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE)", {"'01', '01', 'EXATAS'"});
+  auto* f = open<Tcad_mat>();
+  QString err;
+  ASSERT_TRUE(tdb.cutConnection(tdb.db(), &err)) << err.toStdString();
+  press(f, "BtnAdicionar");
+  messages.clear();
+  type(f, "MATCODARE", "1");
+  ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(messages.entries[0].text.section('\n', 0, 0),
+            QString::fromUtf8("Não foi possível consultar as áreas. ") +
+                uxa::db::causeSentence(uxa::db::ErrorCause::ConnectionLost));
 }
 
 TEST_F(RegistersTest, OccurrenceTypesAndTheirListReport) {

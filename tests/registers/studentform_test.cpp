@@ -23,6 +23,7 @@
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
 #include "registers/studentlookup.h"
@@ -390,6 +391,44 @@ TEST_F(StudentFormTest, TheGuardianDialogEditsTheWholeFamily) {
   };
   click(f, "sbCADRESPON");
   EXPECT_EQ(scalar("SELECT RESNOMPAI FROM UXADRES").toString(), "PAI NOVO");
+}
+
+TEST_F(StudentFormTest, ALostConnectionIsCalledSoByEverySaveAndLookUp) {
+  // A pupil on the screen, its série changed, then the connection goes (a
+  // stopped server, a cut network): every read and write that fails says so,
+  // never "invalid value" or "not found".
+  store("ANA");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  ASSERT_EQ(f->mode(), EntryMode::Editing);
+  setText(f, "Ed_SERIE", "2S");
+  setText(f, "Ed_NOMEMAE", "MARIA");
+  QString err;
+  ASSERT_TRUE(tdb.cutConnection(tdb.db(), &err)) << err.toStdString();
+  const QString lost = uxa::db::causeSentence(uxa::db::ErrorCause::ConnectionLost);
+  const auto saysLost = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
+    const QString first = messages.entries[0].text.section('\n', 0, 0);
+    EXPECT_TRUE(first.endsWith(lost)) << first.toStdString();
+    EXPECT_FALSE(first.contains(QString::fromUtf8("inválido"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QString::fromUtf8("não localizado"))) << first.toStdString();
+    messages.clear();
+  };
+
+  click(f, "BtnGravar");
+  saysLost("Gravar");
+  EXPECT_EQ(textOf(f, "Ed_SERIE"), "2S");  // what was typed stays on the screen
+  EXPECT_EQ(textOf(f, "Ed_NOMEMAE"), "MARIA");
+
+  click(f, "sbCADRESPON");
+  saysLost("the guardian's dialog");
+
+  click(f, "BtnCancelar");
+  messages.clear();
+  locate(f, "1");
+  saysLost("Localizar");
+  EXPECT_NE(f->mode(), EntryMode::Editing);
 }
 
 TEST_F(StudentFormTest, ThePhotographComesFromTheWorkingDirectoryAndThePhotoFolder) {

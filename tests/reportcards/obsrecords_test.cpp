@@ -540,7 +540,7 @@ TEST_F(RecordsDbTest, RefusedSaveIsReportedAndLeavesNoAuditLine) {
   const ObservationSaveResult r =
       saveObservation(scope, ObservationKind::IndividualRecord, QStringLiteral("12"), QStringLiteral("TEXTO"));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a operação.\n" + r.error);
+  EXPECT_EQ(r.message, "Erro ao tentar gravar registro. O banco de dados recusou a operação.\n" + r.error);
   EXPECT_TRUE(r.error.contains("gravacao recusada")) << r.error.toStdString();
   EXPECT_TRUE(log.isEmpty());
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADFIC WHERE FICNUMMAT = '00012'").toInt(), 0);

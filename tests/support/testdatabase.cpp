@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include "platform/db/fbadmin.h"
+#include "platform/db/sql.h"
 #include "schema/schema.h"
 
 namespace uxa::test {
@@ -158,6 +159,18 @@ QSqlDatabase TestDatabase::connect(const QString& name) {
   QSqlDatabase db = uxa::db::openDatabase(settings(), full, &message);
   if (db.isOpen()) names_ << full;
   return db;
+}
+
+bool TestDatabase::cutConnection(QSqlDatabase victim, QString* error) {
+  const QVariant id = uxa::db::scalar(victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"), {}, error);
+  if (!id.isValid()) return false;
+  QSqlDatabase cutter = connect(QStringLiteral("cutter"));
+  if (!cutter.isOpen()) {
+    if (error) *error = QStringLiteral("no second connection");
+    return false;
+  }
+  return uxa::db::execute(cutter, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id},
+                          error);
 }
 
 }  // namespace uxa::test

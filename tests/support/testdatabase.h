@@ -41,6 +41,10 @@ class TestDatabase {
   QSqlDatabase db() const;
   // Another connection to the same database, as a second desktop would have.
   QSqlDatabase connect(const QString& name);
+  // Ends `victim`'s attachment from another connection, as a stopped server
+  // or a cut network would: its next statement fails with the engine's
+  // "connection shutdown". False (with the reason) when it could not.
+  bool cutConnection(QSqlDatabase victim, QString* error = nullptr);
 
   static bool serverMode();
 

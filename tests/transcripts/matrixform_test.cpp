@@ -219,7 +219,7 @@ TEST_F(MatrixFormTest, ARefusedOrFailedSaveWritesNothingAndKeepsTheMatrix) {
       {"decimal workload, new grade", "002", "7", "40,5",
        "Carga horária \"40,5\" inválida em Disciplina 002, série 5S: digite horas inteiras, até 9999.", ""},
       {"the database refuses a row", "new", "7", "40",
-       saveFailedMessage() + QString::fromUtf8(" O banco de dados recusou a operação."), "refused by the test"},
+       QString::fromUtf8("Erro ao tentar gravar registro. O banco de dados recusou a operação."), "refused by the test"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +329,7 @@ TEST_F(MatrixFormTest, YearRowsAreAppliedAtOnceFromTheGrid) {
   // The form's sentence and the reason; the engine's text only below it.
   ASSERT_EQ(messages.texts().size(), 1);
   EXPECT_EQ(messages.texts().first().section('\n', 0, 0),
-            saveFailedMessage() + QString::fromUtf8(" O banco de dados recusou a operação."));
+            QString::fromUtf8("Erro ao tentar gravar registro. O banco de dados recusou a operação."));
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("refused by the test"));
   EXPECT_EQ(dbgout()->item(7, 3)->text(), "FALHA");
   EXPECT_TRUE(form->hasUnsavedChanges());

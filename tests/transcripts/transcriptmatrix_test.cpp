@@ -218,7 +218,7 @@ TEST_F(TranscriptMatrixTest, FailedSaveWritesNothing) {
   uxa::test::typeCell(m.rows.last().cells[0], "5,0", "10");
   const MatrixSaveResult r = saveMatrix(scope, m);
   EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
-  EXPECT_EQ(r.message, saveFailedMessage() + QString::fromUtf8(" O banco de dados recusou a operação.\n") + r.error);
+  EXPECT_EQ(r.message, QString::fromUtf8("Erro ao tentar gravar registro. O banco de dados recusou a operação.\n") + r.error);
   EXPECT_TRUE(r.error.contains("refused by the test")) << r.error.toStdString();
   EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
   EXPECT_TRUE(log.isEmpty());

@@ -311,7 +311,7 @@ TEST_F(TranscriptStoreTest, FailedSaveWritesNothing) {
       saveYearGrades(scope, e, {uxa::test::typedRow(1, "001", "9,0", " ", "80"), uxa::test::typedRow(2, "002", "8,0", " ", "80"),
                                 uxa::test::typedRow(3, "999", "5,0", " ", "80")});
   EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
-  EXPECT_EQ(r.message, QString::fromUtf8("Erro ao tentar gravar registro, tente mais tarde. O banco de dados recusou a "
+  EXPECT_EQ(r.message, QString::fromUtf8("Erro ao tentar gravar registro. O banco de dados recusou a "
                                          "operação.\n") + r.error);
   EXPECT_TRUE(r.error.contains("refused by the test")) << r.error.toStdString();
   EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);

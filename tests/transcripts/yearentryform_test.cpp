@@ -256,7 +256,7 @@ TEST_F(YearEntryTest, AFailedSaveWritesNothingAndKeepsTheValues) {
   // The form's sentence and the reason; the engine's text only below it.
   ASSERT_EQ(messages.texts().size(), 1);
   EXPECT_EQ(messages.texts().first().section('\n', 0, 0),
-            saveFailedMessage() + QString::fromUtf8(" O banco de dados recusou a operação."));
+            QString::fromUtf8("Erro ao tentar gravar registro. O banco de dados recusou a operação."));
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("refused by the test"));
   EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
   EXPECT_TRUE(visible(f, "GBNOT"));

@@ -17,6 +17,7 @@
 #include "platform/files/fileset.h"
 #include "platform/zip/zip.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 #include "utilities/backup.h"
@@ -449,37 +450,7 @@ TEST_F(BackupSetTest, ARunKilledWhileTheArchiveIsWrittenLeavesNoTemporaryAfterTh
   EXPECT_EQ(temporaries(killedFolder), QStringList()) << "the next backup";
 }
 
-namespace {
-
-// A tmpfs of `kb` kilobytes mounted at `path` for the test's life; none where
-// the test may not mount one (not root, no mount namespace rights).
-class SmallDisk {
- public:
-  SmallDisk(const QString& path, int kb) : path_(path) {
-    QDir().mkpath(path);
-    const QString command = QStringLiteral("mount -t tmpfs -o size=%1k tmpfs '%2' 2>/dev/null").arg(kb).arg(path);
-    mounted_ = ::geteuid() == 0 && std::system(command.toLocal8Bit().constData()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) std::system(QStringLiteral("umount '%1'").arg(path_).toLocal8Bit().constData());
-  }
-  bool mounted() const { return mounted_; }
-  // Takes every byte left.
-  void fill() const {
-    QFile f(QDir(path_).filePath("enche.bin"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    const QByteArray block(4096, 'x');
-    while (f.write(block) == block.size()) continue;
-    const QByteArray byte(1, 'x');
-    while (f.write(byte) == 1) continue;
-  }
-
- private:
-  QString path_;
-  bool mounted_ = false;
-};
-
-}  // namespace
+using uxa::test::SmallDisk;
 
 TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
   // The working directory, then the backup folder alone, on a disk that

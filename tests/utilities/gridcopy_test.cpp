@@ -150,7 +150,7 @@ TEST_F(GridCopyTest, ACopyThatDoesNotRunLeavesNothing) {
       {"guarded year", "S", origin(), "2010", "A CÓPIA DA GRADE JÁ FOI REALIZADA PARA ESTE ANO LETIVO"},
       {"bad target year", "N", origin(), "20", "ANO DESTINO INVÁLIDO"},
       {"a refused row", "N", refused, "2010",
-       "Erro ao tentar gravar registro, tente mais tarde. Um texto é mais longo do que o campo aceita."},
+       "Erro ao tentar gravar registro. Um texto é mais longo do que o campo aceita."},
   };
   for (const Case& c : cases) {
     exec("UPDATE UXADPAR SET PARSITHOR = ?", {c.sithor});

@@ -85,7 +85,7 @@ TEST_F(ParametersTest, AYearAlreadyKeptIsNotSavedTwice) {
   EXPECT_FALSE(f->save());
   // What was not done and why; the engine's text only on the line below.
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe.");
+  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro. Este registro já existe.");
   EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("violation of PRIMARY or UNIQUE KEY"));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADPAR").toInt(), 1);
   EXPECT_EQ(f->rows().rowCount(), 1);

@@ -155,7 +155,7 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
     const char* message;
   } cases[] = {
       {"123", "B", "03", MoveResult::TargetTaken, "Turma e número de chamada de destino já pertencem a outro aluno."},
-      {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro, tente mais tarde. Este registro já existe."},
+      {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro. Este registro já existe."},
       {"12a", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
       // Six digits do not fit the column: refused before any query.
       {"123456", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},

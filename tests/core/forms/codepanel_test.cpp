@@ -12,6 +12,7 @@
 
 #include "core/forms/codepanel.h"
 #include "core/forms/keynavigation.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "tests/support/printers.h"
@@ -86,6 +87,16 @@ TEST_F(CodePanelTest, CodeCellsFindTheUnitsCodes) {
     EXPECT_EQ(check.message, c.outcome == O::Unknown ? QStringLiteral("Não existe esse código!") : QString())
         << c.name;
   }
+}
+
+TEST_F(CodePanelTest, ARegisterThatCannotBeReadIsNoUnknownCode) {
+  QString err;
+  ASSERT_TRUE(tdb.cutConnection(tdb.db(), &err)) << err.toStdString();
+  const CodeCheck check = checkCodeCell(tdb.db(), subjectSource(), QStringLiteral("01"), QStringLiteral("7"));
+  EXPECT_EQ(check.outcome, CodeCheck::Outcome::ReadFailed);
+  EXPECT_EQ(check.message.section(QLatin1Char('\n'), 0, 0),
+            QString::fromUtf8("Não foi possível consultar o código. ") +
+                uxa::db::causeSentence(uxa::db::ErrorCause::ConnectionLost));
 }
 
 TEST_F(CodePanelTest, SearchIgnoresCaseAndAccentsAndTakesWildcardsAsText) {

@@ -21,7 +21,7 @@ QString addTeachers(QSqlDatabase db, int who, int count) {
   if (!rows.open(db, QStringLiteral("SELECT * FROM UXADPRO WHERE PRONUMUNI = ?"), {QStringLiteral("01")}, &err))
     return err;
   rows.setUpdateTable(QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI"), QStringLiteral("PRONUMCOD")});
-  const CodeNumbering numbering{QStringLiteral("PRONUMCOD"), 3, QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI")}};
+  const CodeNumbering numbering{QStringLiteral("PRONUMCOD"), 3, QStringLiteral("UXADPRO"), {QStringLiteral("PRONUMUNI")}, QString()};
   for (int i = 0; i < count; ++i) {
     rows.append();
     rows.setValue(QStringLiteral("PRONUMUNI"), QStringLiteral("01"));

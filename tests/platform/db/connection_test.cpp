@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
 
 #include "platform/db/connection.h"
 #include "platform/db/fbadmin.h"
@@ -10,6 +12,7 @@
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::db;
+using uxa::test::TestDatabase;
 
 namespace {
 void writeFile(const QString& path, const QByteArray& text) {
@@ -167,6 +170,65 @@ TEST(Open, NotADatabaseFile) {
   EXPECT_FALSE(openDatabase(s, "garbage", &msg).isOpen());
   EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados"))) << msg.toStdString();
   EXPECT_TRUE(msg.contains(QStringLiteral("inválido"))) << msg.toStdString();
+}
+
+// What the engine says when it opens a file, as Qt's driver gives it (the
+// engine's text, then the driver's), and the reason the start message gives.
+// A file the engine may read but not write (read-only, immutable, another
+// user's) is never "em uso", even where a path holds the word "lock".
+TEST(Open, EachOpenFailureIsToldByItsOwnReason) {
+  const QString notWritable = QStringLiteral(
+      "o arquivo do banco de dados não pode ser gravado (somente leitura, protegido contra alteração ou de outro "
+      "usuário do sistema); verifique as permissões do arquivo e da sua pasta");
+  struct Case {
+    const char* driverText;
+    QString reason;
+  } cases[] = {
+      // chmod a-w for another user, chattr +i for anyone (seen with isql-fb and the program).
+      {"no permission for read-write access to database /dados/uxa.fdb Error opening database", notWritable},
+      {"no permission for read-write access to database /srv/lock/uxa.fdb Error opening database", notWritable},
+      // The engine's lock folder of another user.
+      {"operating system directive access failed - Permission denied - /tmp/firebird/ Error opening database",
+       notWritable},
+      {"I/O error during \"lock\" operation for file \"/dados/uxa.fdb\" - Database already opened with engine "
+       "instance, incompatible with current Error opening database",
+       "banco de dados em uso por outro programa"},
+      {"I/O error during \"open\" operation for file \"/dados/x.fdb\" - Error while trying to open file - No such "
+       "file or directory Error opening database",
+       "arquivo do banco de dados não encontrado ou inválido"},
+      {"Your user name and password are not defined. Error opening database",
+       "usuário ou senha do banco de dados não aceitos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driverText);
+    EXPECT_EQ(describeError(QString::fromUtf8(c.driverText)), c.reason);
+  }
+  EXPECT_FALSE(isDatabaseInUse(QString::fromUtf8(cases[1].driverText)));
+}
+
+// The real engine on an immutable file (chattr +i: even root may not write
+// it), where the file system lets the test set the flag.
+TEST(Open, AnImmutableFileSaysItCannotBeWritten) {
+  if (TestDatabase::serverMode()) GTEST_SKIP() << "the server opens files as its own user";
+  TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  ConnectionSettings s = tdb.settings();
+  closeDatabase(tdb.db().connectionName());
+  const QString path = tdb.filePath();
+  const auto chattr = [&](const char* flag) {
+    return std::system(QStringLiteral("chattr %1 '%2' 2>/dev/null").arg(QLatin1String(flag), path).toLocal8Bit().constData()) == 0;
+  };
+  if (!chattr("+i")) GTEST_SKIP() << "chattr +i is not allowed here";
+  struct Unflag {
+    std::function<bool(const char*)> run;
+    ~Unflag() { run("-i"); }
+  } unflag{chattr};
+  QString msg;
+  EXPECT_FALSE(openDatabase(s, "immutable", &msg).isOpen());
+  const QString first = msg.section(QLatin1Char('\n'), 0, 0);
+  EXPECT_TRUE(first.contains(QStringLiteral("não pode ser gravado"))) << msg.toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("em uso"))) << msg.toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("não pôde ser lido"))) << msg.toStdString();
 }
 
 TEST(Open, DatabaseWithoutTheSystemTablesIsRefused) {

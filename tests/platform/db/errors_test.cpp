@@ -60,6 +60,9 @@ const EngineCase kEngineCases[] = {
     {"isc_io_write_err", 335544737, -902, {}, "Error while trying to write to file", ErrorCause::DiskError},
     {"isc_no_priv", 335544352, -551, {"INSERT", "TABLE", "UXADNOT"}, "no permission for INSERT access to TABLE UXADNOT",
      ErrorCause::NoRights},
+    // A file the engine may read but not write: read-only, immutable (chattr +i), another user's.
+    {"isc_no_priv on the file", 335544352, -551, {"read-write", "database", "/dados/uxa.fdb"},
+     "no permission for read-write access to database /dados/uxa.fdb", ErrorCause::ReadOnly},
     {"isc_read_only_trans", 335544361, -817, {}, "attempted update during read-only transaction",
      ErrorCause::ReadOnly},
     {"isc_read_only_database", 335544765, -817, {}, "attempted update on read-only database", ErrorCause::ReadOnly},
@@ -97,6 +100,15 @@ void engineSays(const EngineCase& c, QString* text, long* sqlcode) {
   *text = QString::fromUtf8(buffer);
 }
 
+// The form's sentence before the reason: "tente mais tarde" only where
+// waiting can mend the cause.
+QString saveSentence(ErrorCause cause) {
+  const bool waitCures = cause == ErrorCause::RowInUse || cause == ErrorCause::ConnectionLost;
+  EXPECT_EQ(curedByWaiting(cause), waitCures);
+  return waitCures ? QStringLiteral("Erro ao tentar gravar registro, tente mais tarde.")
+                   : QStringLiteral("Erro ao tentar gravar registro.");
+}
+
 // How the database layer hands an error on.
 QString layerText(int sqlcode, const QString& text) {
   return engineText(QSqlError(QStringLiteral("Unable to execute query"), text, QSqlError::StatementError,
@@ -123,7 +135,7 @@ TEST(EngineErrors, EachCodeGivesItsCauseAndTheTableMatchesTheEngine) {
     EXPECT_EQ(errorCause(text), c.cause);
 
     const QString shown = errorMessage(saveFailedMessage(), error);
-    EXPECT_EQ(firstLine(shown), saveFailedMessage() + QLatin1Char(' ') + causeSentence(c.cause));
+    EXPECT_EQ(firstLine(shown), saveSentence(c.cause) + QLatin1Char(' ') + causeSentence(c.cause));
     EXPECT_EQ(secondLine(shown), error);
     EXPECT_FALSE(speaksEnglish(firstLine(shown))) << firstLine(shown).toStdString();
   }
@@ -203,7 +215,7 @@ TEST(EngineErrors, TheEnginesTextStaysOnOneLineAfterTheTableName) {
                                              QSqlError::StatementError, QStringLiteral("-803")));
   const QString shown = errorMessage(QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."), error);
   EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
-  EXPECT_EQ(firstLine(shown), QStringLiteral("Erro ao tentar gravar registro, tente mais tarde. Este registro já existe."));
+  EXPECT_EQ(firstLine(shown), QStringLiteral("Erro ao tentar gravar registro. Este registro já existe."));
   EXPECT_EQ(secondLine(shown),
             QStringLiteral("UXADNOT: Firebird -803: violation of PRIMARY or UNIQUE KEY constraint (Unable to execute query)"));
 }
@@ -237,7 +249,7 @@ class RealErrors : public ::testing::Test {
     EXPECT_TRUE(error.contains(QStringLiteral("Firebird %1: ").arg(QLatin1String(sqlcode))));
     EXPECT_EQ(errorCause(error), cause);
     const QString shown = errorMessage(saveFailedMessage(), error);
-    EXPECT_EQ(firstLine(shown), saveFailedMessage() + QLatin1Char(' ') + causeSentence(cause));
+    EXPECT_EQ(firstLine(shown), saveSentence(cause) + QLatin1Char(' ') + causeSentence(cause));
     EXPECT_FALSE(speaksEnglish(firstLine(shown)));
     EXPECT_TRUE(secondLine(shown).contains(QLatin1String(engineWords))) << shown.toStdString();
   }

@@ -178,7 +178,7 @@ TEST_F(RowSetTest, FailingApplyWritesNothingCancelsAndReturnsTheSaveMessage) {
   EXPECT_FALSE(saved.ok);
   EXPECT_FALSE(saved.error.isEmpty());
   // The form's sentence and the reason, then the engine's text for the technician.
-  EXPECT_EQ(saved.message, QStringLiteral("Erro ao tentar gravar registro, tente mais tarde. Este registro já existe.\n") +
+  EXPECT_EQ(saved.message, QStringLiteral("Erro ao tentar gravar registro. Este registro já existe.\n") +
                                saved.error);
   // The form shows it: the database layer shows nothing.
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join(QLatin1Char('|')).toStdString();

@@ -19,6 +19,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/gtest_qt.h"
+#include "tests/support/smalldisk.h"
 
 using namespace uxa::report;
 
@@ -176,6 +177,64 @@ TEST(PageSpool, LeavesNoFileInTheTemporaryFolder) {
     qunsetenv("TMPDIR");
   else
     qputenv("TMPDIR", previous);
+}
+
+namespace {
+
+// TMPDIR set for a test's life, then as it was.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const QString& path) : previous_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", QFile::encodeName(path));
+  }
+  ~TemporaryFolder() {
+    if (previous_.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", previous_);
+  }
+
+ private:
+  QByteArray previous_;
+};
+
+}  // namespace
+
+// A temporary folder that is missing or full stops the spool with a reason in
+// Portuguese (a full disk in the backup's words); the system's English only
+// on a second line.
+TEST(PageSpool, FileErrorsAreToldInPortuguese) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  {
+    // The temporary folder removed (a clean-up) after the spool was made.
+    const QString removed = temp.filePath(QStringLiteral("removida"));
+    ASSERT_TRUE(QDir().mkpath(removed));
+    const QString named = QDir(removed).canonicalPath();
+    const TemporaryFolder folder(removed);
+    PageSpool spool;
+    ASSERT_TRUE(QDir(removed).removeRecursively());
+    LongReport one(2);
+    one.report().render(spool);
+    ASSERT_FALSE(spool.ok());
+    EXPECT_EQ(spool.error(),
+              QStringLiteral("Não foi possível criar o arquivo temporário das páginas: a pasta temporária %1 não existe."
+                             "\nNo such file or directory")
+                  .arg(named));
+  }
+  const QString full = temp.filePath(QStringLiteral("cheio"));
+  const uxa::test::SmallDisk disk(full, 64);
+  if (!disk.mounted()) GTEST_SKIP() << "a small disk needs root and mount";
+  disk.fill();
+  const TemporaryFolder folder(full);
+  PageSpool spool;
+  LongReport many(40);
+  many.report().render(spool);
+  spool.pageAt(0);  // the pages still in the buffer are written now
+  ASSERT_FALSE(spool.ok());
+  EXPECT_EQ(spool.error(),
+            QStringLiteral("Espaço insuficiente no disco para gravar as páginas do documento na pasta temporária %1.")
+                .arg(full));
 }
 
 TEST(PageSpool, PdfFromTheSpoolHasTheSamePagesAsFromMemory) {
