@@ -32,10 +32,12 @@ int main(int argc, char** argv) {
   // From here on a signal ends the run, also while the start-up's message or
   // the login is shown.
   uxa::core::endOnTerminationSignals(&window);
-  if (!window.startUp()) return 1;
+  // The database opens while the login is built and drawn; the login waits
+  // for it only once something is typed into it.
+  if (!window.beginStartUp()) return 1;
   // The login first, on any display (with a window manager or none): the menu
   // appears only once a user has logged in.
-  if (!window.logIn()) return 0;
+  if (!window.logIn()) return window.startRefused() ? 1 : 0;
   // Without a window manager nothing maximises the window: it takes the screen itself.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();

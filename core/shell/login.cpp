@@ -129,6 +129,9 @@ bool Tfrmpsw::locateUnit(UnitRow* unit) {
 }
 
 bool Tfrmpsw::databaseReady() {
+  // The login showed before the database had opened: a unit or a password
+  // typed in the meantime waits for it here.
+  if (!main_->awaitDatabase()) return false;
   // Without a database no unit can be found: say why, not "Unidade invalida".
   if (main_->connectionError().isEmpty()) return true;
   showError(notConnectedMessage(main_->connectionError()));

@@ -19,8 +19,12 @@ namespace uxa::core {
 class LoginHost {
  public:
   virtual QWidget* hostWindow() = 0;
-  // The error of the connection at start, if any.
+  // The error of the connection at start, if any (asked once awaitDatabase()
+  // has returned true).
   virtual QString connectionError() const = 0;
+  // The start's open may still run while the login is shown: waits for it
+  // when it has not ended; false when the run ends instead.
+  virtual bool awaitDatabase() = 0;
   virtual void setUnitLabel(const QString& text) = 0;
   virtual void setUnitLogo(const QByteArray& picture) = 0;
   virtual void setSchoolModel(int model) = 0;

@@ -9,13 +9,20 @@
 // program hands the engine a root of its own instead: the installed files by
 // link (the character-set module by copy: the engine refuses it through a
 // link), and a character-set configuration that names the ICU version
-// already loaded into the program (Qt's), so the engine finds it at the
-// first try.
+// already loaded into the program (Qt's) for its collations. The engine's
+// own conversions look for ICU elsewhere, by a fixed list of names that does
+// not read that configuration: the program loads a small library of its own
+// under the first of those names (engineicu/conversionicu.c), which passes
+// to the same ICU, so that search ends at its first try without a file open.
 //
 // The rules it keeps:
 // - A FIREBIRD variable set by the site is kept as it is.
 // - Nothing changes when the installed root or the loaded ICU cannot be
 //   found, or the root cannot be written: the engine then searches as before.
+//   The conversion library is loaded only with the program's own root (a
+//   site's root may ask for the engine's default ICU, which it names after
+//   the conversion library's version) and only when it was built for the
+//   ICU loaded.
 // - The root lives in the user's cache folder and is rewritten only when its
 //   configuration differs, so programs starting together never see half a file.
 // - The lock files are not the root's business (FIREBIRD_LOCK is set apart).
