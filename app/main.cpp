@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   // From here on a signal ends the run, also while the start-up's message or
   // the login is shown.
   uxa::core::endOnTerminationSignals(&window);
-  // The database opens while the login is built and drawn; the login waits
-  // for it only once something is typed into it.
+  // The database opens once the login is drawn; the login waits for it only
+  // when something typed needs it before it has ended.
   if (!window.beginStartUp()) return 1;
   // The login first, on any display (with a window manager or none): the menu
   // appears only once a user has logged in.

@@ -192,6 +192,10 @@ void Tfrmpsw::closeEvent(QCloseEvent* event) {
 
 void Tfrmpsw::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
+  if (!drawn_) {
+    drawn_ = true;
+    emit drawn();
+  }
   // The start-up benchmark times the real program up to this moment: with
   // UXA_REPORT_LOGIN_SHOWN set, the first drawing of the login says so on
   // the error output. Nothing else reads or changes.

@@ -75,6 +75,7 @@ class Tfrmpsw : public QDialog {
 
  signals:
   void leaveProgram();  // "Sair"
+  void drawn();         // the first time the login is drawn
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -95,6 +96,7 @@ class Tfrmpsw : public QDialog {
   int tries_ = 0;
   bool loggedIn_ = false;
   bool closing_ = false;
+  bool drawn_ = false;
 };
 
 }  // namespace uxa::core

@@ -397,6 +397,10 @@ bool TMENU_REL::logIn() {
   auto accepted = std::make_shared<bool>(false);
   auto* dialog = new Tfrmpsw(this);
   connect(dialog, &Tfrmpsw::leaveProgram, this, &TMENU_REL::terminateNow);
+  // The engine's first open takes the processor the login needs to be drawn
+  // (and the dynamic loader's lock, for its libraries): it begins once the
+  // login is on the screen, and the secretary types while it runs.
+  if (opening_) connect(dialog, &Tfrmpsw::drawn, opening_, &DatabaseOpening::start);
   if (!isVisible()) {
     // Shown before the main window, and perhaps with no window manager to place it.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

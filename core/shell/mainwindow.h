@@ -36,9 +36,10 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   // False when caminho.txt is missing or another program holds the database:
   // its message was shown and the program must end.
   bool startUp() { return beginStartUp() && finishStartUp(); }
-  // The same in two halves, so that the login is built and drawn while the
-  // database opens: the first reads the letterhead and caminho.txt and begins
-  // the open in its own thread (false when caminho.txt is missing); the second
+  // The same in two halves, so that the login is drawn before the database
+  // opens: the first reads the letterhead and caminho.txt and prepares the
+  // open (false when caminho.txt is missing), which begins in its own thread
+  // once the login is drawn (logIn) or something waits for it; the second
   // waits for it (blocking) and fills the year box. When the open ends by
   // itself first, its end runs at once from the event loop (the login's), and
   // a database held by another program ends the run (startRefused()).

@@ -66,12 +66,18 @@ struct DatabaseOpening::State {
 
 DatabaseOpening::DatabaseOpening(const db::ConnectionSettings& settings, const QString& connectionName,
                                  QObject* parent)
-    : QObject(parent), state_(std::make_shared<State>()), connectionName_(connectionName) {
+    : QObject(parent), state_(std::make_shared<State>()), settings_(settings), connectionName_(connectionName) {
+  state_->receiver = this;
+}
+
+void DatabaseOpening::start() {
+  if (started_) return;
+  started_ = true;
   // The engine reads these from the environment: set here, in the thread that
   // runs the windows, and not by the open's thread while a window reads it.
-  if (!settings.isRemote()) {
+  if (!settings_.isRemote()) {
     db::prepareEmbeddedEngine();
-    db::useLockFolderFor(settings.database);
+    db::useLockFolderFor(settings_.database);
   }
   // The database client sets handlers of its own for SIGTERM and SIGINT early
   // in its first open, and a signal they took would shut the engine down
@@ -89,9 +95,8 @@ DatabaseOpening::DatabaseOpening(const db::ConnectionSettings& settings, const Q
   sigemptyset(&held_);
   for (int signal : {SIGTERM, SIGINT})
     if (!sigismember(&before, signal)) sigaddset(&held_, signal);
-  state_->receiver = this;
   QThread* const taker = QThread::currentThread();
-  std::thread([state = state_, settings, connectionName, taker] {
+  std::thread([state = state_, settings = settings_, connectionName = connectionName_, taker] {
     QString message;
     bool timedOut = false;
     {
@@ -128,6 +133,7 @@ void DatabaseOpening::deliver() {
 
 bool DatabaseOpening::wait(bool events) {
   if (delivered_) return true;
+  start();
   if (events) {
     QEventLoop loop;
     connect(this, &DatabaseOpening::finished, &loop, &QEventLoop::quit);

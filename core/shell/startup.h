@@ -32,18 +32,23 @@ QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const Q
 // with status 1 (_exit): a normal exit would wait on the stuck engine.
 [[noreturn]] void endAfterStuckOpen(const QString& message);
 
-// The program database's open, begun at the start and run in a thread of its
-// own while the login is built and drawn: the engine's first open is most of
-// a start. It is db::openDatabase as it is (its deadline, its messages), the
-// connection handed to the thread that began it. The engine's environment
-// (its root, the lock folder) is set in that thread before the open begins,
-// never beside a running window. SIGTERM and SIGINT are held until the open
-// has ended (see the constructor): the run then ends as termination.h says.
+// The program database's open, run in a thread of its own once the login is
+// on the screen (start()), so that the engine's first open, most of a start,
+// neither delays the login nor takes the processor it needs to be drawn. It
+// is db::openDatabase as it is (its deadline, its messages), the connection
+// handed to the thread that began it. The engine's environment (its root,
+// the lock folder) is set in that thread before the open begins, never
+// beside a running window. SIGTERM and SIGINT are held while the open runs
+// (see start()): the run then ends as termination.h says.
 class DatabaseOpening : public QObject {
   Q_OBJECT
  public:
+  // Nothing runs yet: the open begins with start() (or with the first wait).
   DatabaseOpening(const db::ConnectionSettings& settings, const QString& connectionName, QObject* parent = nullptr);
   ~DatabaseOpening() override;
+
+  // Begins the open in its thread; once.
+  void start();
 
   // True once the open has ended and finished() has been emitted.
   bool isFinished() const { return delivered_; }
@@ -67,7 +72,9 @@ class DatabaseOpening : public QObject {
   struct State;
   void deliver();
   std::shared_ptr<State> state_;
+  db::ConnectionSettings settings_;
   QString connectionName_;
+  bool started_ = false;
   bool delivered_ = false;
   sigset_t held_{};  // the termination signals this object holds until the open has ended
 };
