@@ -77,12 +77,15 @@ Start timeOneStart(const QString& program, const QString& dir, const QByteArray&
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(dir);
+  // What is waited for comes on the error output: waiting on the standard
+  // output would see it only at each wait's timeout.
+  p.setReadChannel(QProcess::StandardError);
   QByteArray said;
   QElapsedTimer t;
   t.start();
   p.start(program, {});
   while (t.elapsed() < 60000) {
-    if (!p.waitForReadyRead(100) && p.state() == QProcess::NotRunning) break;
+    if (!p.waitForReadyRead(20) && p.state() == QProcess::NotRunning) break;
     said += p.readAllStandardError();
     if (said.contains(drawn)) {
       out.ms = uxa::bench::ms(t);
@@ -129,7 +132,14 @@ class BusyLoops {
 // One sitting: the program and the bare window started alternately, seven
 // rounds, with `busyLoops` spinning beside them. Prints both and their ratio
 // and checks the goals.
+// The machine's load average of the last minute, as /proc/loadavg gives it.
+QString loadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().split(' ').first()) : QStringLiteral("?");
+}
+
 void sitting(const QString& name, int busyLoops, const QString& dir, uxa::bench::Verdict* verdict) {
+  std::printf("%s: load average %s before the sitting\n", qPrintable(name), qPrintable(loadAverage()));
   BusyLoops loops(busyLoops);
   uxa::bench::Rounds program, bare, processor;
   double peak = 0;

@@ -100,6 +100,7 @@ TEST(Program, TheStartLooksForNoMissingIcuLibrary) {
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(tdb.dir());
+  program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
   program.start(strace, {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=open,openat"),
                          QStringLiteral("-o"), tracePath, kProgram});
   ASSERT_TRUE(program.waitForStarted(10000));

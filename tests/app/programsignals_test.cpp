@@ -82,6 +82,7 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(tdb.dir());
+  program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
   program.start(kProgram, {});
   if (!program.waitForStarted(10000)) {
     out.failure = QStringLiteral("the program did not start");
