@@ -33,11 +33,18 @@ int main(int argc, char** argv) {
   // From here on a signal ends the run, also while the start-up's message or
   // the login is shown.
   uxa::core::endOnTerminationSignals(&window);
+  // The database opens once the login is drawn; the login waits for it only
+  // when something typed needs it before it has ended.
   // Every end passes through endProgram: the engine's shutdown has a deadline.
-  if (!window.startUp()) return uxa::core::endProgram(1);
+  if (!window.beginStartUp()) return uxa::core::endProgram(1);
   // The login first, on any display (with a window manager or none): the menu
   // appears only once a user has logged in.
-  if (!window.logIn()) return uxa::core::endProgram(0);
+  if (!window.logIn()) {
+    // As a signal at the login does: an open still running is settled and the
+    // connection closed before the engine's end.
+    window.endRun();
+    return uxa::core::endProgram(window.startRefused() ? 1 : 0);
+  }
   // Without a window manager nothing maximises the window: it takes the screen itself.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();

@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-ibase libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
-  firebird3.0-server firebird3.0-utils firebird-dev
+  firebird3.0-server firebird3.0-utils firebird-dev libicu-dev
   libshp-dev libzip-dev mdbtools-dev unzip
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev strace
   fonts-liberation2 fonts-dejavu-core poppler-utils
   qt6-translations-l10n tango-icon-theme
   qt6-webengine-dev libqt6webenginewidgets6 ca-certificates

@@ -129,6 +129,9 @@ bool Tfrmpsw::locateUnit(UnitRow* unit) {
 }
 
 bool Tfrmpsw::databaseReady() {
+  // The login showed before the database had opened: a unit or a password
+  // typed in the meantime waits for it here.
+  if (!main_->awaitDatabase()) return false;
   // Without a database no unit can be found: say why, not "Unidade invalida".
   if (main_->connectionError().isEmpty()) return true;
   showError(notConnectedMessage(main_->connectionError()));
@@ -189,6 +192,10 @@ void Tfrmpsw::closeEvent(QCloseEvent* event) {
 
 void Tfrmpsw::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
+  if (!drawn_) {
+    drawn_ = true;
+    emit drawn();
+  }
   // The start-up benchmark times the real program up to this moment: with
   // UXA_REPORT_LOGIN_SHOWN set, the first drawing of the login says so on
   // the error output. Nothing else reads or changes.

@@ -19,8 +19,12 @@ namespace uxa::core {
 class LoginHost {
  public:
   virtual QWidget* hostWindow() = 0;
-  // The error of the connection at start, if any.
+  // The error of the connection at start, if any (asked once awaitDatabase()
+  // has returned true).
   virtual QString connectionError() const = 0;
+  // The start's open may still run while the login is shown: waits for it
+  // when it has not ended; false when the run ends instead.
+  virtual bool awaitDatabase() = 0;
   virtual void setUnitLabel(const QString& text) = 0;
   virtual void setUnitLogo(const QByteArray& picture) = 0;
   virtual void setSchoolModel(int model) = 0;
@@ -71,6 +75,7 @@ class Tfrmpsw : public QDialog {
 
  signals:
   void leaveProgram();  // "Sair"
+  void drawn();         // the first time the login is drawn
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +96,7 @@ class Tfrmpsw : public QDialog {
   int tries_ = 0;
   bool loggedIn_ = false;
   bool closing_ = false;
+  bool drawn_ = false;
 };
 
 }  // namespace uxa::core

@@ -138,6 +138,9 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
 }
 
 TMENU_REL::~TMENU_REL() {
+  // The run may end at the login before the database has opened: the engine
+  // is not left in the middle of its open.
+  settleOpening();
   setTitleSink(nullptr);
   setDockFrame(DockFrame());
 }
@@ -267,7 +270,7 @@ QString TMENU_REL::title() const { return lmem_->text(); }
 
 void TMENU_REL::setTitle(const QString& text) { lmem_->setText(text); }
 
-bool TMENU_REL::startUp() {
+bool TMENU_REL::beginStartUp() {
   WorkingContext& ctx = context();
   // The letterhead, when the file exists.
   const QString timbre = uxa::findFileIgnoringCase(QDir(workDir_).filePath(QStringLiteral("timbre.rtf")));
@@ -288,15 +291,50 @@ bool TMENU_REL::startUp() {
     return false;
   }
   ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  QSqlDatabase db = openProgramDatabase(settings, ctx.connectionName, &message);
+  opening_ = new DatabaseOpening(settings, ctx.connectionName, this);
+  connect(opening_, &DatabaseOpening::finished, this, [this] {
+    if (completeStartUp()) return;
+    // Held by another program while the login was up: the run ends, as it
+    // would have before the login.
+    terminating_ = true;
+    QCoreApplication::exit(1);
+  });
+  return true;
+}
+
+bool TMENU_REL::finishStartUp() {
+  settleOpening();
+  return completeStartUp();
+}
+
+bool TMENU_REL::awaitDatabase() {
+  if (opening_ && !opening_->wait(true)) return false;
+  return !startRefused_ && !terminating_;
+}
+
+void TMENU_REL::settleOpening() {
+  if (!opening_) return;
+  // Whoever waits here goes on by itself: the open's notice ends no run.
+  opening_->disconnect(this);
+  opening_->wait(false);
+}
+
+bool TMENU_REL::completeStartUp() {
+  if (startCompleted_) return !startRefused_;
+  startCompleted_ = true;
   // The database client has just set its own handlers of the termination signals.
   TerminationSignals::reclaim();
-  if (!db.isOpen() && message == uxa::db::databaseInUseMessage()) {
+  const QString message = opening_ ? opening_->message() : QString();
+  // Another program on the same database is stuck in the engine.
+  if (opening_ && opening_->timedOut()) endAfterStuckOpen(message);
+  const bool open = opening_ && opening_->database().isOpen();
+  if (!open && message == uxa::db::databaseInUseMessage()) {
     // Another copy of the program holds the file: there is nothing to log in to.
     showError(message);
+    startRefused_ = true;
     return false;
   }
-  if (!db.isOpen()) connectionError_ = message;
+  if (!open) connectionError_ = message;
   lerAnoLetivo();
   return true;
 }
@@ -360,6 +398,10 @@ bool TMENU_REL::logIn() {
   auto accepted = std::make_shared<bool>(false);
   auto* dialog = new Tfrmpsw(this);
   connect(dialog, &Tfrmpsw::leaveProgram, this, &TMENU_REL::terminateNow);
+  // The engine's first open takes the processor the login needs to be drawn
+  // (and the dynamic loader's lock, for its libraries): it begins once the
+  // login is on the screen, and the secretary types while it runs.
+  if (opening_) connect(dialog, &Tfrmpsw::drawn, opening_, &DatabaseOpening::start);
   if (!isVisible()) {
     // Shown before the main window, and perhaps with no window manager to place it.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -549,10 +591,14 @@ void TMENU_REL::closeEvent(QCloseEvent* event) {
 void TMENU_REL::shutdown(bool keepRunLog) {
   if (shutdownDone_) return;
   shutdownDone_ = true;
+  // A signal at the login may come while the database still opens: the
+  // connection is closed once it has. Nobody chose a year then: ano.txt is
+  // kept as it is.
+  settleOpening();
   WorkingContext& ctx = context();
   QString y = year_->currentText();
   if (y.trimmed().isEmpty()) y = QString::number(QDate::currentDate().year());
-  writeYearFile(workDir_, y);
+  if (startCompleted_) writeYearFile(workDir_, y);
   memolog_->setPlainText(ctx.memolog.join(QLatin1Char('\n')));
   if (keepRunLog && ctx.db().isOpen()) {
     QString unit = ctx.unitLabel.left(2);

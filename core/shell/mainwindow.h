@@ -22,6 +22,7 @@ namespace uxa::core {
 
 struct MenuEntry;
 struct SavedUnit;
+class DatabaseOpening;
 
 class TMENU_REL : public QMainWindow, public LoginHost {
   Q_OBJECT
@@ -32,9 +33,20 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   ~TMENU_REL() override;
 
   // The creation steps: letterhead, connection string and connection, year box.
-  // False when caminho.txt is missing: its message was shown and the program
-  // must end.
-  bool startUp();
+  // False when caminho.txt is missing or another program holds the database:
+  // its message was shown and the program must end.
+  bool startUp() { return beginStartUp() && finishStartUp(); }
+  // The same in two halves, so that the login is drawn before the database
+  // opens: the first reads the letterhead and caminho.txt and prepares the
+  // open (false when caminho.txt is missing), which begins in its own thread
+  // once the login is drawn (logIn) or something waits for it; the second
+  // waits for it (blocking) and fills the year box. When the open ends by
+  // itself first, its end runs at once from the event loop (the login's), and
+  // a database held by another program ends the run (startRefused()).
+  bool beginStartUp();
+  bool finishStartUp();
+  // Another program held the database: its message was shown and the run ended.
+  bool startRefused() const { return startRefused_; }
   void lerAnoLetivo();
 
   // The login, once per run: main() shows it before the main window, so it
@@ -73,6 +85,9 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   bool shutdownDone() const { return shutdownDone_; }
   // The error of the connection at start, if any.
   QString connectionError() const override { return connectionError_; }
+  // Waits for the start's open while it runs, the events of a termination
+  // signal still handled; false when the run ends instead.
+  bool awaitDatabase() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -91,6 +106,15 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   // Keeps the school year, stores the run log (unless told not to) and
   // closes the connection; once per run.
   void shutdown(bool keepRunLog = true);
+  // The start's open has ended: the signals taken back from the database
+  // client, its error kept for the login, the year box filled. False when
+  // another program holds the database (its message shown). Once per run; a
+  // timed-out open shows its message and ends the process (openProgramDatabase).
+  bool completeStartUp();
+  // Waits, blocking, for an open still running (at most its deadline), so
+  // that nothing closes or leaves the engine in the middle of it; the open's
+  // end then runs only where the caller asks for it (completeStartUp).
+  void settleOpening();
   void setTitle(const QString& text);
   void yearChanged();
   void showLetterhead();
@@ -121,6 +145,9 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   QMap<QString, QMenu*> menus_;
   std::function<void()> terminate_;
   QString connectionError_;
+  DatabaseOpening* opening_ = nullptr;
+  bool startCompleted_ = false;
+  bool startRefused_ = false;
   bool terminating_ = false;
   bool shutdownDone_ = false;
 };

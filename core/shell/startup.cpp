@@ -9,7 +9,18 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QEventLoop>
+#include <QSqlDriver>
+#include <QThread>
+#include <csignal>
+#include <pthread.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "core/shell/termination.h"
+#include "platform/db/engineroot.h"
+#include "platform/db/lockfolder.h"
 #include "platform/db/sql.h"
 #include "platform/files/files.h"
 #include "platform/messages/messages.h"
@@ -34,12 +45,119 @@ QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const Q
   QString text;
   bool timedOut = false;
   QSqlDatabase db = db::openDatabase(settings, connectionName, &text, &timedOut);
-  if (timedOut) {
-    showError(text);
-    ::_exit(1);
-  }
+  if (timedOut) endAfterStuckOpen(text);
   if (message) *message = text;
   return db;
+}
+
+void endAfterStuckOpen(const QString& message) {
+  showError(message);
+  ::_exit(1);
+}
+
+struct DatabaseOpening::State {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;                     // under mutex
+  DatabaseOpening* receiver = nullptr;  // under mutex; cleared when it goes
+  QString message;
+  bool timedOut = false;
+};
+
+DatabaseOpening::DatabaseOpening(const db::ConnectionSettings& settings, const QString& connectionName,
+                                 QObject* parent)
+    : QObject(parent), state_(std::make_shared<State>()), settings_(settings), connectionName_(connectionName) {
+  state_->receiver = this;
+}
+
+void DatabaseOpening::start() {
+  if (started_) return;
+  started_ = true;
+  // The engine reads these from the environment: set here, in the thread that
+  // runs the windows, and not by the open's thread while a window reads it.
+  if (!settings_.isRemote()) {
+    db::prepareEmbeddedEngine();
+    db::useLockFolderFor(settings_.database);
+  }
+  // The database client sets handlers of its own for SIGTERM and SIGINT early
+  // in its first open, and a signal they took would shut the engine down
+  // under the open (the process then crashes, or its end never returns).
+  // Until the open has ended and the program's handlers are back, this
+  // thread and every thread started from here (the open's, the engine's)
+  // hold the signals: a termination that comes meanwhile is handled once the
+  // open has ended, at most at its deadline.
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  sigemptyset(&held_);
+  for (int signal : {SIGTERM, SIGINT})
+    if (!sigismember(&before, signal)) sigaddset(&held_, signal);
+  QThread* const taker = QThread::currentThread();
+  std::thread([state = state_, settings = settings_, connectionName = connectionName_, taker] {
+    QString message;
+    bool timedOut = false;
+    {
+      QSqlDatabase db = db::openDatabase(settings, connectionName, &message, &timedOut);
+      if (db.isOpen()) db.driver()->moveToThread(taker);
+    }
+    // The database client set its own handlers of the termination signals in
+    // its first open: taken back before any thread takes a signal again.
+    TerminationSignals::reclaim();
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->message = message;
+    state->timedOut = timedOut;
+    state->done = true;
+    state->ended.notify_all();
+    if (state->receiver)
+      QMetaObject::invokeMethod(state->receiver, &DatabaseOpening::deliver, Qt::QueuedConnection);
+  }).detach();
+}
+
+DatabaseOpening::~DatabaseOpening() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->receiver = nullptr;
+}
+
+void DatabaseOpening::deliver() {
+  if (delivered_) return;
+  delivered_ = true;
+  // The program's handlers are back (the open's thread took them back): a
+  // signal held meanwhile is taken now.
+  TerminationSignals::reclaim();
+  pthread_sigmask(SIG_UNBLOCK, &held_, nullptr);
+  emit finished();
+}
+
+bool DatabaseOpening::wait(bool events) {
+  if (delivered_) return true;
+  start();
+  if (events) {
+    QEventLoop loop;
+    connect(this, &DatabaseOpening::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return delivered_;
+  }
+  {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->ended.wait(lock, [this] { return state_->done; });
+  }
+  deliver();
+  return true;
+}
+
+QSqlDatabase DatabaseOpening::database() const { return QSqlDatabase::database(connectionName_, false); }
+
+QString DatabaseOpening::message() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->message;
+}
+
+bool DatabaseOpening::timedOut() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->timedOut;
 }
 
 QStringList schoolYears(QSqlDatabase db, QString* error) {

@@ -2,10 +2,13 @@
 // Start-up and shutdown steps that need no window: the database's open, the
 // year file, the choice of the year, the run-log row.
 #include <QDateTime>
+#include <QObject>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <csignal>
+#include <memory>
 
 #include "platform/db/connection.h"
 
@@ -25,6 +28,56 @@ QString missingDisplayMessage(const QProcessEnvironment& environment, const QStr
 // Any other failure comes back as `message`, as openDatabase gives it.
 QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const QString& connectionName,
                                  QString* message);
+// Shows the message of an open past its deadline and ends the process at once
+// with status 1 (_exit): a normal exit would wait on the stuck engine.
+[[noreturn]] void endAfterStuckOpen(const QString& message);
+
+// The program database's open, run in a thread of its own once the login is
+// on the screen (start()), so that the engine's first open, most of a start,
+// neither delays the login nor takes the processor it needs to be drawn. It
+// is db::openDatabase as it is (its deadline, its messages), the connection
+// handed to the thread that began it. The engine's environment (its root,
+// the lock folder) is set in that thread before the open begins, never
+// beside a running window. SIGTERM and SIGINT are held while the open runs
+// (see start()): the run then ends as termination.h says.
+class DatabaseOpening : public QObject {
+  Q_OBJECT
+ public:
+  // Nothing runs yet: the open begins with start() (or with the first wait).
+  DatabaseOpening(const db::ConnectionSettings& settings, const QString& connectionName, QObject* parent = nullptr);
+  ~DatabaseOpening() override;
+
+  // Begins the open in its thread; once.
+  void start();
+
+  // True once the open has ended and finished() has been emitted.
+  bool isFinished() const { return delivered_; }
+  // Waits until the open has ended (at most its deadline) and finished() has
+  // been emitted. With `events`, the wait runs a loop that takes no user input
+  // but delivers everything else (the notifier of a termination signal): it
+  // returns false when something ended that loop first (QCoreApplication::exit).
+  // Without, it blocks.
+  bool wait(bool events);
+
+  // The outcome, once finished: the open database or an invalid one, the
+  // message of openDatabase, and whether it ran past its deadline.
+  QSqlDatabase database() const;
+  QString message() const;
+  bool timedOut() const;
+
+ signals:
+  void finished();
+
+ private:
+  struct State;
+  void deliver();
+  std::shared_ptr<State> state_;
+  db::ConnectionSettings settings_;
+  QString connectionName_;
+  bool started_ = false;
+  bool delivered_ = false;
+  sigset_t held_{};  // the termination signals this object holds until the open has ended
+};
 
 // The school years of the year box: PARDATLET of unit "01", in order.
 QStringList schoolYears(QSqlDatabase db, QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/db/engineroot.h"
 
+#include <dlfcn.h>
 #include <link.h>
 
 #include <QDir>
@@ -83,8 +84,44 @@ bool ensureText(const QString& path, const QByteArray& text) {
   return file.commit();
 }
 
+// Loads the engine's ICU libraries for the loaded ICU (engineicu/): the files
+// "libicuuc.so.5" and "libicui18n.so.5" in the folder "engine-icu<major>"
+// beside the program (or where the build put them). Once loaded, the engine's
+// first try at those names finds them without a look at the disk. False when
+// there are none for this ICU: the engine then searches as before.
+bool loadEngineIcu(int icuMajor) {
+  const QString folder = QStringLiteral("engine-icu%1").arg(icuMajor);
+  QStringList folders = {
+      QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir().filePath(folder)};
+#ifdef UXA_ENGINE_ICU_FILE
+  // The build's own, for the tests and tools that run from other folders.
+  const QFileInfo built(QStringLiteral(UXA_ENGINE_ICU_FILE));
+  if (built.dir().dirName() == folder) folders << built.absolutePath();
+#endif
+  for (const QString& dir : folders) {
+    const QString conversions = dir + QStringLiteral("/libicuuc.so.5");
+    const QString collations = dir + QStringLiteral("/libicui18n.so.5");
+    // The collations' first: the engine names the collations' ICU after the
+    // conversions' one, so the conversions' alone would leave the collations
+    // without any.
+    if (!QFileInfo::exists(conversions) || !QFileInfo::exists(collations)) continue;
+    if (::dlopen(QFile::encodeName(collations).constData(), RTLD_NOW | RTLD_LOCAL) &&
+        ::dlopen(QFile::encodeName(conversions).constData(), RTLD_NOW | RTLD_LOCAL))
+      return true;
+  }
+  return false;
+}
+
+// The program's own root: in the user's cache folder; empty when there is none.
+QString ownRoot() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("uxa/firebird3"));
+}
+
 QString buildRoot() {
-  if (qEnvironmentVariableIsSet("FIREBIRD")) return {};
+  // A FIREBIRD naming the program's own root was set by a program of ours
+  // that started this one (a test, a tool): it is ours, not the site's.
+  if (qEnvironmentVariableIsSet("FIREBIRD") && qEnvironmentVariable("FIREBIRD") != ownRoot()) return {};
   const LoadedIcu icu = loadedIcu();
   if (icu.major <= 0) return {};
   const QString installed = installedRoot(icu);
@@ -93,9 +130,8 @@ QString buildRoot() {
   if (!intl.open(QIODevice::ReadOnly)) return {};
   const QString intlText = narrowedIntlConfig(QString::fromUtf8(intl.readAll()), icu.major);
 
-  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  if (cache.isEmpty()) return {};
-  const QString root = QDir(cache).filePath(QStringLiteral("uxa/firebird3"));
+  const QString root = ownRoot();
+  if (root.isEmpty()) return {};
   if (!QDir().mkpath(root + QStringLiteral("/intl"))) return {};
   // Everything but the character-set configuration is the installed one.
   for (const QString& entry : QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
@@ -108,6 +144,7 @@ QString buildRoot() {
     if (!ensureCopy(installedIntl.filePath(entry), root + QStringLiteral("/intl/") + entry)) return {};
   }
   if (!ensureText(root + QStringLiteral("/intl/fbintl.conf"), intlText.toUtf8())) return {};
+  loadEngineIcu(icu.major);
   return root;
 }
 

@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/types.h>
 
@@ -73,6 +76,74 @@ TEST(Program, WithoutAGraphicalSessionItSaysSoAndEnds) {
   EXPECT_TRUE(said.contains(QStringLiteral("precisa de uma sessão gráfica"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("Reinstalling"))) << said.toStdString();
+}
+
+// The start looks for no ICU library that is not there: the engine's first
+// open finds its conversion library at the first name it tries
+// (platform/db/engineroot.h), where it used to try some 160 names, each a
+// search of the library folders. Under strace, every file the program fails
+// to open is counted, from its start until it ends by a signal once its login
+// was drawn and its database open: none may be an ICU library.
+TEST(Program, TheStartLooksForNoMissingIcuLibrary) {
+  if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+  if (!qEnvironmentVariableIsEmpty("FIREBIRD")) GTEST_SKIP() << "a site's own engine root is kept as it is";
+  const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+  if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+  uxa::test::TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  QTemporaryDir traceDir;
+  const QString tracePath = traceDir.filePath(QStringLiteral("opens.txt"));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(tdb.dir());
+  program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
+  program.start(strace, {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=open,openat"),
+                         QStringLiteral("-o"), tracePath, kProgram});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // The login may be drawn before the database has opened: both are waited for.
+  const QByteArray database = QFile::encodeName(QFileInfo(tdb.filePath()).canonicalFilePath());
+  auto databaseOpened = [&] {
+    QFile trace(tracePath);
+    if (!trace.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : trace.readAll().split('\n'))
+      if (line.contains(database) && !line.contains("= -1")) return true;
+    return false;
+  };
+  QByteArray said;
+  QElapsedTimer clock;
+  clock.start();
+  while ((!said.contains("uxa: login shown") || !databaseOpened()) && program.state() == QProcess::Running &&
+         clock.elapsed() < 60000) {
+    program.waitForReadyRead(50);
+    said += program.readAllStandardError();
+  }
+  const bool ready = said.contains("uxa: login shown") && databaseOpened();
+  // The program is strace's child: the signal goes to it.
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(program.processId()));
+  const qint64 pid = children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().split(' ').first().toLongLong() : 0;
+  if (pid > 0) ::kill(pid_t(pid), SIGTERM);
+  if (!program.waitForFinished(15000)) {
+    program.kill();
+    program.waitForFinished();
+  }
+  ASSERT_TRUE(ready) << "the login or the database's open did not come within 60 s: " << said.toStdString();
+  QFile trace(tracePath);
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  QStringList missing;
+  int failed = 0;
+  for (const QByteArray& line : trace.readAll().split('\n')) {
+    if (!line.contains("= -1 ENOENT")) continue;
+    ++failed;
+    if (line.contains("/libicu")) missing << QString::fromLocal8Bit(line);
+  }
+  std::printf("failed opens from the start to the login and the database open: %d, of ICU libraries %lld\n", failed,
+              static_cast<long long>(missing.size()));
+  EXPECT_TRUE(missing.isEmpty()) << missing.size() << " ICU libraries looked for and not found, the first:\n"
+                                 << missing.mid(0, 5).join(QLatin1Char('\n')).toStdString();
 }
 
 // SIGTERM or SIGINT while the program shows its login (it has opened its

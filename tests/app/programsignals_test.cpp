@@ -30,6 +30,9 @@ constexpr int kFamilies = 30000;
 // From the signal to the end of the process. The goal is 2 s; the deadline
 // gives one more for a machine busy with the rest of the suite.
 constexpr qint64 kEndDeadlineMs = 3000;
+// From the program's start to its login on the screen: far beyond a start on
+// a quiet machine (a fraction of a second), for one loaded by other work.
+constexpr qint64 kStartDeadlineMs = 60000;
 
 enum class Moment { Login, MainWindow, Import };
 const char* nameOf(Moment m) {
@@ -43,6 +46,7 @@ const char* nameOf(Moment m) {
 
 struct Outcome {
   QString failure;  // the program could not be brought to the moment
+  qint64 startMs = -1;  // from the program's start to its login on the screen
   bool ended = false;
   bool killedBySignal = false;
   int exitCode = -1;
@@ -78,6 +82,7 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(tdb.dir());
+  program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
   program.start(kProgram, {});
   if (!program.waitForStarted(10000)) {
     out.failure = QStringLiteral("the program did not start");
@@ -91,29 +96,38 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     return out;
   };
 
-  // The login is up once the database is open (the login comes right after).
-  bool opened = false;
-  for (int i = 0; i < 600 && !opened && program.state() == QProcess::Running; ++i) {
-    opened = uxa::test::holdsOpen(pid, tdb.filePath());
-    if (!opened) QThread::msleep(20);
+  // The login is drawn once the program's event loop runs, and its screen
+  // answers from then on. On a loaded machine a start takes long: it is
+  // waited for as long as it takes, up to kStartDeadlineMs, and a start that
+  // never came that far is reported as a start, not as a failed signal.
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  QByteArray said;
+  while (!said.contains("uxa: login shown") && program.state() == QProcess::Running &&
+         sinceStart.elapsed() < kStartDeadlineMs) {
+    program.waitForReadyRead(50);
+    said += program.readAllStandardError();
   }
-  if (!opened) return stop(QStringLiteral("the program never opened its database"));
-  // The screen answers once the program's event loop runs: the login is shown.
+  if (!said.contains("uxa: login shown"))
+    return stop(QStringLiteral("the start: no login drawn within %1 s").arg(sinceStart.elapsed() / 1000));
   VncKeyboard keys;
   bool connected = false;
-  for (int i = 0; i < 100 && !connected; ++i) {
+  while (!connected && program.state() == QProcess::Running && sinceStart.elapsed() < kStartDeadlineMs) {
     connected = keys.open(port);
     if (!connected) QThread::msleep(50);
   }
-  if (!connected) return stop(QStringLiteral("no screen on port %1").arg(port));
-  QByteArray said;
-  for (int i = 0; i < 500 && !said.contains("uxa: login shown") && program.state() == QProcess::Running; ++i) {
-    program.waitForReadyRead(20);
-    said += program.readAllStandardError();
-  }
-  if (!said.contains("uxa: login shown")) return stop(QStringLiteral("the login was not shown"));
+  if (!connected)
+    return stop(QStringLiteral("the start: no screen on port %1 within %2 s").arg(port).arg(sinceStart.elapsed() / 1000));
+  out.startMs = sinceStart.elapsed();
 
   if (moment != Moment::Login) {
+    // The login shows while the database still opens, and what is typed
+    // waits for the open: the main window's time below counts from the open.
+    while (!uxa::test::holdsOpen(pid, tdb.filePath()) && program.state() == QProcess::Running &&
+           sinceStart.elapsed() < kStartDeadlineMs)
+      QThread::msleep(20);
+    if (!uxa::test::holdsOpen(pid, tdb.filePath()))
+      return stop(QStringLiteral("the start: the database was not open within %1 s").arg(sinceStart.elapsed() / 1000));
     keys.type(QStringLiteral("1"));
     keys.stroke(VncKeyboard::Return);
     keys.type(QStringLiteral("ABC"));
@@ -200,9 +214,12 @@ TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
     }
     const std::string what = std::string(nameOf(moment)) + (signal == SIGINT ? ", SIGINT" : ", SIGTERM") +
                              " after " + std::to_string(delayMs) + " ms";
+    if (o.failure.startsWith(QStringLiteral("the start")))
+      FAIL() << what << ": the program's start failed before any signal was sent (" << o.failure.toStdString() << ")";
     ASSERT_TRUE(o.failure.isEmpty()) << what << ": " << o.failure.toStdString();
     ASSERT_TRUE(o.ended) << what << ": still running";
-    std::printf("%-40s ended in %lld ms\n", what.c_str(), static_cast<long long>(o.endMs));
+    std::printf("%-40s started in %lld ms, ended in %lld ms\n", what.c_str(), static_cast<long long>(o.startMs),
+                static_cast<long long>(o.endMs));
     times << o.endMs;
     EXPECT_FALSE(o.killedBySignal) << what << o.errors.toStdString();
     EXPECT_EQ(o.exitCode, 0) << what << o.errors.toStdString();
