@@ -97,7 +97,10 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
     said += program.readAllStandardError();
   }
   ASSERT_TRUE(said.contains("uxa: login shown")) << said.toStdString();
-  ASSERT_TRUE(uxa::test::holdsOpen(pid, office_.filePath()));
+  // The login shows while the database still opens.
+  for (int i = 0; i < 3000 && !uxa::test::holdsOpen(pid, office_.filePath()) && program.state() == QProcess::Running; ++i)
+    QThread::msleep(20);
+  ASSERT_TRUE(uxa::test::holdsOpen(pid, office_.filePath())) << "the database was not open within 60 s";
   VncKeyboard keys;
   bool connected = false;
   for (int i = 0; i < 100 && !connected; ++i) {
