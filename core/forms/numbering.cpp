@@ -54,7 +54,9 @@ NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering,
                                QString* error) {
   QSqlDatabase db = rows.database();
   constexpr int kAttempts = 60;
+  db::RetryWindow window;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0 && !window.again()) return NumberedSave::Failed;  // `error` holds the last clash
     if (attempt > 0) db::waitBeforeRetry(attempt);
     db::Transaction tx(db);
     if (!tx.ok()) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
+#include "platform/db/transactionstart.h"
 
 #include <QHash>
 #include <QMutex>
@@ -91,6 +92,18 @@ bool isConflict(const QString& errorText) {
          t.contains(QLatin1String("lock conflict"));
 }
 
+RetryWindow::RetryWindow() { clock_.start(); }
+
+bool RetryWindow::again() {
+  const qint64 now = clock_.elapsed();
+  const qint64 timeout = qint64(lockTimeoutSeconds()) * 1000;
+  // The engine counts a lock's wait in whole seconds of the clock: a
+  // time-out ends it between one second short of the time-out and the time-out.
+  const bool waitedForALock = now - attemptBegan_ >= qMax(timeout - 1000, timeout / 2);
+  attemptBegan_ = now;
+  return !waitedForALock && now < 2 * timeout;
+}
+
 void waitBeforeRetry(int attempt) {
   QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
 }
@@ -98,6 +111,7 @@ void waitBeforeRetry(int attempt) {
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts) {
   QString err;
+  RetryWindow window;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     err.clear();
     // Inside an outer transaction a retry here cannot help: let the outer one decide.
@@ -115,7 +129,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     } else {
       tx.rollback();
     }
-    if (nested || !isConflict(err)) break;
+    if (nested || !isConflict(err) || !window.again()) break;
     waitBeforeRetry(attempt + 1);
   }
   if (error) *error = err;
