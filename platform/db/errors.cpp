@@ -69,6 +69,9 @@ QString engineText(const QSqlError& error, const QSqlDriver* driver) {
 }
 
 ErrorCause errorCause(const QString& nativeCode, const QString& text) {
+  // A wait for a row another desktop held ran out: whatever the engine then
+  // said (a key it took for existing, a clash), the row was held.
+  if (text.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)) return ErrorCause::RowInUse;
   bool numeric = false;
   const int code = nativeCode.trimmed().toInt(&numeric);
   const ErrorCause byText = causeFromText(text);

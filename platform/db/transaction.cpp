@@ -99,10 +99,17 @@ bool RetryWindow::again() {
   const qint64 timeout = qint64(lockTimeoutSeconds()) * 1000;
   // The engine counts a lock's wait in whole seconds of the clock: a
   // time-out ends it between one second short of the time-out and the time-out.
-  const bool waitedForALock = now - attemptBegan_ >= qMax(timeout - 1000, timeout / 2);
+  waited_ = now - attemptBegan_ >= qMax(timeout - 1000, timeout / 2);
   attemptBegan_ = now;
-  return !waitedForALock && now < 2 * timeout;
+  return !waited_ && now < 2 * timeout;
 }
+
+QString heldRowError(const QString& error) {
+  if (isLockTimeout(error)) return error;
+  return error + QStringLiteral(" [lock time-out: another desktop held the row for %1 s]").arg(lockTimeoutSeconds());
+}
+
+bool isLockTimeout(const QString& error) { return error.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive); }
 
 void waitBeforeRetry(int attempt) {
   QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
@@ -129,7 +136,9 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     } else {
       tx.rollback();
     }
-    if (nested || !isConflict(err) || !window.again()) break;
+    const bool again = window.again();
+    if (!nested && window.waited()) err = heldRowError(err);
+    if (nested || !isConflict(err) || !again) break;
     waitBeforeRetry(attempt + 1);
   }
   if (error) *error = err;

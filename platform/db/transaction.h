@@ -49,13 +49,25 @@ bool isConflict(const QString& errorText);
 class RetryWindow {
  public:
   RetryWindow();  // the first attempt begins now
-  // Called when an attempt failed with a clash: true when the next may begin.
+  // Called when an attempt failed: true when the next may begin.
   bool again();
+  // The attempt again() was last called for waited for a held row until the
+  // time-out.
+  bool waited() const { return waited_; }
 
  private:
   QElapsedTimer clock_;
   qint64 attemptBegan_ = 0;
+  bool waited_ = false;
 };
+
+// The error of an attempt that waited for a row another desktop held until
+// the time-out, marked so: the engine then tells a key another desktop is
+// still inserting as a key that exists, and a changed row as a clash. The
+// mark makes errorCause() say RowInUse and isLockTimeout() true, so that
+// no caller repeats the action; the engine's text stays.
+QString heldRowError(const QString& error);
+bool isLockTimeout(const QString& error);
 
 // Waits a short random while before attempt number `attempt` (from 1) of an
 // action that clashed with another desktop, longer as the attempts grow, so
@@ -64,7 +76,9 @@ void waitBeforeRetry(int attempt);
 
 // Runs `action` inside one transaction and commits it. When the action fails
 // with a conflict (see isConflict) the transaction is rolled back and the
-// action runs again, up to `attempts` times while its RetryWindow allows.
+// action runs again, up to `attempts` times while its RetryWindow allows; an
+// attempt that waited for a held row until the time-out fails with
+// heldRowError.
 // `action` returns false with its error text to roll back.
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts = 60);

@@ -70,6 +70,8 @@ TEST_F(TransactionStart, AWriteGivesUpOnAHeldRowWithinTheTimeOutAndLeavesNothing
        }},
       {"a delete", "UPDATE T_HELD SET NOME = 'OUTRO' WHERE ID = 1",
        [](QSqlDatabase db, QString* e) { return inOneAction(db, e, {"DELETE FROM T_HELD WHERE ID = 1"}); }},
+      {"an insert of the key the other inserts", "INSERT INTO T_HELD VALUES (2, 'OUTRO')",
+       [](QSqlDatabase db, QString* e) { return inOneAction(db, e, {"INSERT INTO T_HELD VALUES (2, 'MEU')"}); }},
       {"an upsert of a row the other deletes", "DELETE FROM T_HELD WHERE ID = 1",
        [](QSqlDatabase db, QString* e) {
          return uxa::db::upsert(db, "T_HELD", {{"ID", 1}, {"NOME", "MEU"}}, {"ID"}, e);
