@@ -280,7 +280,8 @@ GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, con
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
     result.error.clear();
     ok = db::runInTransaction(db, write, &result.error);
-    if (!ok && (db::Transaction::active(db) || !insertedMeanwhile(result.error))) break;
+    if (!ok && (db::Transaction::active(db) || !insertedMeanwhile(result.error) || db::isLockTimeout(result.error)))
+      break;
   }
   if (!ok) {
     result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);

@@ -426,7 +426,9 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
           return true;
         },
         &r.error);
-    if (!drawRgm || !r.error.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive)) break;
+    if (!drawRgm || !r.error.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive) ||
+        uxa::db::isLockTimeout(r.error))
+      break;
   }
 
   if (!ok) {

@@ -69,7 +69,12 @@ NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering,
                                QString* error) {
   QSqlDatabase db = rows.database();
   constexpr int kAttempts = 60;
+  db::RetryWindow window;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0 && !window.again()) {
+      if (window.waited() && error) *error = db::heldRowError(*error);
+      return NumberedSave::Failed;
+    }
     if (attempt > 0) db::waitBeforeRetry(attempt);
     db::Transaction tx(db);
     if (!tx.ok()) {

@@ -3,6 +3,7 @@
 #include "platform/db/engineroot.h"
 #include "platform/db/errors.h"
 #include "platform/db/lockfolder.h"
+#include "platform/db/transactionstart.h"
 #include "platform/files/files.h"
 
 #include <QDir>
@@ -168,11 +169,13 @@ bool readSettings(const QString& dir, ConnectionSettings* settings, QString* mes
   settings->database = first;
   settings->user = QStringLiteral("SYSDBA");
   settings->password.clear();
+  settings->lockTimeoutSeconds = 0;
   const QString ini = findFileIgnoringCase(d.filePath(QStringLiteral("uxa.ini")));
   if (!ini.isEmpty()) {
     const QMap<QString, QString> values = readSettingsFile(ini);
     settings->user = values.value(QStringLiteral("banco/usuario"), settings->user).trimmed();
     settings->password = values.value(QStringLiteral("banco/senha"));
+    settings->lockTimeoutSeconds = values.value(QStringLiteral("banco/espera")).trimmed().toInt();
   }
   const QByteArray envUser = qgetenv("ISC_USER");
   const QByteArray envPassword = qgetenv("ISC_PASSWORD");
@@ -236,6 +239,7 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     if (message) *message = missingPathFileMessage();
     return QSqlDatabase();
   }
+  if (settings.lockTimeoutSeconds > 0) setLockTimeoutSeconds(settings.lockTimeoutSeconds);
   if (!settings.isRemote()) prepareEmbeddedEngine();
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
     return fail(QStringLiteral("o driver do Firebird (QIBASE) não está instalado"));

@@ -5,7 +5,8 @@
 // connection string: a local path opens the file with the embedded engine,
 // "host:path" or "host/port:path" reaches a Firebird server. User and password
 // come from "uxa.ini" beside it ([banco] usuario, senha), overridden by the
-// environment variables ISC_USER and ISC_PASSWORD.
+// environment variables ISC_USER and ISC_PASSWORD. [banco] espera: the
+// seconds a save waits for a row another desktop holds (transactionstart.h).
 #include <QSqlDatabase>
 #include <QString>
 
@@ -15,6 +16,7 @@ struct ConnectionSettings {
   QString database;  // connection string as in caminho.txt
   QString user;
   QString password;
+  int lockTimeoutSeconds = 0;  // uxa.ini [banco] espera; 0: the default (transactionstart.h)
 
   // True when the connection string names a server ("host:path").
   bool isRemote() const;

@@ -85,6 +85,9 @@ bool cannotBeWritten(const QString& text) {
 bool curedByWaiting(ErrorCause cause) { return cause == ErrorCause::RowInUse || cause == ErrorCause::ConnectionLost; }
 
 ErrorCause errorCause(const QString& nativeCode, const QString& text) {
+  // A wait for a row another desktop held ran out: whatever the engine then
+  // said (a key it took for existing, a clash), the row was held.
+  if (text.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)) return ErrorCause::RowInUse;
   bool numeric = false;
   const int code = nativeCode.trimmed().toInt(&numeric);
   const ErrorCause byText = causeFromText(text);

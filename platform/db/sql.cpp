@@ -9,10 +9,13 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
+#include "platform/db/transactionstart.h"
 
 namespace uxa::db {
 
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+  // Outside a transaction the driver begins one for the statement here.
+  const ReadOnlyStarts reading(onlyReads(sql));
   if (!query.prepare(sql)) {
     if (error) *error = engineText(query.lastError(), query.driver());
     return false;
@@ -26,6 +29,13 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QStri
   if (query.exec()) return true;
   if (error) *error = engineText(query.lastError(), query.driver());
   return false;
+}
+
+bool onlyReads(const QString& sql) {
+  const QString t = sql.trimmed();
+  return (t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+          t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)) &&
+         !t.contains(QLatin1String("WITH LOCK"), Qt::CaseInsensitive);
 }
 
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error,
@@ -196,7 +206,7 @@ QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStr
 
 PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(db) {
   query_.setForwardOnly(true);
-  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
+  prepare(query_, sql, {}, &error_);
 }
 
 bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<void(const RowReader& row)>& row,
@@ -277,7 +287,7 @@ bool ReadingRun::read(const QString& sql, const QVariantList& values,
     held = std::make_shared<Statement>();
     held->query = QSqlQuery(db);
     held->query.setForwardOnly(true);
-    if (!held->query.prepare(sql)) held->error = engineText(held->query.lastError(), held->query.driver());
+    prepare(held->query, sql, {}, &held->error);
     ++prepared_;
   } else {
     ++reused_;

@@ -16,12 +16,18 @@
 namespace uxa::db {
 
 // Prepares `sql` (values only as '?' markers) and binds `values` in order.
-// Returns false with the driver's error text.
+// Returns false with the driver's error text. A statement that only reads
+// (onlyReads) is prepared under ReadOnlyStarts (transactionstart.h): the
+// transaction the driver begins for it outside a Transaction only reads,
+// so a read writes no database page.
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
 
 // Prepares, binds and runs `sql` on `query` (set it forward-only first for a
 // plain read). Returns false with the driver's error text.
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
+
+// True for a statement that only reads (a SELECT without WITH LOCK).
+bool onlyReads(const QString& sql);
 
 // Runs an INSERT, UPDATE or DELETE; `rowsAffected` receives the count.
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {},

@@ -2,6 +2,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
+#include "platform/db/transactionstart.h"
 
 #include <QHash>
 #include <QMutex>
@@ -91,6 +92,25 @@ bool isConflict(const QString& errorText) {
          t.contains(QLatin1String("lock conflict"));
 }
 
+RetryWindow::RetryWindow() { clock_.start(); }
+
+bool RetryWindow::again() {
+  const qint64 now = clock_.elapsed();
+  const qint64 timeout = qint64(lockTimeoutSeconds()) * 1000;
+  // The engine counts a lock's wait in whole seconds of the clock: a
+  // time-out ends it between one second short of the time-out and the time-out.
+  waited_ = now - attemptBegan_ >= qMax(timeout - 1000, timeout / 2);
+  attemptBegan_ = now;
+  return !waited_ && now < 2 * timeout;
+}
+
+QString heldRowError(const QString& error) {
+  if (isLockTimeout(error)) return error;
+  return error + QStringLiteral(" [lock time-out: another desktop held the row for %1 s]").arg(lockTimeoutSeconds());
+}
+
+bool isLockTimeout(const QString& error) { return error.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive); }
+
 void waitBeforeRetry(int attempt) {
   QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
 }
@@ -98,6 +118,7 @@ void waitBeforeRetry(int attempt) {
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts) {
   QString err;
+  RetryWindow window;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     err.clear();
     // Inside an outer transaction a retry here cannot help: let the outer one decide.
@@ -115,7 +136,9 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     } else {
       tx.rollback();
     }
-    if (nested || !isConflict(err)) break;
+    const bool again = window.again();
+    if (!nested && window.waited()) err = heldRowError(err);
+    if (nested || !isConflict(err) || !again) break;
     waitBeforeRetry(attempt + 1);
   }
   if (error) *error = err;

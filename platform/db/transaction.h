@@ -5,6 +5,7 @@
 // groups the statements of one user action: all rows or none. Transactions
 // nest: an inner one joins the outer, and only the outermost commits; a
 // failure anywhere makes the whole group roll back.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -37,6 +38,37 @@ class Transaction {
 // another desktop changed the same row at the same time.
 bool isConflict(const QString& errorText);
 
+// Whether an action that clashed with another desktop runs again. A write
+// that waited for a row another desktop holds until the lock time-out
+// (lockTimeoutSeconds(), transactionstart.h) fails as a clash too: the
+// engine says "update conflicts" either way. An attempt that took about the
+// time-out is therefore not repeated (the other desktop most likely holds
+// the row still, and a repeat would only wait again), nor any attempt
+// once twice the time-out has passed since the first began: an action is
+// refused within seconds, however many attempts it had left.
+class RetryWindow {
+ public:
+  RetryWindow();  // the first attempt begins now
+  // Called when an attempt failed: true when the next may begin.
+  bool again();
+  // The attempt again() was last called for waited for a held row until the
+  // time-out.
+  bool waited() const { return waited_; }
+
+ private:
+  QElapsedTimer clock_;
+  qint64 attemptBegan_ = 0;
+  bool waited_ = false;
+};
+
+// The error of an attempt that waited for a row another desktop held until
+// the time-out, marked so: the engine then tells a key another desktop is
+// still inserting as a key that exists, and a changed row as a clash. The
+// mark makes errorCause() say RowInUse and isLockTimeout() true, so that
+// no caller repeats the action; the engine's text stays.
+QString heldRowError(const QString& error);
+bool isLockTimeout(const QString& error);
+
 // Waits a short random while before attempt number `attempt` (from 1) of an
 // action that clashed with another desktop, longer as the attempts grow, so
 // that desktops which met once do not meet again at the same moment.
@@ -44,8 +76,10 @@ void waitBeforeRetry(int attempt);
 
 // Runs `action` inside one transaction and commits it. When the action fails
 // with a conflict (see isConflict) the transaction is rolled back and the
-// action runs again, up to `attempts` times. `action` returns false with its
-// error text to roll back.
+// action runs again, up to `attempts` times while its RetryWindow allows; an
+// attempt that waited for a held row until the time-out fails with
+// heldRowError.
+// `action` returns false with its error text to roll back.
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts = 60);
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 
 #include "academic/classgrades.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
+#include "platform/db/transactionstart.h"
 #include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
@@ -252,6 +254,44 @@ TEST_F(ClassGradesTest, EntryScreensSeeTheStoredColumnsAndWriteOnlyTheChangedVal
   EXPECT_EQ(row("01", "03", "001", "01"), "7.5|8|6|00003");
   EXPECT_EQ(row("01", "02", "001", "01"), "-1|0|2|00002");
   EXPECT_EQ(row("01", "01", "003", "01"), "6|0|0|00001");
+}
+
+// Another desktop is saving a grade of the class: the save gives up within
+// the lock time-out with the reason, and the rows it wrote before the held
+// one are undone with it.
+TEST_F(ClassGradesTest, AGradeAnotherDesktopHoldsIsRefusedWithinSecondsAndNothingIsWritten) {
+  const auto change = [](const char* chamada, const char* rgm, int grade) {
+    GradeChange c{QString::fromLatin1(chamada), QString::fromLatin1(rgm), QStringLiteral("001"), QStringLiteral("01"),
+                  GradeValue::stored(Decimal::fromInt(grade)), GradeValue(), 0, QString()};
+    c.fields = kGradeField;
+    return c;
+  };
+  uxa::db::setLockTimeoutSeconds(2);
+  QElapsedTimer clock;
+  GradeSaveResult r;
+  {
+    uxa::test::HeldRows other(tdb.settings(),
+                              "UPDATE UXADMED SET MEDVALNOT = 9 WHERE MEDNUMUNI = '01' AND MEDNUMCHA = '03' AND "
+                              "MEDCODMAT = '001' AND MEDDATBIM = '01'",
+                              {});
+    QString error;
+    ASSERT_TRUE(other.held(&error)) << error.toStdString();
+    clock.start();
+    r = saveGrades(scope, key, {change("02", "00002", 6), change("03", "00003", 4)});
+    EXPECT_LT(clock.elapsed(), 10000);
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QString::fromUtf8(". Outro computador está alterando este registro.")))
+      << r.message.toStdString();
+  EXPECT_EQ(row("01", "02", "001", "01"), "0.1|0|2|00002");
+  EXPECT_EQ(row("01", "03", "001", "01"), "7.5|8|3|00003");
+  EXPECT_TRUE(auditFile().isEmpty());
+
+  // Once the other desktop is done, the same save goes through.
+  r = saveGrades(scope, key, {change("02", "00002", 6), change("03", "00003", 4)});
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(row("01", "03", "001", "01"), "4|8|3|00003");
 }
 
 // Two desktops typing the same class and subject at once: one the grades,

@@ -9,6 +9,7 @@
 #include "platform/report/output.h"
 #include "lists/documents.h"
 #include "tests/lists/listfixture.h"
+#include "tests/support/desktops.h"
 #include "tests/support/printers.h"
 
 namespace {
@@ -174,3 +175,26 @@ TEST_F(ListDocuments, AListThatFindsNobodyIsRefusedWithTheWindowsWords) {
 }
 
 }  // namespace
+
+// Every list, a class at a time and the whole year, as the list window runs
+// them: reading writes no page of the database file (a read's transaction
+// that wrote used to cost a synchronous page write each).
+TEST_F(ListDocuments, ListRunsWriteNoDatabasePage) {
+  const qint64 before = uxa::test::pageWrites(tdb.db());
+  ASSERT_GE(before, 0);
+  int pages = 0;
+  for (const QString& id : table.ids()) {
+    for (const char* serie : {"1S", "2S", ""}) {
+      print::Selection s;
+      s.serie = QLatin1String(serie);
+      s.turma = s.serie.isEmpty() ? QString() : QStringLiteral("A");
+      s.choice = s.serie.isEmpty() ? print::Choice::None : print::Choice::Turma;
+      s.bimestre = QStringLiteral("1");
+      print::DocumentRows rows;
+      const print::Printable doc = print::runDocument(table, id, scope, s, {}, QDate(2026, 12, 1), &rows);
+      pages += doc.render().pageCount();
+    }
+  }
+  EXPECT_GT(pages, 0);
+  EXPECT_EQ(uxa::test::pageWrites(tdb.db()), before);
+}

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +30,10 @@
 #include "registers/studentlookup.h"
 #include "registers/studentstore.h"
 #include "core/forms/formhelpers.h"
+#include "platform/db/transactionstart.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/registers/boxes.h"
+#include "tests/support/desktops.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -274,6 +277,46 @@ TEST_F(StudentFormTest, ARefusedSaveWritesNothingAndTheRetryGetsTheFirstNumber) 
   EXPECT_EQ(messages.texts(), QStringList{"RM:00001 foi gravado com sucesso."});
   EXPECT_EQ(rowsOf("SELECT ALUNUMMAT, ALUNOMALU FROM UXADALU"), QStringList{"00001|SEM TIPO"});
   EXPECT_EQ(scalar("SELECT HISTIPMAT FROM UXADHIS").toString(), "B");
+}
+
+// Another desktop is saving the same pupil: Gravar gives up within the lock
+// time-out with the reason, writes nothing (not even the family, written
+// before the pupil), and the typed values stay for the next Gravar.
+TEST_F(StudentFormTest, APupilAnotherDesktopHoldsIsRefusedWithinSecondsAndTheTypingStays) {
+  const QString rgm = store("ANA");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, rgm);
+  setText(f, "Ed_NOME", "ANA NOVA");
+  setText(f, "Ed_NOMEMAE", "MAE NOVA");
+  uxa::db::setLockTimeoutSeconds(2);
+  QElapsedTimer clock;
+  {
+    uxa::test::HeldRows other(tdb.settings(),
+                              "UPDATE UXADALU SET ALUNOMALU = 'OUTRO DESKTOP' WHERE ALUNUMUNI = '01' AND ALUNUMMAT = ?",
+                              {rgm});
+    QString error;
+    ASSERT_TRUE(other.held(&error)) << error.toStdString();
+    clock.start();
+    click(f, "BtnGravar");
+    EXPECT_LT(clock.elapsed(), 10000);
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].startsWith(QString::fromUtf8(
+      "Não foi possível gravar dados de Aluno. Outro computador está alterando este registro.")))
+      << messages.texts()[0].toStdString();
+  EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU"), QStringList{"ANA"});
+  EXPECT_EQ(rowsOf("SELECT RESNOMMAE FROM UXADRES"), QStringList{"MAE ANA"});
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "ANA NOVA");
+  EXPECT_EQ(textOf(f, "Ed_NOMEMAE"), "MAE NOVA");
+
+  // The other desktop is done: the same typing saves.
+  messages.clear();
+  click(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU"), QStringList{"ANA NOVA"});
+  EXPECT_EQ(rowsOf("SELECT RESNOMMAE FROM UXADRES"), QStringList{"MAE NOVA"});
 }
 
 TEST_F(StudentFormTest, NewWithATypedNumberOpensThatPupilOrNothing) {

@@ -1,10 +1,19 @@
 #include "tests/support/desktops.h"
 
+#include <QSqlDriver>
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+#include <ibase.h>
+
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 
 namespace uxa::test {
 
@@ -34,6 +43,75 @@ QStringList runDesktops(const uxa::db::ConnectionSettings& settings, int count,
   for (auto& t : threads) t->start();
   for (auto& t : threads) t->wait();
   return errors;
+}
+
+struct HeldRows::Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false;  // the rows are held, or could not be
+  bool released = false;
+  QString error;
+  std::unique_ptr<QThread> thread;
+};
+
+HeldRows::HeldRows(const uxa::db::ConnectionSettings& settings, const QString& sql, const QVariantList& values,
+                   double holdSeconds, bool commit)
+    : shared_(std::make_shared<Shared>()) {
+  std::shared_ptr<Shared> s = shared_;
+  s->thread.reset(QThread::create([s, settings, sql, values, holdSeconds, commit] {
+    const QString name = QStringLiteral("holder-%1").arg(QUuid::createUuid().toString());
+    {
+      QString error;
+      QSqlDatabase db = uxa::db::openDatabase(settings, name, &error);
+      std::unique_ptr<uxa::db::Transaction> tx;
+      if (db.isOpen()) {
+        tx = std::make_unique<uxa::db::Transaction>(db);
+        if (!tx->ok() || !uxa::db::execute(db, sql, values, &error)) tx.reset();
+        if (!tx && error.isEmpty()) error = QStringLiteral("the transaction did not begin");
+      }
+      std::unique_lock<std::mutex> lock(s->mutex);
+      s->started = true;
+      s->error = error;
+      s->changed.notify_all();
+      s->changed.wait_for(lock, std::chrono::milliseconds(qint64(holdSeconds * 1000)), [&] { return s->released; });
+      lock.unlock();
+      if (tx && commit) tx->commit();
+      tx.reset();
+    }
+    uxa::db::closeDatabase(name);
+  }));
+  s->thread->start();
+}
+
+HeldRows::~HeldRows() { release(); }
+
+bool HeldRows::held(QString* error) {
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  shared_->changed.wait(lock, [&] { return shared_->started; });
+  if (error) *error = shared_->error;
+  return shared_->error.isEmpty();
+}
+
+void HeldRows::release() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->released = true;
+    shared_->changed.notify_all();
+  }
+  shared_->thread->wait();
+}
+
+qint64 pageWrites(QSqlDatabase db) {
+  if (!db.isOpen() || !db.driver()) return -1;
+  isc_db_handle handle = db.driver()->handle().value<isc_db_handle>();
+  if (!handle) return -1;
+  ISC_STATUS status[20];
+  const char items[] = {isc_info_writes, isc_info_end};
+  char buffer[64];
+  if (isc_database_info(status, &handle, short(sizeof items), items, short(sizeof buffer), buffer)) return -1;
+  if (buffer[0] != isc_info_writes) return -1;
+  const short length = short(isc_vax_integer(buffer + 1, 2));
+  return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer + 3), length);
 }
 
 }  // namespace uxa::test

@@ -4,7 +4,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "platform/db/connection.h"
 
@@ -15,5 +17,31 @@ namespace uxa::test {
 // error (empty when its work succeeded); `work` returns its error text.
 QStringList runDesktops(const uxa::db::ConnectionSettings& settings, int count,
                         const std::function<QString(QSqlDatabase db, int who)>& work);
+
+// Another desktop in the middle of a save: on a thread of its own, with a
+// connection of its own, it runs `sql` inside a transaction and keeps the
+// rows it wrote held until release() (or `holdSeconds` have passed), then
+// ends its transaction (rolled back unless `commit`).
+class HeldRows {
+ public:
+  HeldRows(const uxa::db::ConnectionSettings& settings, const QString& sql, const QVariantList& values,
+           double holdSeconds = 60, bool commit = false);
+  ~HeldRows();  // releases and waits for the other desktop to end
+  HeldRows(const HeldRows&) = delete;
+  HeldRows& operator=(const HeldRows&) = delete;
+
+  // Waits until the rows are held; false with the reason when they could not be.
+  bool held(QString* error = nullptr);
+  // Ends the other desktop's transaction now and waits for it.
+  void release();
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+};
+
+// The pages the engine wrote to the database file of `db` since it opened
+// it (the engine's own count, isc_info_writes); -1 when it cannot tell.
+qint64 pageWrites(QSqlDatabase db);
 
 }  // namespace uxa::test

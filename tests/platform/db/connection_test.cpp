@@ -37,7 +37,7 @@ TEST(Settings, MissingOrEmptyPathFileGivesTheStartMessage) {
 TEST(Settings, ReadsFirstLineIniAndEnvironmentOverrides) {
   QTemporaryDir dir;
   writeFile(dir.filePath("CAMINHO.TXT"), "servidor/3051:/dados/uxa.fdb\r\nsegunda linha\r\n");
-  writeFile(dir.filePath("uxa.ini"), "[banco]\r\nusuario=secret\r\nsenha=abc\r\n");
+  writeFile(dir.filePath("uxa.ini"), "[banco]\r\nusuario=secret\r\nsenha=abc\r\nespera= 7\r\n");
   const QByteArray oldUser = qgetenv("ISC_USER"), oldPass = qgetenv("ISC_PASSWORD");
   qunsetenv("ISC_USER");
   qunsetenv("ISC_PASSWORD");
@@ -47,6 +47,7 @@ TEST(Settings, ReadsFirstLineIniAndEnvironmentOverrides) {
   EXPECT_EQ(s.database, "servidor/3051:/dados/uxa.fdb");
   EXPECT_EQ(s.user, "secret");
   EXPECT_EQ(s.password, "abc");
+  EXPECT_EQ(s.lockTimeoutSeconds, 7);
   EXPECT_TRUE(s.isRemote());
   EXPECT_EQ(s.host(), "servidor");
   EXPECT_EQ(s.port(), 3051);
