@@ -50,6 +50,7 @@ benchmarks=(
   "yearlyruns FOLDER"
   "backup FOLDER"
   "import FOLDER"
+  "import_stop FOLDER"
   "memory FOLDER --size huge"
 )
 

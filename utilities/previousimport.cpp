@@ -594,7 +594,8 @@ class WritingConnection {
         uxa::db::leaveTransactionBehind();
         db_.close();
       } else if (leaving_ == Leave::Cancelled) {
-        rollBackAside();
+        db_ = QSqlDatabase();
+        uxa::db::rollBackAside(name_);
         return;
       } else {
         db_.rollback();
@@ -622,22 +623,6 @@ class WritingConnection {
   void leave(Leave how) { leaving_ = how; }
 
  private:
-  void rollBackAside() {
-    const QString name = name_;
-    db_ = QSqlDatabase();
-    QThread* const thread = QThread::create([name] {
-      {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.rollback();
-        db.close();
-      }
-      QSqlDatabase::removeDatabase(name);
-    });
-    QSqlDatabase::database(name, false).driver()->moveToThread(thread);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-  }
-
   QString name_, error_;
   QSqlDatabase db_;
   bool started_ = false, finished_ = false;

@@ -1,6 +1,8 @@
 #include "platform/db/detach.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
 #include <ibase.h>
 
 #include <atomic>
@@ -89,6 +91,49 @@ std::atomic<bool> g_leftBehind{false};
 }  // namespace
 
 void leaveTransactionBehind() { g_leftBehind = true; }
-bool transactionLeftBehind() { return g_leftBehind; }
+bool transactionLeftBehind() { return g_leftBehind || rollbackAsideRunning(); }
+
+namespace {
+struct Aside {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+Aside& aside() {
+  static Aside* a = new Aside;  // never destroyed: a rollback may outlive the statics at exit
+  return *a;
+}
+}  // namespace
+
+void rollBackAside(const QString& connectionName) {
+  {
+    std::lock_guard<std::mutex> lock(aside().mutex);
+    ++aside().running;
+  }
+  QThread* const thread = QThread::create([connectionName] {
+    {
+      QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+      db.rollback();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    std::lock_guard<std::mutex> lock(aside().mutex);
+    --aside().running;
+    aside().ended.notify_all();
+  });
+  QSqlDatabase::database(connectionName, false).driver()->moveToThread(thread);
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
+}
+
+bool rollbackAsideRunning() {
+  std::lock_guard<std::mutex> lock(aside().mutex);
+  return aside().running > 0;
+}
+
+bool waitForRollbacksAside(double seconds) {
+  std::unique_lock<std::mutex> lock(aside().mutex);
+  return aside().ended.wait_for(lock, std::chrono::duration<double>(seconds), [] { return aside().running == 0; });
+}
 
 }  // namespace uxa::db

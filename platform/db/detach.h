@@ -44,4 +44,14 @@ bool engineStuck();
 void leaveTransactionBehind();
 bool transactionLeftBehind();
 
+// Rolls back and closes connection `connectionName` in a thread of its own
+// (a cancelled import's undo of many rows, which would hold the window for
+// seconds). Until it has ended, the program's end treats the transaction as
+// left behind; waitForRollbacksAside() lets a process that must not end under
+// it (a test) wait for it.
+void rollBackAside(const QString& connectionName);
+bool rollbackAsideRunning();
+// False when one still ran after `seconds`.
+bool waitForRollbacksAside(double seconds);
+
 }  // namespace uxa::db

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/db/detach.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The embedded engine's lock files of this test process alone (inside the
@@ -18,5 +20,9 @@ int main(int argc, char** argv) {
   if (locks.isValid()) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  // A cancelled import undoes its rows in a thread of its own: the process
+  // does not end under it.
+  uxa::db::waitForRollbacksAside(60);
+  return failed;
 }
