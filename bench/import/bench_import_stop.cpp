@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/busyloops.h"
 #include "bench/support/demoschool.h"
 #include "core/shell/context.h"
 #include "core/shell/ending.h"
@@ -108,16 +109,6 @@ int runChild(const QString& dir, const QString& folder) {
   return uxa::core::endProgram(status);
 }
 
-// A process that keeps one processor busy until it is killed.
-pid_t busyLoop() {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    volatile unsigned long n = 0;
-    for (;;) n = n + 1;
-  }
-  return pid;
-}
-
 struct Run {
   bool started = false;
   bool ended = false;
@@ -199,8 +190,7 @@ int main(int argc, char** argv) {
   if (imported == untouched) return uxa::bench::fail(QStringLiteral("the whole import wrote none"));
   if (!putBack()) return uxa::bench::fail(QStringLiteral("cannot put the school back"));
 
-  std::vector<pid_t> busy;
-  for (int i = 0; i < kBusyLoops; ++i) busy.push_back(busyLoop());
+  const uxa::bench::BusyLoops busy(kBusyLoops);
   const quint32 seed = QRandomGenerator::global()->generate();
   QRandomGenerator random(seed);
   std::printf("seed %u, %d busy loops\n", seed, kBusyLoops);
@@ -224,8 +214,6 @@ int main(int argc, char** argv) {
     }
     if (run.endMs >= 0) times.push_back(run.endMs);
   }
-  for (pid_t pid : busy) ::kill(pid, SIGKILL);
-  for (pid_t pid : busy) ::waitpid(pid, nullptr, 0);
   const uxa::bench::Stats s = uxa::bench::stats(times);
   std::printf("signal to end over %zu stops: median %.0f ms, longest %.0f ms\n", times.size(), s.median, s.max);
   verdict.goal(QStringLiteral("longest stop of an import"), s.max / 1000, kGoalSeconds, QStringLiteral("s"));

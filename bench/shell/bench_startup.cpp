@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/support/benchstats.h"
+#include "bench/support/busyloops.h"
 #include "tools/demo/demo.h"
 
 namespace {
@@ -108,27 +109,6 @@ Start timeOneStart(const QString& program, const QString& dir, const QByteArray&
   return out;
 }
 
-// Processes that only spin, as long as this object lives.
-class BusyLoops {
- public:
-  explicit BusyLoops(int count) {
-    for (int i = 0; i < count; ++i) {
-      loops_.push_back(std::make_unique<QProcess>());
-      loops_.back()->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-      loops_.back()->waitForStarted();
-    }
-  }
-  ~BusyLoops() {
-    for (auto& loop : loops_) {
-      loop->kill();
-      loop->waitForFinished(5000);
-    }
-  }
-
- private:
-  std::vector<std::unique_ptr<QProcess>> loops_;
-};
-
 // One sitting: the program and the bare window started alternately, seven
 // rounds, with `busyLoops` spinning beside them. Prints both and their ratio
 // and checks the goals.
@@ -140,7 +120,7 @@ QString loadAverage() {
 
 void sitting(const QString& name, int busyLoops, const QString& dir, uxa::bench::Verdict* verdict) {
   std::printf("%s: load average %s before the sitting\n", qPrintable(name), qPrintable(loadAverage()));
-  BusyLoops loops(busyLoops);
+  uxa::bench::BusyLoops loops(busyLoops);
   uxa::bench::Rounds program, bare, processor;
   double peak = 0;
   for (int i = 0; i < kRounds; ++i) {
