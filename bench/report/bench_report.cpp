@@ -4,7 +4,7 @@
 // logo, the school's name and "Página x de y"; the student's name and number;
 // a grid of 15 subjects x 10 columns of grades with its rules. The layer's
 // time covers rendering the page model and drawing it to PDF. Goals: the
-// layer within 1.1 times the plain loop, the median of three rounds; within
+// layer within 1.1 times the plain loop, the median of seven rounds; within
 // 1.5 times the first round. The first round is the one a secretary's first
 // large document pays: the layer holds its pages as a model (about 60 MB for
 // 1,000 pages), and the first round is when the process gets that memory
@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -29,6 +30,8 @@
 using namespace uxa::report;
 
 namespace {
+
+constexpr int kRounds = 7;
 
 constexpr int kRows = 15;
 constexpr int kCols = 10;
@@ -235,18 +238,22 @@ int main(int argc, char** argv) {
       pages = std::max(1, args[i].toInt());
     }
   }
-  QTemporaryDir dir;
+  // The PDFs go to memory where the system has it: the disk's write-back
+  // would time the disk, not the two ways of drawing.
+  QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/uxa-bench-report-XXXXXX")
+                                                              : QDir::tempPath() + QStringLiteral("/uxa-bench-report-XXXXXX"));
   const QImage logo = makeLogo();
   // Warm-up (fonts, PDF engine), then the better of two runs each.
   runPlain(5, logo, dir.filePath(QStringLiteral("warm.pdf")));
   runLayer(5, logo, dir.filePath(QStringLiteral("warm2.pdf")), QString());
-  // Three rounds each, the first the one the goal holds for: every round's
-  // pages counted in the model and read back from both files.
+  // Seven rounds each, taking turns (one round of the two varies by a tenth
+  // or more on a quiet machine): every round's pages counted in the model and
+  // read back from both files.
   uxa::bench::Verdict verdict;
   uxa::bench::Rounds plainRounds, layerRounds;
   std::vector<double> ratios;
   LayerTimes layer;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < kRounds; ++run) {
     const QString plainPdf = dir.filePath(QStringLiteral("plain.pdf"));
     const QString layerPdf = dir.filePath(QStringLiteral("layer.pdf"));
     const long plainFaults = minorFaults();
