@@ -180,21 +180,29 @@ TEST_F(ListDocuments, AListThatFindsNobodyIsRefusedWithTheWindowsWords) {
 // them: reading writes no page of the database file (a read's transaction
 // that wrote used to cost a synchronous page write each).
 TEST_F(ListDocuments, ListRunsWriteNoDatabasePage) {
-  const qint64 before = uxa::test::pageWrites(tdb.db());
-  ASSERT_GE(before, 0);
   int pages = 0;
-  for (const QString& id : table.ids()) {
-    for (const char* serie : {"1S", "2S", ""}) {
-      print::Selection s;
-      s.serie = QLatin1String(serie);
-      s.turma = s.serie.isEmpty() ? QString() : QStringLiteral("A");
-      s.choice = s.serie.isEmpty() ? print::Choice::None : print::Choice::Turma;
-      s.bimestre = QStringLiteral("1");
-      print::DocumentRows rows;
-      const print::Printable doc = print::runDocument(table, id, scope, s, {}, QDate(2026, 12, 1), &rows);
-      pages += doc.render().pageCount();
+  const auto runEveryList = [&] {
+    for (const QString& id : table.ids()) {
+      for (const char* serie : {"1S", "2S", ""}) {
+        print::Selection s;
+        s.serie = QLatin1String(serie);
+        s.turma = s.serie.isEmpty() ? QString() : QStringLiteral("A");
+        s.choice = s.serie.isEmpty() ? print::Choice::None : print::Choice::Turma;
+        s.bimestre = QStringLiteral("1");
+        print::DocumentRows rows;
+        const print::Printable doc = print::runDocument(table, id, scope, s, {}, QDate(2026, 12, 1), &rows);
+        pages += doc.render().pageCount();
+      }
     }
-  }
+  };
+  // A first run, then the engine's own tidying of what the fixture wrote
+  // (its garbage collector writes pages a moment after a read meets old row
+  // versions): the count is taken around a second run.
+  runEveryList();
+  const qint64 before = uxa::test::settledPageWrites(tdb.db(), {});
+  ASSERT_GE(before, 0);
+  pages = 0;
+  runEveryList();
   EXPECT_GT(pages, 0);
   EXPECT_EQ(uxa::test::pageWrites(tdb.db()), before);
 }

@@ -1,6 +1,8 @@
 #include "tests/support/desktops.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
 #include <atomic>
@@ -99,6 +101,27 @@ void HeldRows::release() {
     shared_->changed.notify_all();
   }
   shared_->thread->wait();
+}
+
+qint64 settledPageWrites(QSqlDatabase db, const QStringList& tables) {
+  for (const QString& table : tables) {
+    QSqlQuery all(db);
+    if (all.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table)) all.next();
+  }
+  QElapsedTimer clock;
+  clock.start();
+  qint64 count = pageWrites(db);
+  QElapsedTimer still;
+  still.start();
+  while (still.elapsed() < 300 && clock.elapsed() < 10000) {
+    QThread::msleep(50);
+    const qint64 now = pageWrites(db);
+    if (now != count) {
+      count = now;
+      still.restart();
+    }
+  }
+  return count;
 }
 
 qint64 pageWrites(QSqlDatabase db) {

@@ -44,4 +44,11 @@ class HeldRows {
 // it (the engine's own count, isc_info_writes); -1 when it cannot tell.
 qint64 pageWrites(QSqlDatabase db);
 
+// The same count once the engine has settled what earlier writes left: the
+// garbage collector (a thread of the engine, woken by a read that meets old
+// versions of a row) writes pages of its own a moment after them. Reads the
+// whole of each table in `tables` once, then waits until the count stands
+// still for 300 ms (at most 10 s).
+qint64 settledPageWrites(QSqlDatabase db, const QStringList& tables);
+
 }  // namespace uxa::test

@@ -117,7 +117,9 @@ TEST_F(TransactionStart, ASaveThatEndsWhileTheOtherWaitsIsRetried) {
 TEST_F(TransactionStart, ReadsWriteNoDatabasePage) {
   QSqlDatabase db = tdb.db();
   const uxa::db::BegunTransactions begun = uxa::db::begunTransactions();
-  const qint64 before = uxa::test::pageWrites(db);
+  // What the fixture wrote is tidied by the engine's garbage collector a
+  // moment after a read meets it: the count starts once that has settled.
+  const qint64 before = uxa::test::settledPageWrites(db, {QStringLiteral("T_HELD")});
   ASSERT_GE(before, 0);
   QString error;
   int rows = 0;
