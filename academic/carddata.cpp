@@ -103,19 +103,14 @@ FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, con
                                 QStringLiteral("05"), QStringLiteral("06")}) {
     const GradeEntry e = cls.entry(chamada, subject.code, period);
     if (e.stored) grades.take(period, e.grade, e.recovery);
+    if (e.exempt) grades.exempt(period);
   }
-  return finalSubjectResult(grades, subject.fails.trimmed() == QLatin1String("S"));
+  return finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
 }
 
 bool retainedInYear(const CardClass& cls, const QString& chamada) {
   for (const CardSubject& subject : cls.subjects)
     if (finalResult(cls, chamada, subject).retained()) return true;
-  return false;
-}
-
-bool exemptFrom(const CardClass& cls, const QString& chamada, const QString& subject) {
-  for (const QString& period : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")})
-    if (cls.entry(chamada, subject, period).exempt) return true;
   return false;
 }
 

@@ -98,17 +98,14 @@ std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QStri
 
 // The final position's decision in `subject` for the pupil at roll number
 // `chamada` (finalSubjectResult), from the grade rows of periods "01" to
-// "06" the class holds for him: what a document prints as his result.
+// "06" the class holds for him, his exemptions and the subject register's
+// flags: what a document prints as his result.
 FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, const CardSubject& subject);
 
 // The pupil's result of the year as the final position decides it: retained
 // when any subject of the class's grid, printed or not, retains him
 // (finalResult). Every document that prints a pupil's yearly result asks here.
 bool retainedInYear(const CardClass& cls, const QString& chamada);
-
-// Whether the pupil at roll number `chamada` is exempt from `subject` in any
-// bimester ("01" to "04").
-bool exemptFrom(const CardClass& cls, const QString& chamada, const QString& subject);
 
 // The subjects that fit a layout's slots, and the names of those left out
 // (the layout kit words the note: core/print/layouts.h, leftOutMessage).

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <algorithm>
 #include <array>
 
 #include "academic/classgrades.h"
@@ -37,7 +38,8 @@ struct SubjectRow {
 struct PupilRows {
   Pupil pupil;
   QList<SubjectRow> subjects;
-  bool approved = false;  // OUTSITALU "A"
+  bool approved = false;     // OUTSITALU "A"
+  bool transferred = false;  // left the school in the year: never "A"
 };
 
 QString positionKey(const QString& turma, const QString& chamada) {
@@ -52,25 +54,37 @@ QString normalRgm(const QString& text) {
   return number && t.size() < 5 ? t.rightJustified(5, QLatin1Char('0')) : t;
 }
 
-// The turmas of the selection with the subjects of their grids, in code order.
-bool readGrids(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString, QStringList>* grids, QString* error) {
-  QString sql = QStringLiteral(
-      "SELECT DISTINCT GRDTIPTUR, GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND GRDNUMSER = ?");
+// Walks the rows of `table` in the selection: `select` names the columns
+// read, `prefix` the table's columns' prefix (unit, year, série and turma
+// columns are prefix + NUMUNI, `yearColumn`, NUMSER, TIPTUR); `order`, when
+// given, sorts them.
+bool forEachSelected(QSqlDatabase db, const uxa::core::ClassKey& k, const QString& select, const QString& table,
+                     const QString& prefix, const QString& yearColumn, const QString& order,
+                     const std::function<void(const db::RowReader&)>& row, QString* error) {
+  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3NUMUNI = ? AND %4 = ? AND %3NUMSER = ?")
+                    .arg(select, table, prefix, prefix + yearColumn);
   QVariantList values = {k.unit, k.year, k.serie};
   if (!k.turma.isEmpty()) {
-    sql += QStringLiteral(" AND GRDTIPTUR = ?");
+    sql += QStringLiteral(" AND %1TIPTUR = ?").arg(prefix);
     values << k.turma;
   }
-  sql += QStringLiteral(" ORDER BY GRDTIPTUR, GRDCODMAT");
-  return db::forEachRow(
-      db, sql, values, [&](const db::RowReader& r) { (*grids)[r.text(0)] << r.text(1); }, error);
+  if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+  return db::forEachRow(db, sql, values, row, error);
 }
 
-// Subject code -> whether it may retain a student (MATREPROV "S").
-bool readRetaining(QSqlDatabase db, const QString& unit, QHash<QString, bool>* retains, QString* error) {
+// The turmas of the selection with the subjects of their grids, in code order.
+bool readGrids(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString, QStringList>* grids, QString* error) {
+  return forEachSelected(
+      db, k, QStringLiteral("DISTINCT GRDTIPTUR, GRDCODMAT"), QStringLiteral("UXADGRD"), QStringLiteral("GRD"),
+      QStringLiteral("ANOLET"), QStringLiteral("GRDTIPTUR, GRDCODMAT"),
+      [&](const db::RowReader& r) { (*grids)[r.text(0)] << r.text(1); }, error);
+}
+
+// Subject code -> what the register says of it for the decision.
+bool readSubjectFlags(QSqlDatabase db, const QString& unit, QHash<QString, SubjectFlags>* flags, QString* error) {
   return db::forEachRow(
-      db, QStringLiteral("SELECT MATCODMAT, MATREPROV FROM UXADMAT WHERE MATNUMUNI = ?"), {unit},
-      [&](const db::RowReader& r) { retains->insert(r.text(0), r.text(1) == QLatin1String("S")); }, error);
+      db, QStringLiteral("SELECT MATCODMAT, MATAVANOT, MATREPROV FROM UXADMAT WHERE MATNUMUNI = ?"), {unit},
+      [&](const db::RowReader& r) { flags->insert(r.text(0), SubjectFlags::of(r.text(1), r.text(2))); }, error);
 }
 
 // The pupils of the selection's série (or turma), in seat order; one
@@ -89,16 +103,9 @@ bool readPupils(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, con
 // The grade rows of the selection by class position.
 bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionGrades>* grades,
                 QString* error) {
-  QString sql = QStringLiteral(
-      "SELECT MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC FROM UXADMED "
-      "WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ?");
-  QVariantList values = {k.unit, k.year, k.serie};
-  if (!k.turma.isEmpty()) {
-    sql += QStringLiteral(" AND MEDTIPTUR = ?");
-    values << k.turma;
-  }
-  return db::forEachRow(
-      db, sql, values,
+  return forEachSelected(
+      db, k, QStringLiteral("MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC"),
+      QStringLiteral("UXADMED"), QStringLiteral("MED"), QStringLiteral("DATLET"), QString(),
       [&](const db::RowReader& r) {
         (*grades)[positionKey(r.text(0), r.text(1))][r.text(2)].take(
             r.text(3), GradeValue::fromColumn(r.value(4)), GradeValue::fromColumn(r.value(5)));
@@ -106,24 +113,39 @@ bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, Po
       error);
 }
 
+// The exemptions of the selection, marked on the class positions that hold
+// grade rows (a position without any is left out of the run all the same).
+bool readExemptions(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionGrades>* grades,
+                    QString* error) {
+  return forEachSelected(
+      db, k, QStringLiteral("DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM"), QStringLiteral("UXADDSP"),
+      QStringLiteral("DSP"), QStringLiteral("ANOLET"), QString(),
+      [&](const db::RowReader& r) {
+        const auto position = grades->find(positionKey(r.text(0), r.text(1)));
+        if (position != grades->end()) (*position)[r.text(2)].exempt(r.text(3));
+      },
+      error);
+}
+
 // The rows of one pupil, from his grid and the grades of his class position.
 PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& grades,
-                 const QHash<QString, bool>& retains) {
+                 const QHash<QString, SubjectFlags>& flags) {
   PupilRows out;
   out.pupil = p;
   int open = 0;
   for (const QString& subject : grid) {
-    const bool mayRetain = retains.value(subject, false);
-    const FinalSubjectResult result = finalSubjectResult(grades.value(subject), mayRetain);
+    const SubjectFlags f = flags.value(subject);
+    const FinalSubjectResult result = finalSubjectResult(grades.value(subject), f);
     SubjectRow row;
     row.subject = subject;
     row.mean = result.mean;
     row.letter = result.letter;
-    row.concept = mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
-    if (uxa::core::abaixoDeSete(result.mean)) ++open;
+    row.concept = f.mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
+    if (result.keepsYearOpen()) ++open;
     out.subjects << row;
   }
-  out.approved = open == 0;
+  out.transferred = p.tipo.trimmed() == QLatin1String("T");
+  out.approved = open == 0 && !out.transferred;
   return out;
 }
 
@@ -189,6 +211,9 @@ class RowWriter {
         error);
   }
 
+  // Whether the row of `key` was stored before the run.
+  bool stored(const QStringList& key) const { return stored_.contains(key.join(QLatin1Char('|'))); }
+
   // Writes the row of `key` with `values` (one per column).
   bool write(const QVariantList& selection, const QStringList& key, const QVariantList& values, QString* error) {
     const auto found = stored_.constFind(key.join(QLatin1Char('|')));
@@ -234,13 +259,14 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
                     names({"ATATIPTUR", "ATANUMCHA", "ATACODMAT", "ATADATBIM"}),
                     names({"ATAVALNOT", "ATATIPRES", "ATALETNOT"}));
   // The school's own transcript year; the situation is written only when
-  // the pupil is approved, otherwise it stays as it was.
+  // the pupil is approved, or "T" on a new row of a pupil who left;
+  // otherwise it stays as it was.
   const QStringList yearColumns = names({"OUTNOMESC", "OUTCIDESC", "OUTESTESC", "OUTOBSESC"});
   const QStringList yearWhere = names({"OUTNUMUNI", "OUTANOLET", "OUTNUMSER"});
-  RowWriter approvedYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}),
-                          yearColumns + names({"OUTSITALU"}));
+  RowWriter decidedYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}),
+                         yearColumns + names({"OUTSITALU"}));
   RowWriter openYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}), yearColumns);
-  if (!grades.read(selection, error) || !results.read(selection, error) || !approvedYears.read(selection, error) ||
+  if (!grades.read(selection, error) || !results.read(selection, error) || !decidedYears.read(selection, error) ||
       !openYears.read(selection, error))
     return false;
   // A year of this school carries the own-school mark and the unit's own
@@ -261,9 +287,13 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
           !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error))
         return false;
     }
-    const bool ok = r.approved
-                        ? approvedYears.write(selection, {p.rgm}, school + QVariantList{QStringLiteral("A")}, error)
-                        : openYears.write(selection, {p.rgm}, school, error);
+    QString situation;
+    if (r.approved)
+      situation = QStringLiteral("A");
+    else if (r.transferred && !openYears.stored({p.rgm}))
+      situation = QStringLiteral("T");
+    const bool ok = situation.isEmpty() ? openYears.write(selection, {p.rgm}, school, error)
+                                        : decidedYears.write(selection, {p.rgm}, school + QVariantList{situation}, error);
     if (!ok) return false;
   }
   return true;
@@ -271,22 +301,69 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
 
 }  // namespace
 
-void FinalSubjectGrades::take(const QString& period, const GradeValue& grade, const GradeValue& bimesterRecovery) {
-  hasRows = true;
-  if (period == QLatin1String("05"))
-    r1 = grade;
-  else if (period == QLatin1String("06"))
-    r2 = grade;
-  else if (period.size() == 2 && period >= QLatin1String("01") && period <= QLatin1String("04"))
-    bimestres[period.toInt() - 1] = uxa::core::notaComRecuperacaoMaior(grade, bimesterRecovery);
+namespace {
+
+// The index of a bimester "01" to "04", or -1.
+int bimesterIndex(const QString& period) {
+  if (period.size() != 2 || period < QLatin1String("01") || period > QLatin1String("04")) return -1;
+  return period.toInt() - 1;
 }
 
-FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, bool mayRetain) {
+}  // namespace
+
+void FinalSubjectGrades::take(const QString& period, const GradeValue& grade, const GradeValue& bimesterRecovery) {
+  if (period == QLatin1String("05")) {
+    r1_ = grade;
+    otherRows_ = true;
+  } else if (period == QLatin1String("06")) {
+    r2_ = grade;
+    otherRows_ = true;
+  } else if (const int b = bimesterIndex(period); b >= 0) {
+    bimestres_[b] = uxa::core::notaComRecuperacaoMaior(grade, bimesterRecovery);
+    rows_[b] = true;
+  } else {
+    otherRows_ = true;
+  }
+}
+
+void FinalSubjectGrades::exempt(const QString& period) {
+  if (const int b = bimesterIndex(period); b >= 0) exempt_[b] = true;
+}
+
+uxa::core::Bimestres FinalSubjectGrades::counted() const {
+  uxa::core::Bimestres out;
+  for (int b = 0; b < 4; ++b)
+    if (!exempt_[b]) out[b] = bimestres_[b];
+  return out;
+}
+
+bool FinalSubjectGrades::hasRows() const {
+  for (int b = 0; b < 4; ++b)
+    if (rows_[b] && !exempt_[b]) return true;
+  return otherRows_;
+}
+
+bool FinalSubjectGrades::exemptAll() const {
+  return std::all_of(exempt_.begin(), exempt_.end(), [](bool e) { return e; });
+}
+
+SubjectFlags SubjectFlags::of(const QString& matavanot, const QString& matreprov) {
+  SubjectFlags f;
+  f.takesGrades = matavanot.trimmed() != QLatin1String("N");
+  f.mayRetain = matreprov.trimmed() == QLatin1String("S");
+  return f;
+}
+
+bool FinalSubjectResult::keepsYearOpen() const { return judged && uxa::core::abaixoDeSete(mean); }
+
+FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags) {
   FinalSubjectResult result;
-  result.hasRows = grades.hasRows;
-  if (grades.hasRows) result.mean = uxa::core::mediaFinal(grades.bimestres, grades.r1, grades.r2, 5);
+  result.hasRows = grades.hasRows();
+  result.judged = flags.takesGrades && !grades.exemptAll();
+  result.mayRetain = flags.mayRetain;
+  if (result.hasRows) result.mean = uxa::core::mediaFinal(grades.counted(), grades.r1(), grades.r2(), 5);
   // A subject without grade rows cannot retain: there is nothing to judge.
-  result.letter = uxa::core::resultadoAnual(result.mean, mayRetain && grades.hasRows);
+  result.letter = uxa::core::resultadoAnual(result.mean, result.judged && flags.mayRetain && result.hasRows);
   return result;
 }
 
@@ -343,11 +420,12 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
     return result;
   }
   QMap<QString, QStringList> grids;
-  QHash<QString, bool> retains;
+  QHash<QString, SubjectFlags> flags;
   QList<Pupil> pupils;
   QHash<QString, PositionGrades> grades;
-  if (!readGrids(db, k, &grids, &error) || !readRetaining(db, k.unit, &retains, &error) ||
-      !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, &error) || !readGrades(db, k, &grades, &error))
+  if (!readGrids(db, k, &grids, &error) || !readSubjectFlags(db, k.unit, &flags, &error) ||
+      !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, &error) ||
+      !readGrades(db, k, &grades, &error) || !readExemptions(db, k, &grades, &error))
     return failed();
   if (grids.isEmpty()) {
     result.message = finalPositionNoGridMessage();
@@ -362,7 +440,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
       ++result.skipped;
       continue;
     }
-    rows << rowsOf(p, grid, position == grades.cend() ? PositionGrades() : *position, retains);
+    rows << rowsOf(p, grid, position == grades.cend() ? PositionGrades() : *position, flags);
   }
   if (rows.isEmpty()) {
     result.message = finalPositionNoPupilMessage();

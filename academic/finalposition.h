@@ -10,8 +10,10 @@
 //   - as the yearly final result of the class position (UXADATA period "00":
 //     the mean and "A", or "R" below 5,0 in a subject that retains),
 // and every pupil gets the transcript-year row naming this school (UXADOUT),
-// approved ("A") when no subject's mean is below 7,0; otherwise the situation
-// it had is kept.
+// approved ("A") when no subject keeps his year open (a mean below 7,0, see
+// FinalSubjectResult); otherwise the situation it had is kept. A pupil who
+// left the school in the year (enrolment type "T") is never approved: a year
+// row he has keeps its situation, a new one is written "T".
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -21,6 +23,7 @@
 // Every query is bound to the scope's unit and year.
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 #include "core/grades.h"
@@ -31,32 +34,70 @@ namespace uxa::academic {
 
 // The grades of one subject at a class position as the final position
 // judges them: each bimester's grade after its own recovery exam when that
-// is higher, and the recovery exams "05" and "06".
-struct FinalSubjectGrades {
-  uxa::core::Bimestres bimestres;
-  uxa::core::GradeValue r1;  // "05"
-  uxa::core::GradeValue r2;  // "06"
-  bool hasRows = false;      // a grade row of the subject was taken
-
+// is higher, and the recovery exams "05" and "06". A bimester the pupil is
+// exempt from (UXADDSP) does not count: its row gives no grade and is no row.
+class FinalSubjectGrades {
+ public:
   // Takes a grade row of its period (MEDVALNOT, and MEDNOTREC for a bimester
   // "01" to "04"); a row of a period other than "01" to "06" gives no grade
   // but is a row.
   void take(const QString& period, const uxa::core::GradeValue& grade, const uxa::core::GradeValue& bimesterRecovery);
+  // Marks a bimester ("01" to "04") the pupil is exempt from, before or after
+  // its row was taken.
+  void exempt(const QString& period);
+
+  // The bimesters that count, an exempt one as no grade.
+  uxa::core::Bimestres counted() const;
+  const uxa::core::GradeValue& r1() const { return r1_; }  // "05"
+  const uxa::core::GradeValue& r2() const { return r2_; }  // "06"
+  // A grade row that counts was taken.
+  bool hasRows() const;
+  // Exempt in the four bimesters.
+  bool exemptAll() const;
+
+ private:
+  uxa::core::Bimestres bimestres_;
+  uxa::core::GradeValue r1_, r2_;
+  std::array<bool, 4> rows_{};
+  std::array<bool, 4> exempt_{};
+  bool otherRows_ = false;  // a row of "05", "06" or another period
+};
+
+// What the subject register says of a subject for the year's decision.
+struct SubjectFlags {
+  bool takesGrades = true;  // MATAVANOT is not "N"
+  bool mayRetain = false;   // MATREPROV "S"
+  // From the register's columns; an unregistered subject (both empty) takes
+  // grades and never retains.
+  static SubjectFlags of(const QString& matavanot, const QString& matreprov);
 };
 
 // The final position's decision in one subject: the final mean (mediaFinal
-// at stage 5, with the recovery exams) and the yearly result, "R" (retained)
-// in a subject that may retain (`mayRetain`: MATREPROV "S") and holds grade
-// rows when the mean is below 5,0, "A" otherwise. A document that prints a
-// pupil's result takes it from here (finalResult, academic/carddata.h), so it
-// never fails a pupil the final position passes.
+// at stage 5, with the recovery exams) and the yearly result. This is the
+// school's one rule; the run, the minutes of final results and every card
+// that prints a year's result ask it (finalResult, academic/carddata.h), so
+// no document fails a pupil the final position passes.
+//   - A subject that takes no grades, and one the pupil is exempt from in
+//     the four bimesters, decides nothing: "A", never retains him nor keeps
+//     his year open, with or without rows.
+//   - Otherwise "R" (retained) when the subject may retain, holds a grade row
+//     of the pupil and the mean is below 5,0; "A" otherwise. The year stays
+//     open (no "A" on the transcript) when the mean is below 7,0; no mean,
+//     a subject without rows included, counts as 0.
 struct FinalSubjectResult {
   uxa::core::Media mean;
-  QString letter;  // ATATIPRES
-  bool hasRows = false;  // the subject holds a grade row of the pupil: there was something to judge
+  QString letter;        // ATATIPRES
+  bool hasRows = false;  // the subject holds a counted grade row of the pupil
+  bool judged = true;    // false: takes no grades, or exempt in the four bimesters
+  bool mayRetain = false;
   bool retained() const { return letter == QLatin1String("R"); }
+  // Withholds the year's "A": a judged subject whose mean is below 7,0.
+  bool keepsYearOpen() const;
+  // A judged subject that may retain and holds no grade row of the pupil:
+  // his grades in it are missing (the minutes record him "R" for it).
+  bool gradesMissing() const { return judged && mayRetain && !hasRows; }
 };
-FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, bool mayRetain);
+FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags);
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();

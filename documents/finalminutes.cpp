@@ -36,15 +36,11 @@ bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
 }
 
 bool finalMinutesRetained(const CardClass& cls, const QString& chamada) {
-  if (uxa::academic::retainedInYear(cls, chamada)) return true;
   // The final position cannot judge a subject without grade rows; the
   // minutes would record a year without its average.
   for (const CardSubject& s : cls.subjects) {
-    const bool takesGrades = s.gradeKind.trimmed() != QLatin1String("N");
-    const bool mayRetain = s.fails.trimmed() == QLatin1String("S");
-    if (takesGrades && mayRetain && !uxa::academic::finalResult(cls, chamada, s).hasRows &&
-        !uxa::academic::exemptFrom(cls, chamada, s.code))
-      return true;
+    const uxa::academic::FinalSubjectResult result = uxa::academic::finalResult(cls, chamada, s);
+    if (result.retained() || result.gradesMissing()) return true;
   }
   return false;
 }

@@ -5,11 +5,12 @@
 // the grid was typed) and his result, "A" (approved) or "R" (retained), in
 // the column after the last subject, headed "Obs".
 //
-// The result is the year's as the final position decides it (retainedInYear,
+// The result is the year's as the final position decides it (finalResult,
 // academic/carddata.h): "R" where a subject that may retain the pupil leaves
 // him below 5,0. A subject that takes no grades (MATAVANOT "N"), one that
-// never retains (MATREPROV "N") and one the pupil is exempt from never make
-// him "R". A subject that takes grades and may retain him but holds no grade
+// never retains (MATREPROV "N") and one the pupil is exempt from in the four
+// bimesters never make him "R"; a bimester he is exempt from does not count.
+// A subject that takes grades and may retain him but holds no counted grade
 // row of his does: the minutes have no average to record for it, and the
 // "R" shows the secretary the grades still missing.
 //

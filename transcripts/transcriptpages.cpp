@@ -161,9 +161,17 @@ std::optional<YearColumn> primaryConclusion(const QList<TranscriptYear>& years, 
 
 std::optional<YearColumn> normalConclusion(const QList<TranscriptYear>& years, const QStringList& series,
                                            const OwnSchool& own) {
-  for (const QString& serie : series)
-    for (const TranscriptYear& row : years)
-      if (row.serie.trimmed() == serie) return printedYear(TranscriptCourse::Normal, row, own);
+  for (const QString& serie : series) {
+    std::optional<YearColumn> found;
+    for (const TranscriptYear& row : years) {
+      if (row.serie.trimmed() != serie) continue;
+      // A year retained, left or still being studied concluded nothing.
+      const QString s = row.situation.trimmed();
+      if (s == QLatin1String("R") || s == QLatin1String("T") || s == QLatin1String("C")) continue;
+      found = printedYear(TranscriptCourse::Normal, row, own);
+    }
+    if (found) return found;
+  }
   return std::nullopt;
 }
 
@@ -217,7 +225,10 @@ QString normalSentence(const YearColumns& columns) {
   QString text;
   for (int k = 1; k <= columns.columns.size(); ++k) {
     const YearColumn& c = columns.column(k);
-    if (!c.filled() || c.situation == QLatin1String("T") || c.situation == QLatin1String("R")) continue;
+    // A year without a situation was not decided: it gives no right.
+    if (!c.filled() || c.situation.isEmpty() || c.situation == QLatin1String("T") ||
+        c.situation == QLatin1String("R"))
+      continue;
     const bool studying = c.situation == QLatin1String("C");
     if (k == 4 && !studying) {
       text = QStringLiteral("O(A) Aluno(a) está apto(a) ao prosseguimento de estudos em nível superior.");

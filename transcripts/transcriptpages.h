@@ -99,8 +99,10 @@ YearColumn printedYear(TranscriptCourse course, const TranscriptYear& row, const
 // when there is none.
 std::optional<YearColumn> primaryConclusion(const QList<TranscriptYear>& years, const OwnSchool& own);
 
-// Teacher-training back page: the conclusion of the primary course (the first
-// "8S" row) and of the secondary course (the first "3C" row, else "3E").
+// Teacher-training back page: the conclusion of the primary course (the
+// latest "8S" row) and of the secondary course (the latest "3C" row, else
+// "3E"), each from the rows neither retained, transferred nor being studied;
+// nothing (the block stays covered) when there is none.
 std::optional<YearColumn> normalConclusion(const QList<TranscriptYear>& years, const QStringList& series,
                                            const OwnSchool& own);
 
@@ -114,7 +116,8 @@ struct Sentence {
 Sentence eightYearSentence(const YearColumns& columns, const QString& name, const QString& school);
 Sentence secondarySentence(const YearColumns& columns, const QString& name, const QString& school);
 // Teacher training: the série the pupil may enrol in, or the right to go on
-// to higher studies.
+// to higher studies; a year retained, transferred or without a situation
+// gives no right.
 QString normalSentence(const YearColumns& columns);
 // Nine-year certificate: a year approved, a year being studied, the course
 // concluded (column 9), or the enrolment in the next série (column 9 being

@@ -79,7 +79,7 @@ void DatabaseOpening::start() {
     db::prepareEmbeddedEngine();
     db::useLockFolderFor(settings_.database);
   }
-  // The database client sets handlers of its own for SIGTERM and SIGINT early
+  // The database client sets handlers of its own for the termination signals early
   // in its first open, and a signal they took would shut the engine down
   // under the open (the process then crashes, or its end never returns).
   // Until the open has ended and the program's handlers are back, this
@@ -88,12 +88,11 @@ void DatabaseOpening::start() {
   // open has ended, at most at its deadline.
   sigset_t ending;
   sigemptyset(&ending);
-  sigaddset(&ending, SIGTERM);
-  sigaddset(&ending, SIGINT);
+  for (int signal : kTerminationSignals) sigaddset(&ending, signal);
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &ending, &before);
   sigemptyset(&held_);
-  for (int signal : {SIGTERM, SIGINT})
+  for (int signal : kTerminationSignals)
     if (!sigismember(&before, signal)) sigaddset(&held_, signal);
   QThread* const taker = QThread::currentThread();
   std::thread([state = state_, settings = settings_, connectionName = connectionName_, taker] {

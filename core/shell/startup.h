@@ -38,7 +38,7 @@ QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const Q
 // is db::openDatabase as it is (its deadline, its messages), the connection
 // handed to the thread that began it. The engine's environment (its root,
 // the lock folder) is set in that thread before the open begins, never
-// beside a running window. SIGTERM and SIGINT are held while the open runs
+// beside a running window. The termination signals are held while the open runs
 // (see start()): the run then ends as termination.h says.
 class DatabaseOpening : public QObject {
   Q_OBJECT

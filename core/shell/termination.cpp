@@ -22,8 +22,7 @@ namespace uxa::core {
 namespace {
 
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previousTerm;
-struct sigaction g_previousInt;
+std::array<struct sigaction, kTerminationSignals.size()> g_previous;
 
 void onSignal(int signal) {
   const unsigned char byte = static_cast<unsigned char>(signal);
@@ -47,14 +46,15 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
   const struct sigaction action = ourAction();
-  installed_ = ::sigaction(SIGTERM, &action, &g_previousTerm) == 0 &&
-               ::sigaction(SIGINT, &action, &g_previousInt) == 0;
+  installed_ = true;
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i)
+    installed_ = ::sigaction(kTerminationSignals[i], &action, &g_previous[i]) == 0 && installed_;
 }
 
 void TerminationSignals::reclaim() {
   if (g_pipe[0] < 0) return;
   const struct sigaction action = ourAction();
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : kTerminationSignals) {
     struct sigaction current = {};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != onSignal)
       ::sigaction(signal, &action, nullptr);
@@ -63,8 +63,8 @@ void TerminationSignals::reclaim() {
 
 TerminationSignals::~TerminationSignals() {
   if (g_pipe[0] < 0) return;
-  ::sigaction(SIGTERM, &g_previousTerm, nullptr);
-  ::sigaction(SIGINT, &g_previousInt, nullptr);
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i)
+    ::sigaction(kTerminationSignals[i], &g_previous[i], nullptr);
   delete notifier_;
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);

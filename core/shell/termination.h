@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT (a shutdown of the desktop session, kill, Ctrl+C in a
-// terminal) end the program through its normal shutdown, at any moment: the
+// SIGTERM, SIGINT and SIGHUP (a shutdown of the desktop session, kill, Ctrl+C
+// in a terminal, the terminal or the remote session it ran from closed) end
+// the program through its normal shutdown, at any moment: the
 // main window closes without asking (the school year is kept in ano.txt, the
 // run log stored when a user had logged in, the connection closed) and every event loop ends, those of
 // the login, of open modal forms and of their message boxes too (what they
@@ -17,14 +18,20 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
+#include <csignal>
+
 class QSocketNotifier;
 
 namespace uxa::core {
 
+// The signals that end the program through its normal shutdown.
+inline constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGINT, SIGHUP};
+
 class TerminationSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs the handlers of SIGTERM and SIGINT; the previous ones come back
+  // Installs the handlers of the termination signals; the previous ones come back
   // when this object is destroyed. One instance at a time.
   explicit TerminationSignals(QObject* parent = nullptr);
   ~TerminationSignals() override;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "academic/carddata.h"
 #include "academic/finalposition.h"
 #include "academic/finalresults.h"
 #include "academic/resultforms.h"
@@ -290,6 +291,87 @@ TEST_F(FinalResultsTest, AFailedFinalPositionWritesNoRowAtAll) {
   EXPECT_EQ(r.message, QStringLiteral("Erro ao tentar gravar registro. O banco de dados recusou a operação.\n") + r.error);
   EXPECT_FALSE(r.error.isEmpty());
   EXPECT_TRUE(everything().isEmpty());
+}
+
+// The year is decided by the subjects that take grades and that the pupil is
+// not exempt from, and a pupil who left is never approved; the documents'
+// rule (academic/carddata.h) reads the same decision off the same class.
+//   004 takes no grades but may retain; 00002 has absences typed there.
+//   00006: exempt from 002 in the four bimesters, absences typed there.
+//   00007: exempt from 001 in "01", where a 1,0 is stored.
+//   00008: left the school (enrolment "T") with every mean at 8,0, no year row.
+//   00009: the same, his year row stored "T" by hand.
+TEST_F(FinalResultsTest, TheYearIsDecidedByGradedSubjectsAndNeverApprovesAPupilWhoLeft) {
+  exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATAVANOT, MATREPROV) "
+       "VALUES ('01', '004', 'REL', 'REL', 'N', 'S')");
+  exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+       "VALUES ('01', '2009', '5S', 'A', 'M', '004')");
+  const auto absences = [&](const char* chamada, const char* subject) {
+    for (const char* period : {"01", "02", "03", "04"})
+      exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+           "MEDFALME1) VALUES ('01', '2009', '5S', 'A', ?, ?, ?, 2)",
+           {chamada, subject, period});
+  };
+  const auto exempt = [&](const char* chamada, const char* subject, std::initializer_list<const char*> periods) {
+    for (const char* period : periods)
+      exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+           "VALUES ('01', '2009', '5S', 'A', ?, ?, ?)",
+           {chamada, subject, period});
+  };
+  absences("02", "004");
+  pupil("01", "00006", "A", "05");
+  bimesters("01", "A", "05", "001", {8.0, 8.0, 8.0, 8.0});
+  absences("05", "002");
+  exempt("05", "002", {"01", "02", "03", "04"});
+  bimesters("01", "A", "05", "003", {7.0, 7.0, 7.0, 7.0});
+  pupil("01", "00007", "A", "06");
+  bimesters("01", "A", "06", "001", {1.0, 8.0, 8.0, 8.0});
+  exempt("06", "001", {"01"});
+  bimesters("01", "A", "06", "002", {7.0, 7.0, 7.0, 7.0});
+  bimesters("01", "A", "06", "003", {7.0, 7.0, 7.0, 7.0});
+  for (const auto& [rgm, chamada] : {std::pair("00008", "07"), std::pair("00009", "08")}) {
+    pupil("01", rgm, "A", chamada);
+    exec("UPDATE UXADHIS SET HISTIPMAT = 'T' WHERE HISNUMMAT = ?", {rgm});
+    for (const char* subject : {"001", "002", "003"}) bimesters("01", "A", chamada, subject, {8.0, 8.0, 8.0, 8.0});
+  }
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+       "VALUES ('01', '00009', '2009', '5S', 'KOVELA', 'T')");
+
+  ASSERT_TRUE(run("5S", "A").ok);
+  EXPECT_EQ(rowsOf("SELECT OUTNUMMAT, OUTSITALU FROM UXADOUT WHERE OUTANOLET = '2009' ORDER BY OUTNUMMAT"),
+            (QStringList{"00001|<null>",  // a mean below 7,0
+                         "00002|A",       // 004 takes no grades: neither its absences nor its lack of rows count
+                         "00003|<null>",  // 002 takes grades and holds no row of his
+                         "00006|A", "00007|A", "00008|T", "00009|T"}));
+  EXPECT_EQ(rowsOf("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATADATLET = '2009' "
+                   "AND ATADATBIM = '00' AND ATANUMCHA IN ('02', '05', '06') AND ATACODMAT IN ('001', '002', '004') "
+                   "ORDER BY ATANUMCHA, ATACODMAT"),
+            (QStringList{"02|001|7|A", "02|002|8|A", "02|004|0|A",  // rows without a grade, no "R"
+                         "05|001|8|A", "05|002|0|A", "05|004|0|A",  // exempt: no "R"
+                         "06|001|8|A",                             // the exempt 1,0 does not count
+                         "06|002|7|A", "06|004|0|A"}));
+
+  // The documents' rule gives each pupil the run's result.
+  QHash<QString, bool> retainedByRun;
+  for (const QString& row : rowsOf("SELECT ATANUMCHA, ATATIPRES FROM UXADATA WHERE ATADATLET = '2009' AND "
+                                   "ATANUMSER = '5S' AND ATATIPTUR = 'A' AND ATADATBIM = '00'")) {
+    const QStringList f = row.split('|');
+    retainedByRun[f[0]] = retainedByRun.value(f[0]) || f[1] == "R";
+  }
+  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Stored);
+  const uxa::academic::CardClass* cls = classes.find("5S", "A");
+  ASSERT_TRUE(cls);
+  ASSERT_EQ(retainedByRun.size(), 7);
+  for (auto it = retainedByRun.cbegin(); it != retainedByRun.cend(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    EXPECT_EQ(uxa::academic::retainedInYear(*cls, it.key()), it.value());
+    // Grades are missing only in 00003's 002, a subject that retains.
+    bool missing = false;
+    for (const uxa::academic::CardSubject& subject : cls->subjects)
+      missing = missing || uxa::academic::finalResult(*cls, it.key(), subject).gradesMissing();
+    EXPECT_EQ(missing, it.key() == "03");
+  }
+  EXPECT_TRUE(retainedByRun.value("03"));  // 001 at 4,5
 }
 
 // ---------------------------------------------------------------------------
@@ -695,4 +777,69 @@ TEST(ResultCellText, ShowsTheStoredMeanAndTellsNoResultFromAZero) {
       {"binary noise", column(5.7499999999999991), "5,75"},
   };
   for (const Case& c : cases) EXPECT_EQ(resultCellText(c.result), QString::fromUtf8(c.text)) << c.name;
+}
+
+// ---------------------------------------------------------------------------
+// The rule of one subject, without a database
+
+TEST(FinalSubjectRule, GradedSubjectsDecideAndExemptBimestersDoNotCount) {
+  using uxa::core::GradeValue;
+  struct Row {
+    const char* period;
+    std::optional<double> grade;  // nothing: absences typed, no grade
+  };
+  struct Case {
+    const char* name;
+    SubjectFlags flags;
+    std::initializer_list<Row> rows;
+    std::initializer_list<const char*> exempt;
+    const char* mean;  // printed
+    const char* letter;
+    bool keepsYearOpen;
+    bool gradesMissing;
+  };
+  const SubjectFlags graded{true, true}, noGrades{false, true}, neverRetains{true, false};
+  const std::initializer_list<Row> noGrade = {{"01", {}}, {"02", {}}, {"03", {}}, {"04", {}}};
+  const std::initializer_list<const char*> allFour = {"01", "02", "03", "04"};
+  const Case cases[] = {
+      {"no grades, no rows", noGrades, {}, {}, "-", "A", false, false},
+      {"no grades, rows without a grade", noGrades, noGrade, {}, "-", "A", false, false},
+      {"no grades, rows below 5,0", noGrades, {{"01", 2.0}, {"02", 2.0}}, {}, "2,0", "A", false, false},
+      {"exempt in all four, rows without a grade", graded, noGrade, allFour, "-", "A", false, false},
+      {"exempt in all four, no rows", graded, {}, allFour, "-", "A", false, false},
+      {"exempt in one: its low grade does not count",
+       graded,
+       {{"01", 1.0}, {"02", 8.0}, {"03", 8.0}, {"04", 8.0}},
+       {"01"},
+       "8,0",
+       "A",
+       false,
+       false},
+      {"exempt in one, its row the only one", graded, {{"01", 1.0}}, {"01"}, "-", "A", true, true},
+      {"graded, no rows", graded, {}, {}, "-", "A", true, true},
+      {"graded, rows without a grade", graded, noGrade, {}, "-", "R", true, false},
+      {"graded, 5,5", graded, {{"01", 5.0}, {"02", 6.0}, {"03", 6.0}, {"04", 6.0}}, {}, "5,5", "A", true, false},
+      {"graded, 7,0", graded, {{"01", 6.5}, {"02", 7.0}, {"03", 7.0}, {"04", 7.0}}, {}, "7,0", "A", false, false},
+      {"graded, 4,0", graded, {{"01", 4.0}, {"02", 4.0}}, {}, "4,0", "R", true, false},
+      {"never retains, no rows", neverRetains, {}, {}, "-", "A", true, false},
+      {"never retains, 2,0", neverRetains, {{"01", 2.0}}, {}, "2,0", "A", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The exemptions are marked before and after the rows are taken: the same.
+    for (bool exemptFirst : {true, false}) {
+      FinalSubjectGrades grades;
+      if (exemptFirst)
+        for (const char* p : c.exempt) grades.exempt(p);
+      for (const Row& r : c.rows)
+        grades.take(r.period, r.grade ? GradeValue::fromColumn(*r.grade) : GradeValue(), GradeValue());
+      if (!exemptFirst)
+        for (const char* p : c.exempt) grades.exempt(p);
+      const FinalSubjectResult result = finalSubjectResult(grades, c.flags);
+      EXPECT_EQ(result.mean.printed(), QString::fromUtf8(c.mean));
+      EXPECT_EQ(result.letter, QLatin1String(c.letter));
+      EXPECT_EQ(result.keepsYearOpen(), c.keepsYearOpen);
+      EXPECT_EQ(result.gradesMissing(), c.gradesMissing);
+    }
+  }
 }

@@ -146,12 +146,12 @@ TEST(Program, TheStartLooksForNoMissingIcuLibrary) {
                                  << missing.mid(0, 5).join(QLatin1Char('\n')).toStdString();
 }
 
-// SIGTERM or SIGINT while the program shows its login (it has opened its
+// SIGTERM, SIGINT or SIGHUP while the program shows its login (it has opened its
 // database and runs no loop of its own yet): it ends by itself, normally,
 // not killed by the signal nor left running without a window.
 TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     uxa::test::TestDatabase tdb;
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     tdb.db().close();  // the embedded engine lets one program at a time open the file

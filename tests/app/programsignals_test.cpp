@@ -1,5 +1,5 @@
-// The built program ended by SIGTERM or SIGINT (the desktop session ending,
-// kill, Ctrl+C in a terminal) at any moment of a working day: at the login,
+// The built program ended by SIGTERM, SIGINT or SIGHUP (the desktop session
+// ending, kill, Ctrl+C in a terminal, the terminal or remote session closed) at any moment of a working day: at the login,
 // in the main window, and in the middle of an import from the previous
 // system. Each time it ends by itself within the deadline a session's end
 // gives, never killed by the signal; the run log is stored exactly when a
@@ -199,7 +199,9 @@ TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
   QList<qint64> times;
   for (int run = 0; run < 20; ++run) {
     const Moment moment = moments[run % 3];
-    const int signal = run % 2 ? SIGINT : SIGTERM;
+    // Every signal meets every moment within nine runs.
+    const int signals_[] = {SIGTERM, SIGINT, SIGHUP};
+    const int signal = signals_[(run / 3) % 3];
     // Short delays: a moment after the window appeared, or inside the first
     // part of the import (its rollback, and so the end, takes longer the
     // more rows it has to undo).
@@ -212,7 +214,7 @@ TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
       if (!o.failure.startsWith(QStringLiteral("the import did not start"))) break;
       std::printf("the import did not start (attempt %d): started again\n", attempt + 1);
     }
-    const std::string what = std::string(nameOf(moment)) + (signal == SIGINT ? ", SIGINT" : ", SIGTERM") +
+    const std::string what = std::string(nameOf(moment)) + (signal == SIGINT ? ", SIGINT" : signal == SIGHUP ? ", SIGHUP" : ", SIGTERM") +
                              " after " + std::to_string(delayMs) + " ms";
     if (o.failure.startsWith(QStringLiteral("the start")))
       FAIL() << what << ": the program's start failed before any signal was sent (" << o.failure.toStdString() << ")";

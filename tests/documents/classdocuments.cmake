@@ -8,6 +8,9 @@ uxa_test(test_grademinutes
 uxa_test(test_finalminutes
   SOURCES finalminutes_test.cpp classfixture.h
   LIBS uxa_class_documents uxa_academic uxa_demo)
+uxa_test(test_yeardecision
+  SOURCES yeardecision_test.cpp
+  LIBS uxa_class_documents uxa_academic uxa_reportcards uxa_demo)
 uxa_test(test_classdocumentforms
   SOURCES classdocumentforms_test.cpp
   LIBS uxa_class_document_forms uxa_platform_report Qt6::Test

@@ -48,22 +48,28 @@ TEST(FinalMinutes, FinalAverageTakesRecoveriesAboveTheGradeAndTheExtraAssessment
 }
 
 // The subjects of the result's cases, flagged as the subject register has
-// them: MATAVANOT (takes grades) and MATREPROV (may retain).
+// them: MATAVANOT (takes grades) and MATREPROV (may retain). An exemption is
+// "002" (the four bimesters) or "002:01" (one).
 uxa::academic::CardClass flaggedClass(std::initializer_list<const char*> subjects,
                                       std::initializer_list<uxa::test::StoredGrade> rows,
                                       std::initializer_list<const char*> exemptFrom) {
   uxa::academic::CardClass cls = classWith(subjects, rows);
   for (uxa::academic::CardSubject& s : cls.subjects) {
-    s.gradeKind = s.code == QLatin1String("009") ? "N" : "S";
+    const bool noGrades = s.code == QLatin1String("009") || s.code == QLatin1String("010");
+    s.gradeKind = noGrades ? "N" : "S";
     s.fails = s.code == QLatin1String("006") || s.code == QLatin1String("009") ? "N" : "S";
   }
-  for (const char* code : exemptFrom)
-    for (const char* period : {"01", "02", "03", "04"}) cls.grades.addExemption("01", code, period);
+  for (const char* exemption : exemptFrom) {
+    const QStringList parts = QString::fromLatin1(exemption).split(':');
+    const QStringList periods = parts.size() > 1 ? parts.mid(1) : QStringList{"01", "02", "03", "04"};
+    for (const QString& period : periods) cls.grades.addExemption("01", parts[0], period);
+  }
   return cls;
 }
 
 TEST(FinalMinutes, ResultIsTheYearsDecisionAndMissingGradesOfARetainingSubjectRetain) {
-  // 001 and 002 take grades and may retain; 006 never retains; 009 takes no grades.
+  // 001 and 002 take grades and may retain; 006 never retains; 009 takes no
+  // grades; 010 takes no grades but is registered as one that may retain.
   const std::initializer_list<uxa::test::StoredGrade> passes = {
       {"01", "001", "01", 7.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 9.0}};
   struct Case {
@@ -83,6 +89,26 @@ TEST(FinalMinutes, ResultIsTheYearsDecisionAndMissingGradesOfARetainingSubjectRe
        false},
       {"a subject that never retains without a row", {"001", "006"}, passes, {}, false},
       {"a retaining subject the pupil is exempt from, without a row", {"001", "002"}, passes, {"002"}, false},
+      {"a subject that takes no grades but may retain, rows without a grade",
+       {"001", "010"},
+       {{"01", "001", "01", 7.0}, {"01", "010", "01", -1.0}, {"01", "010", "02", -1.0}},
+       {},
+       false},
+      {"exempt from a retaining subject in the four bimesters, rows without a grade",
+       {"001", "002"},
+       {{"01", "001", "01", 7.0}, {"01", "002", "01", -1.0}, {"01", "002", "02", -1.0}},
+       {"002"},
+       false},
+      {"exempt in one bimester, whose low grade does not count",
+       {"001"},
+       {{"01", "001", "01", 1.0}, {"01", "001", "02", 6.0}, {"01", "001", "03", 6.0}},
+       {"001:01"},
+       false},
+      {"exempt in one bimester, its row the only one: grades missing",
+       {"001"},
+       {{"01", "001", "01", 1.0}},
+       {"001:01"},
+       true},
       {"a retaining subject without a row: grades missing", {"001", "002"}, passes, {}, true},
       {"below 5,0 in a retaining subject",
        {"001"},

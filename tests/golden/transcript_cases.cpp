@@ -165,6 +165,29 @@ bool transcriptHistories(QSqlDatabase db, QString* error) {
                   teacher, "3", "ESTÁGIO SUPERVISIONADO DE 300 HORAS CUMPRIDO.", error);
 }
 
+// A teacher-training pupil whose years did not all conclude: retained in 8S
+// before concluding it elsewhere, retained in 2C before passing it, and gone
+// in 3E (transferred). The back page's conclusion of the primary course is
+// the 8S he passed; the secondary course's stays covered; his right is to
+// the 3rd série.
+bool retainedAndLeftInTheNormalCourse(QSqlDatabase db, QString* error) {
+  if (!transcriptHistories(db, error)) return false;
+  const std::vector<const char*> normal{"001", "002", "004", "005", "006", "016", "017", "018", "019"};
+  std::vector<Grade> grades;
+  append(grades, allSubjects("2015", "1C", normal, 7.5, 120));
+  append(grades, allSubjects("2016", "2C", normal, 4.0, 120));
+  append(grades, allSubjects("2017", "2C", normal, 7.0, 120));
+  append(grades, allSubjects("2018", "3E", normal, 6.0, 160));
+  return addPupil(db, "98005", "EDUARDO DO CURSO NORMAL",
+                  {{"2013", "8S", "KOVELA", "", "R", ""},
+                   {"2014", "8S", "ESCOLA MUNICIPAL VILA NOVA", "SANTOS", "A", ""},
+                   {"2015", "1C", "KOVELA", "", "A", ""},
+                   {"2016", "2C", "KOVELA", "", "R", ""},
+                   {"2017", "2C", "KOVELA", "", "A", ""},
+                   {"2018", "3E", "KOVELA", "", "T", "TRANSFERIDO EM AGOSTO"}},
+                  grades, "3", "", error);
+}
+
 // The nine-year pupil with more common subjects than the page has rows.
 bool moreSubjectsThanRows(QSqlDatabase db, QString* error) {
   if (!transcriptHistories(db, error)) return false;
@@ -223,6 +246,10 @@ std::vector<GoldenCase> transcriptCases() {
       {"transcript-normal", "historico-normal", "2026", pupil("98004"),
        {{QStringLiteral("cabecalho"), QStringLiteral("Rua das Escolas, 100 - Centro\nSão Paulo - SP")}},
        transcriptHistories},
+      // A retained year and a transferred one: neither concludes nor gives a right.
+      {"transcript-normal-retained-and-left", "historico-normal", "2026", pupil("98005"),
+       {{QStringLiteral("cabecalho"), QStringLiteral("Rua das Escolas, 100 - Centro\nSão Paulo - SP")}},
+       retainedAndLeftInTheNormalCourse},
   };
 }
 

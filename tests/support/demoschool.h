@@ -1,5 +1,5 @@
 #pragma once
-// The small demo school (tools/demo) as a test database, its template built
+// The demo school (tools/demo) as a test database, its template built
 // once and shared by every test that asks for it. A test that includes this
 // links uxa_demo.
 #include <QSqlDatabase>
@@ -15,5 +15,13 @@ inline bool fillSmallDemo(QSqlDatabase db, QString* error) {
 }
 
 inline QString smallDemoKey() { return uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed); }
+
+// A demo school of another size, under its own template.
+inline QString demoKey(uxa::demo::Size size) { return uxa::demo::fixtureKey(size, uxa::demo::kDefaultSeed); }
+inline ContentFunction demoFill(uxa::demo::Size size) {
+  return [size](QSqlDatabase db, QString* error) {
+    return uxa::demo::generate(db, size, uxa::demo::kDefaultSeed, error);
+  };
+}
 
 }  // namespace uxa::test

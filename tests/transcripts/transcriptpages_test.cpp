@@ -193,6 +193,35 @@ TEST(TranscriptColumns, Conclusions) {
   EXPECT_EQ(normalConclusion(normal, {"8S"}, own())->year, QStringLiteral("2000"));
   EXPECT_EQ(normalConclusion(normal, {"3C", "3E"}, own())->school, QStringLiteral("Colégio Alfa"));
   EXPECT_FALSE(normalConclusion(normal, {"3C"}, own()));
+  // Each line takes the latest row of its série that the year concluded: a
+  // retained, transferred or studied year never, "3E" only without such a "3C".
+  struct Case {
+    const char* name;
+    QList<TranscriptYear> years;
+    QStringList series;
+    const char* year;  // nothing: the block stays covered
+  };
+  const Case cases[] = {
+      {"retained", {yearRow("2020", "8S", "R")}, {"8S"}, nullptr},
+      {"transferred", {yearRow("2020", "8S", "T")}, {"8S"}, nullptr},
+      {"being studied", {yearRow("2020", "8S", "C")}, {"8S"}, nullptr},
+      {"retained, then approved", {yearRow("2019", "8S", "R"), yearRow("2020", "8S", "A")}, {"8S"}, "2020"},
+      {"approved, then retained again", {yearRow("2019", "8S", "A"), yearRow("2020", "8S", "R")}, {"8S"}, "2019"},
+      {"a 3C that concluded nothing, then 3E",
+       {yearRow("2020", "3C", "T"), yearRow("2022", "3E", "A")},
+       {"3C", "3E"},
+       "2022"},
+      {"a 3C approved before a 3E", {yearRow("2020", "3C", "A"), yearRow("2022", "3E", "A")}, {"3C", "3E"}, "2020"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<YearColumn> found = normalConclusion(c.years, c.series, own());
+    if (!c.year) {
+      EXPECT_FALSE(found) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(found) << c.name;
+    EXPECT_EQ(found->year, QLatin1String(c.year)) << c.name;
+  }
 }
 
 TEST(TranscriptSentences, EightYear) {
@@ -270,6 +299,11 @@ TEST(TranscriptSentences, TeacherTraining) {
       {"studying 4E", {yearRow("2004", "4E", "C")}, enrol.arg(4)},
       {"a transfer after an approval", {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "T")}, enrol.arg(2)},
       {"a retention after an approval", {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "R")}, enrol.arg(2)},
+      // A year without a situation was not decided: it gives no right.
+      {"only a retention", {yearRow("2001", "1C", "R")}, QString()},
+      {"a year without a situation", {yearRow("2001", "1C", "")}, QString()},
+      {"a year without a situation after an approval", {yearRow("2001", "1C", "A"), yearRow("2002", "2C", "")},
+       enrol.arg(2)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(normalSentence(placeYears(TranscriptCourse::Normal, c.years, own())), c.text) << c.name;

@@ -312,7 +312,7 @@ TEST_F(ShellTest, ToolbarIconsComeFromTheIconThemeAndQtDialogsSpeakPortuguese) {
 }
 
 TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : uxa::core::kTerminationSignals) {
     auto w = start();
     login(*w, "1", {"ABC"});
     w->findChild<QComboBox*>("EdAnoLetivo")->setCurrentText("2024");
