@@ -148,30 +148,33 @@ YearColumns placeYears(TranscriptCourse course, const QList<TranscriptYear>& yea
   return out;
 }
 
-std::optional<YearColumn> primaryConclusion(const QList<TranscriptYear>& years, const OwnSchool& own) {
+namespace {
+
+// The latest row of `serie` whose situation is none of `passedOver`, as
+// `course` prints it.
+std::optional<YearColumn> latestConcluded(TranscriptCourse course, const QList<TranscriptYear>& years,
+                                          const QString& serie, const QStringList& passedOver, const OwnSchool& own) {
   std::optional<YearColumn> found;
-  for (const TranscriptYear& row : years) {
-    if (row.serie.trimmed() != QLatin1String("9S")) continue;
-    const QString s = row.situation.trimmed();
-    if (s == QLatin1String("R") || s == QLatin1String("T")) continue;
-    found = printedYear(TranscriptCourse::Secondary, row, own);
-  }
+  for (const TranscriptYear& row : years)
+    if (row.serie.trimmed() == serie && !passedOver.contains(row.situation.trimmed()))
+      found = printedYear(course, row, own);
   return found;
+}
+
+}  // namespace
+
+std::optional<YearColumn> primaryConclusion(const QList<TranscriptYear>& years, const OwnSchool& own) {
+  return latestConcluded(TranscriptCourse::Secondary, years, QStringLiteral("9S"),
+                         {QStringLiteral("R"), QStringLiteral("T")}, own);
 }
 
 std::optional<YearColumn> normalConclusion(const QList<TranscriptYear>& years, const QStringList& series,
                                            const OwnSchool& own) {
-  for (const QString& serie : series) {
-    std::optional<YearColumn> found;
-    for (const TranscriptYear& row : years) {
-      if (row.serie.trimmed() != serie) continue;
-      // A year retained, left or still being studied concluded nothing.
-      const QString s = row.situation.trimmed();
-      if (s == QLatin1String("R") || s == QLatin1String("T") || s == QLatin1String("C")) continue;
-      found = printedYear(TranscriptCourse::Normal, row, own);
-    }
-    if (found) return found;
-  }
+  // A year retained, left or still being studied concluded nothing.
+  for (const QString& serie : series)
+    if (auto found = latestConcluded(TranscriptCourse::Normal, years, serie,
+                                     {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C")}, own))
+      return found;
   return std::nullopt;
 }
 
