@@ -114,6 +114,12 @@ bool retainedInYear(const CardClass& cls, const QString& chamada) {
   return false;
 }
 
+YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council) {
+  QList<FinalSubjectResult> results;
+  for (const CardSubject& subject : cls.subjects) results << finalResult(cls, chamada, subject);
+  return uxa::academic::yearOutcome(results, left, council);
+}
+
 SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount) {
   SlotFit fit;
   for (const CardSubject& s : subjects) {

@@ -107,6 +107,11 @@ FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, con
 // (finalResult). Every document that prints a pupil's yearly result asks here.
 bool retainedInYear(const CardClass& cls, const QString& chamada);
 
+// What the year decided for the pupil at roll number `chamada` (yearOutcome,
+// academic/finalposition.h) from every subject of the class's grid; `left`
+// his enrolment type "T", `council` the class council's approval on it.
+YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council);
+
 // The subjects that fit a layout's slots, and the names of those left out
 // (the layout kit words the note: core/print/layouts.h, leftOutMessage).
 struct SlotFit {

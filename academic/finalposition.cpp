@@ -38,9 +38,10 @@ struct SubjectRow {
 struct PupilRows {
   Pupil pupil;
   QList<SubjectRow> subjects;
-  bool approved = false;     // OUTSITALU "A"
-  bool transferred = false;  // left the school in the year: never "A"
+  YearOutcome outcome = YearOutcome::Open;
 };
+
+const QString kCouncilColumn = QStringLiteral("H.HISCONSELHO");
 
 QString positionKey(const QString& turma, const QString& chamada) {
   return turma + QLatin1Char('|') + uxa::core::Seat::normalRoll(chamada);
@@ -91,7 +92,7 @@ bool readSubjectFlags(QSqlDatabase db, const QString& unit, QHash<QString, Subje
 // student number, when given, keeps only his enrolment.
 bool readPupils(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, const QString& rgm, QList<Pupil>* pupils,
                 QString* error) {
-  uxa::roster::RosterQuery query;
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({kCouncilColumn});
   query.selection.choice = k.turma.isEmpty() ? uxa::roster::Choice::Serie : uxa::roster::Choice::Turma;
   query.selection.serie = k.serie;
   query.selection.turma = k.turma;
@@ -132,7 +133,7 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
                  const QHash<QString, SubjectFlags>& flags) {
   PupilRows out;
   out.pupil = p;
-  int open = 0;
+  QList<FinalSubjectResult> results;
   for (const QString& subject : grid) {
     const SubjectFlags f = flags.value(subject);
     const FinalSubjectResult result = finalSubjectResult(grades.value(subject), f);
@@ -141,11 +142,10 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
     row.mean = result.mean;
     row.letter = result.letter;
     row.concept = f.mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
-    if (result.keepsYearOpen()) ++open;
+    results << result;
     out.subjects << row;
   }
-  out.transferred = p.tipo.trimmed() == QLatin1String("T");
-  out.approved = open == 0 && !out.transferred;
+  out.outcome = yearOutcome(results, p.left(), p.text(kCouncilColumn).trimmed() == QLatin1String("S"));
   return out;
 }
 
@@ -213,6 +213,12 @@ class RowWriter {
 
   // Whether the row of `key` was stored before the run.
   bool stored(const QStringList& key) const { return stored_.contains(key.join(QLatin1Char('|'))); }
+  // A written column of the row of `key` as stored before the run, trimmed;
+  // empty for a row not stored.
+  QString storedText(const QStringList& key, int column) const {
+    const auto found = stored_.constFind(key.join(QLatin1Char('|')));
+    return found == stored_.cend() ? QString() : db::trimmedText(found->values.value(column));
+  }
 
   // Writes the row of `key` with `values` (one per column).
   bool write(const QVariantList& selection, const QStringList& key, const QVariantList& values, QString* error) {
@@ -250,6 +256,20 @@ QStringList names(std::initializer_list<const char*> list) {
   return out;
 }
 
+// The situation the run writes on a pupil's year row, or an empty text to
+// keep the stored one. A situation typed "T" by hand is a transfer the
+// grades know nothing of: a retention never replaces it.
+QString yearSituation(YearOutcome outcome, bool rowStored, const QString& stored) {
+  switch (outcome) {
+    case YearOutcome::Approved: return QStringLiteral("A");
+    case YearOutcome::Retained: return stored == QLatin1String("T") ? QString() : QStringLiteral("R");
+    case YearOutcome::Left: return rowStored ? QString() : QStringLiteral("T");
+    case YearOutcome::Open:
+    case YearOutcome::CouncilApproved: return QString();
+  }
+  return QString();
+}
+
 bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& serie, const QList<PupilRows>& rows,
                const std::function<void(const QString&)>& progress, QString* error) {
   const QVariantList selection = {scope.unit, scope.year, serie};
@@ -258,9 +278,8 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
   RowWriter results(db, QStringLiteral("UXADATA"), names({"ATANUMUNI", "ATADATLET", "ATANUMSER"}),
                     names({"ATATIPTUR", "ATANUMCHA", "ATACODMAT", "ATADATBIM"}),
                     names({"ATAVALNOT", "ATATIPRES", "ATALETNOT"}));
-  // The school's own transcript year; the situation is written only when
-  // the pupil is approved, or "T" on a new row of a pupil who left;
-  // otherwise it stays as it was.
+  // The school's own transcript year; the situation is written only as the
+  // year decided it (yearSituation); otherwise it stays as it was.
   const QStringList yearColumns = names({"OUTNOMESC", "OUTCIDESC", "OUTESTESC", "OUTOBSESC"});
   const QStringList yearWhere = names({"OUTNUMUNI", "OUTANOLET", "OUTNUMSER"});
   RowWriter decidedYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}),
@@ -287,11 +306,8 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
           !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error))
         return false;
     }
-    QString situation;
-    if (r.approved)
-      situation = QStringLiteral("A");
-    else if (r.transferred && !openYears.stored({p.rgm}))
-      situation = QStringLiteral("T");
+    const QString situation = yearSituation(r.outcome, openYears.stored({p.rgm}),
+                                            decidedYears.storedText({p.rgm}, int(yearColumns.size())));
     const bool ok = situation.isEmpty() ? openYears.write(selection, {p.rgm}, school, error)
                                         : decidedYears.write(selection, {p.rgm}, school + QVariantList{situation}, error);
     if (!ok) return false;
@@ -365,6 +381,15 @@ FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const Su
   // A subject without grade rows cannot retain: there is nothing to judge.
   result.letter = uxa::core::resultadoAnual(result.mean, result.judged && flags.mayRetain && result.hasRows);
   return result;
+}
+
+YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council) {
+  if (left) return YearOutcome::Left;
+  const auto any = [&](bool (FinalSubjectResult::*test)() const) {
+    return std::any_of(subjects.cbegin(), subjects.cend(), [&](const FinalSubjectResult& r) { return (r.*test)(); });
+  };
+  if (any(&FinalSubjectResult::retained)) return council ? YearOutcome::CouncilApproved : YearOutcome::Retained;
+  return any(&FinalSubjectResult::keepsYearOpen) ? YearOutcome::Open : YearOutcome::Approved;
 }
 
 QString finalPositionDoneMessage() {

@@ -9,11 +9,15 @@
 //     subject that never retains),
 //   - as the yearly final result of the class position (UXADATA period "00":
 //     the mean and "A", or "R" below 5,0 in a subject that retains),
-// and every pupil gets the transcript-year row naming this school (UXADOUT),
-// approved ("A") when no subject keeps his year open (a mean below 7,0, see
-// FinalSubjectResult); otherwise the situation it had is kept. A pupil who
-// left the school in the year (enrolment type "T") is never approved: a year
-// row he has keeps its situation, a new one is written "T".
+// and every pupil gets the transcript-year row naming this school (UXADOUT)
+// with the situation the year decided (yearOutcome): approved ("A") when no
+// subject keeps his year open (a mean below 7,0, see FinalSubjectResult);
+// retained ("R") when a subject retains him, over an empty, "A" or "C"
+// situation but never over a stored "T", and not when the class council
+// approved him on his enrolment (HISCONSELHO "S"); otherwise the situation
+// it had is kept. A pupil who left the school in the year (enrolment type
+// "T") is never approved nor retained: a year row he has keeps its
+// situation, a new one is written "T".
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -98,6 +102,25 @@ struct FinalSubjectResult {
   bool gradesMissing() const { return judged && mayRetain && !hasRows; }
 };
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags);
+
+// What the year decided for a pupil, from his subjects' results
+// (finalSubjectResult), his enrolment type and the class council: the one
+// rule behind the situation the final position writes and every paper that
+// states the year (a certificate, a transcript's conclusion).
+enum class YearOutcome {
+  Approved,         // no judged subject keeps his year open: "A"
+  Open,             // neither approved nor retained: the situation stays as stored
+  Retained,         // a subject retains him: "R"
+  CouncilApproved,  // retained by his grades, approved by the class council: passed, situation as stored
+  Left,             // left the school in the year (enrolment "T"): never approved
+};
+// `left`: enrolment type "T"; `council`: HISCONSELHO "S".
+YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council);
+// The pupil concluded the year: approved, by his grades or by the council,
+// or passed with his year still open.
+inline bool passedYear(YearOutcome outcome) {
+  return outcome != YearOutcome::Retained && outcome != YearOutcome::Left;
+}
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "academic/carddata.h"
 #include "core/print/builders.h"
 #include "core/print/texttemplate.h"
 
@@ -16,6 +17,26 @@ using uxa::core::print::Selection;
 
 // --- declarations ------------------------------------------------------------------------
 
+namespace {
+
+const QString kTransferDate = QStringLiteral("H.HISTRAN");
+const QString kCouncil = QStringLiteral("H.HISCONSELHO");
+
+bool attendance(Declaration kind) { return kind == Declaration::Frequencia || kind == Declaration::FrequenciaUjo; }
+
+// " em 09/10/2026", or nothing when the transfer has no date.
+QString onTheDay(const QVariant& date) {
+  const QString day = dateText(date);
+  return day.isEmpty() ? QString() : QStringLiteral(" em ") + day;
+}
+
+}  // namespace
+
+QString attendanceLeftMessage(const QString& rgm, const QVariant& transferDate) {
+  return QStringLiteral("O(A) aluno(a) de RGM %1 foi transferido(a)%2: não há declaração de frequência para ele(a).")
+      .arg(rgm, onTheDay(transferDate));
+}
+
 bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection, Declaration kind, bool anoAtual,
                       DeclarationRun* run, QString* error) {
   *run = DeclarationRun();
@@ -24,12 +45,20 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
   run->year = scope.year;
   QList<uxa::roster::RosterPupil> pupils;
   if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &run->series, error) ||
-      !readPaperPupils(scope, selection, {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA")}, false,
-                       &pupils, error))
+      !readPaperPupils(scope, selection, {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA"), kTransferDate},
+                       false, &pupils, error))
     return false;
-  for (const uxa::roster::RosterPupil& p : pupils)
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    // A pupil who left attends no more: he is passed over, and asked for
+    // by his number he is told so.
+    if (attendance(kind) && p.left()) {
+      if (selection.choice != Choice::Rgm) continue;
+      if (error) *error = attendanceLeftMessage(p.rgm, p.value(kTransferDate));
+      return false;
+    }
     run->pupils.append({p.nome, p.text(QStringLiteral("A.ALUNUMRG")), p.text(QStringLiteral("A.ALUNUMRA")), p.serie,
                         p.turma});
+  }
   return true;
 }
 
@@ -103,6 +132,20 @@ Printable declarationDocument(const DeclarationRun& run, const QDate& printDate)
 
 // --- certificate --------------------------------------------------------------------------
 
+QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year) {
+  return QStringLiteral(
+             "O(A) aluno(a) de RGM %1 ficou retido(a) na série %2 no ano letivo de %3: não há certificado de conclusão "
+             "para ele(a).")
+      .arg(rgm, serie, year);
+}
+
+QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year) {
+  return QStringLiteral(
+             "O(A) aluno(a) de RGM %1 foi transferido(a)%2, no ano letivo de %3: não há certificado de conclusão para "
+             "ele(a).")
+      .arg(rgm, onTheDay(transferDate), year);
+}
+
 QString certificateSerieMessage() {
   return QStringLiteral(
       "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio.");
@@ -115,7 +158,7 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
   run->details = details;
   QList<uxa::roster::RosterPupil> pupils;
   const QStringList columns{QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUDATRG"), QStringLiteral("A.ALUTIPNAT"),
-                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT")};
+                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT"), kTransferDate, kCouncil};
   if (!readPaperSchool(scope, &run->school, error) ||
       !readPaperPupils(scope, selection, columns, false, &pupils, error))
     return false;
@@ -129,12 +172,28 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
     if (error) *error = certificateSerieMessage();
     return false;
   }
+  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Code);
   for (const uxa::roster::RosterPupil& p : pupils) {
     // A whole série leaves out the pupils registered as transferred; a
     // pupil without a type is a regular one.
     if (model == CertificateModel::Standard && selection.choice == Choice::Serie &&
         p.text(QStringLiteral("A.ALUTIPMAT")) == QLatin1String("T"))
       continue;
+    // Only a pupil who concluded the year is certified: one the year
+    // retains or who left in it is passed over, and asked for by his
+    // number he is told why.
+    const uxa::academic::CardClass* cls = classes.find(p.serie, p.turma, error);
+    if (!cls) return false;
+    const uxa::academic::YearOutcome outcome = uxa::academic::yearOutcome(
+        *cls, p.chamada, p.left(), p.text(kCouncil).trimmed() == QLatin1String("S"));
+    if (!uxa::academic::passedYear(outcome)) {
+      if (selection.choice != Choice::Rgm) continue;
+      if (error)
+        *error = outcome == uxa::academic::YearOutcome::Left
+                     ? certificateLeftMessage(p.rgm, p.value(kTransferDate), scope.year)
+                     : certificateRetainedMessage(p.rgm, p.serie, scope.year);
+      return false;
+    }
     CertificateFields f;
     f.escola = run->school.name;
     f.nome = p.nome;

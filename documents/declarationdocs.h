@@ -33,6 +33,12 @@ struct DeclarationRun {
   QList<DeclarationPupil> pupils;
 };
 
+// A pupil who left the school in the year (enrolment type "T") gets no
+// declaration of attendance: a série or class passes him over, and his
+// number alone is refused with attendanceLeftMessage(), which names the
+// transfer and its date.
+QString attendanceLeftMessage(const QString& rgm, const QVariant& transferDate);
+
 bool readDeclarations(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                       Declaration kind, bool anoAtual, DeclarationRun* run, QString* error);
 uxa::core::print::Printable declarationDocument(const DeclarationRun& run, const QDate& printDate);
@@ -62,10 +68,18 @@ struct CertificateRun {
 // "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio."
 QString certificateSerieMessage();
 
+// Asked for by his number, a pupil the year retained or who left in it.
+QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year);
+QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year);
+
 // The pupils of the selection; the standard model leaves out, by série,
-// the pupils whose type is "T" (transferred). The front page follows the
-// série of the selection (of the pupil, for a student number); a front
-// page of another série is refused with certificateSerieMessage().
+// the pupils whose type is "T" (transferred). Only a pupil who concluded
+// the year is certified (yearOutcome, academic/carddata.h: a council's
+// approval on his enrolment counts as passed): a série or class passes over
+// one the year retained or who left in it (enrolment type "T"), and his
+// number alone is refused with the message that says which. The front page
+// follows the série of the selection (of the pupil, for a student number);
+// a front page of another série is refused with certificateSerieMessage().
 bool readCertificates(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                       CertificateModel model, const CertificateDetails& details, CertificateRun* run,
                       QString* error);

@@ -13,22 +13,9 @@ namespace uxa::documents {
 
 using uxa::academic::CardClass;
 using uxa::academic::CardSubject;
-using uxa::academic::GradeEntry;
 using uxa::core::Decimal;
 using uxa::core::Media;
 using namespace uxa::report;
-
-Media finalAverage(const CardClass& cls, const QString& chamada, const QString& subject) {
-  uxa::core::Bimestres notas;
-  for (int i = 0; i < 4; ++i) {
-    const GradeEntry e = cls.entry(chamada, subject, QStringLiteral("0%1").arg(i + 1));
-    notas[i] = uxa::core::notaComRecuperacaoMaior(e.grade, e.recovery);
-  }
-  // The extra assessments count without their recovery grades.
-  const GradeEntry r1 = cls.entry(chamada, subject, QStringLiteral("05"));
-  const GradeEntry r2 = cls.entry(chamada, subject, QStringLiteral("06"));
-  return uxa::core::mediaFinal(notas, r1.grade, r2.grade, 5);
-}
 
 bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
   if (tipo != QLatin1String("T")) return false;
@@ -122,7 +109,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
 
   for (const uxa::roster::RosterPupil& p : pupils) {
     QList<Media> averages;
-    for (const CardSubject& s : fit.printed) averages << finalAverage(*cls, p.chamada, s.code);
+    for (const CardSubject& s : fit.printed) averages << uxa::academic::finalResult(*cls, p.chamada, s).mean;
     const bool left = leftBeforeCutoff(p.tipo, p.value(QStringLiteral("H.HISTRAN")).toDate(), cut);
     const bool nineYears = p.text(QStringLiteral("A.ALUNUM9S")) == QLatin1String("S");
     FinalMinutesPupil pupil;

@@ -14,9 +14,10 @@
 // row of his does: the minutes have no average to record for it, and the
 // "R" shows the secretary the grades still missing.
 //
-// A bimester's grade counts as its recovery grade when that is higher; the
-// final average is mediaFinal at stage 5 with the extra assessments "05" and
-// "06". A transferred pupil (enrolment type "T") carries the mark "T" in
+// The average printed is the final position's mean (finalResult): a
+// bimester's grade counts as its recovery grade when that is higher, a
+// bimester the pupil is exempt from does not count, and the mean is
+// mediaFinal at stage 5 with the extra assessments "05" and "06". A transferred pupil (enrolment type "T") carries the mark "T" in
 // column 16, which nothing overwrites; when he left before 30 November of
 // the cut-off year (or without a transfer date) his subject cells print "-".
 //
@@ -43,9 +44,6 @@ namespace uxa::documents {
 
 constexpr int kFinalSubjects = 15;
 constexpr int kFinalColumns = 16;
-
-// The final average of a pupil in a subject.
-uxa::core::Media finalAverage(const uxa::academic::CardClass& cls, const QString& chamada, const QString& subject);
 
 // Whether a transferred pupil left before 30 November of `cutYear`: a pupil
 // of enrolment type "T" without a transfer date did.

@@ -38,7 +38,6 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
   line.subject = subject.name;
   line.recovery = kBlank;
   const bool attendanceOnly = subject.fails == QLatin1String("N");
-  uxa::core::Bimestres grades;
   bool graded = false;
   for (int b = 0; b < 4; ++b) {
     line.grade[b] = kBlank;
@@ -52,13 +51,14 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
       continue;
     }
     line.grade[b] = e.grade.storedText();
-    grades[static_cast<std::size_t>(b)] = e.grade;
     graded = graded || e.grade.isGrade();
   }
   const uxa::academic::GradeEntry exam = cls.entry(chamada, subject.code, QStringLiteral("05"));
   if (exam.stored) line.recovery = exam.grade.storedText();
 
-  line.average = graded ? uxa::core::formatNumber(uxa::core::mediaAnual4(grades), u"#0.0") : QStringLiteral("-");
+  // The year's mean is the final position's, so the card and the minutes
+  // print the mean the year was decided on.
+  line.average = graded ? uxa::academic::finalResult(cls, chamada, subject).mean.printed() : QStringLiteral("-");
   line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                               line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
   return line;

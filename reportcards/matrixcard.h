@@ -2,8 +2,8 @@
 // The report card for the dot-matrix printer: one 80 x 66 text page per
 // pupil with the grades and absences of the four bimesters of each graded
 // subject of his class's grid, and from the fourth bimester on the recovery
-// grade, the annual mean, the total absences and the result line; then up to
-// twelve lines of observations.
+// grade, the year's mean (the final position's), the total absences and the
+// result line; then up to twelve lines of observations.
 //
 // The result line is the school's result rule as the year's final position
 // decides it (finalResult, academic/carddata.h): the pupil is retained when
@@ -38,7 +38,7 @@ struct MatrixCardLine {
                         // attendance percentage for a subject that never fails
   QString absences[4];  // "0" when none (the page leaves it out)
   QString recovery;     // " " without a recovery row
-  QString average;      // the sum of the bimester grades over 4, "#0.0"; "-" when none holds a grade
+  QString average;      // the final position's mean (finalResult), "#0.0"; "-" when no bimester holds a grade
   QString totalAbsences;
 };
 

@@ -136,9 +136,11 @@ YearColumns placeYears(TranscriptCourse course, const QList<TranscriptYear>& yea
     const int k = transcriptColumn(course, row.serie.trimmed(), row.year, equivalence);
     if (k == 0) continue;
     out.columns[k - 1] = printedYear(course, row, own);
+    // A later year fills its column whole: without a situation it prints
+    // "-", never the word of the earlier year it replaced.
     if (nine) {
       const QString word = resultWord(out.columns[k - 1].situation);
-      if (!word.isEmpty()) out.results[k - 1] = word;
+      out.results[k - 1] = word.isEmpty() ? kDash : word;
     }
   }
   // A pupil whose last year was a retention: that year's column shows "-"

@@ -79,7 +79,7 @@ struct OwnSchool {
 struct YearColumns {
   QList<YearColumn> columns;  // columns[0] is column 1
   // Nine-year course: the result row ("Aprov.", "Reprov.", "Cursando",
-  // "Transf." or "-") and the column whose empty grade cells print "-"
+  // "Transf." or "-", the word of the column's latest year) and the column whose empty grade cells print "-"
   // because the pupil's last year row was a retention there (0: none).
   QStringList results;
   int dashedColumn = 0;

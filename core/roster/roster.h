@@ -80,6 +80,8 @@ struct RosterPupil {
   // without its padding on the right.
   QHash<QString, QVariant> extras;
 
+  // Left the school in the year: the enrolment's type is "T".
+  bool left() const { return tipo.trimmed() == QLatin1String("T"); }
   QVariant value(const QString& column) const { return extras.value(column); }
   QString text(const QString& column) const { return extras.value(column).toString(); }
 };

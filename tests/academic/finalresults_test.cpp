@@ -23,6 +23,7 @@
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/fixtures.h"
 #include "transcripts/transcriptmatrix.h"
+#include "transcripts/transcriptpages.h"
 #include "transcripts/transcriptrules.h"
 
 using namespace uxa::academic;
@@ -341,7 +342,7 @@ TEST_F(FinalResultsTest, TheYearIsDecidedByGradedSubjectsAndNeverApprovesAPupilW
   EXPECT_EQ(rowsOf("SELECT OUTNUMMAT, OUTSITALU FROM UXADOUT WHERE OUTANOLET = '2009' ORDER BY OUTNUMMAT"),
             (QStringList{"00001|<null>",  // a mean below 7,0
                          "00002|A",       // 004 takes no grades: neither its absences nor its lack of rows count
-                         "00003|<null>",  // 002 takes grades and holds no row of his
+                         "00003|R",       // 001 at 4,5 retains him
                          "00006|A", "00007|A", "00008|T", "00009|T"}));
   EXPECT_EQ(rowsOf("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATADATLET = '2009' "
                    "AND ATADATBIM = '00' AND ATANUMCHA IN ('02', '05', '06') AND ATACODMAT IN ('001', '002', '004') "
@@ -372,6 +373,68 @@ TEST_F(FinalResultsTest, TheYearIsDecidedByGradedSubjectsAndNeverApprovesAPupilW
     EXPECT_EQ(missing, it.key() == "03");
   }
   EXPECT_TRUE(retainedByRun.value("03"));  // 001 at 4,5
+}
+
+// The run writes what the year decided, also over what an earlier run
+// wrote, and the transcript reads it: a grade corrected after a run and run
+// again moves "A" to "R" and back; the class council's approval keeps the
+// stored situation; a situation typed by hand stays where the grades decide
+// nothing (00001: means from 5,0 to 6,5 under a typed "R"); a retention
+// replaces "C".
+TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+       "VALUES ('01', '00001', '2009', '5S', 'KOVELA', 'R')");
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+       "VALUES ('01', '00003', '2009', '5S', 'KOVELA', 'C')");
+  const auto gradesOf00005 = [&](double grade) {
+    exec("UPDATE UXADMED SET MEDVALNOT = ? WHERE MEDNUMUNI = '01' AND MEDTIPTUR = 'B' AND MEDNUMCHA = '01'", {grade});
+  };
+  const auto council = [&](const char* flag) {
+    exec("UPDATE UXADHIS SET HISCONSELHO = ? WHERE HISNUMUNI = '01' AND HISNUMMAT = '00005'", {flag});
+  };
+  const auto situations = [&] {
+    return rowsOf("SELECT OUTNUMMAT, OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = '01' AND OUTANOLET = '2009' "
+                  "ORDER BY OUTNUMMAT");
+  };
+  // The nine-year page's result word of 00005's 5S column.
+  const auto printedResult = [&] {
+    uxa::transcripts::Transcript t;
+    EXPECT_TRUE(uxa::transcripts::readTranscript(scope, QStringLiteral("5"), &t));
+    return uxa::transcripts::placeYears(uxa::transcripts::TranscriptCourse::NineYear, t.years, {}).results.value(4);
+  };
+  const auto retainedByTheDocuments = [&] {
+    uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Stored);
+    const uxa::academic::CardClass* cls = classes.find("5S", "B");
+    EXPECT_TRUE(cls);
+    return cls && retainedInYear(*cls, "01");
+  };
+
+  ASSERT_TRUE(run("5S").ok);
+  EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|R", "00005|A"}));
+  EXPECT_EQ(printedResult(), "Aprov.");
+
+  struct Step {
+    const char* name;
+    double grade;        // 00005's four bimesters in 001
+    const char* council;  // HISCONSELHO
+    const char* situation;
+    const char* printed;
+  };
+  const Step steps[] = {
+      {"retained, approved by the council: the stored \"A\" stays", 3.0, "S", "A", "Aprov."},
+      {"retained: \"R\" over the earlier \"A\"", 3.0, "N", "R", "Reprov."},
+      {"corrected to 8,0: \"A\" again", 8.0, "N", "A", "Aprov."},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    gradesOf00005(step.grade);
+    council(step.council);
+    ASSERT_TRUE(run("5S").ok);
+    EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|R", QString("00005|") + step.situation}));
+    EXPECT_EQ(printedResult(), QLatin1String(step.printed));
+    // The documents' rule reads the grades alone; the council is theirs to print.
+    EXPECT_EQ(retainedByTheDocuments(), step.grade < 5.0);
+  }
 }
 
 // ---------------------------------------------------------------------------

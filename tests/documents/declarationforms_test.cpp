@@ -129,8 +129,11 @@ TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
 }
 
 // A whole série leaves out the pupils registered as transferred, and only
-// them: a pupil without a type gets the certificate; a class keeps both.
+// them: a pupil without a type gets the certificate; a class keeps one
+// registered as transferred whose enrolment of the year is a regular one.
 TEST_F(DeclarationFormTest, CertificateOfASerieLeavesOutOnlyTransferredPupils) {
+  pupil("00015", "DORA CADASTRO T", "8S", "03", QStringLiteral("T"));
+  exec(QStringLiteral("UPDATE UXADHIS SET HISTIPMAT = 'N' WHERE HISNUMMAT = '00015'"));
   auto* form = openForm("TREL_CERT");
   ASSERT_TRUE(search(form, "R1", QStringLiteral("8S"), {}, {})) << messages.last().toStdString();
   uxa::report::Document doc = form->document().render();
@@ -139,7 +142,98 @@ TEST_F(DeclarationFormTest, CertificateOfASerieLeavesOutOnlyTransferredPupils) {
   EXPECT_TRUE(doc.pages.front().text(QStringLiteral("QRMemoCertifica")).contains(QStringLiteral("expedido em 10/01/2015")));
 
   ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
-  EXPECT_EQ(form->document().render().pageCount(), 2);
+  doc = form->document().render();
+  ASSERT_EQ(doc.pageCount(), 2);
+  EXPECT_TRUE(doc.pages.back().text(QStringLiteral("QRMemoCertifica")).contains(QStringLiteral("DORA CADASTRO T")));
+}
+
+// The certificate states what the year decided and the declaration of
+// attendance names only a pupil who still attends, by série, class and
+// number. 8S A of 2008, one subject that retains:
+//   00013 retained (2,0 in every bimester)   00014 left on 10/06/2008
+//   00015 approved (8,0)                     00016 retained, approved by the council
+TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPupilWhoLeft) {
+  exec(QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATAVANOT, MATREPROV) "
+                      "VALUES ('01', '001', 'PORTUGUES', 'PORT', 'S', 'S')"));
+  exec(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                      "VALUES ('01', '2008', '8S', 'A', 'M', '001')"));
+  pupil("00015", "DORA APROVADA", "8S", "03", QStringLiteral("N"));
+  pupil("00016", "EDU DO CONSELHO", "8S", "04", QStringLiteral("N"));
+  exec(QStringLiteral("UPDATE UXADHIS SET HISTRAN = '2008-06-10' WHERE HISNUMMAT = '00014'"));
+  exec(QStringLiteral("UPDATE UXADHIS SET HISCONSELHO = 'S' WHERE HISNUMMAT = '00016'"));
+  for (const auto& [roll, grade] : {std::pair("01", 2.0), std::pair("02", 8.0), std::pair("03", 8.0),
+                                    std::pair("04", 2.0)})
+    for (const char* period : {"01", "02", "03", "04"})
+      exec(QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                          "MEDDATBIM, MEDVALNOT) VALUES ('01', '2008', '8S', 'A', ?, '001', ?, ?)"),
+           {QLatin1String(roll), QLatin1String(period), grade});
+  const auto names = [&](uxa::documents::PaperForm* form, const QString& memo) {
+    QStringList out;
+    for (const QString& text : texts(form->document().render(), memo))
+      for (const char* name : {"BRUNO SEM TIPO", "CAIO TRANSFERIDO", "DORA APROVADA", "EDU DO CONSELHO"})
+        if (text.contains(QLatin1String(name))) out << QLatin1String(name);
+    return out;
+  };
+
+  // DORA was retained in 8S the year before: that year is not this one.
+  exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                      "HISTIPMAT) VALUES ('01', '00015', '2007', '8S', 'A', '01', 'N')"));
+  exec(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                      "VALUES ('01', '2007', '8S', 'A', 'M', '001')"));
+  exec(QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                      "MEDDATBIM, MEDVALNOT) VALUES ('01', '2007', '8S', 'A', '01', '001', '01', 1.0)"));
+
+  auto* certificate = openForm("TREL_CERT");
+  const QStringList concluded{"DORA APROVADA", "EDU DO CONSELHO"};
+  ASSERT_TRUE(search(certificate, "R1", QStringLiteral("8S"), {}, {})) << messages.last().toStdString();
+  EXPECT_EQ(names(certificate, QStringLiteral("QRMemoCertifica")), concluded);
+  ASSERT_TRUE(search(certificate, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+  EXPECT_EQ(names(certificate, QStringLiteral("QRMemoCertifica")), concluded);
+  ASSERT_TRUE(search(certificate, "R3", {}, {}, QStringLiteral("16")));
+  EXPECT_EQ(names(certificate, QStringLiteral("QRMemoCertifica")), QStringList{"EDU DO CONSELHO"});
+  ASSERT_TRUE(search(certificate, "R3", {}, {}, QStringLiteral("15")));
+  EXPECT_EQ(names(certificate, QStringLiteral("QRMemoCertifica")), QStringList{"DORA APROVADA"});
+  const struct {
+    const char* rgm;
+    QString message;
+  } refused[] = {
+      {"13", uxa::documents::certificateRetainedMessage("00013", "8S", "2008")},
+      {"14", uxa::documents::certificateLeftMessage("00014", QDate(2008, 6, 10), "2008")},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.rgm);
+    EXPECT_FALSE(search(certificate, "R3", {}, {}, QLatin1String(r.rgm)));
+    EXPECT_EQ(messages.last(), r.message);
+    EXPECT_TRUE(child<QPushButton>(certificate, QStringLiteral("PRINTA"))->isHidden());
+  }
+  EXPECT_EQ(uxa::documents::certificateRetainedMessage("00013", "8S", "2008"),
+            QStringLiteral("O(A) aluno(a) de RGM 00013 ficou retido(a) na série 8S no ano letivo de 2008: não há "
+                           "certificado de conclusão para ele(a)."));
+  EXPECT_EQ(uxa::documents::certificateLeftMessage("00014", QDate(2008, 6, 10), "2008"),
+            QStringLiteral("O(A) aluno(a) de RGM 00014 foi transferido(a) em 10/06/2008, no ano letivo de 2008: não "
+                           "há certificado de conclusão para ele(a)."));
+
+  const QStringList attending{"BRUNO SEM TIPO", "DORA APROVADA", "EDU DO CONSELHO"};
+  for (const char* className : {"TREL_DFRE", "TREL_DFRE_ujo"}) {
+    SCOPED_TRACE(className);
+    auto* form = openForm(className);
+    ASSERT_TRUE(search(form, "R1", QStringLiteral("8S"), {}, {})) << messages.last().toStdString();
+    EXPECT_EQ(names(form, QStringLiteral("QRMemo1")), attending);
+    ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+    EXPECT_EQ(names(form, QStringLiteral("QRMemo1")), attending);
+    ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("13")));
+    EXPECT_EQ(names(form, QStringLiteral("QRMemo1")), QStringList{"BRUNO SEM TIPO"});
+    EXPECT_FALSE(search(form, "R3", {}, {}, QStringLiteral("14")));
+    EXPECT_EQ(messages.last(),
+              QStringLiteral("O(A) aluno(a) de RGM 00014 foi transferido(a) em 10/06/2008: não há declaração de "
+                             "frequência para ele(a)."));
+  }
+  // The transfer and conclusion declarations still print for him.
+  for (const char* className : {"TREL_DTRAN", "TREL_Dconclusao"}) {
+    auto* form = openForm(className);
+    ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("14"))) << className;
+    EXPECT_EQ(names(form, QStringLiteral("QRMemo1")), QStringList{"CAIO TRANSFERIDO"}) << className;
+  }
 }
 
 // The back page's note takes the details as typed; a front page of a série
@@ -337,6 +431,7 @@ TEST_F(DeclarationFormTest, MedicalRecordListsAnsweredQuestionnairesOnce) {
 
 // The certificate written as PDF has a landscape A4 page per pupil.
 TEST_F(DeclarationFormTest, CertificateWritesALandscapePdfPagePerPupil) {
+  pupil("00015", "DORA NA OITAVA", "8S", "03", QStringLiteral("N"));
   auto* form = openForm("TREL_CERT");
   ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
   QTemporaryDir dir;

@@ -22,6 +22,13 @@ namespace {
 
 Media mean(double value) { return Media::of(Decimal::fromDouble(value)); }
 
+// The average the minutes print is the final position's mean of the subject.
+Media finalAverage(const uxa::academic::CardClass& cls, const QString& chamada, const QString& subject) {
+  for (const uxa::academic::CardSubject& s : cls.subjects)
+    if (s.code == subject) return uxa::academic::finalResult(cls, chamada, s).mean;
+  return Media();
+}
+
 TEST(FinalMinutes, FinalAverageTakesRecoveriesAboveTheGradeAndTheExtraAssessments) {
   struct Case {
     const char* name;
@@ -65,6 +72,13 @@ uxa::academic::CardClass flaggedClass(std::initializer_list<const char*> subject
     for (const QString& period : periods) cls.grades.addExemption("01", parts[0], period);
   }
   return cls;
+}
+
+TEST(FinalMinutes, AnExemptBimestersGradeIsNotAveraged) {
+  const uxa::academic::CardClass cls = flaggedClass(
+      {"001"}, {{"01", "001", "01", 10.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 9.0}, {"01", "001", "04", 8.5}},
+      {"001:01"});
+  EXPECT_EQ(finalAverage(cls, "01", "001").printed(), QLatin1String("8,5"));
 }
 
 TEST(FinalMinutes, ResultIsTheYearsDecisionAndMissingGradesOfARetainingSubjectRetain) {

@@ -9,7 +9,16 @@
 //     a council approval recorded on the enrolment aside;
 //   - the minutes of final results: "R" for those pupils and, beyond them,
 //     only for a pupil with a graded subject that may retain him and holds no
-//     counted grade row of his.
+//     counted grade row of his; the mean of every subject is the one the run
+//     wrote, and so is the dot-matrix card's;
+//   - the transcript year: "R" for every pupil the run retains (a council
+//     approval aside, a situation "T" typed by hand stays); on the printed
+//     transcripts no conclusion line and no "concluiu" sentence names a year
+//     the run retains, the nine-year result row says "Reprov." under it and
+//     never under a year the run passes;
+//   - the certificate of conclusion and the declaration of attendance of
+//     every class: no certificate for a pupil retained or who left, no
+//     declaration of attendance for a pupil who left.
 // The expectations are counted from the stored rows, not from the rule.
 #include <gtest/gtest.h>
 
@@ -18,11 +27,13 @@
 
 #include "academic/finalposition.h"
 #include "core/roster/roster.h"
+#include "documents/declarationdocs.h"
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
 #include "reportcards/matrixcard.h"
 #include "tests/support/demoschool.h"
 #include "tests/support/fixtures.h"
+#include "transcripts/transcriptdocs.h"
 
 namespace {
 
@@ -41,11 +52,21 @@ struct YearRows {
   };
   QList<Enrolment> enrolments;
   QHash<QString, bool> retained;          // class position -> the run wrote an "R"
+  QHash<QString, QString> means;          // position|subject -> the run's mean, printed
+  QHash<QString, QStringList> subjectsNamed;  // MATDESMAT, and MATREDMAT -> subject codes
   QHash<QString, QHash<QString, double>> gradedMeans;  // class position -> subject that takes grades -> the run's mean
   QHash<QString, QString> situation;      // rgm|série -> OUTSITALU
   QSet<QString> gradeRows;                // position|subject|period of UXADMED
   QSet<QString> exemptions;               // position|subject|period of UXADDSP
   QHash<QString, QStringList> grids;      // série|turma -> subjects that take grades and may retain
+
+  // Whether the run wrote `printed` as the mean of a subject so named at
+  // the position (the papers name their subjects, not their codes).
+  bool meanIs(const QString& position, const QString& name, const QString& printed) const {
+    for (const QString& code : subjectsNamed.value(name))
+      if (means.value(position + '|' + code) == printed) return true;
+    return false;
+  }
 
   // Every mean the run wrote in a subject that takes grades and that he is
   // not exempt from in the four bimesters is 7,0 or above.
@@ -107,6 +128,8 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              [&](const RowReader& r) {
                const QString position = key(r.text(0), r.text(1), r.text(2));
                rows->retained[position] = rows->retained.value(position) || r.text(5) == "R";
+               rows->means[position + '|' + r.text(3)] =
+                   uxa::core::Media::of(uxa::core::Decimal::fromDouble(r.value(4).toDouble())).printed();
                if (r.text(6) != "N") rows->gradedMeans[position][r.text(3)] = r.value(4).toDouble();
              },
              error) &&
@@ -127,7 +150,14 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              "SELECT DISTINCT G.GRDNUMSER, G.GRDTIPTUR, G.GRDCODMAT FROM UXADGRD G "
              "JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
              "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND M.MATAVANOT <> 'N' AND M.MATREPROV = 'S'",
-             scope, [&](const RowReader& r) { rows->grids[r.text(0) + '|' + r.text(1)] << r.text(2); }, error);
+             scope, [&](const RowReader& r) { rows->grids[r.text(0) + '|' + r.text(1)] << r.text(2); }, error) &&
+         uxa::db::forEachRow(
+             db, "SELECT MATCODMAT, MATDESMAT, MATREDMAT FROM UXADMAT WHERE MATNUMUNI = ?", {unit},
+             [&](const RowReader& r) {
+               rows->subjectsNamed[r.text(1)] << r.text(0);
+               rows->subjectsNamed[r.text(2)] << r.text(0);
+             },
+             error);
 }
 
 // Every série of the unit's register, run as the secretary runs them.
@@ -157,8 +187,46 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
 // What a school's comparison went through, so that a school whose rows miss
 // a case fails instead of passing on nothing.
 struct Compared {
-  int left = 0, approved = 0, retainedCards = 0;
+  int left = 0, approved = 0, retainedCards = 0, retainedYears = 0, pages = 0, certificates = 0, refused = 0;
 };
+
+using uxa::transcripts::TranscriptCourse;
+const TranscriptCourse kCourses[] = {TranscriptCourse::EightYear, TranscriptCourse::Secondary,
+                                     TranscriptCourse::Normal, TranscriptCourse::NineYear};
+
+// The printed transcripts of a pupil against the year the run decided:
+// `retained` (the run retained him, no council approval) or passed.
+void comparePages(uxa::transcripts::TranscriptPageReader& reader, const YearRows::Enrolment& e, const QString& year,
+                  bool retained, const QString& situation, Compared* total) {
+  for (TranscriptCourse course : kCourses) {
+    // The pages that print the year: its course's, and the next course's
+    // conclusion of the course it ends.
+    const bool prints = uxa::transcripts::isCourseSerie(course, e.serie) ||
+                        (course == TranscriptCourse::Secondary && e.serie == "9S") ||
+                        (course == TranscriptCourse::Normal && (e.serie == "8S" || e.serie == "3C"));
+    if (!prints) continue;
+    uxa::transcripts::TranscriptPage page;
+    QString error;
+    ASSERT_TRUE(reader.read(course, e.rgm, {}, &page, &error)) << error.toStdString();
+    ++total->pages;
+    const std::string where = (e.rgm + " " + e.serie + " " + year).toStdString() + " course " +
+                              std::to_string(static_cast<int>(course));
+    if (retained) {
+      for (const auto& conclusion : {page.conclusion, page.secondConclusion})
+        if (conclusion) EXPECT_NE(conclusion->year, year) << where << ": a conclusion of a retained year";
+      EXPECT_FALSE(page.sentence.contains("concluiu") && page.sentence.contains(year))
+          << where << ": " << page.sentence.toStdString();
+    }
+    if (course != TranscriptCourse::NineYear) continue;
+    const int column = uxa::transcripts::transcriptColumn(course, e.serie, year);
+    if (column == 0 || page.years.column(column).year != year) continue;
+    const QString word = page.years.results.value(column - 1);
+    if (retained)
+      EXPECT_EQ(word, situation == "T" ? "Transf." : "Reprov.") << where;
+    else
+      EXPECT_NE(word, "Reprov.") << where;
+  }
+}
 
 void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, const QString& year,
                     Compared* total) {
@@ -190,6 +258,21 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
   total->left += left;
   total->approved += approved;
 
+  // The transcript year and the printed transcripts.
+  uxa::transcripts::TranscriptPageReader reader(scope);
+  for (const YearRows::Enrolment& e : rows.enrolments) {
+    const QString position = key(e.serie, e.turma, e.chamada);
+    if (!rows.retained.contains(position) || e.left || e.council) continue;
+    const bool retained = rows.retained.value(position);
+    const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
+    if (retained) {
+      ++total->retainedYears;
+      EXPECT_TRUE(situation == "R" || situation == "T") << e.rgm.toStdString() << " " << position.toStdString();
+    }
+    comparePages(reader, e, year, retained, situation, total);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+
   // The dot-matrix card of the year's end and the minutes, class by class.
   QHash<QString, const YearRows::Enrolment*> byPosition;
   for (const YearRows::Enrolment& e : rows.enrolments) byPosition.insert(key(e.serie, e.turma, e.chamada), &e);
@@ -208,6 +291,10 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     ASSERT_TRUE(uxa::reportcards::matrixCardsOf(scope, pupils, &run, &error)) << error.toStdString();
     for (const uxa::reportcards::MatrixCard& card : run.cards) {
       const QString position = key(serie, turma, card.student.chamada);
+      for (const uxa::reportcards::MatrixCardLine& line : card.lines)
+        if (line.average != "-")
+          EXPECT_TRUE(rows.meanIs(position, line.subject, line.average))
+              << position.toStdString() << " " << line.subject.toStdString() << " " << line.average.toStdString();
       const bool retained = rows.retained.value(position);
       const QString expected = card.council ? "RESULTADO: APROVADO PELO CONSELHO"
                                : retained   ? "RESULTADO: REPROVADO"
@@ -228,6 +315,10 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
       const QString position = key(serie, turma, p.chamada);
       const YearRows::Enrolment* e = byPosition.value(position);
       ASSERT_TRUE(e) << position.toStdString();
+      for (int k = 0; k < minutes.subjects.size(); ++k)
+        if (p.cells.value(k) != "-")
+          EXPECT_TRUE(rows.meanIs(position, minutes.subjects.at(k), p.cells.value(k)))
+              << position.toStdString() << " " << minutes.subjects.at(k).toStdString();
       const QString cell = p.cells.value(int(minutes.subjects.size()));
       if (cell == "T" && e->left) continue;  // the transfer mark in the last column
       const bool retained = rows.retained.value(position);
@@ -236,11 +327,42 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
       ++minutesRows;
       if (missing && !retained) ++missingOnly;
     }
+
+    // The class's certificates (the back page, which any série prints) and
+    // declarations of attendance.
+    QStringList concluded, attending;
+    for (const uxa::roster::RosterPupil& p : pupils) {
+      const YearRows::Enrolment* e = byPosition.value(key(serie, turma, p.chamada));
+      ASSERT_TRUE(e);
+      if (e->left) continue;
+      attending << p.nome;
+      if (!rows.retained.value(key(serie, turma, p.chamada)) || e->council) concluded << p.nome;
+    }
+    uxa::documents::CertificateDetails back;
+    back.page = 2;
+    uxa::documents::CertificateRun certificates;
+    ASSERT_TRUE(uxa::documents::readCertificates(scope, selection, uxa::documents::CertificateModel::Standard, back,
+                                                 &certificates, &error))
+        << error.toStdString();
+    QStringList certified;
+    for (const uxa::documents::CertificateFields& f : certificates.pupils) certified << f.nome;
+    EXPECT_EQ(certified, concluded) << cls.toStdString();
+    total->certificates += int(certified.size());
+    total->refused += int(pupils.size() - certified.size());
+    uxa::documents::DeclarationRun declarations;
+    ASSERT_TRUE(uxa::documents::readDeclarations(scope, selection, uxa::documents::Declaration::Frequencia, false,
+                                                 &declarations, &error))
+        << error.toStdString();
+    QStringList declared;
+    for (const uxa::documents::DeclarationPupil& p : declarations.pupils) declared << p.nome;
+    EXPECT_EQ(declared, attending) << cls.toStdString();
   }
   std::printf("%s %s: %lld classes, %d pupils who left, %d approved at 7,0, %d cards (%d REPROVADO), "
-              "%d rows of minutes (%d \"R\" for grades missing only)\n",
+              "%d rows of minutes (%d \"R\" for grades missing only); so far %d years retained, %d transcript "
+              "pages, %d certificates, %d pupils without one\n",
               qPrintable(unit), qPrintable(year), static_cast<long long>(classes.size()), left, approved, cards,
-              retainedCards, minutesRows, missingOnly);
+              retainedCards, minutesRows, missingOnly, total->retainedYears, total->pages, total->certificates,
+              total->refused);
   total->retainedCards += retainedCards;
 }
 
@@ -262,6 +384,8 @@ void compareTheSchool(uxa::demo::Size size) {
   EXPECT_GT(total.left, 0);
   EXPECT_GT(total.approved, 0);
   EXPECT_GT(total.retainedCards, 0);
+  EXPECT_GT(total.retainedYears, 0);
+  EXPECT_GT(total.refused, 0);
 }
 
 TEST(YearDecision, EveryDocumentOfTheDefaultDemoSchoolStatesWhatTheRunDecided) {

@@ -82,6 +82,7 @@ std::vector<GoldenCase> declarationCases() {
       {"certificate-primary", "certificado", "2025", serieOf("8S", ""), {}, finishingPupils},
       {"certificate-secondary", "certificado", "2025", pupil("99803"), kTypedIssue, finishingPupils},
       {"certificate-secondary-tavro", "certificado-tavro", "2025", pupil("99803"), {}, finishingPupils},
+      // A class: the pupil who left in the year gets no certificate either.
       {"certificate-back", "certificado", "2025", classOf("8S", "A"), kBackPage, finishingPupils},
       // Every class of the year: a header page per série and class, infant
       // school with no blocks, the transferred pupil without one.

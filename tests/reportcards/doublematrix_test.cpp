@@ -151,18 +151,20 @@ TEST(MatrixCardLine, PrintsTheGradesAndMeanOfATableOfRows) {
   const Case cases[] = {
       {"four grades", classWith({{"01", 7, 0, 2}, {"02", 5}, {"03", 8}, {"04", 4}}), "S",
        "7,0|5,0|8,0|4,0 / 2|0|0|0 /   / 6,0 / 2"},
-      {"a missing row leaves the blank and adds nothing", classWith({{"01", 7}, {"03", 8}, {"04", 4}}), "S",
-       "7,0| |8,0|4,0 / 0|0|0|0 /   / 4,8 / -"},
-      {"a stored 0 or -1 prints - and adds nothing", classWith({{"01", 7}, {"02", 0}, {"03", -1}, {"04", 8}}), "S",
-       "7,0|-|-|8,0 / 0|0|0|0 /   / 3,8 / -"},
+      {"a missing row leaves the blank and is not counted", classWith({{"01", 7}, {"03", 8}, {"04", 4}}), "S",
+       "7,0| |8,0|4,0 / 0|0|0|0 /   / 6,5 / -"},
+      {"a stored 0 or -1 prints - and is not counted", classWith({{"01", 7}, {"02", 0}, {"03", -1}, {"04", 8}}), "S",
+       "7,0|-|-|8,0 / 0|0|0|0 /   / 7,5 / -"},
       {"the stored real zero prints 0,1 and counts as 0", classWith({{"01", 0.1}, {"02", 8}, {"03", 8}, {"04", 8}}),
        "S", "0,1|8,0|8,0|8,0 / 0|0|0|0 /   / 6,0 / -"},
-      {"the recovery row", classWith({{"01", 6}, {"02", 6}, {"03", 6}, {"04", 6, 0, 1}, {"05", 6.5}}), "S",
-       "6,0|6,0|6,0|6,0 / 0|0|0|1 / 6,5 / 6,0 / 1"},
+      {"the recovery exam averages with the bimesters' mean", classWith({{"01", 6}, {"02", 6}, {"03", 6}, {"04", 6, 0, 1}, {"05", 6.5}}), "S",
+       "6,0|6,0|6,0|6,0 / 0|0|0|1 / 6,5 / 6,5 / 1"},
       {"a subject that never fails shows the attendance",
        classWith({{"01", 7, 0, 4}, {"02", 7}, {"03", 7, 0, 20}, {"04", 7}}, {}, 40), "N",
        "90,0%|100%|50,0%|100% / 4|0|20|0 /   / - / 24"},
       {"no grade row", classWith({}), "S", " | | |  / 0|0|0|0 /   / - / -"},
+      {"an exempt bimester's grade is not counted", classWith({{"01", 10}, {"02", 8}, {"03", 9}, {"04", 8.5}}, {"01"}),
+       "S", "10,0|8,0|9,0|8,5 / 0|0|0|0 /   / 8,5 / -"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(cells(matrixCardLine(subject(c.fails), c.cls, "01")), QString::fromUtf8(c.expected)) << c.name;
@@ -517,7 +519,8 @@ TEST_F(DoubleMatrixTest, MatrixPageOfAClassStartsAtItsFirstSeat) {
         {2, "                            ESCOLA MODELO DE ENSINO"},
         {8, "    Matric:00004    Aluno:DANI                                     Ano Let.:2025"},
         {9, "    Serie:5S        Turma:B           No:07       Curso:Ensino Fundamental"},
-        {14, "PORTUGUES      9,5   1               8,0        8,0              6,4  1"},
+        // The year's mean of the three bimesters with a grade.
+        {14, "PORTUGUES      9,5   1               8,0        8,0              8,5  1"},
         {15, "MATEMATICA     3,0        3,0        3,0        3,0              3,0  -"},
         {17, "RESULTADO: RECUPERACAO"},  // MATEMATICA 3,0 before its recovery exam
         {19, "    OBSERVACOES"}}},
