@@ -127,9 +127,12 @@ class StudentFormTest : public FormTest {
     FormTest::TearDown();
   }
 
-  // Registers a pupil through the save path (not the screen).
+  // Registers a pupil through the save path (not the screen); without a
+  // roll number, the first on 07 and each other on a number of his own.
   QString store(const QString& nome, const QString& serie = "1S", const QString& turma = "A",
-                const QString& chamada = "07") {
+                QString chamada = QString()) {
+    if (chamada.isEmpty()) chamada = storedPupils_ == 0 ? QStringLiteral("07") : QString::number(40 + storedPupils_);
+    ++storedPupils_;
     StudentEntry e;
     e.mode = EntryMode::Inserting;
     e.tipoMatricula = "N";
@@ -142,6 +145,8 @@ class StudentFormTest : public FormTest {
   }
 
   TFrm_CadAluno_Unit* openRegister() { return open<TFrm_CadAluno_Unit>(); }
+
+  int storedPupils_ = 0;
 
   void locate(TFrm_CadAluno_Unit* f, const QString& rgm) {
     setText(f, "Ed_Localizar", rgm);
