@@ -1034,6 +1034,31 @@ TEST_F(StudentFormTest, TheClassBoxesTakeOnlyTheirValues) {
   f->close();
 }
 
+// A roll number another pupil of the class holds is refused with the class
+// transfer's sentence; the screen keeps what was typed to be corrected.
+TEST_F(StudentFormTest, ATakenRollNumberIsRefusedAndWhatWasTypedStays) {
+  store("PRIMEIRO");  // 00001, 1S A 07
+  store("SEGUNDO");   // 00002, 1S A 41
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  setText(f, "Ed_NOME", "PRIMEIRO NOME");
+  setText(f, "Ed_NCHAMADA", "41");
+  messages.clear();
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{"Turma e número de chamada de destino já pertencem a outro aluno."});
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
+  EXPECT_EQ(textOf(f, "Ed_NCHAMADA"), "41");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "PRIMEIRO NOME");
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS ORDER BY HISNUMMAT"), (QStringList{"00001|07", "00002|41"}));
+  EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00001'"), QStringList{"PRIMEIRO"});
+
+  setText(f, "Ed_NCHAMADA", "42");
+  messages.clear();
+  click(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS ORDER BY HISNUMMAT"), (QStringList{"00001|42", "00002|41"}));
+}
+
 // The register fits the area the main window docks it in (790 wide, about
 // 600 high at 1280 x 800) without scrolling, and at that size the longest
 // neighbourhood and R.A. the columns hold show whole.
