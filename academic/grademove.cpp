@@ -1,5 +1,6 @@
 #include "academic/grademove.h"
 
+#include "academic/classtables.h"
 #include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -17,6 +18,12 @@ QString targetTakenMessage() {
   return QStringLiteral("Turma e número de chamada de destino já pertencem a outro aluno.");
 }
 QString invalidStudentNumberMessage() { return QStringLiteral("Número de matrícula inválido."); }
+QString seatRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada) {
+  return QStringLiteral("O número %1 da série %2 turma %3 guarda notas, faltas, dispensas, resultados ou ocorrências "
+                        "do aluno, que ficariam para trás: para mudar a turma ou o número de chamada, use a opção "
+                        "\"6 - TRANSFERENCIA DE TURMA (MÉDIAS)\", que os leva junto.")
+      .arg(chamada, serie, turma);
+}
 
 QString moveStudentNumber(const QString& rgm) {
   const auto number = parseInteger(rgm);
@@ -86,6 +93,73 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
     move.message = gradesMovedMessage();
   }
   return move;
+}
+
+namespace {
+
+QString seatCondition(const ClassTable& t) {
+  return classCondition(t) + QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.seat));
+}
+
+QVariantList seatValues(const ClassKey& key, const QString& chamada) {
+  QVariantList values = classValues(key);
+  values << chamada;
+  return values;
+}
+
+bool holdsRows(QSqlDatabase db, const ClassTable& t, const ClassKey& key, const QString& chamada, bool* holds,
+               QString* error) {
+  const QVariant n = db::scalar(
+      db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t),
+      seatValues(key, chamada), error);
+  if (!n.isValid()) return false;
+  *holds = n.toLongLong() > 0;
+  return true;
+}
+
+}  // namespace
+
+bool seatHoldsRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, bool* holds, QString* error) {
+  *holds = false;
+  for (const ClassTable& t : kSeatTables) {
+    if (!holdsRows(db, t, key, chamada, holds, error)) return false;
+    if (*holds) break;
+  }
+  return true;
+}
+
+bool seatHolder(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
+                QString* error) {
+  holder->clear();
+  const QVariant first = db::scalar(
+      db,
+      QStringLiteral("SELECT MIN(HISNUMMAT) FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
+                     "AND COALESCE(HISTIPTUR, '') = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?"),
+      {key.unit, key.year, key.serie, key.turma, chamada, rgm}, error);
+  if (!first.isValid()) return false;
+  *holder = first.isNull() ? QString() : first.toString().trimmed();
+  return true;
+}
+
+bool movePositionRows(QSqlDatabase db, const ClassKey& from, const QString& fromChamada, const ClassKey& to,
+                      const QString& toChamada, bool* taken, QString* error) {
+  *taken = false;
+  const ClassTable kept[] = {kExemptionTable, kMinutesTable, kSeatingTable};
+  for (const ClassTable& t : kept) {
+    if (!holdsRows(db, t, to, toChamada, taken, error)) return false;
+    if (*taken) return true;
+  }
+  for (const ClassTable& t : kept) {
+    QVariantList values{to.turma, toChamada};
+    values << seatValues(from, fromChamada);
+    if (!db::execute(db,
+                     QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ")
+                             .arg(QLatin1String(t.table), QLatin1String(t.turma), QLatin1String(t.seat)) +
+                         seatCondition(t),
+                     values, error))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace uxa::academic

@@ -2,9 +2,11 @@
 // The move of a student's grades to another class position of the same
 // série: every grade row of the school year, all or none, refused when the
 // target position holds another student's grades.
+#include <QSqlDatabase>
 #include <QString>
 
 #include "core/scope.h"
+#include "core/values.h"
 
 namespace uxa::academic {
 
@@ -14,6 +16,9 @@ QString gradesMovedMessage();
 QString targetTakenMessage();
 // "Número de matrícula inválido."
 QString invalidStudentNumberMessage();
+// The refusal of a change of turma or roll number that would leave the
+// rows of the pupil's position behind: it names the class transfer.
+QString seatRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
 
 enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
 
@@ -45,5 +50,24 @@ QString moveStudentNumber(const QString& rgm);
 // then undoes the caller's whole transaction.
 GradeMove alteraTurmaMedias(const uxa::core::Scope& scope, const QString& rgm, const QString& turma,
                             const QString& chamada);
+
+// --- one class position (unit, year, série, turma and roll number) --------------
+
+// Whether the position holds a row of any table keyed by it (grades and
+// absences, exemptions, results, occurrences: classtables.h, kSeatTables).
+bool seatHoldsRows(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, bool* holds,
+                   QString* error);
+
+// The pupil but `rgm` whose enrolment of the key's year holds the position
+// (HISNUMMAT), or empty.
+bool seatHolder(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
+                QString* holder, QString* error);
+
+// Moves the rows a position keeps without naming its pupil (exemptions,
+// results, occurrences) to another position, inside the caller's
+// transaction; the grades move by the pupil's number (alteraTurmaMedias).
+// `taken` true, and nothing moved, when the target already holds such rows.
+bool movePositionRows(QSqlDatabase db, const uxa::core::ClassKey& from, const QString& fromChamada,
+                      const uxa::core::ClassKey& to, const QString& toChamada, bool* taken, QString* error);
 
 }  // namespace uxa::academic

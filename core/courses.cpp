@@ -271,15 +271,37 @@ QStringList regularSeries(int primaryYears) {
 
 QStringList legacySeries() { return {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")}; }
 
+namespace {
+
+// Whether a pupil of a série of the course `from` goes on into a série of
+// the course `to`: his own course, or the one that begins where his ends
+// (the primary course after the infantil one, the secondary or the
+// teacher-training course after the primary one). The secondary and the
+// teacher-training courses run side by side and lead nowhere else. A série
+// the table does not know (a unit's own code) has no course: it is placed by
+// its number alone, and only the infantil and the primary course lead into
+// one.
+bool leadsInto(Course from, Course to) {
+  if (from == Course::None || from == to) return true;
+  switch (from) {
+    case Course::Infantil: return to == Course::Fundamental || to == Course::None;
+    case Course::Fundamental: return to == Course::Medio || to == Course::Normal || to == Course::None;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
-  const auto before = [](const UnitSerie& a, const UnitSerie& b) {
-    return a.seq != b.seq ? a.seq < b.seq : a.code < b.code;
-  };
   const auto own = std::find_if(series.cbegin(), series.cend(), [&](const UnitSerie& s) { return s.code == serie; });
-  if (own == series.cend()) return QString();
+  // A série numbered below 0 has no number one up that a série may hold.
+  if (own == series.cend() || own->seq < 0) return QString();
+  const Course course = courseOf(serie);
   const UnitSerie* next = nullptr;
-  for (const UnitSerie& s : series)
-    if (before(*own, s) && (!next || before(s, *next))) next = &s;
+  for (const UnitSerie& s : series) {
+    if (s.seq <= own->seq || !leadsInto(course, courseOf(s.code))) continue;
+    if (!next || s.seq < next->seq || (s.seq == next->seq && s.code < next->code)) next = &s;
+  }
   return next ? next->code : QString();
 }
 

@@ -158,10 +158,17 @@ struct UnitSerie {
   int seq = 0;
 };
 
-// The série that follows `serie` in the unit's order: the next one by
-// CLANUMSEQ ascending (séries of one number by code), whatever gaps the
-// numbering has and in whatever order `series` lists them; empty for the
-// unit's last série and for a code the unit does not register.
+// The série a pupil of `serie` goes to in a unit (the one rule of the
+// automatic enrolment, the transfer declarations and the enrolment request):
+// the série numbered one up (CLANUMSEQ + 1), the first in code order when
+// several share that number; where no série holds it, the next number the
+// unit has. Only a série of the pupil's own course or of the course that
+// begins where his ends counts (infantil -> primary -> secondary or teacher
+// training): the secondary and the teacher-training courses run side by side,
+// so after 3C there is none, whatever the unit numbers after it. A série
+// never leads into one of its own number. Empty after the last série of a
+// course, for a série numbered below 0 and for a code the unit does not
+// register; `series` may come in any order.
 QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie);
 
 }  // namespace uxa::core

@@ -308,6 +308,93 @@ bool writePupil(QSqlDatabase db, const QString& unit, const StudentEntry& in, co
   return upsert(db, QStringLiteral("UXADALU"), row, {QStringLiteral("ALUNUMUNI"), QStringLiteral("ALUNUMMAT")}, err);
 }
 
+// A class position of the year: série, turma and roll number.
+struct Position {
+  QString serie, turma, chamada;
+  friend bool operator==(const Position& a, const Position& b) {
+    return a.serie == b.serie && a.turma == b.turma && a.chamada == b.chamada;
+  }
+};
+
+// Where the pupil's enrolment stands before the save and where it will stand.
+struct PositionChange {
+  std::optional<Position> before;  // none: no enrolment of the year yet
+  Position after;
+  bool moves() const { return !before || !(*before == after); }
+};
+
+bool readPositionChange(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
+                        const QString& rgm, PositionChange* change, QString* err) {
+  change->before.reset();
+  if (!uxa::db::forEachRow(
+          db,
+          QStringLiteral("SELECT HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                         "AND HISANOLET = ?"),
+          {unit, rgm, year},
+          [&](const uxa::db::RowReader& r) { change->before = Position{r.text(0), r.text(1), r.text(2)}; }, err))
+    return false;
+  // A box the user did not touch keeps the stored value (typedColumns).
+  const StudentBoxes* shown = shownBoxes(in);
+  const QStringList typed = typedColumns(matriculaColumns(), in.matricula, shown ? &shown->matricula : nullptr);
+  const auto value = [&](const char* column, const QString& stored) {
+    const QString c = QLatin1String(column);
+    return !change->before || typed.contains(c) ? in.matricula.value(c).toString().trimmed() : stored;
+  };
+  const Position stored = change->before.value_or(Position());
+  change->after = {value("HISNUMSER", stored.serie), value("HISTIPTUR", stored.turma),
+                   value("HISNUMCHA", stored.chamada)};
+  return true;
+}
+
+// A class position holds one pupil, and the rows kept at a pupil's position
+// (grades, absences, exemptions, results, occurrences) stay his: the save
+// refuses a position another pupil's enrolment of the year holds, and a new
+// turma or number that would leave such rows behind (the class transfer,
+// `transfer`, takes them along). `refusal` says why; empty: the save goes on.
+bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, const PositionChange& change,
+                   const QString& rgm, bool transfer, QString* refusal, QString* err) {
+  refusal->clear();
+  if (!change.moves()) return true;
+  const Position& to = change.after;
+  if (!to.chamada.isEmpty()) {
+    QString holder;
+    if (!uxa::academic::seatHolder(db, uxa::core::ClassKey::of(unit, year, to.serie, to.turma), to.chamada, rgm,
+                                   &holder, err))
+      return false;
+    if (!holder.isEmpty()) {
+      *refusal = uxa::academic::targetTakenMessage();
+      return true;
+    }
+  }
+  // A new série starts at a new position; its rows of the old série stay
+  // with that série.
+  if (transfer || !change.before || change.before->chamada.isEmpty() || change.before->serie != to.serie) return true;
+  const Position& from = *change.before;
+  bool holds = false;
+  if (!uxa::academic::seatHoldsRows(db, uxa::core::ClassKey::of(unit, year, from.serie, from.turma), from.chamada,
+                                    &holds, err))
+    return false;
+  if (holds) *refusal = uxa::academic::seatRowsStayMessage(from.serie, from.turma, from.chamada);
+  return true;
+}
+
+// The class transfer: the rows the old position keeps without naming the
+// pupil follow his grades to the new one.
+bool movePosition(QSqlDatabase db, const QString& unit, const QString& year, const PositionChange& change,
+                  QString* refusal, QString* err) {
+  if (!change.moves() || !change.before || change.before->chamada.isEmpty() || change.after.chamada.isEmpty())
+    return true;
+  const Position& from = *change.before;
+  const Position& to = change.after;
+  bool taken = false;
+  if (!uxa::academic::movePositionRows(db, uxa::core::ClassKey::of(unit, year, from.serie, from.turma), from.chamada,
+                                       uxa::core::ClassKey::of(unit, year, to.serie, to.turma), to.chamada, &taken,
+                                       err))
+    return false;
+  if (taken) *refusal = uxa::academic::targetTakenMessage();
+  return !taken;
+}
+
 bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
                     const QString& rgm, QString* err) {
   const StudentBoxes* shown = shownBoxes(in);
@@ -398,6 +485,21 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
     }
     return true;
   };
+  // A new pupil's position is looked at before his numbers are drawn: a
+  // refused save draws nothing. The transaction looks again.
+  QString refusal;  // the position's, when the save is refused
+  if (drawRgm && serieInformada) {
+    // A read that fails here fails again in the transaction, which says so.
+    PositionChange change;
+    QString ignored;
+    if (readPositionChange(db, unit, year, in, rgm, &change, &ignored))
+      checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &ignored);
+    if (!refusal.isEmpty()) {
+      r.outcome = StudentSaveResult::Outcome::Refused;
+      r.message = refusal;
+      return r;
+    }
+  }
   bool ok = false;
   // A drawn number that a pupil typed in by hand took in the meantime is
   // refused by the key: draw again.
@@ -408,6 +510,16 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
         db,
         [&](QString* err) {
           r.move.reset();
+          refusal.clear();
+          PositionChange change;
+          if (serieInformada) {
+            // The position is the enrolment's: a failure here is the enrolment's.
+            step = Step::Enrolment;
+            if (!readPositionChange(db, unit, year, in, rgm, &change, err) ||
+                !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, err))
+              return false;
+            if (!refusal.isEmpty()) return false;
+          }
           if (transfer) {
             step = Step::Grades;
             r.move = uxa::academic::alteraTurmaMedias(scope.withYear(year), transfer->rgm, transfer->turma,
@@ -416,6 +528,8 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
               if (err) *err = r.move->error;
               return false;
             }
+            step = Step::Enrolment;
+            if (serieInformada && !movePosition(db, unit, year, change, &refusal, err)) return false;
           }
           step = Step::Family;
           if (codigoNumero(cod) > 0 && !writeFamily(db, unit, in, cod, err)) return false;
@@ -437,6 +551,11 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
     if (step != Step::Grades) r.move.reset();
     const QString reason = oneLine(r.error);
     r.messageIcon = uxa::MsgIcon::Error;
+    if (!refusal.isEmpty()) {
+      r.outcome = StudentSaveResult::Outcome::Refused;
+      r.message = refusal;
+      return r;
+    }
     switch (step) {
       case Step::Counter:
         r.auditLines << user + QStringLiteral(" Nova Chave-Ocr/Erro:") + reason + QStringLiteral(" - ") +

@@ -24,9 +24,18 @@
 // Everything works in the form's scope: its database, unit, school year
 // (trimmed) and user, whom the audit lines name.
 //
+// A class position (série, turma and roll number of the year) holds one
+// pupil: the save refuses a position that another pupil's enrolment of the
+// year holds ("Turma e número de chamada de destino já pertencem a outro
+// aluno."), and a new turma or number of the same série while the pupil's
+// position holds grades, absences, exemptions, results or occurrences, which
+// would stay behind (the message names the class transfer). A refused save
+// writes nothing; the form keeps what was typed.
+//
 // The class transfer of the register asks the save to move the pupil's
 // grades of the year to the new class and roll number too
-// (academic::alteraTurmaMedias), first in the same transaction: a refused move
+// (academic::alteraTurmaMedias), and the exemptions, results and occurrences
+// of his position with them, first in the same transaction: a refused move
 // writes nothing of the pupil, and a pupil that cannot be written leaves the
 // grades where they were.
 #include <QDate>

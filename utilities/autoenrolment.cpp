@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 
 #include "core/codelengths.h"
@@ -15,11 +17,21 @@
 
 namespace uxa::utilities {
 
-QString seatTakenMessage(const QString& rgm, const QString& chamada, const QString& serie, const QString& turma,
-                         const QString& year) {
-  return QStringLiteral("A matrícula automática não pode ser feita: o número %1 da série %2 turma %3 de %4 já tem "
-                        "notas, faltas, dispensas ou ocorrências, e o aluno %5 iria para ele.")
-      .arg(chamada, serie, turma, year, rgm);
+QString seatsTakenMessage(const QList<SeatClash>& clashes, const QString& nextYear) {
+  QStringList lines{QStringLiteral("A matrícula automática não pode ser feita, nada foi gravado: um número de chamada "
+                                   "guarda um só aluno, e estes números de %1 já pertencem a outro aluno ou já têm "
+                                   "notas, faltas, dispensas ou ocorrências:")
+                        .arg(nextYear)};
+  for (const SeatClash& c : clashes) {
+    const QString who = QStringLiteral("%1 %2 (%3 %4 nº %5)").arg(c.rgm, c.nome, c.fromSerie, c.fromTurma, c.fromChamada);
+    const QString where = QStringLiteral("%1 %2 nº %3").arg(c.serie, c.turma, c.chamada);
+    lines << (c.holderRgm.isEmpty()
+                  ? QStringLiteral("%1 iria para %2, que já tem notas, faltas, dispensas ou ocorrências;").arg(who, where)
+                  : QStringLiteral("%1 iria para %2, que já é de %3 %4;").arg(who, where, c.holderRgm, c.holderNome));
+  }
+  lines.last().chop(1);
+  lines.last() += QLatin1Char('.');
+  return lines.join(QLatin1Char('\n'));
 }
 
 QString nextSchoolYear(const QString& year) {
@@ -51,6 +63,81 @@ bool readPupils(const uxa::core::Scope& scope, QList<Pupil>* pupils, QString* er
   return true;
 }
 
+QString seatOf(const QString& serie, const QString& turma, const QString& chamada) {
+  return serie + QLatin1Char('|') + turma + QLatin1Char('|') + chamada;
+}
+
+// A pupil the run enrols, and the série he goes to.
+struct Move {
+  Pupil pupil;
+  QString serie;
+};
+
+// Who holds each class position of the next year: the unit's enrolments of
+// that year, of any type, by position; and the pupils who have one.
+struct NextYear {
+  QHash<QString, QPair<QString, QString>> holders;  // seatOf -> RGM and name
+  QSet<QString> enrolled;
+};
+
+bool readNextYear(QSqlDatabase db, const QString& unit, const QString& year, NextYear* next, QString* error) {
+  return uxa::db::forEachRow(
+      db,
+      QStringLiteral("SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, A.ALUNOMALU FROM UXADHIS H "
+                     "LEFT JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                     "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ?"),
+      {unit, year},
+      [&](const uxa::db::RowReader& r) {
+        next->enrolled.insert(r.text(0));
+        if (!r.text(3).isEmpty()) next->holders.insert(seatOf(r.text(1), r.text(2), r.text(3)), {r.text(0), r.text(4)});
+      },
+      error);
+}
+
+// The positions the moves would take that a pupil already holds (of the next
+// year, or another pupil of the run before him) or that hold rows.
+bool findClashes(QSqlDatabase db, const QString& unit, const QString& year, const QList<Move>& moves,
+                 NextYear* next, QList<SeatClash>* clashes, QString* error) {
+  QHash<QString, QSet<QString>> seatsWithRowsOf;  // série|turma -> roll numbers with rows
+  for (const Move& m : moves) {
+    const Pupil& p = m.pupil;
+    SeatClash clash{p.rgm, p.nome, p.serie, p.turma, p.chamada, m.serie, p.turma, p.chamada, {}, {}};
+    const QString seat = seatOf(m.serie, p.turma, p.chamada);
+    if (!p.chamada.isEmpty()) {
+      if (const auto holder = next->holders.constFind(seat); holder != next->holders.cend()) {
+        clash.holderRgm = holder->first;
+        clash.holderNome = holder->second;
+        clashes->append(clash);
+        continue;
+      }
+      next->holders.insert(seat, {p.rgm, p.nome});
+    }
+    const QString classId = m.serie + QLatin1Char('|') + p.turma;
+    if (!seatsWithRowsOf.contains(classId)) {
+      QSet<QString> seats;
+      if (!seatsWithRows(db, uxa::core::ClassKey::of(unit, year, m.serie, p.turma), &seats, error)) return false;
+      seatsWithRowsOf.insert(classId, seats);
+    }
+    if (seatsWithRowsOf.value(classId).contains(p.chamada)) clashes->append(clash);
+  }
+  std::stable_sort(clashes->begin(), clashes->end(), [](const SeatClash& a, const SeatClash& b) {
+    return seatOf(a.serie, a.turma, a.chamada) < seatOf(b.serie, b.turma, b.chamada);
+  });
+  return true;
+}
+
+// "\n24 aluno(s) <what> não foram matriculados: 3C (24)." naming each série
+// with its count.
+QString leftOutLine(const QString& what, const QMap<QString, int>& bySerie) {
+  int total = 0;
+  QStringList series;
+  for (auto it = bySerie.cbegin(); it != bySerie.cend(); ++it) {
+    total += it.value();
+    series << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
+  }
+  return QStringLiteral("\n%1 aluno(s) %2 não foram matriculados: %3.").arg(total).arg(what, series.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
@@ -63,20 +150,43 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
   if (const QString tooLong = uxa::core::tooLongCode(scope); !tooLong.isEmpty())
     return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   AutoEnrolmentCounts done;
+  QMap<QString, int> lastSeries, unlistedSeries;  // the séries of the pupils left out
   uxa::academic::YearlyRunStep enrol{
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {
         done = {};
+        lastSeries.clear();
+        unlistedSeries.clear();
         QSqlDatabase db = run.db();
         uxa::core::SchoolSeries series;
         QList<Pupil> pupils;
-        QSet<QString> enrolledNext;
-        QMap<QString, QSet<QString>> seatsOfNext;  // série|turma of the next year -> roll numbers with rows
+        NextYear nextYear;
         if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
         if (!readPupils(yearScope, &pupils, error)) return false;
-        if (!uxa::db::forEachRow(db, QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ?"),
-                                 {scope.unit, next},
-                                 [&](const uxa::db::RowReader& r) { enrolledNext.insert(r.text(0)); }, error))
+        if (!readNextYear(db, scope.unit, next, &nextYear, error)) return false;
+        QList<Move> moves;
+        for (int i = 0; i < pupils.size(); ++i) {
+          const Pupil& p = pupils.at(i);
+          if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
+          if (p.tipoCadastro == QLatin1String("T")) continue;
+          const QString serie = series.next(p.serie).code;
+          if (serie.isEmpty()) {
+            const bool listed = series.contains(p.serie);
+            ++(listed ? lastSeries : unlistedSeries)[p.serie];
+            ++(listed ? done.withoutNextSerie : done.unlistedSerie);
+            continue;
+          }
+          if (nextYear.enrolled.contains(p.rgm)) {
+            ++done.alreadyEnrolled;
+            continue;
+          }
+          moves.append({p, serie});
+        }
+        QList<SeatClash> clashes;
+        if (!findClashes(db, scope.unit, next, moves, &nextYear, &clashes, error)) return false;
+        if (!clashes.isEmpty()) {
+          run.refuse(seatsTakenMessage(clashes, next));
           return false;
+        }
         uxa::db::Batch insert(
             db, QStringLiteral(
                     "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISTIPPER, HISNUMCHA, "
@@ -85,33 +195,8 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                     "SELECT HISNUMUNI, HISNUMMAT, ?, ?, HISTIPTUR, HISTIPPER, HISNUMCHA, HISDATMAT, HISTIPRES, HISMEDNOT, "
                     "HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, 'S', 'S', 'N' "
                     "FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?"));
-        for (int i = 0; i < pupils.size(); ++i) {
-          const Pupil& p = pupils.at(i);
-          if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
-          if (p.tipoCadastro == QLatin1String("T")) continue;
-          // The série that follows in the unit's own order, whatever gaps its
-          // numbering has.
-          const QString serie = series.next(p.serie).code;
-          if (serie.isEmpty()) continue;
-          if (enrolledNext.contains(p.rgm)) {
-            ++done.alreadyEnrolled;
-            continue;
-          }
-          // The pupil keeps his roll number: rows already kept at that class
-          // position of the next year would become his.
-          const uxa::core::ClassKey target = uxa::core::ClassKey::of(scope.unit, next, serie, p.turma);
-          const QString classId = serie + QLatin1Char('|') + p.turma;
-          if (!seatsOfNext.contains(classId)) {
-            QSet<QString> seats;
-            if (!seatsWithRows(db, target, &seats, error)) return false;
-            seatsOfNext.insert(classId, seats);
-          }
-          if (seatsOfNext.value(classId).contains(p.chamada)) {
-            run.refuse(seatTakenMessage(p.rgm, p.chamada, serie, p.turma, next));
-            return false;
-          }
-          if (!insert.add({next, serie, scope.unit, p.rgm, year}, error)) return false;
-          enrolledNext.insert(p.rgm);
+        for (const Move& m : moves) {
+          if (!insert.add({next, m.serie, scope.unit, m.pupil.rgm, year}, error)) return false;
           ++done.enrolled;
         }
         if (!insert.done(error)) return false;
@@ -125,6 +210,9 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
     if (done.alreadyEnrolled > 0)
       result.message +=
           QStringLiteral("\n%1 aluno(s) já matriculado(s) em %2 ficaram como estavam.").arg(done.alreadyEnrolled).arg(next);
+    if (!lastSeries.isEmpty()) result.message += leftOutLine(QStringLiteral("sem série seguinte na unidade"), lastSeries);
+    if (!unlistedSeries.isEmpty())
+      result.message += leftOutLine(QStringLiteral("de série que a unidade não cadastra"), unlistedSeries);
   }
   if (counts) *counts = done;
   return result;

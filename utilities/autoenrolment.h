@@ -8,21 +8,26 @@
 //     (without a type: regular), each with its own register row of the unit;
 //     a pupil marked transferred in the register (ALUTIPMAT "T") is left
 //     out, one whose enrolment alone says "T" is enrolled;
-//   - the next série is the unit's série whose CLANUMSEQ is one more than
-//     that of the pupil's série (the first such in code order); a pupil of a
-//     série the unit does not list, or of the last série, is left out;
+//   - the next série is the one rule of the school (core/courses.h,
+//     nextInUnitOrder): the série numbered one up in the pupil's course. A
+//     pupil of a série the unit does not list, or of a série with no next
+//     one (the last of its course), is left out and counted apart, his série
+//     named in the message;
 //   - a pupil who already has an enrolment in the next year keeps it and is
 //     counted apart;
 //   - the new enrolment copies the enrolment date, guardian, mean, label
 //     number, transfer date, remark lines 1 and 2, value and period mark;
 //     HIS_CARNE and HIS_ARQ_REM "S", type "N"; nothing else. The year's
 //     grades and other rows of the class positions are not touched;
-//   - when the class position a pupil would take in the next year already
-//     holds grades, absences, exemptions, results or occurrences (another
-//     pupil's), the run is refused with a message naming it, since those
-//     rows would become his;
+//   - a class position holds one pupil. Before anything is written, every
+//     position the run would take is looked at: one that another pupil's
+//     enrolment of the next year holds, one that two pupils of the run would
+//     share, and one that already holds grades, absences, exemptions,
+//     results or occurrences (they would become his) refuse the whole run,
+//     with a message that names every such position;
 //   - the whole enrolment is one yearly run (yearlyguard.h): all rows or
 //     none, refused when the year's PARSITMAT holds "S".
+#include <QList>
 #include <QString>
 
 #include "academic/yearlyrun.h"
@@ -30,10 +35,17 @@
 
 namespace uxa::utilities {
 
-// "A matrícula automática não pode ser feita: o número <n> da série <s>
-// turma <t> de <year> já tem notas, ... e o aluno <rgm> iria para ele."
-QString seatTakenMessage(const QString& rgm, const QString& chamada, const QString& serie, const QString& turma,
-                         const QString& year);
+// A class position of the next year that a pupil of the run would take
+// but may not.
+struct SeatClash {
+  QString rgm, nome;               // the pupil the run would enrol
+  QString fromSerie, fromTurma, fromChamada;  // his position this year
+  QString serie, turma, chamada;   // the position he would take
+  QString holderRgm, holderNome;   // who holds it; empty: rows of the position
+};
+
+// The refusal of the run, one line per clash, in the order given.
+QString seatsTakenMessage(const QList<SeatClash>& clashes, const QString& nextYear);
 
 // The year after `year` ("2010" gives "2011"); empty when `year` is no year.
 QString nextSchoolYear(const QString& year);
@@ -41,6 +53,8 @@ QString nextSchoolYear(const QString& year);
 struct AutoEnrolmentCounts {
   int enrolled = 0;         // new enrolments written
   int alreadyEnrolled = 0;  // pupils who had one in the next year
+  int withoutNextSerie = 0; // pupils of a série with no next série
+  int unlistedSerie = 0;    // pupils of a série the unit does not list
 };
 
 // Enrols the pupils as one yearly run; the success message carries the counts.

@@ -52,8 +52,8 @@ class SchoolSeries {
   bool contains(const QString& code) const;
   // The série of a code; an empty entry when the unit has none.
   SchoolSerie find(const QString& code) const;
-  // The série a pupil of `code` goes to: the one that follows in the unit's
-  // order; an empty entry after the last série and for an unknown code.
+  // The série a pupil of `code` goes to (core/courses.h, nextInUnitOrder);
+  // an empty entry where there is none and for an unknown code.
   SchoolSerie next(const QString& code) const;
   // The position of a code in the unit's order (séries unknown go last).
   int order(const QString& code) const;

@@ -163,30 +163,68 @@ TEST(Courses, NameTheSeriePupilsGoToNext) {
     EXPECT_EQ(core::nextSerie(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
 }
 
-// A unit numbers its séries as it likes: the next one is the following in
-// its order, whatever the gaps, whatever order the rows come in.
-TEST(Courses, NextInTheUnitsOrderSkipsGapsInTheNumbering) {
-  const QList<core::UnitSerie> unit = {{"1M", 21}, {"J2", 7},  {"1S", 8},  {"4S", 11},
-                                       {"3C", 19}, {"5S", 12}, {"5T", 12}, {"8S", 15}};
+// A unit numbers its séries as it likes: a pupil goes to the série numbered
+// one up in his course, across the gaps of the numbering, whatever order the
+// rows come in; never into the course beside his own, nor into a série of his
+// own number.
+TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
+  // The demo school: every série, 1M after a gap that follows 3C.
+  const QList<core::UnitSerie> demo = {{"1M", 21}, {"J2", 7},  {"1S", 8},  {"2S", 9},  {"3S", 10}, {"4S", 11},
+                                       {"5S", 12}, {"6S", 13}, {"7S", 14}, {"8S", 15}, {"9S", 16}, {"1C", 17},
+                                       {"2C", 18}, {"3C", 19}, {"2M", 22}, {"3M", 23}, {"4M", 24}};
+  // Gaps everywhere, two séries of one number, a code of the unit's own.
+  const QList<core::UnitSerie> gaps = {{"1M", 20}, {"J2", 7},  {"1S", 8},  {"4S", 11}, {"3C", 19},
+                                       {"5S", 12}, {"5T", 12}, {"8S", 15}, {"8T", 15}, {"9S", 16},
+                                       {"6S", 13}, {"1C", 17}, {"L1", 21}};
+  // Unit 02 of the demo school teaches 1S-5S only.
+  const QList<core::UnitSerie> unit02 = {{"1S", 8}, {"2S", 9}, {"3S", 10}, {"4S", 11}, {"5S", 12}};
+  // The two courses after the primary one numbered in turns; no secondary
+  // course in the next one.
+  const QList<core::UnitSerie> turns = {{"9S", 15}, {"1C", 16}, {"1M", 17}, {"2C", 18}, {"2M", 19}, {"3C", 20}};
+  const QList<core::UnitSerie> normalOnly = {{"8S", 15}, {"9S", 16}, {"1M", 18}, {"2M", 19}};
+  // Numbers from 0 and below it; a code of the unit's own before a course.
+  const QList<core::UnitSerie> low = {{"N1", 0}, {"N2", 1}, {"N3", -1}, {"N4", -2}, {"4S", 11}, {"5X", 12}, {"6S", 13}};
   struct Case {
     const char* name;
+    const QList<core::UnitSerie>* unit;
     const char* code;
     const char* expected;
   };
   const Case cases[] = {
-      {"consecutive numbers", "J2", "1S"},
-      {"a gap of two", "1S", "4S"},
-      {"a gap of three", "8S", "3C"},
-      {"a gap before teacher training", "3C", "1M"},
-      {"two séries of one number, by code", "4S", "5S"},
-      {"the second of one number", "5S", "5T"},
-      {"after the second of one number", "5T", "8S"},
-      {"the unit's last série", "1M", ""},
-      {"a série the unit does not register", "9S", ""},
-      {"no code", "", ""},
+      {"infantil to primary", &demo, "J2", "1S"},
+      {"within primary", &demo, "5S", "6S"},
+      {"primary to secondary, not teacher training", &demo, "9S", "1C"},
+      {"within secondary", &demo, "2C", "3C"},
+      {"secondary's last, teacher training numbered after it", &demo, "3C", ""},
+      {"within teacher training", &demo, "1M", "2M"},
+      {"teacher training's last", &demo, "4M", ""},
+      {"a gap of two inside primary", &gaps, "1S", "4S"},
+      {"a unit without 7S", &gaps, "6S", "8S"},
+      {"two of one number, the first by code", &gaps, "4S", "5S"},
+      {"never into a série of its own number", &gaps, "5S", "6S"},
+      {"the second of one number", &gaps, "5T", "6S"},
+      {"8T numbered as 8S: 8S goes to 9S", &gaps, "8S", "9S"},
+      {"8T numbered as 8S goes to 9S too", &gaps, "8T", "9S"},
+      {"secondary's last, teacher training right after it", &gaps, "3C", ""},
+      {"teacher training leads not into a code of the unit's own", &gaps, "1M", ""},
+      {"a code of the unit's own goes by number", &gaps, "L1", ""},
+      {"a série the unit does not list", &gaps, "7S", ""},
+      {"unit 02, within primary", &unit02, "4S", "5S"},
+      {"unit 02's last série", &unit02, "5S", ""},
+      {"courses in turns: primary to secondary", &turns, "9S", "1C"},
+      {"courses in turns: secondary skips teacher training", &turns, "1C", "2C"},
+      {"courses in turns: teacher training skips secondary", &turns, "1M", "2M"},
+      {"courses in turns: the secondary's last", &turns, "3C", ""},
+      {"teacher training after primary across a gap", &normalOnly, "9S", "1M"},
+      {"numbered 0", &low, "N1", "N2"},
+      {"numbered -1: one up is 0, which numbers nothing", &low, "N3", ""},
+      {"numbered below -1", &low, "N4", ""},
+      {"into a code of the unit's own from primary", &low, "4S", "5X"},
+      {"a code of the unit's own into primary", &low, "5X", "6S"},
+      {"no code", &demo, "", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(core::nextInUnitOrder(unit, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
+    EXPECT_EQ(core::nextInUnitOrder(*c.unit, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
   EXPECT_EQ(core::nextInUnitOrder({}, QStringLiteral("1S")), QString());
 }
 

@@ -58,7 +58,7 @@ TEST(DeclarationTexts, NextSerieIsTheOneThatFollowsInTheUnitsOrder) {
       {"consecutive after a gap", "4S", "5S"},
       {"across a gap of two", "1S", "4S"},
       {"across a gap of one", "6S", "8S"},
-      {"secondary to teacher training across a gap", "3C", "1M"},
+      {"the secondary course's last, teacher training after it", "3C", ""},
       {"the unit's last série", "1M", ""},
       {"a série the unit lacks", "9S", ""},
   };
@@ -88,6 +88,10 @@ TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
        "O(A) Aluno(a) tem direito a matricular-se no 4º ANO do Ensino Fundamental."},
       {"transfer from the unit's last série names its own", Declaration::Transferencia, "1M", false, 1,
        "O(A) Aluno(a) tem direito a matricular-se no 1º ANO NORMAL"},
+      {"transfer from the secondary course's last série names its own", Declaration::Transferencia, "3C", false, 1,
+       "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE do Ensino Médio."},
+      {"Ujo transfer from the secondary course's last série", Declaration::TransferenciaUjo, "3C", false, 3,
+       "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE EM do Ensino Médio."},
       {"transfer from infant school", Declaration::Transferencia, "J2", true, 1,
        "O(A) Aluno(a) tem direito a matricular-se JARDIM II da Educação Infantil."},
       {"transfer outside the table's groups", Declaration::Transferencia, "1M", true, 1,
@@ -257,7 +261,6 @@ TEST(DeclarationTexts, RequestNamesTheFollowingSerieAndItsCourse) {
       {"primary to secondary", "8S", "na 1ª SÉRIE E. ", "Do curso Ensino Médio deste"},
       {"infant school to primary", "J2", "na 1ª SÉRIE. ", "Do curso Ensino Fundamental deste"},
       {"across a gap in the numbering", "1S", "na 4ª SÉRIE. ", "Do curso Ensino Fundamental deste"},
-      {"secondary to teacher training across a gap", "3C", "na 1º NORMAL. ", "Do curso Normal deste"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)), QString()) << c.name;
@@ -274,6 +277,7 @@ TEST(DeclarationTexts, RequestIsRefusedWithoutASerieAndCourseToName) {
   t.add({QStringLiteral("XX"), QStringLiteral("EXTRA"), QStringLiteral("EXTRA"), 30});
   t.add({QStringLiteral("YY"), QString(), QString(), 31});
   t.add({QStringLiteral("9S"), QStringLiteral("9ª SÉRIE"), QStringLiteral("9º ANO"), 32});
+  t.add({QStringLiteral("7X"), QStringLiteral("7ª EXTRA"), QStringLiteral("7º EXTRA"), 14});
   const struct {
     const char *name, *serie, *refusal;
   } cases[] = {
@@ -281,8 +285,12 @@ TEST(DeclarationTexts, RequestIsRefusedWithoutASerieAndCourseToName) {
        "Não há série seguinte à série 9S na unidade: o requerimento de matrícula não é impresso."},
       {"a série the unit lacks", "7S",
        "Não há série seguinte à série 7S na unidade: o requerimento de matrícula não é impresso."},
-      {"the next série has no course", "1M",
-       "A série XX, seguinte à série 1M, não tem descrição ou curso: o requerimento de matrícula não é impresso."},
+      {"the secondary course's last série, teacher training after it", "3C",
+       "Não há série seguinte à série 3C na unidade: o requerimento de matrícula não é impresso."},
+      {"teacher training leads not into a code of the unit's own", "1M",
+       "Não há série seguinte à série 1M na unidade: o requerimento de matrícula não é impresso."},
+      {"the next série has no course", "6S",
+       "A série 7X, seguinte à série 6S, não tem descrição ou curso: o requerimento de matrícula não é impresso."},
       {"the next série has no description", "XX",
        "A série YY, seguinte à série XX, não tem descrição ou curso: o requerimento de matrícula não é impresso."},
   };
@@ -358,7 +366,7 @@ TEST(DeclarationTexts, APageNeverCarriesThePreviousPupilsWords) {
   docs::RequestRun letters;
   letters.layout = docs::RequestLayout::Letter;
   letters.series = unitSeries();
-  for (const char* serie : {"5S", "3C", "1M"}) {
+  for (const char* serie : {"5S", "8S", "1M"}) {
     docs::PaperPupil p;
     p.values.insert(QStringLiteral("HISNUMSER"), QLatin1String(serie));
     p.values.insert(QStringLiteral("ALUMAERES"), QStringLiteral("P"));
@@ -370,5 +378,5 @@ TEST(DeclarationTexts, APageNeverCarriesThePreviousPupilsWords) {
   ASSERT_EQ(sheets.pageCount(), 2);
   EXPECT_EQ(sheets.pages.at(0).text(QStringLiteral("RGRESP")), QStringLiteral("11"));
   EXPECT_EQ(sheets.pages.at(1).text(QStringLiteral("RGRESP")), QString());
-  EXPECT_TRUE(sheets.pages.at(1).text(QStringLiteral("QRMemoCorpo")).contains(QStringLiteral("aluno (a) na 1º NORMAL. Do curso Normal deste")));
+  EXPECT_TRUE(sheets.pages.at(1).text(QStringLiteral("QRMemoCorpo")).contains(QStringLiteral("aluno (a) na 1ª SÉRIE E. Do curso Ensino Médio deste")));
 }

@@ -88,9 +88,12 @@ std::vector<GoldenCase> declarationCases() {
       // school with no blocks, the transferred pupil without one.
       {"enrolment-register", "livro-matriculas", "2025", bimesterOnly(""), kWholeYear, finishingPupils},
       {"enrolment-request", "requerimento-matricula", "2026", pupil(""), {}, nullptr, firstOf1C2026},
-      // 1S names 2S; 3C names 1M, across the gap in the demo's numbering.
+      // 1S names 2S.
       {"enrolment-request-letter", "requerimento-matricula-carta", "2025", pupil(""), {}, nullptr, firstOf1S2025},
-      {"enrolment-request-letter-last", "requerimento-matricula-carta", "2025", pupil("99803"), {}, finishingPupils},
+      // 3C, the secondary course's last série, has no next one (the
+      // teacher-training course numbered after it follows the primary one):
+      // the transfer names the pupil's own série.
+      {"declaration-transfer-last-serie", "declaracao-transferencia", "2025", pupil("99803"), {}, finishingPupils},
       // "Proximo ano": the coming year on the title, the next série's course.
       {"enrolment-record", "ficha-matricula", "2025", pupil(""), kNextYear, nullptr, firstOf1S2025},
       {"enrolment-record-last-serie", "ficha-matricula", "2025", pupil("99803"), {}, finishingPupils},

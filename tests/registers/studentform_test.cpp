@@ -127,9 +127,12 @@ class StudentFormTest : public FormTest {
     FormTest::TearDown();
   }
 
-  // Registers a pupil through the save path (not the screen).
+  // Registers a pupil through the save path (not the screen); without a
+  // roll number, the first on 07 and each other on a number of his own.
   QString store(const QString& nome, const QString& serie = "1S", const QString& turma = "A",
-                const QString& chamada = "07") {
+                QString chamada = QString()) {
+    if (chamada.isEmpty()) chamada = storedPupils_ == 0 ? QStringLiteral("07") : QString::number(40 + storedPupils_);
+    ++storedPupils_;
     StudentEntry e;
     e.mode = EntryMode::Inserting;
     e.tipoMatricula = "N";
@@ -142,6 +145,8 @@ class StudentFormTest : public FormTest {
   }
 
   TFrm_CadAluno_Unit* openRegister() { return open<TFrm_CadAluno_Unit>(); }
+
+  int storedPupils_ = 0;
 
   void locate(TFrm_CadAluno_Unit* f, const QString& rgm) {
     setText(f, "Ed_Localizar", rgm);
@@ -1027,6 +1032,31 @@ TEST_F(StudentFormTest, TheClassBoxesTakeOnlyTheirValues) {
   // search box, which holds the focus after the save, must finish its edit
   // while the form is whole, not from the dialog's destructor.
   f->close();
+}
+
+// A roll number another pupil of the class holds is refused with the class
+// transfer's sentence; the screen keeps what was typed to be corrected.
+TEST_F(StudentFormTest, ATakenRollNumberIsRefusedAndWhatWasTypedStays) {
+  store("PRIMEIRO");  // 00001, 1S A 07
+  store("SEGUNDO");   // 00002, 1S A 41
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  setText(f, "Ed_NOME", "PRIMEIRO NOME");
+  setText(f, "Ed_NCHAMADA", "41");
+  messages.clear();
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{"Turma e número de chamada de destino já pertencem a outro aluno."});
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
+  EXPECT_EQ(textOf(f, "Ed_NCHAMADA"), "41");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "PRIMEIRO NOME");
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS ORDER BY HISNUMMAT"), (QStringList{"00001|07", "00002|41"}));
+  EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00001'"), QStringList{"PRIMEIRO"});
+
+  setText(f, "Ed_NCHAMADA", "42");
+  messages.clear();
+  click(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS ORDER BY HISNUMMAT"), (QStringList{"00001|42", "00002|41"}));
 }
 
 // The register fits the area the main window docks it in (790 wide, about

@@ -38,6 +38,15 @@ StudentEntry newPupil(const QString& nome, const QString& serie = QStringLiteral
   return e;
 }
 
+// A new pupil of desktop `who`, the `i`th it saves, on a class position of
+// his own.
+StudentEntry desktopPupil(int who, int i) {
+  StudentEntry e = newPupil(QString("ALUNO %1 %2").arg(who).arg(i));
+  e.matricula["HISTIPTUR"] = QString(QChar(u'A' + who));
+  e.matricula["HISNUMCHA"] = QString::number(i + 1);
+  return e;
+}
+
 // The scope of desktop `who`, on that desktop's own connection.
 uxa::core::Scope desktopScope(QSqlDatabase db, int who) {
   uxa::core::Scope s;
@@ -93,7 +102,9 @@ TEST_F(StudentStoreTest, NewPupilGetsBothNumbersAndAllThreeRows) {
   EXPECT_TRUE(r.auditLines[1].endsWith(" rgm:00001 serie:1S turma:A chamada:07 periodo:M cod.Resp00001"));
   EXPECT_TRUE(r.auditLines[2].startsWith(QString::fromUtf8("ANA HISTÓPRICO Ocr: GRAVADO - ")));
 
-  StudentSaveResult second = saveStudent(scope, newPupil("BRUNO"));
+  StudentEntry bruno = newPupil("BRUNO");
+  bruno.matricula["HISNUMCHA"] = "08";
+  StudentSaveResult second = saveStudent(scope, bruno);
   ASSERT_TRUE(second.saved());
   EXPECT_EQ(second.rgm, "00002");
   EXPECT_EQ(second.codResp, "00002");
@@ -294,7 +305,7 @@ TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
     const uxa::core::Scope c = desktopScope(db, who);
     for (int i = 0; i < kEach; ++i) {
-      StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
+      StudentSaveResult r = saveStudent(c, desktopPupil(who, i));
       if (!r.saved()) return r.message + " " + r.error;
       rgms[who] << r.rgm;
     }
@@ -319,7 +330,7 @@ TEST(StudentStoreConcurrency, FourDesktopsRegisteringAtOnceNeverFail) {
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), kDesktops, [&](QSqlDatabase db, int who) {
     const uxa::core::Scope c = desktopScope(db, who);
     for (int i = 0; i < kEach; ++i) {
-      StudentSaveResult r = saveStudent(c, newPupil(QString("ALUNO %1 %2").arg(who).arg(i)));
+      StudentSaveResult r = saveStudent(c, desktopPupil(who, i));
       if (!r.saved()) return QString("pupil %1: %2 %3").arg(i).arg(r.message, r.error);
       rgms[who] << r.rgm;
     }
@@ -469,4 +480,132 @@ TEST_F(StudentTransferTest, ASaveRefusedOrFailedLeavesTheGradesAndThePupilAsThey
     EXPECT_EQ(enrolmentClass(), "A07") << c.what;
     EXPECT_EQ(scalar(tdb.db(), "SELECT ALUNOMALU FROM UXADALU").toString(), "EVA") << c.what;
   }
+}
+
+// A class position holds one pupil, and the rows kept at it stay his: the
+// register refuses a position another pupil holds, and a new turma or number
+// that would leave the pupil's rows behind. Nothing is written then.
+class StudentPositionTest : public StudentStoreTest {
+ protected:
+  void SetUp() override {
+    StudentStoreTest::SetUp();
+    for (const auto& [rgm, chamada] : {std::pair{"00128", "05"}, {"00136", "06"}}) {
+      ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', ?, ?)",
+                          {rgm, QStringLiteral("ALUNO ") + rgm}));
+      ASSERT_TRUE(execute(tdb.db(),
+                          "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                          "HISTIPPER, HISTIPMAT) VALUES ('01', ?, '2025', '6S', 'A', ?, 'M', 'N')",
+                          {rgm, chamada}));
+    }
+  }
+  // 00128 as the register shows him, moved to `turma` and `chamada`.
+  StudentEntry moved(const char* turma, const char* chamada) {
+    StudentEntry e = newPupil("ALUNO 00128", "6S");
+    e.mode = EntryMode::Editing;
+    e.rgm = "00128";
+    e.shown = StudentBoxes{"N", e.aluno, e.matricula, e.familia};
+    e.shown->matricula["HISNUMCHA"] = "05";
+    e.matricula["HISTIPTUR"] = turma;
+    e.matricula["HISNUMCHA"] = chamada;
+    return e;
+  }
+  QString position(const char* rgm) {
+    return scalar(tdb.db(), "SELECT HISNUMSER || HISTIPTUR || HISNUMCHA FROM UXADHIS WHERE HISNUMMAT = ?", {rgm})
+        .toString();
+  }
+  // A row of `table` kept at 6S A 05 of 2025.
+  void keepAt(const char* table, const char* chamada = "05") {
+    const QString t = QLatin1String(table);
+    QString sql;
+    if (t == "UXADMED")
+      sql = "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+            "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2025', '6S', 'A', ?, '001', '01', 7, '00128')";
+    else if (t == "UXADDSP")
+      sql = "INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+            "VALUES ('01', '2025', '6S', 'A', ?, '002', '01')";
+    else if (t == "UXADATA")
+      sql = "INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, "
+            "ATATIPRES) VALUES ('01', '2025', '6S', 'A', ?, '001', '00', 'A')";
+    else
+      sql = "INSERT INTO UXADALOC (UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD) "
+            "VALUES ('01', '2025', '01', '6S', 'A', ?, '001', 1)";
+    QString err;
+    ASSERT_TRUE(execute(tdb.db(), sql, {chamada}, &err)) << err.toStdString();
+  }
+  static constexpr const char* kSeatTables[] = {"UXADMED", "UXADDSP", "UXADATA", "UXADALOC"};
+  void clearRows() {
+    for (const char* table : kSeatTables) ASSERT_TRUE(execute(tdb.db(), QString("DELETE FROM %1").arg(table)));
+  }
+  int rowsAt(const char* table, const char* turma, const char* chamada) {
+    const QString t = QLatin1String(table);
+    const QString where = t == "UXADMED"   ? "MEDTIPTUR = ? AND MEDNUMCHA = ?"
+                          : t == "UXADDSP" ? "DSPTIPTUR = ? AND DSPNUMCHA = ?"
+                          : t == "UXADATA" ? "ATATIPTUR = ? AND ATANUMCHA = ?"
+                                           : "TURMA = ? AND CHAMADA = ?";
+    return count(tdb.db(), QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, where), {turma, chamada});
+  }
+};
+
+TEST_F(StudentPositionTest, APositionAnotherPupilHoldsIsRefused) {
+  const StudentSaveResult r = saveStudent(scope, moved("A", "06"));
+  EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(r.message, "Turma e número de chamada de destino já pertencem a outro aluno.");
+  EXPECT_TRUE(r.auditLines.isEmpty());
+  EXPECT_EQ(position("00128"), "6SA05");
+  EXPECT_EQ(scalar(tdb.db(), "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00128'").toString(), "ALUNO 00128");
+
+  // A new pupil typed onto it: refused before his numbers are drawn.
+  StudentEntry fresh = newPupil("NOVO", "6S");
+  fresh.matricula["HISNUMCHA"] = "06";
+  const StudentSaveResult n = saveStudent(scope, fresh);
+  EXPECT_EQ(n.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(n.message, "Turma e número de chamada de destino já pertencem a outro aluno.");
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU"), 2);
+  EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADGER"), 0);
+
+  // The same number in another class is free.
+  ASSERT_TRUE(saveStudent(scope, moved("B", "06")).saved());
+  EXPECT_EQ(position("00128"), "6SB06");
+  // Saved again where he stands: his own position is no clash.
+  StudentEntry again = moved("B", "06");
+  again.shown->matricula["HISTIPTUR"] = "B";
+  again.shown->matricula["HISNUMCHA"] = "06";
+  again.aluno["ALUNOMALU"] = "ALUNO CENTO E VINTE E OITO";
+  EXPECT_TRUE(saveStudent(scope, again).saved());
+}
+
+TEST_F(StudentPositionTest, RowsKeptAtThePupilsPositionRefuseANewNumberButMoveWithTheClassTransfer) {
+  const QString stay = uxa::academic::seatRowsStayMessage("6S", "A", "05");
+  EXPECT_EQ(stay,
+            "O número 05 da série 6S turma A guarda notas, faltas, dispensas, resultados ou ocorrências do aluno, que "
+            "ficariam para trás: para mudar a turma ou o número de chamada, use a opção \"6 - TRANSFERENCIA DE TURMA "
+            "(MÉDIAS)\", que os leva junto.");
+  for (const char* table : kSeatTables) {
+    SCOPED_TRACE(table);
+    clearRows();
+    keepAt(table);
+    for (const char* turma : {"A", "B"}) {
+      const StudentSaveResult r = saveStudent(scope, moved(turma, "09"));
+      EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused) << turma;
+      EXPECT_EQ(r.message, stay) << turma;
+      EXPECT_EQ(position("00128"), "6SA05");
+    }
+    // The class transfer takes them along with the grades.
+    const StudentSaveResult t = saveStudent(scope, moved("B", "09"), GradeTransfer{"00128", "B", "09"});
+    ASSERT_TRUE(t.saved()) << t.message.toStdString();
+    EXPECT_EQ(position("00128"), "6SB09");
+    EXPECT_EQ(rowsAt(table, "B", "09"), 1);
+    EXPECT_EQ(rowsAt(table, "A", "05"), 0);
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISTIPTUR = 'A', HISNUMCHA = '05' WHERE HISNUMMAT = '00128'"));
+  }
+  // Rows the transfer's target already keeps (a pupil who left) are refused.
+  clearRows();
+  keepAt("UXADDSP", "05");
+  keepAt("UXADALOC", "09");
+  ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADALOC SET TURMA = 'B'"));
+  const StudentSaveResult taken = saveStudent(scope, moved("B", "09"), GradeTransfer{"00128", "B", "09"});
+  EXPECT_EQ(taken.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(taken.message, "Turma e número de chamada de destino já pertencem a outro aluno.");
+  EXPECT_EQ(position("00128"), "6SA05");
+  EXPECT_EQ(rowsAt("UXADDSP", "A", "05"), 1);
 }

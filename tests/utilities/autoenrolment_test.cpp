@@ -2,11 +2,14 @@
 // the new enrolment copies, who is left out, and the year's guard.
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QLabel>
+#include <QMap>
 #include <QToolButton>
 
 #include "platform/db/sql.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/demoschool.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/autoenrolment.h"
@@ -79,9 +82,11 @@ TEST_F(AutoEnrolmentTest, EnrolsEachPupilOneSerieUpKeepingClassAndNumber) {
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(counts.enrolled, 4);
   EXPECT_EQ(counts.alreadyEnrolled, 1);
+  EXPECT_EQ(counts.withoutNextSerie, 1);
   EXPECT_EQ(r.message,
             "Transferência realizada com sucesso...\n4 aluno(s) matriculado(s) em 2011.\n"
-            "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.");
+            "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.\n"
+            "1 aluno(s) sem série seguinte na unidade não foram matriculados: 3S (1).");
   EXPECT_EQ(nextYear(), QStringList({"00001 2A B M 01 N S S OBS  10 01/02/2010", "00002 3S B M 02 N S S OBS  10 01/02/2010",
                                      "00005 2A B M 05 N S S OBS  10 01/02/2010", "00007 2A B M 07 N S S OBS  10 01/02/2010",
                                      "00008 4S C  09       "}));
@@ -104,15 +109,48 @@ TEST_F(AutoEnrolmentTest, AGuardedYearOrACancelWritesNothing) {
   EXPECT_TRUE(runLog.isEmpty());
 }
 
-// A grade already kept at the class position a pupil would take next year
-// (another pupil's) refuses the run: it would become his.
-TEST_F(AutoEnrolmentTest, ARollNumberWithRowsInTheNextYearRefusesTheRun) {
+// A class position holds one pupil. A pupil already typed into next year's
+// class, another pupil of the run, or rows already kept at the position
+// (another pupil's grades would become his) refuse the whole run, every
+// clash named; nothing is written.
+TEST_F(AutoEnrolmentTest, APositionTakenInTheNextYearRefusesTheRunNamingEveryClash) {
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00020', 'NOVATO')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+       "VALUES ('01', '00020', '2011', '2A', 'B', '01')");
   exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
        "VALUES ('01', '2011', '3S', 'B', '02', '001', '01')");
+  // A pupil of 2A on BIA's number: both would go to 3S B 02.
+  pupil("00102", "JUCA", "2A");
   const auto r = enrolIntoNextYear(scope);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, seatTakenMessage("00002", "02", "3S", "B", "2011"));
-  EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       "}));
+  EXPECT_EQ(r.message.split('\n'),
+            QStringList({"A matrícula automática não pode ser feita, nada foi gravado: um número de chamada guarda um "
+                         "só aluno, e estes números de 2011 já pertencem a outro aluno ou já têm notas, faltas, "
+                         "dispensas ou ocorrências:",
+                         "00001 ANA (1S B nº 01) iria para 2A B nº 01, que já é de 00020 NOVATO;",
+                         "00002 BIA (2S B nº 02) iria para 3S B nº 02, que já tem notas, faltas, dispensas ou ocorrências;",
+                         "00102 JUCA (2A B nº 02) iria para 3S B nº 02, que já é de 00002 BIA."}))
+      << r.message.toStdString();
+  EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       ", "00020 2A B  01       "}));
+}
+
+// Numbers below 1 and séries the unit does not list: the pupils stay out,
+// counted by série; another unit's numbering of the same codes is not read.
+TEST_F(AutoEnrolmentTest, PupilsWithoutANextSerieAreLeftOutAndCountedBySerie) {
+  exec("UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ - 2 WHERE CLANUMUNI = '01'");  // 1S -1, 2S 0, 2A 0, 3S 1
+  exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES ('02', '9S', 2)");
+  pupil("00033", "LIA", "7X");
+  AutoEnrolmentCounts counts;
+  const auto r = enrolIntoNextYear(scope, {}, &counts);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(counts.enrolled, 1);
+  EXPECT_EQ(counts.withoutNextSerie, 5);
+  EXPECT_EQ(counts.unlistedSerie, 1);
+  EXPECT_EQ(r.message,
+            "Transferência realizada com sucesso...\n1 aluno(s) matriculado(s) em 2011.\n"
+            "5 aluno(s) sem série seguinte na unidade não foram matriculados: 1S (4), 3S (1).\n"
+            "1 aluno(s) de série que a unidade não cadastra não foram matriculados: 7X (1).");
+  EXPECT_EQ(nextYear(), QStringList({"00002 3S B M 02 N S S OBS  10 01/02/2010", "00008 4S C  09       "}));
 }
 
 TEST_F(AutoEnrolmentTest, TheFormShowsBothYearsAndRuns) {
@@ -126,4 +164,59 @@ TEST_F(AutoEnrolmentTest, TheFormShowsBothYearsAndRuns) {
   EXPECT_TRUE(sink.last().startsWith("Transferência realizada com sucesso...")) << sink.last().toStdString();
   EXPECT_EQ(uxa::test::child<QLabel>(&form, "StatusBar1")->text(), "Transferência realizada com sucesso...");
   EXPECT_EQ(nextYear().size(), 5);
+}
+
+// The default demo school enrolled into 2027, both units whole: every pupil
+// one série up in his course, none of the last série of the secondary course
+// (the teacher-training course, numbered after it, follows the primary one)
+// nor of the teacher-training course's.
+TEST(AutoEnrolmentDemo, TheDefaultSchoolMovesEachPupilOneSerieUpInHisCourse) {
+  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
+                                 uxa::test::demoFill(uxa::demo::Size::Default));
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  const QHash<QString, QString> up = {
+      {"N1", "N2"}, {"N2", "N3"}, {"N3", "N4"}, {"N4", "N5"}, {"N5", "J1"}, {"J1", "J2"}, {"J2", "1S"},
+      {"1S", "2S"}, {"2S", "3S"}, {"3S", "4S"}, {"4S", "5S"}, {"5S", "6S"}, {"6S", "7S"}, {"7S", "8S"},
+      {"8S", "9S"}, {"9S", "1C"}, {"1C", "2C"}, {"2C", "3C"}, {"3C", ""},   {"1M", "2M"}, {"2M", "3M"},
+      {"3M", "4M"}, {"4M", ""}};
+  const auto positions = [&](const QString& unit, const QString& year) {
+    QHash<QString, QString> rows;  // RGM -> "série turma número" of the pupils the run reads
+    uxa::db::forEachRow(school.db(),
+                        "SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H JOIN UXADALU A "
+                        "ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT WHERE H.HISNUMUNI = ? AND "
+                        "H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'A' AND COALESCE(A.ALUTIPMAT, '') <> 'T'",
+                        {unit, year}, [&](const uxa::db::RowReader& r) {
+                          rows.insert(r.text(0), QStringList{r.text(1), r.text(2), r.text(3)}.join(' '));
+                        });
+    return rows;
+  };
+  for (const char* unit : {"01", "02"}) {
+    QStringList runLog;
+    const QHash<QString, QString> before = positions(unit, "2026");
+    ASSERT_FALSE(before.isEmpty()) << unit;
+    AutoEnrolmentCounts counts;
+    const auto r = enrolIntoNextYear(uxa::test::workScope(school, unit, "2026", &runLog), {}, &counts);
+    ASSERT_TRUE(r.ok) << unit << ": " << r.message.toStdString();
+    const QHash<QString, QString> after = positions(unit, "2027");
+    QHash<QString, QString> expected;
+    QMap<QString, int> leftOut;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+      QStringList seat = it.value().split(' ');
+      ASSERT_TRUE(up.contains(seat[0])) << seat[0].toStdString();
+      seat[0] = up.value(seat[0]);
+      if (seat[0].isEmpty())
+        ++leftOut[it.value().left(2)];
+      else
+        expected.insert(it.key(), seat.join(' '));
+    }
+    EXPECT_EQ(after, expected) << unit;
+    EXPECT_EQ(counts.enrolled, expected.size()) << unit;
+    EXPECT_EQ(counts.withoutNextSerie, before.size() - expected.size()) << unit;
+    if (QLatin1String(unit) == QLatin1String("01")) {
+      EXPECT_EQ(leftOut.value("3C"), 24);
+      EXPECT_TRUE(r.message.contains(QStringLiteral("3C (24)"))) << r.message.toStdString();
+    } else {
+      EXPECT_TRUE(leftOut.isEmpty());
+    }
+  }
 }

@@ -79,7 +79,7 @@ TEST_F(SchoolSeriesTest, NextSerieFollowsTheUnitsOrderAcrossGaps) {
   } cases[] = {
       {"a gap of six", "N1", "1S"},
       {"a gap of four", "1S", "5S"},
-      {"two of one number", "5S", "5T"},
+      {"never into its own number", "5S", "8S"},
       {"after the second of one number", "5T", "8S"},
       {"primary to secondary", "8S", "3C"},
       {"the unit's last", "3C", ""},
