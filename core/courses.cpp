@@ -48,39 +48,39 @@ constexpr Course I = Course::Infantil, F = Course::Fundamental, M = Course::Medi
 
 const std::vector<SerieRow>& serieRows() {
   static const std::vector<SerieRow> rows = {
-      {"N1", I, 0, false, "N2", kNursery | kUjoNursery | kClassSheets},
-      {"N2", I, 0, false, "N3", kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
-      {"N3", I, 0, false, "N4", kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
-      {"N4", I, 0, false, "N5", kLevel | kLevelWords},
-      {"N5", I, 0, false, "J1", kLevel | kLevelWords},
-      {"J1", I, 0, false, "J2", kNamesOnly | kInfantWords},
-      {"J2", I, 0, false, "1S", kNamesOnly | kInfantWords},
-      {"MT", I, 0, false, "", kNamesOnly | kLevelWords},
-      {"M1", I, 0, false, "", kRecoveryOnly | kInfantWords | kClassSheets},
-      {"1S", F, 1, false, "2S", kEveryList | kDeclared | kClassSheets},
-      {"2S", F, 1, false, "3S", kEveryList | kDeclared | kClassSheets},
-      {"3S", F, 1, false, "4S", kEveryList | kDeclared | kClassSheets},
-      {"4S", F, 1, false, "5S", kEveryList | kDeclared | kClassSheets},
-      {"5S", F, 2, false, "6S", kEveryList | kDeclared | kClassSheets},
-      {"6S", F, 2, false, "7S", kEveryList | kDeclared | kClassSheets},
-      {"7S", F, 2, false, "8S", kEveryList | kDeclared | kClassSheets},
-      {"8S", F, 2, false, "9S", kEveryList | kDeclared | kClassSheets},
-      {"9S", F, 2, false, "1C", kNinth | kDeclared | kClassSheets},
-      {"1C", M, 0, false, "2C", kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
-      {"2C", M, 0, false, "3C", kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
-      {"3C", M, 0, false, "", kEveryList | kDeclared | kClassSheets},
-      {"1M", T, 0, false, "2M", kNormalFirst | bit(SerieList::AttendanceUjo)},
-      {"2M", T, 0, false, "3M", kNormalFirst | bit(SerieList::AttendanceUjo)},
-      {"3M", T, 0, false, "4M", kNormalLast | bit(SerieList::AttendanceUjo)},
-      {"4M", T, 0, false, "", kNormalLast | bit(SerieList::AttendanceUjo)},
-      {"1N", T, 0, true, "", kOldNormalFirst},
-      {"2N", T, 0, true, "", kOldNormalFirst},
-      {"3N", T, 0, true, "", kOldNormalFirst},
-      {"4N", T, 0, true, "", kOldNormalFirst},
-      {"1E", T, 0, true, "", kOldNormalFirst},
-      {"2E", T, 0, true, "", kOldNormalFirst},
-      {"3E", T, 0, true, "", kOldNormalLast | bit(SerieList::AttendanceUjo) | kTranscriptNormal},
-      {"4E", T, 0, true, "", kOldNormalLast | bit(SerieList::AttendanceUjo) | kTranscriptNormal},
+      {"N1", I, 0, false, kNursery | kUjoNursery | kClassSheets},
+      {"N2", I, 0, false, kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
+      {"N3", I, 0, false, kNursery | kUjoNursery | bit(SerieList::Conclusion) | kClassSheets},
+      {"N4", I, 0, false, kLevel | kLevelWords},
+      {"N5", I, 0, false, kLevel | kLevelWords},
+      {"J1", I, 0, false, kNamesOnly | kInfantWords},
+      {"J2", I, 0, false, kNamesOnly | kInfantWords},
+      {"MT", I, 0, false, kNamesOnly | kLevelWords},
+      {"M1", I, 0, false, kRecoveryOnly | kInfantWords | kClassSheets},
+      {"1S", F, 1, false, kEveryList | kDeclared | kClassSheets},
+      {"2S", F, 1, false, kEveryList | kDeclared | kClassSheets},
+      {"3S", F, 1, false, kEveryList | kDeclared | kClassSheets},
+      {"4S", F, 1, false, kEveryList | kDeclared | kClassSheets},
+      {"5S", F, 2, false, kEveryList | kDeclared | kClassSheets},
+      {"6S", F, 2, false, kEveryList | kDeclared | kClassSheets},
+      {"7S", F, 2, false, kEveryList | kDeclared | kClassSheets},
+      {"8S", F, 2, false, kEveryList | kDeclared | kClassSheets},
+      {"9S", F, 2, false, kNinth | kDeclared | kClassSheets},
+      {"1C", M, 0, false, kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
+      {"2C", M, 0, false, kEveryList | kDeclared | kTranscriptNormal | kClassSheets},
+      {"3C", M, 0, false, kEveryList | kDeclared | kClassSheets},
+      {"1M", T, 0, false, kNormalFirst | bit(SerieList::AttendanceUjo)},
+      {"2M", T, 0, false, kNormalFirst | bit(SerieList::AttendanceUjo)},
+      {"3M", T, 0, false, kNormalLast | bit(SerieList::AttendanceUjo)},
+      {"4M", T, 0, false, kNormalLast | bit(SerieList::AttendanceUjo)},
+      {"1N", T, 0, true, kOldNormalFirst},
+      {"2N", T, 0, true, kOldNormalFirst},
+      {"3N", T, 0, true, kOldNormalFirst},
+      {"4N", T, 0, true, kOldNormalFirst},
+      {"1E", T, 0, true, kOldNormalFirst},
+      {"2E", T, 0, true, kOldNormalFirst},
+      {"3E", T, 0, true, kOldNormalLast | bit(SerieList::AttendanceUjo) | kTranscriptNormal},
+      {"4E", T, 0, true, kOldNormalLast | bit(SerieList::AttendanceUjo) | kTranscriptNormal},
   };
   return rows;
 }
@@ -175,11 +175,6 @@ QString courseText(const QString& serie, SerieList list, CourseStyle style) {
 }
 
 QString courseText(const QString& serie, CourseStyle style) { return wordingOf(serieRow(serie), style); }
-
-QString nextSerie(const QString& serie) {
-  const SerieRow* row = serieRow(serie);
-  return row ? QString::fromUtf8(row->next) : QString();
-}
 
 namespace {
 

@@ -72,7 +72,6 @@ struct SerieRow {
   Course course;
   int cycle;          // 1 or 2 in the primary course, else 0
   bool oldNormalCode; // 1N-4N and 1E-4E
-  const char* next;   // the série a pupil goes to after this one; "" after the last of a course
   unsigned lists;     // the SerieList bits of the documents that know the série
 };
 
@@ -105,11 +104,6 @@ QString courseWord(Course course, CourseStyle style);
 QString courseText(const QString& serie, SerieList list, CourseStyle style);
 // The same for a document that knows every série of the table.
 QString courseText(const QString& serie, CourseStyle style);
-
-// The série a pupil goes to after this one (N1 → N2, J2 → 1S, 8S → 9S,
-// 9S → 1C, 1M → 2M); empty after the last série of a course and for a code
-// without a successor.
-QString nextSerie(const QString& serie);
 
 // --- the séries some documents name by a fixed word ----------------------------------
 

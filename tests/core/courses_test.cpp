@@ -139,30 +139,6 @@ TEST(Courses, WordTheCourseAsEachDocumentPrintsIt) {
         << c.name;
 }
 
-TEST(Courses, NameTheSeriePupilsGoToNext) {
-  struct Case {
-    const char* name;
-    const char* code;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"within infantil", "N1", "N2"},
-      {"nursery to kindergarten", "N5", "J1"},
-      {"kindergarten to primary", "J2", "1S"},
-      {"within primary", "4S", "5S"},
-      {"eighth to ninth", "8S", "9S"},
-      {"primary to secondary", "9S", "1C"},
-      {"within secondary", "2C", "3C"},
-      {"last of secondary", "3C", ""},
-      {"within teacher training", "3M", "4M"},
-      {"last of teacher training", "4M", ""},
-      {"older teacher-training code", "1N", ""},
-      {"unknown code", "X1", ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(core::nextSerie(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
-}
-
 // A unit numbers its séries as it likes: a pupil goes to the série numbered
 // one up in his course, across the gaps of the numbering, whatever order the
 // rows come in; never into the course beside his own, nor into a série of his
