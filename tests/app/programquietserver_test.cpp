@@ -5,10 +5,11 @@
 // the server: in the main window (the end's run log), at the login's query,
 // in the start's open. Its last line names the server that did not answer;
 // the run log is left unwritten, and once the server answers again nothing
-// of the run is half-written there.
+// of the run is half-written there, nor in the year file.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <cctype>
 #include <csignal>
 #include <memory>
@@ -114,6 +115,10 @@ TEST_P(QuietServerEnd, EndsWithinTheDeadlineNamingTheServer) {
   for (int i = 0; i < 250 && attachmentsOf(pid) > 0; ++i) QThread::msleep(20);
   EXPECT_EQ(attachmentsOf(pid), 0);
   EXPECT_EQ(uxa::db::scalar(office_->db(), QStringLiteral("SELECT COUNT(*) FROM UXADLOG")).toInt(), 0);
+  // The year file, when the run came to write it, is whole.
+  QFile year(QDir(office_->dir()).filePath(QStringLiteral("ano.txt")));
+  static const QRegularExpression wholeYear(QStringLiteral("^[0-9]{4}\\r\\n$"));
+  if (year.open(QIODevice::ReadOnly)) EXPECT_TRUE(wholeYear.match(QString::fromLatin1(year.readAll())).hasMatch());
 }
 
 const Case kCases[] = {

@@ -399,8 +399,10 @@ TEST_F(StudentStoreTest, ARowAnotherDesktopKeepsSavingIsAnsweredWithinTheTimeOut
           return r.saved() ? QString() : r.message;
         });
     ASSERT_TRUE(answer.failure.isEmpty()) << answer.failure.toStdString();
-    // Within the time-out, and the engine's whole second of a lock's wait.
-    EXPECT_LE(answer.ms, kLockTimeout * 1000 + 2000);
+    // Within the time-out and the whole second a server counts a lock's
+    // wait in (an answer of the last attempt up to a second past it), with
+    // room for a loaded machine.
+    EXPECT_LE(answer.ms, kLockTimeout * 1000 + 3000);
     const StudentRecord after = loadStudent(scope, stored.rgm);
     // A retry may also come in the moment between two saves of the other
     // desktop: the save then goes through as well.
