@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   // From here on a signal ends the run, also while the start-up's message or
   // the login is shown.
   uxa::core::endOnTerminationSignals(&window);
+  uxa::core::guardEndDeadline();
   // The database opens once the login is drawn; the login waits for it only
   // when something typed needs it before it has ended.
   // Every end passes through endProgram: the engine's shutdown has a deadline.

@@ -72,10 +72,11 @@ NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering,
   db::RetryWindow window;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0 && !window.again()) {
-      if (window.waited() && error) *error = db::heldRowError(*error);
+      if (error && window.heldRow(*error)) *error = db::heldRowError(*error);
       return NumberedSave::Failed;
     }
     if (attempt > 0) db::waitBeforeRetry(attempt);
+    const db::LockWaitLimit limit = window.attempt();
     db::Transaction tx(db);
     if (!tx.ok()) {
       if (error) *error = db::engineText(db.lastError(), db.driver());

@@ -26,6 +26,7 @@
 
 #include "core/forms/unitnotices.h"
 #include "core/shell/context.h"
+#include "core/shell/ending.h"
 #include "core/shell/login.h"
 #include "core/shell/look.h"
 #include "core/shell/programs.h"
@@ -291,6 +292,7 @@ bool TMENU_REL::beginStartUp() {
     return false;
   }
   ctx.connectionName = QStringLiteral("uxa-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  rememberEndingDatabase(settings);
   opening_ = new DatabaseOpening(settings, ctx.connectionName, this);
   connect(opening_, &DatabaseOpening::finished, this, [this] {
     if (completeStartUp()) return;
@@ -600,13 +602,19 @@ void TMENU_REL::shutdown(bool keepRunLog) {
   if (y.trimmed().isEmpty()) y = QString::number(QDate::currentDate().year());
   if (startCompleted_) writeYearFile(workDir_, y);
   memolog_->setPlainText(ctx.memolog.join(QLatin1Char('\n')));
+  // From here the database's steps have the end's deadline: a server that
+  // does not answer holds a statement inside the client library for good,
+  // and the program then ends without it (core/shell/ending.h), the run log
+  // unwritten.
+  uxa::db::beginEnd();
   if (keepRunLog && ctx.db().isOpen()) {
     QString unit = ctx.unitLabel.left(2);
     if (unit.trimmed().isEmpty()) unit = QStringLiteral(" ");
-    writeRunLog(ctx.db(), unit, ctx.usuarioLogado, ctx.memolog, QDateTime::currentDateTime());
+    uxa::db::runWithinEndDeadline([db = ctx.db(), unit, user = ctx.usuarioLogado, memo = ctx.memolog,
+                                   now = QDateTime::currentDateTime()] { writeRunLog(db, unit, user, memo, now); });
   }
   // Last, once the year file and the run log are written: a stuck engine may
-  // keep the detach for good, and the program then ends without it (core/shell/ending.h).
+  // keep the detach for good, and the program then ends without it.
   uxa::db::closeDatabaseWithin(ctx.connectionName);
 }
 

@@ -85,7 +85,9 @@ void DatabaseOpening::start() {
   // Until the open has ended and the program's handlers are back, this
   // thread and every thread started from here (the open's, the engine's)
   // hold the signals: a termination that comes meanwhile is handled once the
-  // open has ended, at most at its deadline.
+  // open has ended, at most at its deadline; in the program, the end's guard
+  // takes it at once and ends the process within the end's deadline
+  // (guardEndDeadline, termination.h), the open still waiting or not.
   sigset_t ending;
   sigemptyset(&ending);
   for (int signal : kTerminationSignals) sigaddset(&ending, signal);

@@ -5,15 +5,23 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "core/shell/context.h"
+#include "core/shell/ending.h"
 #include "core/shell/mainwindow.h"
+#include "platform/db/detach.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/runningwork.h"
 
@@ -22,12 +30,19 @@ namespace uxa::core {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+// The end's guard (guardEndDeadline): the handler writes here too.
+int g_guard[2] = {-1, -1};
 std::array<struct sigaction, kTerminationSignals.size()> g_previous;
+// SIGHUP was ignored when the program started (nohup): it stays ignored.
+bool g_hangUpIgnored = false;
 
 void onSignal(int signal) {
   const unsigned char byte = static_cast<unsigned char>(signal);
   // Nothing to do when the pipe is full: a termination is already pending.
   [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+  if (g_guard[1] >= 0) {
+    [[maybe_unused]] const ssize_t m = ::write(g_guard[1], &byte, 1);
+  }
 }
 
 struct sigaction ourAction() {
@@ -38,6 +53,8 @@ struct sigaction ourAction() {
   return action;
 }
 
+bool keptIgnored(int signal) { return signal == SIGHUP && g_hangUpIgnored; }
+
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
@@ -47,17 +64,30 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
   const struct sigaction action = ourAction();
   installed_ = true;
-  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i)
-    installed_ = ::sigaction(kTerminationSignals[i], &action, &g_previous[i]) == 0 && installed_;
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    const int signal = kTerminationSignals[i];
+    if (::sigaction(signal, nullptr, &g_previous[i]) != 0) {
+      installed_ = false;
+      continue;
+    }
+    // A program started with nohup keeps running when its terminal closes.
+    if (signal == SIGHUP) g_hangUpIgnored = g_previous[i].sa_handler == SIG_IGN;
+    if (keptIgnored(signal)) continue;
+    installed_ = ::sigaction(signal, &action, nullptr) == 0 && installed_;
+  }
 }
 
 void TerminationSignals::reclaim() {
   if (g_pipe[0] < 0) return;
   const struct sigaction action = ourAction();
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
   for (int signal : kTerminationSignals) {
+    const struct sigaction& wanted = keptIgnored(signal) ? ignore : action;
     struct sigaction current = {};
-    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != onSignal)
-      ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != wanted.sa_handler)
+      ::sigaction(signal, &wanted, nullptr);
   }
 }
 
@@ -99,6 +129,57 @@ void endWhenUnwound(QPointer<TMENU_REL> window) {
 }
 
 }  // namespace
+
+namespace {
+
+// The guard's thread: waits for the first termination signal, the handler's
+// byte or one held by every thread (the start's open holds them, and the
+// window takes nothing until it has ended), hands a held one to the window
+// as the handler would, and ends the process once the end's deadline has
+// passed since.
+void guardEnd(sigset_t ending) {
+  // Not blocking: a signal seen held may still go to the window's thread
+  // (its handler then writes the byte) before it is read here.
+  const int held = ::signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+  pollfd fds[2] = {{g_guard[0], POLLIN, 0}, {held, POLLIN, 0}};
+  for (;;) {
+    if (::poll(fds, held >= 0 ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    unsigned char byte = 0;
+    if (fds[0].revents & POLLIN) {
+      if (::read(g_guard[0], &byte, 1) == 1) break;
+      return;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR)) return;
+    signalfd_siginfo info = {};
+    if (held >= 0 && (fds[1].revents & POLLIN) && ::read(held, &info, sizeof info) == sizeof info) {
+      byte = static_cast<unsigned char>(info.ssi_signo);
+      [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+      break;
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(qint64(uxa::db::endDeadlineSeconds() * 1000)));
+  endPastDeadline(0);
+}
+
+}  // namespace
+
+void guardEndDeadline() {
+  if (g_guard[0] >= 0 || ::pipe2(g_guard, O_CLOEXEC) != 0) return;
+  ::fcntl(g_guard[1], F_SETFL, O_NONBLOCK);
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : kTerminationSignals)
+    if (!keptIgnored(signal)) sigaddset(&ending, signal);
+  // The guard's thread takes no signal itself: they stay for the window's
+  // thread, and for the guard's signalfd only while every thread holds them.
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  std::thread(guardEnd, ending).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 void endOnTerminationSignals(TMENU_REL* window) {
   auto* signals_ = new TerminationSignals(window);

@@ -15,6 +15,9 @@
 //
 // The signal handler only writes one byte into a pipe; the main thread reads
 // it through a socket notifier, so nothing unsafe runs inside the handler.
+//
+// A SIGHUP that the program's starter ignored (nohup) stays ignored: the
+// program outlives the terminal it was started from.
 #include <QObject>
 #include <QPointer>
 
@@ -54,6 +57,19 @@ class TerminationSignals : public QObject {
 };
 
 class TMENU_REL;
+
+// For the program's process (main()): once a termination signal has come,
+// the process ends within the end's deadline (db::endDeadlineSeconds)
+// whatever holds its window's thread: a statement waiting for a server that
+// does not answer holds it inside the database client for good, and the
+// shutdown never comes to run. A thread of its own takes the signal beside
+// the window (also one that comes while the start's open holds the
+// signals), and past the deadline ends the process (endPastDeadline,
+// core/shell/ending.h): what was not committed is left to the engine (the
+// server drops it with the connection), and the files the program rewrites
+// are replaced whole (QSaveFile) or not at all. Not for a process that goes
+// on after a signal (a test).
+void guardEndDeadline();
 
 // Ends the run of `window` when a termination signal arrives: running work is
 // asked to stop, and once it has unwound the shutdown steps run

@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 // Touched from the calling thread only: the steps of the end run one after another.
 bool g_stuck = false;
+bool g_endBegun = false;
+Clock::time_point g_endDeadline;
 
 struct Step {
   std::mutex mutex;
@@ -29,21 +31,26 @@ struct Step {
   bool done = false;
 };
 
-// Runs `work` in a thread of its own and waits for it for the end's
+// Runs `work` in a thread of its own and waits for it until the end's
 // deadline. A step that does not finish in time is left running: the thread
 // is detached, and what it holds is never freed.
 bool runWithinDeadline(std::function<void()> work) {
   if (g_stuck) return false;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
+  if (!g_endBegun) beginEnd();
   auto step = std::make_shared<Step>();
-  std::thread([step, work = std::move(work)] {
-    work();
+  std::thread([step, work = std::move(work)]() mutable {
+    {
+      // What the step holds (a copy of a connection) goes before the caller
+      // hears that it has ended.
+      const std::function<void()> run = std::move(work);
+      run();
+    }
     std::lock_guard<std::mutex> lock(step->mutex);
     step->done = true;
     step->finished.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(step->mutex);
-  if (step->finished.wait_until(lock, deadline, [&] { return step->done; })) return true;
+  if (step->finished.wait_until(lock, g_endDeadline, [&] { return step->done; })) return true;
   g_stuck = true;
   return false;
 }
@@ -54,6 +61,27 @@ double endDeadlineSeconds() {
   bool ok = false;
   const double seconds = qEnvironmentVariable("UXA_DB_END_DEADLINE").toDouble(&ok);
   return ok && seconds > 0 ? seconds : 5;
+}
+
+void beginEnd() {
+  g_endBegun = true;
+  g_endDeadline = Clock::now() + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
+}
+
+bool runWithinEndDeadline(std::function<void()> work) { return runWithinDeadline(std::move(work)); }
+
+QString endPastDeadlineMessage(const ConnectionSettings& settings) {
+  const int seconds = qRound(endDeadlineSeconds());
+  if (settings.isRemote())
+    return QStringLiteral(
+               "uxa: o servidor do banco de dados \"%1\" não respondeu em %2 segundos: o UXA terminou sem "
+               "esperar por ele.")
+        .arg(settings.database)
+        .arg(seconds);
+  return QStringLiteral(
+             "uxa: o banco de dados não fechou em %1 segundos: outro programa travou no banco de dados. "
+             "O UXA terminou sem esperar.")
+      .arg(seconds);
 }
 
 bool closeDatabaseWithin(const QString& connectionName) {
@@ -80,7 +108,9 @@ bool closeDatabaseWithin(const QString& connectionName) {
 bool shutDownEngineWithin() {
   // The engine's own timeout bounds only the wait for its attachments; a
   // dead mutex is waited on past it, hence the thread.
-  const int engineTimeoutMs = int(endDeadlineSeconds() * 1000);
+  if (!g_endBegun) beginEnd();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(g_endDeadline - Clock::now()).count();
+  const int engineTimeoutMs = int(qMax<qint64>(left, 1));
   return runWithinDeadline([engineTimeoutMs] { fb_shutdown(unsigned(engineTimeoutMs), fb_shutrsn_app_stopped); });
 }
 

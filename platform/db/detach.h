@@ -11,16 +11,38 @@
 // waits only until the end's deadline; a step past it stays behind, and the
 // caller ends the process with _exit (core/shell/ending.h).
 //
-// Each step waits at most the end's deadline. Once a step has run past it the
-// engine is taken for stuck, and later steps return false at once: a stuck
-// end lasts one deadline.
+// The same holds for a server that stopped answering (frozen, or the network
+// gone quiet): a statement or a detach waits for its answer inside the client
+// library for as long as the connection lives.
+//
+// The end's deadline counts from beginEnd(): every step waits at most until
+// it has passed, whatever the steps before took. Once a step has run past it
+// the engine is taken for stuck, and later steps return false at once: a
+// stuck end lasts one deadline.
 #include <QString>
+#include <functional>
+
+#include "platform/db/connection.h"
 
 namespace uxa::db {
 
 // Seconds the end may take: 5, or the environment variable
 // UXA_DB_END_DEADLINE (a positive number of seconds; tests shorten it).
 double endDeadlineSeconds();
+
+// Begins the end: its deadline counts from now (a step with no end begun
+// begins one).
+void beginEnd();
+
+// Runs `work` (a step of the end that reaches the database, on a copy of a
+// connection of this thread) in a thread of its own; false when it did not
+// finish by the end's deadline, and `work` is then left running.
+bool runWithinEndDeadline(std::function<void()> work);
+
+// What the program says on standard error when its end went past the
+// deadline: a server that did not answer for a connection through a server,
+// another program stuck in the embedded engine for a local file.
+QString endPastDeadlineMessage(const ConnectionSettings& settings);
 
 // Closes and removes connection `connectionName` (opened by openDatabase, used
 // from this thread) as closeDatabase does; the detach runs in a thread of its

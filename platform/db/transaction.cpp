@@ -94,14 +94,23 @@ bool isConflict(const QString& errorText) {
 
 RetryWindow::RetryWindow() { clock_.start(); }
 
+LockWaitLimit RetryWindow::attempt() {
+  const int timeoutSeconds = lockTimeoutSeconds();
+  attemptBegan_ = clock_.elapsed();
+  const qint64 left = qint64(timeoutSeconds) * 1000 - attemptBegan_;
+  attemptSeconds_ = int(qBound(qint64(1), (left + 999) / 1000, qint64(timeoutSeconds)));
+  return LockWaitLimit(attemptSeconds_);
+}
+
 bool RetryWindow::again() {
   const qint64 now = clock_.elapsed();
-  const qint64 timeout = qint64(lockTimeoutSeconds()) * 1000;
+  const int timeoutSeconds = lockTimeoutSeconds();
+  const qint64 timeout = qint64(timeoutSeconds) * 1000;
   // The engine counts a lock's wait in whole seconds of the clock: a
   // time-out ends it between one second short of the time-out and the time-out.
-  waited_ = now - attemptBegan_ >= qMax(timeout - 1000, timeout / 2);
-  attemptBegan_ = now;
-  return !waited_ && now < 2 * timeout;
+  waited_ = attemptSeconds_ >= timeoutSeconds && now - attemptBegan_ >= qMax(timeout - 1000, timeout / 2);
+  expired_ = now >= timeout;
+  return !waited_ && !expired_;
 }
 
 QString heldRowError(const QString& error) {
@@ -123,6 +132,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
     err.clear();
     // Inside an outer transaction a retry here cannot help: let the outer one decide.
     const bool nested = Transaction::active(db);
+    const LockWaitLimit limit = window.attempt();
     Transaction tx(db);
     if (!tx.ok()) {
       err = engineText(db.lastError(), db.driver());
@@ -137,7 +147,7 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
       tx.rollback();
     }
     const bool again = window.again();
-    if (!nested && window.waited()) err = heldRowError(err);
+    if (!nested && window.heldRow(err)) err = heldRowError(err);
     if (nested || !isConflict(err) || !again) break;
     waitBeforeRetry(attempt + 1);
   }

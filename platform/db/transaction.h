@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/db/transactionstart.h"
+
 namespace uxa::db {
 
 class Transaction {
@@ -38,27 +40,35 @@ class Transaction {
 // another desktop changed the same row at the same time.
 bool isConflict(const QString& errorText);
 
-// Whether an action that clashed with another desktop runs again. A write
-// that waited for a row another desktop holds until the lock time-out
-// (lockTimeoutSeconds(), transactionstart.h) fails as a clash too: the
-// engine says "update conflicts" either way. An attempt that took about the
-// time-out is therefore not repeated (the other desktop most likely holds
-// the row still, and a repeat would only wait again), nor any attempt
-// once twice the time-out has passed since the first began: an action is
-// refused within seconds, however many attempts it had left.
+// Whether an action that clashed with another desktop runs again, and how
+// long each attempt waits for a row another desktop holds. The action has
+// its answer within the lock time-out (lockTimeoutSeconds(),
+// transactionstart.h) counted from its first attempt, however often the other
+// desktop takes the row again: an attempt waits for a held row at most what
+// is left of the time-out (a second at least), and none begins once it has
+// passed. A write that waited for a held row until its limit fails as a
+// clash too (the engine says "update conflicts" either way): an attempt
+// given the whole time-out that took about it is not repeated either (the
+// other desktop most likely holds the row still).
 class RetryWindow {
  public:
-  RetryWindow();  // the first attempt begins now
+  RetryWindow();  // the time-out counts from now
+  // Begins an attempt: while the returned limit lives, the transactions this
+  // thread begins wait for a held row at most what is left of the time-out.
+  LockWaitLimit attempt();
   // Called when an attempt failed: true when the next may begin.
   bool again();
-  // The attempt again() was last called for waited for a held row until the
-  // time-out.
-  bool waited() const { return waited_; }
+  // Whether the attempt again() was last called for gave up on a row another
+  // desktop held: it waited until its whole time-out, or it clashed once the
+  // time-out had passed. `error` is the attempt's.
+  bool heldRow(const QString& error) const { return waited_ || (expired_ && isConflict(error)); }
 
  private:
   QElapsedTimer clock_;
   qint64 attemptBegan_ = 0;
+  int attemptSeconds_ = 0;  // the wait the last attempt was given
   bool waited_ = false;
+  bool expired_ = false;
 };
 
 // The error of an attempt that waited for a row another desktop held until
@@ -77,7 +87,7 @@ void waitBeforeRetry(int attempt);
 // Runs `action` inside one transaction and commits it. When the action fails
 // with a conflict (see isConflict) the transaction is rolled back and the
 // action runs again, up to `attempts` times while its RetryWindow allows; an
-// attempt that waited for a held row until the time-out fails with
+// action that gave up on a held row (RetryWindow::heldRow) fails with
 // heldRowError.
 // `action` returns false with its error text to roll back.
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,

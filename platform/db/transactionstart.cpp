@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <cstdarg>
 #include <vector>
@@ -15,6 +17,7 @@ std::atomic<int> lockTimeout{kDefaultLockTimeout};
 std::atomic<long long> writingBegun{0};
 std::atomic<long long> readOnlyBegun{0};
 thread_local bool readOnlyStarts = false;
+thread_local int lockWaitLimit = 0;  // 0: none
 
 // isc_start_multiple's element: one database and its parameters. The
 // client library's header does not declare it; its layout is the engine's.
@@ -38,6 +41,12 @@ const std::vector<char>& readingParameters() {
   return tpb;
 }
 
+// The wait of a writing transaction this thread begins now.
+int lockWaitSeconds() {
+  const int timeout = lockTimeout.load();
+  return lockWaitLimit > 0 ? qBound(1, lockWaitLimit, timeout) : timeout;
+}
+
 }  // namespace
 
 int lockTimeoutSeconds() { return lockTimeout.load(); }
@@ -45,6 +54,10 @@ int lockTimeoutSeconds() { return lockTimeout.load(); }
 void setLockTimeoutSeconds(int seconds) {
   lockTimeout.store(seconds >= 1 && seconds <= 600 ? seconds : kDefaultLockTimeout);
 }
+
+LockWaitLimit::LockWaitLimit(int seconds) : previous_(lockWaitLimit) { lockWaitLimit = qMax(seconds, 1); }
+
+LockWaitLimit::~LockWaitLimit() { lockWaitLimit = previous_; }
 
 ReadOnlyStarts::ReadOnlyStarts(bool readOnly) : previous_(readOnlyStarts) {
   readOnlyStarts = readOnlyStarts || readOnly;
@@ -62,7 +75,7 @@ BegunTransactions begunTransactions() { return {writingBegun.load(), readOnlyBeg
 extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transaction,
                                                               short count, ...) {
   using namespace uxa::db;
-  const std::vector<char> writing = writingParameters(lockTimeout.load());
+  const std::vector<char> writing = writingParameters(lockWaitSeconds());
   const std::vector<char>& parameters = readOnlyStarts ? readingParameters() : writing;
   std::vector<TransactionElement> elements(size_t(count > 0 ? count : 0));
   va_list args;

@@ -31,6 +31,21 @@ int lockTimeoutSeconds();
 // Sets it (1 to 600 seconds); any other value restores the default.
 void setLockTimeoutSeconds(int seconds);
 
+// While one lives, the writing transactions this thread begins wait for a
+// held row at most `seconds` (at least 1, never more than
+// lockTimeoutSeconds()): a repeat of an action that clashed gets only what is
+// left of the action's time-out (RetryWindow, transaction.h).
+class LockWaitLimit {
+ public:
+  explicit LockWaitLimit(int seconds);
+  ~LockWaitLimit();
+  LockWaitLimit(const LockWaitLimit&) = delete;
+  LockWaitLimit& operator=(const LockWaitLimit&) = delete;
+
+ private:
+  int previous_;
+};
+
 // While one lives, the transactions this thread begins (the driver's own for
 // a statement prepared meanwhile, or QSqlDatabase::transaction) only read.
 // Statements prepared inside a transaction already begun are not affected.

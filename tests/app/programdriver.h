@@ -7,14 +7,18 @@
 // system's families to import.
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "platform/db/sql.h"
@@ -85,6 +89,27 @@ inline quint16 freeLocalPort() {
   return probe.serverPort();
 }
 
+// Starts the built program `exe` in `dir` with `env`, on Qt's VNC screen at
+// `port`, and waits until it says it has drawn its login (at most a minute,
+// for a machine loaded by other work). Empty when it has; what went wrong
+// otherwise. What it wrote on standard error so far goes to `said`.
+inline QString startUntilLogin(QProcess& program, const QString& exe, QProcessEnvironment env, const QString& dir,
+                               quint16 port, QByteArray* said) {
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+  env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(dir);
+  program.setReadChannel(QProcess::StandardError);
+  program.start(exe, {});
+  if (!program.waitForStarted(10000)) return QStringLiteral("the program did not start");
+  for (int i = 0; i < 3000 && !said->contains("uxa: login shown") && program.state() == QProcess::Running; ++i) {
+    program.waitForReadyRead(20);
+    *said += program.readAllStandardError();
+  }
+  if (!said->contains("uxa: login shown")) return QStringLiteral("no login drawn: ") + QString::fromLocal8Bit(*said);
+  return QString();
+}
+
 // The keyboard of a program shown on Qt's VNC platform
 // (QT_QPA_PLATFORM=vnc:port=N): protocol 3.3 without authentication, key
 // events only.
@@ -142,5 +167,41 @@ class VncKeyboard {
 
   QTcpSocket socket_;
 };
+
+// Kills the program when the test leaves, however it leaves: nothing a test
+// starts outlives it.
+struct KillOnLeave {
+  QProcess& program;
+  ~KillOnLeave() {
+    program.kill();
+    program.waitForFinished(10000);
+  }
+};
+
+// Connects `keys` to the program's screen at `port`, trying for 5 s.
+inline bool connectKeyboard(VncKeyboard& keys, quint16 port) {
+  for (int i = 0; i < 100; ++i) {
+    if (keys.open(port)) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+// Ends the program by `signal`, or by the menu's "Finaliza o Sistema" when
+// it is 0, and waits for its end at most `seconds`. The time from the
+// request to the end; -1 when it did not end.
+inline qint64 requestEnd(QProcess& program, VncKeyboard& keys, int signal, int seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  if (signal) {
+    ::kill(pid_t(program.processId()), signal);
+  } else {
+    keys.stroke('s', VncKeyboard::Alt);  // Secretaria, its last entry "Finaliza o Sistema"
+    QThread::msleep(100);
+    keys.stroke(VncKeyboard::Up);
+    keys.stroke(VncKeyboard::Return);
+  }
+  return program.waitForFinished(seconds * 1000) ? clock.elapsed() : -1;
+}
 
 }  // namespace uxa::test

@@ -239,3 +239,39 @@ TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
   std::printf("signal to end: median %lld ms, longest %lld ms\n", static_cast<long long>(times[times.size() / 2]),
               static_cast<long long>(times.last()));
 }
+
+// A program started with SIGHUP ignored (nohup) outlives the terminal it was
+// started from: a SIGHUP leaves it running, and SIGTERM still ends it.
+TEST(ProgramSignals, AStartUnderAnIgnoredHangUpKeepsIgnoringIt) {
+  if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  QProcess program;
+  program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+  QByteArray said;
+  const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
+                                                     tdb.dir(), uxa::test::freeLocalPort(), &said);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  const qint64 pid = program.processId();
+  for (int i = 0; i < 3000 && !uxa::test::holdsOpen(pid, tdb.filePath()) && program.state() == QProcess::Running; ++i)
+    QThread::msleep(20);
+  ASSERT_TRUE(uxa::test::holdsOpen(pid, tdb.filePath())) << "the database was not open within 60 s";
+  QThread::msleep(500);  // the open has ended and the program's handlers are in place
+
+  ASSERT_EQ(::kill(pid_t(pid), SIGHUP), 0);
+  EXPECT_FALSE(program.waitForFinished(1500)) << "a SIGHUP ended it: " << program.readAllStandardError().toStdString();
+  ASSERT_EQ(program.state(), QProcess::Running);
+
+  QElapsedTimer sinceSignal;
+  sinceSignal.start();
+  ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+  const bool ended = program.waitForFinished(15000);
+  const qint64 endMs = sinceSignal.elapsed();
+  if (!ended) program.kill();
+  ASSERT_TRUE(ended) << "SIGTERM did not end it";
+  std::printf("under an ignored SIGHUP, SIGTERM ended it in %lld ms\n", static_cast<long long>(endMs));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_LE(endMs, kEndDeadlineMs);
+}

@@ -73,41 +73,19 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
   const Case& c = GetParam();
   const quint16 port = uxa::test::freeLocalPort();
   QProcess program;
-  QProcessEnvironment env = env_;
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
-  env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(office_.dir());
-  program.start(kProgram, {});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  const qint64 pid = program.processId();
   // Nothing the test leaves behind outlives it.
-  struct Killer {
-    QProcess& p;
-    ~Killer() {
-      p.kill();
-      p.waitForFinished(10000);
-    }
-  } killer{program};
-
+  const uxa::test::KillOnLeave killer{program};
   // The login is drawn, then ANA logs in.
   QByteArray said;
-  for (int i = 0; i < 1500 && !said.contains("uxa: login shown") && program.state() == QProcess::Running; ++i) {
-    program.waitForReadyRead(20);
-    said += program.readAllStandardError();
-  }
-  ASSERT_TRUE(said.contains("uxa: login shown")) << said.toStdString();
+  const QString started = uxa::test::startUntilLogin(program, kProgram, env_, office_.dir(), port, &said);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  const qint64 pid = program.processId();
   // The login shows while the database still opens.
   for (int i = 0; i < 3000 && !uxa::test::holdsOpen(pid, office_.filePath()) && program.state() == QProcess::Running; ++i)
     QThread::msleep(20);
   ASSERT_TRUE(uxa::test::holdsOpen(pid, office_.filePath())) << "the database was not open within 60 s";
   VncKeyboard keys;
-  bool connected = false;
-  for (int i = 0; i < 100 && !connected; ++i) {
-    connected = keys.open(port);
-    if (!connected) QThread::msleep(50);
-  }
-  ASSERT_TRUE(connected);
+  ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
   keys.type(QStringLiteral("1"));
   keys.stroke(VncKeyboard::Return);
   keys.type(QStringLiteral("ABC"));
@@ -123,20 +101,9 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
   ASSERT_TRUE(holder.waitForFinished(10000));
   ASSERT_EQ(program.state(), QProcess::Running);
 
-  QElapsedTimer clock;
-  clock.start();
-  if (c.signal) {
-    ::kill(pid_t(pid), c.signal);
-  } else {
-    keys.stroke('s', VncKeyboard::Alt);  // Secretaria, its last entry "Finaliza o Sistema"
-    QThread::msleep(100);
-    keys.stroke(VncKeyboard::Up);
-    keys.stroke(VncKeyboard::Return);
-  }
-  const bool ended = program.waitForFinished((kEndDeadlineSeconds + 30) * 1000);
-  const qint64 endMs = clock.elapsed();
+  const qint64 endMs = uxa::test::requestEnd(program, keys, c.signal, kEndDeadlineSeconds + 30);
   said += program.readAllStandardError();
-  ASSERT_TRUE(ended) << c.name << ": still running after " << endMs << " ms";
+  ASSERT_GE(endMs, 0) << c.name << ": still running";
   std::printf("%-20s with the engine stuck, ended in %lld ms\n", c.name, static_cast<long long>(endMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
   EXPECT_EQ(program.exitCode(), 0) << said.toStdString();

@@ -6,6 +6,9 @@
 
 #include "core/forms/formrules.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/transaction.h"
+#include "platform/db/transactionstart.h"
 #include "platform/db/sql.h"
 #include "registers/studentstore.h"
 #include "tests/support/printers.h"
@@ -378,6 +381,57 @@ TEST_F(StudentStoreTest, TextNoRetryCouldStoreIsRefusedBeforeTheNumbers) {
     for (const char* table : {"UXADALU", "UXADHIS", "UXADRES", "UXADGER"})
       EXPECT_EQ(count(tdb.db(), QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
   }
+}
+
+// Another desktop keeps saving the pupil: the register's save has its answer
+// within the lock time-out however often the row is taken again: the
+// held-row sentence and nothing written (not even the family, written before
+// the pupil), or saved when a retry came between two of the other's saves;
+// a row free again within the time-out is saved.
+TEST_F(StudentStoreTest, ARowAnotherDesktopKeepsSavingIsAnsweredWithinTheTimeOut) {
+  constexpr int kLockTimeout = 5;
+  uxa::db::setLockTimeoutSeconds(kLockTimeout);
+  for (const uxa::test::Resaving& how : uxa::test::kResavings) {
+    SCOPED_TRACE(how.name);
+    ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS") && execute(tdb.db(), "DELETE FROM UXADALU") &&
+                execute(tdb.db(), "DELETE FROM UXADRES"));
+    const StudentSaveResult stored = saveStudent(scope, newPupil("EVA"));
+    ASSERT_TRUE(stored.saved()) << stored.error.toStdString();
+    StudentEntry e = newPupil("EVA NOVA");
+    e.mode = EntryMode::Editing;
+    e.rgm = stored.rgm;
+    e.codResp = e.codRespCarregado = stored.codResp;
+    e.familia["RESNOMPAI"] = "JOSE NOVO";
+    StudentSaveResult r;
+    const uxa::test::SaveAnswer answer = uxa::test::answerWhileResaved(
+        tdb.settings(), "UPDATE UXADALU SET ALUNOMALU = 'OUTRO DESKTOP' WHERE ALUNUMUNI = '01' AND ALUNUMMAT = ?",
+        {stored.rgm}, how, "the register's save", [&] {
+          r = saveStudent(scope, e);
+          return r.saved() ? QString() : r.message;
+        });
+    ASSERT_TRUE(answer.failure.isEmpty()) << answer.failure.toStdString();
+    // Within the time-out and the whole second a server counts a lock's
+    // wait in (an answer of the last attempt up to a second past it), with
+    // room for a loaded machine.
+    EXPECT_LE(answer.ms, kLockTimeout * 1000 + 3000);
+    const StudentRecord after = loadStudent(scope, stored.rgm);
+    // A retry may also come in the moment between two saves of the other
+    // desktop: the save then goes through as well.
+    EXPECT_TRUE(r.saved() || !how.freeInTime) << r.message.toStdString();
+    if (r.saved()) {
+      EXPECT_EQ(after.aluno.value("ALUNOMALU").toString(), "EVA NOVA");
+      EXPECT_EQ(after.familia.value("RESNOMPAI").toString(), "JOSE NOVO");
+      continue;
+    }
+    EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Failed);
+    EXPECT_TRUE(r.message.startsWith(QString::fromUtf8("Não foi possível gravar dados de Aluno. ") +
+                                     uxa::db::causeSentence(uxa::db::ErrorCause::RowInUse)))
+        << r.message.toStdString();
+    EXPECT_TRUE(uxa::db::isLockTimeout(r.error)) << r.error.toStdString();
+    EXPECT_EQ(after.aluno.value("ALUNOMALU").toString(), "OUTRO DESKTOP");
+    EXPECT_EQ(after.familia.value("RESNOMPAI").toString(), "JOSE EVA");
+  }
+  uxa::db::setLockTimeoutSeconds(0);
 }
 
 // The class transfer: the pupil's grades move with the save, in its

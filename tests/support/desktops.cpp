@@ -6,8 +6,10 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,29 +55,43 @@ struct HeldRows::Shared {
   bool started = false;  // the rows are held, or could not be
   bool released = false;
   QString error;
+  int resaves = 0;
   std::unique_ptr<QThread> thread;
 };
 
 HeldRows::HeldRows(const uxa::db::ConnectionSettings& settings, const QString& sql, const QVariantList& values,
-                   double holdSeconds, bool commit)
+                   double holdSeconds, bool commit, double resaveSeconds)
     : shared_(std::make_shared<Shared>()) {
   std::shared_ptr<Shared> s = shared_;
-  s->thread.reset(QThread::create([s, settings, sql, values, holdSeconds, commit] {
+  s->thread.reset(QThread::create([s, settings, sql, values, holdSeconds, commit, resaveSeconds] {
     const QString name = QStringLiteral("holder-%1").arg(QUuid::createUuid().toString());
     {
       QString error;
       QSqlDatabase db = uxa::db::openDatabase(settings, name, &error);
       std::unique_ptr<uxa::db::Transaction> tx;
-      if (db.isOpen()) {
+      const auto take = [&] {
         tx = std::make_unique<uxa::db::Transaction>(db);
         if (!tx->ok() || !uxa::db::execute(db, sql, values, &error)) tx.reset();
         if (!tx && error.isEmpty()) error = QStringLiteral("the transaction did not begin");
-      }
+      };
+      if (db.isOpen()) take();
       std::unique_lock<std::mutex> lock(s->mutex);
       s->started = true;
       s->error = error;
       s->changed.notify_all();
-      s->changed.wait_for(lock, std::chrono::milliseconds(qint64(holdSeconds * 1000)), [&] { return s->released; });
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(holdSeconds * 1000));
+      const auto released = [&] { return s->released; };
+      while (tx && resaveSeconds > 0 && std::chrono::steady_clock::now() < until) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(resaveSeconds * 1000));
+        if (s->changed.wait_until(lock, std::min(next, until), released) || std::chrono::steady_clock::now() >= until)
+          break;
+        lock.unlock();
+        tx->commit();
+        take();
+        lock.lock();
+        ++s->resaves;
+      }
+      s->changed.wait_until(lock, until, released);
       lock.unlock();
       if (tx && commit) tx->commit();
       tx.reset();
@@ -83,6 +99,11 @@ HeldRows::HeldRows(const uxa::db::ConnectionSettings& settings, const QString& s
     uxa::db::closeDatabase(name);
   }));
   s->thread->start();
+}
+
+int HeldRows::resaves() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->resaves;
 }
 
 HeldRows::~HeldRows() { release(); }
@@ -101,6 +122,23 @@ void HeldRows::release() {
     shared_->changed.notify_all();
   }
   shared_->thread->wait();
+}
+
+SaveAnswer answerWhileResaved(const uxa::db::ConnectionSettings& settings, const QString& sql,
+                              const QVariantList& values, const Resaving& how, const char* what,
+                              const std::function<QString()>& save) {
+  SaveAnswer answer;
+  HeldRows other(settings, sql, values, how.forSeconds, true, how.everySeconds);
+  if (!other.held(&answer.failure)) return answer;
+  QElapsedTimer clock;
+  clock.start();
+  answer.message = save();
+  answer.ms = clock.elapsed();
+  answer.resaves = other.resaves();
+  std::printf("%s, %s: answered in %lld ms (%s) after %d saves of the other desktop\n", what, how.name,
+              static_cast<long long>(answer.ms), answer.message.isEmpty() ? "saved" : "refused", answer.resaves);
+  std::fflush(stdout);
+  return answer;
 }
 
 qint64 settledPageWrites(QSqlDatabase db, const QStringList& tables) {

@@ -21,11 +21,14 @@ QStringList runDesktops(const uxa::db::ConnectionSettings& settings, int count,
 // Another desktop in the middle of a save: on a thread of its own, with a
 // connection of its own, it runs `sql` inside a transaction and keeps the
 // rows it wrote held until release() (or `holdSeconds` have passed), then
-// ends its transaction (rolled back unless `commit`).
+// ends its transaction (rolled back unless `commit`). With `resaveSeconds`,
+// a desktop that keeps saving the rows: every `resaveSeconds` it commits and
+// at once runs `sql` again in a new transaction, so that the rows are free
+// only for a moment each time.
 class HeldRows {
  public:
   HeldRows(const uxa::db::ConnectionSettings& settings, const QString& sql, const QVariantList& values,
-           double holdSeconds = 60, bool commit = false);
+           double holdSeconds = 60, bool commit = false, double resaveSeconds = 0);
   ~HeldRows();  // releases and waits for the other desktop to end
   HeldRows(const HeldRows&) = delete;
   HeldRows& operator=(const HeldRows&) = delete;
@@ -34,11 +37,44 @@ class HeldRows {
   bool held(QString* error = nullptr);
   // Ends the other desktop's transaction now and waits for it.
   void release();
+  // How many times the rows were saved again so far.
+  int resaves() const;
 
  private:
   struct Shared;
   std::shared_ptr<Shared> shared_;
 };
+
+// How another desktop keeps a row in the tests of a save's answer: saved
+// again and again (every `everySeconds`) for longer than the lock time-out,
+// which refuses the save within it, or for less (`freeInTime`), after which
+// the save goes through.
+struct Resaving {
+  const char* name;
+  double everySeconds;
+  double forSeconds;
+  bool freeInTime;
+};
+inline constexpr Resaving kResavings[] = {
+    {"re-saved every 0.5 s", 0.5, 30, false},
+    {"re-saved every 3 s", 3, 30, false},
+    {"re-saved every 4.9 s", 4.9, 30, false},
+    {"re-saved every second, free after 2.5 s", 1, 2.5, true},
+};
+
+// A save's answer while another desktop re-saves its row as `how` says,
+// writing it with `sql`: the message `save` returns (empty when it saved)
+// and the time from the save's start to its answer, printed on the test's
+// output under `what`.
+struct SaveAnswer {
+  QString failure;  // why the other desktop could not take the row
+  QString message;
+  qint64 ms = 0;
+  int resaves = 0;  // how often the other desktop saved the row meanwhile
+};
+SaveAnswer answerWhileResaved(const uxa::db::ConnectionSettings& settings, const QString& sql,
+                              const QVariantList& values, const Resaving& how, const char* what,
+                              const std::function<QString()>& save);
 
 // The pages the engine wrote to the database file of `db` since it opened
 // it (the engine's own count, isc_info_writes); -1 when it cannot tell.

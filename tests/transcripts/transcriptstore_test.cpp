@@ -9,6 +9,9 @@
 
 #include "transcripts/transcriptstore.h"
 #include "core/school/series.h"
+#include "platform/db/errors.h"
+#include "platform/db/transactionstart.h"
+#include "tests/support/desktops.h"
 #include "tests/transcripts/transcriptfixture.h"
 
 using namespace uxa::transcripts;
@@ -322,6 +325,49 @@ TEST_F(TranscriptStoreTest, FailedSaveWritesNothing) {
   failing.city = QStringLiteral("FALHA");
   EXPECT_EQ(confirmYear(scope, failing).outcome, TranscriptSaveResult::Outcome::Failed);
   EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+}
+
+// Another desktop keeps saving the year row: the year entry's save has its
+// answer within the lock time-out however often the row is taken again: the
+// held-row sentence and nothing written, or saved when a retry came between
+// two of the other's saves; a row free again within the time-out is saved.
+TEST_F(TranscriptStoreTest, AYearRowAnotherDesktopKeepsSavingIsAnsweredWithinTheTimeOut) {
+  constexpr int kLockTimeout = 5;
+  uxa::db::setLockTimeoutSeconds(kLockTimeout);
+  for (const uxa::test::Resaving& how : uxa::test::kResavings) {
+    SCOPED_TRACE(how.name);
+    const QString resave = QStringLiteral(
+        "UPDATE UXADOUT SET OUTNOMESC = 'OUTRO DESKTOP' WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00001' AND "
+        "OUTANOLET = '2011' AND OUTNUMSER = '5S'");
+    // The tables as the other desktop's saves leave them.
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), resave));
+    const QStringList before = uxa::test::transcriptTables(tdb.db());
+    TranscriptSaveResult r;
+    const uxa::test::SaveAnswer answer = uxa::test::answerWhileResaved(
+        tdb.settings(), resave, {}, how, "the year entry's save", [&] {
+          r = saveYearGrades(scope, entry("2011", "5S"), {uxa::test::typedRow(1, "001", "9,0", " ", "80")});
+          return r.ok() ? QString() : r.message;
+        });
+    ASSERT_TRUE(answer.failure.isEmpty()) << answer.failure.toStdString();
+    // Within the time-out and the whole second a server counts a lock's
+    // wait in (an answer of the last attempt up to a second past it), with
+    // room for a loaded machine.
+    EXPECT_LE(answer.ms, kLockTimeout * 1000 + 3000);
+    // A retry may also come in the moment between two saves of the other
+    // desktop: the save then goes through as well.
+    EXPECT_TRUE(r.ok() || !how.freeInTime) << r.message.toStdString();
+    if (r.ok()) {
+      EXPECT_EQ(year("2011", "5S", "OUTNOMESC"), "ESCOLA NOVA");
+      continue;
+    }
+    EXPECT_EQ(r.outcome, TranscriptSaveResult::Outcome::Failed);
+    EXPECT_TRUE(r.message.startsWith(QString::fromUtf8("Erro ao tentar gravar registro, tente mais tarde. ") +
+                                     uxa::db::causeSentence(uxa::db::ErrorCause::RowInUse)))
+        << r.message.toStdString();
+    EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before);
+    EXPECT_TRUE(log.isEmpty());
+  }
+  uxa::db::setLockTimeoutSeconds(0);
 }
 
 TEST_F(TranscriptStoreTest, RemarkOfALevel) {

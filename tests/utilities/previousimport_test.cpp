@@ -20,6 +20,7 @@
 #include "tests/platform/report/gtest_qt.h"
 #include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/ownserver.h"
 #include "tests/support/previoustables.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/previousimport.h"
@@ -507,57 +508,9 @@ TEST_F(PreviousImportTest, AnotherDesktopSavesAGuardianWhileTheImportAsksItsQues
   }
 }
 
-namespace {
-
-// A Firebird server of the test's own (scripts/fbserver.sh), which the test
-// may stop under an open connection; the connections of the TestDatabases
-// made while it lives go through it.
-class OwnServer {
- public:
-  OwnServer() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return;
-    port_ = probe.serverPort();
-    probe.close();
-    if (qEnvironmentVariable("ISC_PASSWORD").isEmpty()) {
-      QFile ini(uxa::test::sourceDir() + "/config/uxa.ini");
-      if (ini.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : ini.readAll().split('\n'))
-          if (line.trimmed().startsWith("senha=")) qputenv("ISC_PASSWORD", line.trimmed().mid(6));
-    }
-    started_ = script({"start", dir_.path(), QString::number(port_)});
-    if (!started_) return;
-    previous_ = qgetenv("UXA_TEST_SERVER");
-    qputenv("UXA_TEST_SERVER", QStringLiteral("127.0.0.1/%1").arg(port_).toLatin1());
-  }
-  ~OwnServer() {
-    stop();
-    if (started_) qputenv("UXA_TEST_SERVER", previous_);
-  }
-  bool ok() const { return started_; }
-  QString error() const { return error_; }
-  bool stop() { return script({"stop", dir_.path()}); }
-
- private:
-  bool script(const QStringList& args) {
-    QProcess p;
-    p.start("bash", QStringList{uxa::test::sourceDir() + "/scripts/fbserver.sh"} + args);
-    const bool done = p.waitForFinished(60000) && p.exitCode() == 0;
-    if (!done) error_ = QString::fromLocal8Bit(p.readAllStandardError());
-    return done;
-  }
-  QTemporaryDir dir_;
-  quint16 port_ = 0;
-  bool started_ = false;
-  QByteArray previous_;
-  QString error_;
-};
-
-}  // namespace
-
 TEST(PreviousImportLostServer, TheImportSaysTheConnectionWasLost) {
-  if (!QFile::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
-  OwnServer server;
+  if (!uxa::test::OwnServer::installed()) GTEST_SKIP() << "no Firebird server installed";
+  uxa::test::OwnServer server;
   ASSERT_TRUE(server.ok()) << server.error().toStdString();
   TestDatabase tdb;
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();

@@ -1,0 +1,75 @@
+#pragma once
+// A Firebird server of the test's own (scripts/fbserver.sh) on a free port of
+// the loopback, which the test may stop under an open connection or freeze
+// (SIGSTOP: a server that no longer answers, its port still accepting); the
+// connections of the TestDatabases made while it lives go through it.
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/types.h>
+
+#include "tests/support/testdatabase.h"
+
+namespace uxa::test {
+
+class OwnServer {
+ public:
+  OwnServer() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return;
+    port_ = probe.serverPort();
+    probe.close();
+    if (qEnvironmentVariable("ISC_PASSWORD").isEmpty()) {
+      QFile ini(sourceDir() + "/config/uxa.ini");
+      if (ini.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : ini.readAll().split('\n'))
+          if (line.trimmed().startsWith("senha=")) qputenv("ISC_PASSWORD", line.trimmed().mid(6));
+    }
+    started_ = script({"start", dir_.path(), QString::number(port_)});
+    if (!started_) return;
+    previous_ = qgetenv("UXA_TEST_SERVER");
+    qputenv("UXA_TEST_SERVER", QStringLiteral("127.0.0.1/%1").arg(port_).toLatin1());
+  }
+  ~OwnServer() {
+    thaw();
+    stop();
+    if (started_) qputenv("UXA_TEST_SERVER", previous_);
+  }
+  OwnServer(const OwnServer&) = delete;
+  OwnServer& operator=(const OwnServer&) = delete;
+
+  // Whether this machine has a Firebird server to start.
+  static bool installed() { return QFile::exists(QStringLiteral("/usr/sbin/firebird")); }
+
+  bool ok() const { return started_; }
+  QString error() const { return error_; }
+  bool stop() { return script({"stop", dir_.path()}); }
+  // The server stops answering, and answers again.
+  bool freeze() { return sendToServer(SIGSTOP); }
+  bool thaw() { return sendToServer(SIGCONT); }
+
+ private:
+  bool script(const QStringList& args) {
+    QProcess p;
+    p.start("bash", QStringList{sourceDir() + "/scripts/fbserver.sh"} + args);
+    const bool done = p.waitForFinished(60000) && p.exitCode() == 0;
+    if (!done) error_ = QString::fromLocal8Bit(p.readAllStandardError());
+    return done;
+  }
+  bool sendToServer(int signal) {
+    QFile pid(dir_.filePath(QStringLiteral("pid")));
+    if (!pid.open(QIODevice::ReadOnly)) return false;
+    const pid_t server = pid_t(pid.readAll().trimmed().toLongLong());
+    return server > 0 && ::kill(server, signal) == 0;
+  }
+  QTemporaryDir dir_;
+  quint16 port_ = 0;
+  bool started_ = false;
+  QByteArray previous_;
+  QString error_;
+};
+
+}  // namespace uxa::test
