@@ -109,9 +109,7 @@ FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, con
 }
 
 bool retainedInYear(const CardClass& cls, const QString& chamada) {
-  for (const CardSubject& subject : cls.subjects)
-    if (finalResult(cls, chamada, subject).retained()) return true;
-  return false;
+  return yearOutcome(cls, chamada, false, false) == YearOutcome::Retained;
 }
 
 YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council) {

@@ -31,10 +31,22 @@ struct Step {
   bool done = false;
 };
 
-// Runs `work` in a thread of its own and waits for it until the end's
-// deadline. A step that does not finish in time is left running: the thread
-// is detached, and what it holds is never freed.
-bool runWithinDeadline(std::function<void()> work) {
+}  // namespace
+
+double endDeadlineSeconds() {
+  bool ok = false;
+  const double seconds = qEnvironmentVariable("UXA_DB_END_DEADLINE").toDouble(&ok);
+  return ok && seconds > 0 ? seconds : 5;
+}
+
+void beginEnd() {
+  g_endBegun = true;
+  g_endDeadline = Clock::now() + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
+}
+
+// A step that does not finish in time is left running: the thread is
+// detached, and what it holds is never freed.
+bool runWithinEndDeadline(std::function<void()> work) {
   if (g_stuck) return false;
   if (!g_endBegun) beginEnd();
   auto step = std::make_shared<Step>();
@@ -54,21 +66,6 @@ bool runWithinDeadline(std::function<void()> work) {
   g_stuck = true;
   return false;
 }
-
-}  // namespace
-
-double endDeadlineSeconds() {
-  bool ok = false;
-  const double seconds = qEnvironmentVariable("UXA_DB_END_DEADLINE").toDouble(&ok);
-  return ok && seconds > 0 ? seconds : 5;
-}
-
-void beginEnd() {
-  g_endBegun = true;
-  g_endDeadline = Clock::now() + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
-}
-
-bool runWithinEndDeadline(std::function<void()> work) { return runWithinDeadline(std::move(work)); }
 
 QString endPastDeadlineMessage(const ConnectionSettings& settings) {
   const int seconds = qRound(endDeadlineSeconds());
@@ -94,7 +91,7 @@ bool closeDatabaseWithin(const QString& connectionName) {
       // dropped there before the connection is removed here.
       auto shared = std::make_shared<QSqlDatabase>(db);
       db = QSqlDatabase();
-      if (!runWithinDeadline([shared] {
+      if (!runWithinEndDeadline([shared] {
             shared->close();
             *shared = QSqlDatabase();
           }))
@@ -111,7 +108,7 @@ bool shutDownEngineWithin() {
   if (!g_endBegun) beginEnd();
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(g_endDeadline - Clock::now()).count();
   const int engineTimeoutMs = int(qMax<qint64>(left, 1));
-  return runWithinDeadline([engineTimeoutMs] { fb_shutdown(unsigned(engineTimeoutMs), fb_shutrsn_app_stopped); });
+  return runWithinEndDeadline([engineTimeoutMs] { fb_shutdown(unsigned(engineTimeoutMs), fb_shutrsn_app_stopped); });
 }
 
 bool engineStuck() { return g_stuck; }
