@@ -118,6 +118,43 @@ YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left,
   return uxa::academic::yearOutcome(results, left, council);
 }
 
+YearConclusion yearConclusion(const CardClass& cls, const QString& chamada, bool left, bool council,
+                              const QString& storedSituation) {
+  QList<FinalSubjectResult> results;
+  bool anyRow = false, missing = false;
+  for (const CardSubject& subject : cls.subjects) {
+    const FinalSubjectResult result = finalResult(cls, chamada, subject);
+    missing = missing || result.gradesMissing();
+    for (const char* period : {"01", "02", "03", "04", "05", "06"})
+      anyRow = anyRow || cls.entry(chamada, subject.code, QLatin1String(period)).stored;
+    results << result;
+  }
+  return uxa::academic::yearConclusion(storedSituation, uxa::academic::yearOutcome(results, left, council),
+                                       missing || !anyRow);
+}
+
+QString YearConclusions::councilColumn() { return QStringLiteral("H.HISCONSELHO"); }
+
+bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion,
+                                   QString* error) {
+  if (!situationsRead_) {
+    if (!db::forEachRow(
+            scope_.db(),
+            QStringLiteral("SELECT OUTNUMMAT, OUTNUMSER, OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ?"),
+            {scope_.unit, scope_.year},
+            [&](const db::RowReader& r) { situations_.insert(r.text(0) + QLatin1Char('|') + r.text(1), r.text(2)); },
+            error))
+      return false;
+    situationsRead_ = true;
+  }
+  const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
+  if (!cls) return false;
+  *conclusion = yearConclusion(*cls, pupil.chamada, pupil.left(),
+                               pupil.text(councilColumn()).trimmed() == QLatin1String("S"),
+                               situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie));
+  return true;
+}
+
 SlotFit fitSlots(const QList<CardSubject>& subjects, int slotCount) {
   SlotFit fit;
   for (const CardSubject& s : subjects) {

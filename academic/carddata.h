@@ -19,6 +19,7 @@
 #include "academic/classgrades.h"
 #include "academic/finalposition.h"
 #include "core/numbers.h"
+#include "core/roster/roster.h"
 #include "core/scope.h"
 #include "core/values.h"
 
@@ -111,6 +112,32 @@ bool retainedInYear(const CardClass& cls, const QString& chamada);
 // academic/finalposition.h) from every subject of the class's grid; `left`
 // his enrolment type "T", `council` the class council's approval on it.
 YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council);
+
+// Whether the year of the pupil at roll number `chamada` counts as
+// concluded (yearConclusion, academic/finalposition.h), from the situation
+// stored on his transcript year, his grades in the class's grid, his
+// enrolment type (`left`) and the council's approval (`council`).
+YearConclusion yearConclusion(const CardClass& cls, const QString& chamada, bool left, bool council,
+                              const QString& storedSituation);
+
+// The year of each pupil of one paper run, as a paper that certifies it or
+// grants the next série asks it: the pupils' classes read on first use and
+// the situations of the scope's transcript years (UXADOUT) read once.
+class YearConclusions {
+ public:
+  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code) {}
+  // The enrolment column a roster read asks for, so that the council's
+  // approval reaches conclusionOf().
+  static QString councilColumn();  // "H.HISCONSELHO"
+  // False with the database's text.
+  bool conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion, QString* error = nullptr);
+
+ private:
+  uxa::core::Scope scope_;
+  CardClasses classes_;
+  bool situationsRead_ = false;
+  QHash<QString, QString> situations_;  // student number|série -> OUTSITALU
+};
 
 // The subjects that fit a layout's slots, and the names of those left out
 // (the layout kit words the note: core/print/layouts.h, leftOutMessage).

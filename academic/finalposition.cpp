@@ -258,14 +258,15 @@ QStringList names(std::initializer_list<const char*> list) {
 
 // The situation the run writes on a pupil's year row, or an empty text to
 // keep the stored one. A situation typed "T" by hand is a transfer the
-// grades know nothing of: a retention never replaces it.
+// grades know nothing of: neither an approval nor a retention replaces it.
 QString yearSituation(YearOutcome outcome, bool rowStored, const QString& stored) {
+  if (stored == QLatin1String("T")) return QString();
   switch (outcome) {
-    case YearOutcome::Approved: return QStringLiteral("A");
-    case YearOutcome::Retained: return stored == QLatin1String("T") ? QString() : QStringLiteral("R");
+    case YearOutcome::Approved:
+    case YearOutcome::CouncilApproved: return QStringLiteral("A");
+    case YearOutcome::Retained: return QStringLiteral("R");
     case YearOutcome::Left: return rowStored ? QString() : QStringLiteral("T");
-    case YearOutcome::Open:
-    case YearOutcome::CouncilApproved: return QString();
+    case YearOutcome::Open: return QString();
   }
   return QString();
 }
@@ -385,11 +386,31 @@ FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const Su
 
 YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council) {
   if (left) return YearOutcome::Left;
+  // The council's approval is the school's decision on the year: it stands
+  // over his grades, a retention included.
+  if (council) return YearOutcome::CouncilApproved;
   const auto any = [&](bool (FinalSubjectResult::*test)() const) {
     return std::any_of(subjects.cbegin(), subjects.cend(), [&](const FinalSubjectResult& r) { return (r.*test)(); });
   };
-  if (any(&FinalSubjectResult::retained)) return council ? YearOutcome::CouncilApproved : YearOutcome::Retained;
+  if (any(&FinalSubjectResult::retained)) return YearOutcome::Retained;
   return any(&FinalSubjectResult::keepsYearOpen) ? YearOutcome::Open : YearOutcome::Approved;
+}
+
+YearConclusion yearConclusion(const QString& storedSituation, YearOutcome outcome, bool gradesMissing) {
+  YearConclusion c;
+  c.situation = storedSituation.trimmed();
+  if (!c.situation.isEmpty()) {
+    c.kind = c.situation == QLatin1String("A") ? Conclusion::Concluded : Conclusion::Stored;
+    return c;
+  }
+  switch (outcome) {
+    case YearOutcome::Left: c.kind = Conclusion::Left; break;
+    case YearOutcome::Retained: c.kind = Conclusion::Retained; break;
+    case YearOutcome::CouncilApproved: c.kind = Conclusion::Concluded; break;
+    case YearOutcome::Approved:
+    case YearOutcome::Open: c.kind = gradesMissing ? Conclusion::GradesMissing : Conclusion::Concluded; break;
+  }
+  return c;
 }
 
 QString finalPositionDoneMessage() {

@@ -11,13 +11,13 @@
 //     the mean and "A", or "R" below 5,0 in a subject that retains),
 // and every pupil gets the transcript-year row naming this school (UXADOUT)
 // with the situation the year decided (yearOutcome): approved ("A") when no
-// subject keeps his year open (a mean below 7,0, see FinalSubjectResult);
-// retained ("R") when a subject retains him, over an empty, "A" or "C"
-// situation but never over a stored "T", and not when the class council
-// approved him on his enrolment (HISCONSELHO "S"); otherwise the situation
-// it had is kept. A pupil who left the school in the year (enrolment type
-// "T") is never approved nor retained: a year row he has keeps its
-// situation, a new one is written "T".
+// subject keeps his year open (a mean below 7,0, see FinalSubjectResult) or
+// when the class council approved him on his enrolment (HISCONSELHO "S");
+// retained ("R") when a subject retains him and the council did not approve
+// him; otherwise the situation it had is kept. A stored "T" (a transfer
+// the grades know nothing of) is never written over. A pupil who left the
+// school in the year (enrolment type "T") is never approved nor retained: a
+// year row he has keeps its situation, a new one is written "T".
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -111,7 +111,7 @@ enum class YearOutcome {
   Approved,         // no judged subject keeps his year open: "A"
   Open,             // neither approved nor retained: the situation stays as stored
   Retained,         // a subject retains him: "R"
-  CouncilApproved,  // retained by his grades, approved by the class council: passed, situation as stored
+  CouncilApproved,  // approved by the class council, whatever his grades: "A"
   Left,             // left the school in the year (enrolment "T"): never approved
 };
 // `left`: enrolment type "T"; `council`: HISCONSELHO "S".
@@ -121,6 +121,37 @@ YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bo
 inline bool passedYear(YearOutcome outcome) {
   return outcome != YearOutcome::Retained && outcome != YearOutcome::Left;
 }
+
+// Whether a pupil's year counts as concluded, for every paper that
+// certifies the year or grants the next série (the certificate and the
+// declaration of conclusion, the transfer's right to the next série), so
+// that none contradicts the transcript:
+//   - a situation stored on his transcript year (OUTSITALU) decides: "A"
+//     concluded; "R", "T", "C" (and any other letter) not;
+//   - with none stored, the year's outcome by his grades (yearOutcome):
+//     approved, approved by the council, or passed with his year open
+//     concludes it; retained or left does not; and a year without the
+//     grades it needs (no grade row at his class position, or a judged
+//     subject that may retain him without rows: gradesMissing) does not.
+enum class Conclusion {
+  Concluded,
+  Retained,       // retained by his grades
+  Left,           // left the school in the year
+  GradesMissing,  // the grades the year needs are missing
+  Stored,         // the stored situation is not "A"
+};
+struct YearConclusion {
+  Conclusion kind = Conclusion::Concluded;
+  QString situation;  // the stored situation, trimmed; empty when none
+  bool concluded() const { return kind == Conclusion::Concluded; }
+  // Retained by the stored "R" or, with none stored, by his grades.
+  bool retained() const {
+    return kind == Conclusion::Retained || (kind == Conclusion::Stored && situation == QLatin1String("R"));
+  }
+};
+// `gradesMissing`: no grade row at his class position, or a subject whose
+// result says gradesMissing().
+YearConclusion yearConclusion(const QString& storedSituation, YearOutcome outcome, bool gradesMissing);
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();

@@ -20,7 +20,10 @@ using uxa::core::print::Selection;
 namespace {
 
 const QString kTransferDate = QStringLiteral("H.HISTRAN");
-const QString kCouncil = QStringLiteral("H.HISCONSELHO");
+
+using uxa::academic::Conclusion;
+using uxa::academic::YearConclusion;
+using uxa::academic::YearConclusions;
 
 bool attendance(Declaration kind) { return kind == Declaration::Frequencia || kind == Declaration::FrequenciaUjo; }
 
@@ -37,6 +40,84 @@ QString attendanceLeftMessage(const QString& rgm, const QVariant& transferDate) 
       .arg(rgm, onTheDay(transferDate));
 }
 
+namespace {
+
+const QString kCertificate = QStringLiteral("certificado de conclusão");
+const QString kConclusionDeclaration = QStringLiteral("declaração de conclusão");
+
+QString retainedMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper) {
+  return QStringLiteral("O(A) aluno(a) de RGM %1 ficou retido(a) na série %2 no ano letivo de %3: não há %4 para "
+                        "ele(a).")
+      .arg(rgm, serie, year, paper);
+}
+
+QString leftMessage(const QString& rgm, const QVariant& transferDate, const QString& year, const QString& paper) {
+  return QStringLiteral("O(A) aluno(a) de RGM %1 foi transferido(a)%2, no ano letivo de %3: não há %4 para ele(a).")
+      .arg(rgm, onTheDay(transferDate), year, paper);
+}
+
+// "retido(a)", "transferido(a)", "cursando"; empty for another letter.
+QString situationWords(const QString& situation) {
+  if (situation == QLatin1String("R")) return QStringLiteral("retido(a)");
+  if (situation == QLatin1String("T")) return QStringLiteral("transferido(a)");
+  if (situation == QLatin1String("C")) return QStringLiteral("cursando");
+  return QString();
+}
+
+// Why the paper is not issued for a pupil whose year is not concluded.
+QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclusion& c, const QString& year,
+                            const QString& paper) {
+  switch (c.kind) {
+    case Conclusion::Retained: return retainedMessage(p.rgm, p.serie, year, paper);
+    case Conclusion::Left: return leftMessage(p.rgm, p.value(kTransferDate), year, paper);
+    case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, paper);
+    case Conclusion::Stored: return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper);
+    case Conclusion::Concluded: break;
+  }
+  return QString();
+}
+
+// The pupils of `pupils` whose year is concluded, for a paper of
+// conclusion: a série or class passes the others over; asked for by his
+// number, a pupil whose year is not concluded is refused with the reason.
+bool concludedPupils(const uxa::core::Scope& scope, const Selection& selection, const QString& paper,
+                     QList<uxa::roster::RosterPupil>* pupils, QString* error) {
+  YearConclusions years(scope);
+  QList<uxa::roster::RosterPupil> kept;
+  for (const uxa::roster::RosterPupil& p : *pupils) {
+    YearConclusion c;
+    if (!years.conclusionOf(p, &c, error)) return false;
+    if (c.concluded()) {
+      kept << p;
+      continue;
+    }
+    if (selection.choice != Choice::Rgm) continue;
+    if (error) *error = notConcludedMessage(p, c, scope.year, paper);
+    return false;
+  }
+  *pupils = kept;
+  return true;
+}
+
+}  // namespace
+
+QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper) {
+  return QStringLiteral("Faltam notas do(a) aluno(a) de RGM %1 na série %2 no ano letivo de %3: não há %4 para "
+                        "ele(a).")
+      .arg(rgm, serie, year, paper);
+}
+
+QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
+                               const QString& situation, const QString& paper) {
+  const QString words = situationWords(situation);
+  return QStringLiteral("O histórico do(a) aluno(a) de RGM %1 registra a situação \"%2\"%3 na série %4 no ano "
+                        "letivo de %5: não há %6 para ele(a).")
+      .arg(rgm, situation, words.isEmpty() ? QString() : QStringLiteral(" (") + words + QLatin1Char(')'), serie,
+           year, paper);
+}
+
+QString conclusionPaper(bool certificate) { return certificate ? kCertificate : kConclusionDeclaration; }
+
 bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection, Declaration kind, bool anoAtual,
                       DeclarationRun* run, QString* error) {
   *run = DeclarationRun();
@@ -45,9 +126,16 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
   run->year = scope.year;
   QList<uxa::roster::RosterPupil> pupils;
   if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &run->series, error) ||
-      !readPaperPupils(scope, selection, {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA"), kTransferDate},
+      !readPaperPupils(scope, selection,
+                       {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA"), kTransferDate,
+                        YearConclusions::councilColumn()},
                        false, &pupils, error))
     return false;
+  // The declaration of conclusion states a year concluded.
+  if (kind == Declaration::Conclusao && !concludedPupils(scope, selection, kConclusionDeclaration, &pupils, error))
+    return false;
+  // A transfer grants the next série only to a pupil whose year did not retain him.
+  YearConclusions years(scope);
   for (const uxa::roster::RosterPupil& p : pupils) {
     // A pupil who left attends no more: he is passed over, and asked for
     // by his number he is told so.
@@ -56,8 +144,10 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
       if (error) *error = attendanceLeftMessage(p.rgm, p.value(kTransferDate));
       return false;
     }
+    YearConclusion year;
+    if (isTransfer(kind) && !anoAtual && !years.conclusionOf(p, &year, error)) return false;
     run->pupils.append({p.nome, p.text(QStringLiteral("A.ALUNUMRG")), p.text(QStringLiteral("A.ALUNUMRA")), p.serie,
-                        p.turma});
+                        p.turma, year.retained()});
   }
   return true;
 }
@@ -133,17 +223,11 @@ Printable declarationDocument(const DeclarationRun& run, const QDate& printDate)
 // --- certificate --------------------------------------------------------------------------
 
 QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year) {
-  return QStringLiteral(
-             "O(A) aluno(a) de RGM %1 ficou retido(a) na série %2 no ano letivo de %3: não há certificado de conclusão "
-             "para ele(a).")
-      .arg(rgm, serie, year);
+  return retainedMessage(rgm, serie, year, kCertificate);
 }
 
 QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year) {
-  return QStringLiteral(
-             "O(A) aluno(a) de RGM %1 foi transferido(a)%2, no ano letivo de %3: não há certificado de conclusão para "
-             "ele(a).")
-      .arg(rgm, onTheDay(transferDate), year);
+  return leftMessage(rgm, transferDate, year, kCertificate);
 }
 
 QString certificateSerieMessage() {
@@ -158,7 +242,8 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
   run->details = details;
   QList<uxa::roster::RosterPupil> pupils;
   const QStringList columns{QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUDATRG"), QStringLiteral("A.ALUTIPNAT"),
-                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT"), kTransferDate, kCouncil};
+                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT"), kTransferDate,
+                            YearConclusions::councilColumn()};
   if (!readPaperSchool(scope, &run->school, error) ||
       !readPaperPupils(scope, selection, columns, false, &pupils, error))
     return false;
@@ -172,28 +257,15 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
     if (error) *error = certificateSerieMessage();
     return false;
   }
-  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Code);
+  // A whole série leaves out the pupils registered as transferred; a
+  // pupil without a type is a regular one.
+  if (model == CertificateModel::Standard && selection.choice == Choice::Serie)
+    pupils.removeIf([](const uxa::roster::RosterPupil& p) {
+      return p.text(QStringLiteral("A.ALUTIPMAT")) == QLatin1String("T");
+    });
+  // Only a pupil who concluded the year is certified.
+  if (!concludedPupils(scope, selection, kCertificate, &pupils, error)) return false;
   for (const uxa::roster::RosterPupil& p : pupils) {
-    // A whole série leaves out the pupils registered as transferred; a
-    // pupil without a type is a regular one.
-    if (model == CertificateModel::Standard && selection.choice == Choice::Serie &&
-        p.text(QStringLiteral("A.ALUTIPMAT")) == QLatin1String("T"))
-      continue;
-    // Only a pupil who concluded the year is certified: one the year
-    // retains or who left in it is passed over, and asked for by his
-    // number he is told why.
-    const uxa::academic::CardClass* cls = classes.find(p.serie, p.turma, error);
-    if (!cls) return false;
-    const uxa::academic::YearOutcome outcome = uxa::academic::yearOutcome(
-        *cls, p.chamada, p.left(), p.text(kCouncil).trimmed() == QLatin1String("S"));
-    if (!uxa::academic::passedYear(outcome)) {
-      if (selection.choice != Choice::Rgm) continue;
-      if (error)
-        *error = outcome == uxa::academic::YearOutcome::Left
-                     ? certificateLeftMessage(p.rgm, p.value(kTransferDate), scope.year)
-                     : certificateRetainedMessage(p.rgm, p.serie, scope.year);
-      return false;
-    }
     CertificateFields f;
     f.escola = run->school.name;
     f.nome = p.nome;

@@ -36,7 +36,10 @@ struct DeclarationRun {
 // A pupil who left the school in the year (enrolment type "T") gets no
 // declaration of attendance: a série or class passes him over, and his
 // number alone is refused with attendanceLeftMessage(), which names the
-// transfer and its date.
+// transfer and its date. The declaration of conclusion states only a year
+// concluded, as the certificate does (readCertificates). A transfer names
+// the pupil's own série, as with "Ano atual", when his year retained him
+// (by the stored situation "R" or, with none stored, by his grades).
 QString attendanceLeftMessage(const QString& rgm, const QVariant& transferDate);
 
 bool readDeclarations(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
@@ -68,16 +71,23 @@ struct CertificateRun {
 // "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio."
 QString certificateSerieMessage();
 
-// Asked for by his number, a pupil the year retained or who left in it.
+// Why a paper of conclusion is not issued for a pupil asked for by his
+// number: the year retained him, he left in it, his grades are missing, or
+// his transcript year holds a situation other than "A". `paper` is
+// conclusionPaper(): "certificado de conclusão" or "declaração de conclusão".
+QString conclusionPaper(bool certificate);
 QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year);
 QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year);
+QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper);
+QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
+                               const QString& situation, const QString& paper);
 
 // The pupils of the selection; the standard model leaves out, by série,
-// the pupils whose type is "T" (transferred). Only a pupil who concluded
-// the year is certified (yearOutcome, academic/carddata.h: a council's
-// approval on his enrolment counts as passed): a série or class passes over
-// one the year retained or who left in it (enrolment type "T"), and his
-// number alone is refused with the message that says which. The front page
+// the pupils whose type is "T" (transferred). Only a pupil whose year is
+// concluded is certified (YearConclusions, academic/carddata.h: the
+// situation stored on his transcript year, else his grades, his enrolment
+// and the council): a série or class passes the others over, and his
+// number alone is refused with the message that says why. The front page
 // follows the série of the selection (of the pupil, for a student number);
 // a front page of another série is refused with certificateSerieMessage().
 bool readCertificates(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,

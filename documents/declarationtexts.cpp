@@ -89,7 +89,9 @@ QString courseWords(Declaration kind, const QString& code) {
 }
 
 QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const core::SchoolSeries& series,
-                            bool anoAtual, const QString& year) {
+                            bool anoAtualBox, const QString& year) {
+  // A retained pupil has no right to the next série: his own is named.
+  const bool anoAtual = anoAtualBox || pupil.retained;
   const core::SchoolSerie named = declarationSerie(kind, series, pupil.serie, anoAtual);
   // The transfers name the série by the row they print; the others by the pupil's code.
   const QString code = isTransfer(kind) ? named.code : pupil.serie;

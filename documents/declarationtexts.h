@@ -44,6 +44,7 @@ struct DeclarationPupil {
   QString ra;     // ALUNUMRA
   QString serie;  // HISNUMSER
   QString turma;  // HISTIPTUR
+  bool retained = false;  // the year retained him: a transfer names his own série
 };
 
 // The série a declaration names: a transfer without "Ano atual" names the
@@ -58,7 +59,8 @@ QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QStr
 QString courseWords(Declaration kind, const QString& code);
 // The lines of the declaration's text for `pupil`; `year` is the school
 // year the conclusion names. A pupil without an identity number is named
-// without the ", R.G. " clause.
+// without the ", R.G. " clause. A transfer of a retained pupil reads as
+// with "Ano atual".
 QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const core::SchoolSeries& series,
                             bool anoAtual, const QString& year);
 // "Declaração de Frequência", "DECLARAÇÃO DE TRANSFERÊNCIA"...

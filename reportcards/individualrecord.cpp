@@ -83,7 +83,9 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
       // A bimester without a lessons row counts 0 lessons.
       const int lessons = e.lessons;
       totalLessons += lessons;
-      const QString cell = gradeCell(e, b);
+      // An exempt bimester counts nowhere: its "D" leaves the stored grade
+      // out of the means, as the year's final position does.
+      const QString cell = e.exempt && !tavro ? QStringLiteral("D") : gradeCell(e, b);
       l.nota[b - 1] = cell;
       l.negrito[b - 1] = tavro ? uxa::core::notaEmDestaqueAno(rules.year, cell) : uxa::core::notaEmDestaque(cell);
       l.faltas[b - 1] = uxa::core::formataFaltas(e.absences);

@@ -94,9 +94,11 @@ int wholeNumber(const QString& text) {
 
 QString period(int bimester) { return QStringLiteral("0%1").arg(bimester); }
 
+// An exempt seat prints "D", which no mean counts, as the year's final
+// position leaves the bimester out.
 UjoCell gradeCell(const uxa::academic::GradeEntry& e) {
   UjoCell c;
-  c.text = e.grade.printed();
+  c.text = e.shownGrade().printed();
   c.bold = uxa::core::notaEmDestaque(c.text);
   return c;
 }

@@ -377,10 +377,11 @@ TEST_F(FinalResultsTest, TheYearIsDecidedByGradedSubjectsAndNeverApprovesAPupilW
 
 // The run writes what the year decided, also over what an earlier run
 // wrote, and the transcript reads it: a grade corrected after a run and run
-// again moves "A" to "R" and back; the class council's approval keeps the
-// stored situation; a situation typed by hand stays where the grades decide
-// nothing (00001: means from 5,0 to 6,5 under a typed "R"); a retention
-// replaces "C".
+// again moves "A" to "R" and back; the class council's approval, recorded
+// before or after a run, makes the year "A"; a situation typed by hand
+// stays where the grades decide nothing (00001: means from 5,0 to 6,5 under
+// a typed "R"); a retention replaces "C"; a typed "T" stays whatever the
+// grades and the council say.
 TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
   exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
        "VALUES ('01', '00001', '2009', '5S', 'KOVELA', 'R')");
@@ -417,18 +418,32 @@ TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
     const char* name;
     double grade;        // 00005's four bimesters in 001
     const char* council;  // HISCONSELHO
+    const char* typed;    // OUTSITALU typed before the run; nullptr: as the last run left it
     const char* situation;
     const char* printed;
   };
   const Step steps[] = {
-      {"retained, approved by the council: the stored \"A\" stays", 3.0, "S", "A", "Aprov."},
-      {"retained: \"R\" over the earlier \"A\"", 3.0, "N", "R", "Reprov."},
-      {"corrected to 8,0: \"A\" again", 8.0, "N", "A", "Aprov."},
+      {"retained, approved by the council: \"A\"", 3.0, "S", nullptr, "A", "Aprov."},
+      {"retained: \"R\" over the earlier \"A\"", 3.0, "N", nullptr, "R", "Reprov."},
+      {"the council's approval recorded after the run: \"A\" over the run's \"R\"", 3.0, "S", nullptr, "A",
+       "Aprov."},
+      {"the council's approval over a typed \"C\"", 3.0, "S", "C", "A", "Aprov."},
+      {"the council's approval over a year still open", 6.0, "S", "", "A", "Aprov."},
+      {"retained again: \"R\"", 3.0, "N", nullptr, "R", "Reprov."},
+      {"corrected to 6,0 after the retaining run: the year is open, the \"R\" stays", 6.0, "N", nullptr, "R",
+       "Reprov."},
+      {"corrected to 8,0: \"A\" again", 8.0, "N", nullptr, "A", "Aprov."},
+      {"a typed \"T\" with every mean at 8,0 stays", 8.0, "N", "T", "T", "Transf."},
+      {"a typed \"T\" stays beside the council's approval", 3.0, "S", "T", "T", "Transf."},
+      {"a typed \"T\" stays beside a retention", 3.0, "N", "T", "T", "Transf."},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     gradesOf00005(step.grade);
     council(step.council);
+    if (step.typed)
+      exec("UPDATE UXADOUT SET OUTSITALU = ? WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00005'",
+           {*step.typed ? QVariant(QLatin1String(step.typed)) : QVariant(QMetaType(QMetaType::QString))});
     ASSERT_TRUE(run("5S").ok);
     EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|R", QString("00005|") + step.situation}));
     EXPECT_EQ(printedResult(), QLatin1String(step.printed));
@@ -904,5 +919,66 @@ TEST(FinalSubjectRule, GradedSubjectsDecideAndExemptBimestersDoNotCount) {
       EXPECT_EQ(result.keepsYearOpen(), c.keepsYearOpen);
       EXPECT_EQ(result.gradesMissing(), c.gradesMissing);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whether a year counts as concluded, without a database
+
+TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesWithoutMissingOnes) {
+  // A judged subject that may retain, with rows, its mean and letter.
+  const auto subject = [](int mean, const char* letter) {
+    FinalSubjectResult r;
+    r.mean = uxa::core::Media::of(uxa::core::Decimal::fromInt(mean));
+    r.letter = QLatin1String(letter);
+    r.hasRows = r.judged = r.mayRetain = true;
+    return r;
+  };
+  const FinalSubjectResult eight = subject(8, "A"), open = subject(6, "A"), retained = subject(3, "R");
+  struct Case {
+    const char* name;
+    QList<FinalSubjectResult> subjects;
+    bool left, council;
+    const char* stored;
+    bool missing;
+    YearOutcome outcome;
+    Conclusion conclusion;
+    bool retainedYear;
+  };
+  const Case cases[] = {
+      {"approved", {eight}, false, false, "", false, YearOutcome::Approved, Conclusion::Concluded, false},
+      {"open: passed below 7,0", {eight, open}, false, false, "", false, YearOutcome::Open, Conclusion::Concluded,
+       false},
+      {"retained", {eight, retained}, false, false, "", false, YearOutcome::Retained, Conclusion::Retained, true},
+      {"retained, the council approves", {retained}, false, true, "", false, YearOutcome::CouncilApproved,
+       Conclusion::Concluded, false},
+      {"open, the council approves", {open}, false, true, "", false, YearOutcome::CouncilApproved,
+       Conclusion::Concluded, false},
+      {"left", {eight}, true, false, "", false, YearOutcome::Left, Conclusion::Left, false},
+      {"left, the council approves", {eight}, true, true, "", false, YearOutcome::Left, Conclusion::Left, false},
+      {"grades missing", {eight, open}, false, false, "", true, YearOutcome::Open, Conclusion::GradesMissing, false},
+      {"grades missing, retained", {retained}, false, false, "", true, YearOutcome::Retained, Conclusion::Retained,
+       true},
+      {"stored A over a retention", {retained}, false, false, "A", false, YearOutcome::Retained,
+       Conclusion::Concluded, false},
+      {"stored A over missing grades", {open}, false, false, " A ", true, YearOutcome::Open, Conclusion::Concluded,
+       false},
+      {"stored A, left", {eight}, true, false, "A", false, YearOutcome::Left, Conclusion::Concluded, false},
+      {"stored R over approved grades", {eight}, false, false, "R", false, YearOutcome::Approved, Conclusion::Stored,
+       true},
+      {"stored R, the council approves", {retained}, false, true, "R", false, YearOutcome::CouncilApproved,
+       Conclusion::Stored, true},
+      {"stored C", {eight}, false, false, "C", false, YearOutcome::Approved, Conclusion::Stored, false},
+      {"stored T", {eight}, false, false, "T", false, YearOutcome::Approved, Conclusion::Stored, false},
+      {"another letter", {eight}, false, false, "X", false, YearOutcome::Approved, Conclusion::Stored, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const YearOutcome outcome = yearOutcome(c.subjects, c.left, c.council);
+    EXPECT_EQ(outcome, c.outcome);
+    const YearConclusion conclusion = yearConclusion(QLatin1String(c.stored), outcome, c.missing);
+    EXPECT_EQ(conclusion.kind, c.conclusion);
+    EXPECT_EQ(conclusion.concluded(), c.conclusion == Conclusion::Concluded);
+    EXPECT_EQ(conclusion.retained(), c.retainedYear);
   }
 }

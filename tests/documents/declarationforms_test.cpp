@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <optional>
 
 #include "documents/declarationdocs.h"
 #include "core/print/show.h"
@@ -55,6 +56,13 @@ class DeclarationFormTest : public uxa::test::FormTest {
     exec(QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
                         "HISTIPMAT) VALUES ('01', ?, '2008', ?, 'A', ?, ?)"),
          {QLatin1String(rgm), QLatin1String(serie), QLatin1String(roll), type});
+  }
+
+  // The pupil's transcript year of 2008 in `serie`, approved.
+  void concludedYear(const char* rgm, const char* serie) {
+    exec(QStringLiteral("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+                        "VALUES ('01', ?, '2008', ?, 'KOVELA', 'A')"),
+         {QLatin1String(rgm), QLatin1String(serie)});
   }
 
   uxa::documents::PaperForm* openForm(const char* className) {
@@ -101,8 +109,10 @@ TEST_F(DeclarationFormTest, TheDateLineNamesTheUnitsOwnCity) {
 }
 
 // The student number typed "12" finds the pupil "00012"; the transfer names
-// the next série, or the pupil's own with "Ano atual"; the date line is the
-// day the form prints.
+// the next série, or the pupil's own with "Ano atual" or when his year
+// retained him (by his transcript year's "R" or, with no situation stored,
+// by his grades without the council's approval); the date line is the day
+// the form prints.
 TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
   auto* form = openForm("TREL_DTRAN");
   ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12"))) << messages.last().toStdString();
@@ -111,6 +121,51 @@ TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
   EXPECT_TRUE(texts(doc, QStringLiteral("QRMemo1")).first().contains(
       QStringLiteral("O(A) Aluno(a) tem direito a matricular-se no 6º ANO do Ensino Fundamental.")));
   EXPECT_EQ(doc.pages.front().text(QStringLiteral("QRData")), QStringLiteral("São Paulo, 5 de  março de 2008"));
+
+  exec(QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATAVANOT, MATREPROV) "
+                      "VALUES ('01', '001', 'PORTUGUES', 'PORT', 'S', 'S')"));
+  exec(QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                      "VALUES ('01', '2008', '5S', 'A', 'M', '001')"));
+  const struct {
+    const char* name;
+    std::optional<double> grade;  // ANA's four bimesters; nothing: no grade row
+    const char* council;          // HISCONSELHO
+    const char* situation;        // OUTSITALU; nullptr: no transcript year
+    const char* named;
+  } cases[] = {
+      {"undecided: no grades, no situation", {}, "N", nullptr, "6º ANO"},
+      {"the transcript year retained", {}, "N", "R", "5º ANO"},
+      {"still studied", {}, "N", "C", "6º ANO"},
+      {"transferred", {}, "N", "T", "6º ANO"},
+      {"retained by the grades", 2.0, "N", nullptr, "5º ANO"},
+      {"retained by the grades, no situation typed", 2.0, "N", "", "5º ANO"},
+      {"retained by the grades, approved by the council", 2.0, "S", nullptr, "6º ANO"},
+      {"retained by the grades, the transcript year approved", 2.0, "N", "A", "6º ANO"},
+      {"approved by the grades, the transcript year retained", 8.0, "N", "R", "5º ANO"},
+      {"approved by the grades", 8.0, "N", nullptr, "6º ANO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM UXADMED"));
+    exec(QStringLiteral("DELETE FROM UXADOUT"));
+    exec(QStringLiteral("UPDATE UXADHIS SET HISCONSELHO = ? WHERE HISNUMMAT = '00012'"), {QLatin1String(c.council)});
+    if (c.grade)
+      for (const char* period : {"01", "02", "03", "04"})
+        exec(QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                            "MEDDATBIM, MEDVALNOT) VALUES ('01', '2008', '5S', 'A', '01', '001', ?, ?)"),
+             {QLatin1String(period), *c.grade});
+    if (c.situation)
+      exec(QStringLiteral("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+                          "VALUES ('01', '00012', '2008', '5S', 'KOVELA', ?)"),
+           {QLatin1String(c.situation)});
+    ASSERT_TRUE(form->search()) << messages.last().toStdString();
+    EXPECT_TRUE(texts(form->document().render(), QStringLiteral("QRMemo1"))
+                    .first()
+                    .contains(QStringLiteral("O(A) Aluno(a) tem direito a matricular-se no ") +
+                              QString::fromUtf8(c.named) + QStringLiteral(" do Ensino Fundamental.")));
+  }
+  exec(QStringLiteral("DELETE FROM UXADMED"));
+  exec(QStringLiteral("DELETE FROM UXADOUT"));
 
   child<QCheckBox>(form, QStringLiteral("cbano"))->setChecked(true);
   ASSERT_TRUE(form->search());
@@ -134,6 +189,9 @@ TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
 TEST_F(DeclarationFormTest, CertificateOfASerieLeavesOutOnlyTransferredPupils) {
   pupil("00015", "DORA CADASTRO T", "8S", "03", QStringLiteral("T"));
   exec(QStringLiteral("UPDATE UXADHIS SET HISTIPMAT = 'N' WHERE HISNUMMAT = '00015'"));
+  // Their transcript years say they concluded it.
+  concludedYear("00013", "8S");
+  concludedYear("00015", "8S");
   auto* form = openForm("TREL_CERT");
   ASSERT_TRUE(search(form, "R1", QStringLiteral("8S"), {}, {})) << messages.last().toStdString();
   uxa::report::Document doc = form->document().render();
@@ -228,17 +286,79 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
               QStringLiteral("O(A) aluno(a) de RGM 00014 foi transferido(a) em 10/06/2008: não há declaração de "
                              "frequência para ele(a)."));
   }
-  // The transfer and conclusion declarations still print for him.
-  for (const char* className : {"TREL_DTRAN", "TREL_Dconclusao"}) {
-    auto* form = openForm(className);
-    ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("14"))) << className;
-    EXPECT_EQ(names(form, QStringLiteral("QRMemo1")), QStringList{"CAIO TRANSFERIDO"}) << className;
+  // The transfer still prints for him.
+  auto* transfer = openForm("TREL_DTRAN");
+  ASSERT_TRUE(search(transfer, "R3", {}, {}, QStringLiteral("14"))) << messages.last().toStdString();
+  EXPECT_EQ(names(transfer, QStringLiteral("QRMemo1")), QStringList{"CAIO TRANSFERIDO"});
+
+  // The declaration of conclusion states what the certificate does.
+  auto* conclusion = openForm("TREL_Dconclusao");
+  ASSERT_TRUE(search(conclusion, "R1", QStringLiteral("8S"), {}, {})) << messages.last().toStdString();
+  EXPECT_EQ(names(conclusion, QStringLiteral("QRMemo1")), concluded);
+  ASSERT_TRUE(search(conclusion, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
+  EXPECT_EQ(names(conclusion, QStringLiteral("QRMemo1")), concluded);
+  const QString declaration = uxa::documents::conclusionPaper(false);
+  EXPECT_FALSE(search(conclusion, "R3", {}, {}, QStringLiteral("13")));
+  EXPECT_EQ(messages.last(),
+            QStringLiteral("O(A) aluno(a) de RGM 00013 ficou retido(a) na série 8S no ano letivo de 2008: não há "
+                           "declaração de conclusão para ele(a)."));
+  EXPECT_FALSE(search(conclusion, "R3", {}, {}, QStringLiteral("14")));
+  EXPECT_EQ(messages.last(),
+            QStringLiteral("O(A) aluno(a) de RGM 00014 foi transferido(a) em 10/06/2008, no ano letivo de 2008: não "
+                           "há declaração de conclusão para ele(a)."));
+
+  // A situation stored on the transcript year decides, whatever the grades
+  // say; without one, a year without grade rows is not concluded.
+  pupil("00017", "FABIO SEM NOTAS", "8S", "05", QStringLiteral("N"));
+  const struct {
+    const char* rgm;
+    const char* situation;  // nullptr: no transcript year
+    bool concluded;
+    QString message;        // of the certificate; the declaration's names its own paper
+  } stored[] = {
+      {"13", "A", true, {}},  // retained by his grades, the transcript says approved
+      {"15", "C", false,
+       QStringLiteral("O histórico do(a) aluno(a) de RGM 00015 registra a situação \"C\" (cursando) na série 8S no "
+                      "ano letivo de 2008: não há certificado de conclusão para ele(a).")},
+      {"15", "T", false,
+       uxa::documents::storedSituationMessage("00015", "8S", "2008", "T", uxa::documents::conclusionPaper(true))},
+      {"15", "R", false,
+       uxa::documents::storedSituationMessage("00015", "8S", "2008", "R", uxa::documents::conclusionPaper(true))},
+      {"15", "X", false,
+       QStringLiteral("O histórico do(a) aluno(a) de RGM 00015 registra a situação \"X\" na série 8S no ano letivo "
+                      "de 2008: não há certificado de conclusão para ele(a).")},
+      {"16", "R", false,
+       uxa::documents::storedSituationMessage("00016", "8S", "2008", "R", uxa::documents::conclusionPaper(true))},
+      {"14", "A", true, {}},  // left after the year was concluded
+      {"17", nullptr, false,
+       QStringLiteral("Faltam notas do(a) aluno(a) de RGM 00017 na série 8S no ano letivo de 2008: não há "
+                      "certificado de conclusão para ele(a).")},
+      {"17", "A", true, {}},
+  };
+  for (const auto& c : stored) {
+    SCOPED_TRACE(std::string(c.rgm) + " " + (c.situation ? c.situation : "none"));
+    exec(QStringLiteral("DELETE FROM UXADOUT"));
+    if (c.situation)
+      exec(QStringLiteral("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+                          "VALUES ('01', ?, '2008', '8S', 'KOVELA', ?)"),
+           {QStringLiteral("000") + QLatin1String(c.rgm), QLatin1String(c.situation)});
+    for (auto* form : {certificate, conclusion}) {
+      EXPECT_EQ(search(form, "R3", {}, {}, QLatin1String(c.rgm)), c.concluded);
+      if (c.concluded) {
+        EXPECT_EQ(form->document().render().pageCount(), 1);
+      } else {
+        QString message = c.message;
+        if (form == conclusion) message.replace(uxa::documents::conclusionPaper(true), declaration);
+        EXPECT_EQ(messages.last(), message);
+      }
+    }
   }
 }
 
 // The back page's note takes the details as typed; a front page of a série
 // without a certificate is refused with a message.
 TEST_F(DeclarationFormTest, CertificateBackPageAndSerieWithoutCertificate) {
+  concludedYear("00013", "8S");
   auto* form = openForm("TREL_CERT");
   child<QLineEdit>(form, QStringLiteral("Enum"))->setText(QStringLiteral("12"));
   child<QLineEdit>(form, QStringLiteral("Elivro"))->setText(QStringLiteral("3"));
@@ -351,6 +471,8 @@ TEST_F(DeclarationFormTest, RequestLetterFollowsTheUnitsOrderAndRefusesTheLastSe
 // the box and shows the pupil found beside it; another number, a number of
 // nobody or a search by class leaves no name there.
 TEST_F(DeclarationFormTest, DeclarationsShowThePupilFoundBesideTheNumber) {
+  concludedYear("00012", "5S");
+  concludedYear("00013", "8S");
   for (const char* className : {"TREL_DFRE", "TREL_DFRE_ujo", "TREL_DTRAN", "TREL_DTRAN_ujo", "TREL_Dconclusao"}) {
     SCOPED_TRACE(className);
     auto* form = openForm(className);
@@ -432,6 +554,8 @@ TEST_F(DeclarationFormTest, MedicalRecordListsAnsweredQuestionnairesOnce) {
 // The certificate written as PDF has a landscape A4 page per pupil.
 TEST_F(DeclarationFormTest, CertificateWritesALandscapePdfPagePerPupil) {
   pupil("00015", "DORA NA OITAVA", "8S", "03", QStringLiteral("N"));
+  concludedYear("00013", "8S");
+  concludedYear("00015", "8S");
   auto* form = openForm("TREL_CERT");
   ASSERT_TRUE(search(form, "R2", QStringLiteral("8S"), QStringLiteral("A"), {}));
   QTemporaryDir dir;

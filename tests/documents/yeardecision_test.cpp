@@ -16,9 +16,19 @@
 //     transcripts no conclusion line and no "concluiu" sentence names a year
 //     the run retains, the nine-year result row says "Reprov." under it and
 //     never under a year the run passes;
-//   - the certificate of conclusion and the declaration of attendance of
-//     every class: no certificate for a pupil retained or who left, no
-//     declaration of attendance for a pupil who left.
+//   - the certificate of conclusion, the declaration of conclusion and the
+//     transfer's right to the next série, class by class and by student
+//     number: only for a year concluded (its transcript year "A", or with
+//     no situation stored: not left, approved by the council or neither
+//     retained nor without the grades it needs); a transfer names the
+//     pupil's own série for a year retained; no declaration of attendance
+//     for a pupil who left.
+// Between a first run and the one compared, the secretary works as she
+// would after the year's end: the council approves retained pupils, a
+// transfer and a year still studied are typed on the transcript, a pupil's
+// grade rows are lost (all of them, or one subject's), and a 10,0 typed in
+// a bimester is exempted there; the individual and Ujo records then print
+// the mean the run wrote.
 // The expectations are counted from the stored rows, not from the rule.
 #include <gtest/gtest.h>
 
@@ -30,7 +40,9 @@
 #include "documents/declarationdocs.h"
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
+#include "reportcards/individualrecord.h"
 #include "reportcards/matrixcard.h"
+#include "reportcards/ujorecord.h"
 #include "tests/support/demoschool.h"
 #include "tests/support/fixtures.h"
 #include "transcripts/transcriptdocs.h"
@@ -66,6 +78,27 @@ struct YearRows {
     for (const QString& code : subjectsNamed.value(name))
       if (means.value(position + '|' + code) == printed) return true;
     return false;
+  }
+
+  // The year's right to a paper of conclusion as the stored rows give it:
+  // a stored situation decides; with none, a pupil who left never
+  // concludes, the council's approval does, and otherwise a year neither
+  // retained by the run nor without grade rows (none at all, or none in a
+  // subject that may retain him).
+  bool concluded(const Enrolment& e) const {
+    const QString stored = situation.value(e.rgm + '|' + e.serie);
+    if (!stored.isEmpty()) return stored == "A";
+    if (e.left) return false;
+    if (e.council) return true;
+    const QString position = key(e.serie, e.turma, e.chamada);
+    return retained.contains(position) && !retained.value(position) && !gradesMissing(e);
+  }
+  // The year retained him: his transcript year "R" or, with no situation
+  // stored, the run's "R" without the council's approval.
+  bool retainedYear(const Enrolment& e) const {
+    const QString stored = situation.value(e.rgm + '|' + e.serie);
+    if (!stored.isEmpty()) return stored == "R";
+    return !e.left && !e.council && retained.value(key(e.serie, e.turma, e.chamada));
   }
 
   // Every mean the run wrote in a subject that takes grades and that he is
@@ -188,7 +221,91 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
 // a case fails instead of passing on nothing.
 struct Compared {
   int left = 0, approved = 0, retainedCards = 0, retainedYears = 0, pages = 0, certificates = 0, refused = 0;
+  int ownSerieTransfers = 0, refusedByNumber = 0;
+  int council = 0, typedT = 0, typedC = 0, noGradeRows = 0, subjectLost = 0, exempt = 0;
 };
+
+// What the secretary changed after the first run, by student number.
+struct AfterTheRun {
+  QStringList council;        // retained by the run, then approved by the council
+  QStringList typedT, typedC;  // the transcript year typed "T" over an "A", "C" over no situation
+  QStringList noGradeRows;    // every grade row and the transcript year lost
+  QStringList subjectLost;    // the rows of one subject that may retain him lost, the situation cleared
+  QString exemptPosition, exemptSubject;  // 10,0 in "01" exempted there; 8,0, 8,5, 9,0 after it
+
+  bool touched(const QString& rgm) const {
+    return council.contains(rgm) || typedT.contains(rgm) || typedC.contains(rgm) || noGradeRows.contains(rgm) ||
+           subjectLost.contains(rgm) || exemptPosition.endsWith('|' + rgm);
+  }
+};
+
+// The secretary's work after a first run, two pupils of each kind where the
+// year has them.
+void workAfterTheRun(QSqlDatabase db, const QString& unit, const QString& year, const YearRows& rows,
+                     AfterTheRun* changes) {
+  QString error;
+  const auto run = [&](const char* sql, const QVariantList& values) {
+    ASSERT_TRUE(uxa::test::exec(db, sql, values, &error)) << error.toStdString() << " " << sql;
+  };
+  const auto position = [&](const YearRows::Enrolment& e) {
+    return QVariantList{unit, year, e.serie, e.turma, e.chamada};
+  };
+  const char* const kPosition = "%1NUMUNI = ? AND %2 = ? AND %1NUMSER = ? AND %1TIPTUR = ? AND %1NUMCHA = ?";
+  const auto where = [&](const char* prefix, const char* yearColumn) {
+    return QString::fromLatin1(kPosition).arg(QLatin1String(prefix), QLatin1String(yearColumn));
+  };
+  const QString deleteGrades = "DELETE FROM UXADMED WHERE " + where("MED", "MEDDATLET");
+  for (const YearRows::Enrolment& e : rows.enrolments) {
+    const QString pos = key(e.serie, e.turma, e.chamada);
+    if (e.left || e.council || !rows.retained.contains(pos) || changes->touched(e.rgm)) continue;
+    const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
+    const QVariantList yearRow{unit, year, e.rgm, e.serie};
+    const QString subject = rows.grids.value(e.serie + '|' + e.turma).value(0);
+    if (rows.retained.value(pos) && changes->council.size() < 2) {
+      run("UPDATE UXADHIS SET HISCONSELHO = 'S' WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ? "
+          "AND HISNUMSER = ?",
+          yearRow);
+      changes->council << e.rgm;
+    } else if (situation == "A" && changes->typedT.size() < 2) {
+      run("UPDATE UXADOUT SET OUTSITALU = 'T' WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ? "
+          "AND OUTNUMSER = ?",
+          yearRow);
+      changes->typedT << e.rgm;
+    } else if (situation.isEmpty() && !rows.retained.value(pos) && changes->typedC.size() < 2) {
+      run("UPDATE UXADOUT SET OUTSITALU = 'C' WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ? "
+          "AND OUTNUMSER = ?",
+          yearRow);
+      changes->typedC << e.rgm;
+    } else if (situation == "A" && changes->noGradeRows.size() < 2) {
+      run(deleteGrades.toUtf8().constData(), position(e));
+      run(("DELETE FROM UXADATA WHERE " + where("ATA", "ATADATLET")).toUtf8().constData(), position(e));
+      run("DELETE FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ? AND OUTNUMSER = ?", yearRow);
+      changes->noGradeRows << e.rgm;
+    } else if (situation == "A" && !subject.isEmpty() && !rows.exemptInFour(pos, subject) &&
+               changes->subjectLost.size() < 2) {
+      run((deleteGrades + " AND MEDCODMAT = ?").toUtf8().constData(), position(e) << subject);
+      run("UPDATE UXADOUT SET OUTSITALU = NULL WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ? "
+          "AND OUTNUMSER = ?",
+          yearRow);
+      changes->subjectLost << e.rgm;
+    } else if (situation == "A" && !subject.isEmpty() && changes->exemptPosition.isEmpty()) {
+      run((deleteGrades + " AND MEDCODMAT = ?").toUtf8().constData(), position(e) << subject);
+      run(("DELETE FROM UXADDSP WHERE " + where("DSP", "DSPANOLET") + " AND DSPCODMAT = ?").toUtf8().constData(),
+          position(e) << subject);
+      const double grades[] = {10.0, 8.0, 8.5, 9.0};
+      for (int b = 0; b < 4; ++b)
+        run("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+            "MEDVALNOT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            position(e) << subject << QStringLiteral("0%1").arg(b + 1) << grades[b]);
+      run("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+          "VALUES (?, ?, ?, ?, ?, ?, '01')",
+          position(e) << subject);
+      changes->exemptPosition = pos + '|' + e.rgm;
+      changes->exemptSubject = subject;
+    }
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
 
 using uxa::transcripts::TranscriptCourse;
 const TranscriptCourse kCourses[] = {TranscriptCourse::EightYear, TranscriptCourse::Secondary,
@@ -237,9 +354,39 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
   QStringList classes;
   runEverySerie(scope, db, &classes);
   if (testing::Test::HasFatalFailure()) return;
+  AfterTheRun changes;
+  {
+    YearRows first;
+    ASSERT_TRUE(readYear(db, unit, year, &first, &error)) << error.toStdString();
+    workAfterTheRun(db, unit, year, first, &changes);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  YearRows before;  // the situations the second run finds
+  ASSERT_TRUE(readYear(db, unit, year, &before, &error)) << error.toStdString();
+  classes.clear();
+  runEverySerie(scope, db, &classes);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_FALSE(classes.isEmpty());
   YearRows rows;
   ASSERT_TRUE(readYear(db, unit, year, &rows, &error)) << error.toStdString();
+
+  // What the secretary did stands: the council's approval makes the year
+  // "A", a typed "T" and a typed "C" stay, a year without grade rows gets
+  // no transcript year, one without a subject's rows no situation.
+  const auto situationOf = [&](const QString& rgm) {
+    for (const YearRows::Enrolment& e : rows.enrolments)
+      if (e.rgm == rgm) return rows.situation.value(rgm + '|' + e.serie, "<none>");
+    return QString("<no enrolment>");
+  };
+  for (const auto& [list, expected] : {std::pair(&changes.council, "A"), std::pair(&changes.typedT, "T"),
+                                       std::pair(&changes.typedC, "C"), std::pair(&changes.noGradeRows, "<none>"),
+                                       std::pair(&changes.subjectLost, "")})
+    for (const QString& rgm : *list) EXPECT_EQ(situationOf(rgm), expected) << rgm.toStdString();
+  total->council += int(changes.council.size());
+  total->typedT += int(changes.typedT.size());
+  total->typedC += int(changes.typedC.size());
+  total->noGradeRows += int(changes.noGradeRows.size());
+  total->subjectLost += int(changes.subjectLost.size());
 
   // The transcript year.
   int left = 0, approved = 0;
@@ -250,9 +397,11 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     if (e.left) {
       ++left;
       EXPECT_NE(situation, "A") << e.rgm.toStdString() << " left the school in " << year.toStdString();
-    } else if (rows.allGradedAtSeven(position)) {
+    } else if (rows.allGradedAtSeven(position) || e.council) {
+      // A stored "T" is a transfer the grades know nothing of.
       ++approved;
-      EXPECT_EQ(situation, "A") << e.rgm.toStdString() << " " << position.toStdString();
+      const bool typedT = before.situation.value(e.rgm + '|' + e.serie) == "T";
+      EXPECT_EQ(situation, typedT ? "T" : "A") << e.rgm.toStdString() << " " << position.toStdString();
     }
   }
   total->left += left;
@@ -328,41 +477,131 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
       if (missing && !retained) ++missingOnly;
     }
 
-    // The class's certificates (the back page, which any série prints) and
-    // declarations of attendance.
+    // The class's certificates (the back page, which any série prints, in
+    // both models), declarations of conclusion, of attendance and of
+    // transfer.
     QStringList concluded, attending;
+    QList<bool> retainedYears;
     for (const uxa::roster::RosterPupil& p : pupils) {
       const YearRows::Enrolment* e = byPosition.value(key(serie, turma, p.chamada));
       ASSERT_TRUE(e);
-      if (e->left) continue;
-      attending << p.nome;
-      if (!rows.retained.value(key(serie, turma, p.chamada)) || e->council) concluded << p.nome;
+      retainedYears << rows.retainedYear(*e);
+      if (rows.concluded(*e)) concluded << p.nome;
+      if (!e->left) attending << p.nome;
     }
     uxa::documents::CertificateDetails back;
     back.page = 2;
-    uxa::documents::CertificateRun certificates;
-    ASSERT_TRUE(uxa::documents::readCertificates(scope, selection, uxa::documents::CertificateModel::Standard, back,
-                                                 &certificates, &error))
-        << error.toStdString();
-    QStringList certified;
-    for (const uxa::documents::CertificateFields& f : certificates.pupils) certified << f.nome;
-    EXPECT_EQ(certified, concluded) << cls.toStdString();
-    total->certificates += int(certified.size());
-    total->refused += int(pupils.size() - certified.size());
+    for (auto model : {uxa::documents::CertificateModel::Standard, uxa::documents::CertificateModel::Tavro}) {
+      uxa::documents::CertificateRun certificates;
+      ASSERT_TRUE(uxa::documents::readCertificates(scope, selection, model, back, &certificates, &error))
+          << error.toStdString();
+      QStringList certified;
+      for (const uxa::documents::CertificateFields& f : certificates.pupils) certified << f.nome;
+      EXPECT_EQ(certified, concluded) << cls.toStdString() << " model " << static_cast<int>(model);
+      if (model != uxa::documents::CertificateModel::Standard) continue;
+      total->certificates += int(certified.size());
+      total->refused += int(pupils.size() - certified.size());
+    }
+    const auto declared = [&](uxa::documents::Declaration kind, uxa::documents::DeclarationRun* run) {
+      QStringList names;
+      if (!uxa::documents::readDeclarations(scope, selection, kind, false, run, &error)) {
+        ADD_FAILURE() << cls.toStdString() << ": " << error.toStdString();
+        return names;
+      }
+      for (const uxa::documents::DeclarationPupil& p : run->pupils) names << p.nome;
+      return names;
+    };
     uxa::documents::DeclarationRun declarations;
-    ASSERT_TRUE(uxa::documents::readDeclarations(scope, selection, uxa::documents::Declaration::Frequencia, false,
-                                                 &declarations, &error))
-        << error.toStdString();
-    QStringList declared;
-    for (const uxa::documents::DeclarationPupil& p : declarations.pupils) declared << p.nome;
-    EXPECT_EQ(declared, attending) << cls.toStdString();
+    EXPECT_EQ(declared(uxa::documents::Declaration::Frequencia, &declarations), attending) << cls.toStdString();
+    EXPECT_EQ(declared(uxa::documents::Declaration::Conclusao, &declarations), concluded) << cls.toStdString();
+    // A transfer grants the next série only to a year not retained; a
+    // retained one reads as with "Ano atual".
+    for (auto kind : {uxa::documents::Declaration::Transferencia, uxa::documents::Declaration::TransferenciaUjo}) {
+      ASSERT_EQ(declared(kind, &declarations).size(), pupils.size()) << cls.toStdString();
+      for (int i = 0; i < pupils.size(); ++i) {
+        const uxa::documents::DeclarationPupil& p = declarations.pupils.at(i);
+        EXPECT_EQ(p.retained, retainedYears.at(i)) << cls.toStdString() << " " << p.nome.toStdString();
+        if (!p.retained) continue;
+        EXPECT_EQ(uxa::documents::declarationText(kind, p, declarations.series, false, year),
+                  uxa::documents::declarationText(kind, p, declarations.series, true, year))
+            << p.nome.toStdString();
+        if (kind == uxa::documents::Declaration::Transferencia) ++total->ownSerieTransfers;
+      }
+    }
   }
-  std::printf("%s %s: %lld classes, %d pupils who left, %d approved at 7,0, %d cards (%d REPROVADO), "
-              "%d rows of minutes (%d \"R\" for grades missing only); so far %d years retained, %d transcript "
-              "pages, %d certificates, %d pupils without one\n",
+
+  // Asked for by his number, a pupil whose year is not concluded gets
+  // neither paper of conclusion, and is told why.
+  int others = 0;
+  for (const YearRows::Enrolment& e : rows.enrolments) {
+    if (rows.concluded(e)) continue;
+    // Every pupil the secretary's work left without a concluded year, and
+    // one in ten of the others.
+    if (!changes.touched(e.rgm) && others++ % 10 != 0) continue;
+    ++total->refusedByNumber;
+    uxa::core::print::Selection one;
+    one.choice = uxa::roster::Choice::Rgm;
+    one.rgm = e.rgm;
+    uxa::documents::CertificateDetails back;
+    back.page = 2;
+    uxa::documents::CertificateRun certificates;
+    QString why;
+    EXPECT_FALSE(uxa::documents::readCertificates(scope, one, uxa::documents::CertificateModel::Standard, back,
+                                                  &certificates, &why))
+        << e.rgm.toStdString();
+    EXPECT_TRUE(why.contains(e.rgm) && why.endsWith("não há certificado de conclusão para ele(a)."))
+        << why.toStdString();
+    uxa::documents::DeclarationRun declaration;
+    why.clear();
+    EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
+                                                  &declaration, &why))
+        << e.rgm.toStdString();
+    EXPECT_TRUE(why.contains(e.rgm) && why.endsWith("não há declaração de conclusão para ele(a)."))
+        << why.toStdString();
+  }
+
+  // The 10,0 exempted in "01" counts on neither record: both print the
+  // run's mean.
+  if (!changes.exemptPosition.isEmpty()) {
+    const QStringList at = changes.exemptPosition.split('|');
+    const QString position = key(at[0], at[1], at[2]);
+    const QString mean = rows.means.value(position + '|' + changes.exemptSubject);
+    EXPECT_EQ(mean, "8,5");
+    uxa::core::print::Selection one;
+    one.choice = uxa::roster::Choice::Rgm;
+    one.rgm = at[3];
+    uxa::reportcards::RecordRun records;
+    ASSERT_TRUE(uxa::reportcards::readIndividualRecords(scope, one, uxa::reportcards::RecordLayout::Default,
+                                                        &records, &error))
+        << error.toStdString();
+    ASSERT_EQ(records.pages.size(), 1);
+    uxa::reportcards::RecordRules whole;
+    whole.bimestre = 5;
+    whole.year = year;
+    int printed = 0;
+    for (const uxa::reportcards::RecordSubject& s : records.pages.front().subjects) {
+      if (s.subject.code != changes.exemptSubject) continue;
+      EXPECT_EQ(uxa::reportcards::recordLine(s, whole).mediaFinal, mean) << "individual record";
+      ++printed;
+    }
+    QList<uxa::reportcards::UjoRecord> ujo;
+    ASSERT_TRUE(uxa::reportcards::readUjoRecords(scope, one, {}, &ujo, &error)) << error.toStdString();
+    ASSERT_EQ(ujo.size(), 1);
+    for (const uxa::reportcards::UjoSubjectRow& r : ujo.front().subjects)
+      if (rows.subjectsNamed.value(r.name).contains(changes.exemptSubject)) {
+        EXPECT_EQ(r.mediaFinal, mean) << "Ujo record";
+        ++printed;
+      }
+    EXPECT_EQ(printed, 2);
+    ++total->exempt;
+  }
+  std::printf("%s %s: %lld classes, %d pupils who left, %d approved at 7,0 or by the council, %d cards (%d "
+              "REPROVADO), %d rows of minutes (%d \"R\" for grades missing only); so far %d years retained, %d "
+              "transcript pages, %d certificates, %d pupils without one (%d by number), %d transfers naming the "
+              "pupil's own série\n",
               qPrintable(unit), qPrintable(year), static_cast<long long>(classes.size()), left, approved, cards,
               retainedCards, minutesRows, missingOnly, total->retainedYears, total->pages, total->certificates,
-              total->refused);
+              total->refused, total->refusedByNumber, total->ownSerieTransfers);
   total->retainedCards += retainedCards;
 }
 
@@ -386,6 +625,10 @@ void compareTheSchool(uxa::demo::Size size) {
   EXPECT_GT(total.retainedCards, 0);
   EXPECT_GT(total.retainedYears, 0);
   EXPECT_GT(total.refused, 0);
+  EXPECT_GT(total.refusedByNumber, 0);
+  for (int done : {total.council, total.typedT, total.typedC, total.noGradeRows, total.subjectLost, total.exempt})
+    EXPECT_GT(done, 0);
+  EXPECT_GT(total.ownSerieTransfers, 0);
 }
 
 TEST(YearDecision, EveryDocumentOfTheDefaultDemoSchoolStatesWhatTheRunDecided) {

@@ -20,7 +20,8 @@ bool firstOf1S2025(QSqlDatabase db, Selection* selection, QString* error) {
 }
 
 // Pupils finishing the courses in 2025: two of 8S A (one registered as
-// transferred, one without a type) and one of 3C A.
+// transferred, one without a type) and one of 3C A; the transcript years of
+// the two who stayed say they concluded it.
 bool finishingPupils(QSqlDatabase db, QString* error) {
   const struct {
     const char *rgm, *name, *serie, *roll, *type;
@@ -42,6 +43,13 @@ bool finishingPupils(QSqlDatabase db, QString* error) {
                            QLatin1String(p.type ? p.type : "N")},
                           error))
       return false;
+    if (!p.type || QLatin1String(p.type) != QLatin1String("T")) {
+      if (!uxa::db::execute(db,
+                            QStringLiteral("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, "
+                                           "OUTSITALU) VALUES ('01', ?, '2025', ?, 'KOVELA', 'A')"),
+                            {QLatin1String(p.rgm), QLatin1String(p.serie)}, error))
+        return false;
+    }
   }
   return true;
 }

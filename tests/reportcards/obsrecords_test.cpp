@@ -183,6 +183,26 @@ TEST(UjoRecordTexts, CellsAveragesAndTotals) {
   EXPECT_EQ(r.resultado, "RESULTADO: RETIDO");
 }
 
+// An exempt bimester prints "D" and its stored grade counts in no mean,
+// as the year's final position leaves it out.
+TEST(UjoRecordTexts, AnExemptBimesterCountsNowhere) {
+  CardClass cls = makeClass({subject("001", "PORTUGUES"), subject("002", "MATEMATICA")},
+                            year("001", 10, 8, 8.5, 9) << year("002", 1, 6, 6, 6));
+  cls.grades.addExemption(QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"));
+  cls.grades.addExemption(QStringLiteral("01"), QStringLiteral("002"), QStringLiteral("01"));
+  UjoOptions o;
+  o.box = 5;
+  const UjoRecord r = ujoRecord(pupil(), "2025", &cls, o);
+  ASSERT_EQ(r.subjects.size(), 2);
+  EXPECT_EQ(r.subjects[0].notas[0].text, "D");
+  EXPECT_EQ(r.subjects[0].mediaAnual, "8,5");
+  EXPECT_EQ(r.subjects[0].mediaFinal, "8,5");
+  EXPECT_EQ(r.subjects[1].notas[0].text, "D");
+  EXPECT_EQ(r.subjects[1].mediaFinal, "6,0");
+  EXPECT_EQ(r.mediaFinal, "7,3");  // (8,5 + 6,0) / 2
+  EXPECT_EQ(r.resultado, "RESULTADO: APROVADO");
+}
+
 TEST(UjoRecordTexts, BimesterBoxFillsOnlyItsBimesters) {
   const CardClass cls = makeClass({subject("001", "PORTUGUES")}, year("001", 6, 7, 8, 9));
   UjoOptions o;
