@@ -116,11 +116,6 @@ enum class YearOutcome {
 };
 // `left`: enrolment type "T"; `council`: HISCONSELHO "S".
 YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council);
-// The pupil concluded the year: approved, by his grades or by the council,
-// or passed with his year still open.
-inline bool passedYear(YearOutcome outcome) {
-  return outcome != YearOutcome::Retained && outcome != YearOutcome::Left;
-}
 
 // Whether a pupil's year counts as concluded, for every paper that
 // certifies the year or grants the next série (the certificate and the
