@@ -15,6 +15,7 @@
 #include "core/accesstrace.h"
 #include "core/forms/formhelpers.h"
 #include "core/forms/formlook.h"
+#include "core/shell/login.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -188,7 +189,21 @@ bool TFrm_SENHA_Unit::save() {
   // it was keeps its stored value (a NULL, small letters) exactly.
   const QMap<QString, QString> now = boxTexts();
   auto typed = [&](const QString& column) { return now.value(column) != shown_.value(column); };
-  const QString unidade = unidade_->text();
+  QString unidade = unidade_->text();
+  if (typed(QStringLiteral("USUNUMUNI")) && !unidade.isEmpty()) {
+    // The login finds a user under the unit code it makes of what is typed
+    // ("1" gives "01"): a unit kept otherwise, or one that is not
+    // registered, would leave the user unable to log in at all.
+    bool number = false;
+    unidade.trimmed().toInt(&number);
+    UnitRow unit;
+    if (!number || !findUnit(rows().database(), unitCodeFromInput(unidade), &unit)) {
+      showError(invalidUnitMessage());
+      unidade_->setFocus();
+      return false;
+    }
+    unidade = unit.code;
+  }
   const QString senha = senha_->text().toUpper();
   const QString nome = nome_->text().toUpper();
   const QMap<QString, QVariant> values = {

@@ -164,7 +164,8 @@ void Tfrmpsw::confirm() {
   main_->setSchoolModel(unit.model);
 
   UserRow user;
-  if (!findUser(context().db(), unit.code, edsen_->text(), &user)) {
+  // An empty password names nobody, also where a row was stored without one.
+  if (edsen_->text().isEmpty() || !findUser(context().db(), unit.code, edsen_->text(), &user)) {
     // A wrong password is a guess: the run log keeps it (never what was
     // typed) and the answer comes only after the run's growing delay.
     ++tries_;

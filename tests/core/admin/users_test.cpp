@@ -33,6 +33,8 @@ class UsersTest : public FormTest {
     user("01", "CCC", "CARLA", "SSS", "PRO");
     user("01", "DDD", "DORA", "SSS", "SUP");
     user("02", "EEE", "EDU", "SSS", "SEC");
+    for (const char* unit : {"01", "02"})
+      exec(QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES (?, 'ESCOLA')"), {unit});
   }
   // Shows the user of `row` on the edit page.
   TFrm_SENHA_Unit* openOn(int row) {
@@ -196,6 +198,28 @@ TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScree
     EXPECT_FALSE(line.contains("AAA")) << line.toStdString();
     EXPECT_FALSE(line.contains("EEE")) << line.toStdString();
   }
+}
+
+// A user moved to another unit is kept under the code the login makes of
+// what is typed; a unit no login could find is refused and nothing is stored.
+TEST_F(UsersTest, AUnitIsKeptAsTheLoginReadsItAndAnUnknownOneIsRefused) {
+  const struct {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  } cases[] = {{"2", "02"}, {" 2", "02"}, {"02", "02"}, {"9", nullptr}, {"A", nullptr}, {"-1", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    exec("UPDATE UXADUSU SET USUNUMUNI = '01' WHERE USUDESUSU = 'BETO'");
+    auto* f = openOn(1);  // BETO
+    messages.clear();
+    edit(f, "Ed_USUNUMUNI")->setText(c.typed);
+    EXPECT_EQ(f->save(), c.stored != nullptr);
+    EXPECT_EQ(messages.texts(), c.stored ? QStringList() : QStringList{"Unidade invalida"});
+    EXPECT_EQ(scalar("SELECT USUNUMUNI FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(),
+              c.stored ? c.stored : "01");
+  }
+  // Each move was a guess (is the password taken there?); a refused unit guessed nothing.
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
 }
 
 // Every box holds no more than its column keeps: a long name is cut as it is

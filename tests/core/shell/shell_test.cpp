@@ -339,6 +339,23 @@ TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
   EXPECT_FALSE(logs[1].second[0].contains("ERR9"));
 }
 
+// A user row stored without a password would let anyone in who presses
+// Enter: an empty password is a wrong one.
+TEST_F(ShellTest, AnEmptyPasswordIsAWrongPassword) {
+  QString err;
+  ASSERT_TRUE(uxa::db::execute(tdb.connect("fill"),
+                               "INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUALTERA, USUGRUPO) "
+                               "VALUES ('01', '', 'SEM SENHA', ?, 'S', 'SEC')",
+                               {QString(120, 'S')}, &err))
+      << err.toStdString();
+  auto w = start();
+  login(*w, "1", {"", "ABC"});
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_EQ(clock.waits, QList<qint64>{1000});
+  ASSERT_EQ(context().memolog.size(), 1);
+  EXPECT_TRUE(context().memolog[0].endsWith(" Unidade:01 Tentativa:1")) << context().memolog[0].toStdString();
+}
+
 TEST_F(ShellTest, SairEndsAtOnceWithoutTheShutdownSteps) {
   auto w = start();
   QFile::remove(QDir(tdb.dir()).filePath("ano.txt"));
