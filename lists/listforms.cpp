@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/accesstrace.h"
 #include "core/courses.h"
 #include "core/forms/radiogroup.h"
 #include "core/print/selection.h"
@@ -417,6 +419,8 @@ void Tfrm_face::BtokClick() {
   state.lista = number;
   // Each list has its right: its number's position in the rights string.
   if (!uxa::core::hasRight(scope().rights, number)) {
+    scope().runLogLine(
+        uxa::core::refusedProgramLine(scope().user, scope().unit, number, QDateTime::currentDateTime()));
     uxa::showInfo(uxa::core::accessDeniedMessage());
     uxa::showInfo(QStringLiteral("SEM ACESSO"));
     return;

@@ -23,6 +23,8 @@ namespace uxa::core {
 
 namespace {
 
+constexpr int kTeachersProgram = 33;
+
 QComboBox* yesNoBox(QWidget* parent, const char* name) {
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
@@ -57,9 +59,9 @@ TFrm_SENHA_PRO::TFrm_SENHA_PRO(const uxa::core::Scope& scope, QWidget* owner) : 
 
   // Page "Edição".
   auto* form = new QFormLayout;
-  auto* senha = bindEdit(new QLineEdit(editPage()), QStringLiteral("USUSENHA"), FieldKind::Upper, 10);
-  senha->setEchoMode(QLineEdit::Password);
-  form->addRow(QStringLiteral("Senha:"), senha);
+  senha_ = bindEdit(new QLineEdit(editPage()), QStringLiteral("USUSENHA"), FieldKind::Upper, 10);
+  senha_->setEchoMode(QLineEdit::Password);
+  form->addRow(QStringLiteral("Senha:"), senha_);
   form->addRow(QStringLiteral("Login:"),
                bindEdit(new QLineEdit(editPage()), QStringLiteral("USULOGIN"), FieldKind::Upper, 20));
   codigo_ = bindEdit(new QLineEdit(editPage()), QStringLiteral("USUCODPRO"), FieldKind::Upper, 3);
@@ -217,10 +219,15 @@ bool TFrm_SENHA_PRO::validate() {
   // The password alone identifies a user of the unit at login.
   const QVariantMap original =
       rows().state() == db::RowSet::State::Edit ? originalRow() : QVariantMap();
+  const QString password = rows().value(QStringLiteral("USUSENHA")).toString();
+  const bool typed = !password.isEmpty() && password != original.value(QStringLiteral("USUSENHA")).toString();
+  if (typed && !awaitPasswordAnswer(this)) return false;
   QString error;
-  if (passwordInUse(rows().database(), rows().text(QStringLiteral("USUNUMUNI")),
-                    rows().value(QStringLiteral("USUSENHA")).toString(), original, &error)) {
-    showError(error.isEmpty() ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
+  if (passwordInUse(rows().database(), rows().text(QStringLiteral("USUNUMUNI")), password, original, &error)) {
+    if (typed && error.isEmpty())
+      refuseTakenPassword(this, kTeachersProgram, &refusals_, senha_);
+    else
+      showError(error.isEmpty() ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
     return false;
   }
   return true;

@@ -52,6 +52,7 @@ class TFrm_SENHA_PRO : public RegisterForm {
   void showOnly(QWidget* page);
   QString unit_;
   QString year_;
+  int refusals_ = 0;  // passwords refused as taken since the screen opened
   QWidget* options_ = nullptr;
   QComboBox* cbprof_ = nullptr;
   QComboBox* acesso_ = nullptr;
@@ -59,6 +60,7 @@ class TFrm_SENHA_PRO : public RegisterForm {
   QComboBox* cbdig_ = nullptr;
   QComboBox* anoTodos_ = nullptr;
   QComboBox* professorOpcoes_ = nullptr;
+  QLineEdit* senha_ = nullptr;
   QLineEdit* codigo_ = nullptr;
   QLineEdit* apelido_ = nullptr;
 };

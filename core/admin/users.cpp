@@ -1,22 +1,31 @@
 #include "core/admin/users.h"
 #include "core/numbers.h"
 
+#include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
+#include "core/accesstrace.h"
+#include "core/forms/formhelpers.h"
 #include "core/forms/formlook.h"
+#include "core/shell/login.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/messages.h"
 
 namespace uxa::core {
+
+namespace {
+constexpr int kUsersProgram = 98;
+}
 
 QList<RightItem> rightsItems(const QString& rights) {
   const QString r = rights.trimmed();
@@ -63,6 +72,24 @@ QString userAuditLine(const QString& loggedUser, const QString& moment, const QS
          name;
 }
 
+bool awaitPasswordAnswer(QObject* screen) {
+  const QPointer<QObject> alive(screen);
+  return passwordGuesses().answerGuess() && alive;
+}
+
+void refuseTakenPassword(ProgramForm* screen, int program, int* refusals, QLineEdit* box) {
+  const Scope& scope = screen->scope();
+  ++*refusals;
+  scope.runLogLine(takenPasswordLine(scope.user, scope.unit, program, *refusals, QDateTime::currentDateTime()));
+  if (*refusals >= kGuessesPerTurn) {
+    showError(passwordScreenClosedMessage());
+    screen->closeWithoutAsking();
+    return;
+  }
+  box->clear();
+  showError(passwordInUseMessage());
+}
+
 TFrm_SENHA_Unit::TFrm_SENHA_Unit(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
   setWindowTitle(QStringLiteral("Senha"));
   // Users are only changed here: no search, no adding, no deleting.
@@ -91,6 +118,11 @@ TFrm_SENHA_Unit::TFrm_SENHA_Unit(const uxa::core::Scope& scope, QWidget* owner) 
   form->addRow(QStringLiteral("Senha:"), senha_);
   form->addRow(QStringLiteral("Usuário:"), nome_);
   editLayout()->addLayout(form);
+  // No box takes more than its column keeps.
+  limitToColumns({{unidade_, QStringLiteral("USUNUMUNI")},
+                  {senha_, QStringLiteral("USUSENHA")},
+                  {nome_, QStringLiteral("USUDESUSU")}},
+                 this->scope().db(), QStringLiteral("UXADUSU"));
   clb_ = new QListWidget(editPage());
   clb_->setObjectName(QStringLiteral("CLB"));
   clb_->setFlow(QListView::TopToBottom);
@@ -157,7 +189,21 @@ bool TFrm_SENHA_Unit::save() {
   // it was keeps its stored value (a NULL, small letters) exactly.
   const QMap<QString, QString> now = boxTexts();
   auto typed = [&](const QString& column) { return now.value(column) != shown_.value(column); };
-  const QString unidade = unidade_->text();
+  QString unidade = unidade_->text();
+  if (typed(QStringLiteral("USUNUMUNI")) && !unidade.isEmpty()) {
+    // The login finds a user under the unit code it makes of what is typed
+    // ("1" gives "01"): a unit kept otherwise, or one that is not
+    // registered, would leave the user unable to log in at all.
+    bool number = false;
+    unidade.trimmed().toInt(&number);
+    UnitRow unit;
+    if (!number || !findUnit(rows().database(), unitCodeFromInput(unidade), &unit)) {
+      showError(invalidUnitMessage());
+      unidade_->setFocus();
+      return false;
+    }
+    unidade = unit.code;
+  }
   const QString senha = senha_->text().toUpper();
   const QString nome = nome_->text().toUpper();
   const QMap<QString, QVariant> values = {
@@ -167,6 +213,7 @@ bool TFrm_SENHA_Unit::save() {
       {QStringLiteral("USUPGMS"), now.value(QStringLiteral("USUPGMS"))}};
   const bool newPassword = typed(QStringLiteral("USUNUMUNI")) || typed(QStringLiteral("USUSENHA"));
   const QVariantMap original = currentRow();
+  if (newPassword && !senha.isEmpty() && !awaitPasswordAnswer(this)) return false;
 
   QString error;
   bool refused = false;
@@ -187,8 +234,11 @@ bool TFrm_SENHA_Unit::save() {
       &error);
   if (!ok) {
     rows().cancel();
-    // The typed values stay in the boxes for another try.
-    showError(refused ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
+    // The typed values stay in the boxes for another try (a taken password excepted).
+    if (refused)
+      refuseTakenPassword(this, kUsersProgram, &refusals_, senha_);
+    else
+      showError(db::errorMessage(operationCancelledMessage(), error));
     return false;
   }
   audit(userAuditLine(scope().user, auditMoment(), nome));

@@ -43,6 +43,21 @@ bool passwordInUse(QSqlDatabase db, const QString& unit, const QString& password
 // The audit line of a changed user (the password is never written).
 QString userAuditLine(const QString& loggedUser, const QString& moment, const QString& name);
 
+// Within a unit the password alone identifies a user, so a password screen
+// that says whether a password is taken is a way to guess one: a save that
+// puts a new password (or moves a user to another unit) is a guess of the
+// run (core/accesstrace.h). It is answered only after the run's growing
+// delay, taken or not, since a save that succeeds says "not taken" as
+// plainly as a refusal says "taken". False when the run ended meanwhile or
+// the screen went away: the save goes no further.
+bool awaitPasswordAnswer(QObject* screen);
+// A new password refused because another user of the unit has it: the run
+// log keeps it with the user who typed it (never the password). The third
+// of one opening of the screen closes the screen with the sentence that
+// says why; the others say the password is taken and empty `box`, as the
+// login empties its own.
+void refuseTakenPassword(ProgramForm* screen, int program, int* refusals, QLineEdit* box);
+
 class TFrm_SENHA_Unit : public RegisterForm {
   Q_OBJECT
  public:
@@ -60,6 +75,7 @@ class TFrm_SENHA_Unit : public RegisterForm {
   QMap<QString, QString> boxTexts() const;
 
   QMap<QString, QString> shown_;  // boxTexts() as fillEdits left them
+  int refusals_ = 0;              // passwords refused as taken since the screen opened
   QLineEdit* unidade_;
   QLineEdit* senha_;
   QLineEdit* nome_;

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "core/accesstrace.h"
 #include "core/shell/context.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
@@ -161,9 +164,20 @@ void Tfrmpsw::confirm() {
   main_->setSchoolModel(unit.model);
 
   UserRow user;
-  if (!findUser(context().db(), unit.code, edsen_->text(), &user)) {
+  // An empty password names nobody, also where a row was stored without one.
+  if (edsen_->text().isEmpty() || !findUser(context().db(), unit.code, edsen_->text(), &user)) {
+    // A wrong password is a guess: the run log keeps it (never what was
+    // typed) and the answer comes only after the run's growing delay.
+    ++tries_;
+    context().memolog << wrongPasswordLine(unit.code, tries_, QDateTime::currentDateTime());
+    const QPointer<Tfrmpsw> self(this);
+    const bool answered = passwordGuesses().answerGuess();
+    if (!self || !answered) return;  // the run ended meanwhile
     edsen_->clear();
-    if (++tries_ >= 3) finish();
+    if (tries_ >= kGuessesPerTurn) {
+      showError(loginEndedMessage());
+      finish();
+    }
     return;
   }
   if (user.mayChangeYear == QLatin1String("N")) main_->setYearEditable(false);

@@ -1,6 +1,8 @@
 #pragma once
 // The login: a school-unit number and a password (the password alone
-// identifies the user within the unit); three wrong passwords end the run.
+// identifies the user within the unit). Each wrong password is a guess
+// (core/accesstrace.h): kept in the run log and answered after a growing
+// delay; the third ends the run with a sentence that says why.
 #include <QByteArray>
 #include <QDate>
 #include <QDialog>

@@ -24,6 +24,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "core/accesstrace.h"
 #include "core/forms/unitnotices.h"
 #include "core/shell/context.h"
 #include "core/shell/ending.h"
@@ -56,6 +57,7 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
   WorkingContext& ctx = context();
   ctx = WorkingContext();
   ctx.workDir = workDir_;
+  passwordGuesses().reset();
 
   auto* central = new QWidget(this);
   central->setMouseTracking(true);
@@ -465,13 +467,17 @@ void TMENU_REL::loginClosed(int failedAttempts) {
 }
 
 void TMENU_REL::terminateNow() {
+  // "Sair" leaves no year file, but the wrong passwords typed before it stay
+  // in the run log: leaving is no way to guess without a trace.
+  if (!context().memolog.isEmpty()) shutdown(true, false);
   terminating_ = true;
   if (terminate_) terminate_();
 }
 
 void TMENU_REL::endRun() {
-  // A run that never got past the login leaves no run log.
-  shutdown(!context().usuarioLogado.isEmpty());
+  // A run that never got past the login leaves no run log, unless wrong
+  // passwords were typed there.
+  shutdown(!context().usuarioLogado.isEmpty() || !context().memolog.isEmpty());
   terminating_ = true;
   close();
 }
@@ -590,7 +596,7 @@ void TMENU_REL::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TMENU_REL::shutdown(bool keepRunLog) {
+void TMENU_REL::shutdown(bool keepRunLog, bool keepYear) {
   if (shutdownDone_) return;
   shutdownDone_ = true;
   // A signal at the login may come while the database still opens: the
@@ -600,7 +606,7 @@ void TMENU_REL::shutdown(bool keepRunLog) {
   WorkingContext& ctx = context();
   QString y = year_->currentText();
   if (y.trimmed().isEmpty()) y = QString::number(QDate::currentDate().year());
-  if (startCompleted_) writeYearFile(workDir_, y);
+  if (startCompleted_ && keepYear) writeYearFile(workDir_, y);
   memolog_->setPlainText(ctx.memolog.join(QLatin1Char('\n')));
   // From here the database's steps have the end's deadline: a server that
   // does not answer holds a statement inside the client library for good,

@@ -66,12 +66,14 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   void setLoggedUser(const QString& name, const QDate& date) override;
   void loginClosed(int failedAttempts);
 
-  // Ends at once, without the shutdown steps (the login's "Sair").
+  // Ends at once, without the shutdown steps (the login's "Sair"); only
+  // wrong passwords typed before it are stored as the run's log.
   void terminateNow();
   // Ends the run for a termination signal, at any moment (the login
   // included) but never under running work: the shutdown steps run without a
   // question (what open forms hold unsaved is not saved; the run log only
-  // when a user had logged in) and the window closes; the caller then ends
+  // when a user had logged in or wrong passwords were typed) and the window
+  // closes; the caller then ends
   // the event loops.
   void endRun();
   // How the program ends at once (tests replace it).
@@ -103,9 +105,9 @@ class TMENU_REL : public QMainWindow, public LoginHost {
   void showFilledMenus();
   void runEntry(const MenuEntry& entry);
   void runRepair();
-  // Keeps the school year, stores the run log (unless told not to) and
+  // Keeps the school year and stores the run log (unless told not to), and
   // closes the connection; once per run.
-  void shutdown(bool keepRunLog = true);
+  void shutdown(bool keepRunLog = true, bool keepYear = true);
   // The start's open has ended: the signals taken back from the database
   // client, its error kept for the login, the year box filled. False when
   // another program holds the database (its message shown). Once per run; a

@@ -2,8 +2,10 @@
 #include "core/numbers.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QScrollArea>
 
+#include "core/accesstrace.h"
 #include "core/forms/codeboxes.h"
 #include "core/forms/keynavigation.h"
 #include "core/shell/context.h"
@@ -236,7 +238,10 @@ QString accessDeniedMessage() { return QStringLiteral("Acesso negado."); }
 QString emptyYearMessage() { return QStringLiteral("ano letivo não pode estar vazio"); }
 
 bool verificaAcesso(const QString& code) {
-  if (hasRight(context().direitosUsuario, numberFromCode(code))) return true;
+  WorkingContext& ctx = context();
+  const int number = numberFromCode(code);
+  if (hasRight(ctx.direitosUsuario, number)) return true;
+  ctx.memolog << refusedProgramLine(ctx.usuarioLogado, ctx.unitCode(), number, QDateTime::currentDateTime());
   uxa::messageSink().show(accessDeniedMessage(), uxa::MsgIcon::Information, uxa::MsgButtons::Ok, QString());
   return false;
 }

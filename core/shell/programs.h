@@ -101,7 +101,7 @@ QString accessDeniedMessage();
 QString emptyYearMessage();
 
 // Checks the logged-in user's right to the program of `code`; shows
-// "Acesso negado." when refused.
+// "Acesso negado." when refused, and the run log keeps the refusal.
 bool verificaAcesso(const QString& code);
 
 // ---------------------------------------------------------------------------

@@ -95,6 +95,9 @@ TEST_F(ListWindow, EachListShowsItsBoxesAndItsPageOfOptions) {
 
 TEST_F(ListWindow, SearchChecksTheListsOwnRightAndNeedsAList) {
   scope.rights[42] = QLatin1Char('N');  // list 43
+  scope.user = QStringLiteral("BETO");
+  QStringList runLog;
+  scope.runLog = &runLog;
   open();
   choose(QStringLiteral("Listas"));
   search();
@@ -104,6 +107,10 @@ TEST_F(ListWindow, SearchChecksTheListsOwnRightAndNeedsAList) {
   search();
   EXPECT_EQ(messages.texts(), (QStringList{"Acesso negado.", "SEM ACESSO"}));
   EXPECT_FALSE(visible("Btvis"));
+  // The run log keeps the refusal: who, which unit, which list.
+  ASSERT_EQ(runLog.size(), 1);
+  EXPECT_TRUE(runLog[0].startsWith("BETO Acesso negado ")) << runLog[0].toStdString();
+  EXPECT_TRUE(runLog[0].endsWith(" Unidade:01 Programa:043")) << runLog[0].toStdString();
   messages.clear();
   choose(QStringLiteral("47 - Assinatura dos Responsaveis"));
   setBox("cbser", QStringLiteral("1S"));

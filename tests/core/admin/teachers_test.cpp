@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "core/accesstrace.h"
 #include "core/admin/teachers.h"
+#include "core/admin/users.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/guessclock.h"
 
 using namespace uxa::core;
 using uxa::test::FormTest;
@@ -48,6 +51,8 @@ class TeachersTest : public FormTest {
       if (f->pages()->isTabVisible(i)) out << f->pages()->tabText(i);
     return out;
   }
+
+  uxa::test::GuessClock clock;
 };
 
 }  // namespace
@@ -179,6 +184,42 @@ TEST_F(TeachersTest, EditShowsPodeLogarAndADuplicatePasswordIsRefused) {
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF UM'").toString(), "PP1");
   f->findChild<QPushButton*>("BtnVoltar")->click();
   EXPECT_EQ(visibleTabs(f), QStringList{"Lista"});
+}
+
+// A taken password is a guess, as at the login: answered after the run's
+// growing delay and kept in the run log (never the password); the third
+// closes the screen saying why. A save that keeps the stored password
+// guesses nothing and waits for nothing.
+TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
+  QPointer<TFrm_SENHA_PRO> f = open<TFrm_SENHA_PRO>();
+  f->show();  // on the screen, as the opener shows it
+  ASSERT_TRUE(f->rows().locate("USUDESUSU", "PROF DOIS"));
+  f->findChild<QPushButton*>("BtnEditar")->click();
+  edit(f, "USUDESUSU")->setText("PROF 2");
+  f->findChild<QPushButton*>("BtnGravar")->click();
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_TRUE(clock.waits.isEmpty());
+
+  ASSERT_TRUE(f->rows().locate("USUDESUSU", "PROF UM"));
+  const QStringList answers = {passwordInUseMessage(), passwordInUseMessage(), passwordScreenClosedMessage()};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(f.isNull());
+    messages.clear();
+    if (i == 0) f->findChild<QPushButton*>("BtnEditar")->click();
+    edit(f, "USUSENHA")->setText(i == 1 ? "SSS" : "AAA");  // the supervisor's, the secretary's
+    f->findChild<QPushButton*>("BtnGravar")->click();
+    EXPECT_EQ(messages.texts(), QStringList{answers[i]});
+    const QString line = uxa::core::context().memolog.value(uxa::core::context().memolog.size() - 1);
+    EXPECT_TRUE(line.startsWith("ANA Senha recusada")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" Unidade:01 Programa:033 Tentativa:%1").arg(i + 1))) << line.toStdString();
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(f.isNull());
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF UM'").toString(), "PP1");
+  for (const QString& line : uxa::core::context().memolog)
+    EXPECT_FALSE(line.contains("AAA") || line.contains("SSS")) << line.toStdString();
 }
 
 TEST_F(TeachersTest, ExcluirShowsOptionsAsksAndDeletes) {

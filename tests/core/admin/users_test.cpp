@@ -7,9 +7,11 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/accesstrace.h"
 #include "core/admin/users.h"
 #include "core/forms/formrules.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/guessclock.h"
 
 using namespace uxa::core;
 using uxa::test::FormTest;
@@ -31,6 +33,8 @@ class UsersTest : public FormTest {
     user("01", "CCC", "CARLA", "SSS", "PRO");
     user("01", "DDD", "DORA", "SSS", "SUP");
     user("02", "EEE", "EDU", "SSS", "SEC");
+    for (const char* unit : {"01", "02"})
+      exec(QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES (?, 'ESCOLA')"), {unit});
   }
   // Shows the user of `row` on the edit page.
   TFrm_SENHA_Unit* openOn(int row) {
@@ -41,6 +45,8 @@ class UsersTest : public FormTest {
   }
   QLineEdit* edit(QWidget* f, const char* name) { return f->findChild<QLineEdit*>(QString::fromLatin1(name)); }
   QListWidget* rights(QWidget* f) { return f->findChild<QListWidget*>(QStringLiteral("CLB")); }
+
+  uxa::test::GuessClock clock;
 };
 
 }  // namespace
@@ -133,8 +139,10 @@ TEST_F(UsersTest, APasswordOfAnotherUserOfTheUnitIsRefused) {
   f->save();
   EXPECT_EQ(messages.texts(), QStringList{"Senha já utilizada por outro usuário desta unidade."});
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "BBB");
-  EXPECT_EQ(edit(f, "Ed_USUSENHA")->text(), "AAA");  // still typed
-  EXPECT_TRUE(uxa::core::context().memolog.isEmpty());
+  // Answered as a wrong password at the login is: the box emptied, the try kept in the run log.
+  EXPECT_EQ(edit(f, "Ed_USUSENHA")->text(), "");
+  ASSERT_EQ(uxa::core::context().memolog.size(), 1);
+  EXPECT_FALSE(uxa::core::context().memolog[0].contains("AAA"));
   // Another unit's password, or the user's own, is accepted.
   messages.clear();
   edit(f, "Ed_USUSENHA")->setText("EEE");
@@ -142,6 +150,93 @@ TEST_F(UsersTest, APasswordOfAnotherUserOfTheUnitIsRefused) {
   EXPECT_TRUE(f->save());
   EXPECT_TRUE(messages.entries.isEmpty());
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "EEE");
+}
+
+// Whether a password is taken is a guess here as at the login: every new
+// password (or a move to another unit) waits the run's growing delay, taken
+// or not, since a save says "not taken" as plainly as a refusal says
+// "taken". A taken one is kept in the run log with the user who typed it,
+// never the password, and the third closes the screen saying why.
+TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScreen) {
+  QPointer<TFrm_SENHA_Unit> f = openOn(1);  // BETO
+  f->show();  // on the screen, as the opener shows it
+  const QString inUse = passwordInUseMessage();
+  const struct Step {
+    const char* unit;
+    const char* password;
+    const char* name;
+    bool saved;
+    QString message;
+    const char* runLogEnd;  // of the step's run-log line
+  } steps[] = {
+      {"01", "AAA", "BETO", false, inUse, " Unidade:01 Programa:098 Tentativa:1"},  // ANA's
+      {"01", "EEE", "BETO", true, "", " Adm. Senha  Login:BETO"},                  // another unit's
+      {"01", "EEE", "ROBERTO", true, "", " Adm. Senha  Login:ROBERTO"},           // no new password
+      {"02", "EEE", "ROBERTO", false, inUse, " Unidade:01 Programa:098 Tentativa:2"},  // EDU's unit
+      {"01", "AAA", "ROBERTO", false, passwordScreenClosedMessage(), " Unidade:01 Programa:098 Tentativa:3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.runLogEnd);
+    ASSERT_FALSE(f.isNull());
+    messages.clear();
+    edit(f, "Ed_USUNUMUNI")->setText(step.unit);
+    edit(f, "Ed_USUSENHA")->setText(step.password);
+    edit(f, "Ed_USUDESUSU")->setText(step.name);
+    EXPECT_EQ(f->save(), step.saved);
+    EXPECT_EQ(messages.texts(), step.message.isEmpty() ? QStringList() : QStringList{step.message});
+    const QString line = uxa::core::context().memolog.value(uxa::core::context().memolog.size() - 1);
+    EXPECT_TRUE(line.startsWith("ANA ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(step.runLogEnd)) << line.toStdString();
+  }
+  // Four new passwords, each answered later than the one before; the name alone waited for nothing.
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(f.isNull());
+  EXPECT_EQ(rowsOf("SELECT USUNUMUNI, USUSENHA, USUDESUSU FROM UXADUSU WHERE USUSENHA = 'EEE' ORDER BY USUNUMUNI"),
+            QStringList({"01|EEE|ROBERTO", "02|EEE|EDU"}));
+  for (const QString& line : uxa::core::context().memolog) {
+    EXPECT_FALSE(line.contains("AAA")) << line.toStdString();
+    EXPECT_FALSE(line.contains("EEE")) << line.toStdString();
+  }
+}
+
+// A user moved to another unit is kept under the code the login makes of
+// what is typed; a unit no login could find is refused and nothing is stored.
+TEST_F(UsersTest, AUnitIsKeptAsTheLoginReadsItAndAnUnknownOneIsRefused) {
+  const struct {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  } cases[] = {{"2", "02"}, {" 2", "02"}, {"02", "02"}, {"9", nullptr}, {"A", nullptr}, {"-1", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    exec("UPDATE UXADUSU SET USUNUMUNI = '01' WHERE USUDESUSU = 'BETO'");
+    auto* f = openOn(1);  // BETO
+    messages.clear();
+    edit(f, "Ed_USUNUMUNI")->setText(c.typed);
+    EXPECT_EQ(f->save(), c.stored != nullptr);
+    EXPECT_EQ(messages.texts(), c.stored ? QStringList() : QStringList{"Unidade invalida"});
+    EXPECT_EQ(scalar("SELECT USUNUMUNI FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(),
+              c.stored ? c.stored : "01");
+  }
+  // Each move was a guess (is the password taken there?); a refused unit guessed nothing.
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
+}
+
+// Every box holds no more than its column keeps: a long name is cut as it is
+// typed, never refused by the database in its own words.
+TEST_F(UsersTest, TheBoxesHoldNoMoreThanTheirColumns) {
+  auto* f = openOn(0);
+  const struct {
+    const char* box;
+    int length;
+  } boxes[] = {{"Ed_USUNUMUNI", 2}, {"Ed_USUSENHA", 5}, {"Ed_USUDESUSU", 40}};
+  for (const auto& b : boxes) EXPECT_EQ(edit(f, b.box)->maxLength(), b.length) << b.box;
+  edit(f, "Ed_USUDESUSU")->clear();
+  uxa::test::typeText(edit(f, "Ed_USUDESUSU"), QString(50, 'X'));
+  EXPECT_TRUE(f->save());
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(scalar("SELECT USUDESUSU FROM UXADUSU WHERE USUSENHA = 'AAA' AND USUNUMUNI = '01'").toString(),
+            QString(40, 'X'));
 }
 
 TEST_F(UsersTest, AFailedSaveShowsOperacaoCancelada) {

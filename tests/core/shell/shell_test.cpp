@@ -22,6 +22,7 @@
 #include <csignal>
 #include <functional>
 
+#include "core/accesstrace.h"
 #include "core/shell/context.h"
 #include "core/shell/login.h"
 #include "core/shell/mainwindow.h"
@@ -31,6 +32,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
+#include "tests/support/guessclock.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
 
@@ -133,9 +135,20 @@ class ShellTest : public ::testing::Test {
   int logRows() {
     return uxa::db::scalar(tdb.connect("count"), "SELECT COUNT(*) FROM UXADLOG").toInt();
   }
+  // The run-log rows stored: user, then the run's lines.
+  QList<QPair<QString, QStringList>> storedRunLogs() {
+    QList<QPair<QString, QStringList>> out;
+    uxa::db::forEachRow(tdb.connect("runlog"), "SELECT LOGUSU, LOGHIS FROM UXADLOG ORDER BY LOGUSU DESC", {},
+                        [&](const uxa::db::RowReader& row) {
+                          out << qMakePair(row.text(0).trimmed(),
+                                           QString::fromUtf8(row.value(1).toByteArray()).split("\r\n"));
+                        });
+    return out;
+  }
 
   TestDatabase tdb{"shell-school", fillSchool};
   DrivingRunner runner;
+  uxa::test::GuessClock clock;
   uxa::RecordingSink sink;
   uxa::ScopedMessageSink guard{&sink};
   bool terminated = false;
@@ -258,13 +271,89 @@ TEST_F(ShellTest, ThreeWrongPasswordsEndTheRunAndStillWriteTheRunLog) {
   login(*w, "1", {"ERR1", "ERR2", "ERR3"});
   EXPECT_TRUE(w->shutdownDone());
   EXPECT_FALSE(terminated);
+  // The end says why; each answer came after a longer delay than the one before.
+  EXPECT_EQ(sink.texts(), QStringList{loginEndedMessage()});
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
   QSqlDatabase db = tdb.connect("check");
   QSqlQuery q(db);
   ASSERT_TRUE(q.exec("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "01");
   EXPECT_EQ(q.value(1).toString(), "");
-  EXPECT_TRUE(QString::fromUtf8(q.value(2).toByteArray()).startsWith(QStringLiteral("Não houve ocorrência ")));
+  // One line per wrong password: the unit, the moment and the attempt, never what was typed.
+  const QStringList lines = QString::fromUtf8(q.value(2).toByteArray()).split("\r\n");
+  ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(lines[i].startsWith("Senha incorreta ")) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[i].toStdString();
+    EXPECT_FALSE(lines[i].contains("ERR")) << lines[i].toStdString();
+  }
+  EXPECT_FALSE(q.next());
+}
+
+// A wrong password and then the right one: the run goes on and its run log
+// keeps the wrong one; the user's own refused programs are kept beside it.
+// A run left by "Sair" after a wrong password still leaves its row (but no
+// year file); one left at once leaves nothing.
+TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
+  registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
+  registerDummy("TFrm_SENHA_Unit", "Frm_SENHA_Unit", "Senha");
+  {
+    auto w = start();
+    login(*w, "1", {"ERR1", "XYZ"});  // BETO: 61 x 'N'
+    EXPECT_EQ(context().usuarioLogado, "BETO");
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join("|").toStdString();
+    w->menuAction("cad10")->trigger();  // 30
+    w->menuAction("util09")->trigger();  // 98
+    EXPECT_EQ(sink.texts(), (QStringList{"Acesso negado.", "Acesso negado."}));
+    w->close();
+  }
+  {
+    auto w = start();
+    QFile::remove(QDir(tdb.dir()).filePath("ano.txt"));
+    runner.driver = [&](QDialog* d) {
+      QTest::keyClicks(d->findChild<QLineEdit*>("eduni"), "1");
+      QTest::keyClicks(d->findChild<QLineEdit*>("edsen"), "ERR9");
+      d->findChild<QPushButton*>("FBTN_ok")->click();
+      d->findChild<QPushButton*>("Button1")->click();
+    };
+    w->openLogin();
+    EXPECT_TRUE(terminated);
+    w->close();
+    EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("ano.txt")));
+  }
+  const auto logs = storedRunLogs();
+  ASSERT_EQ(logs.size(), 2);
+  EXPECT_EQ(logs[0].first, "BETO");
+  const QStringList& run = logs[0].second;
+  ASSERT_EQ(run.size(), 3) << run.join('|').toStdString();
+  EXPECT_TRUE(run[0].startsWith("Senha incorreta ") && run[0].endsWith(" Unidade:01 Tentativa:1"))
+      << run[0].toStdString();
+  EXPECT_TRUE(run[1].startsWith("BETO Acesso negado ") && run[1].endsWith(" Unidade:01 Programa:030"))
+      << run[1].toStdString();
+  EXPECT_TRUE(run[2].startsWith("BETO Acesso negado ") && run[2].endsWith(" Unidade:01 Programa:098"))
+      << run[2].toStdString();
+  EXPECT_EQ(logs[1].first, "");
+  ASSERT_EQ(logs[1].second.size(), 1);
+  EXPECT_TRUE(logs[1].second[0].endsWith(" Unidade:01 Tentativa:1")) << logs[1].second[0].toStdString();
+  EXPECT_FALSE(logs[1].second[0].contains("ERR9"));
+}
+
+// A user row stored without a password would let anyone in who presses
+// Enter: an empty password is a wrong one.
+TEST_F(ShellTest, AnEmptyPasswordIsAWrongPassword) {
+  QString err;
+  ASSERT_TRUE(uxa::db::execute(tdb.connect("fill"),
+                               "INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUALTERA, USUGRUPO) "
+                               "VALUES ('01', '', 'SEM SENHA', ?, 'S', 'SEC')",
+                               {QString(120, 'S')}, &err))
+      << err.toStdString();
+  auto w = start();
+  login(*w, "1", {"", "ABC"});
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_EQ(clock.waits, QList<qint64>{1000});
+  ASSERT_EQ(context().memolog.size(), 1);
+  EXPECT_TRUE(context().memolog[0].endsWith(" Unidade:01 Tentativa:1")) << context().memolog[0].toStdString();
 }
 
 TEST_F(ShellTest, SairEndsAtOnceWithoutTheShutdownSteps) {

@@ -1,0 +1,79 @@
+// The built program at its login, typed on its keyboard as someone guessing
+// a password would: each wrong password is answered later than the one
+// before, the third ends the program only once its sentence has been read,
+// and the run log keeps the three tries, never what was typed.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QThread>
+
+#include "platform/db/sql.h"
+#include "tests/app/programdriver.h"
+#include "tests/support/testdatabase.h"
+
+using uxa::test::VncKeyboard;
+
+namespace {
+
+const QString kProgram = QStringLiteral(UXA_PROGRAM);
+// The delays that answer the first three wrong passwords of a run, in ms.
+const qint64 kDelays[] = {1000, 2000, 4000};
+
+TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
+  if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  tdb.db().close();  // the embedded engine lets one program at a time open the file
+
+  const quint16 port = uxa::test::freeLocalPort();
+  QProcess program;
+  const uxa::test::KillOnLeave killer{program};
+  QByteArray said;
+  const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
+                                                     tdb.dir(), port, &said);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  VncKeyboard keys;
+  ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+  for (int i = 0; i < 3000 && !uxa::test::holdsOpen(program.processId(), tdb.filePath()); ++i) QThread::msleep(20);
+  ASSERT_TRUE(uxa::test::holdsOpen(program.processId(), tdb.filePath())) << "the database never opened";
+
+  keys.type(QStringLiteral("1"));
+  keys.stroke(VncKeyboard::Return);
+  QElapsedTimer sinceFirst;
+  sinceFirst.start();
+  const QString typed[] = {QStringLiteral("ERRA"), QStringLiteral("ERRB"), QStringLiteral("ERRC")};
+  for (int i = 0; i < 3; ++i) {
+    keys.type(typed[i]);
+    keys.stroke(VncKeyboard::Return);
+    // Past the answer, with room for a loaded machine.
+    QThread::msleep(kDelays[i] + 1500);
+  }
+  // The last answer is the sentence: the program waits until it is read.
+  EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended without a word";
+  keys.stroke(VncKeyboard::Return);
+  ASSERT_TRUE(program.waitForFinished(30000)) << "the program kept running after its sentence";
+  // No wrong password was answered before its delay.
+  EXPECT_GE(sinceFirst.elapsed(), kDelays[0] + kDelays[1] + kDelays[2]);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << (said + program.readAllStandardError()).toStdString();
+
+  QStringList runLogs;
+  uxa::db::forEachRow(tdb.connect(QStringLiteral("check")), QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"),
+                      {}, [&](const uxa::db::RowReader& row) {
+                        EXPECT_EQ(row.text(0).trimmed(), QStringLiteral("01"));
+                        EXPECT_EQ(row.text(1).trimmed(), QString());
+                        runLogs << QString::fromUtf8(row.value(2).toByteArray());
+                      });
+  ASSERT_EQ(runLogs.size(), 1);
+  const QStringList lines = runLogs[0].split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 3) << runLogs[0].toStdString();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("Senha incorreta "))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[i].toStdString();
+    EXPECT_FALSE(lines[i].contains(QStringLiteral("ERR"))) << lines[i].toStdString();
+  }
+}
+
+}  // namespace
