@@ -26,6 +26,7 @@ bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, Q
 
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   if (!prepare(query, sql, values, error)) return false;
+  const StatementRunning running;
   if (query.exec()) return true;
   if (error) *error = engineText(query.lastError(), query.driver());
   return false;

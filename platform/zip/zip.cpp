@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "platform/files/files.h"
@@ -85,7 +86,14 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
     zip_register_cancel_callback_with_state(
         za, [](zip_t*, void* ud) { return static_cast<ProgressState*>(ud)->cancelled ? 1 : 0; }, nullptr, &state);
   }
-  if (zip_close(za) < 0) {
+  // libzip writes the new archive beside the old one with the old one's mode,
+  // or for a new archive with the mode the umask gives: the archive is
+  // owner-only either way (platform/files/files.h).
+  if (QFileInfo::exists(archive)) uxa::makeOwnerOnly(archive);
+  const mode_t umaskBefore = ::umask(077);
+  const int closed = zip_close(za);
+  ::umask(umaskBefore);
+  if (closed < 0) {
     zip_error_t* e = zip_get_error(za);
     const int system = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
     const QString text = state.cancelled ? QStringLiteral("Operação cancelada.")
@@ -94,7 +102,7 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
                              : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
     return fail(text);
   }
-  return true;
+  return uxa::makeOwnerOnly(archive) || true;  // the mode is a safeguard: a file system without one still holds the archive
 }
 
 std::optional<QStringList> entryNames(const QString& archive, QString* error) {
