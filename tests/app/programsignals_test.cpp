@@ -296,8 +296,9 @@ bool catches(qint64 pid, int signal) {
 }  // namespace
 
 // A signal in the first instant of a start, as soon as the program has its
-// handlers and long before its window or its database, ends it through its
-// end like at any other moment: never by the signal itself, with status 0.
+// handlers (before the application and its screen, long before its window or
+// its database), ends it through its end like at any other moment: never by
+// the signal itself, with status 0.
 TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
@@ -306,8 +307,8 @@ TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("vnc:size=1024x768:port=%1").arg(uxa::test::freeLocalPort()));
+    const quint16 port = uxa::test::freeLocalPort();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(tdb.dir());
     program.start(kProgram, {});
@@ -319,6 +320,11 @@ TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
       QThread::usleep(200);
     ASSERT_TRUE(catches(pid, signal)) << "no handler within 30 s";
     const qint64 handlerMs = clock.elapsed();
+    // The handler is there before the application: its screen is not served yet.
+    QTcpSocket screen;
+    screen.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(screen.waitForConnected(200)) << "the handler came after the application had started";
+    screen.abort();
     ASSERT_EQ(::kill(pid_t(pid), signal), 0);
     const bool ended = program.waitForFinished(30000);
     if (!ended) program.kill();
