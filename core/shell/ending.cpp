@@ -53,7 +53,7 @@ QString endCutLine(const EndCut& cut) {
   if (cut.saveRunning)
     running << QStringLiteral("uma gravação no banco de dados");
   else if (cut.statementRunning)
-    running << QStringLiteral("uma consulta ao banco de dados");
+    running << QStringLiteral("uma operação no banco de dados");
   const QString what = running.join(QStringLiteral(", "));
   if (cut.saveRunning || cut.statementRunning) {
     if (cut.remote)

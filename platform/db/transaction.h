@@ -97,7 +97,8 @@ bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>
 // What the program's threads are doing with the database at this moment, for
 // the last line of an end that could not wait (core/shell/ending.h): a save
 // (runInTransaction, which may be waiting for a row another desktop holds)
-// or a statement (sql.h). Safe from any thread.
+// or a statement (sql.h's prepare and run, the reads of its row readers) or
+// the open. Safe from any thread.
 bool saveRunning();
 bool statementRunning();
 

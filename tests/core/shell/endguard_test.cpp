@@ -261,7 +261,7 @@ TEST(EndGuard, TheLastLineNamesWhatWasStillRunning) {
        "uxa: o servidor do banco de dados \"10.0.0.5/3050:/dados/uxa.fdb\" não respondeu em 10 segundos (uma "
        "gravação no banco de dados): o UXA terminou sem esperar por ele; o que não foi gravado ficou como estava."},
       {"a read on a local file inside running work", cut(false, false, {pdf}, false, true),
-       "uxa: o banco de dados não respondeu em 10 segundos (a gravação do PDF \"x.pdf\", uma consulta ao banco de "
+       "uxa: o banco de dados não respondeu em 10 segundos (a gravação do PDF \"x.pdf\", uma operação no banco de "
        "dados): o UXA terminou sem esperar por ele; o que não foi gravado ficou como estava."},
       {"nothing known", cut(true, false, {}, false, false),
        "uxa: a janela do programa não respondeu em 10 segundos: o UXA terminou sem esperar por ela."},
