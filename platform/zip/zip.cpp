@@ -88,7 +88,9 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
   }
   // libzip writes the new archive beside the old one with the old one's mode,
   // or for a new archive with the mode the umask gives: the archive is
-  // owner-only either way (platform/files/files.h).
+  // owner-only either way (platform/files/files.h). The umask is the
+  // process's: a file another thread creates meanwhile is owner-only too,
+  // which harms nothing the program writes.
   if (QFileInfo::exists(archive)) uxa::makeOwnerOnly(archive);
   const mode_t umaskBefore = ::umask(077);
   const int closed = zip_close(za);
@@ -102,7 +104,9 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
                              : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
     return fail(text);
   }
-  return uxa::makeOwnerOnly(archive) || true;  // the mode is a safeguard: a file system without one still holds the archive
+  // A file system without modes still holds the archive: no failure here.
+  uxa::makeOwnerOnly(archive);
+  return true;
 }
 
 std::optional<QStringList> entryNames(const QString& archive, QString* error) {
