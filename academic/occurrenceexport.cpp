@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
@@ -14,6 +13,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
+#include "platform/files/files.h"
 
 namespace uxa::academic {
 
@@ -216,9 +216,7 @@ ExportResult exportOccurrences(const uxa::core::Scope& scope) {
     result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(packet) < 0 || !file.commit()) {
-    result.error = file.errorString();
+  if (!uxa::writeWholeFile(path, packet, &result.error)) {
     result.message = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path);
     return result;
   }

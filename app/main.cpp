@@ -13,6 +13,11 @@
 #include "core/shell/termination.h"
 
 int main(int argc, char** argv) {
+  // Before anything else: a signal from the first instant on ends the run
+  // through its end (it waits until the window takes it), and the guard
+  // counts the end's time from it.
+  uxa::core::installTerminationHandlers();
+  uxa::core::guardEndDeadline();
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const QString noDisplay = uxa::core::missingDisplayMessage(QProcessEnvironment::systemEnvironment(), arguments);
@@ -30,10 +35,9 @@ int main(int argc, char** argv) {
   uxa::app::registerProgramForms();
 
   uxa::core::TMENU_REL window;
-  // From here on a signal ends the run, also while the start-up's message or
-  // the login is shown.
+  // From here on the window takes the signals, also one that came before,
+  // while the start-up's message or the login is shown.
   uxa::core::endOnTerminationSignals(&window);
-  uxa::core::guardEndDeadline();
   // The database opens once the login is drawn; the login waits for it only
   // when something typed needs it before it has ended.
   // Every end passes through endProgram: the engine's shutdown has a deadline.

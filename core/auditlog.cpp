@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/textfiles.h"
+#include "platform/files/files.h"
 
 namespace uxa::core {
 
@@ -35,7 +36,8 @@ void gravaLog(const QString& linha, const QString& arquivo, QStringList* memo, c
     // A new file begins with one empty line. NewOnly: a file that another
     // copy of the program created meanwhile is not truncated.
     QFile novo(caminho);
-    if (novo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (novo.open(QIODevice::WriteOnly | QIODevice::NewOnly, uxa::kOwnerOnly)) {
+      novo.setPermissions(uxa::kOwnerOnly);
       novo.write("\r\n");
       novo.close();
     }

@@ -1,9 +1,10 @@
 #include "core/textfiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "platform/files/files.h"
 
 namespace uxa::core {
 
@@ -66,7 +67,9 @@ QString decodeText(const QByteArray& bytes, const char* encoding) {
 
 bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const bool created = !file.exists();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, uxa::kOwnerOnly)) return false;
+  if (created && !file.setPermissions(uxa::kOwnerOnly)) return false;
   const QByteArray bytes = encodeLines(lines, encoding);
   const bool written = file.write(bytes) == bytes.size() && file.flush();
   file.close();
@@ -74,14 +77,7 @@ bool appendTextLines(const QString& path, const QStringList& lines, const char* 
 }
 
 bool writeTextFile(const QString& path, const QStringList& lines, const char* encoding) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = encodeLines(lines, encoding);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return uxa::writeWholeFile(path, encodeLines(lines, encoding));
 }
 
 std::optional<QStringList> readTextFile(const QString& path, const char* encoding) {

@@ -23,13 +23,15 @@ inline QString decodeWindows1252(const QByteArray& bytes) { return decodeText(by
 // return are kept only in a `multiline` text. Empty when all can be stored.
 QString firstUnstorableCharacter(const QString& text, bool multiline = false);
 
-// Appends each line followed by CR LF, creating the file when missing.
+// Appends each line followed by CR LF, creating the file (owner-only,
+// platform/files/files.h) when missing.
 // Returns false when the file cannot be opened or written.
 bool appendTextLines(const QString& path, const QStringList& lines,
                      const char* encoding = "windows-1252");
 
-// Writes the whole file atomically (the old file stays intact until the new
-// one is complete): each line followed by CR LF.
+// Writes the whole file beside its name and puts it in place when whole,
+// owner-only (writeWholeFile, platform/files/files.h): each line followed by
+// CR LF.
 bool writeTextFile(const QString& path, const QStringList& lines,
                    const char* encoding = "windows-1252");
 

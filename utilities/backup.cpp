@@ -184,7 +184,8 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
     if (staged.isEmpty()) return result;
     QFile file(staged);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, uxa::kOwnerOnly) ||
+        !file.setPermissions(uxa::kOwnerOnly)) {
       result.error = uxa::writeFailure(target, errno, file.errorString());
       return result;
     }

@@ -82,7 +82,7 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
 uxa::academic::YearlyRunMonitor RunProgress::start() {
   running_ = true;
   cancelled_ = false;
-  work_ = std::make_unique<uxa::RunningWork>();
+  work_ = std::make_unique<uxa::RunningWork>(QStringLiteral("a rotina \"%1\"").arg(window()->windowTitle()));
   bar_->setRange(0, 0);
   bar_->setValue(0);
   text_->clear();

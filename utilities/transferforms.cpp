@@ -86,7 +86,7 @@ TransferProgress::TransferProgress(QWidget* parent) : QWidget(parent) {
 std::function<bool(double)> TransferProgress::start() {
   running_ = true;
   cancelled_ = false;
-  work_ = std::make_unique<uxa::RunningWork>();
+  work_ = std::make_unique<uxa::RunningWork>(QStringLiteral("a rotina \"%1\"").arg(window()->windowTitle()));
   bar_->setValue(0);
   show();
   QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "core/textroutines.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
+#include "platform/files/files.h"
 #include "platform/files/fileset.h"
 #include "platform/messages/messages.h"
 
@@ -289,6 +290,13 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     if (error) *error = QStringLiteral("Não foi possível copiar o arquivo ") + basesite;
     return false;
   }
+  {
+    // Owner-only before the first row goes in (SQLite gives its journal the
+    // database's mode): an empty file is a new database to SQLite.
+    QFile created(newBase);
+    if (!created.exists()) created.open(QIODevice::WriteOnly, uxa::kOwnerOnly);
+  }
+  uxa::makeOwnerOnly(newBase);
   SiteDatabase site(newBase);
   QSqlDatabase sdb = site.db();
   if (!sdb.open() || !sdb.transaction()) {

@@ -33,7 +33,8 @@ SelectionFrame::FileAsker& fileAsker() {
 QString askFile(QWidget* parent, bool save, const QString& folder) {
   if (fileAsker()) return fileAsker()(save, folder);
   if (save)
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Gravar"), folder, QStringLiteral("*.OBS (*.BOL)"));
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Gravar"), folder, QStringLiteral("*.OBS (*.BOL)"),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
   return QFileDialog::getOpenFileName(parent, QStringLiteral("Abrir"), folder, QStringLiteral("*.BOL (*.BOL)"));
 }
 
@@ -210,7 +211,7 @@ void SelectionFrame::buildControls() {
     connect(gravar, &QPushButton::clicked, this, [this] {
       // Refused before a file is chosen: the file could not keep the text.
       if (!refuseUnstorableText(this)) return;
-      const QString path = askFile(this, true, scope().workDir);
+      const QString path = confirmedSavePath(askFile(this, true, scope().workDir), QStringLiteral("BOL"));
       if (!path.isEmpty()) saveObservation(path);
     });
   } else {

@@ -8,6 +8,8 @@
 
 #include "core/shell/context.h"
 #include "platform/db/detach.h"
+#include "platform/db/transaction.h"
+#include "platform/messages/runningwork.h"
 
 namespace uxa::core {
 
@@ -16,26 +18,88 @@ std::mutex& endingMutex() {
   static std::mutex* m = new std::mutex;  // never destroyed: the end may come from another thread during exit
   return *m;
 }
-QByteArray& endingMessage() {
-  static QByteArray* m = new QByteArray;
-  return *m;
+db::ConnectionSettings& endingDatabase() {
+  static db::ConnectionSettings* s = new db::ConnectionSettings;
+  return *s;
+}
+
+[[noreturn]] void endWith(const QString& line) {
+  const QByteArray bytes = line.toUtf8() + '\n';
+  std::fputs(bytes.constData(), stderr);
+  std::fflush(nullptr);
+  ::_exit(kEndCutStatus);
 }
 }  // namespace
 
 void rememberEndingDatabase(const db::ConnectionSettings& settings) {
-  const QByteArray message = db::endPastDeadlineMessage(settings).toUtf8() + '\n';
   std::lock_guard<std::mutex> lock(endingMutex());
-  endingMessage() = message;
+  endingDatabase() = settings;
 }
 
-void endPastDeadline(int exitCode) {
-  // Held until the process has gone: a second caller never writes a second line.
+QString endCutLine(const EndCut& cut) {
+  const QString seconds = QString::number(cut.seconds);
+  if (cut.endBegun) {
+    // What holds a local database (another program stuck in the engine, a
+    // full disk under its files) is not seen from here.
+    return cut.remote ? QStringLiteral(
+                            "uxa: o servidor do banco de dados \"%1\" não respondeu em %2 segundos: o UXA terminou "
+                            "sem esperar por ele.")
+                            .arg(cut.database, seconds)
+                      : QStringLiteral(
+                            "uxa: o banco de dados não fechou em %1 segundos: o UXA terminou sem esperar por ele.")
+                            .arg(seconds);
+  }
+  QStringList running = cut.work;
+  if (cut.saveRunning)
+    running << QStringLiteral("uma gravação no banco de dados");
+  else if (cut.statementRunning)
+    running << QStringLiteral("uma operação no banco de dados");
+  const QString what = running.join(QStringLiteral(", "));
+  if (cut.saveRunning || cut.statementRunning) {
+    if (cut.remote)
+      return QStringLiteral(
+                 "uxa: o servidor do banco de dados \"%1\" não respondeu em %2 segundos (%3): o UXA terminou sem "
+                 "esperar por ele; o que não foi gravado ficou como estava.")
+          .arg(cut.database, seconds, what);
+    return QStringLiteral(
+               "uxa: o banco de dados não respondeu em %1 segundos (%2): o UXA terminou sem esperar por ele; o "
+               "que não foi gravado ficou como estava.")
+        .arg(seconds, what);
+  }
+  if (!running.isEmpty())
+    return QStringLiteral("uxa: %1 não parou em %2 segundos: o UXA terminou sem esperar.").arg(what, seconds);
+  return QStringLiteral("uxa: a janela do programa não respondeu em %1 segundos: o UXA terminou sem esperar por ela.")
+      .arg(seconds);
+}
+
+namespace {
+// Held until the process has gone: a second caller never writes a second line.
+[[noreturn]] void endCut(EndCut cut) {
   endingMutex().lock();
-  QByteArray message = endingMessage();
-  if (message.isEmpty()) message = db::endPastDeadlineMessage(db::ConnectionSettings()).toUtf8() + '\n';
-  std::fputs(message.constData(), stderr);
-  std::fflush(nullptr);
-  ::_exit(exitCode);
+  const db::ConnectionSettings& settings = endingDatabase();
+  cut.remote = settings.isRemote();
+  cut.database = settings.database;
+  // Once the end's own steps run, the window's thread and the guard say the
+  // same line when one of them goes past its deadline.
+  cut.endBegun = cut.endBegun || db::endBeganAt().has_value();
+  if (cut.endBegun) cut.seconds = qRound(db::endDeadlineSeconds());
+  endWith(endCutLine(cut));
+}
+}  // namespace
+
+void endPastDeadline() {
+  EndCut cut;
+  cut.endBegun = true;
+  endCut(cut);
+}
+
+void endCutByGuard(int seconds) {
+  EndCut cut;
+  cut.work = runningWorkNames();
+  cut.saveRunning = db::saveRunning();
+  cut.statementRunning = db::statementRunning();
+  cut.seconds = seconds;
+  endCut(cut);
 }
 
 int endProgram(int exitCode) {
@@ -47,7 +111,7 @@ int endProgram(int exitCode) {
   // A transaction left behind is undone at the next open: the end does not
   // wait for the engine's shutdown to undo it first.
   if (closed && !db::transactionLeftBehind() && db::shutDownEngineWithin()) return exitCode;
-  if (db::engineStuck()) endPastDeadline(exitCode);
+  if (db::engineStuck()) endPastDeadline();
   std::fflush(nullptr);
   ::_exit(exitCode);
 }

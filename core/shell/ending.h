@@ -13,24 +13,51 @@
 // that stopped answering ends it the same way: the program's rows it had not
 // written are left unwritten (the server drops the transaction with the
 // connection), and the message names the server.
+//
+// The exit status tells a complete end from a cut one: 0 (or 1 for a start
+// refused) when the program ended through its whole end, kEndCutStatus when
+// it ended past its deadline without waiting for what still ran.
+#include <QString>
+#include <QStringList>
+
 #include "platform/db/connection.h"
 
 namespace uxa::core {
 
+inline constexpr int kEndCutStatus = 3;
+
 // The database of this run, for the message of an end past its deadline.
 void rememberEndingDatabase(const db::ConnectionSettings& settings);
 
-// Says on standard error that the end went past its deadline (the server did
-// not answer, or another program is stuck in the engine: see
-// db::endPastDeadlineMessage), flushes the standard streams and ends the
-// process with `exitCode` at once. Safe from any thread; the first caller
+// What was still running when the end's time ran out.
+struct EndCut {
+  bool remote = false;  // the database is reached through a server
+  QString database;
+  bool endBegun = false;  // the end's own steps ran (run log, detach, engine's shutdown)
+  QStringList work;       // the work running (runningwork.h), by name
+  bool saveRunning = false;
+  bool statementRunning = false;
+  int seconds = 0;  // waited for it
+};
+
+// The program's last line for `cut`: what it saw still running, and never a
+// cause it did not see.
+QString endCutLine(const EndCut& cut);
+
+// Says on standard error that a step of the end went past its deadline (the
+// server did not answer, the database did not close: endCutLine), flushes the standard streams and ends the
+// process with kEndCutStatus at once. Safe from any thread; the first caller
 // ends the process, a second one waits for it.
-[[noreturn]] void endPastDeadline(int exitCode);
+[[noreturn]] void endPastDeadline();
+
+// The same for the end's guard (termination.h): its line names what was
+// still running after `seconds` (endCutLine).
+[[noreturn]] void endCutByGuard(int seconds);
 
 // Detaches and shuts the engine down within the deadline and returns
 // `exitCode`, for main() to return (at once when the run never came to open
 // its database). Past the deadline it says so on standard
-// error, flushes the standard streams and ends the process with `exitCode`.
+// error, flushes the standard streams and ends the process with kEndCutStatus.
 int endProgram(int exitCode);
 
 }  // namespace uxa::core

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/shell/context.h"
@@ -23,6 +24,7 @@
 #include "core/shell/mainwindow.h"
 #include "platform/db/detach.h"
 #include "platform/db/transaction.h"
+#include "platform/db/transactionstart.h"
 #include "platform/messages/runningwork.h"
 
 namespace uxa::core {
@@ -55,26 +57,46 @@ struct sigaction ourAction() {
 
 bool keptIgnored(int signal) { return signal == SIGHUP && g_hangUpIgnored; }
 
+// A TerminationSignals takes the signals (one at a time).
+bool g_notifierTaken = false;
+
+// Whether the handlers are in place (installTerminationHandlers), and
+// whether every one of them went in.
+bool g_handlersIn = false;
+bool g_handlersWhole = false;
+
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
-  if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
+bool installTerminationHandlers() {
+  if (g_handlersIn) return g_handlersWhole;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) return false;
   ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-  notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
   const struct sigaction action = ourAction();
-  installed_ = true;
+  g_handlersIn = true;
+  g_handlersWhole = true;
   for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
     const int signal = kTerminationSignals[i];
     if (::sigaction(signal, nullptr, &g_previous[i]) != 0) {
-      installed_ = false;
+      g_handlersWhole = false;
       continue;
     }
     // A program started with nohup keeps running when its terminal closes.
     if (signal == SIGHUP) g_hangUpIgnored = g_previous[i].sa_handler == SIG_IGN;
     if (keptIgnored(signal)) continue;
-    installed_ = ::sigaction(signal, &action, nullptr) == 0 && installed_;
+    g_handlersWhole = ::sigaction(signal, &action, nullptr) == 0 && g_handlersWhole;
   }
+  return g_handlersWhole;
+}
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  if (g_notifierTaken) return;  // one instance at a time
+  installed_ = installTerminationHandlers();
+  if (g_pipe[0] < 0) return;
+  g_notifierTaken = true;
+  // A signal that came before (the handlers went in at the program's first
+  // instant) waits in the pipe: the notifier reads it at the first loop.
+  notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 }
 
 void TerminationSignals::reclaim() {
@@ -92,13 +114,15 @@ void TerminationSignals::reclaim() {
 }
 
 TerminationSignals::~TerminationSignals() {
-  if (g_pipe[0] < 0) return;
+  if (!notifier_) return;
   for (std::size_t i = 0; i < kTerminationSignals.size(); ++i)
     ::sigaction(kTerminationSignals[i], &g_previous[i], nullptr);
   delete notifier_;
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
+  g_handlersIn = false;
+  g_notifierTaken = false;
 }
 
 void TerminationSignals::readSignal() {
@@ -132,11 +156,28 @@ void endWhenUnwound(QPointer<TMENU_REL> window) {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// What the guard gives the window once a signal has come, before it ends the
+// process: running work (asked to stop) the lock time-out to reach its next
+// step or its answer (a save waiting for a held row answers within it), and
+// the end's steps their deadline from the moment they began. When the end
+// never begins (the window's thread held by a server that does not answer),
+// the lock time-out and the deadline from the signal.
+Clock::time_point guardLimit(Clock::time_point signalled, std::optional<Clock::time_point> endBegan) {
+  const auto deadline = std::chrono::milliseconds(qint64(uxa::db::endDeadlineSeconds() * 1000));
+  // The window's own end says why it ended past its deadline: the guard
+  // comes a moment later, only when the window's thread cannot.
+  const auto afterWindow = std::chrono::milliseconds(250);
+  if (endBegan) return *endBegan + deadline + afterWindow;
+  return signalled + std::chrono::seconds(uxa::db::lockTimeoutSeconds()) + deadline;
+}
+
 // The guard's thread: waits for the first termination signal, the handler's
 // byte or one held by every thread (the start's open holds them, and the
 // window takes nothing until it has ended), hands a held one to the window
-// as the handler would, and ends the process once the end's deadline has
-// passed since.
+// as the handler would, and ends the process once the window has had the
+// time guardLimit gives it.
 void guardEnd(sigset_t ending) {
   // Not blocking: a signal seen held may still go to the window's thread
   // (its handler then writes the byte) before it is read here.
@@ -160,8 +201,15 @@ void guardEnd(sigset_t ending) {
       break;
     }
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(qint64(uxa::db::endDeadlineSeconds() * 1000)));
-  endPastDeadline(0);
+  const Clock::time_point signalled = Clock::now();
+  for (;;) {
+    const Clock::time_point limit = guardLimit(signalled, uxa::db::endBeganAt());
+    const Clock::time_point now = Clock::now();
+    if (now >= limit) break;
+    // The end may begin meanwhile, which moves the limit.
+    std::this_thread::sleep_for(std::min<Clock::duration>(limit - now, std::chrono::milliseconds(50)));
+  }
+  endCutByGuard(int(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - signalled).count()));
 }
 
 }  // namespace

@@ -31,11 +31,18 @@ namespace uxa::core {
 // The signals that end the program through its normal shutdown.
 inline constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGINT, SIGHUP};
 
+// Installs the handlers of the termination signals, for main() at its first
+// instant: a signal that comes before the window can take it waits for
+// TerminationSignals (below), and the program ends through its end like at
+// any other moment. False when one could not be installed.
+bool installTerminationHandlers();
+
 class TerminationSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs the handlers of the termination signals; the previous ones come back
-  // when this object is destroyed. One instance at a time.
+  // Installs the handlers of the termination signals (unless in place) and
+  // takes the signals that come; the previous handlers come back when this
+  // object is destroyed. One instance at a time.
   explicit TerminationSignals(QObject* parent = nullptr);
   ~TerminationSignals() override;
 
@@ -59,16 +66,22 @@ class TerminationSignals : public QObject {
 class TMENU_REL;
 
 // For the program's process (main()): once a termination signal has come,
-// the process ends within the end's deadline (db::endDeadlineSeconds)
-// whatever holds its window's thread: a statement waiting for a server that
-// does not answer holds it inside the database client for good, and the
-// shutdown never comes to run. A thread of its own takes the signal beside
-// the window (also one that comes while the start's open holds the
-// signals), and past the deadline ends the process (endPastDeadline,
-// core/shell/ending.h): what was not committed is left to the engine (the
-// server drops it with the connection), and the files the program rewrites
-// are replaced whole (QSaveFile) or not at all. Not for a process that goes
-// on after a signal (a test).
+// the process ends whatever holds its window's thread (a statement waiting
+// for a server that does not answer holds it inside the database client for
+// good, and the shutdown never comes to run), but not before the work that
+// was running has had its time: the lock time-out to reach its next step or
+// its answer (a save waiting for a row another desktop holds answers within
+// it, and a document being written stops at its next page), and the end's
+// steps their deadline (db::endDeadlineSeconds) from the moment they began.
+// When the end never begins, the process ends the lock time-out and the
+// deadline after the signal. A thread of its own takes the signal beside the
+// window (also one that comes while the start's open holds the signals), and
+// past that time ends the process with kEndCutStatus (endCutByGuard,
+// core/shell/ending.h), its last line naming what was still running: what was
+// not committed is left to the engine (the server drops it with the
+// connection), and the files the program writes are put in place whole or not
+// at all (platform/files/files.h). Not for a process that goes on after a
+// signal (a test).
 void guardEndDeadline();
 
 // Ends the run of `window` when a termination signal arrives: running work is

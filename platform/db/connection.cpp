@@ -3,6 +3,7 @@
 #include "platform/db/engineroot.h"
 #include "platform/db/errors.h"
 #include "platform/db/lockfolder.h"
+#include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
 #include "platform/files/files.h"
 
@@ -93,6 +94,9 @@ std::shared_ptr<Attempt> startAttempt(const ConnectionSettings& settings, const 
   auto attempt = std::make_shared<Attempt>();
   QThread* const caller = QThread::currentThread();
   std::thread([attempt, settings, name, caller] {
+    // The open waits for the database as a statement does (the end's last
+    // line names it when the server never answers).
+    const StatementRunning opening;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
     db.setDatabaseName(settings.database);
     db.setUserName(settings.user);

@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 bool g_stuck = false;
 bool g_endBegun = false;
 Clock::time_point g_endDeadline;
+// When the end began, for the end's guard in a thread of its own (0: not yet).
+std::atomic<Clock::rep> g_endBeganAt{0};
 
 struct Step {
   std::mutex mutex;
@@ -40,8 +42,16 @@ double endDeadlineSeconds() {
 }
 
 void beginEnd() {
+  const Clock::time_point now = Clock::now();
   g_endBegun = true;
-  g_endDeadline = Clock::now() + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
+  g_endDeadline = now + std::chrono::milliseconds(qint64(endDeadlineSeconds() * 1000));
+  g_endBeganAt = now.time_since_epoch().count();
+}
+
+std::optional<std::chrono::steady_clock::time_point> endBeganAt() {
+  const Clock::rep at = g_endBeganAt.load();
+  if (at == 0) return std::nullopt;
+  return Clock::time_point(Clock::duration(at));
 }
 
 // A step that does not finish in time is left running: the thread is
@@ -65,20 +75,6 @@ bool runWithinEndDeadline(std::function<void()> work) {
   if (step->finished.wait_until(lock, g_endDeadline, [&] { return step->done; })) return true;
   g_stuck = true;
   return false;
-}
-
-QString endPastDeadlineMessage(const ConnectionSettings& settings) {
-  const int seconds = qRound(endDeadlineSeconds());
-  if (settings.isRemote())
-    return QStringLiteral(
-               "uxa: o servidor do banco de dados \"%1\" não respondeu em %2 segundos: o UXA terminou sem "
-               "esperar por ele.")
-        .arg(settings.database)
-        .arg(seconds);
-  return QStringLiteral(
-             "uxa: o banco de dados não fechou em %1 segundos: outro programa travou no banco de dados. "
-             "O UXA terminou sem esperar.")
-      .arg(seconds);
 }
 
 bool closeDatabaseWithin(const QString& connectionName) {

@@ -20,7 +20,9 @@
 // the engine is taken for stuck, and later steps return false at once: a
 // stuck end lasts one deadline.
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "platform/db/connection.h"
 
@@ -33,16 +35,13 @@ double endDeadlineSeconds();
 // Begins the end: its deadline counts from now (a step with no end begun
 // begins one).
 void beginEnd();
+// When the end began; nothing before it. Safe from any thread.
+std::optional<std::chrono::steady_clock::time_point> endBeganAt();
 
 // Runs `work` (a step of the end that reaches the database, on a copy of a
 // connection of this thread) in a thread of its own; false when it did not
 // finish by the end's deadline, and `work` is then left running.
 bool runWithinEndDeadline(std::function<void()> work);
-
-// What the program says on standard error when its end went past the
-// deadline: a server that did not answer for a connection through a server,
-// another program stuck in the embedded engine for a local file.
-QString endPastDeadlineMessage(const ConnectionSettings& settings);
 
 // Closes and removes connection `connectionName` (opened by openDatabase, used
 // from this thread) as closeDatabase does; the detach runs in a thread of its

@@ -87,7 +87,8 @@ bool curedByWaiting(ErrorCause cause) { return cause == ErrorCause::RowInUse || 
 ErrorCause errorCause(const QString& nativeCode, const QString& text) {
   // A wait for a row another desktop held ran out: whatever the engine then
   // said (a key it took for existing, a clash), the row was held.
-  if (text.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)) return ErrorCause::RowInUse;
+  if (text.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive) || text.contains(QLatin1String(kHeldRowMark)))
+    return ErrorCause::RowInUse;
   bool numeric = false;
   const int code = nativeCode.trimmed().toInt(&numeric);
   const ErrorCause byText = causeFromText(text);
@@ -113,6 +114,7 @@ ErrorCause errorCause(const QString& nativeCode, const QString& text) {
 }
 
 ErrorCause errorCause(const QString& error) {
+  if (error.contains(QLatin1String(kHeldRowMark))) return ErrorCause::RowInUse;
   const QRegularExpressionMatch m = engineMark().match(error);
   if (!m.hasMatch()) return causeFromText(error);
   const ErrorCause cause = errorCause(m.captured(1), error.mid(m.capturedEnd()));

@@ -48,6 +48,10 @@ QString engineText(const QSqlError& error, const QSqlDriver* driver = nullptr);
 // The cause of an error from its native code (SQLCODE, may be empty) and its
 // text; the code decides where it is specific, the text otherwise.
 ErrorCause errorCause(const QString& nativeCode, const QString& text);
+
+// How the error of an attempt that gave up on a row another desktop kept
+// taking begins (heldRowError, transaction.h).
+inline constexpr char kHeldRowMark[] = "Espera esgotada:";
 // The cause of an error text: an engineText() (its code read back), or a
 // driver's text as it came.
 ErrorCause errorCause(const QString& error);

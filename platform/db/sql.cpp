@@ -13,7 +13,21 @@
 
 namespace uxa::db {
 
+namespace {
+// A statement's round trips to the database, marked for the end's last line
+// (the rows' callbacks between them are not the database's).
+bool execMarked(QSqlQuery& query) {
+  const StatementRunning running;
+  return query.exec();
+}
+bool nextMarked(QSqlQuery& query) {
+  const StatementRunning running;
+  return query.next();
+}
+}  // namespace
+
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+  const StatementRunning running;  // a prepare asks the server too
   // Outside a transaction the driver begins one for the statement here.
   const ReadOnlyStarts reading(onlyReads(sql));
   if (!query.prepare(sql)) {
@@ -26,7 +40,7 @@ bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, Q
 
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   if (!prepare(query, sql, values, error)) return false;
-  if (query.exec()) return true;
+  if (execMarked(query)) return true;
   if (error) *error = engineText(query.lastError(), query.driver());
   return false;
 }
@@ -126,7 +140,7 @@ bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!run(q, sql, values, error)) return false;
-  const bool found = q.next();
+  const bool found = nextMarked(q);
   if (found)
     row(RowReader(q));
   else if (q.lastError().isValid() && error)
@@ -187,7 +201,7 @@ bool Batch::add(const QVariantList& values, QString* error) {
       error_ = QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns_);
     } else {
       for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
-      if (query_.exec()) return true;
+      if (execMarked(query_)) return true;
       error_ = engineText(query_.lastError(), query_.driver());
     }
   }
@@ -216,12 +230,12 @@ bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<
     return false;
   }
   for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i));
-  if (!query_.exec()) {
+  if (!execMarked(query_)) {
     if (error) *error = engineText(query_.lastError(), query_.driver());
     return false;
   }
   const RowReader reader(query_);
-  while (query_.next()) row(reader);
+  while (nextMarked(query_)) row(reader);
   const bool ok = !query_.lastError().isValid();
   if (!ok && error) *error = engineText(query_.lastError(), query_.driver());
   query_.finish();
@@ -299,14 +313,14 @@ bool ReadingRun::read(const QString& sql, const QVariantList& values,
   }
   QSqlQuery& q = statement->query;
   for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
-  if (!q.exec()) {
+  if (!execMarked(q)) {
     if (error) *error = engineText(q.lastError(), q.driver());
     return false;
   }
   statement->walking = true;
   const RowReader reader(q);
   bool any = false;
-  while (q.next()) {
+  while (nextMarked(q)) {
     any = true;
     row(reader);
     if (firstOnly) break;

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
+
 namespace uxa::db {
 
 namespace {
@@ -115,17 +117,43 @@ bool RetryWindow::again() {
 
 QString heldRowError(const QString& error) {
   if (isLockTimeout(error)) return error;
-  return error + QStringLiteral(" [lock time-out: another desktop held the row for %1 s]").arg(lockTimeoutSeconds());
+  // Only what the attempts saw, in Portuguese (it is the message's second
+  // line): each one met the row taken by another connection, until the
+  // time-out had passed since the first. How long the other desktop held it
+  // each time is not known here; the engine's text of the last clash says
+  // no more than that.
+  return QLatin1String(kHeldRowMark) +
+         QStringLiteral(" o registro estava em uso por outra conexão a cada tentativa durante %1 s.")
+             .arg(lockTimeoutSeconds());
 }
 
-bool isLockTimeout(const QString& error) { return error.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive); }
+bool isLockTimeout(const QString& error) {
+  return error.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive) ||
+         error.contains(QLatin1String(kHeldRowMark));
+}
 
 void waitBeforeRetry(int attempt) {
   QThread::msleep(2 + QRandomGenerator::global()->bounded(5 + 5 * qMin(attempt, 20)));
 }
 
+namespace {
+std::atomic<int> g_saves{0};
+std::atomic<int> g_statements{0};
+
+struct SaveRunning {
+  SaveRunning() { ++g_saves; }
+  ~SaveRunning() { --g_saves; }
+};
+}  // namespace
+
+bool saveRunning() { return g_saves.load() > 0; }
+bool statementRunning() { return g_statements.load() > 0; }
+StatementRunning::StatementRunning() { ++g_statements; }
+StatementRunning::~StatementRunning() { --g_statements; }
+
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts) {
+  const SaveRunning saving;
   QString err;
   RetryWindow window;
   for (int attempt = 0; attempt < attempts; ++attempt) {

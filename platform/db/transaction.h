@@ -72,10 +72,11 @@ class RetryWindow {
 };
 
 // The error of an attempt that waited for a row another desktop held until
-// the time-out, marked so: the engine then tells a key another desktop is
-// still inserting as a key that exists, and a changed row as a clash. The
-// mark makes errorCause() say RowInUse and isLockTimeout() true, so that
-// no caller repeats the action; the engine's text stays.
+// the time-out, said in Portuguese: the engine then tells a key another
+// desktop is still inserting as a key that exists, and a changed row as a
+// clash, neither of which the secretary should read. The text (kHeldRowMark,
+// errors.h) makes errorCause() say RowInUse and isLockTimeout() true, so
+// that no caller repeats the action.
 QString heldRowError(const QString& error);
 bool isLockTimeout(const QString& error);
 
@@ -92,5 +93,22 @@ void waitBeforeRetry(int attempt);
 // `action` returns false with its error text to roll back.
 bool runInTransaction(QSqlDatabase db, const std::function<bool(QString* error)>& action,
                       QString* error, int attempts = 60);
+
+// What the program's threads are doing with the database at this moment, for
+// the last line of an end that could not wait (core/shell/ending.h): a save
+// (runInTransaction, which may be waiting for a row another desktop holds)
+// or a statement (sql.h's prepare and run, the reads of its row readers) or
+// the open. Safe from any thread.
+bool saveRunning();
+bool statementRunning();
+
+// Marks a statement running for its lifetime (sql.h's run()).
+class StatementRunning {
+ public:
+  StatementRunning();
+  ~StatementRunning();
+  StatementRunning(const StatementRunning&) = delete;
+  StatementRunning& operator=(const StatementRunning&) = delete;
+};
 
 }  // namespace uxa::db

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +86,37 @@ QString writeFailure(const QString& path, int systemError, const QString& detail
   const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : detail;
   if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
   return text;
+}
+
+bool makeOwnerOnly(const QString& path) { return QFile::setPermissions(path, kOwnerOnly); }
+
+bool openWholeFile(QSaveFile& file, QString* error) {
+  errno = 0;
+  // The file beside the name takes the mode before anything is written to it.
+  if (file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly)) return true;
+  const int system = errno;
+  if (error) *error = writeFailure(file.fileName(), system, file.errorString());
+  file.cancelWriting();  // nothing goes in place when the owner drops it
+  return false;
+}
+
+bool commitWholeFile(QSaveFile& file, QString* error) {
+  errno = 0;
+  if (file.commit()) return true;
+  const int system = errno;
+  if (error) *error = writeFailure(file.fileName(), system, file.errorString());
+  return false;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!openWholeFile(file, error)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    if (error) *error = writeFailure(path, errno, file.errorString());
+    file.cancelWriting();
+    return false;
+  }
+  return commitWholeFile(file, error);
 }
 
 }  // namespace uxa

@@ -2,8 +2,11 @@
 // Files of the working directory are named without regard to letter case
 // ("caminho.txt", "TIMBRE.RTF", "FOTO.BMP" ...).
 #include <QByteArray>
+#include <QFileDevice>
 #include <QMap>
 #include <QString>
+
+class QSaveFile;
 
 namespace uxa {
 
@@ -45,5 +48,29 @@ bool diskFull(const QString& path, int systemError);
 // any other failure says the file could not be written, with the system's
 // or the writer's text (`detail`) as a second line.
 QString writeFailure(const QString& path, int systemError, const QString& detail = QString());
+
+// What the program writes holds the school's pupils, guardians and grades:
+// every file it creates on the secretary's request is readable and writable
+// by the desktop account that ran it alone, as uxa.ini is, whatever the
+// umask the program was started with.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Gives the file at `path` the owner-only mode; false when it cannot.
+bool makeOwnerOnly(const QString& path);
+
+// Opens `file` for writing: its content goes to a file beside its name,
+// owner-only from its creation, that commit() puts in place only when whole
+// (a stop, a signal, a kill or a full disk leaves the file that was there
+// before, or none). False, with the reason as the secretary reads it, when
+// it cannot be created.
+bool openWholeFile(QSaveFile& file, QString* error = nullptr);
+
+// Puts `file` (opened by openWholeFile and written) in place; false, with
+// the reason, when the write or the rename failed: the file that was there
+// before stays.
+bool commitWholeFile(QSaveFile& file, QString* error = nullptr);
+
+// Writes `bytes` as the whole file at `path` through the two above.
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace uxa

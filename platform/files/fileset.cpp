@@ -119,7 +119,8 @@ bool FileSet::writeJournal(QString* error) {
   if (!allowed(QStringLiteral("journal")))
     return fail(error, journal_ + QStringLiteral(": não foi possível gravar o diário"));
   errno = 0;
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || file.write(text) != text.size() ||
+      !file.commit()) {
     const int system = errno;
     return fail(error, diskFull(journal_, system) ? writeFailure(journal_, system)
                                                   : journal_ + QStringLiteral(": não foi possível gravar o diário"));
@@ -154,7 +155,10 @@ QString FileSet::add(const QString& target, QString* error) {
 bool FileSet::putInPlace(QString* error) {
   for (Entry& e : entries_) {
     if (e.placed) continue;
-    if (!allowed(QStringLiteral("put ") + e.target) || !replace(stagedName(e.target), e.target))
+    // Whoever wrote the new content (libzip, the site's database), it goes
+    // in place owner-only.
+    if (!allowed(QStringLiteral("put ") + e.target) || !makeOwnerOnly(stagedName(e.target)) ||
+        !replace(stagedName(e.target), e.target))
       return fail(error, e.target + QStringLiteral(": não foi possível gravar o arquivo"));
     e.placed = true;
   }

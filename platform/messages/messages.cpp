@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/messages/runningwork.h"
+
+#include <mutex>
 
 namespace uxa {
 
@@ -55,6 +58,17 @@ void showInfo(const QString& text, const QString& title) {
 void showWarning(const QString& text, const QString& title) {
   messageSink().show(text, MsgIcon::Warning, MsgButtons::Ok, title);
 }
+QString confirmedSavePath(const QString& chosen, const QString& suffix) {
+  if (chosen.isEmpty()) return QString();
+  QString path = chosen;
+  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+  const QFileInfo target(path);
+  if (target.exists() &&
+      !askYesNo(QStringLiteral("%1 já existe. Deseja substituí-la?").arg(target.fileName())))
+    return QString();
+  return path;
+}
+
 bool askYesNo(const QString& text, const QString& title) {
   return messageSink().show(text, MsgIcon::Question, MsgButtons::YesNo, title) == MsgAnswer::Yes;
 }
@@ -121,8 +135,35 @@ ModalRunner& modalRunner() {
 void setModalRunner(ModalRunner* runner) { g_runner = runner; }
 int runModal(QDialog* dialog) { return modalRunner().run(dialog); }
 
-RunningWork::RunningWork() { ++g_running; }
-RunningWork::~RunningWork() { --g_running; }
+namespace {
+std::mutex& namesMutex() {
+  static std::mutex* m = new std::mutex;  // never destroyed: the end's guard may read it during exit
+  return *m;
+}
+QStringList& workNames() {
+  static QStringList* names = new QStringList;
+  return *names;
+}
+}  // namespace
+
+RunningWork::RunningWork(const QString& what) : what_(what) {
+  ++g_running;
+  std::lock_guard<std::mutex> lock(namesMutex());
+  workNames() << what;
+}
+RunningWork::~RunningWork() {
+  --g_running;
+  std::lock_guard<std::mutex> lock(namesMutex());
+  workNames().removeAt(workNames().lastIndexOf(what_));
+}
+
+QStringList runningWorkNames() {
+  std::lock_guard<std::mutex> lock(namesMutex());
+  QStringList names;
+  for (const QString& name : workNames())
+    if (!name.isEmpty()) names << name;
+  return names;
+}
 bool workRunning() { return g_running > 0; }
 
 void requestStop() {

@@ -32,6 +32,13 @@ void showInfo(const QString& text, const QString& title = QString());
 void showWarning(const QString& text, const QString& title = QString());
 bool askYesNo(const QString& text, const QString& title = QString());
 
+// The file a save dialog chose, as it will be written: `suffix` ("pdf",
+// "BOL") added when the name has none, and, when a file of that name exists,
+// the question "<nome> já existe. Deseja substituí-la?". Empty when the
+// answer is "Não". The dialog itself asks nothing (DontConfirmOverwrite):
+// it would ask of the name before its suffix, and miss the file replaced.
+QString confirmedSavePath(const QString& chosen, const QString& suffix);
+
 // Modal QMessageBox.
 class MessageBoxSink : public MessageSink {
  public:

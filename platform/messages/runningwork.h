@@ -16,17 +16,28 @@
 //     and the work unwinding may report what it did not finish), and the
 //     boxes already open close with the answer that changes nothing: "Não" to
 //     a question, "Cancelar" where offered.
+#include <QString>
+#include <QStringList>
+
 namespace uxa {
 
 // Marks work running for its lifetime. Nests: the work runs while any runs.
+// `what` names it as the program's last line would ("a gravação do PDF
+// \"x.pdf\""), for an end that could not wait for it.
 class RunningWork {
  public:
-  RunningWork();
+  explicit RunningWork(const QString& what = QString());
   ~RunningWork();
   RunningWork(const RunningWork&) = delete;
   RunningWork& operator=(const RunningWork&) = delete;
+
+ private:
+  QString what_;
 };
 bool workRunning();
+// The names of the work running now, the first begun first; safe from any
+// thread (the end's guard reads them).
+QStringList runningWorkNames();
 
 // Asks running work to stop and closes the message boxes open (see above).
 void requestStop();

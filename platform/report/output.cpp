@@ -5,7 +5,10 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextDocument>
+
+#include "platform/files/files.h"
 
 namespace uxa::report {
 
@@ -209,7 +212,12 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error, cons
     return false;
   }
   keepFreedMemory();
-  QPdfWriter writer(path);
+  // The pages go to a file beside the name, which takes the name only once
+  // the PDF has its last page and its trailer: a stop, a signal, a kill or a
+  // full disk leave what was there before (platform/files/files.h).
+  QSaveFile file(path);
+  if (!uxa::openWholeFile(file, error)) return false;
+  QPdfWriter writer(&file);
   writer.setCreator(QStringLiteral("UXA"));
   PageSetup setup = pages.pageAt(0).setup;
   writer.setPageLayout(setup.pageLayout());
@@ -222,7 +230,7 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error, cons
   for (int i = 0; i < count; ++i) {
     if (progress && !progress(i, count)) {
       painter.end();
-      if (error) *error = QStringLiteral("Gravação interrompida.");
+      if (error) *error = stoppedPdfMessage(path);
       return false;
     }
     const Page& page = pages.pageAt(i);
@@ -238,7 +246,15 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error, cons
     if (error) *error = pages.error();
     return false;
   }
-  return painter.end();
+  if (!painter.end()) {
+    if (error) *error = uxa::writeFailure(path, 0, file.errorString());
+    return false;
+  }
+  return uxa::commitWholeFile(file, error);
+}
+
+QString stoppedPdfMessage(const QString& path) {
+  return QStringLiteral("A gravação do PDF foi interrompida: o arquivo %1 não foi alterado.").arg(path);
 }
 
 QString pdfFileName(const QStringList& parts) {

@@ -25,12 +25,17 @@ QImage pageImage(const Page& page, double dpi = 96);
 // Saves page `index` (0-based) as PNG; false on a bad index or a write error.
 bool savePagePng(const Document& doc, int index, const QString& path, double dpi = 96);
 
-// Writes every page to a PDF file, each with its own paper size.
+// Writes every page to a PDF file, each with its own paper size. The file
+// takes its name only when whole, owner-only (platform/files/files.h): a
+// write stopped by `progress` or failed leaves what was there before.
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr,
               const PageProgress& progress = PageProgress());
 // The same from pages read one at a time (a spool on disk, pagespool.h).
 bool writePdf(const PageSource& pages, const QString& path, QString* error = nullptr,
               const PageProgress& progress = PageProgress());
+
+// What a PDF write stopped before its last page says.
+QString stoppedPdfMessage(const QString& path);
 
 // A plain file name from `parts` joined by "-": ASCII letters, digits, "-"
 // and "_" only (accents dropped, any other character a "-", so no folder or

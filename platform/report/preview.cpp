@@ -183,8 +183,26 @@ void PreviewDialog::refresh() {
 }
 
 bool PreviewDialog::saveAsPdf(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  QProgressDialog progress(QStringLiteral("Gravando %1...").arg(name), QStringLiteral("Cancelar"), 0, pageCount(),
+                           this);
+  progress.setObjectName(QStringLiteral("ProgressoPdf"));
+  progress.setWindowTitle(QStringLiteral("Aguarde"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  // Named for the end's last line, should the end not wait for it.
+  const uxa::RunningWork work(QStringLiteral("a gravação do PDF \"%1\"").arg(path));
   QString error;
-  if (writePdf(*pages_, path, &error)) return true;
+  const bool written = writePdf(*pages_, path, &error, [&progress](int page, int count) {
+    progress.setValue(page);
+    progress.setLabelText(QStringLiteral("Gravando a página %1 de %2...").arg(page + 1).arg(count));
+    // The end of the program stops the write at its next page as "Cancelar"
+    // does; the file under the name stays as it was.
+    return !progress.wasCanceled() && !uxa::stopRequested();
+  });
+  progress.reset();
+  if (written) return true;
+  // After the end's request no message shows (runningwork.h).
   uxa::showError(error);
   return false;
 }
@@ -204,11 +222,12 @@ QString PreviewDialog::pdfName() const {
 void PreviewDialog::askSavePdf() {
   if (pageCount() == 0) return;
   // The proposed name is a bare file name: the dialog starts in its own folder.
-  QString path = pdfAsker() ? pdfAsker()(this, pdfName())
-                            : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), pdfName(),
-                                                           QStringLiteral("PDF (*.pdf)"));
+  const QString chosen = pdfAsker() ? pdfAsker()(this, pdfName())
+                                    : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), pdfName(),
+                                                                   QStringLiteral("PDF (*.pdf)"), nullptr,
+                                                                   QFileDialog::DontConfirmOverwrite);
+  const QString path = uxa::confirmedSavePath(chosen, QStringLiteral("pdf"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   saveAsPdf(path);
 }
 
@@ -256,7 +275,7 @@ bool withProgress(Report& report, QWidget* parent, const std::function<bool(cons
   progress.setWindowTitle(QStringLiteral("Aguarde"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
-  const uxa::RunningWork work;
+  const uxa::RunningWork work(QStringLiteral("a montagem do relatório"));
   RenderOptions options;
   options.progress = [&progress](const RenderProgress& p) {
     progress.setValue(p.row);
@@ -320,7 +339,7 @@ bool printDocumentWithProgress(const PageSource& pages, QWidget* parent, QPrinte
   progress.setWindowTitle(QStringLiteral("Aguarde"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
-  const uxa::RunningWork work;
+  const uxa::RunningWork work(QStringLiteral("a impressão do relatório"));
   const bool ok = printDocument(pages, printer, [&progress](int page, int count) {
     progress.setValue(page);
     progress.setLabelText(QStringLiteral("Imprimindo página %1 de %2").arg(page + 1).arg(count));

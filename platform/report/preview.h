@@ -48,8 +48,14 @@ class PreviewDialog : public QDialog {
   void previousPage() { showPage(current_ - 1); }
   void nextPage() { showPage(current_ + 1); }
   void lastPage() { showPage(pageCount() - 1); }
+  // Writes the PDF with a progress window whose "Cancelar" (or the end's
+  // request) stops it at its next page; the file under `path` is the whole
+  // new PDF or what was there before (writePdf). False, with a message, when
+  // not written.
   bool saveAsPdf(const QString& path);
-  // "Salvar PDF": asks where, proposing pdfName(), then writes the file.
+  // "Salvar PDF": asks where, proposing pdfName(); a name without extension
+  // gets ".pdf" before the question whether to replace a file of that name;
+  // then writes the file.
   void askSavePdf();
 
   // The file name "Salvar PDF" proposes; pdfFileName() of the window title

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "platform/files/files.h"
@@ -85,7 +86,16 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
     zip_register_cancel_callback_with_state(
         za, [](zip_t*, void* ud) { return static_cast<ProgressState*>(ud)->cancelled ? 1 : 0; }, nullptr, &state);
   }
-  if (zip_close(za) < 0) {
+  // libzip writes the new archive beside the old one with the old one's mode,
+  // or for a new archive with the mode the umask gives: the archive is
+  // owner-only either way (platform/files/files.h). The umask is the
+  // process's: a file another thread creates meanwhile is owner-only too,
+  // which harms nothing the program writes.
+  if (QFileInfo::exists(archive)) uxa::makeOwnerOnly(archive);
+  const mode_t umaskBefore = ::umask(077);
+  const int closed = zip_close(za);
+  ::umask(umaskBefore);
+  if (closed < 0) {
     zip_error_t* e = zip_get_error(za);
     const int system = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
     const QString text = state.cancelled ? QStringLiteral("Operação cancelada.")
@@ -94,6 +104,8 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
                              : archive + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
     return fail(text);
   }
+  // A file system without modes still holds the archive: no failure here.
+  uxa::makeOwnerOnly(archive);
   return true;
 }
 

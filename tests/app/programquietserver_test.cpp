@@ -20,6 +20,7 @@
 #include "tests/app/programdriver.h"
 #include "tests/support/ownserver.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testfiles.h"
 
 using uxa::test::VncKeyboard;
 
@@ -30,6 +31,10 @@ const QString kProgram = QStringLiteral(UXA_PROGRAM);
 // on a machine busy with the rest of the suite.
 constexpr int kEndDeadlineSeconds = 2;
 constexpr qint64 kEndSlackMs = 2000;
+// The lock time-out the program is given (uxa.ini): a window's thread held
+// by the silent server before the end began is given it on top of the
+// deadline.
+constexpr int kLockTimeoutSeconds = 1;
 
 // Where the program is when the server stops answering.
 enum class Moment {
@@ -53,6 +58,11 @@ class QuietServerEnd : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(server_.ok()) << server_.error().toStdString();
     office_ = std::make_unique<uxa::test::TestDatabase>(QStringLiteral("program-office"), uxa::test::fillOffice);
     ASSERT_TRUE(office_->ok()) << office_->error().toStdString();
+    const QString ini = QDir(office_->dir()).filePath(QStringLiteral("uxa.ini"));
+    QByteArray settings = uxa::test::readBytes(ini);
+    ASSERT_TRUE(settings.contains("espera=5"));
+    settings.replace("espera=5", "espera=" + QByteArray::number(kLockTimeoutSeconds));
+    ASSERT_TRUE(uxa::test::writeBytes(ini, settings));
   }
 
   // The program's attachments to the office, as the server lists them.
@@ -103,7 +113,8 @@ TEST_P(QuietServerEnd, EndsWithinTheDeadlineNamingTheServer) {
   ASSERT_GE(endMs, 0) << c.name << ": still running";
   std::printf("%-45s with the server silent, ended in %lld ms\n", c.name, static_cast<long long>(endMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-  EXPECT_LE(endMs, kEndDeadlineSeconds * 1000 + kEndSlackMs);
+  EXPECT_EQ(program.exitCode(), 3) << "an end cut past its deadline, as the README gives it: " << said.toStdString();
+  EXPECT_LE(endMs, (kLockTimeoutSeconds + kEndDeadlineSeconds) * 1000 + kEndSlackMs);
   const QString errors = QString::fromUtf8(said);
   EXPECT_TRUE(errors.contains(QStringLiteral("o servidor do banco de dados")) &&
               errors.contains(QStringLiteral("não respondeu")))

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/types.h>
 
 #include "platform/db/sql.h"
@@ -274,4 +275,64 @@ TEST(ProgramSignals, AStartUnderAnIgnoredHangUpKeepsIgnoringIt) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_LE(endMs, kEndDeadlineMs);
+}
+
+namespace {
+
+// Whether process `pid` has a handler of its own for `signal` (the caught
+// signals of /proc/<pid>/status).
+bool catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    bool ok = false;
+    const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+    return ok && (mask >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A signal in the first instant of a start, as soon as the program has its
+// handlers (before the application and its screen, long before its window or
+// its database), ends it through its end like at any other moment: never by
+// the signal itself, with status 0.
+TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
+  if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  tdb.db().close();
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const quint16 port = uxa::test::freeLocalPort();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(tdb.dir());
+    program.start(kProgram, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+    QElapsedTimer clock;
+    clock.start();
+    while (!catches(pid, signal) && program.state() == QProcess::Running && clock.elapsed() < 30000)
+      QThread::usleep(200);
+    ASSERT_TRUE(catches(pid, signal)) << "no handler within 30 s";
+    const qint64 handlerMs = clock.elapsed();
+    // The handler is there before the application: its screen is not served yet.
+    QTcpSocket screen;
+    screen.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(screen.waitForConnected(200)) << "the handler came after the application had started";
+    screen.abort();
+    ASSERT_EQ(::kill(pid_t(pid), signal), 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << strsignal(signal) << " at the first instant did not end it";
+    const QByteArray said = program.readAllStandardError();
+    std::printf("%s %lld ms after the start: ended %lld ms later\n", strsignal(signal),
+                static_cast<long long>(handlerMs), static_cast<long long>(clock.elapsed() - handlerMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << strsignal(signal) << " ended it by itself";
+    EXPECT_EQ(program.exitCode(), 0) << strsignal(signal) << ": " << said.toStdString();
+  }
 }

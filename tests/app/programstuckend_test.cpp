@@ -106,7 +106,8 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
   ASSERT_GE(endMs, 0) << c.name << ": still running";
   std::printf("%-20s with the engine stuck, ended in %lld ms\n", c.name, static_cast<long long>(endMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+  // The status of an end cut past its deadline, as the README gives it.
+  EXPECT_EQ(program.exitCode(), 3) << said.toStdString();
   EXPECT_LE(endMs, kEndDeadlineSeconds * 1000 + kEndSlackMs);
   // The end went past its deadline: the engine was stuck indeed.
   EXPECT_TRUE(said.contains("não fechou")) << said.toStdString();

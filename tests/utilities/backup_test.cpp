@@ -10,12 +10,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
 #include "platform/files/fileset.h"
 #include "platform/zip/zip.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
@@ -227,6 +229,38 @@ TEST(BackupRun, WritesTheBatchAndTheArchiveOnDriveA) {
   memo.clear();
   ASSERT_TRUE(runBackup(scope, m).ok);
   EXPECT_EQ(memo.last(), QStringLiteral("Processo encerrado sem a cópia compactada: bak.bat não tem linha pkzip"));
+}
+
+// A backup holds every pupil, guardian and grade of the school: each file it
+// writes or replaces (the ten text files, the batch, the archive, the audit
+// log) is the desktop account's alone, whatever the umask the program was
+// started with and whatever mode the file it replaced had.
+TEST(BackupRun, EveryFileItWritesIsOwnerOnly) {
+  const mode_t umaskBefore = ::umask(0);
+  TestDatabase tdb(kSmallKey, fillSmall);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  const QDir dir(tdb.dir());
+  writeBytes(dir.filePath("uxadalu.txt"), "anterior\r\n");
+  ASSERT_TRUE(QFile::setPermissions(dir.filePath("uxadalu.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  QStringList untouched = dir.entryList(QDir::Files);
+  untouched.removeAll("uxadalu.txt");
+  uxa::core::Scope scope = uxa::test::workScope(tdb, "01", "2009");
+  TransferMonitor m;
+  const BackupResult r = runBackup(scope, m);
+  ::umask(umaskBefore);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+  QStringList written;
+  for (const QString& name : dir.entryList(QDir::Files))
+    if (!untouched.contains(name)) written << dir.filePath(name);
+  for (const QString& name : QDir(backupFolder(tdb.dir())).entryList(QDir::Files))
+    written << QDir(backupFolder(tdb.dir())).filePath(name);
+  for (const BackupTable& t : backupTables()) EXPECT_TRUE(written.contains(dir.filePath(t.fileName())));
+  EXPECT_TRUE(written.contains(QDir(backupFolder(tdb.dir())).filePath("bakuxa.zip")));
+  EXPECT_TRUE(written.contains(dir.filePath("ANAuxa.log"))) << written.join(" ").toStdString();
+  for (const QString& path : written)
+    EXPECT_EQ(uxa::test::fileMode(path), uxa::test::kOwnerOnlyMode) << path.toStdString();
 }
 
 namespace {

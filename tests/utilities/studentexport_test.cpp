@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "core/textfiles.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/studentexport.h"
@@ -153,6 +155,25 @@ TEST_F(StudentExportTest, TheGuardianFileNamesThePedagogicalGuardianOfStudentsWi
   r = exportStudents(scope, StudentExportKind::Guardians, "1C", "B");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(fileLines("Resp1CB.txt"), (QStringList{"RGM ; RESPONSAVEL ; EMAIL", "00002,ANA,ana@x.com"}));
+}
+
+// The exports name pupils and guardians: each file is the desktop
+// account's alone, whatever the umask, also over a file that was not.
+TEST_F(StudentExportTest, TheExportedFilesAreOwnerOnly) {
+  const QString replaced = QDir(tdb.dir()).filePath("Resp.txt");
+  {
+    QFile f(replaced);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const mode_t umaskBefore = ::umask(0);
+  const bool students = exportStudents(scope, StudentExportKind::Students, "", "").ok;
+  const bool guardians = exportStudents(scope, StudentExportKind::Guardians, "", "").ok;
+  ::umask(umaskBefore);
+  ASSERT_TRUE(students && guardians);
+  for (const char* name : {"aludados.txt", "Resp.txt"})
+    EXPECT_EQ(uxa::test::fileMode(QDir(tdb.dir()).filePath(name)), uxa::test::kOwnerOnlyMode) << name;
 }
 
 TEST_F(StudentExportTest, AFileThatCannotBeWrittenIsReported) {

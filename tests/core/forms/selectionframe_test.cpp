@@ -16,6 +16,7 @@
 #include "platform/report/preview.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/testfiles.h"
 
 using namespace uxa::core;
 using uxa::core::print::Choice;
@@ -286,6 +287,34 @@ TEST_F(SelectionFrameTest, ObservationIsSavedAndLoadedAsAWindowsTextFile) {
   EXPECT_EQ(mobs->toPlainText(), QString::fromUtf8("PAIS: REUNIÃO\nDIA 10"));
   EXPECT_FALSE(f->loadObservation(base + ".XYZ"));
   EXPECT_EQ(messages.entries.size(), 1);
+}
+
+// "Gravar" adds ".BOL" before it looks for a file of that name: a name typed
+// without it asks before an observation file is replaced, as the full name
+// does, and "Não" keeps the file.
+TEST_F(SelectionFrameTest, AnObservationFileIsReplacedOnlyWhenTheSecretarySaysSo) {
+  StudentListFrame* f = frame();
+  child<QPlainTextEdit>(f, "MOBS")->setPlainText("NOVO");
+  const QString base = QDir(tdb.dir()).filePath("aviso");
+  const struct {
+    const char* name;
+    const char* typed;
+    uxa::MsgAnswer answer;
+    const char* kept;  // what aviso.BOL holds afterwards
+  } cases[] = {
+      {"no suffix, Não", "aviso", uxa::MsgAnswer::No, "ANTIGO\r\n"},
+      {"the suffix, Não", "aviso.BOL", uxa::MsgAnswer::No, "ANTIGO\r\n"},
+      {"no suffix, Sim", "aviso", uxa::MsgAnswer::Yes, "NOVO\r\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(uxa::test::writeBytes(base + ".BOL", "ANTIGO\r\n"));
+    SelectionFrame::setFileAsker([&](bool, const QString&) { return QDir(tdb.dir()).filePath(c.typed); });
+    messages.clear();
+    messages.answers = {c.answer};
+    child<QPushButton>(f, "fbtn_gravar")->click();
+    EXPECT_EQ(messages.texts(), QStringList{"aviso.BOL já existe. Deseja substituí-la?"}) << c.name;
+    EXPECT_EQ(uxa::test::readBytes(base + ".BOL"), QByteArray(c.kept)) << c.name;
+  }
 }
 
 // A number longer than the five digits of a student number is refused

@@ -228,7 +228,8 @@ TEST_F(OtherPrograms, AProgramBesideAKilledHolderEndsAndTheNextStartOpens) {
   std::printf("the program beside the killed holder ended in %lld ms\n", static_cast<long long>(endMs));
   const QString errors = QString::fromUtf8(living->readAllStandardError());
   EXPECT_EQ(living->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(living->exitCode(), 0) << errors.toStdString();
+  // The status of an end cut past its deadline (core/shell/ending.h).
+  EXPECT_EQ(living->exitCode(), 3) << errors.toStdString();
   EXPECT_LE(endMs, kEndDeadlineSeconds * 1000 + kEndSlackMs);
   // The engine was stuck indeed: the end went past its deadline.
   EXPECT_TRUE(errors.contains(QStringLiteral("não fechou em %1 segundos").arg(kEndDeadlineSeconds)))

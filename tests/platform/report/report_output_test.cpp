@@ -10,14 +10,25 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/report/output.h"
 #include "platform/report/preview.h"
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/gtest_qt.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/longpdf.h"
+#include "tests/support/smalldisk.h"
 
 using namespace uxa::report;
 
@@ -284,4 +295,195 @@ TEST(ReportOutput, SavePdfProposesTheDocumentsNameAndACancelWritesNothing) {
   EXPECT_EQ(proposed, (QStringList{"BOLETIM-ESCOLAR.pdf", "boletim-vertical-1S-B.pdf"}));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"escolhido.pdf"});
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.last().toStdString();
+}
+
+namespace {
+
+}  // namespace
+
+// "Salvar PDF" adds ".pdf" before it looks for a file of that name, so a
+// name typed without it asks before a file is replaced as the full name
+// does; "Não" replaces nothing.
+TEST(ReportOutput, SavePdfAsksBeforeReplacingAFileWhateverTheNameTyped) {
+  const struct {
+    const char* name;
+    const char* typed;
+    bool existing;  // "teste.pdf" is there before
+    bool replace;   // the answer to the question
+    bool asked;
+    const char* written;  // the file holding the new PDF; "" none
+  } cases[] = {
+      {"no suffix over an existing file, Sim", "teste", true, true, true, "teste.pdf"},
+      {"no suffix over an existing file, Não", "teste", true, false, true, ""},
+      {"the suffix over an existing file, Não", "teste.pdf", true, false, true, ""},
+      {"no suffix, a new file", "teste", false, true, false, "teste.pdf"},
+      {"a capital suffix stays", "teste.PDF", false, true, false, "teste.PDF"},
+  };
+  for (const auto& c : cases) {
+    uxa::RecordingSink messages;
+    uxa::ScopedMessageSink guard(&messages);
+    messages.answers << (c.replace ? uxa::MsgAnswer::Yes : uxa::MsgAnswer::No);
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("teste.pdf"));
+    if (c.existing) ASSERT_TRUE(uxa::test::writeBytes(old, "antigo"));
+    PreviewDialog::setPdfAsker([&](QWidget*, const QString&) { return dir.filePath(QString::fromUtf8(c.typed)); });
+    PreviewDialog preview(namePages(2));
+    preview.askSavePdf();
+    PreviewDialog::setPdfAsker({});
+    EXPECT_EQ(messages.texts().contains(QStringLiteral("teste.pdf já existe. Deseja substituí-la?")), c.asked)
+        << c.name << ": " << messages.texts().join(" | ").toStdString();
+    if (c.existing && !c.replace) {
+      EXPECT_EQ(uxa::test::readBytes(old), QByteArray("antigo")) << c.name;
+    }
+    if (*c.written) EXPECT_TRUE(uxa::test::wholePdf(uxa::test::readBytes(dir.filePath(QString::fromUtf8(c.written))))) << c.name;
+  }
+}
+
+// A PDF goes in place owner-only, whatever the umask the program was
+// started with, and whatever mode the file it replaces had.
+TEST(ReportOutput, APdfIsOwnerOnlyWhateverTheUmask) {
+  for (const mode_t mask : {mode_t(022), mode_t(0), mode_t(077)}) {
+    const mode_t before = ::umask(mask);
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("novo.pdf"));
+    const QString replaced = dir.filePath(QStringLiteral("antigo.pdf"));
+    ASSERT_TRUE(uxa::test::writeBytes(replaced, "antigo"));
+    ASSERT_TRUE(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QString error;
+    EXPECT_TRUE(writePdf(namePages(2), fresh, &error)) << error.toStdString();
+    EXPECT_TRUE(writePdf(namePages(2), replaced, &error)) << error.toStdString();
+    ::umask(before);
+    EXPECT_EQ(uxa::test::fileMode(fresh), uxa::test::kOwnerOnlyMode) << "umask " << mask;
+    EXPECT_EQ(uxa::test::fileMode(replaced), uxa::test::kOwnerOnlyMode) << "umask " << mask;
+  }
+}
+
+// "Cancelar" in the progress of a long PDF, or the end's request, stops the
+// write at its next page: the file under the name is what was there before
+// (or none), nothing is left beside it, and the secretary is told.
+TEST(ReportOutput, ALongPdfStoppedLeavesTheFileThatWasThere) {
+  const struct {
+    const char* name;
+    bool existing;
+    bool byTheEnd;  // the end's request rather than "Cancelar"
+  } cases[] = {
+      {"Cancelar over an existing file", true, false},
+      {"Cancelar, a new file", false, false},
+      {"the end's request over an existing file", true, true},
+  };
+  const Document doc = uxa::test::longDocument(400);
+  for (const auto& c : cases) {
+    uxa::RecordingSink messages;
+    uxa::ScopedMessageSink guard(&messages);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatório final.pdf"));
+    if (c.existing) ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
+    PreviewDialog preview(doc);
+    int pagesSeen = 0;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+      auto* progress = preview.findChild<QProgressDialog*>(QStringLiteral("ProgressoPdf"));
+      if (!progress || progress->value() < 20) return;
+      pagesSeen = progress->value();
+      if (c.byTheEnd)
+        uxa::requestStop();
+      else
+        progress->cancel();
+      stopper.stop();
+    });
+    stopper.start(1);
+    const bool saved = preview.saveAsPdf(path);
+    uxa::clearStopRequest();
+    EXPECT_FALSE(saved) << c.name;
+    EXPECT_GE(pagesSeen, 20) << c.name << ": the write ended before it could be stopped";
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, c.existing ? QStringList{QStringLiteral("relatório final.pdf")} : QStringList()) << c.name;
+    if (c.existing) {
+      EXPECT_EQ(uxa::test::readBytes(path), QByteArray("antigo")) << c.name;
+    }
+    // The end's request shows no message (nobody is there to read it).
+    EXPECT_EQ(messages.texts(), c.byTheEnd ? QStringList() : QStringList{stoppedPdfMessage(path)}) << c.name;
+  }
+}
+
+// A write into a folder that takes none says so in Portuguese and leaves the
+// file that was there.
+TEST(ReportOutput, APdfThatCannotBeWrittenLeavesTheFileThatWasThere) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("fixo.pdf"));
+  ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  QString error;
+  EXPECT_FALSE(writePdf(namePages(2), path, &error));
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(error.contains(QStringLiteral("não foi possível gravar o arquivo"))) << error.toStdString();
+  EXPECT_EQ(uxa::test::readBytes(path), QByteArray("antigo"));
+}
+
+// A full disk under a long PDF: the secretary reads why in Portuguese, and
+// the file under the name is the one that was there.
+TEST(ReportOutput, APdfOnAFullDiskLeavesTheFileThatWasThere) {
+  QTemporaryDir dir;
+  const uxa::test::SmallDisk disk(dir.filePath(QStringLiteral("pendrive")), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  const QString path = dir.filePath(QStringLiteral("pendrive/lista de alunos.pdf"));
+  ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
+  QString error;
+  EXPECT_FALSE(writePdf(uxa::test::longDocument(100), path, &error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Espaço insuficiente no disco"))) << error.toStdString();
+  EXPECT_EQ(uxa::test::readBytes(path), QByteArray("antigo"));
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("pendrive"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"lista de alunos.pdf"});
+}
+
+// A process killed at any moment of a write (a kill, a power cut) leaves
+// under the name the file that was there or the whole new PDF, never a part.
+// The write runs in a process of its own: this test program run again.
+TEST(ReportOutput, APdfWriteKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOne) {
+  const QByteArray child = qgetenv("UXA_PDF_WRITE_TO");
+  if (!child.isEmpty()) return;  // the child's part is the test below
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("boletim geral.pdf"));
+  int old = 0;
+  int whole = 0;
+  for (int moment = 0; moment < 8; ++moment) {
+    ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("UXA_PDF_WRITE_TO"), path);
+    writer.setProcessEnvironment(env);
+    writer.setReadChannel(QProcess::StandardError);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=ReportOutput.PdfWriterForTheKillTest")});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    QByteArray said;
+    while (!said.contains("writing") && writer.waitForReadyRead(20000)) said += writer.readAllStandardError();
+    ASSERT_TRUE(said.contains("writing")) << said.toStdString();
+    QThread::msleep(50 + 150 * moment);  // from the first pages to after the end
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    const QByteArray bytes = uxa::test::readBytes(path);
+    if (bytes == "antigo")
+      ++old;
+    else if (uxa::test::wholePdf(bytes))
+      ++whole;
+    else
+      ADD_FAILURE() << "killed " << 50 + 150 * moment << " ms in: " << bytes.size() << " bytes of a damaged PDF";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"boletim geral.pdf"});
+  }
+  std::printf("killed writes: %d left the old file, %d the whole new one\n", old, whole);
+  EXPECT_GT(old, 0) << "no kill came during the write: the document is too short";
+}
+
+// The writer the test above kills: skipped unless that test started it.
+TEST(ReportOutput, PdfWriterForTheKillTest) {
+  const QString path = qEnvironmentVariable("UXA_PDF_WRITE_TO");
+  if (path.isEmpty()) GTEST_SKIP() << "started by the kill test only";
+  const Document doc = uxa::test::longDocument(1500);
+  std::fputs("writing\n", stderr);
+  std::fflush(stderr);
+  QString error;
+  EXPECT_TRUE(writePdf(doc, path, &error)) << error.toStdString();
 }
