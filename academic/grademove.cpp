@@ -25,11 +25,106 @@ QString seatRowsStayMessage(const QString& serie, const QString& turma, const QS
       .arg(chamada, serie, turma);
 }
 
+QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada) {
+  return QStringLiteral("A série não pode ser mudada: o número %1 da série %2 turma %3 guarda notas, faltas, dispensas, "
+                        "resultados ou ocorrências do aluno, que ficariam para trás e passariam ao próximo aluno desse "
+                        "número. Para mudar de série, retire antes esses registros da série %2 nas telas de notas, "
+                        "dispensas, resultados e ocorrências; para mudar só a turma ou o número, mantenha a série e use "
+                        "a opção \"6 - TRANSFERENCIA DE TURMA (MÉDIAS)\".")
+      .arg(chamada, serie, turma);
+}
+QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
+                             const QStringList& kinds) {
+  return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")
+      .arg(chamada, serie, turma, kinds.join(QStringLiteral(", ")));
+}
+QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
+                          const QString& holder) {
+  return QStringLiteral("O número %1 da série %2 turma %3 também está na matrícula do aluno %4: um número guarda um só "
+                        "aluno, e as notas, faltas, dispensas, resultados e ocorrências desse número não se separam "
+                        "entre os dois. Mude um deles para um número livre.")
+      .arg(chamada, serie, turma, holder);
+}
+
 QString moveStudentNumber(const QString& rgm) {
   const auto number = parseInteger(rgm);
   if (!number || *number < 0 || *number > 99999) return QString();
   return formatNumber(*number, u"00000");
 }
+
+namespace {
+
+QString seatCondition(const ClassTable& t) {
+  return classCondition(t) + QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.seat));
+}
+
+QVariantList seatValues(const ClassKey& key, const QString& chamada) {
+  QVariantList values = classValues(key);
+  values << chamada;
+  return values;
+}
+
+// The rows of a position of one table; for the grades, only those of `rgm`
+// (`own`) or only those of anyone else.
+enum class Whose { Any, Own, Others };
+
+bool countAt(QSqlDatabase db, const ClassTable& t, const ClassKey& key, const QString& chamada, Whose whose,
+             const QString& rgm, qint64* n, QString* error) {
+  QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t);
+  QVariantList values = seatValues(key, chamada);
+  if (whose == Whose::Own) {
+    sql += QStringLiteral(" AND MEDNUMMAT = ?");
+    values << rgm;
+  } else if (whose == Whose::Others) {
+    sql += QStringLiteral(" AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)");
+    values << rgm;
+  }
+  const QVariant v = db::scalar(db, sql, values, error);
+  if (!v.isValid()) return false;
+  *n = v.toLongLong();
+  return true;
+}
+
+// The tables whose rows a position keeps without naming the pupil, with the
+// words that name them to the secretary.
+struct KeptRows {
+  ClassTable table;
+  const char* kind;
+};
+const KeptRows kUnnamedRows[] = {{kExemptionTable, "dispensas"}, {kMinutesTable, "resultados"},
+                                 {kSeatingTable, "ocorrências"}};
+
+// The pupil's position of the year, from his enrolment.
+bool readSeat(QSqlDatabase db, const QString& unit, const QString& year, const QString& rgm, ClassKey* key,
+              QString* chamada, QString* error) {
+  chamada->clear();
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                     "AND HISANOLET = ?"),
+      {unit, rgm, year},
+      [&](const db::RowReader& r) {
+        *key = ClassKey::of(unit, year, r.text(0), r.text(1));
+        *chamada = r.text(2);
+      },
+      error);
+}
+
+bool moveRows(QSqlDatabase db, const ClassTable& t, const ClassKey& from, const QString& fromChamada,
+              const QString& turma, const QString& chamada, const QString& rgm, QString* error) {
+  QString sql = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ")
+                    .arg(QLatin1String(t.table), QLatin1String(t.turma), QLatin1String(t.seat)) +
+                seatCondition(t);
+  QVariantList values{turma, chamada};
+  values << seatValues(from, fromChamada);
+  if (!rgm.isEmpty()) {
+    sql += QStringLiteral(" AND MEDNUMMAT = ?");
+    values << rgm;
+  }
+  return db::execute(db, sql, values, error);
+}
+
+}  // namespace
 
 GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QString& turma, const QString& chamada) {
   GradeMove move;
@@ -50,34 +145,31 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
       db,
       [&](QString* err) {
         noRows = taken = false;
-        QStringList series;
-        if (!db::forEachRow(db,
-                            QStringLiteral("SELECT DISTINCT MEDNUMSER FROM UXADMED WHERE MEDNUMUNI = ? "
-                                           "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
-                            {unidade, ano, matricula},
-                            [&](const db::RowReader& row) { series << row.value(0).toString(); }, err))
-          return false;
-        if (series.isEmpty()) {
+        ClassKey from;
+        QString fromChamada;
+        if (!readSeat(db, unidade, ano, matricula, &from, &fromChamada, err)) return false;
+        const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
+        if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
           return true;
         }
-        // The target position must not hold another student's grades.
-        for (const QString& s : series) {
-          const QVariant others = db::scalar(
-              db,
-              QStringLiteral("SELECT COUNT(*) FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? "
-                             "AND MEDTIPTUR = ? AND MEDNUMCHA = ? AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)"),
-              {unidade, ano, s, turma, chamada, matricula}, err);
-          if (!others.isValid()) return false;
-          if (others.toLongLong() > 0) {
-            taken = true;
-            return false;
-          }
+        // The target must keep nothing of another student, whatever he has.
+        QStringList kinds;
+        if (!seatRowsOfOthers(db, to, chamada, matricula, &kinds, err)) return false;
+        if (!kinds.isEmpty()) {
+          taken = true;
+          return false;
         }
-        return db::execute(db,
-                           QStringLiteral("UPDATE UXADMED SET MEDTIPTUR = ?, MEDNUMCHA = ? WHERE MEDNUMUNI = ? "
-                                          "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
-                           {turma, chamada, unidade, ano, matricula}, err);
+        bool holds = false;
+        if (!seatHoldsRowsOf(db, from, fromChamada, matricula, &holds, err)) return false;
+        if (!holds) {
+          noRows = true;
+          return true;
+        }
+        if (!moveRows(db, kGradeTable, from, fromChamada, turma, chamada, matricula, err)) return false;
+        for (const KeptRows& k : kUnnamedRows)
+          if (!moveRows(db, k.table, from, fromChamada, turma, chamada, QString(), err)) return false;
+        return true;
       },
       &move.error);
   if (taken) {
@@ -95,35 +187,32 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
   return move;
 }
 
-namespace {
-
-QString seatCondition(const ClassTable& t) {
-  return classCondition(t) + QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.seat));
-}
-
-QVariantList seatValues(const ClassKey& key, const QString& chamada) {
-  QVariantList values = classValues(key);
-  values << chamada;
-  return values;
-}
-
-bool holdsRows(QSqlDatabase db, const ClassTable& t, const ClassKey& key, const QString& chamada, bool* holds,
-               QString* error) {
-  const QVariant n = db::scalar(
-      db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t),
-      seatValues(key, chamada), error);
-  if (!n.isValid()) return false;
-  *holds = n.toLongLong() > 0;
+bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, bool* holds,
+                     QString* error) {
+  *holds = false;
+  qint64 n = 0;
+  if (!countAt(db, kGradeTable, key, chamada, Whose::Own, rgm, &n, error)) return false;
+  for (const KeptRows& k : kUnnamedRows) {
+    if (n > 0) break;
+    if (!countAt(db, k.table, key, chamada, Whose::Any, rgm, &n, error)) return false;
+  }
+  *holds = n > 0;
   return true;
 }
 
-}  // namespace
-
-bool seatHoldsRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, bool* holds, QString* error) {
-  *holds = false;
-  for (const ClassTable& t : kSeatTables) {
-    if (!holdsRows(db, t, key, chamada, holds, error)) return false;
-    if (*holds) break;
+bool seatRowsOfOthers(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm,
+                      QStringList* kinds, QString* error) {
+  kinds->clear();
+  qint64 others = 0, own = 0;
+  if (!countAt(db, kGradeTable, key, chamada, Whose::Others, rgm, &others, error) ||
+      !countAt(db, kGradeTable, key, chamada, Whose::Own, rgm, &own, error))
+    return false;
+  if (others > 0) *kinds << QStringLiteral("notas e faltas");
+  if (own > 0) return true;  // what names no pupil is his
+  for (const KeptRows& k : kUnnamedRows) {
+    qint64 n = 0;
+    if (!countAt(db, k.table, key, chamada, Whose::Any, rgm, &n, error)) return false;
+    if (n > 0) *kinds << QString::fromUtf8(k.kind);
   }
   return true;
 }
@@ -141,25 +230,11 @@ bool seatHolder(QSqlDatabase db, const ClassKey& key, const QString& chamada, co
   return true;
 }
 
-bool movePositionRows(QSqlDatabase db, const ClassKey& from, const QString& fromChamada, const ClassKey& to,
-                      const QString& toChamada, bool* taken, QString* error) {
-  *taken = false;
-  const ClassTable kept[] = {kExemptionTable, kMinutesTable, kSeatingTable};
-  for (const ClassTable& t : kept) {
-    if (!holdsRows(db, t, to, toChamada, taken, error)) return false;
-    if (*taken) return true;
-  }
-  for (const ClassTable& t : kept) {
-    QVariantList values{to.turma, toChamada};
-    values << seatValues(from, fromChamada);
-    if (!db::execute(db,
-                     QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ")
-                             .arg(QLatin1String(t.table), QLatin1String(t.turma), QLatin1String(t.seat)) +
-                         seatCondition(t),
-                     values, error))
-      return false;
-  }
-  return true;
+bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error) {
+  // The row is fetched, which is what takes the lock.
+  return db::forEachRow(
+      db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
+      {unit, serie}, [](const db::RowReader&) {}, error);
 }
 
 }  // namespace uxa::academic
