@@ -1,5 +1,8 @@
 #include "academic/grademove.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "academic/classtables.h"
 #include "core/codelengths.h"
 #include "core/formatting.h"
@@ -64,27 +67,6 @@ QVariantList seatValues(const ClassKey& key, const QString& chamada) {
   return values;
 }
 
-// The rows of a position of one table; for the grades, only those of `rgm`
-// (`own`) or only those of anyone else.
-enum class Whose { Any, Own, Others };
-
-bool countAt(QSqlDatabase db, const ClassTable& t, const ClassKey& key, const QString& chamada, Whose whose,
-             const QString& rgm, qint64* n, QString* error) {
-  QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t);
-  QVariantList values = seatValues(key, chamada);
-  if (whose == Whose::Own) {
-    sql += QStringLiteral(" AND MEDNUMMAT = ?");
-    values << rgm;
-  } else if (whose == Whose::Others) {
-    sql += QStringLiteral(" AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)");
-    values << rgm;
-  }
-  const QVariant v = db::scalar(db, sql, values, error);
-  if (!v.isValid()) return false;
-  *n = v.toLongLong();
-  return true;
-}
-
 // The tables whose rows a position keeps without naming the pupil, with the
 // words that name them to the secretary.
 struct KeptRows {
@@ -93,6 +75,42 @@ struct KeptRows {
 };
 const KeptRows kUnnamedRows[] = {{kExemptionTable, "dispensas"}, {kMinutesTable, "resultados"},
                                  {kSeatingTable, "ocorrências"}};
+
+// What a position keeps, read in one statement (a save asks it of every
+// position it touches, on a server one round trip each).
+struct SeatRows {
+  bool ownGrades = false;     // grade rows of the pupil asked about
+  bool othersGrades = false;  // grade rows of anyone else, or of nobody
+  bool unnamed[std::size(kUnnamedRows)] = {};
+  bool anyUnnamed() const { return std::find(std::begin(unnamed), std::end(unnamed), true) != std::end(unnamed); }
+};
+
+bool readSeatRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, SeatRows* rows,
+                  QString* error) {
+  const auto counted = [&](const ClassTable& t, const QString& more) {
+    return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t) + more +
+           QLatin1Char(')');
+  };
+  QStringList columns{counted(kGradeTable, QStringLiteral(" AND MEDNUMMAT = ?")),
+                      counted(kGradeTable, QStringLiteral(" AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)"))};
+  QVariantList values = seatValues(key, chamada);
+  values << rgm;
+  values << seatValues(key, chamada);
+  values << rgm;
+  for (const KeptRows& k : kUnnamedRows) {
+    columns << counted(k.table, QString());
+    values << seatValues(key, chamada);
+  }
+  return db::firstRow(
+      db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
+      values,
+      [&](const db::RowReader& r) {
+        rows->ownGrades = r.value(0).toLongLong() > 0;
+        rows->othersGrades = r.value(1).toLongLong() > 0;
+        for (int i = 0; i < int(std::size(kUnnamedRows)); ++i) rows->unnamed[i] = r.value(2 + i).toLongLong() > 0;
+      },
+      error);
+}
 
 // The pupil's position of the year, from his enrolment.
 bool readSeat(QSqlDatabase db, const QString& unit, const QString& year, const QString& rgm, ClassKey* key,
@@ -189,31 +207,21 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
 
 bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, bool* holds,
                      QString* error) {
-  *holds = false;
-  qint64 n = 0;
-  if (!countAt(db, kGradeTable, key, chamada, Whose::Own, rgm, &n, error)) return false;
-  for (const KeptRows& k : kUnnamedRows) {
-    if (n > 0) break;
-    if (!countAt(db, k.table, key, chamada, Whose::Any, rgm, &n, error)) return false;
-  }
-  *holds = n > 0;
+  SeatRows rows;
+  if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
+  *holds = rows.ownGrades || rows.anyUnnamed();
   return true;
 }
 
 bool seatRowsOfOthers(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm,
                       QStringList* kinds, QString* error) {
   kinds->clear();
-  qint64 others = 0, own = 0;
-  if (!countAt(db, kGradeTable, key, chamada, Whose::Others, rgm, &others, error) ||
-      !countAt(db, kGradeTable, key, chamada, Whose::Own, rgm, &own, error))
-    return false;
-  if (others > 0) *kinds << QStringLiteral("notas e faltas");
-  if (own > 0) return true;  // what names no pupil is his
-  for (const KeptRows& k : kUnnamedRows) {
-    qint64 n = 0;
-    if (!countAt(db, k.table, key, chamada, Whose::Any, rgm, &n, error)) return false;
-    if (n > 0) *kinds << QString::fromUtf8(k.kind);
-  }
+  SeatRows rows;
+  if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
+  if (rows.othersGrades) *kinds << QStringLiteral("notas e faltas");
+  if (rows.ownGrades) return true;  // what names no pupil is his
+  for (int i = 0; i < int(std::size(kUnnamedRows)); ++i)
+    if (rows.unnamed[i]) *kinds << QString::fromUtf8(kUnnamedRows[i].kind);
   return true;
 }
 
