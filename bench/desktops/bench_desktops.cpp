@@ -69,6 +69,16 @@ struct Run {
   }
 };
 
+// The scope of desktop `who`, on that desktop's own connection.
+uxa::core::Scope desktopScope(QSqlDatabase db, int who) {
+  uxa::core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = QStringLiteral("01");
+  scope.year = QStringLiteral("2025");
+  scope.user = QStringLiteral("USER%1").arg(who);
+  return scope;
+}
+
 double since(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 uxa::registers::StudentEntry newPupil(const QString& name, const uxa::bench::FreeSeat& seat) {
@@ -126,11 +136,7 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     wall.start();
     QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
-      uxa::core::Scope scope;
-      scope.connectionName = db.connectionName();
-      scope.unit = QStringLiteral("01");
-      scope.year = QStringLiteral("2025");
-      scope.user = QStringLiteral("USER%1").arg(who);
+      const uxa::core::Scope scope = desktopScope(db, who);
       for (int i = 0; i < kPupils; ++i) {
         QElapsedTimer t;
         t.start();
@@ -207,11 +213,7 @@ int main(int argc, char** argv) {
     for (int race = 0; race < kRaces; ++race) {
       const uxa::bench::FreeSeat& seat = raceSeats.at(race);
       const QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
-        uxa::core::Scope scope;
-        scope.connectionName = db.connectionName();
-        scope.unit = QStringLiteral("01");
-        scope.year = QStringLiteral("2025");
-        scope.user = QStringLiteral("USER%1").arg(who);
+        const uxa::core::Scope scope = desktopScope(db, who);
         QElapsedTimer t;
         t.start();
         const auto r = uxa::registers::saveStudent(
