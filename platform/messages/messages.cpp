@@ -82,7 +82,11 @@ MsgAnswer MessageBoxSink::show(const QString& text, MsgIcon icon, MsgButtons but
   QMessageBox box(QApplication::activeWindow());
   const BoundedText bounded = boundedMessage(text);
   box.setText(bounded.shown);
-  if (!bounded.details.isEmpty()) box.setDetailedText(bounded.details);
+  if (!bounded.details.isEmpty()) {
+    box.setDetailedText(bounded.details);
+    // Room for a line of a long list on one line, as boundedMessage counts it.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 560px; }"));
+  }
   box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
   switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
