@@ -76,9 +76,15 @@ struct KeptRows {
 const KeptRows kUnnamedRows[] = {{kExemptionTable, "dispensas"}, {kMinutesTable, "resultados"},
                                  {kSeatingTable, "ocorrências"}};
 
+// The first pupil but the one asked about whose enrolment holds a position.
+const QString kHolderQuery = QStringLiteral(
+    "(SELECT MIN(HISNUMMAT) FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
+    "AND COALESCE(HISTIPTUR, '') = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?)");
+
 // What a position keeps, read in one statement (a save asks it of every
 // position it touches, on a server one round trip each).
 struct SeatRows {
+  QString holder;             // another pupil whose enrolment holds it (the first by number)
   bool ownGrades = false;     // grade rows of the pupil asked about
   bool othersGrades = false;  // grade rows of anyone else, or of nobody
   bool unnamed[std::size(kUnnamedRows)] = {};
@@ -101,13 +107,17 @@ bool readSeatRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, 
     columns << counted(k.table, QString());
     values << seatValues(key, chamada);
   }
+  columns << kHolderQuery;
+  values << QVariantList{key.unit, key.year, key.serie, key.turma, chamada, rgm};
   return db::firstRow(
       db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
       values,
       [&](const db::RowReader& r) {
         rows->ownGrades = r.value(0).toLongLong() > 0;
         rows->othersGrades = r.value(1).toLongLong() > 0;
-        for (int i = 0; i < int(std::size(kUnnamedRows)); ++i) rows->unnamed[i] = r.value(2 + i).toLongLong() > 0;
+        const int n = int(std::size(kUnnamedRows));
+        for (int i = 0; i < n; ++i) rows->unnamed[i] = r.value(2 + i).toLongLong() > 0;
+        rows->holder = r.text(2 + n);
       },
       error);
 }
@@ -172,8 +182,9 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
           return true;
         }
         // The target must keep nothing of another student, whatever he has.
+        QString holder;  // the register's save looks at the enrolments
         QStringList kinds;
-        if (!seatRowsOfOthers(db, to, chamada, matricula, &kinds, err)) return false;
+        if (!seatTaken(db, to, chamada, matricula, &holder, &kinds, err)) return false;
         if (!kinds.isEmpty()) {
           taken = true;
           return false;
@@ -213,28 +224,26 @@ bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamad
   return true;
 }
 
-bool seatRowsOfOthers(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm,
-                      QStringList* kinds, QString* error) {
-  kinds->clear();
+bool seatHolder(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
+                QString* error) {
+  holder->clear();
+  const QVariant first = db::scalar(db, QStringLiteral("SELECT ") + kHolderQuery + QStringLiteral(" FROM RDB$DATABASE"),
+                                    {key.unit, key.year, key.serie, key.turma, chamada, rgm}, error);
+  if (!first.isValid()) return false;
+  *holder = first.isNull() ? QString() : first.toString().trimmed();
+  return true;
+}
+
+bool seatTaken(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
+               QStringList* kinds, QString* error) {
   SeatRows rows;
   if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
+  *holder = rows.holder;
+  kinds->clear();
   if (rows.othersGrades) *kinds << QStringLiteral("notas e faltas");
   if (rows.ownGrades) return true;  // what names no pupil is his
   for (int i = 0; i < int(std::size(kUnnamedRows)); ++i)
     if (rows.unnamed[i]) *kinds << QString::fromUtf8(kUnnamedRows[i].kind);
-  return true;
-}
-
-bool seatHolder(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
-                QString* error) {
-  holder->clear();
-  const QVariant first = db::scalar(
-      db,
-      QStringLiteral("SELECT MIN(HISNUMMAT) FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
-                     "AND COALESCE(HISTIPTUR, '') = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?"),
-      {key.unit, key.year, key.serie, key.turma, chamada, rgm}, error);
-  if (!first.isValid()) return false;
-  *holder = first.isNull() ? QString() : first.toString().trimmed();
   return true;
 }
 

@@ -30,7 +30,7 @@ QString seatRowsStayMessage(const QString& serie, const QString& turma, const QS
 // which no transfer takes to another série.
 QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
 // The refusal of a position that keeps rows of another pupil; `kinds` as
-// seatRowsOfOthers gives them.
+// seatTaken gives them.
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
                              const QStringList& kinds);
 // What the register says of a position that two enrolments of the year
@@ -79,17 +79,18 @@ GradeMove alteraTurmaMedias(const uxa::core::Scope& scope, const QString& rgm, c
 bool seatHoldsRowsOf(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
                      bool* holds, QString* error);
 
-// The kinds of rows the position keeps of pupils other than `rgm` ("notas e
-// faltas", "dispensas", "resultados", "ocorrências"); empty when none. Grade
-// rows name their pupil; the others count as another's unless the position
-// keeps grade rows of `rgm` himself.
-bool seatRowsOfOthers(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
-                      QStringList* kinds, QString* error);
-
 // The pupil but `rgm` whose enrolment of the key's year holds the position
 // (HISNUMMAT), or empty.
 bool seatHolder(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
                 QString* holder, QString* error);
+
+// Who else holds the position (`holder`, empty when nobody) and the kinds
+// of rows it keeps of pupils other than `rgm` (`kinds`: "notas e faltas",
+// "dispensas", "resultados", "ocorrências"; empty when none), in one
+// statement. Grade rows name their pupil; the others count as another's
+// unless the position keeps grade rows of `rgm` himself.
+bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
+               QString* holder, QStringList* kinds, QString* error);
 
 // Takes the positions of a série of the unit for the caller's transaction
 // (its register row, UXADCLA, locked): a second desktop placing a pupil in

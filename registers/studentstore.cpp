@@ -361,15 +361,14 @@ bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, co
   const uxa::core::ClassKey target = uxa::core::ClassKey::of(unit, year, to.serie, to.turma);
   if (!to.chamada.isEmpty()) {
     QString holder;
-    if (!uxa::academic::seatHolder(db, target, to.chamada, rgm, &holder, err)) return false;
+    QStringList kinds;
+    if (!uxa::academic::seatTaken(db, target, to.chamada, rgm, &holder, &kinds, err)) return false;
     if (!holder.isEmpty()) {
       *refusal = uxa::academic::targetTakenMessage();
       return true;
     }
     // The class transfer looks at the target's rows itself, with its own sentence.
-    QStringList kinds;
-    if (!transfer && !uxa::academic::seatRowsOfOthers(db, target, to.chamada, rgm, &kinds, err)) return false;
-    if (!kinds.isEmpty()) {
+    if (!transfer && !kinds.isEmpty()) {
       *refusal = uxa::academic::seatKeepsRowsMessage(to.serie, to.turma, to.chamada, kinds);
       return true;
     }
