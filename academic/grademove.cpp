@@ -1,5 +1,8 @@
 #include "academic/grademove.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "academic/classtables.h"
 #include "core/codelengths.h"
 #include "core/formatting.h"
@@ -25,11 +28,131 @@ QString seatRowsStayMessage(const QString& serie, const QString& turma, const QS
       .arg(chamada, serie, turma);
 }
 
+QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada) {
+  return QStringLiteral("A série não pode ser mudada: o número %1 da série %2 turma %3 guarda notas, faltas, dispensas, "
+                        "resultados ou ocorrências do aluno, que ficariam para trás e passariam ao próximo aluno desse "
+                        "número. Para mudar de série, retire antes esses registros da série %2 nas telas de notas, "
+                        "dispensas, resultados e ocorrências; para mudar só a turma ou o número, mantenha a série e use "
+                        "a opção \"6 - TRANSFERENCIA DE TURMA (MÉDIAS)\".")
+      .arg(chamada, serie, turma);
+}
+QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
+                             const QStringList& kinds) {
+  return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")
+      .arg(chamada, serie, turma, kinds.join(QStringLiteral(", ")));
+}
+QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
+                          const QString& holder) {
+  return QStringLiteral("O número %1 da série %2 turma %3 também está na matrícula do aluno %4: um número guarda um só "
+                        "aluno, e as notas, faltas, dispensas, resultados e ocorrências desse número não se separam "
+                        "entre os dois. Mude um deles para um número livre.")
+      .arg(chamada, serie, turma, holder);
+}
+
 QString moveStudentNumber(const QString& rgm) {
   const auto number = parseInteger(rgm);
   if (!number || *number < 0 || *number > 99999) return QString();
   return formatNumber(*number, u"00000");
 }
+
+namespace {
+
+QString seatCondition(const ClassTable& t) {
+  return classCondition(t) + QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.seat));
+}
+
+QVariantList seatValues(const ClassKey& key, const QString& chamada) {
+  QVariantList values = classValues(key);
+  values << chamada;
+  return values;
+}
+
+// The tables whose rows a position keeps without naming the pupil, with the
+// words that name them to the secretary.
+struct KeptRows {
+  ClassTable table;
+  const char* kind;
+};
+const KeptRows kUnnamedRows[] = {{kExemptionTable, "dispensas"}, {kMinutesTable, "resultados"},
+                                 {kSeatingTable, "ocorrências"}};
+
+// The first pupil but the one asked about whose enrolment holds a position.
+const QString kHolderQuery = QStringLiteral(
+    "(SELECT MIN(HISNUMMAT) FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
+    "AND COALESCE(HISTIPTUR, '') = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?)");
+
+// What a position keeps, read in one statement (a save asks it of every
+// position it touches, on a server one round trip each).
+struct SeatRows {
+  QString holder;             // another pupil whose enrolment holds it (the first by number)
+  bool ownGrades = false;     // grade rows of the pupil asked about
+  bool othersGrades = false;  // grade rows of anyone else, or of nobody
+  bool unnamed[std::size(kUnnamedRows)] = {};
+  bool anyUnnamed() const { return std::find(std::begin(unnamed), std::end(unnamed), true) != std::end(unnamed); }
+};
+
+bool readSeatRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, SeatRows* rows,
+                  QString* error) {
+  const auto counted = [&](const ClassTable& t, const QString& more) {
+    return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t) + more +
+           QLatin1Char(')');
+  };
+  QStringList columns{counted(kGradeTable, QStringLiteral(" AND MEDNUMMAT = ?")),
+                      counted(kGradeTable, QStringLiteral(" AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)"))};
+  QVariantList values = seatValues(key, chamada);
+  values << rgm;
+  values << seatValues(key, chamada);
+  values << rgm;
+  for (const KeptRows& k : kUnnamedRows) {
+    columns << counted(k.table, QString());
+    values << seatValues(key, chamada);
+  }
+  columns << kHolderQuery;
+  values << QVariantList{key.unit, key.year, key.serie, key.turma, chamada, rgm};
+  return db::firstRow(
+      db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
+      values,
+      [&](const db::RowReader& r) {
+        rows->ownGrades = r.value(0).toLongLong() > 0;
+        rows->othersGrades = r.value(1).toLongLong() > 0;
+        const int n = int(std::size(kUnnamedRows));
+        for (int i = 0; i < n; ++i) rows->unnamed[i] = r.value(2 + i).toLongLong() > 0;
+        rows->holder = r.text(2 + n);
+      },
+      error);
+}
+
+// The pupil's position of the year, from his enrolment.
+bool readSeat(QSqlDatabase db, const QString& unit, const QString& year, const QString& rgm, ClassKey* key,
+              QString* chamada, QString* error) {
+  chamada->clear();
+  return db::forEachRow(
+      db,
+      QStringLiteral("SELECT HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                     "AND HISANOLET = ?"),
+      {unit, rgm, year},
+      [&](const db::RowReader& r) {
+        *key = ClassKey::of(unit, year, r.text(0), r.text(1));
+        *chamada = r.text(2);
+      },
+      error);
+}
+
+bool moveRows(QSqlDatabase db, const ClassTable& t, const ClassKey& from, const QString& fromChamada,
+              const QString& turma, const QString& chamada, const QString& rgm, QString* error) {
+  QString sql = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ")
+                    .arg(QLatin1String(t.table), QLatin1String(t.turma), QLatin1String(t.seat)) +
+                seatCondition(t);
+  QVariantList values{turma, chamada};
+  values << seatValues(from, fromChamada);
+  if (!rgm.isEmpty()) {
+    sql += QStringLiteral(" AND MEDNUMMAT = ?");
+    values << rgm;
+  }
+  return db::execute(db, sql, values, error);
+}
+
+}  // namespace
 
 GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QString& turma, const QString& chamada) {
   GradeMove move;
@@ -50,34 +173,32 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
       db,
       [&](QString* err) {
         noRows = taken = false;
-        QStringList series;
-        if (!db::forEachRow(db,
-                            QStringLiteral("SELECT DISTINCT MEDNUMSER FROM UXADMED WHERE MEDNUMUNI = ? "
-                                           "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
-                            {unidade, ano, matricula},
-                            [&](const db::RowReader& row) { series << row.value(0).toString(); }, err))
-          return false;
-        if (series.isEmpty()) {
+        ClassKey from;
+        QString fromChamada;
+        if (!readSeat(db, unidade, ano, matricula, &from, &fromChamada, err)) return false;
+        const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
+        if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
           return true;
         }
-        // The target position must not hold another student's grades.
-        for (const QString& s : series) {
-          const QVariant others = db::scalar(
-              db,
-              QStringLiteral("SELECT COUNT(*) FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? "
-                             "AND MEDTIPTUR = ? AND MEDNUMCHA = ? AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)"),
-              {unidade, ano, s, turma, chamada, matricula}, err);
-          if (!others.isValid()) return false;
-          if (others.toLongLong() > 0) {
-            taken = true;
-            return false;
-          }
+        // The target must keep nothing of another student, whatever he has.
+        QString holder;  // the register's save looks at the enrolments
+        QStringList kinds;
+        if (!seatTaken(db, to, chamada, matricula, &holder, &kinds, err)) return false;
+        if (!kinds.isEmpty()) {
+          taken = true;
+          return false;
         }
-        return db::execute(db,
-                           QStringLiteral("UPDATE UXADMED SET MEDTIPTUR = ?, MEDNUMCHA = ? WHERE MEDNUMUNI = ? "
-                                          "AND MEDDATLET = ? AND MEDNUMMAT = ?"),
-                           {turma, chamada, unidade, ano, matricula}, err);
+        bool holds = false;
+        if (!seatHoldsRowsOf(db, from, fromChamada, matricula, &holds, err)) return false;
+        if (!holds) {
+          noRows = true;
+          return true;
+        }
+        if (!moveRows(db, kGradeTable, from, fromChamada, turma, chamada, matricula, err)) return false;
+        for (const KeptRows& k : kUnnamedRows)
+          if (!moveRows(db, k.table, from, fromChamada, turma, chamada, QString(), err)) return false;
+        return true;
       },
       &move.error);
   if (taken) {
@@ -95,71 +216,42 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
   return move;
 }
 
-namespace {
-
-QString seatCondition(const ClassTable& t) {
-  return classCondition(t) + QStringLiteral(" AND %1 = ?").arg(QLatin1String(t.seat));
-}
-
-QVariantList seatValues(const ClassKey& key, const QString& chamada) {
-  QVariantList values = classValues(key);
-  values << chamada;
-  return values;
-}
-
-bool holdsRows(QSqlDatabase db, const ClassTable& t, const ClassKey& key, const QString& chamada, bool* holds,
-               QString* error) {
-  const QVariant n = db::scalar(
-      db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t),
-      seatValues(key, chamada), error);
-  if (!n.isValid()) return false;
-  *holds = n.toLongLong() > 0;
-  return true;
-}
-
-}  // namespace
-
-bool seatHoldsRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, bool* holds, QString* error) {
-  *holds = false;
-  for (const ClassTable& t : kSeatTables) {
-    if (!holdsRows(db, t, key, chamada, holds, error)) return false;
-    if (*holds) break;
-  }
+bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, bool* holds,
+                     QString* error) {
+  SeatRows rows;
+  if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
+  *holds = rows.ownGrades || rows.anyUnnamed();
   return true;
 }
 
 bool seatHolder(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
                 QString* error) {
   holder->clear();
-  const QVariant first = db::scalar(
-      db,
-      QStringLiteral("SELECT MIN(HISNUMMAT) FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
-                     "AND COALESCE(HISTIPTUR, '') = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?"),
-      {key.unit, key.year, key.serie, key.turma, chamada, rgm}, error);
+  const QVariant first = db::scalar(db, QStringLiteral("SELECT ") + kHolderQuery + QStringLiteral(" FROM RDB$DATABASE"),
+                                    {key.unit, key.year, key.serie, key.turma, chamada, rgm}, error);
   if (!first.isValid()) return false;
   *holder = first.isNull() ? QString() : first.toString().trimmed();
   return true;
 }
 
-bool movePositionRows(QSqlDatabase db, const ClassKey& from, const QString& fromChamada, const ClassKey& to,
-                      const QString& toChamada, bool* taken, QString* error) {
-  *taken = false;
-  const ClassTable kept[] = {kExemptionTable, kMinutesTable, kSeatingTable};
-  for (const ClassTable& t : kept) {
-    if (!holdsRows(db, t, to, toChamada, taken, error)) return false;
-    if (*taken) return true;
-  }
-  for (const ClassTable& t : kept) {
-    QVariantList values{to.turma, toChamada};
-    values << seatValues(from, fromChamada);
-    if (!db::execute(db,
-                     QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ")
-                             .arg(QLatin1String(t.table), QLatin1String(t.turma), QLatin1String(t.seat)) +
-                         seatCondition(t),
-                     values, error))
-      return false;
-  }
+bool seatTaken(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
+               QStringList* kinds, QString* error) {
+  SeatRows rows;
+  if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
+  *holder = rows.holder;
+  kinds->clear();
+  if (rows.othersGrades) *kinds << QStringLiteral("notas e faltas");
+  if (rows.ownGrades) return true;  // what names no pupil is his
+  for (int i = 0; i < int(std::size(kUnnamedRows)); ++i)
+    if (rows.unnamed[i]) *kinds << QString::fromUtf8(kUnnamedRows[i].kind);
   return true;
+}
+
+bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error) {
+  // The row is fetched, which is what takes the lock.
+  return db::forEachRow(
+      db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
+      {unit, serie}, [](const db::RowReader&) {}, error);
 }
 
 }  // namespace uxa::academic

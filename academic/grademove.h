@@ -1,9 +1,16 @@
 #pragma once
-// The move of a student's grades to another class position of the same
-// série: every grade row of the school year, all or none, refused when the
-// target position holds another student's grades.
+// The move of a student's rows to another class position of the same série
+// (the class transfer): his grades and absences, exemptions, results and
+// occurrences of his current position, all or none, refused when the target
+// position keeps any row of another student. Rows of his other séries stay
+// where they are.
+//
+// A class position (unit, year, série, turma and roll number) holds one
+// pupil: the helpers below tell who holds it and what it keeps, and take the
+// série's positions for one desktop at a time inside a save's transaction.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "core/scope.h"
 #include "core/values.h"
@@ -19,6 +26,17 @@ QString invalidStudentNumberMessage();
 // The refusal of a change of turma or roll number that would leave the
 // rows of the pupil's position behind: it names the class transfer.
 QString seatRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
+// The refusal of a change of série while the pupil's position keeps his rows,
+// which no transfer takes to another série.
+QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
+// The refusal of a position that keeps rows of another pupil; `kinds` as
+// seatTaken gives them.
+QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
+                             const QStringList& kinds);
+// What the register says of a position that two enrolments of the year
+// share: the rows kept there cannot be told apart until one of them moves.
+QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
+                          const QString& holder);
 
 enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
 
@@ -38,12 +56,14 @@ struct GradeMove {
 // digits, which UXADMED's column cannot hold.
 QString moveStudentNumber(const QString& rgm);
 
-// Moves every grade row (UXADMED) of the student in the scope's unit and
-// school year, of every série and period, to the class letter `turma` and roll
-// number `chamada`: all rows or none. Refused when a row of another student
-// already stands at the target position of any of the student's séries, and
-// before any query when the number is not one (moveStudentNumber). Shows
-// nothing: the result carries the message.
+// Moves the rows of the student's position of the scope's year (his
+// enrolment's série, turma and roll number): his grade rows (UXADMED) and the
+// exemptions, results and occurrences kept there, to the class letter `turma`
+// and roll number `chamada` of the same série, all rows or none. Refused
+// (TargetTaken) when the target keeps any row of another student, whether he
+// has rows or not; nothing to move (NoRows) without an enrolment or rows.
+// Refused before any query when the number is not one (moveStudentNumber).
+// Shows nothing: the result carries the message.
 //
 // Runs in a transaction of its own, or joins the caller's open one, so that
 // the move and the caller's rows are written together: a refusal or failure
@@ -53,21 +73,30 @@ GradeMove alteraTurmaMedias(const uxa::core::Scope& scope, const QString& rgm, c
 
 // --- one class position (unit, year, série, turma and roll number) --------------
 
-// Whether the position holds a row of any table keyed by it (grades and
-// absences, exemptions, results, occurrences: classtables.h, kSeatTables).
-bool seatHoldsRows(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, bool* holds,
-                   QString* error);
+// Whether the position keeps rows of the pupil `rgm`: grade rows of his, or
+// exemptions, results or occurrences (which name no pupil: whoever stands
+// there owns them).
+bool seatHoldsRowsOf(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
+                     bool* holds, QString* error);
 
 // The pupil but `rgm` whose enrolment of the key's year holds the position
 // (HISNUMMAT), or empty.
 bool seatHolder(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
                 QString* holder, QString* error);
 
-// Moves the rows a position keeps without naming its pupil (exemptions,
-// results, occurrences) to another position, inside the caller's
-// transaction; the grades move by the pupil's number (alteraTurmaMedias).
-// `taken` true, and nothing moved, when the target already holds such rows.
-bool movePositionRows(QSqlDatabase db, const uxa::core::ClassKey& from, const QString& fromChamada,
-                      const uxa::core::ClassKey& to, const QString& toChamada, bool* taken, QString* error);
+// Who else holds the position (`holder`, empty when nobody) and the kinds
+// of rows it keeps of pupils other than `rgm` (`kinds`: "notas e faltas",
+// "dispensas", "resultados", "ocorrências"; empty when none), in one
+// statement. Grade rows name their pupil; the others count as another's
+// unless the position keeps grade rows of `rgm` himself.
+bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
+               QString* holder, QStringList* kinds, QString* error);
+
+// Takes the positions of a série of the unit for the caller's transaction
+// (its register row, UXADCLA, locked): a second desktop placing a pupil in
+// the same série waits, then clashes and runs its save again, and its
+// checks then see the first one's enrolment. Call it before looking at who
+// holds a position. A série the unit does not register locks nothing.
+bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
 
 }  // namespace uxa::academic

@@ -1,6 +1,7 @@
 #include "core/courses.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace uxa::core {
 
@@ -290,14 +291,32 @@ bool leadsInto(Course from, Course to) {
 QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
   const auto own = std::find_if(series.cbegin(), series.cend(), [&](const UnitSerie& s) { return s.code == serie; });
   // A série numbered below 0 has no number one up that a série may hold.
-  if (own == series.cend() || own->seq < 0) return QString();
+  if (own == series.cend() || !own->numbered || own->seq < 0) return QString();
   const Course course = courseOf(serie);
+  // Where a série of the course has no number, its place, and so the next
+  // série, is unknown.
+  const auto unknownIn = [&](const std::function<bool(Course)>& courses) {
+    return std::any_of(series.cbegin(), series.cend(),
+                       [&](const UnitSerie& s) { return !s.numbered && courses(courseOf(s.code)); });
+  };
+  if (unknownIn([&](Course c) { return c == course; })) return QString();
   const UnitSerie* next = nullptr;
   for (const UnitSerie& s : series) {
-    if (s.seq <= own->seq || !leadsInto(course, courseOf(s.code))) continue;
+    if (!s.numbered || s.seq <= own->seq || !leadsInto(course, courseOf(s.code))) continue;
     if (!next || s.seq < next->seq || (s.seq == next->seq && s.code < next->code)) next = &s;
   }
+  // Into the next course only where its first série is known.
+  if (next && courseOf(next->code) != course &&
+      unknownIn([&, nextCourse = courseOf(next->code)](Course c) { return c == nextCourse; }))
+    return QString();
   return next ? next->code : QString();
+}
+
+QStringList unnumberedSeries(const QList<UnitSerie>& series) {
+  QStringList codes;
+  for (const UnitSerie& s : series)
+    if (!s.numbered) codes << s.code;
+  return codes;
 }
 
 }  // namespace uxa::core

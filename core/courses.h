@@ -146,10 +146,12 @@ QStringList legacySeries();
 // --- a unit's own order of séries ------------------------------------------------
 
 // One série as a unit registers it (UXADCLA): its code and its number in
-// the unit's order (CLANUMSEQ).
+// the unit's order (CLANUMSEQ); `numbered` false when the register holds no
+// number for it (`seq` then means nothing).
 struct UnitSerie {
   QString code;
   int seq = 0;
+  bool numbered = true;
 };
 
 // The série a pupil of `serie` goes to in a unit (the one rule of the
@@ -163,6 +165,13 @@ struct UnitSerie {
 // never leads into one of its own number. Empty after the last série of a
 // course, for a série numbered below 0 and for a code the unit does not
 // register; `series` may come in any order.
+// A série without a number has no known place: for a pupil of a course that
+// has one, and where the next série would be the first of a following course
+// that has one, the order is unknown and the result is empty (nothing
+// guesses a place, so no pupil is sent back or past a série).
+// unnumberedSeries names the séries to number.
 QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie);
+// The codes of the séries without a number, in the order given.
+QStringList unnumberedSeries(const QList<UnitSerie>& series);
 
 }  // namespace uxa::core

@@ -211,6 +211,7 @@ TFrm_Cadastro_Classe_Unit::TFrm_Cadastro_Classe_Unit(const uxa::core::Scope& sco
             widths);
   requireField(QStringLiteral("CLACODSER"));
   requireField(QStringLiteral("CLADESSER"));
+  requireField(QStringLiteral("CLANUMSEQ"));
   QComboBox* ensino = choices({QStringLiteral("0 - PRÉ-ESCOLA"), QStringLiteral("1 - Fundamental"),
                                QStringLiteral("2 - Médio"), QStringLiteral("3 - Técnico")},
                               editPage());
@@ -252,6 +253,19 @@ void TFrm_Cadastro_Classe_Unit::searchRows(const QString& text) {
 }
 
 bool TFrm_Cadastro_Classe_Unit::remove() { return edit(); }
+
+QString TFrm_Cadastro_Classe_Unit::sequenceMessage() {
+  return QStringLiteral("A \"Seqüencia\" deve ser um número de 1 em diante: é o lugar da série na ordem da unidade, "
+                        "de que depende a série seguinte de cada aluno.");
+}
+
+bool TFrm_Cadastro_Classe_Unit::validate() {
+  const auto seq = uxa::core::parseInteger(rows().text(QStringLiteral("CLANUMSEQ")));
+  if (seq && *seq >= 1) return true;
+  showError(sequenceMessage());
+  if (QWidget* box = binder().control(QStringLiteral("CLANUMSEQ"))) box->setFocus();
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // Subjects

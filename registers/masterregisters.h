@@ -59,11 +59,15 @@ class TFrm_Cadastro_Classe_Unit : public UnitRegister {
   explicit TFrm_Cadastro_Classe_Unit(const uxa::core::Scope& scope, QWidget* owner = nullptr);
   // Séries are not deleted: the button opens the row for editing.
   bool remove() override;
+  // "Seqüencia" is the série's place in the unit's order, from which the
+  // next série of a pupil is found: a série is saved only with a number from 1.
+  static QString sequenceMessage();
 
  protected:
   void initNewRow() override;
   void rowsLoaded() override;
   void searchRows(const QString& text) override;
+  bool validate() override;
 
  private:
   QComboBox* localizar_ = nullptr;

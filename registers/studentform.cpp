@@ -711,6 +711,7 @@ void TFrm_CadAluno_Unit::localizar() {
   mode_ = EntryMode::Editing;
   changed_ = false;
   serie_->setFocus();
+  if (!rec.sharedSeat.isEmpty()) uxa::showWarning(rec.sharedSeat);
 }
 
 void TFrm_CadAluno_Unit::novo() {

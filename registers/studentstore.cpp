@@ -348,51 +348,43 @@ bool readPositionChange(QSqlDatabase db, const QString& unit, const QString& yea
 
 // A class position holds one pupil, and the rows kept at a pupil's position
 // (grades, absences, exemptions, results, occurrences) stay his: the save
-// refuses a position another pupil's enrolment of the year holds, and a new
-// turma or number that would leave such rows behind (the class transfer,
-// `transfer`, takes them along). `refusal` says why; empty: the save goes on.
+// refuses a position another pupil's enrolment of the year holds or that
+// keeps rows of another pupil, a new turma or number that would leave the
+// pupil's rows behind (the class transfer, `transfer`, takes them along), and
+// a new série while his position keeps his rows (no transfer takes rows to
+// another série). `refusal` says why; empty: the save goes on.
 bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, const PositionChange& change,
                    const QString& rgm, bool transfer, QString* refusal, QString* err) {
   refusal->clear();
   if (!change.moves()) return true;
   const Position& to = change.after;
+  const uxa::core::ClassKey target = uxa::core::ClassKey::of(unit, year, to.serie, to.turma);
   if (!to.chamada.isEmpty()) {
     QString holder;
-    if (!uxa::academic::seatHolder(db, uxa::core::ClassKey::of(unit, year, to.serie, to.turma), to.chamada, rgm,
-                                   &holder, err))
-      return false;
+    QStringList kinds;
+    if (!uxa::academic::seatTaken(db, target, to.chamada, rgm, &holder, &kinds, err)) return false;
     if (!holder.isEmpty()) {
       *refusal = uxa::academic::targetTakenMessage();
       return true;
     }
+    // The class transfer looks at the target's rows itself, with its own sentence.
+    if (!transfer && !kinds.isEmpty()) {
+      *refusal = uxa::academic::seatKeepsRowsMessage(to.serie, to.turma, to.chamada, kinds);
+      return true;
+    }
   }
-  // A new série starts at a new position; its rows of the old série stay
-  // with that série.
-  if (transfer || !change.before || change.before->chamada.isEmpty() || change.before->serie != to.serie) return true;
+  if (!change.before || change.before->chamada.isEmpty()) return true;
   const Position& from = *change.before;
+  const bool newSerie = from.serie != to.serie;
+  if (transfer && !newSerie) return true;
   bool holds = false;
-  if (!uxa::academic::seatHoldsRows(db, uxa::core::ClassKey::of(unit, year, from.serie, from.turma), from.chamada,
-                                    &holds, err))
+  if (!uxa::academic::seatHoldsRowsOf(db, uxa::core::ClassKey::of(unit, year, from.serie, from.turma), from.chamada,
+                                      rgm, &holds, err))
     return false;
-  if (holds) *refusal = uxa::academic::seatRowsStayMessage(from.serie, from.turma, from.chamada);
+  if (holds)
+    *refusal = newSerie ? uxa::academic::serieChangeRowsStayMessage(from.serie, from.turma, from.chamada)
+                        : uxa::academic::seatRowsStayMessage(from.serie, from.turma, from.chamada);
   return true;
-}
-
-// The class transfer: the rows the old position keeps without naming the
-// pupil follow his grades to the new one.
-bool movePosition(QSqlDatabase db, const QString& unit, const QString& year, const PositionChange& change,
-                  QString* refusal, QString* err) {
-  if (!change.moves() || !change.before || change.before->chamada.isEmpty() || change.after.chamada.isEmpty())
-    return true;
-  const Position& from = *change.before;
-  const Position& to = change.after;
-  bool taken = false;
-  if (!uxa::academic::movePositionRows(db, uxa::core::ClassKey::of(unit, year, from.serie, from.turma), from.chamada,
-                                       uxa::core::ClassKey::of(unit, year, to.serie, to.turma), to.chamada, &taken,
-                                       err))
-    return false;
-  if (taken) *refusal = uxa::academic::targetTakenMessage();
-  return !taken;
 }
 
 bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
@@ -515,7 +507,10 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
           if (serieInformada) {
             // The position is the enrolment's: a failure here is the enrolment's.
             step = Step::Enrolment;
+            // The série's positions are this desktop's until the commit, so
+            // the checks below see any other desktop's save that came first.
             if (!readPositionChange(db, unit, year, in, rgm, &change, err) ||
+                (change.moves() && !uxa::academic::lockSeriePositions(db, unit, change.after.serie, err)) ||
                 !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, err))
               return false;
             if (!refusal.isEmpty()) return false;
@@ -528,8 +523,6 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
               if (err) *err = r.move->error;
               return false;
             }
-            step = Step::Enrolment;
-            if (serieInformada && !movePosition(db, unit, year, change, &refusal, err)) return false;
           }
           step = Step::Family;
           if (codigoNumero(cod) > 0 && !writeFamily(db, unit, in, cod, err)) return false;
@@ -636,6 +629,14 @@ StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText)
     rec.matricula = firstRow(rows);
     const QString cod = rec.aluno.value(QStringLiteral("ALUNUMCOD")).toString().trimmed();
     if (!cod.isEmpty()) rec.familia = uxa::roster::loadFamily(db, scope.unit, cod, &rec.error);
+  }
+  const auto enrolled = [&](const char* column) { return rec.matricula.value(QLatin1String(column)).toString().trimmed(); };
+  if (rec.error.isEmpty() && !enrolled("HISNUMCHA").isEmpty()) {
+    QString holder;
+    const uxa::core::ClassKey key =
+        uxa::core::ClassKey::of(scope.unit, scope.year.trimmed(), enrolled("HISNUMSER"), enrolled("HISTIPTUR"));
+    if (uxa::academic::seatHolder(db, key, enrolled("HISNUMCHA"), rgm, &holder, &rec.error) && !holder.isEmpty())
+      rec.sharedSeat = uxa::academic::sharedSeatMessage(key.serie, key.turma, enrolled("HISNUMCHA"), holder);
   }
   // A pupil read in part is not shown: saved from the screen it would lose
   // what was not read.

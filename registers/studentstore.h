@@ -25,19 +25,25 @@
 // (trimmed) and user, whom the audit lines name.
 //
 // A class position (série, turma and roll number of the year) holds one
-// pupil: the save refuses a position that another pupil's enrolment of the
-// year holds ("Turma e número de chamada de destino já pertencem a outro
-// aluno."), and a new turma or number of the same série while the pupil's
-// position holds grades, absences, exemptions, results or occurrences, which
-// would stay behind (the message names the class transfer). A refused save
-// writes nothing; the form keeps what was typed.
+// pupil and only his rows: the save refuses a position that another pupil's
+// enrolment of the year holds ("Turma e número de chamada de destino já
+// pertencem a outro aluno."), a position that keeps grades, absences,
+// exemptions, results or occurrences of another pupil (the message names the
+// position and what it keeps), a new turma or number of the same série while
+// the pupil's position keeps his rows, which would stay behind (the message
+// names the class transfer), and a new série while it keeps them (no transfer
+// takes rows to another série). The save takes the série's positions for its
+// transaction before it looks (academic::lockSeriePositions), so two desktops
+// saving one position at the same moment never both succeed: the second is
+// refused with the first sentence. A refused save writes nothing; the form
+// keeps what was typed.
 //
-// The class transfer of the register asks the save to move the pupil's
-// grades of the year to the new class and roll number too
-// (academic::alteraTurmaMedias), and the exemptions, results and occurrences
-// of his position with them, first in the same transaction: a refused move
-// writes nothing of the pupil, and a pupil that cannot be written leaves the
-// grades where they were.
+// The class transfer of the register asks the save to move the rows of the
+// pupil's position (his grades, the exemptions, results and occurrences
+// there) to the new class and roll number of his série
+// (academic::alteraTurmaMedias), first in the same transaction: a refused
+// move writes nothing of the pupil, and a pupil that cannot be written leaves
+// the rows where they were.
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -159,6 +165,10 @@ struct StudentRecord {
   QVariantMap matricula;  // the UXADHIS row of the year (empty when none)
   QVariantMap familia;    // the UXADRES row of the pupil's family (empty when none)
   QString error;
+  // A class position the pupil's enrolment shares with another pupil's of
+  // the year (a database written before the save refused it): the warning
+  // that names it, for the screen to show; empty when the position is his.
+  QString sharedSeat;
 };
 StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgm);
 

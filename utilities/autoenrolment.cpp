@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSet>
 
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/courses.h"
 #include "core/roster/roster.h"
@@ -25,13 +26,23 @@ QString seatsTakenMessage(const QList<SeatClash>& clashes, const QString& nextYe
   for (const SeatClash& c : clashes) {
     const QString who = QStringLiteral("%1 %2 (%3 %4 nº %5)").arg(c.rgm, c.nome, c.fromSerie, c.fromTurma, c.fromChamada);
     const QString where = QStringLiteral("%1 %2 nº %3").arg(c.serie, c.turma, c.chamada);
-    lines << (c.holderRgm.isEmpty()
-                  ? QStringLiteral("%1 iria para %2, que já tem notas, faltas, dispensas ou ocorrências;").arg(who, where)
-                  : QStringLiteral("%1 iria para %2, que já é de %3 %4;").arg(who, where, c.holderRgm, c.holderNome));
+    if (c.holderRgm.isEmpty())
+      lines << QStringLiteral("%1 iria para %2, que já tem notas, faltas, dispensas ou ocorrências;").arg(who, where);
+    else if (!c.holderFromChamada.isEmpty())
+      lines << QStringLiteral("%1 e %2 %3 (%4 %5 nº %6), ambos desta matrícula, iriam para %7;")
+                   .arg(who, c.holderRgm, c.holderNome, c.holderFromSerie, c.holderFromTurma, c.holderFromChamada, where);
+    else
+      lines << QStringLiteral("%1 iria para %2, que já é de %3 %4;").arg(who, where, c.holderRgm, c.holderNome);
   }
   lines.last().chop(1);
   lines.last() += QLatin1Char('.');
   return lines.join(QLatin1Char('\n'));
+}
+
+QString unnumberedSeriesMessage(const QStringList& series) {
+  return QStringLiteral("A matrícula automática não pode ser feita, nada foi gravado: sem o número de \"Seqüencia\" "
+                        "não se sabe a série seguinte. Numere no cadastro de classes (\"24\") as séries: %1.")
+      .arg(series.join(QStringLiteral(", ")));
 }
 
 QString nextSchoolYear(const QString& year) {
@@ -77,6 +88,7 @@ struct Move {
 // that year, of any type, by position; and the pupils who have one.
 struct NextYear {
   QHash<QString, QPair<QString, QString>> holders;  // seatOf -> RGM and name
+  QHash<QString, Pupil> takenByRun;                 // seatOf -> the pupil of the run who takes it
   QSet<QString> enrolled;
 };
 
@@ -107,10 +119,16 @@ bool findClashes(QSqlDatabase db, const QString& unit, const QString& year, cons
       if (const auto holder = next->holders.constFind(seat); holder != next->holders.cend()) {
         clash.holderRgm = holder->first;
         clash.holderNome = holder->second;
+        if (const auto run = next->takenByRun.constFind(seat); run != next->takenByRun.cend()) {
+          clash.holderFromSerie = run->serie;
+          clash.holderFromTurma = run->turma;
+          clash.holderFromChamada = run->chamada;
+        }
         clashes->append(clash);
         continue;
       }
       next->holders.insert(seat, {p.rgm, p.nome});
+      next->takenByRun.insert(seat, p);
     }
     const QString classId = m.serie + QLatin1Char('|') + p.turma;
     if (!seatsWithRowsOf.contains(classId)) {
@@ -161,6 +179,14 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         QList<Pupil> pupils;
         NextYear nextYear;
         if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
+        if (const QStringList unnumbered = series.unnumbered(); !unnumbered.isEmpty()) {
+          run.refuse(unnumberedSeriesMessage(unnumbered));
+          return false;
+        }
+        // No register save places a pupil while the run looks at who holds
+        // the next year's positions and takes them.
+        for (const QString& code : series.codes())
+          if (!uxa::academic::lockSeriePositions(db, scope.unit, code, error)) return false;
         if (!readPupils(yearScope, &pupils, error)) return false;
         if (!readNextYear(db, scope.unit, next, &nextYear, error)) return false;
         QList<Move> moves;

@@ -10,6 +10,8 @@
 //     out, one whose enrolment alone says "T" is enrolled;
 //   - the next série is the one rule of the school (core/courses.h,
 //     nextInUnitOrder): the série numbered one up in the pupil's course. A
+//     unit with a série the register holds without a number is refused
+//     whole, naming the séries to number (no place is guessed for them). A
 //     pupil of a série the unit does not list, or of a série with no next
 //     one (the last of its course), is left out and counted apart, his série
 //     named in the message;
@@ -42,10 +44,18 @@ struct SeatClash {
   QString fromSerie, fromTurma, fromChamada;  // his position this year
   QString serie, turma, chamada;   // the position he would take
   QString holderRgm, holderNome;   // who holds it; empty: rows of the position
+  // The holder is another pupil of the run, who would take the position from
+  // his own of this year (série, turma and number): empty when the holder is
+  // enrolled in the next year already.
+  QString holderFromSerie, holderFromTurma, holderFromChamada;
 };
 
 // The refusal of the run, one line per clash, in the order given.
 QString seatsTakenMessage(const QList<SeatClash>& clashes, const QString& nextYear);
+
+// The refusal of a run in a unit whose série register holds séries without a
+// number ("Seqüencia"): no next série is known, so nobody is enrolled.
+QString unnumberedSeriesMessage(const QStringList& series);
 
 // The year after `year` ("2010" gives "2011"); empty when `year` is no year.
 QString nextSchoolYear(const QString& year);

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
@@ -97,6 +98,8 @@ uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, cons
         QList<RollPupil> pupils;
         QMap<QString, QString> enrolled;
         QSet<QString> withRows;
+        // No register save places a pupil in the série while its numbers change.
+        if (!uxa::academic::lockSeriePositions(run.db(), k.unit, k.serie, error)) return false;
         if (!readPupils(run.db(), k, order, &pupils, error) || !readEnrolments(run.db(), k, &enrolled, error) ||
             !seatsWithRows(run.db(), k, &withRows, error))
           return false;

@@ -374,6 +374,8 @@ TFrm_AutoMtric_Unit::TFrm_AutoMtric_Unit(const uxa::core::Scope& scope, QWidget*
   status_ = new QLabel(pmat);
   status_->setObjectName(QStringLiteral("StatusBar1"));
   status_->setFrameShape(QFrame::StyledPanel);
+  // A long line is cut at the panel's edge rather than widening it.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   v->addWidget(status_);
   layout->addWidget(pmat);
   progress_ = new RunProgress(this);
@@ -397,7 +399,9 @@ void TFrm_AutoMtric_Unit::execute() {
         });
       },
       exit_);
-  status_->setText(result.ok ? QStringLiteral("Transferência realizada com sucesso...") : result.message);
+  // The status line keeps to one line: the whole refusal is in the message.
+  status_->setText(result.ok ? QStringLiteral("Transferência realizada com sucesso...")
+                             : result.message.section(QLatin1Char('\n'), 0, 0));
 }
 
 // ---------------------------------------------------------------------------

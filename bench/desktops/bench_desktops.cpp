@@ -1,8 +1,13 @@
 // Four desktops saving at the same moment on the small demo school: 4 x 250
-// pupils registered through the student save path, then 4 x 200 teachers
-// added through the register's numbered save, three rounds. Prints the time
-// per save, the wall time and how many saves failed, and counts each round's
-// saves in the database. Fails when a save failed or is missing, or when the
+// pupils registered through the student save path, each on a free class
+// position of its own (the desktops in séries of their own, as secretaries
+// at work on different classes), then 4 x 200 teachers added through the
+// register's numbered save, three rounds. Prints the time per save, the wall
+// time and how many saves failed, and counts each round's saves in the
+// database. Then the four desktops race onto one free position at a time,
+// many times: one save of each race goes through, the others are refused,
+// and the database holds one pupil on each. Fails when a save failed or is
+// missing, when a race left two pupils on a position or none, or when the
 // first round's median save or wall time misses its goal.
 // Run: build/bench/bench_desktops [host/port]  (embedded engine by default;
 // with a server, ISC_USER and ISC_PASSWORD give its user).
@@ -17,10 +22,12 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "bench/support/freeseats.h"
 #include "core/forms/numbering.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
 #include "registers/studentstore.h"
+#include "academic/grademove.h"
 #include "tests/support/desktops.h"
 #include "tools/demo/demo.h"
 
@@ -30,6 +37,7 @@ constexpr int kDesktops = 4;
 constexpr int kPupils = 250;    // each desktop's
 constexpr int kTeachers = 200;  // each desktop's
 constexpr int kRounds = 3;
+constexpr int kRaces = 40;      // the four desktops onto one position
 // Goals from the figures on the development machine, quiet, embedded engine:
 // 27 ms a pupil and 2.7 ms a teacher, the median; about 7 s and 0.6 s for a
 // desktop's 250 pupils and 200 teachers one after the other. Four times
@@ -61,14 +69,24 @@ struct Run {
   }
 };
 
+// The scope of desktop `who`, on that desktop's own connection.
+uxa::core::Scope desktopScope(QSqlDatabase db, int who) {
+  uxa::core::Scope scope;
+  scope.connectionName = db.connectionName();
+  scope.unit = QStringLiteral("01");
+  scope.year = QStringLiteral("2025");
+  scope.user = QStringLiteral("USER%1").arg(who);
+  return scope;
+}
+
 double since(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-uxa::registers::StudentEntry newPupil(const QString& name) {
+uxa::registers::StudentEntry newPupil(const QString& name, const uxa::bench::FreeSeat& seat) {
   uxa::registers::StudentEntry e;
   e.mode = uxa::registers::EntryMode::Inserting;
   e.tipoMatricula = QStringLiteral("N");
   e.aluno = {{"ALUNOMALU", name}, {"ALUTIPSEX", "F"}, {"ALUNUM9S", "N"}, {"ALUDATNAS", "05/03/2015"}};
-  e.matricula = {{"HISNUMSER", "1S"}, {"HISTIPTUR", "A"}, {"HISNUMCHA", "07"}, {"HISTIPPER", "M"}};
+  e.matricula = {{"HISNUMSER", seat.serie}, {"HISTIPTUR", seat.turma}, {"HISNUMCHA", seat.chamada}, {"HISTIPPER", "M"}};
   e.familia = {{"RESNOMPAI", "JOSE " + name}, {"RESNOMMAE", "MARIA " + name}};
   return e;
 }
@@ -95,22 +113,36 @@ int main(int argc, char** argv) {
   uxa::bench::Verdict verdict;
   QSqlDatabase check = uxa::db::openDatabase(settings, QStringLiteral("readback"), &error);
   if (!check.isOpen()) return uxa::bench::fail(error);
+  // The free positions of the year: séries dealt to the desktops in turn,
+  // and a reserve for the races.
+  QMap<QString, QList<uxa::bench::FreeSeat>> free;
+  if (!uxa::bench::freeSeats(check, QStringLiteral("01"), QStringLiteral("2025"), &free, &error))
+    return uxa::bench::fail(error);
+  QList<uxa::bench::FreeSeat> seatsOf[kDesktops];
+  QList<uxa::bench::FreeSeat> raceSeats;
+  {
+    int n = 0;
+    for (const auto& inSerie : free) {
+      if (n++ % (kDesktops + 1) == kDesktops) raceSeats += inSerie;
+      else seatsOf[(n - 1) % (kDesktops + 1)] += inSerie;
+    }
+  }
+  for (int who = 0; who < kDesktops; ++who)
+    if (seatsOf[who].size() < kRounds * kPupils) return uxa::bench::fail(QStringLiteral("too few free class positions"));
+  if (raceSeats.size() < kRaces) return uxa::bench::fail(QStringLiteral("too few free class positions for the races"));
   uxa::bench::Rounds pupilWalls, teacherWalls;
   for (int round = 1; round <= kRounds; ++round) {
     Run pupils;
     QElapsedTimer wall;
     wall.start();
     QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
-      uxa::core::Scope scope;
-      scope.connectionName = db.connectionName();
-      scope.unit = QStringLiteral("01");
-      scope.year = QStringLiteral("2025");
-      scope.user = QStringLiteral("USER%1").arg(who);
+      const uxa::core::Scope scope = desktopScope(db, who);
       for (int i = 0; i < kPupils; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto r =
-            uxa::registers::saveStudent(scope, newPupil(QStringLiteral("BANCO %1-%2 %3").arg(round).arg(who).arg(i)));
+        const auto r = uxa::registers::saveStudent(
+            scope, newPupil(QStringLiteral("BANCO %1-%2 %3").arg(round).arg(who).arg(i),
+                            seatsOf[who].at((round - 1) * kPupils + i)));
         pupils.add(since(t), r.saved());
       }
       return QString();
@@ -172,6 +204,44 @@ int main(int argc, char** argv) {
       verdict.goal(QStringLiteral("pupil save, median, first round"), pupils.median(), kPupilGoalMs);
       verdict.goal(QStringLiteral("teacher save, median, first round"), teachers.median(), kTeacherGoalMs);
     }
+  }
+  // The races: four new pupils onto one free position at the same moment.
+  {
+    Run saves;
+    int won = 0, refused = 0, other = 0, onePupil = 0;
+    QMutex counting;
+    for (int race = 0; race < kRaces; ++race) {
+      const uxa::bench::FreeSeat& seat = raceSeats.at(race);
+      const QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase db, int who) {
+        const uxa::core::Scope scope = desktopScope(db, who);
+        QElapsedTimer t;
+        t.start();
+        const auto r = uxa::registers::saveStudent(
+            scope, newPupil(QStringLiteral("CORRIDA %1-%2").arg(race).arg(who), seat));
+        saves.add(since(t), true);
+        QMutexLocker lock(&counting);
+        if (r.saved()) ++won;
+        else if (r.message == uxa::academic::targetTakenMessage()) ++refused;
+        else ++other;
+        return r.saved() || r.message == uxa::academic::targetTakenMessage() ? QString() : r.message;
+      });
+      for (const QString& e : errors)
+        if (!e.isEmpty()) verdict.shortfall(QStringLiteral("race %1: %2").arg(race).arg(e));
+      const int holders =
+          uxa::db::scalar(check,
+                          QStringLiteral("SELECT COUNT(*) FROM UXADHIS WHERE HISNUMUNI = '01' AND HISANOLET = '2025' "
+                                         "AND HISNUMSER = ? AND HISTIPTUR = ? AND HISNUMCHA = ?"),
+                          {seat.serie, seat.turma, seat.chamada})
+              .toInt();
+      if (holders == 1) ++onePupil;
+    }
+    saves.print("4 desktops onto one position", 0);
+    std::printf("races onto one position: %d, %d saved, %d refused as taken, %d other answers; %d of %d positions "
+                "hold one pupil\n",
+                kRaces, won, refused, other, onePupil, kRaces);
+    verdict.check(won == kRaces && refused == kRaces * (kDesktops - 1) && onePupil == kRaces,
+                  QStringLiteral("races: %1 saved and %2 refused of %3, %4 positions with one pupil")
+                      .arg(won).arg(refused).arg(kRaces * kDesktops).arg(onePupil));
   }
   std::printf("4 desktops x 250 pupils, wall: %s\n", qPrintable(pupilWalls.text()));
   std::printf("4 desktops x 200 teachers, wall: %s\n", qPrintable(teacherWalls.text()));

@@ -17,6 +17,7 @@
 
 #include "bench/support/benchstats.h"
 #include "bench/support/demoschool.h"
+#include "bench/support/freeseats.h"
 #include "core/shell/context.h"
 #include "platform/db/connection.h"
 #include "platform/db/rowset.h"
@@ -167,8 +168,21 @@ int main(int argc, char** argv) {
     delete form;
   }
 
-  // Registering 500 new pupils through the save path.
+  // Registering 500 new pupils through the save path, each on a class
+  // position that is free (a taken one would be refused).
   {
+    QMap<QString, QList<uxa::bench::FreeSeat>> free;
+    QString seatsError;
+    if (!uxa::bench::freeSeats(db, unit, year, &free, &seatsError)) {
+      std::fprintf(stderr, "free positions: %s\n", qPrintable(seatsError));
+      return 1;
+    }
+    QList<uxa::bench::FreeSeat> seats;
+    for (const auto& inSerie : free) seats += inSerie;
+    if (seats.size() < 500) {
+      std::fprintf(stderr, "only %lld free class positions for 500 pupils\n", static_cast<long long>(seats.size()));
+      return 1;
+    }
     std::vector<double> times;
     int failed = 0;
     QElapsedTimer all;
@@ -182,9 +196,9 @@ int main(int argc, char** argv) {
                  {"ALUNUM9S", "S"},
                  {"ALUDATNAS", "10/05/2016"},
                  {"ALUMAERES", "M"}};
-      e.matricula = {{"HISNUMSER", "1S"},
-                     {"HISTIPTUR", QString(QChar('A' + i % 8))},
-                     {"HISNUMCHA", QStringLiteral("%1").arg(1 + i % 60, 2, 10, QLatin1Char('0'))},
+      e.matricula = {{"HISNUMSER", seats.at(i).serie},
+                     {"HISTIPTUR", seats.at(i).turma},
+                     {"HISNUMCHA", seats.at(i).chamada},
                      {"HISTIPPER", "M"},
                      {"HISDATMAT", "01/02/2026"}};
       e.familia = {{"RESNOMPAI", QStringLiteral("PAI %1").arg(i)}, {"RESNOMMAE", QStringLiteral("MAE %1").arg(i)}};

@@ -34,7 +34,7 @@ QStringList SchoolSeries::codes(SerieOrder order) const {
 
 QList<UnitSerie> SchoolSeries::unitOrder() const {
   QList<UnitSerie> order;
-  for (const SchoolSerie& s : rows_) order.append({s.code, s.seq});
+  for (const SchoolSerie& s : rows_) order.append({s.code, s.seq, s.numbered});
   return order;
 }
 
@@ -68,7 +68,8 @@ bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error) {
                          "WHERE CLANUMUNI = ?"),
           {scope.unit},
           [&](const uxa::db::RowReader& r) {
-            series.add({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("CLANUMSEQ"), 0)), r.text(4)});
+            series.add({r.text(0), r.text(1), r.text(2), int(r.integer(QStringLiteral("CLANUMSEQ"), 0)), r.text(4),
+                        !r.isNull(QStringLiteral("CLANUMSEQ"))});
           },
           error))
     return false;

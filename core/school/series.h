@@ -4,8 +4,12 @@
 // and their place in the unit's own order.
 //
 // The unit's order is CLANUMSEQ ascending, séries of one number by code; a
-// série without a number reads as 0 and comes first. Pupils move up in this
-// order, whatever gaps its numbering has (core/courses.h, nextInUnitOrder).
+// série without a number (which the register no longer takes) comes first
+// in lists and has no place in the order. A pupil goes to the série numbered
+// one up in his own course, or in the course that begins where his ends; a
+// gap inside a course leads to its next série, a course's last série has
+// none, and where a série of the course has no number there is no next série
+// at all (core/courses.h, nextInUnitOrder).
 // Lists and boxes that show the séries by code ask for the code order.
 //
 // The codes are given as registered; a caller that accepts typed codes
@@ -24,8 +28,9 @@ struct SchoolSerie {
   QString code;   // CLACODSER
   QString name;   // CLADESSER
   QString name9;  // CLADESSER2, the name in the nine-year course
-  int seq = 0;    // CLANUMSEQ
+  int seq = 0;    // CLANUMSEQ (0 when it holds none)
   QString grade;  // CLACODGRA: "0" or "P" infantil, "1" fundamental, "2" médio, "3" technical
+  bool numbered = true;  // false: CLANUMSEQ holds no number
   bool known() const { return !code.isEmpty(); }
   // A série with grades: any grade but the infantil levels "0" and "P" (a
   // série without one has none).
@@ -48,6 +53,8 @@ class SchoolSeries {
   QStringList codes(SerieOrder order = SerieOrder::Unit) const;
   // The codes with their numbers, as nextInUnitOrder takes them.
   QList<UnitSerie> unitOrder() const;
+  // The codes of the séries without a number (core/courses.h, unnumberedSeries).
+  QStringList unnumbered() const { return unnumberedSeries(unitOrder()); }
 
   bool contains(const QString& code) const;
   // The série of a code; an empty entry when the unit has none.

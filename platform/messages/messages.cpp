@@ -73,10 +73,34 @@ bool askYesNo(const QString& text, const QString& title) {
   return messageSink().show(text, MsgIcon::Question, MsgButtons::YesNo, title) == MsgAnswer::Yes;
 }
 
+BoundedText boundedMessage(const QString& text, int maxLines) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  QStringList shown;
+  int used = 0;
+  for (const QString& line : lines) {
+    const int wraps = 1 + int(line.size()) / kWrappedLine;
+    if (used + wraps > maxLines) break;
+    shown << line;
+    used += wraps;
+  }
+  if (shown.size() == lines.size()) return {text, QString()};
+  // A first line longer than the whole room is cut rather than left out.
+  if (shown.isEmpty()) shown << lines.first().left(maxLines * kWrappedLine) + QStringLiteral("…");
+  const qsizetype more = lines.size() - shown.size();
+  shown << QStringLiteral("… e mais %1 linha(s): a mensagem inteira está nos detalhes (botão abaixo).").arg(more);
+  return {shown.join(QLatin1Char('\n')), text};
+}
+
 MsgAnswer MessageBoxSink::show(const QString& text, MsgIcon icon, MsgButtons buttons,
                                const QString& title) {
   QMessageBox box(QApplication::activeWindow());
-  box.setText(text);
+  const BoundedText bounded = boundedMessage(text);
+  box.setText(bounded.shown);
+  if (!bounded.details.isEmpty()) {
+    box.setDetailedText(bounded.details);
+    // Room for a line of a long list on one line, as boundedMessage counts it.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 560px; }"));
+  }
   box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
   switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -39,7 +39,21 @@ bool askYesNo(const QString& text, const QString& title = QString());
 // it would ask of the name before its suffix, and miss the file replaced.
 QString confirmedSavePath(const QString& chosen, const QString& suffix);
 
-// Modal QMessageBox.
+
+// A message as the box shows it: a long one (hundreds of refused pupils)
+// shows its first lines and how many more there are, so that the box fits
+// the screen with its button in reach; the whole text (`details`, empty for
+// a short message) goes behind the box's details button, in a scrolled view.
+// A line longer than kWrappedLine characters counts as the lines it wraps into.
+struct BoundedText {
+  QString shown;
+  QString details;
+};
+inline constexpr int kShownLines = 15;
+inline constexpr int kWrappedLine = 90;
+BoundedText boundedMessage(const QString& text, int maxLines = kShownLines);
+
+// Modal QMessageBox, its text bounded (boundedMessage).
 class MessageBoxSink : public MessageSink {
  public:
   MsgAnswer show(const QString& text, MsgIcon icon, MsgButtons buttons,

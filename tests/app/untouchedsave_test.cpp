@@ -252,8 +252,10 @@ const Screen kScreens[] = {
     {"teachers",
      {{"UXADPRO", {{"PRONUMUNI", "01"}, {"PRONUMCOD", "001"}, {"PRONOMPRO", "JOAO"}}}},
      &UntouchedSaves::registerSaves<uxa::registers::TFrm_Cadastro_Prof_Unit>},
+    // The série's number is required: a stored série without one is refused
+    // until it is numbered.
     {"classes",
-     {{"UXADCLA", {{"CLANUMUNI", "01"}, {"CLACODSER", "1S"}, {"CLADESSER", "1a SERIE"}}}},
+     {{"UXADCLA", {{"CLANUMUNI", "01"}, {"CLACODSER", "1S"}, {"CLADESSER", "1a SERIE"}, {"CLANUMSEQ", "8"}}}},
      &UntouchedSaves::registerSaves<uxa::registers::TFrm_Cadastro_Classe_Unit>},
     {"subjects",
      {{"UXADMAT", {{"MATNUMUNI", "01"}, {"MATCODMAT", "001"}, {"MATDESMAT", "MATEMATICA"}}}},

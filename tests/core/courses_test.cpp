@@ -160,6 +160,14 @@ TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
   const QList<core::UnitSerie> normalOnly = {{"8S", 15}, {"9S", 16}, {"1M", 18}, {"2M", 19}};
   // Numbers from 0 and below it; a code of the unit's own before a course.
   const QList<core::UnitSerie> low = {{"N1", 0}, {"N2", 1}, {"N3", -1}, {"N4", -2}, {"4S", 11}, {"5X", 12}, {"6S", 13}};
+  // The demo school with a série saved without its number: 2M, then 5S, then 1C.
+  const auto unnumbered = [&](const char* code) {
+    QList<core::UnitSerie> unit = demo;
+    for (core::UnitSerie& s : unit)
+      if (s.code == QLatin1String(code)) s = {s.code, 0, false};
+    return unit;
+  };
+  const QList<core::UnitSerie> no2M = unnumbered("2M"), no5S = unnumbered("5S"), no1C = unnumbered("1C");
   struct Case {
     const char* name;
     const QList<core::UnitSerie>* unit;
@@ -198,10 +206,27 @@ TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
       {"into a code of the unit's own from primary", &low, "4S", "5X"},
       {"a code of the unit's own into primary", &low, "5X", "6S"},
       {"no code", &demo, "", ""},
+      // A série without a number: its course's order is unknown, nothing guesses it.
+      {"2M without a number: 1M has none, never 3M", &no2M, "1M", ""},
+      {"2M without a number: 2M itself has none, never 1M", &no2M, "2M", ""},
+      {"2M without a number: 3M has none", &no2M, "3M", ""},
+      {"2M without a number: the secondary course goes on", &no2M, "1C", "2C"},
+      {"2M without a number: primary to secondary, all numbered", &no2M, "9S", "1C"},
+      {"5S without a number: 4S has none, never 6S", &no5S, "4S", ""},
+      {"5S without a number: 5S has none, never 1S", &no5S, "5S", ""},
+      {"5S without a number: the infantil course ends in 1S? 5S may come first", &no5S, "J2", ""},
+      {"1C without a number: 9S has none, never 2C", &no1C, "9S", ""},
+      {"1C without a number: teacher training goes on", &no1C, "1M", "2M"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(core::nextInUnitOrder(*c.unit, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
   EXPECT_EQ(core::nextInUnitOrder({}, QStringLiteral("1S")), QString());
+}
+
+TEST(Courses, NameTheSeriesWithoutANumber) {
+  EXPECT_EQ(core::unnumberedSeries({{"1S", 8}, {"2S", 0, false}, {"3S", 0}, {"4S", 0, false}}),
+            QStringList({"2S", "4S"}));
+  EXPECT_EQ(core::unnumberedSeries({{"1S", 8}}), QStringList());
 }
 
 // The year and cycle of each kind of série within its course.

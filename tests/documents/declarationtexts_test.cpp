@@ -298,6 +298,33 @@ TEST(DeclarationTexts, RequestIsRefusedWithoutASerieAndCourseToName) {
     EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)), QString::fromUtf8(c.refusal)) << c.name;
 }
 
+// A série saved without its number ("Seqüencia") leaves its course's order
+// unknown: a pupil of that course is never sent back or past a série on his
+// papers; the transfer names his own série and the request is refused, as
+// after the last série of a course. Other courses go on as before.
+TEST(DeclarationTexts, ACourseWithASerieWithoutANumberNamesNoNextSerie) {
+  uxa::core::SchoolSeries t;
+  for (const auto& s : unitSeries().rows())
+    t.add({s.code, s.name, s.name9, s.seq, s.grade, s.code != QLatin1String("5S")});
+  const struct {
+    const char *name, *serie, *transfer;
+    bool requested;
+  } cases[] = {
+      {"before it: never past it", "4S", "no 4º ANO do Ensino Fundamental.", false},
+      {"the série itself: never back to 1S", "5S", "no 5º ANO do Ensino Fundamental.", false},
+      {"after it", "6S", "no 6º ANO do Ensino Fundamental.", false},
+      {"into the course from infant school", "J2", "JARDIM II da Educação Infantil.", false},
+      {"another course goes on", "1C", "na 2ª SÉRIE do Ensino Médio.", true},
+  };
+  for (const auto& c : cases) {
+    const QStringList lines =
+        docs::declarationText(Declaration::Transferencia, pupil(c.serie), t, false, QStringLiteral("2008"));
+    ASSERT_GT(lines.size(), 1) << c.name;
+    EXPECT_TRUE(lines.at(1).endsWith(QString::fromUtf8(c.transfer))) << c.name << ": " << lines.at(1).toStdString();
+    EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)).isEmpty(), c.requested) << c.name;
+  }
+}
+
 TEST(DeclarationTexts, RecordNamesTheSeriePupilsGoTo) {
   using docs::RecordKind;
   using docs::RecordTable;

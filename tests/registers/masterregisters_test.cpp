@@ -261,6 +261,7 @@ TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
   press(f, "BtnAdicionar");
   type(f, "CLACODSER", "1S");
   type(f, "CLADESSER", "REPETIDA");
+  type(f, "CLANUMSEQ", "4");
   press(f, "BtnGravar");
   // What was not done and why; the engine's text only on the line below.
   ASSERT_EQ(messages.texts().size(), 1);
@@ -493,6 +494,51 @@ TEST_F(RegistersTest, EveryRegisterStartsOnItsFirstFieldAndRefusesAnEmptyName) {
   type(series, "CLACODSER", "1S");
   press(series, "BtnGravar");
   EXPECT_EQ(messages.texts(), QStringList{uxa::core::requiredFieldMessage(QString::fromUtf8("Desc. da Série"))});
+}
+
+// A série's "Seqüencia" is its place in the unit's order, from which every
+// pupil's next série is found: a série is saved only with a number from 1,
+// the refusal on the box; a stored série keeps its number.
+TEST_F(RegistersTest, ASerieIsSavedOnlyWithItsNumber) {
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)", {"'01', '2M', '2o NORMAL', 22"});
+  struct Case {
+    const char* typed;
+    QString message;  // empty: saved
+  } cases[] = {
+      {"", uxa::core::requiredFieldMessage(QString::fromUtf8("Seqüencia"))},
+      {"  ", uxa::core::requiredFieldMessage(QString::fromUtf8("Seqüencia"))},
+      {"0", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"-3", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"21", QString()},
+  };
+  auto* f = open<TFrm_Cadastro_Classe_Unit>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  press(f, "BtnAdicionar");
+  type(f, "CLACODSER", "1M");
+  type(f, "CLADESSER", "1o NORMAL");
+  for (const Case& c : cases) {
+    messages.clear();
+    type(f, "CLANUMSEQ", c.typed);
+    press(f, "BtnGravar");
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(messages.entries.isEmpty()) << c.typed;
+      break;
+    }
+    EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.typed;
+    EXPECT_TRUE(f->onEditPage()) << c.typed;
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "CLANUMSEQ")
+        << c.typed;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA").toInt(), 1) << c.typed;
+  }
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|22"}));
+  // The number of a stored série cannot be emptied.
+  press(f, "BtnEditar");
+  type(f, "CLANUMSEQ", "");
+  messages.clear();
+  press(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{uxa::core::requiredFieldMessage(QString::fromUtf8("Seqüencia"))});
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|22"}));
 }
 
 TEST_F(RegistersTest, ATeachersStoredDateSurvivesADayThatDoesNotExist) {

@@ -1059,6 +1059,40 @@ TEST_F(StudentFormTest, ATakenRollNumberIsRefusedAndWhatWasTypedStays) {
   EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS ORDER BY HISNUMMAT"), (QStringList{"00001|42", "00002|41"}));
 }
 
+// A new série while the pupil's position keeps his grades is refused with
+// the message that says what to do, and the screen keeps what was typed; a
+// pupil whose position another enrolment shares is shown with a warning
+// naming it.
+TEST_F(StudentFormTest, ANewSerieWithThePupilsRowsIsRefusedAndASharedPositionIsNamed) {
+  store("PRIMEIRO");  // 00001, 1S A 07
+  exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+       "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'A', '07', '001', '01', 7.5, '00001')");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  EXPECT_TRUE(messages.entries.isEmpty());
+  setText(f, "Ed_SERIE", "2S");
+  setText(f, "Ed_NCHAMADA", "30");
+  setText(f, "Ed_NOME", "PRIMEIRO NOME");
+  messages.clear();
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{uxa::academic::serieChangeRowsStayMessage("1S", "A", "07")});
+  EXPECT_EQ(f->mode(), EntryMode::Editing);
+  EXPECT_EQ(textOf(f, "Ed_SERIE"), "2S");
+  EXPECT_EQ(textOf(f, "Ed_NCHAMADA"), "30");
+  EXPECT_EQ(textOf(f, "Ed_NOME"), "PRIMEIRO NOME");
+  EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISNUMCHA FROM UXADHIS"), QStringList{"1S|07"});
+
+  // An older database with a second enrolment on 1S A 07.
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00077', 'OUTRO')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+       "VALUES ('01', '00077', '2009', '1S', 'A', '07')");
+  f->cancelar();
+  messages.clear();
+  locate(f, "1");
+  EXPECT_TRUE(messages.texts().contains(uxa::academic::sharedSeatMessage("1S", "A", "07", "00077")))
+      << messages.texts().join('|').toStdString();
+}
+
 // The register fits the area the main window docks it in (790 wide, about
 // 600 high at 1280 x 800) without scrolling, and at that size the longest
 // neighbourhood and R.A. the columns hold show whole.

@@ -2,7 +2,9 @@
 // rows written together, refusals and failures that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <QMutex>
 #include <QSet>
+#include <cstdio>
 
 #include "core/forms/formrules.h"
 #include "platform/db/connection.h"
@@ -567,13 +569,13 @@ class StudentPositionTest : public StudentStoreTest {
     return scalar(tdb.db(), "SELECT HISNUMSER || HISTIPTUR || HISNUMCHA FROM UXADHIS WHERE HISNUMMAT = ?", {rgm})
         .toString();
   }
-  // A row of `table` kept at 6S A 05 of 2025.
-  void keepAt(const char* table, const char* chamada = "05") {
+  // A row of `table` kept at 6S A 05 of 2025 (a grade row of `owner`).
+  void keepAt(const char* table, const char* chamada = "05", const char* owner = "00128") {
     const QString t = QLatin1String(table);
     QString sql;
     if (t == "UXADMED")
       sql = "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
-            "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2025', '6S', 'A', ?, '001', '01', 7, '00128')";
+            "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2025', '6S', 'A', ?, '001', '01', 7, '" + QString(owner) + "')";
     else if (t == "UXADDSP")
       sql = "INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
             "VALUES ('01', '2025', '6S', 'A', ?, '002', '01')";
@@ -662,4 +664,201 @@ TEST_F(StudentPositionTest, RowsKeptAtThePupilsPositionRefuseANewNumberButMoveWi
   EXPECT_EQ(taken.message, "Turma e número de chamada de destino já pertencem a outro aluno.");
   EXPECT_EQ(position("00128"), "6SA05");
   EXPECT_EQ(rowsAt("UXADDSP", "A", "05"), 1);
+}
+
+// What each kind of row is called in a refusal.
+struct KeptKind {
+  const char* table;
+  const char* words;
+};
+constexpr KeptKind kKeptKinds[] = {{"UXADMED", "notas e faltas"},
+                                   {"UXADDSP", "dispensas"},
+                                   {"UXADATA", "resultados"},
+                                   {"UXADALOC", "ocorrências"}};
+
+// A position that keeps rows of another pupil (one who left it, or whose
+// série changed before the save refused it) is refused to a pupil typed in
+// late and to a pupil moved there by a plain save, naming what it keeps;
+// nothing is written and no number drawn. Rows of his own are no clash.
+TEST_F(StudentPositionTest, APositionThatKeepsAnotherPupilsRowsIsRefusedNamingThem) {
+  EXPECT_EQ(uxa::academic::seatKeepsRowsMessage("6S", "A", "09", {"notas e faltas"}),
+            "O número 09 da série 6S turma A guarda notas e faltas de outro aluno: escolha um número livre.");
+  for (const KeptKind& k : kKeptKinds) {
+    SCOPED_TRACE(k.table);
+    clearRows();
+    keepAt(k.table, "09", "00531");
+    const QString refusal = uxa::academic::seatKeepsRowsMessage("6S", "A", "09", {QString::fromUtf8(k.words)});
+    StudentEntry late = newPupil("ATRASADO", "6S");
+    late.matricula["HISNUMCHA"] = "09";
+    const StudentSaveResult n = saveStudent(scope, late);
+    EXPECT_EQ(n.outcome, StudentSaveResult::Outcome::Refused);
+    EXPECT_EQ(n.message, refusal);
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU"), 2);
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADGER"), 0);
+    const StudentSaveResult m = saveStudent(scope, moved("A", "09"));
+    EXPECT_EQ(m.outcome, StudentSaveResult::Outcome::Refused);
+    EXPECT_EQ(m.message, refusal);
+    EXPECT_EQ(position("00128"), "6SA05");
+    EXPECT_EQ(rowsAt(k.table, "A", "09"), 1);
+  }
+  // Grades of another pupil and an exemption: both named.
+  clearRows();
+  keepAt("UXADMED", "09", "00531");
+  keepAt("UXADDSP", "09");
+  EXPECT_EQ(saveStudent(scope, moved("A", "09")).message,
+            uxa::academic::seatKeepsRowsMessage("6S", "A", "09", {"notas e faltas", "dispensas"}));
+  // His own grades left at the number (with an exemption of it): he may go back.
+  clearRows();
+  keepAt("UXADMED", "09");
+  keepAt("UXADDSP", "09");
+  ASSERT_TRUE(saveStudent(scope, moved("A", "09")).saved());
+  EXPECT_EQ(position("00128"), "6SA09");
+}
+
+// A new série while the pupil's position keeps his rows is refused, with or
+// without the class transfer (which moves rows within the série only), and
+// the message says what to do; without rows of his, the série changes.
+TEST_F(StudentPositionTest, ANewSerieIsRefusedWhileThePositionKeepsThePupilsRows) {
+  const QString refusal = uxa::academic::serieChangeRowsStayMessage("6S", "A", "05");
+  EXPECT_TRUE(refusal.startsWith("A série não pode ser mudada: o número 05 da série 6S turma A guarda notas"));
+  EXPECT_TRUE(refusal.contains("6 - TRANSFERENCIA DE TURMA (MÉDIAS)"));
+  const auto newSerie = [&](const char* chamada) {
+    StudentEntry e = moved("A", chamada);
+    e.matricula["HISNUMSER"] = "7S";
+    return e;
+  };
+  struct Case {
+    const char* what;
+    const char* table;  // kept at 6S A 05; nullptr: nothing
+    const char* owner;
+    bool saved;
+  } cases[] = {
+      {"his grades", "UXADMED", "00128", false},   {"an exemption", "UXADDSP", nullptr, false},
+      {"a result", "UXADATA", nullptr, false},     {"an occurrence", "UXADALOC", nullptr, false},
+      {"another pupil's grades only", "UXADMED", "00531", true}, {"nothing", nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearRows();
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '6S', HISTIPTUR = 'A', HISNUMCHA = '05' "
+                                  "WHERE HISNUMMAT = '00128'"));
+    if (c.table) keepAt(c.table, "05", c.owner ? c.owner : "00128");
+    for (bool transfer : {false, true}) {
+      const StudentSaveResult r =
+          transfer ? saveStudent(scope, newSerie("05"), GradeTransfer{"00128", "A", "05"}) : saveStudent(scope, newSerie("05"));
+      EXPECT_EQ(r.saved(), c.saved) << transfer << r.message.toStdString();
+      if (c.saved) break;
+      EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+      EXPECT_EQ(r.message, refusal);
+      EXPECT_EQ(position("00128"), "6SA05");
+    }
+    if (c.saved) EXPECT_EQ(position("00128"), "7SA05");
+    if (c.table) EXPECT_EQ(rowsAt(c.table, "A", "05"), 1);  // nothing moved
+  }
+}
+
+// A database written before the save kept a position to one pupil may hold
+// two enrolments on one: it still opens and saves, and the register names
+// the position and the other pupil when it shows either of them, until one
+// moves to a free number.
+TEST_F(StudentPositionTest, TwoEnrolmentsOnOnePositionAreNamedAndCanBeParted) {
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00140', 'DUPLO')"));
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                                "HISTIPPER, HISTIPMAT) VALUES ('01', '00140', '2025', '6S', 'A', '05', 'M', 'N')"));
+  keepAt("UXADMED");
+  struct Case {
+    const char* rgm;
+    const char* other;
+  } cases[] = {{"00128", "00140"}, {"00140", "00128"}, {"00136", nullptr}};
+  for (const Case& c : cases) {
+    const StudentRecord rec = loadStudent(scope, c.rgm);
+    ASSERT_TRUE(rec.found) << c.rgm;
+    EXPECT_EQ(rec.sharedSeat, c.other ? uxa::academic::sharedSeatMessage("6S", "A", "05", c.other) : QString()) << c.rgm;
+  }
+  // Saved where he stands, the pupil's other boxes are written.
+  StudentEntry same = moved("A", "05");
+  same.aluno["ALUNOMALU"] = "ALUNO RENOMEADO";
+  ASSERT_TRUE(saveStudent(scope, same).saved());
+  EXPECT_EQ(scalar(tdb.db(), "SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00128'").toString(), "ALUNO RENOMEADO");
+  // 00140 has no rows of his own there: he moves to a free number, and the
+  // position is 00128's alone.
+  StudentEntry parted = newPupil("DUPLO", "6S");
+  parted.mode = EntryMode::Editing;
+  parted.rgm = "00140";
+  parted.shown = StudentBoxes{"N", parted.aluno, parted.matricula, parted.familia};
+  parted.shown->matricula["HISNUMCHA"] = "05";
+  parted.matricula["HISNUMCHA"] = "20";
+  ASSERT_TRUE(saveStudent(scope, parted).saved());
+  EXPECT_EQ(position("00140"), "6SA20");
+  EXPECT_TRUE(loadStudent(scope, "00128").sharedSeat.isEmpty());
+}
+
+// Two desktops saving one free position at the same moment, many times:
+// one of them saves, the other gets the class transfer's sentence, and the
+// position holds one enrolment. New pupils, and existing pupils moved by a
+// plain save.
+TEST(StudentStoreConcurrency, TwoDesktopsSavingOnePositionAtOnceLeaveOnePupilThere) {
+  TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ) "
+                                "VALUES ('01', '1S', '1ª SÉRIE', 8)"));
+  bool created = false;
+  ASSERT_TRUE(ensureCounterRow(tdb.db(), &created, nullptr));
+  for (const char* rgm : {"00901", "00902"}) {
+    ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', ?, ?)",
+                        {rgm, QString("ALUNO ") + rgm}));
+    ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                                  "HISNUMCHA, HISTIPPER, HISTIPMAT) VALUES ('01', ?, '2025', '1S', 'H', ?, 'M', 'N')",
+                        {rgm, QString(rgm).right(2)}));
+  }
+  constexpr int kRounds = 25;
+  struct Kind {
+    const char* what;
+    char turma;
+    bool existing;
+  } kinds[] = {{"new pupils", 'B', false}, {"existing pupils moved", 'C', true}};
+  for (const Kind& kind : kinds) {
+    int saved = 0, refused = 0, twoOnOne = 0;
+    QStringList other;
+    for (int round = 0; round < kRounds; ++round) {
+      const QString turma = QString(QChar(kind.turma));
+      const QString chamada = QStringLiteral("%1").arg(round + 1, 2, 10, QLatin1Char('0'));
+      QMutex lock;
+      const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+        StudentEntry e = newPupil(QString("CORRIDA %1 %2 %3").arg(kind.what).arg(round).arg(who));
+        if (kind.existing) {
+          const QString rgm = who == 0 ? "00901" : "00902";
+          const StudentRecord rec = loadStudent(desktopScope(db, who), rgm);
+          if (!rec.found) return QString("not read: ") + rec.error;
+          e.mode = EntryMode::Editing;
+          e.rgm = rgm;
+          for (const QString& c : {QString("HISNUMSER"), QString("HISTIPTUR"), QString("HISNUMCHA")})
+            e.matricula[c] = rec.matricula.value(c).toString().trimmed();
+          e.shown = StudentBoxes{"N", e.aluno, e.matricula, e.familia};
+        }
+        e.matricula["HISNUMSER"] = "1S";
+        e.matricula["HISTIPTUR"] = turma;
+        e.matricula["HISNUMCHA"] = chamada;
+        const StudentSaveResult r = saveStudent(desktopScope(db, who), e);
+        QMutexLocker locked(&lock);
+        if (r.saved()) ++saved;
+        else if (r.message == uxa::academic::targetTakenMessage()) ++refused;
+        else other << r.message + " " + r.error;
+        return QString();
+      });
+      EXPECT_EQ(errors, QStringList({QString(), QString()}));
+      const int holders = count(tdb.db(),
+                                "SELECT COUNT(*) FROM UXADHIS WHERE HISANOLET = '2025' AND HISNUMSER = '1S' "
+                                "AND HISTIPTUR = ? AND HISNUMCHA = ?",
+                                {turma, chamada});
+      if (holders != 1) ++twoOnOne;
+    }
+    std::printf("%s, %d rounds of two desktops on one position: %d saved, %d refused as taken, %d other, %d positions "
+                "without exactly one pupil\n",
+                kind.what, kRounds, saved, refused, int(other.size()), twoOnOne);
+    EXPECT_EQ(saved, kRounds) << kind.what;
+    EXPECT_EQ(refused, kRounds) << kind.what;
+    EXPECT_EQ(other, QStringList()) << kind.what;
+    EXPECT_EQ(twoOnOne, 0) << kind.what;
+  }
 }

@@ -129,7 +129,8 @@ TEST_F(AutoEnrolmentTest, APositionTakenInTheNextYearRefusesTheRunNamingEveryCla
                          "dispensas ou ocorrências:",
                          "00001 ANA (1S B nº 01) iria para 2A B nº 01, que já é de 00020 NOVATO;",
                          "00002 BIA (2S B nº 02) iria para 3S B nº 02, que já tem notas, faltas, dispensas ou ocorrências;",
-                         "00102 JUCA (2A B nº 02) iria para 3S B nº 02, que já é de 00002 BIA."}))
+                         "00102 JUCA (2A B nº 02) e 00002 BIA (2S B nº 02), ambos desta matrícula, iriam para 3S "
+                         "B nº 02."}))
       << r.message.toStdString();
   EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       ", "00020 2A B  01       "}));
 }
@@ -151,6 +152,65 @@ TEST_F(AutoEnrolmentTest, PupilsWithoutANextSerieAreLeftOutAndCountedBySerie) {
             "5 aluno(s) sem série seguinte na unidade não foram matriculados: 1S (4), 3S (1).\n"
             "1 aluno(s) de série que a unidade não cadastra não foram matriculados: 7X (1).");
   EXPECT_EQ(nextYear(), QStringList({"00002 3S B M 02 N S S OBS  10 01/02/2010", "00008 4S C  09       "}));
+}
+
+// A série the register holds without a number has no place in the order:
+// the run is refused whole, naming the séries to number, and nobody is sent
+// back or past a série.
+TEST_F(AutoEnrolmentTest, ASerieWithoutANumberRefusesTheWholeRun) {
+  struct Case {
+    const char* what;
+    const char* unit;
+    const char* serie;
+    const char* named;  // nullptr: the run goes on
+  } cases[] = {
+      {"2S without a number", "01", "2S", "2S"},
+      {"1S and 3S without a number", "01", "1S|3S", "1S, 3S"},
+      {"another unit's série without one", "02", "1S", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& code : QString(c.serie).split('|'))
+      exec("UPDATE UXADCLA SET CLANUMSEQ = NULL WHERE CLANUMUNI = ? AND CLACODSER = ?", {c.unit, code});
+    const auto r = enrolIntoNextYear(scope);
+    if (c.named) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.message, unnumberedSeriesMessage(QString(c.named).split(", ")));
+      EXPECT_TRUE(r.message.endsWith(QString(": %1.").arg(c.named))) << r.message.toStdString();
+      EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       "}));
+    } else {
+      EXPECT_TRUE(r.ok) << r.message.toStdString();
+    }
+    exec("UPDATE UXADCLA SET CLANUMSEQ = 7 WHERE CLANUMUNI = '02'");
+    exec("UPDATE UXADCLA SET CLANUMSEQ = CASE CLACODSER WHEN '1S' THEN 1 WHEN '3S' THEN 3 ELSE 2 END "
+         "WHERE CLANUMUNI = '01'");
+  }
+}
+
+// A refusal of hundreds of lines leaves the form's status line one line.
+TEST_F(AutoEnrolmentTest, ALongRefusalLeavesTheStatusLineOneLine) {
+  for (int i = 0; i < 300; ++i) {
+    const QString rgm = QStringLiteral("1%1").arg(i, 4, 10, QLatin1Char('0'));
+    exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', ?, 'MUITOS')", {rgm});
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+         "VALUES ('01', ?, '2010', '1S', ?, ?, 'N')",
+         {rgm, QString(QChar(u'C' + i / 60)), QStringLiteral("%1").arg(1 + i % 60, 2, 10, QLatin1Char('0'))});
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+         "VALUES ('01', ?, '2011', '2A', ?, ?, 'N')",
+         {QStringLiteral("2%1").arg(i, 4, 10, QLatin1Char('0')), QString(QChar(u'C' + i / 60)),
+          QStringLiteral("%1").arg(1 + i % 60, 2, 10, QLatin1Char('0'))});
+  }
+  uxa::RecordingSink sink;
+  uxa::ScopedMessageSink guard(&sink);
+  TFrm_AutoMtric_Unit form(scope);
+  form.resize(800, 600);
+  uxa::test::child<QToolButton>(&form, "sb1")->click();
+  ASSERT_EQ(sink.entries.size(), 1);
+  EXPECT_EQ(sink.last().count('\n'), 300);
+  auto* status = uxa::test::child<QLabel>(&form, "StatusBar1");
+  EXPECT_FALSE(status->text().contains('\n'));
+  EXPECT_LE(status->sizeHint().height(), 2 * status->fontMetrics().height() + 8);
+  EXPECT_LE(form.sizeHint().width(), 1280);
 }
 
 TEST_F(AutoEnrolmentTest, TheFormShowsBothYearsAndRuns) {

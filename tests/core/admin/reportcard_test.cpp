@@ -82,6 +82,31 @@ class ReportCardTest : public FormTest {
          "MEDVALNOT, MEDNUMMAT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
          {unit, year, serie, turma, chamada, mat, bim, value, rgm});
   }
+  // The pupil's enrolment of 2009 in unit 01.
+  void enrol(const char* rgm, const char* serie, const char* turma, const char* chamada) {
+    exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+         "VALUES ('01', ?, '2009', ?, ?, ?)",
+         {rgm, serie, turma, chamada});
+  }
+  // A row that names no pupil (exemption, result, occurrence) kept at a
+  // position of 2009 in unit 01.
+  void keep(const char* table, const char* serie, const char* turma, const char* chamada) {
+    const QString t = QLatin1String(table);
+    exec(t == "UXADDSP"   ? "INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, "
+                            "DSPDATBIM) VALUES ('01', '2009', ?, ?, ?, '002', '01')"
+         : t == "UXADATA" ? "INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, "
+                            "ATADATBIM, ATATIPRES) VALUES ('01', '2009', ?, ?, ?, '001', '00', 'A')"
+                          : "INSERT INTO UXADALOC (UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD) "
+                            "VALUES ('01', '2009', '01', ?, ?, ?, '001', 1)",
+         {serie, turma, chamada});
+  }
+  // Where the rows of `table` stand: série, turma and number of each.
+  QStringList kept(const char* table) {
+    const QString t = QLatin1String(table);
+    return rowsOf(t == "UXADDSP"   ? "SELECT DSPNUMSER, DSPTIPTUR, DSPNUMCHA FROM UXADDSP ORDER BY 1, 2, 3"
+                  : t == "UXADATA" ? "SELECT ATANUMSER, ATATIPTUR, ATANUMCHA FROM UXADATA ORDER BY 1, 2, 3"
+                                   : "SELECT SERIE, TURMA, CHAMADA FROM UXADALOC ORDER BY 1, 2, 3");
+  }
   QStringList positions(const char* rgm) {
     return rowsOf("SELECT MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM FROM UXADMED WHERE MEDNUMMAT = ? "
                   "ORDER BY MEDDATLET, MEDNUMSER, MEDCODMAT, MEDDATBIM",
@@ -125,24 +150,97 @@ TEST_F(ReportCardTest, TheCardShowsTheGridsSubjectsOfTheUnitInThePreview) {
   EXPECT_TRUE(messages.entries.isEmpty());
 }
 
-TEST_F(ReportCardTest, MovingAStudentsGradesMovesEveryRowOfTheYear) {
+// The class transfer moves the rows of the pupil's position, all kinds
+// together; his rows of another série (kept before a change of série), of
+// another year, and other pupils' rows stay.
+TEST_F(ReportCardTest, MovingAStudentsGradesMovesTheRowsOfHisPositionOnly) {
+  enrol("00123", "5S", "A", "07");
   grade("01", "5S", "A", "07", "001", "01", 8.0);
   grade("01", "5S", "A", "07", "001", "05", 6.0);
-  grade("01", "6S", "A", "07", "002", "01", 7.0);   // a row of another série moves too
+  grade("01", "6S", "A", "07", "002", "01", 7.0);                    // another série stays
   grade("01", "5S", "A", "07", "001", "01", 5.0, "00123", "2008");  // another year stays
   grade("01", "5S", "A", "08", "001", "01", 4.0, "00456");           // another student stays
   grade("02", "5S", "A", "07", "003", "01", 3.0);                    // another unit stays
+  for (const char* table : {"UXADDSP", "UXADATA", "UXADALOC"}) {
+    keep(table, "5S", "A", "07");
+    keep(table, "6S", "A", "07");
+  }
   const GradeMove move = alteraTurmaMedias(currentScope(), "123", "B", "09");
   EXPECT_EQ(move.result, MoveResult::Moved);
   EXPECT_TRUE(move.ok());
   EXPECT_EQ(move.message, "DADOS ALTERADOS");
   EXPECT_TRUE(messages.entries.isEmpty());  // the form shows it
   EXPECT_EQ(positions("00123"), QStringList({"2008|5S|A|07|001|01", "2009|5S|B|09|001|01", "2009|5S|B|09|001|05",
-                                             "2009|5S|A|07|003|01", "2009|6S|B|09|002|01"}));
+                                             "2009|5S|A|07|003|01", "2009|6S|A|07|002|01"}));
   EXPECT_EQ(positions("00456"), QStringList{"2009|5S|A|08|001|01"});
+  for (const char* table : {"UXADDSP", "UXADATA", "UXADALOC"})
+    EXPECT_EQ(kept(table), QStringList({"5S|B|09", "6S|A|07"})) << table;
+}
+
+// Whatever the moving pupil has, a target that keeps any row of another
+// pupil is refused and nothing moves; rows of his own there are no clash.
+TEST_F(ReportCardTest, MovingOntoAPositionThatKeepsAnotherPupilsRowsIsRefused) {
+  struct Case {
+    const char* what;
+    bool moverHasGrades;
+    const char* table;       // the row the target keeps
+    const char* owner;       // of a grade row
+    MoveResult result;
+  } cases[] = {
+      {"another's grades, mover with grades", true, "UXADMED", "00456", MoveResult::TargetTaken},
+      {"another's grades, mover without", false, "UXADMED", "00456", MoveResult::TargetTaken},
+      {"a grade row naming nobody", false, "UXADMED", nullptr, MoveResult::TargetTaken},
+      {"an exemption, mover with grades", true, "UXADDSP", nullptr, MoveResult::TargetTaken},
+      {"an exemption, mover without", false, "UXADDSP", nullptr, MoveResult::TargetTaken},
+      {"a result, mover without", false, "UXADATA", nullptr, MoveResult::TargetTaken},
+      {"an occurrence, mover with grades", true, "UXADALOC", nullptr, MoveResult::TargetTaken},
+      {"nothing there, mover without", false, nullptr, nullptr, MoveResult::NoRows},
+      {"nothing there, mover with grades", true, nullptr, nullptr, MoveResult::Moved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* t : {"UXADMED", "UXADDSP", "UXADATA", "UXADALOC", "UXADHIS"})
+      exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    enrol("00123", "5S", "A", "07");
+    if (c.moverHasGrades) grade("01", "5S", "A", "07", "001", "01", 8.0);
+    const QString table = c.table ? QLatin1String(c.table) : QString();
+    if (table == "UXADMED")
+      exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+           "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '5S', 'B', '09', '004', '02', 5, ?)",
+           {c.owner ? QVariant(QString::fromLatin1(c.owner)) : QVariant(QMetaType::fromType<QString>())});
+    else if (!table.isEmpty())
+      keep(c.table, "5S", "B", "09");
+    const QStringList before = positions("00123");
+    const GradeMove move = alteraTurmaMedias(currentScope(), "123", "B", "09");
+    EXPECT_EQ(move.result, c.result);
+    if (c.result == MoveResult::TargetTaken) {
+      EXPECT_EQ(move.message, targetTakenMessage());
+      EXPECT_EQ(positions("00123"), before);
+    }
+  }
+  // His own grade rows at the target (left there before) are no clash.
+  for (const char* t : {"UXADMED", "UXADHIS"}) exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+  enrol("00123", "5S", "A", "07");
+  grade("01", "5S", "A", "07", "001", "01", 8.0);
+  grade("01", "5S", "B", "09", "002", "01", 6.0);
+  EXPECT_EQ(alteraTurmaMedias(currentScope(), "123", "B", "09").result, MoveResult::Moved);
+  EXPECT_EQ(positions("00123"), QStringList({"2009|5S|B|09|001|01", "2009|5S|B|09|002|01"}));
+}
+
+// After a change of série the rows of the old série stay where they are:
+// the transfer moves nothing of them.
+TEST_F(ReportCardTest, MovingAfterAChangeOfSerieLeavesTheOldSeriesRows) {
+  enrol("00123", "6S", "A", "01");
+  grade("01", "5S", "A", "01", "001", "01", 8.0);
+  keep("UXADDSP", "5S", "A", "01");
+  const GradeMove move = alteraTurmaMedias(currentScope(), "123", "A", "25");
+  EXPECT_EQ(move.result, MoveResult::NoRows);
+  EXPECT_EQ(positions("00123"), QStringList{"2009|5S|A|01|001|01"});
+  EXPECT_EQ(kept("UXADDSP"), QStringList{"5S|A|01"});
 }
 
 TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
+  enrol("00123", "5S", "A", "07");
   grade("01", "5S", "A", "07", "001", "01", 8.0);
   grade("01", "5S", "A", "07", "002", "01", 8.0);
   grade("01", "5S", "B", "03", "009", "01", 4.0, "00456");
@@ -188,6 +286,7 @@ TEST(MoveStudentNumber, IsAWholeNumberOfAtMostFiveDigits) {
 // Inside the caller's transaction the move is written or undone with the
 // caller's rows.
 TEST_F(ReportCardTest, MovingJoinsTheCallersTransaction) {
+  enrol("00123", "5S", "A", "07");
   grade("01", "5S", "A", "07", "001", "01", 8.0);
   grade("01", "5S", "B", "03", "009", "01", 4.0, "00456");
   const QStringList before = positions("00123");
