@@ -39,7 +39,6 @@ bool askYesNo(const QString& text, const QString& title = QString());
 // it would ask of the name before its suffix, and miss the file replaced.
 QString confirmedSavePath(const QString& chosen, const QString& suffix);
 
-
 // A message as the box shows it: a long one (hundreds of refused pupils)
 // shows its first lines and how many more there are, so that the box fits
 // the screen with its button in reach; the whole text (`details`, empty for
