@@ -80,7 +80,9 @@ TEST_F(SchoolSeriesTest, NextSerieFollowsTheUnitsOrderAcrossGaps) {
       {"a gap of six", "N1", "1S"},
       {"a gap of four", "1S", "5S"},
       {"never into its own number", "5S", "8S"},
-      {"after the second of one number", "5T", "8S"},
+      // 5T and PX belong to no course of the table: PX, without a number,
+      // leaves 5T's place unknown.
+      {"a course with a série without a number", "5T", ""},
       {"primary to secondary", "8S", "3C"},
       {"the unit's last", "3C", ""},
       {"a série the unit lacks", "9S", ""},
