@@ -24,11 +24,11 @@ QString arquivoLog(const QString& usuario) {
   return nomeArquivoSeguro(usuario) + QStringLiteral("uxa.log");
 }
 
-void gravaLog(const QString& linha, const QString& arquivo, QStringList* memo, const QString& pasta) {
+QString gravaLog(const QString& linha, const QString& arquivo, QStringList* memo, const QString& pasta) {
   if (memo) memo->append(linha);
 
   const QString nome = nomeArquivoSeguro(arquivo);
-  if (nome.isEmpty()) return;
+  if (nome.isEmpty()) return QString();
   const QDir dir(pasta.isEmpty() ? QDir::currentPath() : pasta);
   const QString caminho = dir.filePath(nome);
 
@@ -42,7 +42,11 @@ void gravaLog(const QString& linha, const QString& arquivo, QStringList* memo, c
       novo.close();
     }
   }
-  appendTextLines(caminho, {linha});  // a failed write is ignored
+  QString erro;
+  if (appendTextLines(caminho, {linha}, "windows-1252", &erro)) return QString();
+  erro = QStringLiteral("A linha acima não foi gravada no arquivo de auditoria. ") + erro;
+  if (memo) memo->append(erro);
+  return erro;
 }
 
 }  // namespace uxa::core

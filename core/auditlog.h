@@ -26,9 +26,11 @@ QString arquivoLog(const QString& usuario);
 //   3. the line and CR LF are appended to the file.
 // `arquivo` is the user's name + "uxa.log"; it is made one safe file-name
 // component first, so a name with "/" or ".." never writes outside the
-// folder. Every file error is ignored: the memo line stays, the caller's
-// save has already happened, and no message is shown.
-void gravaLog(const QString& linha, const QString& arquivo, QStringList* memo,
-              const QString& pasta = QString());
+// folder. The caller's save has already happened: a file error takes
+// nothing back. It is told: the memo gets one more line saying why the file
+// did not take the line (a full disk named as such), and the same text is
+// returned; the lines the file held stay whole. Empty when all went well.
+QString gravaLog(const QString& linha, const QString& arquivo, QStringList* memo,
+                 const QString& pasta = QString());
 
 }  // namespace uxa::core

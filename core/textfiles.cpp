@@ -1,6 +1,7 @@
 #include "core/textfiles.h"
 
 #include <QFile>
+#include <cerrno>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -65,19 +66,30 @@ QString decodeText(const QByteArray& bytes, const char* encoding) {
   return decoder.decode(bytes);
 }
 
-bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding) {
+bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding, QString* error) {
   QFile file(path);
   const bool created = !file.exists();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, uxa::kOwnerOnly)) return false;
-  if (created && !file.setPermissions(uxa::kOwnerOnly)) return false;
+  errno = 0;
+  auto failed = [&]() {
+    if (error) *error = uxa::writeFailure(path, errno, file.errorString());
+    return false;
+  };
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, uxa::kOwnerOnly)) return failed();
+  if (created && !file.setPermissions(uxa::kOwnerOnly)) return failed();
+  const qint64 before = file.size();
   const QByteArray bytes = encodeLines(lines, encoding);
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  file.close();
-  return written && file.error() == QFileDevice::NoError;
+  errno = 0;
+  if (file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError) return true;
+  const QString why = uxa::writeFailure(path, errno, file.errorString());
+  // What part of the lines went in goes out again: the file ends with its
+  // last whole line, as before.
+  file.resize(before);
+  if (error) *error = why;
+  return false;
 }
 
-bool writeTextFile(const QString& path, const QStringList& lines, const char* encoding) {
-  return uxa::writeWholeFile(path, encodeLines(lines, encoding));
+bool writeTextFile(const QString& path, const QStringList& lines, const char* encoding, QString* error) {
+  return uxa::writeWholeFile(path, encodeLines(lines, encoding), error);
 }
 
 std::optional<QStringList> readTextFile(const QString& path, const char* encoding) {

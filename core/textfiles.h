@@ -24,16 +24,19 @@ inline QString decodeWindows1252(const QByteArray& bytes) { return decodeText(by
 QString firstUnstorableCharacter(const QString& text, bool multiline = false);
 
 // Appends each line followed by CR LF, creating the file (owner-only,
-// platform/files/files.h) when missing.
-// Returns false when the file cannot be opened or written.
+// platform/files/files.h) when missing. Returns false, with the reason as
+// the secretary reads it (a full disk named as such), when the file cannot
+// be opened or written; the lines it held before stay as they were, without
+// a part of the new ones.
 bool appendTextLines(const QString& path, const QStringList& lines,
-                     const char* encoding = "windows-1252");
+                     const char* encoding = "windows-1252", QString* error = nullptr);
 
 // Writes the whole file beside its name and puts it in place when whole,
 // owner-only (writeWholeFile, platform/files/files.h): each line followed by
-// CR LF.
+// CR LF. False, with the reason, when it was not: the file that was there
+// stays.
 bool writeTextFile(const QString& path, const QStringList& lines,
-                   const char* encoding = "windows-1252");
+                   const char* encoding = "windows-1252", QString* error = nullptr);
 
 // The lines of a text file (CR LF or LF ends; a final line end adds no empty
 // line). Nothing when the file cannot be read.

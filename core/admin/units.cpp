@@ -10,12 +10,12 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include "core/forms/unitnotices.h"
 #include "core/textfiles.h"
+#include "platform/files/files.h"
 #include "platform/messages/messages.h"
 #include "platform/richtext/rtf.h"
 
@@ -40,11 +40,7 @@ QByteArray letterheadBytes(const QString& stored) {
 }
 
 void writeLetterheadFile(const Scope& scope, const QByteArray& rtf) {
-  QSaveFile file(scope.filePath(QStringLiteral("timbre.rtf")));
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write(rtf);
-    file.commit();
-  }
+  uxa::writeWholeFile(scope.filePath(QStringLiteral("timbre.rtf")), rtf);
 }
 
 namespace {

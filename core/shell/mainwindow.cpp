@@ -373,9 +373,15 @@ void TMENU_REL::lerAnoLetivo() {
   year_->clear();
   year_->addItems(years);
   const QString current = QString::number(QDate::currentDate().year());
-  const QString wanted = readYearFile(workDir_, current);
+  bool damaged = false;
+  const QString wanted = readYearFile(workDir_, current, &damaged);
   year_->setCurrentIndex(yearIndex(years, wanted));
   year_->blockSignals(false);
+  if (damaged)
+    showWarning(QStringLiteral("O arquivo ano.txt da pasta %1 está vazio ou danificado: o ano letivo da última "
+                               "sessão não pôde ser lido e o ano %2 foi aberto. Confira o ano antes de digitar.")
+                    .arg(QDir::toNativeSeparators(workDir_), year_->currentText().isEmpty() ? wanted
+                                                                                              : year_->currentText()));
   yearChanged();
 }
 
@@ -606,7 +612,10 @@ void TMENU_REL::shutdown(bool keepRunLog, bool keepYear) {
   WorkingContext& ctx = context();
   QString y = year_->currentText();
   if (y.trimmed().isEmpty()) y = QString::number(QDate::currentDate().year());
-  if (startCompleted_ && keepYear) writeYearFile(workDir_, y);
+  QString yearError;
+  // The year of the last session stays in the file when the disk does not
+  // take the new one: the run log tells why the next start opens it.
+  if (startCompleted_ && keepYear && !writeYearFile(workDir_, y, &yearError)) ctx.memolog << yearError;
   memolog_->setPlainText(ctx.memolog.join(QLatin1Char('\n')));
   // From here the database's steps have the end's deadline: a server that
   // does not answer holds a statement inside the client library for good,

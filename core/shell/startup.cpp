@@ -8,7 +8,6 @@
 #include <QTranslator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QEventLoop>
 #include <QSqlDriver>
 #include <QThread>
@@ -169,28 +168,24 @@ QStringList schoolYears(QSqlDatabase db, QString* error) {
   return years;
 }
 
-QString readYearFile(const QString& dir, const QString& currentYear) {
+QString readYearFile(const QString& dir, const QString& currentYear, bool* damaged) {
+  if (damaged) *damaged = false;
   const QString path = QDir(dir).filePath(QStringLiteral("ano.txt"));
   QFile f(path);
   if (!f.exists()) {
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-      out.write(currentYear.toLatin1() + "\r\n");
-      out.commit();
-    }
+    writeYearFile(dir, currentYear);
     return currentYear;
   }
   // A year is four digits: nothing beyond the first short line is read.
   const QString line = QString::fromLatin1(uxa::readFirstLine(path, 64)).trimmed();
   static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-  return fourDigits.match(line).hasMatch() ? line : currentYear;
+  if (fourDigits.match(line).hasMatch()) return line;
+  if (damaged) *damaged = true;
+  return currentYear;
 }
 
-void writeYearFile(const QString& dir, const QString& year) {
-  QSaveFile out(QDir(dir).filePath(QStringLiteral("ano.txt")));
-  if (!out.open(QIODevice::WriteOnly)) return;
-  out.write(year.toLatin1() + "\r\n");
-  out.commit();
+bool writeYearFile(const QString& dir, const QString& year, QString* error) {
+  return uxa::writeWholeFile(QDir(dir).filePath(QStringLiteral("ano.txt")), year.toLatin1() + "\r\n", error);
 }
 
 int yearIndex(const QStringList& years, const QString& year) {

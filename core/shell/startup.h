@@ -83,10 +83,14 @@ class DatabaseOpening : public QObject {
 QStringList schoolYears(QSqlDatabase db, QString* error = nullptr);
 
 // The year of "ano.txt" in `dir`; when the file is missing it is created
-// holding `currentYear`. A file that holds no four-digit year gives `currentYear`.
-QString readYearFile(const QString& dir, const QString& currentYear);
-// Rewrites "ano.txt" with `year` as its only line. Errors are ignored.
-void writeYearFile(const QString& dir, const QString& year);
+// holding `currentYear`. A file that holds no four-digit year (empty, cut,
+// garbled) gives `currentYear`, and `damaged` says so: the secretary is told
+// which year opened instead of the one the file should have named.
+QString readYearFile(const QString& dir, const QString& currentYear, bool* damaged = nullptr);
+// Rewrites "ano.txt" with `year` as its only line, whole or not at all: the
+// file that was there stays when the disk does not take the new one. False,
+// with the reason as the secretary reads it, then.
+bool writeYearFile(const QString& dir, const QString& year, QString* error = nullptr);
 
 // Index of `year` in `years`, or -1 when it is not there.
 int yearIndex(const QStringList& years, const QString& year);

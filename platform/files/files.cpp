@@ -3,11 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace uxa {
 
@@ -53,17 +60,49 @@ QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes) {
   return values;
 }
 
+namespace {
+
+// What a WholeFile adds to the name of the file it writes beside the name.
+constexpr char kUnfinishedMark[] = ".uxa-";
+constexpr int kRandomLetters = 6;
+
+bool isAsciiLetterOrDigit(QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }
+
+// "<prefix>XXXXXX" names of `dir` (six letters or digits after the prefix).
+QStringList namesWithRandomTail(const QDir& dir, const QString& pattern, qsizetype tailAt) {
+  QStringList out;
+  for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const QStringView tail = QStringView(name).mid(tailAt);
+    if (tail.size() == kRandomLetters && std::all_of(tail.begin(), tail.end(), isAsciiLetterOrDigit)) out << name;
+  }
+  return out;
+}
+
+}  // namespace
+
 int removeTemporaries(const QString& path) {
   const QFileInfo info(path);
   const QString prefix = info.fileName() + QLatin1Char('.');
   int removed = 0;
-  const QStringList names =
-      info.dir().entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& name : names) {
-    const QStringView tail = QStringView(name).mid(prefix.size());
-    if (!std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }))
-      continue;
+  for (const QString& name : namesWithRandomTail(info.dir(), prefix + QStringLiteral("??????"), prefix.size()))
     if (QFile::remove(info.dir().filePath(name))) ++removed;
+  return removed;
+}
+
+int removeUnfinishedFiles(const QString& folder) {
+  const QDir dir(folder);
+  const QString mark = QString::fromLatin1(kUnfinishedMark);
+  int removed = 0;
+  for (const QString& name : dir.entryList({QStringLiteral("*") + mark + QStringLiteral("??????")},
+                                           QDir::Files | QDir::Hidden | QDir::System)) {
+    if (namesWithRandomTail(dir, name, name.size() - kRandomLetters).isEmpty()) continue;
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    // A writer holds its file locked until the rename: a file nobody holds
+    // is one whose writer was stopped.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
+    ::close(fd);
   }
   return removed;
 }
@@ -81,8 +120,18 @@ bool diskFull(const QString& path, int systemError) {
 }
 
 QString writeFailure(const QString& path, int systemError, const QString& detail) {
-  if (diskFull(path, systemError)) return QStringLiteral("Espaço insuficiente no disco para gravar %1").arg(path);
-  QString text = path + QStringLiteral(": não foi possível gravar o arquivo");
+  const QFileInfo info(path);
+  const QString folder = QDir::toNativeSeparators(info.absolutePath());
+  const QString file = info.fileName();
+  if (diskFull(path, systemError))
+    return QStringLiteral("Espaço insuficiente no disco para gravar %1: o disco da pasta %2 está cheio. "
+                          "Libere espaço e tente novamente.")
+        .arg(file, folder);
+  if (!QFileInfo(info.absolutePath()).isDir())
+    return QStringLiteral("Não foi possível gravar o arquivo %1: a pasta %2 não existe.").arg(file, folder);
+  if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
+    return QStringLiteral("Não foi possível gravar o arquivo %1: a pasta %2 não permite gravação.").arg(file, folder);
+  QString text = QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(file, folder);
   const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : detail;
   if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
   return text;
@@ -90,33 +139,192 @@ QString writeFailure(const QString& path, int systemError, const QString& detail
 
 bool makeOwnerOnly(const QString& path) { return QFile::setPermissions(path, kOwnerOnly); }
 
-bool openWholeFile(QSaveFile& file, QString* error) {
-  errno = 0;
-  // The file beside the name takes the mode before anything is written to it.
-  if (file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly)) return true;
+bool syncFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
   const int system = errno;
-  if (error) *error = writeFailure(file.fileName(), system, file.errorString());
-  file.cancelWriting();  // nothing goes in place when the owner drops it
+  ::close(fd);
+  errno = ok ? 0 : system;
+  return ok;
+}
+
+void syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+namespace {
+constexpr qsizetype kWholeFileBuffer = 64 * 1024;
+}
+
+WholeFile::WholeFile(QString path) : path_(std::move(path)) {}
+
+WholeFile::~WholeFile() { cancel(); }
+
+namespace {
+
+QByteArray unfinishedName(const QByteArray& target) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QByteArray name = target + kUnfinishedMark;
+  for (int i = 0; i < kRandomLetters; ++i)
+    name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+  return name;
+}
+
+// Gives the unnamed file `fd` a name beside `target`, to be renamed over it.
+bool nameUnnamedFile(int fd, const QByteArray& target, QByteArray* name) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *name = unfinishedName(target);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
   return false;
 }
 
-bool commitWholeFile(QSaveFile& file, QString* error) {
-  errno = 0;
-  if (file.commit()) return true;
-  const int system = errno;
-  if (error) *error = writeFailure(file.fileName(), system, file.errorString());
+}  // namespace
+
+bool WholeFile::create(QString* error) {
+  cancel();
+  failed_ = false;
+  systemError_ = 0;
+  written_ = 0;
+  // A name that is a link is written through: the link stays a link.
+  target_ = path_;
+  const QFileInfo info(path_);
+  if (info.isSymLink()) target_ = info.symLinkTarget();
+  const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
+  // A file without a name where the folder's file system has them: a kill
+  // or a power cut leaves nothing of it behind. It gets its name only when
+  // whole (commit).
+  int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    fd_ = fd;
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    systemError_ = errno;
+    return fail(error);
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QByteArray name = QFile::encodeName(target_) + kUnfinishedMark + QByteArray(kRandomLetters, 'X');
+    // mkstemp makes the file owner-only (0600) before anything goes in.
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+      systemError_ = errno;
+      return fail(error);
+    }
+    // Held until the rename, so a start that clears the unfinished files of
+    // a folder leaves this one alone; a clearing that came between its
+    // creation and the lock took the name away: another name then.
+    ::flock(fd, LOCK_EX);
+    struct stat byFd {}, byName {};
+    if (::fstat(fd, &byFd) == 0 && ::stat(name.constData(), &byName) == 0 && byFd.st_ino == byName.st_ino &&
+        byFd.st_dev == byName.st_dev) {
+      fd_ = fd;
+      temp_ = QFile::decodeName(name);
+      QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+      return true;
+    }
+    ::close(fd);
+  }
+  systemError_ = ENOENT;
+  return fail(error);
+}
+
+qint64 WholeFile::writeData(const char* data, qint64 size) {
+  if (failed_ || fd_ < 0) return -1;
+  buffer_.append(data, size);
+  if (buffer_.size() >= kWholeFileBuffer && !drain()) return -1;
+  written_ += size;
+  return size;
+}
+
+bool WholeFile::drain() {
+  const char* at = buffer_.constData();
+  qsizetype left = buffer_.size();
+  while (left > 0 && !failed_) {
+    const ssize_t n = ::write(fd_, at, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      systemError_ = n < 0 ? errno : ENOSPC;  // a write that takes nothing is a full disk
+      break;
+    }
+    at += n;
+    left -= n;
+  }
+  buffer_.clear();
+  return !failed_;
+}
+
+bool WholeFile::commit(QString* error) {
+  if (fd_ < 0) {
+    if (!failed_) systemError_ = EBADF;
+    return fail(error);
+  }
+  if (!drain()) return fail(error);
+  // The disk holds every byte that was written, before the name is given.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || st.st_size != written_) {
+    systemError_ = 0;  // the size says it, not an error: diskFull asks the disk
+    return fail(error);
+  }
+  if (::fsync(fd_) != 0) {
+    systemError_ = errno;
+    return fail(error);
+  }
+  if (temp_.isEmpty()) {
+    // Locked while it has a name, as a named one is from its creation.
+    ::flock(fd_, LOCK_EX);
+    QByteArray name;
+    if (!nameUnnamedFile(fd_, QFile::encodeName(target_), &name)) {
+      systemError_ = errno;
+      return fail(error);
+    }
+    temp_ = QFile::decodeName(name);
+  }
+  // Renamed while still held: a start clearing the folder meanwhile leaves
+  // it alone.
+  if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) {
+    systemError_ = errno;
+    return fail(error);
+  }
+  temp_.clear();
+  ::close(fd_);  // its bytes are on the disk already (fsync)
+  fd_ = -1;
+  syncFolder(QFileInfo(target_).absolutePath());
+  QIODevice::close();
+  return true;
+}
+
+void WholeFile::cancel() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.isEmpty()) ::unlink(QFile::encodeName(temp_).constData());
+  temp_.clear();
+  buffer_.clear();
+  if (isOpen()) QIODevice::close();
+}
+
+bool WholeFile::fail(QString* error) {
+  failed_ = true;
+  // Asked before the file beside the name goes: a disk it filled has room
+  // again once it is gone.
+  if (error) *error = writeFailure(path_, systemError_);
+  cancel();
   return false;
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!openWholeFile(file, error)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    if (error) *error = writeFailure(path, errno, file.errorString());
-    file.cancelWriting();
-    return false;
-  }
-  return commitWholeFile(file, error);
+  WholeFile file(path);
+  if (!file.create(error)) return false;
+  file.write(bytes);
+  return file.commit(error);
 }
 
 }  // namespace uxa

@@ -3,10 +3,9 @@
 // ("caminho.txt", "TIMBRE.RTF", "FOTO.BMP" ...).
 #include <QByteArray>
 #include <QFileDevice>
+#include <QIODevice>
 #include <QMap>
 #include <QString>
-
-class QSaveFile;
 
 namespace uxa {
 
@@ -33,10 +32,15 @@ QByteArray readFirstLine(const QString& path, qint64 maxBytes = kMaxLineBytes);
 QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes = kMaxSettingsBytes);
 
 // Removes the temporary files that a writer stopped half way left beside
-// `path`: "<path>.XXXXXX" (six letters or digits), as libzip and QSaveFile
-// name them. Only for names of the program's own (a ".novo" file, a journal):
-// a school's "<file>.antigo" would match too. Returns how many went.
+// `path`: "<path>.XXXXXX" (six letters or digits), as libzip names them.
+// Only for names of the program's own (a ".novo" file, a journal): a
+// school's "<file>.antigo" would match too. Returns how many went.
 int removeTemporaries(const QString& path);
+
+// Removes from `folder` the files that a WholeFile stopped half way (a kill,
+// a power cut) left beside their names: only names of the form WholeFile
+// gives them, and only those no running writer holds. Returns how many went.
+int removeUnfinishedFiles(const QString& folder);
 
 // Whether writing the file at `path` failed for want of room: the system's
 // error `systemError` says a full disk or an exhausted quota, or, when the
@@ -44,7 +48,8 @@ int removeTemporaries(const QString& path);
 bool diskFull(const QString& path, int systemError);
 
 // Why writing the file at `path` failed, as the secretary reads it: a full
-// disk (diskFull) says "Espaço insuficiente no disco" with the file's name;
+// disk (diskFull) says "Espaço insuficiente no disco" with the file's name
+// and its folder; a folder that does not exist or takes no files says so;
 // any other failure says the file could not be written, with the system's
 // or the writer's text (`detail`) as a second line.
 QString writeFailure(const QString& path, int systemError, const QString& detail = QString());
@@ -58,19 +63,61 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 // Gives the file at `path` the owner-only mode; false when it cannot.
 bool makeOwnerOnly(const QString& path);
 
-// Opens `file` for writing: its content goes to a file beside its name,
-// owner-only from its creation, that commit() puts in place only when whole
-// (a stop, a signal, a kill or a full disk leaves the file that was there
-// before, or none). False, with the reason as the secretary reads it, when
-// it cannot be created.
-bool openWholeFile(QSaveFile& file, QString* error = nullptr);
+// Syncs the file at `path` (its bytes, not only its name) to the disk;
+// false, with errno set, when the disk did not take them.
+bool syncFile(const QString& path);
+// Syncs the folder `folder`, so that a rename in it outlives a power cut.
+// A file system that cannot sync a folder is not a failure.
+void syncFolder(const QString& folder);
 
-// Puts `file` (opened by openWholeFile and written) in place; false, with
-// the reason, when the write or the rename failed: the file that was there
-// before stays.
-bool commitWholeFile(QSaveFile& file, QString* error = nullptr);
+// A whole file: its content goes to a file beside its name
+// ("<name>.uxa-XXXXXX", owner-only from its creation) that commit() puts in
+// place only when every byte reached the disk: the writes kept no error,
+// the file holds as many bytes as were written, and it was synced before the
+// rename (the folder after it). A stop, a signal, a kill, a power cut or a
+// full disk leaves the file that was there before, or none; a WholeFile
+// dropped without commit() removes what it wrote. Writers that need a
+// device (QPdfWriter) write to it as to any QIODevice.
+class WholeFile : public QIODevice {
+ public:
+  explicit WholeFile(QString path);
+  ~WholeFile() override;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
 
-// Writes `bytes` as the whole file at `path` through the two above.
+  // Creates the file beside the name and opens the device for writing;
+  // false, with the reason as the secretary reads it, when it cannot.
+  bool create(QString* error = nullptr);
+  // Puts the file in place (see above); false, with the reason, when any
+  // write, the sync or the rename failed: the file that was there stays.
+  bool commit(QString* error = nullptr);
+  // Drops what was written.
+  void cancel();
+
+  const QString& fileName() const { return path_; }
+  // The system's error of the first write that failed; 0 when none did.
+  int systemError() const { return systemError_; }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  bool drain();  // writes the buffer out
+  bool fail(QString* error);
+
+  QString path_;
+  QString temp_;
+  QString target_;  // the name, or what it links to
+  int fd_ = -1;
+  QByteArray buffer_;
+  qint64 written_ = 0;  // bytes handed to the device
+  int systemError_ = 0;  // the first error a write met
+  bool failed_ = false;
+};
+
+// Writes `bytes` as the whole file at `path` through a WholeFile.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace uxa

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include "platform/files/files.h"
@@ -215,8 +214,8 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error, cons
   // The pages go to a file beside the name, which takes the name only once
   // the PDF has its last page and its trailer: a stop, a signal, a kill or a
   // full disk leave what was there before (platform/files/files.h).
-  QSaveFile file(path);
-  if (!uxa::openWholeFile(file, error)) return false;
+  uxa::WholeFile file(path);
+  if (!file.create(error)) return false;
   QPdfWriter writer(&file);
   writer.setCreator(QStringLiteral("UXA"));
   PageSetup setup = pages.pageAt(0).setup;
@@ -247,10 +246,10 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error, cons
     return false;
   }
   if (!painter.end()) {
-    if (error) *error = uxa::writeFailure(path, 0, file.errorString());
+    if (error) *error = uxa::writeFailure(path, file.systemError());
     return false;
   }
-  return uxa::commitWholeFile(file, error);
+  return file.commit(error);
 }
 
 QString stoppedPdfMessage(const QString& path) {

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -12,6 +11,8 @@
 #include <QTextFragment>
 #include <array>
 #include <vector>
+
+#include "platform/files/files.h"
 
 namespace uxa::richtext {
 
@@ -539,10 +540,7 @@ bool loadRtfFile(const QString& path, QTextDocument* doc, QString* refusal) {
 }
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(writeRtf(doc));
-  return file.commit();
+  return uxa::writeWholeFile(path, writeRtf(doc));
 }
 
 }  // namespace uxa::richtext

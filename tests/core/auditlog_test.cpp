@@ -6,6 +6,7 @@
 
 #include "core/auditlog.h"
 #include "tests/support/printers.h"
+#include "tests/support/smalldisk.h"
 
 namespace core = uxa::core;
 
@@ -88,18 +89,45 @@ TEST(GravaLog, NeverWritesOutsideTheFolder) {
   EXPECT_EQ(readBytes(QDir(work).filePath("__x_yuxa.log")), QByteArray("\r\noutra\r\n"));
 }
 
-TEST(GravaLog, IgnoresFileErrorsButKeepsTheMemoLine) {
+TEST(GravaLog, AFileErrorKeepsTheMemoLineAndSaysWhy) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QStringList memo;
-  core::gravaLog("linha", "MARIAuxa.log", &memo, dir.filePath("nao/existe"));
-  EXPECT_EQ(memo, QStringList({"linha"}));
+  const QString missing = dir.filePath("nao/existe");
+  const QString said = core::gravaLog("linha", "MARIAuxa.log", &memo, missing);
+  EXPECT_EQ(said, "A linha acima não foi gravada no arquivo de auditoria. Não foi possível gravar o arquivo "
+                  "MARIAuxa.log: a pasta " + missing + " não existe.");
+  EXPECT_EQ(memo, QStringList({"linha", said}));
   EXPECT_FALSE(QFile::exists(dir.filePath("nao/existe/MARIAuxa.log")));
 
   // A folder in the place of the file.
   ASSERT_TRUE(QDir(dir.path()).mkdir("PEDROuxa.log"));
-  core::gravaLog("outra", "PEDROuxa.log", &memo, dir.path());
-  EXPECT_EQ(memo, QStringList({"linha", "outra"}));
+  memo.clear();
+  EXPECT_FALSE(core::gravaLog("outra", "PEDROuxa.log", &memo, dir.path()).isEmpty());
+  EXPECT_EQ(memo.value(0), "outra");
+  EXPECT_EQ(memo.size(), 2);
+}
+
+// The disk fills while a line goes in: the file keeps its earlier lines,
+// without a part of the new one, and the run's memo says the disk is full.
+TEST(GravaLog, AFullDiskKeepsTheEarlierLinesWhole) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("trabalho");
+  const uxa::test::SmallDisk disk(folder, 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  QStringList memo;
+  EXPECT_TRUE(core::gravaLog("primeira", "ANAuxa.log", &memo, folder).isEmpty());
+  // The file's first block has room for some 4,000 bytes more.
+  disk.fill();
+  const QString line(3000, QLatin1Char('x'));
+  EXPECT_TRUE(core::gravaLog(line, "ANAuxa.log", &memo, folder).isEmpty()) << "within the file's block";
+  const QByteArray before = readBytes(QDir(folder).filePath("ANAuxa.log"));
+  const QString said = core::gravaLog(line, "ANAuxa.log", &memo, folder);
+  EXPECT_TRUE(said.startsWith("A linha acima não foi gravada no arquivo de auditoria. Espaço insuficiente no disco "
+                              "para gravar ANAuxa.log"))
+      << said.toStdString();
+  EXPECT_EQ(readBytes(QDir(folder).filePath("ANAuxa.log")), before);
+  EXPECT_EQ(memo, QStringList({"primeira", line, line, said}));
 }
 
 TEST(GravaLog, WritesInTheCurrentWorkingDirectoryByDefault) {

@@ -32,6 +32,13 @@ class SmallDisk {
     const QByteArray byte(1, 'x');
     while (f.write(byte) == 1) continue;
   }
+  // Takes every byte but `bytes` (whole blocks of 4 KB): a write of more
+  // fails part way.
+  void fillLeaving(qint64 bytes) const {
+    fill();
+    QFile f(QDir(path_).filePath("enche.bin"));
+    f.resize(f.size() > bytes ? f.size() - bytes : 0);
+  }
 
  private:
   QString path_;

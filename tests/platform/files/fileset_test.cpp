@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,19 +156,30 @@ TEST_F(FileSetTest, TheTemporaryFilesOfAWriterStoppedHalfWayGoWithTheRecoveryOrT
 }
 
 TEST(FileErrors, AFullDiskIsNamedAsSuchWithTheFile) {
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+  const QString path = QDir(folder).filePath("uxadmed.txt");
+  const QString noRoom = QString("Espaço insuficiente no disco para gravar uxadmed.txt: o disco da pasta %1 está "
+                               "cheio. Libere espaço e tente novamente.")
+                           .arg(folder);
+  const QString refused = QString("Não foi possível gravar o arquivo uxadmed.txt: a pasta %1 não permite gravação.")
+                              .arg(folder);
   struct Case {
     int error;
-    const char* says;
+    QString says;
   } cases[] = {
-      {ENOSPC, "Espaço insuficiente no disco para gravar /x/uxadmed.txt"},
-      {EDQUOT, "Espaço insuficiente no disco para gravar /x/uxadmed.txt"},
-      {EACCES, "/x/uxadmed.txt: não foi possível gravar o arquivo\n"},
+      {ENOSPC, noRoom},
+      {EDQUOT, noRoom},
+      {EACCES, refused},
+      {EROFS, refused},
+      {EIO, QString("Não foi possível gravar o arquivo uxadmed.txt na pasta %1.\n").arg(folder) + std::strerror(EIO)},
   };
-  for (const Case& c : cases)
-    EXPECT_TRUE(uxa::writeFailure("/x/uxadmed.txt", c.error).startsWith(QString::fromUtf8(c.says))) << c.error;
-  EXPECT_EQ(uxa::writeFailure("/x/uxadmed.txt", 0, "Unknown error"),
-            "/x/uxadmed.txt: não foi possível gravar o arquivo\nUnknown error")
+  for (const Case& c : cases) EXPECT_EQ(uxa::writeFailure(path, c.error), c.says) << c.error;
+  EXPECT_EQ(uxa::writeFailure(path, 0, "Unknown error"),
+            QString("Não foi possível gravar o arquivo uxadmed.txt na pasta %1.\nUnknown error").arg(folder))
       << "no system error, and the disk has room";
+  EXPECT_EQ(uxa::writeFailure("/nao/existe/uxadmed.txt", ENOENT),
+            "Não foi possível gravar o arquivo uxadmed.txt: a pasta /nao/existe não existe.");
 
   // The system's error as a real write leaves it: /dev/full is a disk
   // without a byte of room.
