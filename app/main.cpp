@@ -1,5 +1,6 @@
 // UXA: the administration program of the school's secretary's office.
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -7,10 +8,13 @@
 #include <cstdio>
 
 #include "app/programforms.h"
+#include "core/admin/siteexport.h"
 #include "core/shell/ending.h"
 #include "core/shell/mainwindow.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
+#include "platform/messages/messages.h"
+#include "utilities/backup.h"
 
 int main(int argc, char** argv) {
   // Before anything else: a signal from the first instant on ends the run
@@ -38,6 +42,15 @@ int main(int argc, char** argv) {
   // From here on the window takes the signals, also one that came before,
   // while the start-up's message or the login is shown.
   uxa::core::endOnTerminationSignals(&window);
+  // A backup or a site export cut between its renames is put back, and what
+  // a writer stopped half way left goes, before anything reads those files.
+  {
+    const QString workDir = QDir::currentPath();
+    QStringList problems = uxa::utilities::recoverUnfinishedWrites(workDir);
+    QString siteProblem;
+    if (!uxa::core::recoverSiteExport(workDir, &siteProblem)) problems << siteProblem;
+    for (const QString& problem : problems) uxa::showError(problem);
+  }
   // The database opens once the login is drawn; the login waits for it only
   // when something typed needs it before it has ended.
   // Every end passes through endProgram: the engine's shutdown has a deadline.

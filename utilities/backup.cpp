@@ -268,6 +268,16 @@ bool recoverBackup(const QString& dir, QString* error) {
   return false;
 }
 
+QStringList recoverUnfinishedWrites(const QString& workDir) {
+  QStringList problems;
+  QString error;
+  if (!recoverBackup(workDir, &error)) problems << error;
+  uxa::removeUnfinishedFiles(workDir);
+  const QString folder = backupFolder(workDir);
+  if (QFileInfo(folder).isDir()) uxa::removeUnfinishedFiles(folder);
+  return problems;
+}
+
 BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor) {
   BackupResult result;
   if (!recoverBackup(dir, &result.error)) return result;

@@ -89,6 +89,15 @@ struct BackupResult {
 // (see above); false, with the reason, when it cannot.
 bool recoverBackup(const QString& dir, QString* error = nullptr);
 
+// What the start does before anything reads the working directory `workDir`:
+// a backup cut between its renames is put back (recoverBackup), so the ten
+// files are never left part new and part old; and the files that the
+// program's whole-file writer left half written beside their names (a kill,
+// a power cut; uxa::removeUnfinishedFiles) go from the working directory and
+// the backup folder. The messages of what could not be put back; none when
+// all went well.
+QStringList recoverUnfinishedWrites(const QString& workDir);
+
 // Writes the ten files into `dir` as one set (see above).
 BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor = {});
 

@@ -5,6 +5,7 @@
 
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/files/files.h"
@@ -117,9 +118,11 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
                        text(cCha, 2, "MEDNUMCHA"), text(cCod, 3, "MEDCODMAT"), text(cLet, 4, "MEDDATLET"),
                        text(cBim, 2, "MEDDATBIM"), nota.value_or(0.0), 0.0, absences},
                       &result.error)) {
-        result.error = QStringLiteral("Nota do aluno %1, disciplina %2, bimestre %3 não gravada: %4")
-                           .arg(at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString(),
-                                result.error);
+        // What was being written first, the engine's text last.
+        result.error = uxa::db::errorMessage(
+            QStringLiteral("Nota do aluno %1, disciplina %2, bimestre %3 não gravada.")
+                .arg(at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString()),
+            result.error);
         return result;
       }
       keys.insert(k);

@@ -453,6 +453,12 @@ Columns guardianColumns(const std::function<QVariant(const char*)>& v) {
   };
 }
 
+// What the import was writing when the database refused, said first; the
+// engine's text last.
+QString guardianNotWritten(const QString& code, const QString& error) {
+  return uxa::db::errorMessage(QStringLiteral("Responsável %1 não foi gravado.").arg(code), error);
+}
+
 // The families of "cadfam" into the guardians of unit 01.
 bool importGuardians(QSqlDatabase db, SourceRows& cadfam, const StepGoOn& goOn, Statements& statements,
                      PreviousImportResult& result) {
@@ -472,7 +478,7 @@ bool importGuardians(QSqlDatabase db, SourceRows& cadfam, const StepGoOn& goOn, 
     } else if (codes.contains(code)) {
       if (!statements.update(QStringLiteral("UXADRES"), fitting(guardianColumns(v), formats, unset),
                              QStringLiteral("RESNUMUNI = ? AND RESNUMCOD = ?"), {kUnit, code}, &result.error)) {
-        result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
+        result.error = guardianNotWritten(code, result.error);
         return false;
       }
       ++result.guardians.written;
@@ -480,7 +486,7 @@ bool importGuardians(QSqlDatabase db, SourceRows& cadfam, const StepGoOn& goOn, 
       const Columns keys = {{QStringLiteral("RESNUMUNI"), kUnit}, {QStringLiteral("RESNUMCOD"), code}};
       if (!statements.insert(QStringLiteral("UXADRES"), keys + fitting(guardianColumns(v), formats, unset),
                              &result.error)) {
-        result.error = QStringLiteral("Responsável %1: %2").arg(code, result.error);
+        result.error = guardianNotWritten(code, result.error);
         return false;
       }
       codes.insert(code);

@@ -252,6 +252,17 @@ bool readSiteStudents(QSqlDatabase db, const QString& ano, QList<SiteStudent>* s
 
 }  // namespace
 
+namespace {
+QString siteJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("basesite.pendente")); }
+}  // namespace
+
+bool recoverSiteExport(const QString& dir, QString* error) {
+  QString reason;
+  if (uxa::files::FileSet::recover(siteJournal(dir), &reason)) return true;
+  if (error) *error = QStringLiteral("Os arquivos anteriores da exportação para a internet não puderam ser restaurados: ") + reason;
+  return false;
+}
+
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error) {
   if (const QString tooLong = tooLongCode({{CodeKind::Year, ano}}); !tooLong.isEmpty()) {
@@ -277,9 +288,8 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   // only then do they take their places. The memo's lines of the tables wait
   // for that moment, so "finalizado" is never said of a file that stays old.
   const QDir folder(dir);
-  const QString journal = folder.filePath(QStringLiteral("basesite.pendente"));
-  if (!uxa::files::FileSet::recover(journal, error)) return false;
-  uxa::files::FileSet files(journal);
+  if (!recoverSiteExport(dir, error)) return false;
+  uxa::files::FileSet files(siteJournal(dir));
   QList<std::pair<QString, bool>> memoLines;  // and whether each tells of a failure
   auto say = [&](const QString& line) { memoLines.append({line, false}); };
   auto rowFailed = [&](const QString& line) { memoLines.append({line, true}); };

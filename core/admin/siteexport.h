@@ -81,6 +81,11 @@ QString mediaLine(const SiteGrades& g);
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error = nullptr);
 
+// Puts back the five files of an export cut between its renames in `dir`
+// (the start does it, and each export before it begins); false, with the
+// reason, when they cannot go back.
+bool recoverSiteExport(const QString& dir, QString* error = nullptr);
+
 // The export of the scope's database into its working directory, with the
 // progress in `memo` (navy, red from the first row not written). A failure
 // that stops it is shown as a message.

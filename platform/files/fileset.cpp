@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -71,6 +70,8 @@ bool restoreAll(const QList<FileSet::Entry>& entries, const QString& journal, QS
   bool ok = true;
   // Backwards, so the files of the last step go back first.
   for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error) && ok;
+  // The files back under their names before the journal that says so goes.
+  syncFolder(QFileInfo(journal).absolutePath());
   removeTemporaries(journal);
   if (ok && exists(journal) && !QFile::remove(journal))
     return fail(error, journal + QStringLiteral(": não foi possível remover o diário"));
@@ -115,17 +116,9 @@ bool FileSet::writeJournal(QString* error) {
   const QDir here = QFileInfo(journal_).dir();
   for (const Entry& e : entries_)
     text += (e.existed ? "1\t" : "0\t") + here.relativeFilePath(e.target).toUtf8() + '\n';
-  QSaveFile file(journal_);
   if (!allowed(QStringLiteral("journal")))
     return fail(error, journal_ + QStringLiteral(": não foi possível gravar o diário"));
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || file.write(text) != text.size() ||
-      !file.commit()) {
-    const int system = errno;
-    return fail(error, diskFull(journal_, system) ? writeFailure(journal_, system)
-                                                  : journal_ + QStringLiteral(": não foi possível gravar o diário"));
-  }
-  return true;
+  return writeWholeFile(journal_, text, error);
 }
 
 QString FileSet::add(const QString& target, QString* error) {
@@ -157,11 +150,20 @@ bool FileSet::putInPlace(QString* error) {
     if (e.placed) continue;
     // Whoever wrote the new content (libzip, the site's database), it goes
     // in place owner-only.
+    // Its bytes reach the disk before it takes the name: a power cut after
+    // the rename finds the whole file there, not an empty one.
+    errno = 0;
     if (!allowed(QStringLiteral("put ") + e.target) || !makeOwnerOnly(stagedName(e.target)) ||
-        !replace(stagedName(e.target), e.target))
-      return fail(error, e.target + QStringLiteral(": não foi possível gravar o arquivo"));
+        !syncFile(stagedName(e.target)) || !replace(stagedName(e.target), e.target))
+      return fail(error, writeFailure(e.target, errno));
     e.placed = true;
   }
+  QStringList folders;
+  for (const Entry& e : entries_) {
+    const QString folder = QFileInfo(e.target).absolutePath();
+    if (!folders.contains(folder)) folders << folder;
+  }
+  for (const QString& folder : folders) syncFolder(folder);
   return true;
 }
 

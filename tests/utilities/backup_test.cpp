@@ -432,6 +432,24 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
   EXPECT_EQ(uxa::db::scalar(empty.db(), "SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU = 'OUTRO'").toInt(), 0);
   EXPECT_EQ(describe(backupSet(killedCopy)), describe(previous));
 
+  // The program started again in such a folder puts the previous set back
+  // before anything reads the files, and removes what its whole-file writer
+  // left half written there and in the backup folder (a kill where files
+  // need a name); the school's own files stay.
+  for (int i = 0; i < steps.size(); ++i) {
+    const QString started = QDir(shots.path()).filePath(QString::number(i) + "-start");
+    copyFolder(QDir(shots.path()).filePath(QString::number(i)), started);
+    writeBytes(QDir(started).filePath("uxadalu.txt.uxa-Ab12Cd"), "meio arquivo");
+    writeBytes(QDir(started).filePath("backup/bakuxa.bat.uxa-Cd34Ef"), "meio arquivo");
+    writeBytes(QDir(started).filePath("backup/bakuxa.zip.antigo"), "da escola");
+    EXPECT_EQ(recoverUnfinishedWrites(started), QStringList()) << i;
+    FileBytes expected = previous;
+    expected.insert("backup/bakuxa.zip.antigo", "da escola");
+    EXPECT_EQ(describe(backupSet(started)), describe(expected))
+        << "started after a kill before step " << i << " " << steps[i].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(started).filePath("backup.pendente"))) << i;
+  }
+
   for (int i = 0; i < steps.size(); ++i) {
     const QString shot = QDir(shots.path()).filePath(QString::number(i));
     QString error;
@@ -515,7 +533,7 @@ TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
     const BackupResult r = runBackup(there, m);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_TRUE(r.error.startsWith(c.says)) << c.what << ": " << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains(work + "/")) << "the file is named: " << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("o disco da pasta " + work)) << "the folder is named: " << r.error.toStdString();
     EXPECT_FALSE(r.error.contains(".novo")) << r.error.toStdString();
     FileBytes after = backupSet(work);
     after.remove(c.folderOnly ? "backup/enche.bin" : "enche.bin");
