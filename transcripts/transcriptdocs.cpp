@@ -848,11 +848,7 @@ bool writeRemarkFile(const QString& path, const QString& text, QString* error) {
   }
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (!uxa::core::writeTextFile(path, t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')))) {
-    *error = QStringLiteral("Não foi possível gravar o arquivo ") + path;
-    return false;
-  }
-  return true;
+  return uxa::core::writeTextFile(path, t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')), "windows-1252", error);
 }
 
 }  // namespace uxa::transcripts

@@ -136,7 +136,6 @@ namespace {
 // The journal of the backup's set of files in the working directory.
 QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("backup.pendente")); }
 
-QString cannotWrite(const QString& path) { return path + QStringLiteral(": não foi possível gravar o arquivo"); }
 
 // Writes `bytes` (or, with none, flushes what the file holds); false, with
 // the reason the secretary reads (a full disk named as such), when the file
@@ -394,9 +393,10 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
 
   const QDir folder(dir);
   const QString batchFile = folder.filePath(QStringLiteral("bak.bat"));
+  QString batchError;
   if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty() &&
-      !uxa::core::writeTextFile(batchFile, {backupBatchLine()}))
-    return stop(cannotWrite(batchFile));
+      !uxa::core::writeTextFile(batchFile, {backupBatchLine()}, "windows-1252", &batchError))
+    return stop(batchError);
   if (!set.putInPlace(&result.error)) return stop(result.error);
 
   // What the last line says was not done; empty when an archive was written.
@@ -440,8 +440,8 @@ SiteFilesResult runSiteFiles(const Scope& scope, const QString& ano, const Trans
   if (!exportFiles(dir, &result.error)) return result;
   const QDir folder(dir);
   if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("inter.bat"))).isEmpty() &&
-      !uxa::core::writeTextFile(folder.filePath(QStringLiteral("inter.bat")), {interBatchLine()})) {
-    result.error = folder.filePath(QStringLiteral("inter.bat")) + QStringLiteral(": não foi possível gravar o arquivo");
+      !uxa::core::writeTextFile(folder.filePath(QStringLiteral("inter.bat")), {interBatchLine()}, "windows-1252",
+                                &result.error)) {
     return result;
   }
   const BatchOutcome zipped = performBatch(dir, QStringLiteral("inter.bat"), monitor);

@@ -175,8 +175,7 @@ StudentExportResult exportStudents(const Scope& scope, StudentExportKind kind, c
     }
   }
   const QString dir = scope.workDir.isEmpty() ? QDir::currentPath() : scope.workDir;
-  if (!uxa::core::writeTextFile(QDir(dir).filePath(result.fileName), result.lines)) {
-    result.error = QDir(dir).filePath(result.fileName) + QStringLiteral(": não foi possível gravar o arquivo");
+  if (!uxa::core::writeTextFile(QDir(dir).filePath(result.fileName), result.lines, "windows-1252", &result.error)) {
     result.lines.clear();
     return result;
   }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QTextEdit>
@@ -432,8 +433,10 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     const QString target = folder.filePath(name);
     const QString staged = files.add(target, error);
     if (staged.isEmpty()) return false;
-    if (!writeTextFile(staged, fileLines)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + target;
+    QString why;
+    if (!writeTextFile(staged, fileLines, "windows-1252", &why)) {
+      // Told of the file the secretary knows, in the same folder.
+      if (error) *error = why.replace(QFileInfo(staged).fileName(), QFileInfo(target).fileName());
       return false;
     }
   }

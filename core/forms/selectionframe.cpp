@@ -361,8 +361,9 @@ bool SelectionFrame::saveObservation(const QString& path) {
   if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".BOL");
   const QString text = observation();
   const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-  if (!writeTextFile(target, lines)) {
-    showError(QStringLiteral("Não foi possível gravar o arquivo ") + target);
+  QString error;
+  if (!writeTextFile(target, lines, "windows-1252", &error)) {
+    showError(error);
     return false;
   }
   return true;
