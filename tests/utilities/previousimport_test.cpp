@@ -22,6 +22,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/ownserver.h"
 #include "tests/support/previoustables.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/previousimport.h"
 
@@ -529,6 +530,51 @@ TEST(PreviousImportLostServer, TheImportSaysTheConnectionWasLost) {
                                          .toStdString());
   EXPECT_TRUE(lines[1].startsWith("Firebird")) << "the engine's text below, for the technician: "
                                                 << lines[1].toStdString();
+}
+
+// The database's disk fills while the families are written: the secretary
+// reads in Portuguese that nothing was written and that the disk is full;
+// the engine's English only below.
+TEST(PreviousImportFullDisk, TheImportSaysTheDiskIsFullAndWritesNothing) {
+  TestDatabase tdb;
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  const QString folder = QDir(tdb.dir()).filePath("disco");
+  const uxa::test::SmallDisk disk(folder, int(QFileInfo(tdb.filePath()).size() / 1024) + 512);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  const QString copy = QDir(folder).filePath("uxa.fdb");
+  ASSERT_TRUE(QFile::copy(tdb.filePath(), copy));
+  // The server (when the tests use one) reads the file as its own user.
+  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                  QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+  uxa::db::ConnectionSettings settings = tdb.settings();
+  settings.database.replace(tdb.filePath(), copy);
+  QString message;
+  {
+    QSqlDatabase db = uxa::db::openDatabase(settings, "disco-cheio", &message);
+    ASSERT_TRUE(db.isOpen()) << message.toStdString();
+    QList<QVariantList> families;
+    for (int i = 1; i <= 20000; ++i)
+      families.append({QString("%1").arg(i, 6, 10, QLatin1Char('0')), QString("PAI %1 ").arg(i).repeated(4), "", 5551234,
+                       QString("MAE %1 ").arg(i).repeated(4), "5555-0000", "RUA A", "10", "CENTRO", "SAO PAULO", "SP",
+                       "01000-000", "FUNDOS", "3333"});
+    ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("cadfam.dbf"), kCadfam, families, "LDID/2"));
+    ASSERT_TRUE(uxa::dbase::writeTable(QDir(tdb.dir()).filePath("parcel.dbf"), kParcel, {}, "LDID/2"));
+    disk.fill();
+    const PreviousImportResult r = runPreviousImport(db, tdb.dir(), {true, false});
+    EXPECT_FALSE(r.ok);
+    message = uxa::db::errorMessage("Importação não concluída: nada foi gravado.", r.error);
+    QFile::remove(QDir(folder).filePath("enche.bin"));
+    EXPECT_EQ(uxa::db::scalar(db, "SELECT COUNT(*) FROM UXADRES").toInt(), 0) << "nothing of the import stays";
+  }
+  uxa::db::closeDatabase("disco-cheio");
+  const QStringList lines = message.split('\n');
+  ASSERT_GE(lines.size(), 2) << message.toStdString();
+  const QString portuguese = lines.mid(0, lines.size() - 1).join(' ');
+  EXPECT_TRUE(lines[0].startsWith("Importação não concluída: nada foi gravado.")) << message.toStdString();
+  EXPECT_TRUE(portuguese.contains(uxa::db::causeSentence(uxa::db::ErrorCause::DiskFull))) << message.toStdString();
+  EXPECT_FALSE(portuguese.contains("Firebird")) << message.toStdString();
+  EXPECT_FALSE(portuguese.contains("No space")) << message.toStdString();
+  EXPECT_TRUE(lines.last().startsWith("Firebird")) << "the engine's text last: " << message.toStdString();
 }
 
 TEST_F(PreviousImportTest, AStoppedImportNeverWaitsForTheUndoOfWhatItWrote) {

@@ -34,6 +34,7 @@
 #include "platform/messages/messages.h"
 #include "tests/support/guessclock.h"
 #include "tests/support/printers.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::core;
@@ -202,6 +203,25 @@ TEST(ShellRules, MenuTableNumbersAndVariants) {
   EXPECT_EQ(byItem["util10"]->caption, QStringLiteral("99  -  Associação de Irmãos"));
 }
 
+// The year is written at the end, often when the disk has filled during
+// the session: the year of the last session stays, and the end is told why.
+TEST(ShellRules, TheYearFileOnAFullDiskKeepsTheLastYear) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath("trabalho");
+  const uxa::test::SmallDisk disk(work, 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  ASSERT_TRUE(writeYearFile(work, "2025"));
+  disk.fill();
+  QString error;
+  EXPECT_FALSE(writeYearFile(work, "2026", &error));
+  EXPECT_TRUE(error.startsWith("Espaço insuficiente no disco para gravar ano.txt: o disco da pasta " + work))
+      << error.toStdString();
+  bool damaged = true;
+  EXPECT_EQ(readYearFile(work, "2026", &damaged), "2025");
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList({"ano.txt", "enche.bin"}));
+}
+
 TEST(ShellRules, YearFileAndYearChoice) {
   QTemporaryDir dir;
   EXPECT_EQ(readYearFile(dir.path(), "2026"), "2026");  // missing: created with the current year
@@ -211,8 +231,15 @@ TEST(ShellRules, YearFileAndYearChoice) {
   f.close();
   writeYearFile(dir.path(), "2024");
   EXPECT_EQ(readYearFile(dir.path(), "2026"), "2024");
-  writeYearFile(dir.path(), "lixo!");
-  EXPECT_EQ(readYearFile(dir.path(), "2026"), "2026");  // garbage: the current year
+  bool damaged = true;
+  EXPECT_EQ(readYearFile(dir.path(), "2026", &damaged), "2024");
+  EXPECT_FALSE(damaged);
+  // Garbage or an empty file: the current year, and the start is told.
+  for (const char* held : {"lixo!", ""}) {
+    ASSERT_TRUE(writeYearFile(dir.path(), held));
+    EXPECT_EQ(readYearFile(dir.path(), "2026", &damaged), "2026") << held;
+    EXPECT_TRUE(damaged) << held;
+  }
 
   QStringList years;
   for (int y = 2000; y <= 2026; ++y) years << QString::number(y);

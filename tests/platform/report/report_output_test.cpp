@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -436,6 +437,36 @@ TEST(ReportOutput, APdfOnAFullDiskLeavesTheFileThatWasThere) {
   EXPECT_EQ(uxa::test::readBytes(path), QByteArray("antigo"));
   EXPECT_EQ(QDir(dir.filePath(QStringLiteral("pendrive"))).entryList(QDir::Files | QDir::Hidden),
             QStringList{"lista de alunos.pdf"});
+}
+
+// The disk fills while the PDF's last bytes (its trailer) are written: the
+// file that was there stays, never a PDF cut short of its end.
+TEST(ReportOutput, APdfWhoseLastBlockFindsTheDiskFullLeavesTheFileThatWasThere) {
+  QTemporaryDir dir;
+  const Document doc = uxa::test::longDocument(20);
+  const QString roomy = dir.filePath(QStringLiteral("inteiro.pdf"));
+  ASSERT_TRUE(writePdf(doc, roomy));
+  const qint64 blocks = (QFileInfo(roomy).size() + 4095) / 4096;
+  const uxa::test::SmallDisk disk(dir.filePath(QStringLiteral("pendrive")), int(blocks * 4 + 64));
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  const QString path = dir.filePath(QStringLiteral("pendrive/geral.pdf"));
+  ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
+  disk.fillLeaving((blocks - 1) * 4096);
+  QString error;
+  EXPECT_FALSE(writePdf(doc, path, &error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Espaço insuficiente no disco para gravar geral.pdf"))) << error.toStdString();
+  EXPECT_EQ(uxa::test::readBytes(path), QByteArray("antigo"));
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("pendrive"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"enche.bin", "geral.pdf"}));
+}
+
+// A PDF chosen into a folder that is not there says so in Portuguese.
+TEST(ReportOutput, APdfIntoAMissingFolderSaysTheFolderDoesNotExist) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath(QStringLiteral("sumiu"));
+  QString error;
+  EXPECT_FALSE(writePdf(uxa::test::longDocument(1), QDir(missing).filePath(QStringLiteral("geral.pdf")), &error));
+  EXPECT_EQ(error, QStringLiteral("Não foi possível gravar o arquivo geral.pdf: a pasta %1 não existe.").arg(missing));
 }
 
 // A process killed at any moment of a write (a kill, a power cut) leaves
