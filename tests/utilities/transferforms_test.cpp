@@ -16,6 +16,7 @@
 #include "tests/support/previoustables.h"
 #include "platform/zip/zip.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/smalldisk.h"
 #include "utilities/transferforms.h"
 
 using namespace uxa::utilities;
@@ -126,6 +127,36 @@ TEST_F(ExportFormTest, TheStartButtonWritesTheChosenFileAndShowsIt) {
   child<QComboBox>(f, "CBSER")->setEditText("1S");
   child<QToolButton>(f, "sb1")->click();
   EXPECT_EQ(readBytes(QDir(tdb.dir()).filePath("Resp1S.txt")), QByteArray("RGM ; RESPONSAVEL ; EMAIL\r\n00001,JOS\xC9,j@x\r\n"));
+}
+
+// The working folder's disk is full: the export says it was not written,
+// why, and the file an earlier export left stays whole.
+TEST_F(ExportFormTest, AFullWorkingFolderSaysTheExportFailedAndKeepsTheEarlierFile) {
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00001', 'PEDRO')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00001', '2009', '1S', 'A', '01', 'N')");
+  const QString folder = QDir(tdb.dir()).filePath("cheio");
+  const uxa::test::SmallDisk disk(folder, 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  uxa::core::context().workDir = folder;
+  auto* f = open<Tfrm_export_aluno>();
+  child<QToolButton>(f, "sb1")->click();
+  ASSERT_EQ(messages.texts(), QStringList{"Exportação Finalizada"});
+  const QStringList written = QDir(folder).entryList(QDir::Files);
+  ASSERT_EQ(written.size(), 1);
+  const QString file = QDir(folder).filePath(written[0]);
+  const QByteArray earlier = readBytes(file);
+  ASSERT_FALSE(earlier.isEmpty());
+
+  messages.clear();
+  disk.fill();
+  child<QToolButton>(f, "sb1")->click();
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].startsWith("Espaço insuficiente no disco para gravar " + written[0] +
+                                             ": o disco da pasta " + folder))
+      << messages.texts()[0].toStdString();
+  EXPECT_EQ(readBytes(file), earlier);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({written[0], "enche.bin"}));
 }
 
 // A refused export does not lock "Gerar" for good: it comes back as soon as
