@@ -89,11 +89,14 @@ int removeTemporaries(const QString& path) {
   return removed;
 }
 
-int removeUnfinishedFiles(const QString& folder) {
-  const QDir dir(folder);
+namespace {
+
+// The unfinished files of `dir` whose name before the mark matches `stem`
+// ("*" for any) that no writer holds.
+int removeUnfinished(const QDir& dir, const QString& stem) {
   const QString mark = QString::fromLatin1(kUnfinishedMark);
   int removed = 0;
-  for (const QString& name : dir.entryList({QStringLiteral("*") + mark + QStringLiteral("??????")},
+  for (const QString& name : dir.entryList({stem + mark + QStringLiteral("??????")},
                                            QDir::Files | QDir::Hidden | QDir::System)) {
     if (namesWithRandomTail(dir, name, name.size() - kRandomLetters).isEmpty()) continue;
     const QByteArray path = QFile::encodeName(dir.filePath(name));
@@ -106,6 +109,10 @@ int removeUnfinishedFiles(const QString& folder) {
   }
   return removed;
 }
+
+}  // namespace
+
+int removeUnfinishedFiles(const QString& folder) { return removeUnfinished(QDir(folder), QStringLiteral("*")); }
 
 bool diskFull(const QString& path, int systemError) {
   if (systemError == ENOSPC) return true;
@@ -196,7 +203,14 @@ bool WholeFile::create(QString* error) {
   target_ = path_;
   const QFileInfo info(path_);
   if (info.isSymLink()) target_ = info.symLinkTarget();
-  const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
+  // What a writer of this name killed before left here (a folder chosen
+  // for a PDF is cleared by nobody else).
+  const QFileInfo targetInfo(target_);
+  QString stem = targetInfo.fileName();
+  stem.replace(QLatin1Char('['), QStringLiteral("[[]")).replace(QLatin1Char('*'), QStringLiteral("[*]"));
+  stem.replace(QLatin1Char('?'), QStringLiteral("[?]"));
+  removeUnfinished(targetInfo.dir(), stem);
+  const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
   // A file without a name where the folder's file system has them: a kill
   // or a power cut leaves nothing of it behind. It gets its name only when
   // whole (commit).

@@ -85,8 +85,10 @@ class WholeFile : public QIODevice {
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
-  // Creates the file beside the name and opens the device for writing;
-  // false, with the reason as the secretary reads it, when it cannot.
+  // Creates the file beside the name and opens the device for writing
+  // (first removing what a killed writer of the same name left beside it,
+  // as removeUnfinishedFiles would); false, with the reason as the
+  // secretary reads it, when it cannot.
   bool create(QString* error = nullptr);
   // Puts the file in place (see above); false, with the reason, when any
   // write, the sync or the rename failed: the file that was there stays.

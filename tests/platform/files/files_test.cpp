@@ -138,7 +138,15 @@ TEST(WholeFile, AStoppedWriterLeavesTheNameAndItsLeftoversGoWithTheNextStart) {
   ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
 
   EXPECT_EQ(uxa::removeUnfinishedFiles(dir.path()), 1);
-  EXPECT_EQ(filesIn(dir.path()), QStringList({"ata.pdf.uxa-Zz9Yy8", "geral.pdf", "geral.pdf.antigo", "geral.pdf.uxa-",
-                                              "geral.pdf.uxa-ab.cde", "notas.uxa-abc"}));
+  const QStringList school = {"ata.pdf.uxa-Zz9Yy8", "geral.pdf", "geral.pdf.antigo", "geral.pdf.uxa-",
+                              "geral.pdf.uxa-ab.cde", "notas.uxa-abc"};
+  EXPECT_EQ(filesIn(dir.path()), school);
   EXPECT_EQ(readBytes(path), QByteArray("antigo"));
+
+  // A folder nobody clears at the start (one chosen for a PDF): the next
+  // write of the same name takes what a killed writer of it left.
+  ASSERT_TRUE(writeBytes(dir.filePath("geral.pdf.uxa-Qw12Er"), "meio arquivo"));
+  ASSERT_TRUE(uxa::writeWholeFile(path, "novo"));
+  EXPECT_EQ(filesIn(dir.path()), school);
+  EXPECT_EQ(readBytes(path), QByteArray("novo"));
 }
