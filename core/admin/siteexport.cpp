@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "core/codelengths.h"
@@ -297,9 +298,14 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   const QString basesite = folder.filePath(QStringLiteral("basesite.db"));
   const QString newBase = files.add(basesite, error);
   if (newBase.isEmpty()) return false;
-  if (QFile::exists(basesite) && !QFile::copy(basesite, newBase)) {
-    if (error) *error = QStringLiteral("Não foi possível copiar o arquivo ") + basesite;
-    return false;
+  if (QFile::exists(basesite)) {
+    QFile current(basesite);
+    errno = 0;
+    if (!current.copy(newBase)) {
+      // Told of the file the secretary knows: a full disk named as such.
+      if (error) *error = uxa::writeFailure(basesite, errno, current.errorString());
+      return false;
+    }
   }
   {
     // Owner-only before the first row goes in (SQLite gives its journal the

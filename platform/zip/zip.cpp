@@ -106,6 +106,10 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
   }
   // A file system without modes still holds the archive: no failure here.
   uxa::makeOwnerOnly(archive);
+  // libzip renames without a sync: the archive's bytes and its name reach
+  // the disk now, not whenever the system flushes them.
+  uxa::syncFile(archive);
+  uxa::syncFolder(QFileInfo(archive).absolutePath());
   return true;
 }
 
