@@ -66,14 +66,16 @@ namespace {
 constexpr char kUnfinishedMark[] = ".uxa-";
 constexpr int kRandomLetters = 6;
 
+constexpr qsizetype kWholeFileBuffer = 64 * 1024;
+
 bool isAsciiLetterOrDigit(QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }
 
-// "<prefix>XXXXXX" names of `dir` (six letters or digits after the prefix).
-QStringList namesWithRandomTail(const QDir& dir, const QString& pattern, qsizetype tailAt) {
+// The names of `dir` matching `pattern` that end in six letters or digits.
+QStringList namesWithRandomTail(const QDir& dir, const QString& pattern) {
   QStringList out;
   for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-    const QStringView tail = QStringView(name).mid(tailAt);
-    if (tail.size() == kRandomLetters && std::all_of(tail.begin(), tail.end(), isAsciiLetterOrDigit)) out << name;
+    const QStringView tail = QStringView(name).right(kRandomLetters);
+    if (std::all_of(tail.begin(), tail.end(), isAsciiLetterOrDigit)) out << name;
   }
   return out;
 }
@@ -84,7 +86,7 @@ int removeTemporaries(const QString& path) {
   const QFileInfo info(path);
   const QString prefix = info.fileName() + QLatin1Char('.');
   int removed = 0;
-  for (const QString& name : namesWithRandomTail(info.dir(), prefix + QStringLiteral("??????"), prefix.size()))
+  for (const QString& name : namesWithRandomTail(info.dir(), prefix + QStringLiteral("??????")))
     if (QFile::remove(info.dir().filePath(name))) ++removed;
   return removed;
 }
@@ -96,9 +98,7 @@ namespace {
 int removeUnfinished(const QDir& dir, const QString& stem) {
   const QString mark = QString::fromLatin1(kUnfinishedMark);
   int removed = 0;
-  for (const QString& name : dir.entryList({stem + mark + QStringLiteral("??????")},
-                                           QDir::Files | QDir::Hidden | QDir::System)) {
-    if (namesWithRandomTail(dir, name, name.size() - kRandomLetters).isEmpty()) continue;
+  for (const QString& name : namesWithRandomTail(dir, stem + mark + QStringLiteral("??????"))) {
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     // A writer holds its file locked until the rename: a file nobody holds
     // is one whose writer was stopped.
@@ -161,10 +161,6 @@ void syncFolder(const QString& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-namespace {
-constexpr qsizetype kWholeFileBuffer = 64 * 1024;
 }
 
 WholeFile::WholeFile(QString path) : path_(std::move(path)) {}
@@ -288,7 +284,8 @@ bool WholeFile::commit(QString* error) {
     systemError_ = 0;  // the size says it, not an error: diskFull asks the disk
     return fail(error);
   }
-  if (::fsync(fd_) != 0) {
+  // EINVAL: a file system that cannot sync; what it holds is what it has.
+  if (::fsync(fd_) != 0 && errno != EINVAL) {
     systemError_ = errno;
     return fail(error);
   }
