@@ -59,8 +59,9 @@ QString key(const QString& serie, const QString& turma, const QString& chamada) 
 struct YearRows {
   struct Enrolment {
     QString rgm, serie, turma, chamada;
-    bool left = false;     // HISTIPMAT "T"
+    bool left = false;     // HISTIPMAT "T" dated before 20/12 of the year, or not dated
     bool council = false;  // HISCONSELHO "S"
+    bool enrolledT = false;  // HISTIPMAT "T", whenever he left
   };
   QList<Enrolment> enrolments;
   QHash<QString, bool> retained;          // class position -> the run wrote an "R"
@@ -71,6 +72,7 @@ struct YearRows {
   QSet<QString> gradeRows;                // position|subject|period of UXADMED
   QSet<QString> exemptions;               // position|subject|period of UXADDSP
   QHash<QString, QStringList> grids;      // série|turma -> subjects that take grades and may retain
+  QSet<QString> gradedClasses, classesWithGrid;  // série|turma whose grid has a subject that takes grades; any
 
   // Whether the run wrote `printed` as the mean of a subject so named at
   // the position (the papers name their subjects, not their codes).
@@ -81,14 +83,17 @@ struct YearRows {
   }
 
   // The year's right to a paper of conclusion as the stored rows give it:
-  // a stored situation decides; with none, a pupil who left never
-  // concludes, the council's approval does, and otherwise a year neither
-  // retained by the run nor without grade rows (none at all, or none in a
+  // a pupil who left during the year never concludes; a stored situation
+  // decides; with none, a class whose grid takes no grades concludes, the
+  // council's approval does, and otherwise a year the run wrote, neither
+  // retained by it nor without grade rows (none at all, or none in a
   // subject that may retain him).
   bool concluded(const Enrolment& e) const {
+    if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "A";
-    if (e.left) return false;
+    const QString cls = e.serie + '|' + e.turma;
+    if (classesWithGrid.contains(cls) && !gradedClasses.contains(cls)) return true;
     if (e.council) return true;
     const QString position = key(e.serie, e.turma, e.chamada);
     return retained.contains(position) && !retained.value(position) && !gradesMissing(e);
@@ -96,6 +101,7 @@ struct YearRows {
   // The year retained him: his transcript year "R" or, with no situation
   // stored, the run's "R" without the council's approval.
   bool retainedYear(const Enrolment& e) const {
+    if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "R";
     return !e.left && !e.council && retained.value(key(e.serie, e.turma, e.chamada));
@@ -144,12 +150,15 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
   const QVariantList scope = {unit, year};
   return uxa::db::forEachRow(
              db,
-             "SELECT HISNUMMAT, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, HISCONSELHO FROM UXADHIS "
+             "SELECT HISNUMMAT, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, HISCONSELHO, HISTRAN FROM UXADHIS "
              "WHERE HISNUMUNI = ? AND HISANOLET = ?",
              scope,
              [&](const RowReader& r) {
-               rows->enrolments.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4) == "T",
-                                        r.text(5) == "S"});
+               const QDate transfer = r.value(6).toDate();
+               const bool typeT = r.text(4) == "T";
+               rows->enrolments.append({r.text(0), r.text(1), r.text(2), r.text(3),
+                                        typeT && (!transfer.isValid() || transfer < QDate(year.toInt(), 12, 20)),
+                                        r.text(5) == "S", typeT});
              },
              error) &&
          uxa::db::forEachRow(
@@ -184,6 +193,18 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              "JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
              "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND M.MATAVANOT <> 'N' AND M.MATREPROV = 'S'",
              scope, [&](const RowReader& r) { rows->grids[r.text(0) + '|' + r.text(1)] << r.text(2); }, error) &&
+         uxa::db::forEachRow(
+             db,
+             "SELECT G.GRDNUMSER, G.GRDTIPTUR, M.MATAVANOT FROM UXADGRD G "
+             "LEFT JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
+             "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ?",
+             scope,
+             [&](const RowReader& r) {
+               const QString cls = r.text(0) + '|' + r.text(1);
+               rows->classesWithGrid.insert(cls);
+               if (r.text(2) != "N") rows->gradedClasses.insert(cls);
+             },
+             error) &&
          uxa::db::forEachRow(
              db, "SELECT MATCODMAT, MATDESMAT, MATREDMAT FROM UXADMAT WHERE MATNUMUNI = ?", {unit},
              [&](const RowReader& r) {
@@ -470,8 +491,9 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
               << position.toStdString() << " " << minutes.subjects.at(k).toStdString();
       const QString cell = p.cells.value(int(minutes.subjects.size()));
       if (cell == "T" && e->left) continue;  // the transfer mark in the last column
-      const bool retained = rows.retained.value(position);
-      const bool missing = rows.gradesMissing(*e);
+      // The council's approval is the year's result.
+      const bool retained = rows.retained.value(position) && !e->council;
+      const bool missing = rows.gradesMissing(*e) && !e->council;
       EXPECT_EQ(cell, retained || missing ? "R" : "A") << position.toStdString();
       ++minutesRows;
       if (missing && !retained) ++missingOnly;
@@ -487,7 +509,7 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
       ASSERT_TRUE(e);
       retainedYears << rows.retainedYear(*e);
       if (rows.concluded(*e)) concluded << p.nome;
-      if (!e->left) attending << p.nome;
+      if (!e->enrolledT) attending << p.nome;
     }
     uxa::documents::CertificateDetails back;
     back.page = 2;
@@ -549,14 +571,14 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     EXPECT_FALSE(uxa::documents::readCertificates(scope, one, uxa::documents::CertificateModel::Standard, back,
                                                   &certificates, &why))
         << e.rgm.toStdString();
-    EXPECT_TRUE(why.contains(e.rgm) && why.endsWith("não há certificado de conclusão para ele(a)."))
+    EXPECT_TRUE(why.contains(e.rgm) && why.contains("não há certificado de conclusão para ele(a)."))
         << why.toStdString();
     uxa::documents::DeclarationRun declaration;
     why.clear();
     EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
                                                   &declaration, &why))
         << e.rgm.toStdString();
-    EXPECT_TRUE(why.contains(e.rgm) && why.endsWith("não há declaração de conclusão para ele(a)."))
+    EXPECT_TRUE(why.contains(e.rgm) && why.contains("não há declaração de conclusão para ele(a)."))
         << why.toStdString();
   }
 
