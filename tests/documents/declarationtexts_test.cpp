@@ -277,6 +277,13 @@ TEST(DeclarationTexts, CertificateBelongsToTheSerieThatConcludesTheCourse) {
   }
   EXPECT_EQ(docs::certificateSeriePhrase(nine.find(QStringLiteral("9S"))), QStringLiteral("no 9º ANO"));
   EXPECT_EQ(docs::certificateSeriePhrase(nine.find(QStringLiteral("3C"))), QStringLiteral("na 3ª SÉRIE"));
+  // A série without the certificate is refused naming the one that has it.
+  EXPECT_EQ(docs::certificateSerieMessage(nine, QStringLiteral("8S")),
+            QStringLiteral("Certificado de conclusão do Ensino Fundamental: nesta unidade o curso se conclui na série "
+                           "9S; o certificado é da série 9S, não da série 8S."));
+  EXPECT_EQ(docs::certificateSerieMessage(nine, QStringLiteral("4M")),
+            QStringLiteral("Certificado de conclusão: escolha a série que conclui o Ensino Fundamental (9S) ou o "
+                           "Ensino Médio (3C)."));
   docs::CertificateFields f;
   f.serie = QStringLiteral("no 9º ANO");
   EXPECT_TRUE(docs::certificateFundamentalText(f).contains(
