@@ -18,9 +18,10 @@
 //     never under a year the run passes;
 //   - the certificate of conclusion, the declaration of conclusion and the
 //     transfer's right to the next série, class by class and by student
-//     number: only for a year concluded (its transcript year "A", or with
-//     no situation stored: not left, approved by the council or neither
-//     retained nor without the grades it needs); a transfer names the
+//     number: only for a year concluded (not left during it, and its
+//     transcript year "A", or with no situation stored: a kindergarten
+//     class, approved by the council or neither retained nor without the
+//     grades it needs); a transfer names the
 //     pupil's own série for a year retained; no declaration of attendance
 //     for a pupil who left.
 // Between a first run and the one compared, the secretary works as she
@@ -875,12 +876,9 @@ void compareTheSchoolsSeasons(uxa::demo::Size size) {
               "concluded after the run; %d kindergarten pupil-years (%d classes with an absence)\n",
               seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.decemberUndecided,
               seen.concludedAfterRun, seen.kindergarten, seen.withAbsence);
-  EXPECT_GT(seen.juneGraded, 0);
-  EXPECT_GT(seen.juneRefusedByNumber, 0);
-  EXPECT_GT(seen.decemberComplete, 0);
-  EXPECT_GT(seen.concludedAfterRun, 0);
-  EXPECT_GT(seen.kindergarten, 0);
-  EXPECT_GT(seen.withAbsence, 0);
+  for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.concludedAfterRun,
+                seen.kindergarten, seen.withAbsence})
+    EXPECT_GT(n, 0);
 }
 
 TEST(YearDecision, BeforeTheYearsEndTheDefaultDemoSchoolCertifiesNoYearNotOver) {
