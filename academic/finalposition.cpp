@@ -93,7 +93,8 @@ bool readSubjectFlags(QSqlDatabase db, const QString& unit, QHash<QString, Subje
 // student number, when given, keeps only his enrolment.
 bool readPupils(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, const QString& rgm, QList<Pupil>* pupils,
                 QString* error) {
-  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({kCouncilColumn, kTransferColumn, yearRunRecordColumn()});
+  uxa::roster::RosterQuery query =
+      uxa::roster::RosterQuery::withColumns({kCouncilColumn, kTransferColumn, yearRunRecordColumn()});
   query.selection.choice = k.turma.isEmpty() ? uxa::roster::Choice::Serie : uxa::roster::Choice::Turma;
   query.selection.serie = k.serie;
   query.selection.turma = k.turma;

@@ -119,7 +119,7 @@ enum class YearOutcome {
   CouncilApproved,  // approved by the class council, whatever his grades: "A"
   Left,             // left the school in the year (enrolment "T"): never approved
 };
-// `left`: enrolment type "T"; `council`: HISCONSELHO "S".
+// `left`: he left during the year (leftInYear); `council`: HISCONSELHO "S".
 YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council);
 
 // The day the school year ends, as the declaration of conclusion prints it
