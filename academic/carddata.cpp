@@ -1,6 +1,7 @@
 #include "academic/carddata.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/codelengths.h"
 #include "core/school/series.h"
@@ -118,26 +119,42 @@ YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left,
   return uxa::academic::yearOutcome(results, left, council);
 }
 
-YearConclusion yearConclusion(const CardClass& cls, const QString& chamada, bool left, bool council,
-                              const QString& storedSituation) {
+YearFacts yearFacts(const CardClass& cls, const QString& chamada, bool left, bool council) {
+  YearFacts f;
   QList<FinalSubjectResult> results;
-  bool anyRow = false, missing = false;
+  bool anyRow = false, missing = false, anyGraded = false;
+  std::array<bool, 4> lacking{};
   for (const CardSubject& subject : cls.subjects) {
     const FinalSubjectResult result = finalResult(cls, chamada, subject);
+    anyGraded = anyGraded || SubjectFlags::of(subject.gradeKind, subject.fails).takesGrades;
     missing = missing || result.gradesMissing();
     for (const char* period : {"01", "02", "03", "04", "05", "06"})
       anyRow = anyRow || cls.entry(chamada, subject.code, QLatin1String(period)).stored;
+    // A judged subject needs the grade of each bimester, or an exemption from it.
+    for (int b = 0; result.judged && b < 4; ++b) {
+      const GradeEntry e = cls.entry(chamada, subject.code, QStringLiteral("0%1").arg(b + 1));
+      lacking[b] = lacking[b] || !(e.exempt || (e.stored && (e.grade.isGrade() || e.recovery.isGrade())));
+    }
     results << result;
   }
-  return uxa::academic::yearConclusion(storedSituation, uxa::academic::yearOutcome(results, left, council),
-                                       missing || !anyRow);
+  f.outcome = uxa::academic::yearOutcome(results, left, council);
+  f.takesGrades = cls.subjects.isEmpty() || anyGraded;
+  f.gradesMissing = missing || !anyRow;
+  for (int b = 0; b < 4; ++b)
+    if (lacking[b]) f.missingBimesters << b + 1;
+  // A grid without subjects gives nothing to judge: its year is over only
+  // when the final position says so.
+  if (cls.subjects.isEmpty()) f.missingBimesters = {1, 2, 3, 4};
+  return f;
 }
 
-QString YearConclusions::councilColumn() { return QStringLiteral("H.HISCONSELHO"); }
+QStringList YearConclusions::columns() {
+  return {QStringLiteral("H.HISCONSELHO"), QStringLiteral("H.HISTRAN"), yearRunRecordColumn()};
+}
 
 bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion,
                                    QString* error) {
-  if (!situationsRead_) {
+  if (!storedRead_) {
     if (!db::forEachRow(
             scope_.db(),
             QStringLiteral("SELECT OUTNUMMAT, OUTNUMSER, OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ?"),
@@ -145,13 +162,20 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
             [&](const db::RowReader& r) { situations_.insert(r.text(0) + QLatin1Char('|') + r.text(1), r.text(2)); },
             error))
       return false;
-    situationsRead_ = true;
+    if (!finalPositionDone(scope_, &closed_, error)) return false;
+    storedRead_ = true;
   }
   const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
   if (!cls) return false;
-  *conclusion = yearConclusion(*cls, pupil.chamada, pupil.left(),
-                               pupil.text(councilColumn()).trimmed() == QLatin1String("S"),
-                               situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie));
+  YearFacts f = yearFacts(*cls, pupil.chamada,
+                          leftInYear(pupil.tipo, pupil.value(QStringLiteral("H.HISTRAN")).toDate(), scope_.year),
+                          pupil.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S"));
+  f.stored = situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie);
+  const QString record = pupil.text(yearRunRecordColumn()).trimmed();
+  f.generated = yearGenerated(record);
+  f.storedByRun = f.generated && record == f.stored.trimmed();
+  f.closed = closed_;
+  *conclusion = yearConclusion(f);
   return true;
 }
 

@@ -113,29 +113,32 @@ bool retainedInYear(const CardClass& cls, const QString& chamada);
 // his enrolment type "T", `council` the class council's approval on it.
 YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council);
 
-// Whether the year of the pupil at roll number `chamada` counts as
-// concluded (yearConclusion, academic/finalposition.h), from the situation
-// stored on his transcript year, his grades in the class's grid, his
-// enrolment type (`left`) and the council's approval (`council`).
-YearConclusion yearConclusion(const CardClass& cls, const QString& chamada, bool left, bool council,
-                              const QString& storedSituation);
+// What the class's grades say of the year of the pupil at roll number
+// `chamada` for yearConclusion (academic/finalposition.h): his outcome
+// (`left`: he left during the year, leftInYear; `council`: the class
+// council's approval), whether the grid takes grades, the grades missing
+// and the bimesters still without a grade. The caller adds what is stored.
+YearFacts yearFacts(const CardClass& cls, const QString& chamada, bool left, bool council);
 
 // The year of each pupil of one paper run, as a paper that certifies it or
-// grants the next série asks it: the pupils' classes read on first use and
-// the situations of the scope's transcript years (UXADOUT) read once.
+// grants the next série asks it: the pupils' classes read on first use, the
+// situations of the scope's transcript years (UXADOUT) and whether the
+// year's final position is closed read once.
 class YearConclusions {
  public:
   explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code) {}
-  // The enrolment column a roster read asks for, so that the council's
-  // approval reaches conclusionOf().
-  static QString councilColumn();  // "H.HISCONSELHO"
+  // The enrolment columns a roster read asks for, so that the council's
+  // approval, the transfer's date and the final position's record reach
+  // conclusionOf().
+  static QStringList columns();
   // False with the database's text.
   bool conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion, QString* error = nullptr);
 
  private:
   uxa::core::Scope scope_;
   CardClasses classes_;
-  bool situationsRead_ = false;
+  bool storedRead_ = false;
+  bool closed_ = false;
   QHash<QString, QString> situations_;  // student number|série -> OUTSITALU
 };
 

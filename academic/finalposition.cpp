@@ -42,6 +42,7 @@ struct PupilRows {
 };
 
 const QString kCouncilColumn = QStringLiteral("H.HISCONSELHO");
+const QString kTransferColumn = QStringLiteral("H.HISTRAN");
 
 QString positionKey(const QString& turma, const QString& chamada) {
   return turma + QLatin1Char('|') + uxa::core::Seat::normalRoll(chamada);
@@ -92,7 +93,8 @@ bool readSubjectFlags(QSqlDatabase db, const QString& unit, QHash<QString, Subje
 // student number, when given, keeps only his enrolment.
 bool readPupils(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, const QString& rgm, QList<Pupil>* pupils,
                 QString* error) {
-  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({kCouncilColumn});
+  uxa::roster::RosterQuery query =
+      uxa::roster::RosterQuery::withColumns({kCouncilColumn, kTransferColumn, yearRunRecordColumn()});
   query.selection.choice = k.turma.isEmpty() ? uxa::roster::Choice::Serie : uxa::roster::Choice::Turma;
   query.selection.serie = k.serie;
   query.selection.turma = k.turma;
@@ -129,7 +131,7 @@ bool readExemptions(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString
 }
 
 // The rows of one pupil, from his grid and the grades of his class position.
-PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& grades,
+PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, const PositionGrades& grades,
                  const QHash<QString, SubjectFlags>& flags) {
   PupilRows out;
   out.pupil = p;
@@ -145,7 +147,8 @@ PupilRows rowsOf(const Pupil& p, const QStringList& grid, const PositionGrades& 
     results << result;
     out.subjects << row;
   }
-  out.outcome = yearOutcome(results, p.left(), p.text(kCouncilColumn).trimmed() == QLatin1String("S"));
+  out.outcome = yearOutcome(results, leftInYear(p.tipo, p.value(kTransferColumn).toDate(), year),
+                            p.text(kCouncilColumn).trimmed() == QLatin1String("S"));
   return out;
 }
 
@@ -256,31 +259,58 @@ QStringList names(std::initializer_list<const char*> list) {
   return out;
 }
 
-// The situation the run writes on a pupil's year row, or an empty text to
-// keep the stored one. A situation typed "T" by hand is a transfer the
-// grades know nothing of: neither an approval nor a retention replaces it.
-QString yearSituation(YearOutcome outcome, bool rowStored, const QString& stored) {
-  if (stored == QLatin1String("T")) return QString();
+// The situation the year decided, as the run writes it; empty for none.
+QString decidedSituation(YearOutcome outcome) {
   switch (outcome) {
     case YearOutcome::Approved:
     case YearOutcome::CouncilApproved: return QStringLiteral("A");
     case YearOutcome::Retained: return QStringLiteral("R");
-    case YearOutcome::Left: return rowStored ? QString() : QStringLiteral("T");
+    case YearOutcome::Left: return QStringLiteral("T");
     case YearOutcome::Open: return QString();
   }
   return QString();
 }
 
+// What the run does with a pupil's year row: the situation it leaves there,
+// whether it writes it, and its record of what it wrote.
+struct YearWrite {
+  bool writeSituation = false;  // false: a typed situation stands
+  QString situation;            // written when writeSituation
+  QString record;               // HISTIPRES after the run
+  bool typedAgainstGrades = false;
+};
+
+// The run replaces an empty situation or the one it wrote itself (its
+// record names it); any other letter was typed on the transcript and stands.
+YearWrite yearWrite(YearOutcome outcome, const QString& storedSituation, const QString& storedRecord) {
+  const QString stored = storedSituation.trimmed();
+  const QString record = storedRecord.trimmed();
+  const QString decided = decidedSituation(outcome);
+  YearWrite w;
+  if (stored.isEmpty() || (yearGenerated(record) && stored == record)) {
+    w.writeSituation = true;
+    w.situation = decided;
+    w.record = decided.isEmpty() ? QStringLiteral("-") : decided;
+    return w;
+  }
+  w.record = QStringLiteral("-");
+  const bool approved = outcome == YearOutcome::Approved || outcome == YearOutcome::CouncilApproved;
+  w.typedAgainstGrades = (stored == QLatin1String("R") && approved) ||
+                         (stored == QLatin1String("A") && outcome == YearOutcome::Retained);
+  return w;
+}
+
 bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& serie, const QList<PupilRows>& rows,
-               const std::function<void(const QString&)>& progress, QString* error) {
+               const std::function<void(const QString&)>& progress, QStringList* typedAgainstGrades,
+               QString* error) {
   const QVariantList selection = {scope.unit, scope.year, serie};
   RowWriter grades(db, QStringLiteral("UXADNOT"), names({"NOTNUMUNI", "NOTANOLET", "NOTNUMSER"}),
                    names({"NOTNUMMAT", "NOTCODMAT"}), names({"NOTAVANOT", "NOTCARHOR", "NOTLETNOT"}));
   RowWriter results(db, QStringLiteral("UXADATA"), names({"ATANUMUNI", "ATADATLET", "ATANUMSER"}),
                     names({"ATATIPTUR", "ATANUMCHA", "ATACODMAT", "ATADATBIM"}),
                     names({"ATAVALNOT", "ATATIPRES", "ATALETNOT"}));
-  // The school's own transcript year; the situation is written only as the
-  // year decided it (yearSituation); otherwise it stays as it was.
+  // The school's own transcript year; the situation is written only where
+  // the run may decide it (yearWrite); otherwise it stays as it was.
   const QStringList yearColumns = names({"OUTNOMESC", "OUTCIDESC", "OUTESTESC", "OUTOBSESC"});
   const QStringList yearWhere = names({"OUTNUMUNI", "OUTANOLET", "OUTNUMSER"});
   RowWriter decidedYears(db, QStringLiteral("UXADOUT"), yearWhere, names({"OUTNUMMAT"}),
@@ -289,6 +319,9 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
   if (!grades.read(selection, error) || !results.read(selection, error) || !decidedYears.read(selection, error) ||
       !openYears.read(selection, error))
     return false;
+  // The run's record of what it wrote, on the pupil's enrolment of the year.
+  db::Batch records(db, QStringLiteral("UPDATE UXADHIS SET HISTIPRES = ? WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                                       "AND HISANOLET = ?"));
   // A year of this school carries the own-school mark and the unit's own
   // city and state.
   uxa::core::SchoolUnit unit;
@@ -307,13 +340,17 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
           !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error))
         return false;
     }
-    const QString situation = yearSituation(r.outcome, openYears.stored({p.rgm}),
-                                            decidedYears.storedText({p.rgm}, int(yearColumns.size())));
-    const bool ok = situation.isEmpty() ? openYears.write(selection, {p.rgm}, school, error)
-                                        : decidedYears.write(selection, {p.rgm}, school + QVariantList{situation}, error);
+    const QString record = p.text(yearRunRecordColumn());
+    const YearWrite w =
+        yearWrite(r.outcome, decidedYears.storedText({p.rgm}, int(yearColumns.size())), record);
+    if (w.typedAgainstGrades) *typedAgainstGrades << QStringLiteral("%1 (%2)").arg(p.rgm, p.serie);
+    const bool ok = w.writeSituation
+                        ? decidedYears.write(selection, {p.rgm}, school + QVariantList{w.situation}, error)
+                        : openYears.write(selection, {p.rgm}, school, error);
     if (!ok) return false;
+    if (w.record != record.trimmed() && !records.add({w.record, scope.unit, p.rgm, scope.year}, error)) return false;
   }
-  return true;
+  return records.done(error);
 }
 
 }  // namespace
@@ -396,21 +433,49 @@ YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bo
   return any(&FinalSubjectResult::keepsYearOpen) ? YearOutcome::Open : YearOutcome::Approved;
 }
 
-YearConclusion yearConclusion(const QString& storedSituation, YearOutcome outcome, bool gradesMissing) {
+QDate yearEnd(const QString& year) { return QDate(year.trimmed().toInt(), 12, 20); }
+
+bool leftInYear(const QString& enrolmentType, const QDate& transferDate, const QString& year) {
+  if (enrolmentType.trimmed() != QLatin1String("T")) return false;
+  return !transferDate.isValid() || transferDate < yearEnd(year);
+}
+
+QString yearRunRecordColumn() { return QStringLiteral("H.HISTIPRES"); }
+
+bool yearGenerated(const QString& record) { return !record.trimmed().isEmpty(); }
+
+YearConclusion yearConclusion(const YearFacts& f) {
   YearConclusion c;
-  c.situation = storedSituation.trimmed();
-  if (!c.situation.isEmpty()) {
-    c.kind = c.situation == QLatin1String("A") ? Conclusion::Concluded : Conclusion::Stored;
+  c.situation = f.stored.trimmed();
+  const auto is = [&](Conclusion kind) {
+    c.kind = kind;
     return c;
+  };
+  // Leaving during the year decides it, whatever an earlier run stored.
+  if (f.outcome == YearOutcome::Left) return is(Conclusion::Left);
+  if (c.situation == QLatin1String("A")) return is(Conclusion::Concluded);
+  if (!c.situation.isEmpty()) {
+    // A decision taken since the letter was stored approves him.
+    if (f.outcome == YearOutcome::Approved || f.outcome == YearOutcome::CouncilApproved)
+      c.mend = f.storedByRun && !f.closed ? Mend::Run : Mend::Transcript;
+    return is(Conclusion::Stored);
   }
-  switch (outcome) {
-    case YearOutcome::Left: c.kind = Conclusion::Left; break;
-    case YearOutcome::Retained: c.kind = Conclusion::Retained; break;
-    case YearOutcome::CouncilApproved: c.kind = Conclusion::Concluded; break;
-    case YearOutcome::Approved:
-    case YearOutcome::Open: c.kind = gradesMissing ? Conclusion::GradesMissing : Conclusion::Concluded; break;
+  // Attended to its end, in a série whose subjects take no grades.
+  if (!f.takesGrades) return is(Conclusion::Concluded);
+  if (f.outcome == YearOutcome::CouncilApproved) return is(Conclusion::Concluded);
+  const bool over = f.missingBimesters.isEmpty() || f.generated || f.closed;
+  if (!over) {
+    c.missingBimesters = f.missingBimesters;
+    return is(Conclusion::Undecided);
   }
-  return c;
+  if (f.outcome == YearOutcome::Retained) return is(Conclusion::Retained);
+  return is(f.gradesMissing ? Conclusion::GradesMissing : Conclusion::Concluded);
+}
+
+QString typedSituationsStoodMessage(const QStringList& pupils) {
+  return QStringLiteral("A situação digitada no histórico foi mantida, embora as notas decidam outra, para: %1. "
+                        "Confira-a em \"07 - Notas do Histórico\".")
+      .arg(pupils.join(QStringLiteral(", ")));
 }
 
 QString finalPositionDoneMessage() {
@@ -486,17 +551,23 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
       ++result.skipped;
       continue;
     }
-    rows << rowsOf(p, grid, position == grades.cend() ? PositionGrades() : *position, flags);
+    rows << rowsOf(p, k.year, grid, position == grades.cend() ? PositionGrades() : *position, flags);
   }
   if (rows.isEmpty()) {
     result.message = finalPositionNoPupilMessage();
     return result;
   }
-  if (!db::runInTransaction(db, [&](QString* e) { return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, e); },
-                            &error))
+  if (!db::runInTransaction(
+          db,
+          [&](QString* e) {
+            return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, &result.typedAgainstGrades, e);
+          },
+          &error))
     return failed();
   result.ok = true;
   result.message = finalPositionSuccessMessage();
+  if (!result.typedAgainstGrades.isEmpty())
+    result.message += QStringLiteral("\n\n") + typedSituationsStoodMessage(result.typedAgainstGrades);
   result.pupils = int(rows.size());
   for (const PupilRows& r : rows) result.subjects += int(r.subjects.size());
   return result;

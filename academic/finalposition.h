@@ -14,10 +14,13 @@
 // subject keeps his year open (a mean below 7,0, see FinalSubjectResult) or
 // when the class council approved him on his enrolment (HISCONSELHO "S");
 // retained ("R") when a subject retains him and the council did not approve
-// him; otherwise the situation it had is kept. A stored "T" (a transfer
-// the grades know nothing of) is never written over. A pupil who left the
-// school in the year (enrolment type "T") is never approved nor retained: a
-// year row he has keeps its situation, a new one is written "T".
+// him; left ("T") when he left the school during the year (leftInYear);
+// otherwise none. The run replaces only a situation it wrote itself (its
+// record on the enrolment, yearRunRecordColumn) or an empty one, so a run
+// again re-decides what changed since (a council approval, a transfer
+// recorded or undone, corrected grades); a letter typed on the transcript
+// screen stands, and the pupils whose typed letter the grades contradict
+// ("A" where they retain, "R" where they approve) are named in the message.
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -25,6 +28,8 @@
 // one transaction, committed before it reports success. A year whose
 // parameter row says the final position is done (PARSITRES "S") is refused.
 // Every query is bound to the scope's unit and year.
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -114,39 +119,84 @@ enum class YearOutcome {
   CouncilApproved,  // approved by the class council, whatever his grades: "A"
   Left,             // left the school in the year (enrolment "T"): never approved
 };
-// `left`: enrolment type "T"; `council`: HISCONSELHO "S".
+// `left`: he left during the year (leftInYear); `council`: HISCONSELHO "S".
 YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council);
+
+// The day the school year ends, as the declaration of conclusion prints it
+// (20/12 of the year).
+QDate yearEnd(const QString& year);
+// Whether a pupil left the school during the school year: his enrolment is
+// "T" and the transfer is dated before the year's end, or not dated. A
+// pupil who left after the year's end keeps the year he concluded.
+bool leftInYear(const QString& enrolmentType, const QDate& transferDate, const QString& year);
 
 // Whether a pupil's year counts as concluded, for every paper that
 // certifies the year or grants the next série (the certificate and the
 // declaration of conclusion, the transfer's right to the next série), so
-// that none contradicts the transcript:
-//   - a situation stored on his transcript year (OUTSITALU) decides: "A"
-//     concluded; "R", "T", "C" (and any other letter) not;
-//   - with none stored, the year's outcome by his grades (yearOutcome):
-//     approved, approved by the council, or passed with his year open
-//     concludes it; retained or left does not; and a year without the
-//     grades it needs (no grade row at his class position, or a judged
-//     subject that may retain him without rows: gradesMissing) does not.
+// that none contradicts the transcript. In this order:
+//   1. Left during the year (leftInYear): left, whatever letter is stored.
+//   2. A situation stored on his transcript year (OUTSITALU) decides: "A"
+//      concluded; "R", "T", "C" (and any other letter) not.
+//   3. A série that takes no grades (its grid holds subjects and none takes
+//      grades): concluded, whatever absences are typed.
+//   4. The class council's approval concludes it.
+//   5. A year that is not over is not decided (Undecided): the year is over
+//      when its grades are complete - every judged subject has a grade in
+//      each of the four bimesters, or an exemption from it - or when the
+//      final position has written the pupil's year or the year is closed
+//      (PARSITRES "S").
+//   6. The year's outcome by his grades (yearOutcome): retained does not
+//      conclude it; approved or passed with his year open does, unless the
+//      grades it needs are missing (no grade row at his class position, or
+//      a judged subject that may retain him without rows: gradesMissing).
 enum class Conclusion {
   Concluded,
   Retained,       // retained by his grades
-  Left,           // left the school in the year
-  GradesMissing,  // the grades the year needs are missing
+  Left,           // left the school during the year
+  GradesMissing,  // the year is over and the grades it needs are missing
   Stored,         // the stored situation is not "A"
+  Undecided,      // the year is not over for him: bimester grades are still to come
+};
+// What the rule reads of a pupil's year.
+struct YearFacts {
+  QString stored;                      // OUTSITALU, as stored
+  YearOutcome outcome = YearOutcome::Open;  // yearOutcome, with `left` = leftInYear
+  bool takesGrades = true;             // false: the grid's subjects all take no grades
+  bool gradesMissing = false;          // no grade row, or a subject's gradesMissing()
+  QList<int> missingBimesters;         // 1 to 4: bimesters a judged subject lacks
+  bool generated = false;              // the final position wrote his year (yearRunRecordColumn)
+  bool storedByRun = false;            // the stored situation is the one the run wrote
+  bool closed = false;                 // the year's final position is closed (PARSITRES "S")
+};
+// Where a stored situation that a later decision contradicts (the council's
+// approval, corrected grades, a transfer undone) is mended.
+enum class Mend {
+  None,
+  Run,         // the final position wrote it and the year is open: run it again
+  Transcript,  // typed, or the year is closed: the transcript screen
 };
 struct YearConclusion {
   Conclusion kind = Conclusion::Concluded;
-  QString situation;  // the stored situation, trimmed; empty when none
+  QString situation;         // the stored situation, trimmed; empty when none
+  QList<int> missingBimesters;  // for Undecided
+  Mend mend = Mend::None;    // for Stored: the decision since approves him
   bool concluded() const { return kind == Conclusion::Concluded; }
   // Retained by the stored "R" or, with none stored, by his grades.
   bool retained() const {
     return kind == Conclusion::Retained || (kind == Conclusion::Stored && situation == QLatin1String("R"));
   }
 };
-// `gradesMissing`: no grade row at his class position, or a subject whose
-// result says gradesMissing().
-YearConclusion yearConclusion(const QString& storedSituation, YearOutcome outcome, bool gradesMissing);
+YearConclusion yearConclusion(const YearFacts& facts);
+
+// The final position's own record of what it wrote on a pupil's transcript
+// year: the enrolment's result column (HISTIPRES) holds the letter the run
+// wrote ("A", "R", "T"), or "-" when it wrote none (the year stayed open, or
+// a letter typed on the transcript stood). Empty: the run never wrote the
+// year. The run replaces only a situation that is empty or the one its
+// record names, so a letter typed on the transcript screen stands.
+QString yearRunRecordColumn();  // "H.HISTIPRES"
+// Whether the record says the run wrote the pupil's year.
+bool yearGenerated(const QString& record);
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();
@@ -156,6 +206,9 @@ QString finalPositionSuccessMessage();
 QString finalPositionNoSerieMessage();
 // A run whose grid holds no subject for the série (and turma).
 QString finalPositionNoGridMessage();
+// The pupils whose situation typed on the transcript stood against their
+// grades ("00012 (5S)"), named after the success message.
+QString typedSituationsStoodMessage(const QStringList& pupils);
 // A run that found no pupil with grades.
 QString finalPositionNoPupilMessage();
 
@@ -175,6 +228,9 @@ struct FinalPositionResult {
   int pupils = 0;    // pupils written
   int skipped = 0;   // pupils left out: no grade row at their class position
   int subjects = 0;  // subject rows written (each to UXADNOT and UXADATA)
+  // The pupils whose situation typed on the transcript stood against what
+  // the grades decide ("00012 (5S)"); the message names them.
+  QStringList typedAgainstGrades;
 };
 
 // Runs the final position of the scope's year. `progress`, when given, is

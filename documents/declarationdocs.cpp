@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "academic/carddata.h"
+#include "core/courses.h"
 #include "core/print/builders.h"
 #include "core/print/texttemplate.h"
 
@@ -64,6 +65,20 @@ QString situationWords(const QString& situation) {
   return QString();
 }
 
+// How a stored situation that a later decision contradicts is mended.
+QString mendWords(uxa::academic::Mend mend) {
+  switch (mend) {
+    case uxa::academic::Mend::Run:
+      return QStringLiteral(" A situação foi gravada pela posição final e as notas ou o conselho decidem outra: "
+                            "gere a posição final (\"91 - Posição Final\") da série de novo.");
+    case uxa::academic::Mend::Transcript:
+      return QStringLiteral(" Se a decisão do ano mudou (aprovação do conselho, notas corrigidas), registre a "
+                            "situação do ano em \"07 - Notas do Histórico\".");
+    case uxa::academic::Mend::None: break;
+  }
+  return QString();
+}
+
 // Why the paper is not issued for a pupil whose year is not concluded.
 QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclusion& c, const QString& year,
                             const QString& paper) {
@@ -71,7 +86,9 @@ QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclus
     case Conclusion::Retained: return retainedMessage(p.rgm, p.serie, year, paper);
     case Conclusion::Left: return leftMessage(p.rgm, p.value(kTransferDate), year, paper);
     case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, paper);
-    case Conclusion::Stored: return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper);
+    case Conclusion::Stored:
+      return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper) + mendWords(c.mend);
+    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.missingBimesters, paper);
     case Conclusion::Concluded: break;
   }
   return QString();
@@ -107,6 +124,23 @@ QString gradesMissingMessage(const QString& rgm, const QString& serie, const QSt
       .arg(rgm, serie, year, paper);
 }
 
+QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
+                           const QList<int>& missingBimesters, const QString& paper) {
+  QStringList ordinals;
+  for (int b : missingBimesters) ordinals << QStringLiteral("%1º").arg(b);
+  QString which;
+  if (ordinals.size() == 1) {
+    which = QStringLiteral("do ") + ordinals.first() + QStringLiteral(" bimestre");
+  } else if (!ordinals.isEmpty()) {
+    const QString last = ordinals.takeLast();
+    which = QStringLiteral("do ") + ordinals.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last +
+            QStringLiteral(" bimestres");
+  }
+  return QStringLiteral("O ano letivo de %1 ainda não terminou para o(a) aluno(a) de RGM %2 na série %3 (faltam as "
+                        "notas %4 e a posição final não foi gerada): não há %5 para ele(a).")
+      .arg(year, rgm, serie, which, paper);
+}
+
 QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
                                const QString& situation, const QString& paper) {
   const QString words = situationWords(situation);
@@ -127,8 +161,8 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
   QList<uxa::roster::RosterPupil> pupils;
   if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &run->series, error) ||
       !readPaperPupils(scope, selection,
-                       {QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA"), kTransferDate,
-                        YearConclusions::councilColumn()},
+                       QStringList{QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUNUMRA")} +
+                           YearConclusions::columns(),
                        false, &pupils, error))
     return false;
   // The declaration of conclusion states a year concluded.
@@ -230,9 +264,32 @@ QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate,
   return leftMessage(rgm, transferDate, year, kCertificate);
 }
 
-QString certificateSerieMessage() {
-  return QStringLiteral(
-      "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio.");
+namespace {
+
+// "Ensino Fundamental (9S)": a course and the série that concludes it in the unit.
+QString courseAndEnd(const core::SchoolSeries& series, uxa::core::Course course) {
+  QString end;
+  for (const core::SchoolSerie& s : series.rows())
+    if (uxa::core::courseOf(s.code) == course) {
+      end = series.courseEnd(s.code).code;
+      break;
+    }
+  const QString name = uxa::core::courseWord(course, uxa::core::CourseStyle::Title);
+  return end.isEmpty() ? name : name + QStringLiteral(" (") + end + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString certificateSerieMessage(const core::SchoolSeries& series, const QString& serie) {
+  const core::SchoolSerie end = certificateSerie(series, serie);
+  if (end.known() && end.code != serie) {
+    const QString course = uxa::core::courseWord(uxa::core::courseOf(serie), uxa::core::CourseStyle::Title);
+    return QStringLiteral("Certificado de conclusão do %1: nesta unidade o curso se conclui na série %2; o certificado "
+                          "é da série %2, não da série %3.")
+        .arg(course, end.code, serie);
+  }
+  return QStringLiteral("Certificado de conclusão: escolha a série que conclui o %1 ou o %2.")
+      .arg(courseAndEnd(series, uxa::core::Course::Fundamental), courseAndEnd(series, uxa::core::Course::Medio));
 }
 
 bool readCertificates(const uxa::core::Scope& scope, const Selection& selection, CertificateModel model,
@@ -241,22 +298,23 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
   run->model = model;
   run->details = details;
   QList<uxa::roster::RosterPupil> pupils;
+  core::SchoolSeries series;
   const QStringList columns{QStringLiteral("A.ALUNUMRG"), QStringLiteral("A.ALUDATRG"), QStringLiteral("A.ALUTIPNAT"),
-                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT"), kTransferDate,
-                            YearConclusions::councilColumn()};
-  if (!readPaperSchool(scope, &run->school, error) ||
-      !readPaperPupils(scope, selection, columns, false, &pupils, error))
+                            QStringLiteral("A.ALUDATNAS"), QStringLiteral("A.ALUTIPMAT")};
+  if (!readPaperSchool(scope, &run->school, error) || !core::readSchoolSeries(scope, &series, error) ||
+      !readPaperPupils(scope, selection, columns + YearConclusions::columns(), false, &pupils, error))
     return false;
   // The certificate's line for the school's name holds 40 characters.
   run->school.name = run->school.name.left(40);
   // The front page follows the série chosen, or the pupil's for a student number.
   const QString serie = selection.choice == Choice::Rgm ? (pupils.isEmpty() ? QString() : pupils.first().serie)
                                                         : selection.serie;
-  run->front = certificatePage(serie);
+  run->front = certificatePage(series, serie);
   if (details.page == 1 && run->front == CertificatePage::None && !pupils.isEmpty()) {
-    if (error) *error = certificateSerieMessage();
+    if (error) *error = certificateSerieMessage(series, serie);
     return false;
   }
+  const QString concluding = certificateSeriePhrase(series.find(serie));
   // A whole série leaves out the pupils registered as transferred; a
   // pupil without a type is a regular one.
   if (model == CertificateModel::Standard && selection.choice == Choice::Serie)
@@ -276,6 +334,7 @@ bool readCertificates(const uxa::core::Scope& scope, const Selection& selection,
     f.natural = p.text(QStringLiteral("A.ALUTIPNAT"));
     f.nascimento = dateText(p.value(QStringLiteral("A.ALUDATNAS")));
     f.ano = scope.year;
+    f.serie = concluding;
     run->pupils.append(f);
   }
   return true;

@@ -8,8 +8,9 @@
 // print date and the signature. A transfer names the série that follows
 // the pupil's, or the pupil's own with "Ano atual".
 //
-// The certificate prints its front page (the primary course's for 8S, the
-// secondary course's for 3C) or its back page with the registration note;
+// The certificate prints its front page (the primary course's for the série
+// that concludes the primary course in the unit's order, the secondary
+// course's for 3C) or its back page with the registration note;
 // the model-6 secondary page carries its text as justified rich text.
 #include <QDate>
 #include <QList>
@@ -68,8 +69,10 @@ struct CertificateRun {
   QList<CertificateFields> pupils;
 };
 
-// "Certificado de conclusão: escolha a 8ª série (Ensino Fundamental) ou a 3ª série do Ensino Médio."
-QString certificateSerieMessage();
+// Why a série has no front page: the série that concludes its course in
+// the unit's order, or, for a série of another course, the séries that
+// conclude the primary and the secondary courses.
+QString certificateSerieMessage(const core::SchoolSeries& series, const QString& serie);
 
 // Why a paper of conclusion is not issued for a pupil asked for by his
 // number: the year retained him, he left in it, his grades are missing, or
@@ -79,6 +82,9 @@ QString conclusionPaper(bool certificate);
 QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year);
 QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year);
 QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper);
+// The year is not over for him: the bimesters still without a grade.
+QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
+                           const QList<int>& missingBimesters, const QString& paper);
 QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
                                const QString& situation, const QString& paper);
 

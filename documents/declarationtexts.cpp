@@ -16,6 +16,13 @@ using uxa::core::SerieWording;
 
 bool primary(const QString& code) { return uxa::core::courseOf(code) == Course::Fundamental; }
 bool secondary(const QString& code) { return uxa::core::courseOf(code) == Course::Medio; }
+bool normal(const QString& code) { return uxa::core::courseOf(code) == Course::Normal; }
+
+// The article a série's name takes: "na" for a name in the feminine
+// ("1ª SÉRIE"), "no" otherwise ("1º ANO NORMAL").
+QString articleOf(const QString& name) {
+  return name.contains(QChar(0x00AA)) ? QStringLiteral("na") : QStringLiteral("no");
+}
 
 // The paragraph indents the declarations' texts begin with.
 const QString kIndent = QStringLiteral("                       ");
@@ -62,6 +69,8 @@ QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QStr
     case Declaration::Transferencia:
       if (primary(code)) return QStringLiteral("no ") + named.name9.left(6);
       if (secondary(code)) return QStringLiteral("na ") + named.name.left(8);
+      // The teacher-training course reads as a sentence, own série or next.
+      if (normal(code)) return articleOf(named.name9) + QLatin1Char(' ') + named.name9;
       return anoAtual ? named.name9 : QStringLiteral("no ") + named.name9;
     case Declaration::FrequenciaUjo:
     case Declaration::TransferenciaUjo:
@@ -71,6 +80,11 @@ QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QStr
 }
 
 QString courseWords(Declaration kind, const QString& code) {
+  // The transfers name the teacher-training course too.
+  if (normal(code) && kind == Declaration::Transferencia)
+    return QStringLiteral(" do ") + uxa::core::courseWord(Course::Normal, CourseStyle::Title) + QLatin1Char('.');
+  if (normal(code) && kind == Declaration::TransferenciaUjo)
+    return uxa::core::courseWord(Course::Normal, CourseStyle::Title) + QLatin1Char('.');
   struct Words {
     SerieList list;
     CourseStyle style;
@@ -131,8 +145,9 @@ QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, con
               kShortIndent +
                   QStringLiteral("Secretaria    deste    Colégio,   um    pedido   de    transferência    do(a)   aluno(a)"),
               kShortIndent + who + QStringLiteral("."),
-              kIndent + QStringLiteral("O(A) Aluno(a) tem direito a matricular-se na ") + phrase + QStringLiteral(" do ") +
-                  course,
+              kIndent + QStringLiteral("O(A) Aluno(a) tem direito a matricular-se ") +
+                  (normal(code) ? articleOf(phrase) : QStringLiteral("na")) + QLatin1Char(' ') + phrase +
+                  QStringLiteral(" do ") + course,
               kIndent + QStringLiteral("Sua documentação será entregue no prazo de 60 dias, a contar desta data,"),
               kShortIndent + QStringLiteral("servindo a presente como documento para inscrição condicional à matricula.")};
   }
@@ -152,10 +167,19 @@ QString declarationTitle(Declaration kind) {
 
 // --- certificate --------------------------------------------------------------------------
 
-CertificatePage certificatePage(const QString& serie) {
-  if (serie == QLatin1String("8S")) return CertificatePage::Fundamental;
-  if (serie == QLatin1String("3C")) return CertificatePage::Medio;
-  return CertificatePage::None;
+core::SchoolSerie certificateSerie(const core::SchoolSeries& series, const QString& serie) {
+  if (!primary(serie) && !secondary(serie)) return core::SchoolSerie();
+  return series.courseEnd(serie);
+}
+
+CertificatePage certificatePage(const core::SchoolSeries& series, const QString& serie) {
+  const core::SchoolSerie end = certificateSerie(series, serie);
+  if (!end.known() || end.code != serie) return CertificatePage::None;
+  return primary(serie) ? CertificatePage::Fundamental : CertificatePage::Medio;
+}
+
+QString certificateSeriePhrase(const core::SchoolSerie& concluding) {
+  return seriePhrase(Declaration::Conclusao, concluding, concluding.code, false);
 }
 
 namespace {
@@ -169,7 +193,8 @@ QString filled(const char* text, const CertificateFields& f) {
                                                                   {QStringLiteral("ORGAO2"), f.orgao2},
                                                                   {QStringLiteral("NATURAL"), f.natural},
                                                                   {QStringLiteral("NASCIMENTO"), f.nascimento},
-                                                                  {QStringLiteral("ANO"), f.ano}});
+                                                                  {QStringLiteral("ANO"), f.ano},
+                                                                  {QStringLiteral("SERIE"), f.serie}});
 }
 
 }  // namespace
@@ -177,15 +202,15 @@ QString filled(const char* text, const CertificateFields& f) {
 QString certificateFundamentalText(const CertificateFields& f) {
   return filled(
       "Certificamos que {NOME}, Portador do R.G. {RG}, expedido em {EXPEDIDO} pelo orgão emissor {ORGAO1} do "
-      "{ORGAO2}, natural de {NATURAL}, nascido em {NASCIMENTO},  tendo   em   vista  os  resultados obtidos na 8ª "
-      "série, concluiu o Curso do Ensino Fundamental, no ano de {ANO}, nos termos da Lei Federal nº 9394/1996.",
+      "{ORGAO2}, natural de {NATURAL}, nascido em {NASCIMENTO},  tendo   em   vista  os  resultados obtidos {SERIE}, "
+      "concluiu o Curso do Ensino Fundamental, no ano de {ANO}, nos termos da Lei Federal nº 9394/1996.",
       f);
 }
 
 QString certificateMedioText(const CertificateFields& f) {
   return filled(
       "A Direção de {ESCOLA} certifica que {NOME}, Portador do RG {RG}, pelo orgão emissor {ORGAO1} do {ORGAO2}, "
-      "natural de {NATURAL}, nascido em {NASCIMENTO}, tendo em vista os resultados obtidos no 3º ano, concluiu o "
+      "natural de {NATURAL}, nascido em {NASCIMENTO}, tendo em vista os resultados obtidos {SERIE}, concluiu o "
       "Curso do Ensino Médio, no ano de {ANO}, de acordo  com o  inciso VII, do  artigo 24  da Lei  9394 de  20 de  "
       "dezembro de 1996  e o disposto no Regimento Escolar, estando apto ao prosseguimento de estudos em nível "
       "superior.",
@@ -195,7 +220,7 @@ QString certificateMedioText(const CertificateFields& f) {
 QString certificateMedioTavroText(const CertificateFields& f) {
   return filled(
       "A Diretora de {ESCOLA} certifica que {NOME}, portador do RG {RG}, natural de {NATURAL} ,nascido em "
-      "{NASCIMENTO}, tendo em vista os resultados obtidos no 3º ano, concluiu o Curso do Ensino Médio, no ano de "
+      "{NASCIMENTO}, tendo em vista os resultados obtidos {SERIE}, concluiu o Curso do Ensino Médio, no ano de "
       "{ANO},  de  acordo com o inciso VII, do  artigo 24  da Lei  9394 de  20 de  dezembro de 1996  e  o disposto "
       "no Regimento Escolar,  estando  apto ao prosseguimento de estudos em nível superior.",
       f);

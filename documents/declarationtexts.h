@@ -73,8 +73,18 @@ enum class CertificatePage {
   Fundamental,  // 8S
   Medio,        // 3C
 };
-// The front page of a série: "8S" the primary course's, "3C" the secondary's.
-CertificatePage certificatePage(const QString& serie);
+// The front page of a série: the primary course's for the série that
+// concludes the primary course in the unit's order (9S where the unit has
+// a 9S, 8S where 8S is its last), the secondary course's for the one that
+// concludes the secondary course (3C); None for any other série.
+CertificatePage certificatePage(const core::SchoolSeries& series, const QString& serie);
+// The série that concludes the course whose certificate a série asks for
+// (the primary or the secondary course); an empty entry for another course
+// or where the unit's order does not tell.
+core::SchoolSerie certificateSerie(const core::SchoolSeries& series, const QString& serie);
+// How the certificate names the série of the conclusion, as the unit names
+// it: "no 9º ANO", "na 3ª SÉRIE" (the declaration of conclusion's phrase).
+QString certificateSeriePhrase(const core::SchoolSerie& concluding);
 
 // What the certificate prints of its pupil and what the panel holds.
 struct CertificateFields {
@@ -87,6 +97,7 @@ struct CertificateFields {
   QString natural;      // ALUTIPNAT
   QString nascimento;   // ALUDATNAS, "dd/mm/yyyy"
   QString ano;          // HISANOLET
+  QString serie;        // certificateSeriePhrase of the série of the conclusion
 };
 // The body of the primary course's front page.
 QString certificateFundamentalText(const CertificateFields& f);

@@ -89,7 +89,8 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
   uxa::roster::RosterQuery query;
   query.selection = selection;
   query.selection.choice = uxa::roster::Choice::Turma;
-  query.extraColumns = {QStringLiteral("H.HISTIPPER"), QStringLiteral("H.HISTRAN"), QStringLiteral("A.ALUNUM9S")};
+  query.extraColumns = {QStringLiteral("H.HISTIPPER"), QStringLiteral("H.HISTRAN"), QStringLiteral("A.ALUNUM9S"),
+                        QStringLiteral("H.HISCONSELHO")};
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
 
@@ -116,7 +117,9 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     pupil.chamada = p.chamada;
     pupil.nome = p.nome;
     pupil.serieLine = nineYears ? serieNames.nineYearName + p.turma : serieNames.name + QLatin1Char(' ') + p.turma;
-    pupil.cells = finalCells(averages, p.tipo, left, verso, finalMinutesRetained(*cls, p.chamada));
+    // The class council's approval is the year's result, as the final position writes it.
+    const bool council = p.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S");
+    pupil.cells = finalCells(averages, p.tipo, left, verso, !council && finalMinutesRetained(*cls, p.chamada));
     rows->pupils.append(pupil);
   }
   if (!pupils.isEmpty())

@@ -12,7 +12,9 @@
 // bimesters never make him "R"; a bimester he is exempt from does not count.
 // A subject that takes grades and may retain him but holds no counted grade
 // row of his does: the minutes have no average to record for it, and the
-// "R" shows the secretary the grades still missing.
+// "R" shows the secretary the grades still missing. A pupil the class
+// council approved (HISCONSELHO "S") is "A", as the final position records
+// him.
 //
 // The average printed is the final position's mean (finalResult): a
 // bimester's grade counts as its recovery grade when that is higher, a

@@ -213,12 +213,13 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           run.refuse(seatsTakenMessage(clashes, next));
           return false;
         }
+        // The new year starts without the final position's record of the old one.
         uxa::db::Batch insert(
             db, QStringLiteral(
                     "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISTIPPER, HISNUMCHA, "
                     "HISDATMAT, HISTIPRES, HISMEDNOT, HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, "
                     "HIS_CARNE, HIS_ARQ_REM, HISTIPMAT) "
-                    "SELECT HISNUMUNI, HISNUMMAT, ?, ?, HISTIPTUR, HISTIPPER, HISNUMCHA, HISDATMAT, HISTIPRES, HISMEDNOT, "
+                    "SELECT HISNUMUNI, HISNUMMAT, ?, ?, HISTIPTUR, HISTIPPER, HISNUMCHA, HISDATMAT, NULL, HISMEDNOT, "
                     "HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, 'S', 'S', 'N' "
                     "FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?"));
         for (const Move& m : moves) {

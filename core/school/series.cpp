@@ -47,6 +47,21 @@ SchoolSerie SchoolSeries::find(const QString& code) const {
 
 SchoolSerie SchoolSeries::next(const QString& code) const { return find(nextInUnitOrder(unitOrder(), code)); }
 
+SchoolSerie SchoolSeries::courseEnd(const QString& code) const {
+  const Course course = courseOf(code);
+  if (course == Course::None || !contains(code)) return SchoolSerie();
+  for (const QString& u : unnumbered())
+    if (courseOf(u) == course) return SchoolSerie();
+  SchoolSerie end = find(code);
+  // Each step goes one série up, so the walk ends within the unit's séries.
+  for (int steps = 0; steps < rows_.size(); ++steps) {
+    const SchoolSerie after = next(end.code);
+    if (!after.known() || courseOf(after.code) != course) return end;
+    end = after;
+  }
+  return SchoolSerie();
+}
+
 int SchoolSeries::order(const QString& code) const {
   for (int i = 0; i < rows_.size(); ++i)
     if (rows_.at(i).code == code) return i;

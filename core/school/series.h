@@ -62,6 +62,11 @@ class SchoolSeries {
   // The série a pupil of `code` goes to (core/courses.h, nextInUnitOrder);
   // an empty entry where there is none and for an unknown code.
   SchoolSerie next(const QString& code) const;
+  // The série that concludes the course of `code` in the unit's order: the
+  // last one next() reaches without leaving the course (core/courses.h).
+  // An empty entry for an unknown code, a code of no course, and where a
+  // série of the course has no number (its end is then unknown).
+  SchoolSerie courseEnd(const QString& code) const;
   // The position of a code in the unit's order (séries unknown go last).
   int order(const QString& code) const;
 

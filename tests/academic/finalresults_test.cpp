@@ -145,9 +145,11 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
        "VALUES ('01', '2009', '5S', '001', '00001', 9.5, 120, 'X')");
   exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU, OUTTOTCHO) "
        "VALUES ('01', '00003', '2009', '5S', 'OUTRA', 'T', 800)");
-  // Rows of an earlier run with other grades: corrected.
+  // Rows of an earlier run with other grades (its record on the enrolment
+  // names the "R" it wrote): corrected.
   exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
        "VALUES ('01', '00002', '2009', '5S', 'KOVELA', 'R')");
+  exec("UPDATE UXADHIS SET HISTIPRES = 'R' WHERE HISNUMUNI = '01' AND HISNUMMAT = '00002'");
   exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATAVALNOT, "
        "ATATIPRES, ATALETNOT) VALUES ('01', '2009', '5S', 'A', '01', '002', '00', 1.0, 'R', '')");
   // A result of another period is left alone.
@@ -410,8 +412,10 @@ TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
     return cls && retainedInYear(*cls, "01");
   };
 
-  ASSERT_TRUE(run("5S").ok);
-  EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|R", "00005|A"}));
+  // 00001's "R" and 00003's "C" were typed on the transcript: they stand.
+  FinalPositionResult first = run("5S");
+  ASSERT_TRUE(first.ok);
+  EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|C", "00005|A"}));
   EXPECT_EQ(printedResult(), "Aprov.");
 
   struct Step {
@@ -421,21 +425,27 @@ TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
     const char* typed;    // OUTSITALU typed before the run; nullptr: as the last run left it
     const char* situation;
     const char* printed;
+    bool named;           // the run's message names 00005: his typed letter stood against his grades
   };
   const Step steps[] = {
-      {"retained, approved by the council: \"A\"", 3.0, "S", nullptr, "A", "Aprov."},
-      {"retained: \"R\" over the earlier \"A\"", 3.0, "N", nullptr, "R", "Reprov."},
+      {"retained, approved by the council: \"A\"", 3.0, "S", nullptr, "A", "Aprov.", false},
+      {"retained: the run's \"R\" over its earlier \"A\"", 3.0, "N", nullptr, "R", "Reprov.", false},
       {"the council's approval recorded after the run: \"A\" over the run's \"R\"", 3.0, "S", nullptr, "A",
-       "Aprov."},
-      {"the council's approval over a typed \"C\"", 3.0, "S", "C", "A", "Aprov."},
-      {"the council's approval over a year still open", 6.0, "S", "", "A", "Aprov."},
-      {"retained again: \"R\"", 3.0, "N", nullptr, "R", "Reprov."},
-      {"corrected to 6,0 after the retaining run: the year is open, the \"R\" stays", 6.0, "N", nullptr, "R",
-       "Reprov."},
-      {"corrected to 8,0: \"A\" again", 8.0, "N", nullptr, "A", "Aprov."},
-      {"a typed \"T\" with every mean at 8,0 stays", 8.0, "N", "T", "T", "Transf."},
-      {"a typed \"T\" stays beside the council's approval", 3.0, "S", "T", "T", "Transf."},
-      {"a typed \"T\" stays beside a retention", 3.0, "N", "T", "T", "Transf."},
+       "Aprov.", false},
+      {"a typed \"C\" stands beside the council's approval", 3.0, "S", "C", "C", "Cursando", false},
+      {"the council's approval over a year still open", 6.0, "S", "", "A", "Aprov.", false},
+      {"retained again: \"R\"", 3.0, "N", nullptr, "R", "Reprov.", false},
+      {"corrected to 6,0 after the retaining run: the run's \"R\" gives way to the open year", 6.0, "N", nullptr,
+       "<null>", "-", false},
+      {"corrected to 8,0: \"A\" again", 8.0, "N", nullptr, "A", "Aprov.", false},
+      {"a typed \"R\" (absences) with every mean at 8,0 stands", 8.0, "N", "R", "R", "Reprov.", true},
+      {"the typed \"R\" stands run after run", 8.0, "N", nullptr, "R", "Reprov.", true},
+      {"the typed \"R\" beside a retention", 3.0, "N", nullptr, "R", "Reprov.", false},
+      {"a typed \"A\" against a retention stands", 3.0, "N", "A", "A", "Aprov.", true},
+      {"the typed letter cleared: the run decides again", 8.0, "N", "", "A", "Aprov.", false},
+      {"a typed \"T\" with every mean at 8,0 stays", 8.0, "N", "T", "T", "Transf.", false},
+      {"a typed \"T\" stays beside the council's approval", 3.0, "S", "T", "T", "Transf.", false},
+      {"a typed \"T\" stays beside a retention", 3.0, "N", "T", "T", "Transf.", false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -444,9 +454,12 @@ TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
     if (step.typed)
       exec("UPDATE UXADOUT SET OUTSITALU = ? WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00005'",
            {*step.typed ? QVariant(QLatin1String(step.typed)) : QVariant(QMetaType(QMetaType::QString))});
-    ASSERT_TRUE(run("5S").ok);
-    EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|R", QString("00005|") + step.situation}));
+    const FinalPositionResult r = run("5S");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(situations(), (QStringList{"00001|R", "00002|A", "00003|C", QString("00005|") + step.situation}));
     EXPECT_EQ(printedResult(), QLatin1String(step.printed));
+    EXPECT_EQ(r.typedAgainstGrades.contains(QStringLiteral("00005 (5S)")), step.named);
+    if (step.named) EXPECT_TRUE(r.message.contains(QStringLiteral("00005 (5S)"))) << r.message.toStdString();
     // The documents' rule reads the grades alone; the council is theirs to print.
     EXPECT_EQ(retainedByTheDocuments(), step.grade < 5.0);
   }
@@ -925,7 +938,7 @@ TEST(FinalSubjectRule, GradedSubjectsDecideAndExemptBimestersDoNotCount) {
 // ---------------------------------------------------------------------------
 // Whether a year counts as concluded, without a database
 
-TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesWithoutMissingOnes) {
+TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) {
   // A judged subject that may retain, with rows, its mean and letter.
   const auto subject = [](int mean, const char* letter) {
     FinalSubjectResult r;
@@ -935,50 +948,134 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesWithoutMissingOnes)
     return r;
   };
   const FinalSubjectResult eight = subject(8, "A"), open = subject(6, "A"), retained = subject(3, "R");
+  // How far the year went: its bimesters still without a grade, and whether
+  // the final position wrote it (its record, and the letter it wrote) or
+  // the year is closed.
+  struct Year {
+    QList<int> missingBimesters;
+    bool generated, storedByRun, closed;
+  };
+  const Year over{{}, false, false, false}, june{{3, 4}, false, false, false}, run{{}, true, true, false},
+      runHalf{{4}, true, false, false}, closedHalf{{4}, false, false, true}, closedByRun{{}, true, true, true},
+      typedAfterRun{{}, true, false, false};
   struct Case {
     const char* name;
     QList<FinalSubjectResult> subjects;
     bool left, council;
     const char* stored;
     bool missing;
+    Year year;
     YearOutcome outcome;
     Conclusion conclusion;
     bool retainedYear;
+    Mend mend;
+    bool takesGrades = true;
   };
   const Case cases[] = {
-      {"approved", {eight}, false, false, "", false, YearOutcome::Approved, Conclusion::Concluded, false},
-      {"open: passed below 7,0", {eight, open}, false, false, "", false, YearOutcome::Open, Conclusion::Concluded,
-       false},
-      {"retained", {eight, retained}, false, false, "", false, YearOutcome::Retained, Conclusion::Retained, true},
-      {"retained, the council approves", {retained}, false, true, "", false, YearOutcome::CouncilApproved,
-       Conclusion::Concluded, false},
-      {"open, the council approves", {open}, false, true, "", false, YearOutcome::CouncilApproved,
-       Conclusion::Concluded, false},
-      {"left", {eight}, true, false, "", false, YearOutcome::Left, Conclusion::Left, false},
-      {"left, the council approves", {eight}, true, true, "", false, YearOutcome::Left, Conclusion::Left, false},
-      {"grades missing", {eight, open}, false, false, "", true, YearOutcome::Open, Conclusion::GradesMissing, false},
-      {"grades missing, retained", {retained}, false, false, "", true, YearOutcome::Retained, Conclusion::Retained,
-       true},
-      {"stored A over a retention", {retained}, false, false, "A", false, YearOutcome::Retained,
-       Conclusion::Concluded, false},
-      {"stored A over missing grades", {open}, false, false, " A ", true, YearOutcome::Open, Conclusion::Concluded,
-       false},
-      {"stored A, left", {eight}, true, false, "A", false, YearOutcome::Left, Conclusion::Concluded, false},
-      {"stored R over approved grades", {eight}, false, false, "R", false, YearOutcome::Approved, Conclusion::Stored,
-       true},
-      {"stored R, the council approves", {retained}, false, true, "R", false, YearOutcome::CouncilApproved,
-       Conclusion::Stored, true},
-      {"stored C", {eight}, false, false, "C", false, YearOutcome::Approved, Conclusion::Stored, false},
-      {"stored T", {eight}, false, false, "T", false, YearOutcome::Approved, Conclusion::Stored, false},
-      {"another letter", {eight}, false, false, "X", false, YearOutcome::Approved, Conclusion::Stored, false},
+      {"approved", {eight}, false, false, "", false, over, YearOutcome::Approved, Conclusion::Concluded, false,
+       Mend::None},
+      {"open: passed below 7,0", {eight, open}, false, false, "", false, over, YearOutcome::Open,
+       Conclusion::Concluded, false, Mend::None},
+      {"retained", {eight, retained}, false, false, "", false, over, YearOutcome::Retained, Conclusion::Retained,
+       true, Mend::None},
+      {"retained, the council approves", {retained}, false, true, "", false, over, YearOutcome::CouncilApproved,
+       Conclusion::Concluded, false, Mend::None},
+      {"open, the council approves", {open}, false, true, "", false, over, YearOutcome::CouncilApproved,
+       Conclusion::Concluded, false, Mend::None},
+      {"left", {eight}, true, false, "", false, over, YearOutcome::Left, Conclusion::Left, false, Mend::None},
+      {"left, the council approves", {eight}, true, true, "", false, over, YearOutcome::Left, Conclusion::Left, false,
+       Mend::None},
+      {"grades missing", {eight, open}, false, false, "", true, over, YearOutcome::Open, Conclusion::GradesMissing,
+       false, Mend::None},
+      {"grades missing, retained", {retained}, false, false, "", true, over, YearOutcome::Retained,
+       Conclusion::Retained, true, Mend::None},
+      {"stored A over a retention", {retained}, false, false, "A", false, over, YearOutcome::Retained,
+       Conclusion::Concluded, false, Mend::None},
+      {"stored A over missing grades", {open}, false, false, " A ", true, over, YearOutcome::Open,
+       Conclusion::Concluded, false, Mend::None},
+      {"stored A, left during the year", {eight}, true, false, "A", false, run, YearOutcome::Left, Conclusion::Left,
+       false, Mend::None},
+      {"stored A typed, left during the year", {eight}, true, false, "A", false, over, YearOutcome::Left,
+       Conclusion::Left, false, Mend::None},
+      {"stored R over approved grades", {eight}, false, false, "R", false, over, YearOutcome::Approved,
+       Conclusion::Stored, true, Mend::Transcript},
+      {"stored R, the council approves", {retained}, false, true, "R", false, over, YearOutcome::CouncilApproved,
+       Conclusion::Stored, true, Mend::Transcript},
+      {"the run's R, the council approves since", {retained}, false, true, "R", false, run,
+       YearOutcome::CouncilApproved, Conclusion::Stored, true, Mend::Run},
+      {"the run's R, grades corrected since", {eight}, false, false, "R", false, run, YearOutcome::Approved,
+       Conclusion::Stored, true, Mend::Run},
+      {"the run's R, the year closed", {eight}, false, false, "R", false, closedByRun, YearOutcome::Approved,
+       Conclusion::Stored, true, Mend::Transcript},
+      {"R typed after a run", {eight}, false, false, "R", false, typedAfterRun, YearOutcome::Approved,
+       Conclusion::Stored, true, Mend::Transcript},
+      {"the run's R, still retained", {retained}, false, false, "R", false, run, YearOutcome::Retained,
+       Conclusion::Stored, true, Mend::None},
+      {"the run's T, the transfer undone", {eight}, false, false, "T", false, run, YearOutcome::Approved,
+       Conclusion::Stored, false, Mend::Run},
+      {"stored C", {eight}, false, false, "C", false, over, YearOutcome::Approved, Conclusion::Stored, false,
+       Mend::Transcript},
+      {"stored T", {retained}, false, false, "T", false, over, YearOutcome::Retained, Conclusion::Stored, false,
+       Mend::None},
+      {"another letter", {open}, false, false, "X", false, over, YearOutcome::Open, Conclusion::Stored, false,
+       Mend::None},
+      // The year is not over.
+      {"June, passing so far", {eight}, false, false, "", false, june, YearOutcome::Approved, Conclusion::Undecided,
+       false, Mend::None},
+      {"June, retained so far", {retained}, false, false, "", false, june, YearOutcome::Retained,
+       Conclusion::Undecided, false, Mend::None},
+      {"June, the council approves", {retained}, false, true, "", false, june, YearOutcome::CouncilApproved,
+       Conclusion::Concluded, false, Mend::None},
+      {"June, left", {eight}, true, false, "", false, june, YearOutcome::Left, Conclusion::Left, false, Mend::None},
+      {"a bimester missing after the run", {retained}, false, false, "", false, runHalf, YearOutcome::Retained,
+       Conclusion::Retained, true, Mend::None},
+      {"a bimester missing, the year closed", {open}, false, false, "", false, closedHalf, YearOutcome::Open,
+       Conclusion::Concluded, false, Mend::None},
+      {"a subject missing, the year closed", {open}, false, false, "", true, closedHalf, YearOutcome::Open,
+       Conclusion::GradesMissing, false, Mend::None},
+      // A série whose subjects take no grades: attended to its end.
+      {"no grades taken", {}, false, false, "", true, june, YearOutcome::Approved, Conclusion::Concluded, false,
+       Mend::None, false},
+      {"no grades taken, left", {}, true, false, "", true, june, YearOutcome::Left, Conclusion::Left, false,
+       Mend::None, false},
+      {"no grades taken, stored R", {}, false, false, "R", true, june, YearOutcome::Approved, Conclusion::Stored,
+       true, Mend::Transcript, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const YearOutcome outcome = yearOutcome(c.subjects, c.left, c.council);
     EXPECT_EQ(outcome, c.outcome);
-    const YearConclusion conclusion = yearConclusion(QLatin1String(c.stored), outcome, c.missing);
+    YearFacts f;
+    f.stored = QLatin1String(c.stored);
+    f.outcome = outcome;
+    f.takesGrades = c.takesGrades;
+    f.gradesMissing = c.missing;
+    f.missingBimesters = c.year.missingBimesters;
+    f.generated = c.year.generated;
+    f.storedByRun = c.year.storedByRun;
+    f.closed = c.year.closed;
+    const YearConclusion conclusion = yearConclusion(f);
     EXPECT_EQ(conclusion.kind, c.conclusion);
     EXPECT_EQ(conclusion.concluded(), c.conclusion == Conclusion::Concluded);
     EXPECT_EQ(conclusion.retained(), c.retainedYear);
+    EXPECT_EQ(conclusion.mend, c.mend);
+    if (c.conclusion == Conclusion::Undecided) EXPECT_EQ(conclusion.missingBimesters, c.year.missingBimesters);
+  }
+}
+
+TEST(YearConclusionRule, APupilLeavesDuringTheYearUntilItsEnd) {
+  struct Case {
+    const char* type;
+    QDate transfer;
+    bool left;
+  };
+  const Case cases[] = {
+      {"T", QDate(2026, 9, 15), true},   {"T", QDate(2026, 12, 19), true}, {"T", QDate(), true},
+      {"T", QDate(2026, 12, 20), false}, {"T", QDate(2027, 2, 1), false},  {"N", QDate(2026, 9, 15), false},
+      {" T", QDate(2026, 3, 1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.transfer.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(leftInYear(QLatin1String(c.type), c.transfer, QStringLiteral("2026")), c.left);
   }
 }

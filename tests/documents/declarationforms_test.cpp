@@ -310,6 +310,9 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
   // A situation stored on the transcript year decides, whatever the grades
   // say; without one, a year without grade rows is not concluded.
   pupil("00017", "FABIO SEM NOTAS", "8S", "05", QStringLiteral("N"));
+  // 00015's and 00016's grades approve them: a letter that says otherwise is mended on the transcript.
+  const QString mend = QStringLiteral(" Se a decisão do ano mudou (aprovação do conselho, notas corrigidas), registre "
+                                      "a situação do ano em \"07 - Notas do Histórico\".");
   const struct {
     const char* rgm;
     const char* situation;  // nullptr: no transcript year
@@ -319,20 +322,27 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
       {"13", "A", true, {}},  // retained by his grades, the transcript says approved
       {"15", "C", false,
        QStringLiteral("O histórico do(a) aluno(a) de RGM 00015 registra a situação \"C\" (cursando) na série 8S no "
-                      "ano letivo de 2008: não há certificado de conclusão para ele(a).")},
+                      "ano letivo de 2008: não há certificado de conclusão para ele(a).") + mend},
       {"15", "T", false,
-       uxa::documents::storedSituationMessage("00015", "8S", "2008", "T", uxa::documents::conclusionPaper(true))},
+       uxa::documents::storedSituationMessage("00015", "8S", "2008", "T", uxa::documents::conclusionPaper(true)) +
+           mend},
       {"15", "R", false,
-       uxa::documents::storedSituationMessage("00015", "8S", "2008", "R", uxa::documents::conclusionPaper(true))},
+       uxa::documents::storedSituationMessage("00015", "8S", "2008", "R", uxa::documents::conclusionPaper(true)) +
+           mend},
       {"15", "X", false,
        QStringLiteral("O histórico do(a) aluno(a) de RGM 00015 registra a situação \"X\" na série 8S no ano letivo "
-                      "de 2008: não há certificado de conclusão para ele(a).")},
+                      "de 2008: não há certificado de conclusão para ele(a).") + mend},
       {"16", "R", false,
-       uxa::documents::storedSituationMessage("00016", "8S", "2008", "R", uxa::documents::conclusionPaper(true))},
-      {"14", "A", true, {}},  // left after the year was concluded
-      {"17", nullptr, false,
-       QStringLiteral("Faltam notas do(a) aluno(a) de RGM 00017 na série 8S no ano letivo de 2008: não há "
+       uxa::documents::storedSituationMessage("00016", "8S", "2008", "R", uxa::documents::conclusionPaper(true)) +
+           mend},
+      // Left during the year: whatever letter is stored, no paper of conclusion.
+      {"14", "A", false,
+       QStringLiteral("O(A) aluno(a) de RGM 00014 foi transferido(a) em 10/06/2008, no ano letivo de 2008: não há "
                       "certificado de conclusão para ele(a).")},
+      {"17", nullptr, false,
+       QStringLiteral("O ano letivo de 2008 ainda não terminou para o(a) aluno(a) de RGM 00017 na série 8S (faltam "
+                      "as notas do 1º, 2º, 3º e 4º bimestres e a posição final não foi gerada): não há certificado "
+                      "de conclusão para ele(a).")},
       {"17", "A", true, {}},
   };
   for (const auto& c : stored) {
@@ -372,7 +382,9 @@ TEST_F(DeclarationFormTest, CertificateBackPageAndSerieWithoutCertificate) {
 
   child<QRadioButton>(form, QStringLiteral("rbp1"))->click();
   EXPECT_FALSE(search(form, "R1", QStringLiteral("5S"), {}, {}));
-  EXPECT_EQ(messages.last(), uxa::documents::certificateSerieMessage());
+  EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Certificado de conclusão do Ensino Fundamental: nesta unidade "
+                                                        "o curso se conclui na série ")))
+      << messages.last().toStdString();
 }
 
 // The model-6 secondary certificate fills its rich text justified on both margins.

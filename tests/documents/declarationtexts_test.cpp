@@ -87,15 +87,17 @@ TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
       {"transfer across a gap in the numbering", Declaration::Transferencia, "1S", false, 1,
        "O(A) Aluno(a) tem direito a matricular-se no 4º ANO do Ensino Fundamental."},
       {"transfer from the unit's last série names its own", Declaration::Transferencia, "1M", false, 1,
-       "O(A) Aluno(a) tem direito a matricular-se no 1º ANO NORMAL"},
+       "O(A) Aluno(a) tem direito a matricular-se no 1º ANO NORMAL do Curso Normal."},
       {"transfer from the secondary course's last série names its own", Declaration::Transferencia, "3C", false, 1,
        "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE do Ensino Médio."},
       {"Ujo transfer from the secondary course's last série", Declaration::TransferenciaUjo, "3C", false, 3,
        "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE EM do Ensino Médio."},
       {"transfer from infant school", Declaration::Transferencia, "J2", true, 1,
        "O(A) Aluno(a) tem direito a matricular-se JARDIM II da Educação Infantil."},
-      {"transfer outside the table's groups", Declaration::Transferencia, "1M", true, 1,
-       "O(A) Aluno(a) tem direito a matricular-se 1º ANO NORMAL"},
+      {"teacher training in the current year", Declaration::Transferencia, "1M", true, 1,
+       "O(A) Aluno(a) tem direito a matricular-se no 1º ANO NORMAL do Curso Normal."},
+      {"Ujo transfer, teacher training", Declaration::TransferenciaUjo, "1M", false, 3,
+       "O(A) Aluno(a) tem direito a matricular-se no 1º NORMAL do Curso Normal."},
       {"transfer of a série the unit lacks", Declaration::Transferencia, "9S", false, 1,
        "O(A) Aluno(a) tem direito a matricular-se no "},
       {"Ujo transfer", Declaration::TransferenciaUjo, "4S", false, 3,
@@ -205,10 +207,11 @@ TEST(DeclarationTexts, CertificateTextsFillThePupilsFields) {
   f.natural = QStringLiteral("SÃO PAULO");
   f.nascimento = QStringLiteral("02/03/2008");
   f.ano = QStringLiteral("2025");
+  f.serie = QStringLiteral("na 8ª SÉRIE");
   EXPECT_EQ(docs::certificateFundamentalText(f),
             QStringLiteral("Certificamos que ANA LIMA, Portador do R.G. 12.345.678-9, expedido em 10/01/2015 pelo "
                            "orgão emissor Secretaria de Segurança Pública do Estado de São Paulo, natural de SÃO PAULO, "
-                           "nascido em 02/03/2008,  tendo   em   vista  os  resultados obtidos na 8ª série, concluiu o "
+                           "nascido em 02/03/2008,  tendo   em   vista  os  resultados obtidos na 8ª SÉRIE, concluiu o "
                            "Curso do Ensino Fundamental, no ano de 2025, nos termos da Lei Federal nº 9394/1996."));
   const QString tavro = docs::certificateMedioTavroText(f);
   EXPECT_TRUE(tavro.startsWith(QStringLiteral("A Diretora de COLÉGIO MODELO certifica que ANA LIMA, portador do RG "
@@ -220,14 +223,71 @@ TEST(DeclarationTexts, CertificateTextsFillThePupilsFields) {
                                    QStringLiteral("20/12/2007")),
             QStringLiteral("Certificado expedido conforme termo nº 12, lavrado à página nº 45, do livro nº 3, em "
                            "20/12/2007"));
-  const struct {
+  EXPECT_FALSE(docs::certificateMedioTavroText(f).contains(QLatin1Char('{')));
+}
+
+// The certificate of a course belongs to the série that concludes it in the
+// unit's order, and names that série as the unit does.
+TEST(DeclarationTexts, CertificateBelongsToTheSerieThatConcludesTheCourse) {
+  const auto unit = [](std::initializer_list<const char*> codes) {
+    uxa::core::SchoolSeries t;
+    int seq = 1;
+    for (const char* code : codes) {
+      const QString c = QLatin1String(code);
+      const bool medio = c.endsWith(QLatin1Char('C'));
+      const QString name = c.left(1) + (medio ? QStringLiteral("ª SÉRIE EM") : QStringLiteral("ª SÉRIE"));
+      const QString name9 = medio ? name : c.left(1) + QStringLiteral("º ANO");
+      uxa::core::SchoolSerie s;
+      s.code = c;
+      s.name = name;
+      s.name9 = name9;
+      s.seq = seq++;
+      t.add(s);
+    }
+    return t;
+  };
+  const uxa::core::SchoolSeries nine = unit({"N3", "1S", "7S", "8S", "9S", "1C", "2C", "3C", "1M", "4M"});
+  const uxa::core::SchoolSeries eight = unit({"1S", "7S", "8S", "1C", "2C", "3C"});
+  uxa::core::SchoolSeries unnumbered = unit({"8S", "9S", "1C", "3C"});
+  unnumbered.add({QStringLiteral("5S"), QStringLiteral("5ª SÉRIE"), QStringLiteral("5º ANO"), 0, QString(), false});
+  struct Case {
+    const char* name;
+    const uxa::core::SchoolSeries* series;
     const char* serie;
     docs::CertificatePage page;
-  } pages[] = {{"8S", docs::CertificatePage::Fundamental},
-               {"3C", docs::CertificatePage::Medio},
-               {"9S", docs::CertificatePage::None},
-               {"", docs::CertificatePage::None}};
-  for (const auto& p : pages) EXPECT_EQ(docs::certificatePage(QLatin1String(p.serie)), p.page) << p.serie;
+    const char* concluding;  // certificateSerie
+  };
+  const Case cases[] = {
+      {"9S concludes where the unit has it", &nine, "9S", docs::CertificatePage::Fundamental, "9S"},
+      {"8S before a 9S", &nine, "8S", docs::CertificatePage::None, "9S"},
+      {"7S", &nine, "7S", docs::CertificatePage::None, "9S"},
+      {"8S concludes where it is the last", &eight, "8S", docs::CertificatePage::Fundamental, "8S"},
+      {"3C", &nine, "3C", docs::CertificatePage::Medio, "3C"},
+      {"2C", &nine, "2C", docs::CertificatePage::None, "3C"},
+      {"teacher training has no certificate", &nine, "4M", docs::CertificatePage::None, ""},
+      {"infant school has none", &nine, "N3", docs::CertificatePage::None, ""},
+      {"a série the unit lacks", &eight, "9S", docs::CertificatePage::None, ""},
+      {"a série without a number leaves the end unknown", &unnumbered, "9S", docs::CertificatePage::None, ""},
+      {"the secondary course's end is known all the same", &unnumbered, "3C", docs::CertificatePage::Medio, "3C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(docs::certificatePage(*c.series, QLatin1String(c.serie)), c.page);
+    EXPECT_EQ(docs::certificateSerie(*c.series, QLatin1String(c.serie)).code, QLatin1String(c.concluding));
+  }
+  EXPECT_EQ(docs::certificateSeriePhrase(nine.find(QStringLiteral("9S"))), QStringLiteral("no 9º ANO"));
+  EXPECT_EQ(docs::certificateSeriePhrase(nine.find(QStringLiteral("3C"))), QStringLiteral("na 3ª SÉRIE"));
+  // A série without the certificate is refused naming the one that has it.
+  EXPECT_EQ(docs::certificateSerieMessage(nine, QStringLiteral("8S")),
+            QStringLiteral("Certificado de conclusão do Ensino Fundamental: nesta unidade o curso se conclui na série "
+                           "9S; o certificado é da série 9S, não da série 8S."));
+  EXPECT_EQ(docs::certificateSerieMessage(nine, QStringLiteral("4M")),
+            QStringLiteral("Certificado de conclusão: escolha a série que conclui o Ensino Fundamental (9S) ou o "
+                           "Ensino Médio (3C)."));
+  docs::CertificateFields f;
+  f.serie = QStringLiteral("no 9º ANO");
+  EXPECT_TRUE(docs::certificateFundamentalText(f).contains(
+      QStringLiteral("resultados obtidos no 9º ANO, concluiu o Curso do Ensino Fundamental")));
 }
 
 TEST(DeclarationTexts, RegisterHeadingOfEachSerie) {

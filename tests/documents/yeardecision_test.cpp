@@ -18,9 +18,10 @@
 //     never under a year the run passes;
 //   - the certificate of conclusion, the declaration of conclusion and the
 //     transfer's right to the next série, class by class and by student
-//     number: only for a year concluded (its transcript year "A", or with
-//     no situation stored: not left, approved by the council or neither
-//     retained nor without the grades it needs); a transfer names the
+//     number: only for a year concluded (not left during it, and its
+//     transcript year "A", or with no situation stored: a kindergarten
+//     class, approved by the council or neither retained nor without the
+//     grades it needs); a transfer names the
 //     pupil's own série for a year retained; no declaration of attendance
 //     for a pupil who left.
 // Between a first run and the one compared, the secretary works as she
@@ -30,9 +31,20 @@
 // a bimester is exempted there; the individual and Ujo records then print
 // the mean the run wrote.
 // The expectations are counted from the stored rows, not from the rule.
+//
+// The same school's last year is also compared as it stood in June (the
+// last two bimesters and the recovery exams not typed, no run) and in
+// December before the run: a year not over is neither concluded nor
+// retained, a kindergarten year (its grid takes no grades) is concluded
+// with or without absences, and a year whose grades are complete states
+// before the run what the run then decides. Last, the sequences a school
+// goes through after a run (a council approval, a late transfer and its
+// undoing, a retention typed, grades corrected, a closed year) are run as
+// a table on two pupils.
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <functional>
 #include <QSet>
 
 #include "academic/finalposition.h"
@@ -59,8 +71,9 @@ QString key(const QString& serie, const QString& turma, const QString& chamada) 
 struct YearRows {
   struct Enrolment {
     QString rgm, serie, turma, chamada;
-    bool left = false;     // HISTIPMAT "T"
+    bool left = false;     // HISTIPMAT "T" dated before 20/12 of the year, or not dated
     bool council = false;  // HISCONSELHO "S"
+    bool enrolledT = false;  // HISTIPMAT "T", whenever he left
   };
   QList<Enrolment> enrolments;
   QHash<QString, bool> retained;          // class position -> the run wrote an "R"
@@ -69,8 +82,11 @@ struct YearRows {
   QHash<QString, QHash<QString, double>> gradedMeans;  // class position -> subject that takes grades -> the run's mean
   QHash<QString, QString> situation;      // rgm|série -> OUTSITALU
   QSet<QString> gradeRows;                // position|subject|period of UXADMED
+  QSet<QString> gradedRows;               // the same, holding a grade or a recovery grade
   QSet<QString> exemptions;               // position|subject|period of UXADDSP
   QHash<QString, QStringList> grids;      // série|turma -> subjects that take grades and may retain
+  QSet<QString> gradedClasses, classesWithGrid;  // série|turma whose grid has a subject that takes grades; any
+  QHash<QString, QStringList> gradedGrids;  // série|turma -> subjects that take grades
 
   // Whether the run wrote `printed` as the mean of a subject so named at
   // the position (the papers name their subjects, not their codes).
@@ -81,14 +97,16 @@ struct YearRows {
   }
 
   // The year's right to a paper of conclusion as the stored rows give it:
-  // a stored situation decides; with none, a pupil who left never
-  // concludes, the council's approval does, and otherwise a year neither
-  // retained by the run nor without grade rows (none at all, or none in a
+  // a pupil who left during the year never concludes; a stored situation
+  // decides; with none, a class whose grid takes no grades concludes, the
+  // council's approval does, and otherwise a year the run wrote, neither
+  // retained by it nor without grade rows (none at all, or none in a
   // subject that may retain him).
   bool concluded(const Enrolment& e) const {
+    if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "A";
-    if (e.left) return false;
+    if (takesNoGrades(e)) return true;
     if (e.council) return true;
     const QString position = key(e.serie, e.turma, e.chamada);
     return retained.contains(position) && !retained.value(position) && !gradesMissing(e);
@@ -96,6 +114,7 @@ struct YearRows {
   // The year retained him: his transcript year "R" or, with no situation
   // stored, the run's "R" without the council's approval.
   bool retainedYear(const Enrolment& e) const {
+    if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "R";
     return !e.left && !e.council && retained.value(key(e.serie, e.turma, e.chamada));
@@ -114,6 +133,25 @@ struct YearRows {
       if (!exemptions.contains(position + '|' + subject + '|' + p)) return false;
     return true;
   }
+  // A class whose grid has subjects and none takes grades.
+  bool takesNoGrades(const Enrolment& e) const {
+    const QString cls = e.serie + '|' + e.turma;
+    return classesWithGrid.contains(cls) && !gradedClasses.contains(cls);
+  }
+  // Every subject that takes grades, unless he is exempt from it in the four
+  // bimesters, has a grade (or an exemption) in each bimester.
+  bool gradesComplete(const Enrolment& e) const {
+    const QString position = key(e.serie, e.turma, e.chamada);
+    for (const QString& subject : gradedGrids.value(e.serie + '|' + e.turma)) {
+      if (exemptInFour(position, subject)) continue;
+      for (const char* p : {"01", "02", "03", "04"}) {
+        const QString row = position + '|' + subject + '|' + p;
+        if (!gradedRows.contains(row) && !exemptions.contains(row)) return false;
+      }
+    }
+    return true;
+  }
+
   // A graded subject that may retain him and holds no grade row of his
   // outside the bimesters he is exempt from.
   bool gradesMissing(const Enrolment& e) const {
@@ -144,12 +182,15 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
   const QVariantList scope = {unit, year};
   return uxa::db::forEachRow(
              db,
-             "SELECT HISNUMMAT, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, HISCONSELHO FROM UXADHIS "
+             "SELECT HISNUMMAT, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT, HISCONSELHO, HISTRAN FROM UXADHIS "
              "WHERE HISNUMUNI = ? AND HISANOLET = ?",
              scope,
              [&](const RowReader& r) {
-               rows->enrolments.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4) == "T",
-                                        r.text(5) == "S"});
+               const QDate transfer = r.value(6).toDate();
+               const bool typeT = r.text(4) == "T";
+               rows->enrolments.append({r.text(0), r.text(1), r.text(2), r.text(3),
+                                        typeT && (!transfer.isValid() || transfer < QDate(year.toInt(), 12, 20)),
+                                        r.text(5) == "S", typeT});
              },
              error) &&
          uxa::db::forEachRow(
@@ -175,6 +216,10 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
                      "WHERE MEDNUMUNI = ? AND MEDDATLET = ?",
                      scope, &rows->gradeRows, error) &&
          readPeriods(db,
+                     "SELECT MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM FROM UXADMED "
+                     "WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND (MEDVALNOT > 0 OR MEDNOTREC > 0)",
+                     scope, &rows->gradedRows, error) &&
+         readPeriods(db,
                      "SELECT DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM FROM UXADDSP "
                      "WHERE DSPNUMUNI = ? AND DSPANOLET = ?",
                      scope, &rows->exemptions, error) &&
@@ -184,6 +229,21 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              "JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
              "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ? AND M.MATAVANOT <> 'N' AND M.MATREPROV = 'S'",
              scope, [&](const RowReader& r) { rows->grids[r.text(0) + '|' + r.text(1)] << r.text(2); }, error) &&
+         uxa::db::forEachRow(
+             db,
+             "SELECT DISTINCT G.GRDNUMSER, G.GRDTIPTUR, M.MATAVANOT, G.GRDCODMAT FROM UXADGRD G "
+             "LEFT JOIN UXADMAT M ON M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT "
+             "WHERE G.GRDNUMUNI = ? AND G.GRDANOLET = ?",
+             scope,
+             [&](const RowReader& r) {
+               const QString cls = r.text(0) + '|' + r.text(1);
+               rows->classesWithGrid.insert(cls);
+               if (r.text(2) != "N") {
+                 rows->gradedClasses.insert(cls);
+                 rows->gradedGrids[cls] << r.text(3);
+               }
+             },
+             error) &&
          uxa::db::forEachRow(
              db, "SELECT MATCODMAT, MATDESMAT, MATREDMAT FROM UXADMAT WHERE MATNUMUNI = ?", {unit},
              [&](const RowReader& r) {
@@ -470,8 +530,9 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
               << position.toStdString() << " " << minutes.subjects.at(k).toStdString();
       const QString cell = p.cells.value(int(minutes.subjects.size()));
       if (cell == "T" && e->left) continue;  // the transfer mark in the last column
-      const bool retained = rows.retained.value(position);
-      const bool missing = rows.gradesMissing(*e);
+      // The council's approval is the year's result.
+      const bool retained = rows.retained.value(position) && !e->council;
+      const bool missing = rows.gradesMissing(*e) && !e->council;
       EXPECT_EQ(cell, retained || missing ? "R" : "A") << position.toStdString();
       ++minutesRows;
       if (missing && !retained) ++missingOnly;
@@ -487,7 +548,7 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
       ASSERT_TRUE(e);
       retainedYears << rows.retainedYear(*e);
       if (rows.concluded(*e)) concluded << p.nome;
-      if (!e->left) attending << p.nome;
+      if (!e->enrolledT) attending << p.nome;
     }
     uxa::documents::CertificateDetails back;
     back.page = 2;
@@ -549,14 +610,14 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     EXPECT_FALSE(uxa::documents::readCertificates(scope, one, uxa::documents::CertificateModel::Standard, back,
                                                   &certificates, &why))
         << e.rgm.toStdString();
-    EXPECT_TRUE(why.contains(e.rgm) && why.endsWith("não há certificado de conclusão para ele(a)."))
+    EXPECT_TRUE(why.contains(e.rgm) && why.contains("não há certificado de conclusão para ele(a)."))
         << why.toStdString();
     uxa::documents::DeclarationRun declaration;
     why.clear();
     EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
                                                   &declaration, &why))
         << e.rgm.toStdString();
-    EXPECT_TRUE(why.contains(e.rgm) && why.endsWith("não há declaração de conclusão para ele(a)."))
+    EXPECT_TRUE(why.contains(e.rgm) && why.contains("não há declaração de conclusão para ele(a)."))
         << why.toStdString();
   }
 
@@ -629,6 +690,334 @@ void compareTheSchool(uxa::demo::Size size) {
   for (int done : {total.council, total.typedT, total.typedC, total.noGradeRows, total.subjectLost, total.exempt})
     EXPECT_GT(done, 0);
   EXPECT_GT(total.ownSerieTransfers, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Before and after the year's end
+
+// What the papers of conclusion of a year say of each pupil, asked class by
+// class as the secretary asks them.
+struct Papers {
+  bool certified = false;  // both certificate models (the back page, which any série prints)
+  bool declared = false;   // the declaration of conclusion
+  bool ownSerie = false;   // both transfers name his own série
+  bool known = true;       // false: a classmate has his name, the papers cannot tell them apart
+};
+
+QHash<QString, Papers> papersOf(const uxa::core::Scope& scope, const YearRows& rows) {
+  QHash<QString, Papers> out;
+  QSet<QString> classes;
+  for (const YearRows::Enrolment& e : rows.enrolments) classes.insert(e.serie + '|' + e.turma);
+  QString error;
+  for (const QString& cls : classes) {
+    uxa::core::print::Selection selection;
+    selection.choice = uxa::roster::Choice::Turma;
+    selection.serie = cls.section('|', 0, 0);
+    selection.turma = cls.section('|', 1, 1);
+    uxa::roster::RosterQuery query;
+    query.selection = selection;
+    QList<uxa::roster::RosterPupil> pupils;
+    EXPECT_TRUE(uxa::roster::readRoster(scope, query, &pupils, &error)) << error.toStdString();
+    QHash<QString, QString> rgmOf;
+    QSet<QString> shared;
+    for (const uxa::roster::RosterPupil& p : pupils) {
+      if (rgmOf.contains(p.nome)) shared.insert(p.nome);
+      rgmOf.insert(p.nome, p.rgm);
+    }
+    for (const uxa::roster::RosterPupil& p : pupils)
+      if (shared.contains(p.nome)) out[p.rgm].known = false;
+    uxa::documents::CertificateDetails back;
+    back.page = 2;
+    QHash<QString, int> certified;
+    for (auto model : {uxa::documents::CertificateModel::Standard, uxa::documents::CertificateModel::Tavro}) {
+      uxa::documents::CertificateRun run;
+      EXPECT_TRUE(uxa::documents::readCertificates(scope, selection, model, back, &run, &error))
+          << cls.toStdString() << ": " << error.toStdString();
+      for (const uxa::documents::CertificateFields& f : run.pupils) ++certified[rgmOf.value(f.nome)];
+    }
+    for (const uxa::roster::RosterPupil& p : pupils) out[p.rgm].certified = certified.value(p.rgm) == 2;
+    uxa::documents::DeclarationRun run;
+    EXPECT_TRUE(uxa::documents::readDeclarations(scope, selection, uxa::documents::Declaration::Conclusao, false,
+                                                 &run, &error))
+        << cls.toStdString() << ": " << error.toStdString();
+    for (const uxa::documents::DeclarationPupil& p : run.pupils) out[rgmOf.value(p.nome)].declared = true;
+    QHash<QString, int> own;
+    for (auto kind : {uxa::documents::Declaration::Transferencia, uxa::documents::Declaration::TransferenciaUjo}) {
+      EXPECT_TRUE(uxa::documents::readDeclarations(scope, selection, kind, false, &run, &error)) << error.toStdString();
+      for (const uxa::documents::DeclarationPupil& p : run.pupils)
+        if (p.retained) ++own[rgmOf.value(p.nome)];
+    }
+    for (const uxa::roster::RosterPupil& p : pupils) out[p.rgm].ownSerie = own.value(p.rgm) == 2;
+  }
+  return out;
+}
+
+// One absence typed for the first pupil of the first kindergarten class: a
+// grade row without a grade. Returns his student number (empty when the
+// year has no such class).
+QString absenceInTheKindergarten(QSqlDatabase db, const QString& unit, const QString& year, const YearRows& rows) {
+  for (const YearRows::Enrolment& e : rows.enrolments) {
+    if (e.left || !rows.takesNoGrades(e)) continue;
+    QString error, subject;
+    EXPECT_TRUE(uxa::db::forEachRow(
+        db, "SELECT FIRST 1 GRDCODMAT FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND GRDNUMSER = ? "
+            "AND GRDTIPTUR = ?",
+        {unit, year, e.serie, e.turma}, [&](const RowReader& r) { subject = r.text(0); }, &error))
+        << error.toStdString();
+    EXPECT_TRUE(uxa::test::exec(db,
+                                "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, "
+                                "MEDCODMAT, MEDDATBIM, MEDFALME1) VALUES (?, ?, ?, ?, ?, ?, '01', 3)",
+                                {unit, year, e.serie, e.turma, e.chamada, subject}, &error))
+        << error.toStdString();
+    return e.rgm;
+  }
+  return QString();
+}
+
+struct Seasons {
+  int juneGraded = 0, juneRefusedByNumber = 0, kindergarten = 0, withAbsence = 0;
+  int decemberComplete = 0, decemberUndecided = 0, concludedAfterRun = 0;
+};
+
+// The school's last year as it stood in June (bimesters 3 and 4 and the
+// recovery exams not typed, no run) and in December before the run: no paper
+// certifies or retains a year that is not over, a kindergarten year is
+// concluded whatever absences are typed, and a year whose grades are
+// complete states before the run what the run then decides.
+void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
+  const QString year = QStringLiteral("2026");
+  SCOPED_TRACE(std::string(unit));
+  QString error;
+  for (bool june : {true, false}) {
+    SCOPED_TRACE(june ? "June" : "December");
+    uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
+    ASSERT_TRUE(school.ok()) << school.error().toStdString();
+    QSqlDatabase db = school.db();
+    const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
+    if (june) {
+      for (const char* sql : {"DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDDATBIM > '02'",
+                              "DELETE FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPDATBIM > '02'"})
+        ASSERT_TRUE(uxa::test::exec(db, sql, {QLatin1String(unit), year}, &error)) << error.toStdString();
+    }
+    YearRows before;
+    ASSERT_TRUE(readYear(db, unit, year, &before, &error)) << error.toStdString();
+    const QString absent = absenceInTheKindergarten(db, unit, year, before);
+    if (!absent.isEmpty()) ++seen->withAbsence;
+    const QHash<QString, Papers> papers = papersOf(scope, before);
+    for (const YearRows::Enrolment& e : before.enrolments) {
+      SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString());
+      const Papers p = papers.value(e.rgm);
+      if (!p.known) continue;
+      EXPECT_EQ(p.certified, p.declared);
+      if (before.takesNoGrades(e)) {
+        EXPECT_EQ(p.declared, !e.left);
+        EXPECT_FALSE(p.ownSerie);
+        ++seen->kindergarten;
+        continue;
+      }
+      // Not over: neither concluded (the council's approval aside) nor retained.
+      if (!before.gradesComplete(e) && !e.left) {
+        EXPECT_EQ(p.declared, e.council);
+        EXPECT_FALSE(p.ownSerie);
+        if (june) ++seen->juneGraded;
+        else ++seen->decemberUndecided;
+      } else if (!june && !e.left) {
+        ++seen->decemberComplete;
+      }
+    }
+    // Asked for by his number, a graded pupil in June is told the year is not over.
+    int asked = 0;
+    for (const YearRows::Enrolment& e : before.enrolments) {
+      if (!june || e.left || e.council || before.takesNoGrades(e) || asked++ % 15 != 0) continue;
+      uxa::core::print::Selection one;
+      one.choice = uxa::roster::Choice::Rgm;
+      one.rgm = e.rgm;
+      uxa::documents::DeclarationRun declaration;
+      QString why;
+      EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
+                                                    &declaration, &why));
+      EXPECT_TRUE(why.contains("o ano letivo de 2026 ainda não terminou", Qt::CaseInsensitive) &&
+                  why.contains("faltam as notas do ") && why.contains("3º e 4º bimestres") && !why.contains("retido"))
+          << why.toStdString();
+      ++seen->juneRefusedByNumber;
+    }
+    if (june) continue;
+
+    // December: the run decides what the complete grades already said.
+    QStringList classes;
+    runEverySerie(scope, db, &classes);
+    if (testing::Test::HasFatalFailure()) return;
+    YearRows after;
+    ASSERT_TRUE(readYear(db, unit, year, &after, &error)) << error.toStdString();
+    const QHash<QString, Papers> decided = papersOf(scope, after);
+    for (const YearRows::Enrolment& e : after.enrolments) {
+      SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString());
+      const Papers p = decided.value(e.rgm);
+      if (!p.known) continue;
+      EXPECT_EQ(p.declared, after.concluded(e));
+      EXPECT_EQ(p.certified, after.concluded(e));
+      EXPECT_EQ(p.ownSerie, after.retainedYear(e));
+      if (p.declared) ++seen->concludedAfterRun;
+      if (before.gradesComplete(e) || before.takesNoGrades(e) || e.left) {
+        EXPECT_EQ(p.declared, papers.value(e.rgm).declared);
+        EXPECT_EQ(p.ownSerie, papers.value(e.rgm).ownSerie);
+      }
+    }
+  }
+}
+
+void compareTheSchoolsSeasons(uxa::demo::Size size) {
+  Seasons seen;
+  for (const char* unit : {"01", "02"}) {
+    compareTheSeasons(size, unit, &seen);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  std::printf("June: %d graded pupils undecided (%d asked by number); December: %d complete, %d undecided, %d "
+              "concluded after the run; %d kindergarten pupil-years (%d classes with an absence)\n",
+              seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.decemberUndecided,
+              seen.concludedAfterRun, seen.kindergarten, seen.withAbsence);
+  for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.concludedAfterRun,
+                seen.kindergarten, seen.withAbsence})
+    EXPECT_GT(n, 0);
+}
+
+TEST(YearDecision, BeforeTheYearsEndTheDefaultDemoSchoolCertifiesNoYearNotOver) {
+  compareTheSchoolsSeasons(uxa::demo::Size::Default);
+}
+
+TEST(YearDecision, BeforeTheYearsEndTheLargeDemoSchoolCertifiesNoYearNotOver) {
+  compareTheSchoolsSeasons(uxa::demo::Size::Large);
+}
+
+// What a school does after a run, step by step on two pupils of the demo
+// school's last year (one the run approved, one it retained), each followed
+// by the série's run or not, and what the transcript year and the papers of
+// conclusion say then.
+TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
+  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
+                                 uxa::test::demoFill(uxa::demo::Size::Default));
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  QSqlDatabase db = school.db();
+  const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
+  const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
+  QStringList classes;
+  runEverySerie(scope, db, &classes);
+  if (testing::Test::HasFatalFailure()) return;
+  QString error;
+  YearRows rows;
+  ASSERT_TRUE(readYear(db, unit, year, &rows, &error)) << error.toStdString();
+  const YearRows::Enrolment *approved = nullptr, *retained = nullptr;
+  for (const YearRows::Enrolment& e : rows.enrolments) {
+    if (e.enrolledT || e.council) continue;
+    const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
+    if (!approved && situation == "A" && rows.gradesComplete(e)) approved = &e;
+    if (!retained && situation == "R") retained = &e;
+  }
+  ASSERT_TRUE(approved && retained);
+
+  const auto exec = [&](const YearRows::Enrolment* e, const char* sql, QVariantList values = {}) {
+    values << unit << year << e->rgm;
+    EXPECT_TRUE(uxa::test::exec(db, sql, values, &error)) << error.toStdString() << " " << sql;
+  };
+  const auto onHis = [&](const char* set) {
+    return QString("UPDATE UXADHIS SET %1 WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ?").arg(set);
+  };
+  const auto typed = [&](const YearRows::Enrolment* e, const char* letter) {
+    exec(e,
+         "UPDATE UXADOUT SET OUTSITALU = ? WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ?",
+         {letter ? QVariant(QLatin1String(letter)) : QVariant(QMetaType(QMetaType::QString))});
+  };
+  const auto grades = [&](const YearRows::Enrolment* e, double grade) {
+    EXPECT_TRUE(uxa::test::exec(db,
+                                "UPDATE UXADMED SET MEDVALNOT = ?, MEDNOTREC = NULL WHERE MEDNUMUNI = ? AND "
+                                "MEDDATLET = ? AND MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDNUMCHA = ?",
+                                {grade, unit, year, e->serie, e->turma, e->chamada}, &error))
+        << error.toStdString();
+  };
+  const auto his = [&](const YearRows::Enrolment* e, const char* set, const QVariantList& values = {}) {
+    exec(e, onHis(set).toUtf8().constData(), values);
+  };
+  const YearRows::Enrolment* const A = approved;
+  const YearRows::Enrolment* const R = retained;
+  struct Step {
+    const char* name;
+    const YearRows::Enrolment* pupil;
+    std::function<void()> change;
+    bool run;               // the série's run after the change
+    const char* situation;  // the transcript year's then
+    const char* why;        // empty: the papers of conclusion print; else a part of their refusal
+    bool named = false;     // the run's message names him: a typed letter against his grades
+  };
+  const Step steps[] = {
+      {"the council approves after the run", R, [&] { his(R, "HISCONSELHO = 'S'"); }, true, "A", ""},
+      {"the council's approval withdrawn", R, [&] { his(R, "HISCONSELHO = 'N'"); }, true, "R",
+       "registra a situação \"R\" (retido(a))"},
+      {"a transfer typed late, before the run", A,
+       [&] { his(A, "HISTIPMAT = 'T', HISTRAN = ?", {QDate(2026, 9, 15)}); }, false, "A",
+       "foi transferido(a) em 15/09/2026"},
+      {"a transfer typed late, run", A, [] {}, true, "T", "foi transferido(a) em 15/09/2026"},
+      {"the transfer undone, before the run", A, [&] { his(A, "HISTIPMAT = 'N', HISTRAN = NULL"); }, false, "T",
+       "gere a posição final (\"91 - Posição Final\")"},
+      {"the transfer undone, run", A, [] {}, true, "A", ""},
+      {"a transfer after the year's end", A, [&] { his(A, "HISTIPMAT = 'T', HISTRAN = ?", {QDate(2027, 1, 10)}); },
+       true, "A", ""},
+      {"a retention for absences typed", A,
+       [&] {
+         his(A, "HISTIPMAT = 'N', HISTRAN = NULL");
+         typed(A, "R");
+       },
+       true, "R", "\"07 - Notas do Histórico\"", true},
+      {"the typed retention stands run after run", A, [] {}, true, "R", "\"07 - Notas do Histórico\"", true},
+      {"the typed retention cleared", A, [&] { typed(A, nullptr); }, true, "A", ""},
+      {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R",
+       "gere a posição final (\"91 - Posição Final\")"},
+      {"grades corrected to pass, run", R, [] {}, true, "A", ""},
+      {"grades corrected to fail, run", R, [&] { grades(R, 2.0); }, true, "R",
+       "registra a situação \"R\" (retido(a))"},
+      {"the year closed, then the council approves", R,
+       [&] {
+         EXPECT_TRUE(uxa::test::exec(db, "UPDATE UXADPAR SET PARSITRES = 'S' WHERE PARNUMUNI = ? AND PARDATLET = ?",
+                                     {unit, year}, &error));
+         his(R, "HISCONSELHO = 'S'");
+       },
+       true, "R", "\"07 - Notas do Histórico\""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const YearRows::Enrolment* e = step.pupil;
+    if (step.run) {
+      const uxa::academic::FinalPositionResult r = uxa::academic::runFinalPosition(scope, {e->serie, "", ""});
+      bool closed = false;
+      ASSERT_TRUE(uxa::academic::finalPositionDone(scope, &closed, &error));
+      EXPECT_EQ(r.ok, !closed) << r.message.toStdString();
+      EXPECT_EQ(r.message.contains(e->rgm + " (" + e->serie + ")"), step.named) << r.message.toStdString();
+    }
+    QString situation;
+    ASSERT_TRUE(uxa::db::forEachRow(
+        db, "SELECT OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ?",
+        {unit, year, e->rgm}, [&](const RowReader& r) { situation = r.text(0); }, &error));
+    EXPECT_EQ(situation, QLatin1String(step.situation));
+    uxa::core::print::Selection one;
+    one.choice = uxa::roster::Choice::Rgm;
+    one.rgm = e->rgm;
+    uxa::documents::CertificateDetails back;
+    back.page = 2;
+    uxa::documents::CertificateRun certificate;
+    QString why;
+    const bool certified = uxa::documents::readCertificates(scope, one, uxa::documents::CertificateModel::Standard,
+                                                            back, &certificate, &why);
+    uxa::documents::DeclarationRun declaration;
+    QString declared;
+    const bool concluded = uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao,
+                                                            false, &declaration, &declared);
+    EXPECT_EQ(certified, !*step.why) << why.toStdString();
+    EXPECT_EQ(concluded, !*step.why) << declared.toStdString();
+    if (*step.why) {
+      EXPECT_TRUE(why.contains(QString::fromUtf8(step.why))) << why.toStdString();
+      EXPECT_TRUE(declared.contains(QString::fromUtf8(step.why))) << declared.toStdString();
+    }
+  }
 }
 
 TEST(YearDecision, EveryDocumentOfTheDefaultDemoSchoolStatesWhatTheRunDecided) {

@@ -19,15 +19,21 @@ bool firstOf1S2025(QSqlDatabase db, Selection* selection, QString* error) {
                   selection, error);
 }
 
+struct FinishingPupil {
+  const char *rgm, *name, *serie, *roll, *type;
+};
+
 // Pupils finishing the courses in 2025: two of 8S A (one registered as
 // transferred, one without a type) and one of 3C A; the transcript years of
-// the two who stayed say they concluded it.
-bool finishingPupils(QSqlDatabase db, QString* error) {
-  const struct {
-    const char *rgm, *name, *serie, *roll, *type;
-  } pupils[] = {{"99801", "LUCAS DA OITAVA", "8S", "01", nullptr},
-                {"99802", "TIAGO TRANSFERIDO", "8S", "02", "T"},
-                {"99803", "MARINA DO TERCEIRO", "3C", "01", "N"}};
+// those who stayed say they concluded it.
+const FinishingPupil kFinishing[] = {{"99801", "LUCAS DA OITAVA", "8S", "01", nullptr},
+                                     {"99802", "TIAGO TRANSFERIDO", "8S", "02", "T"},
+                                     {"99803", "MARINA DO TERCEIRO", "3C", "01", "N"}};
+// One of 9S A, the série that concludes the primary course where the unit has it.
+const FinishingPupil kNinth[] = {{"99804", "LUCAS DO NONO ANO", "9S", "01", "N"}};
+
+template <size_t N>
+bool addFinishing(QSqlDatabase db, const FinishingPupil (&pupils)[N], QString* error) {
   for (const auto& p : pupils) {
     if (!uxa::db::execute(db,
                           QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT, ALUNUMRG, "
@@ -52,6 +58,12 @@ bool finishingPupils(QSqlDatabase db, QString* error) {
     }
   }
   return true;
+}
+
+bool finishingPupils(QSqlDatabase db, QString* error) { return addFinishing(db, kFinishing, error); }
+
+bool finishingTheNinthYear(QSqlDatabase db, QString* error) {
+  return addFinishing(db, kFinishing, error) && addFinishing(db, kNinth, error);
 }
 
 // The school in another city: its letterhead and its place line name that
@@ -85,9 +97,10 @@ std::vector<GoldenCase> declarationCases() {
       {"declaration-transfer-current-year", "declaracao-transferencia", "2025", pupil(""), kCurrentYear, nullptr,
        firstOf1S2025},
       {"declaration-transfer-ujo", "declaracao-transferencia-ujo", "2025", pupil(""), {}, nullptr, firstOf1S2025},
-      {"declaration-conclusion", "declaracao-conclusao", "2026", pupil(""), {}, nullptr, firstOf1C2026},
+      // A year concluded: its transcript year says so.
+      {"declaration-conclusion", "declaracao-conclusao", "2025", pupil("99803"), {}, finishingPupils},
       // The whole 8S: the pupil without a type prints, the transferred one does not.
-      {"certificate-primary", "certificado", "2025", serieOf("8S", ""), {}, finishingPupils},
+      {"certificate-primary", "certificado", "2025", serieOf("9S", ""), {}, finishingTheNinthYear},
       {"certificate-secondary", "certificado", "2025", pupil("99803"), kTypedIssue, finishingPupils},
       {"certificate-secondary-tavro", "certificado-tavro", "2025", pupil("99803"), {}, finishingPupils},
       // A class: the pupil who left in the year gets no certificate either.

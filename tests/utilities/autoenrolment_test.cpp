@@ -77,6 +77,8 @@ class AutoEnrolmentTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AutoEnrolmentTest, EnrolsEachPupilOneSerieUpKeepingClassAndNumber) {
+  // The final position's record of the old year stays with it.
+  exec("UPDATE UXADHIS SET HISTIPRES = 'A' WHERE HISANOLET = '2010'");
   AutoEnrolmentCounts counts;
   const auto r = enrolIntoNextYear(scope, {}, &counts);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -90,6 +92,8 @@ TEST_F(AutoEnrolmentTest, EnrolsEachPupilOneSerieUpKeepingClassAndNumber) {
   EXPECT_EQ(nextYear(), QStringList({"00001 2A B M 01 N S S OBS  10 01/02/2010", "00002 3S B M 02 N S S OBS  10 01/02/2010",
                                      "00005 2A B M 05 N S S OBS  10 01/02/2010", "00007 2A B M 07 N S S OBS  10 01/02/2010",
                                      "00008 4S C  09       "}));
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADHIS WHERE HISANOLET = '2011' AND HISTIPRES IS NOT NULL "
+                                      "AND HISNUMMAT <> '00008'").toInt(), 0);
   // The year's grades stay at their class position with their pupil.
   EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADMED WHERE MEDDATLET = '2010' AND MEDNUMMAT = '00001' "
                                       "AND MEDNUMSER = '1S' AND MEDNUMCHA = '01'").toInt(), 1);

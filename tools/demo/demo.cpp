@@ -1157,6 +1157,7 @@ bool Generator::writeYear(int year) {
     Batch out(db_, QStringLiteral("UXADOUT"),
               cols("OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTCIDESC, OUTESTESC, OUTOBSESC,"
                    "OUTSITALU, OUTTOTCHO"));
+    QList<QVariantList> decided;
     for (int idx : list) {
       const Enrolment& e = enrolments_[idx];
       if (serieDef(e.serie)->level == '0') continue;
@@ -1167,8 +1168,15 @@ bool Generator::writeYear(int year) {
                                                                                 : QStringLiteral("A");
       out.add({e.unit, s.rgm, y, e.serie, uxa::core::ownSchoolMark(), S("SÃO PAULO"), QStringLiteral("SP"),
                emptyText(), situation, hours});
+      decided.append({situation, e.unit, s.rgm, y});
     }
     if (!out.done(&error_)) return false;
+    // The final position's own record of the situation it wrote.
+    Batch record(db_, QStringLiteral("UPDATE UXADHIS SET HISTIPRES = ? WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                                     "AND HISANOLET = ?"));
+    for (const QVariantList& values : decided)
+      if (!record.add(values, &error_)) return false;
+    if (!record.done(&error_)) return false;
   }
   return true;
 }
