@@ -169,6 +169,9 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
     return refusedResult<GradeMove>(tooLong);
   bool noRows = false;
   bool taken = false;
+  QString serie;      // the pupil's série, the target's too
+  QString holder;     // the target's, when another pupil holds it
+  QStringList kinds;  // what the target keeps of another pupil
   const bool ok = db::runInTransaction(
       db,
       [&](QString* err) {
@@ -176,14 +179,13 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
         ClassKey from;
         QString fromChamada;
         if (!readSeat(db, unidade, ano, matricula, &from, &fromChamada, err)) return false;
+        serie = from.serie;
         const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
         if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
           return true;
         }
         // The target must keep nothing of another student, whatever he has.
-        QString holder;  // the register's save looks at the enrolments
-        QStringList kinds;
         if (!seatTaken(db, to, chamada, matricula, &holder, &kinds, err)) return false;
         if (!kinds.isEmpty()) {
           taken = true;
@@ -203,7 +205,8 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
       &move.error);
   if (taken) {
     move.result = MoveResult::TargetTaken;
-    move.message = targetTakenMessage();
+    // Rows that no enrolment holds are named as the register's save names them.
+    move.message = holder.isEmpty() ? seatKeepsRowsMessage(serie, turma, chamada, kinds) : targetTakenMessage();
   } else if (!ok) {
     move.result = MoveResult::Failed;
     move.message = db::errorMessage(db::saveFailedMessage(), move.error);

@@ -61,7 +61,9 @@ QString moveStudentNumber(const QString& rgm);
 // exemptions, results and occurrences kept there, to the class letter `turma`
 // and roll number `chamada` of the same série, all rows or none. Refused
 // (TargetTaken) when the target keeps any row of another student, whether he
-// has rows or not; nothing to move (NoRows) without an enrolment or rows.
+// has rows or not (targetTakenMessage where another pupil's enrolment holds
+// it, otherwise seatKeepsRowsMessage naming what it keeps); nothing to move
+// (NoRows) without an enrolment or rows.
 // Refused before any query when the number is not one (moveStudentNumber).
 // Shows nothing: the result carries the message.
 //
