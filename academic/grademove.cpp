@@ -28,14 +28,6 @@ QString seatRowsStayMessage(const QString& serie, const QString& turma, const QS
       .arg(chamada, serie, turma);
 }
 
-QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada) {
-  return QStringLiteral("A série não pode ser mudada: o número %1 da série %2 turma %3 guarda notas, faltas, dispensas, "
-                        "resultados ou ocorrências do aluno, que ficariam para trás e passariam ao próximo aluno desse "
-                        "número. Para mudar de série, retire antes esses registros da série %2 nas telas de notas, "
-                        "dispensas, resultados e ocorrências; para mudar só a turma ou o número, mantenha a série e use "
-                        "a opção \"6 - TRANSFERENCIA DE TURMA (MÉDIAS)\".")
-      .arg(chamada, serie, turma);
-}
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
                              const QStringList& kinds) {
   return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")

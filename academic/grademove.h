@@ -26,9 +26,6 @@ QString invalidStudentNumberMessage();
 // The refusal of a change of turma or roll number that would leave the
 // rows of the pupil's position behind: it names the class transfer.
 QString seatRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
-// The refusal of a change of série while the pupil's position keeps his rows,
-// which no transfer takes to another série.
-QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
 // The refusal of a position that keeps rows of another pupil; `kinds` as
 // seatTaken gives them.
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
