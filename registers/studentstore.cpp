@@ -393,6 +393,7 @@ bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, co
 // Takes the positions of the séries a save looks at, in code order (two
 // desktops taking the same two never wait for each other crosswise).
 bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* err) {
+  series.removeAll(QString());
   series.removeDuplicates();
   series.sort();
   for (const QString& serie : series)
