@@ -28,14 +28,6 @@ QString seatRowsStayMessage(const QString& serie, const QString& turma, const QS
       .arg(chamada, serie, turma);
 }
 
-QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada) {
-  return QStringLiteral("A série não pode ser mudada: o número %1 da série %2 turma %3 guarda notas, faltas, dispensas, "
-                        "resultados ou ocorrências do aluno, que ficariam para trás e passariam ao próximo aluno desse "
-                        "número. Para mudar de série, retire antes esses registros da série %2 nas telas de notas, "
-                        "dispensas, resultados e ocorrências; para mudar só a turma ou o número, mantenha a série e use "
-                        "a opção \"6 - TRANSFERENCIA DE TURMA (MÉDIAS)\".")
-      .arg(chamada, serie, turma);
-}
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
                              const QStringList& kinds) {
   return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")
@@ -169,6 +161,9 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
     return refusedResult<GradeMove>(tooLong);
   bool noRows = false;
   bool taken = false;
+  QString serie;      // the pupil's série, the target's too
+  QString holder;     // the target's, when another pupil holds it
+  QStringList kinds;  // what the target keeps of another pupil
   const bool ok = db::runInTransaction(
       db,
       [&](QString* err) {
@@ -176,14 +171,13 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
         ClassKey from;
         QString fromChamada;
         if (!readSeat(db, unidade, ano, matricula, &from, &fromChamada, err)) return false;
+        serie = from.serie;
         const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
         if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
           return true;
         }
         // The target must keep nothing of another student, whatever he has.
-        QString holder;  // the register's save looks at the enrolments
-        QStringList kinds;
         if (!seatTaken(db, to, chamada, matricula, &holder, &kinds, err)) return false;
         if (!kinds.isEmpty()) {
           taken = true;
@@ -203,7 +197,8 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
       &move.error);
   if (taken) {
     move.result = MoveResult::TargetTaken;
-    move.message = targetTakenMessage();
+    // Rows that no enrolment holds are named as the register's save names them.
+    move.message = holder.isEmpty() ? seatKeepsRowsMessage(serie, turma, chamada, kinds) : targetTakenMessage();
   } else if (!ok) {
     move.result = MoveResult::Failed;
     move.message = db::errorMessage(db::saveFailedMessage(), move.error);

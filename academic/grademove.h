@@ -26,9 +26,6 @@ QString invalidStudentNumberMessage();
 // The refusal of a change of turma or roll number that would leave the
 // rows of the pupil's position behind: it names the class transfer.
 QString seatRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
-// The refusal of a change of série while the pupil's position keeps his rows,
-// which no transfer takes to another série.
-QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, const QString& chamada);
 // The refusal of a position that keeps rows of another pupil; `kinds` as
 // seatTaken gives them.
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
@@ -61,7 +58,9 @@ QString moveStudentNumber(const QString& rgm);
 // exemptions, results and occurrences kept there, to the class letter `turma`
 // and roll number `chamada` of the same série, all rows or none. Refused
 // (TargetTaken) when the target keeps any row of another student, whether he
-// has rows or not; nothing to move (NoRows) without an enrolment or rows.
+// has rows or not (targetTakenMessage where another pupil's enrolment holds
+// it, otherwise seatKeepsRowsMessage naming what it keeps); nothing to move
+// (NoRows) without an enrolment or rows.
 // Refused before any query when the number is not one (moveStudentNumber).
 // Shows nothing: the result carries the message.
 //

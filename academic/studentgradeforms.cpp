@@ -76,12 +76,6 @@ CellCheck checked(const SheetRead<Value>& read) {
   return read.ok() ? CellCheck{true, read.value->text(), QString()} : CellCheck{false, QString(), read.message};
 }
 
-// How a refusal names a cell of the pupil's sheet: "Disciplina 001, Bim1".
-QString pupilCellName(const QString& subject, int period, bool absences) {
-  return QStringLiteral("Disciplina %1, %2")
-      .arg(subject, (absences ? sheetAbsenceTitle(period) : sheetGradeTitle(period)).trimmed());
-}
-
 // How a refusal names a row of the dependency sheet: "Nº 07".
 QString dependencyRowName(const QString& chamada) { return QStringLiteral("Nº ") + chamada; }
 
@@ -190,10 +184,10 @@ void Tentra_med_alu::buildUi() {
   };
   for (int p = 0; p < kSheetPeriods; ++p) {
     stg1_->setColumnRule(2 * p, sheetRule(4, [code, p](int row, const QString& text) {
-                           return checked(readSheetGrade(text, pupilCellName(code(row), p, false)));
+                           return checked(readSheetGrade(text, sheetCellName(code(row), p, false)));
                          }));
     stg1_->setColumnRule(2 * p + 1, sheetRule(2, [code, p](int row, const QString& text) {
-                           return checked(readSheetAbsences(text, pupilCellName(code(row), p, true)));
+                           return checked(readSheetAbsences(text, sheetCellName(code(row), p, true)));
                          }));
   }
   top->addWidget(stg1_, 1);
@@ -263,8 +257,8 @@ void Tentra_med_alu::save() {
     const QString code = sheet_.subjects.at(r).subject.code;
     std::array<TypedPeriod, kSheetPeriods> row;
     for (int p = 0; p < kSheetPeriods; ++p)
-      row[p] = {readSheetGrade(stg1_->value(r, 2 * p), pupilCellName(code, p, false)),
-                readSheetAbsences(stg1_->value(r, 2 * p + 1), pupilCellName(code, p, true))};
+      row[p] = {readSheetGrade(stg1_->value(r, 2 * p), sheetCellName(code, p, false)),
+                readSheetAbsences(stg1_->value(r, 2 * p + 1), sheetCellName(code, p, true))};
     typed << row;
   }
   const SheetSave saved = saveStudentSheet(scope(), sheet_, typed, edcha_->text());

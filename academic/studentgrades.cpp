@@ -73,6 +73,18 @@ QString refusal(const QString& where, const QString& what) { return where + QStr
 
 QString classWithoutPupilsMessage() { return QStringLiteral("Não há alunos nesta turma."); }
 
+QString sheetCellName(const QString& subject, int period, bool absences) {
+  return QStringLiteral("Disciplina %1, %2")
+      .arg(subject, (absences ? sheetAbsenceTitle(period) : sheetGradeTitle(period)).trimmed());
+}
+
+QString storedPeriodKeptMessage(const QString& where, const PeriodCells& stored) {
+  return refusal(where, QStringLiteral("\"-\" na nota e nas faltas não apaga o que está gravado (nota \"%1\", "
+                                       "faltas \"%2\"). Para deixar o período sem nota, digite - na nota e 0 nas "
+                                       "faltas.")
+                            .arg(stored.grade.text(), stored.absences.text()));
+}
+
 QString plainNumber(Decimal value) {
   QString t = uxa::core::formatNumber(value, u"#0.000000000");
   while (t.endsWith(QLatin1Char('0')) && t.contains(QLatin1Char(','))) t.chop(1);
@@ -260,8 +272,16 @@ SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sh
       const TypedPeriod& cells = typed[s][p];
       const PeriodCells& loaded = line.periods[p];
       const SheetGrade dash;
-      // Both cells "-": the period is left as it is, and gets no row.
-      if (cells.grade.value == dash && cells.absences.value == SheetAbsences()) continue;
+      // Both cells "-": the period is left as it is, and gets no row. Over a
+      // stored row (which never shows so) that is a change the save would
+      // not make: refused, saying what does record no grade.
+      if (cells.grade.value == dash && cells.absences.value == SheetAbsences()) {
+        if (!loaded.stored) continue;
+        result.message = storedPeriodKeptMessage(sheetCellName(line.subject.code, p, false), loaded);
+        result.subject = s;
+        result.period = p;
+        return result;
+      }
       if (cells.grade.value == loaded.grade && cells.absences.value == loaded.absences) continue;
       if (!cells.grade.ok() || !cells.absences.ok()) {
         result.message = cells.grade.ok() ? cells.absences.message : cells.grade.message;

@@ -7,8 +7,9 @@
 // grade rows written carry the seat as their key and the pupil's RGM beside
 // it. On this screen a grade cell reads "-" for no grade, stored as -1, and a
 // number is stored as typed (a typed 0 is stored as 0). A period whose two
-// cells read "-" is never written: a stored row stays as it is, and no row is
-// created for it. Only the periods whose cells changed since the load are
+// cells read "-" is never written: no row is created for it, and over a
+// stored row (whose cells never read so) the save is refused, naming the
+// cell, rather than answer for a change it did not make. Only the periods whose cells changed since the load are
 // written, all of them in one transaction, with one audit line each once it
 // has committed. Every cell to be written is checked first: a grade is "-"
 // or 0 to 10 with one decimal at most, absences "-", empty or 0 to 99; the
@@ -113,6 +114,13 @@ struct StudentSheet {
 
 // "Grade ou Aluno não Cadastrada(o)"
 QString sheetNotFoundMessage();
+
+// How a refusal names a cell of the pupil's sheet: "Disciplina 001, Bim1".
+QString sheetCellName(const QString& subject, int period, bool absences);
+// The refusal of "-" in both cells of a period that has a stored row, which
+// the save leaves as it is: "<where>: "-" na nota e nas faltas não apaga o
+// que está gravado ...".
+QString storedPeriodKeptMessage(const QString& where, const PeriodCells& stored);
 
 struct SheetLoad {
   bool ok = false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <QHash>
+#include <QSet>
+
 namespace uxa::core {
 
 namespace {
@@ -288,12 +291,29 @@ bool leadsInto(Course from, Course to) {
 
 }  // namespace
 
-QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
+bool serieNumberInRange(qint64 number) { return number >= kFirstSerieNumber && number <= kLastSerieNumber; }
+
+namespace {
+
+// The séries with `numbered` false where they have no place in the order: no
+// number, one out of range, or one another série holds too.
+QList<UnitSerie> placedSeries(const QList<UnitSerie>& series) {
+  QHash<int, int> holders;  // number -> séries that hold it
+  for (const UnitSerie& s : series)
+    if (s.numbered) ++holders[s.seq];
+  QList<UnitSerie> placed = series;
+  for (UnitSerie& s : placed) s.numbered = s.numbered && serieNumberInRange(s.seq) && holders.value(s.seq) == 1;
+  return placed;
+}
+
+}  // namespace
+
+QString nextInUnitOrder(const QList<UnitSerie>& unitSeries, const QString& serie) {
+  const QList<UnitSerie> series = placedSeries(unitSeries);
   const auto own = std::find_if(series.cbegin(), series.cend(), [&](const UnitSerie& s) { return s.code == serie; });
-  // A série numbered below 0 has no number one up that a série may hold.
-  if (own == series.cend() || !own->numbered || own->seq < 0) return QString();
+  if (own == series.cend() || !own->numbered) return QString();
   const Course course = courseOf(serie);
-  // Where a série of the course has no number, its place, and so the next
+  // Where a série of the course has no place, its order, and so the next
   // série, is unknown.
   const auto unknownIn = [&](const std::function<bool(Course)>& courses) {
     return std::any_of(series.cbegin(), series.cend(),
@@ -303,7 +323,7 @@ QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
   const UnitSerie* next = nullptr;
   for (const UnitSerie& s : series) {
     if (!s.numbered || s.seq <= own->seq || !leadsInto(course, courseOf(s.code))) continue;
-    if (!next || s.seq < next->seq || (s.seq == next->seq && s.code < next->code)) next = &s;
+    if (!next || s.seq < next->seq) next = &s;
   }
   // Into the next course only where its first série is known.
   if (next && courseOf(next->code) != course &&
@@ -314,9 +334,38 @@ QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie) {
 
 QStringList unnumberedSeries(const QList<UnitSerie>& series) {
   QStringList codes;
-  for (const UnitSerie& s : series)
+  for (const UnitSerie& s : placedSeries(series))
     if (!s.numbered) codes << s.code;
   return codes;
+}
+
+QStringList unnumberedSeriesNamed(const QList<UnitSerie>& series) {
+  const QList<UnitSerie> placed = placedSeries(series);
+  QStringList named;
+  QSet<int> told;  // numbers whose séries were named together
+  for (int i = 0; i < series.size(); ++i) {
+    const UnitSerie& s = series.at(i);
+    if (placed.at(i).numbered) continue;
+    if (!s.numbered) {
+      named << QStringLiteral("%1 (sem número)").arg(s.code);
+      continue;
+    }
+    QStringList sharing;
+    for (const UnitSerie& other : series)
+      if (other.numbered && other.seq == s.seq) sharing << other.code;
+    if (sharing.size() == 1) {
+      named << QStringLiteral("%1 (%2)").arg(s.code).arg(s.seq);
+      continue;
+    }
+    if (told.contains(s.seq)) continue;
+    told.insert(s.seq);
+    const QString last = sharing.takeLast();
+    named << QStringLiteral("%1 e %2 (%3 com %4)")
+                 .arg(sharing.join(QStringLiteral(", ")), last,
+                      sharing.size() == 1 ? QStringLiteral("ambas") : QStringLiteral("todas"))
+                 .arg(s.seq);
+  }
+  return named;
 }
 
 }  // namespace uxa::core

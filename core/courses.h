@@ -154,24 +154,35 @@ struct UnitSerie {
   bool numbered = true;
 };
 
+// The numbers a série may hold in the unit's order ("Seqüencia"): a whole
+// number from 1 to kLastSerieNumber that no other série of the unit holds.
+inline constexpr int kFirstSerieNumber = 1;
+inline constexpr int kLastSerieNumber = 999;
+bool serieNumberInRange(qint64 number);
+
 // The série a pupil of `serie` goes to in a unit (the one rule of the
 // automatic enrolment, the transfer declarations and the enrolment request):
-// the série numbered one up (CLANUMSEQ + 1), the first in code order when
-// several share that number; where no série holds it, the next number the
-// unit has. Only a série of the pupil's own course or of the course that
-// begins where his ends counts (infantil -> primary -> secondary or teacher
-// training): the secondary and the teacher-training courses run side by side,
-// so after 3C there is none, whatever the unit numbers after it. A série
-// never leads into one of its own number. Empty after the last série of a
-// course, for a série numbered below 0 and for a code the unit does not
-// register; `series` may come in any order.
-// A série without a number has no known place: for a pupil of a course that
-// has one, and where the next série would be the first of a following course
-// that has one, the order is unknown and the result is empty (nothing
-// guesses a place, so no pupil is sent back or past a série).
+// the série numbered one up (CLANUMSEQ + 1); where no série holds it, the
+// next number the unit has. Only a série of the pupil's own course or of the
+// course that begins where his ends counts (infantil -> primary -> secondary
+// or teacher training): the secondary and the teacher-training courses run
+// side by side, so after 3C there is none, whatever the unit numbers after
+// it. Empty after the last série of a course and for a code the unit does
+// not register; `series` may come in any order.
+// A série without a number has no known place: nor has one whose number is
+// out of range (0, negative, above kLastSerieNumber: a register written
+// before it refused them) or that another série of the unit holds too (one
+// of the two is a slip, and nothing tells which). For a pupil of a course
+// that has such a série, and where the next série would be the first of a
+// following course that has one, the order is unknown and the result is
+// empty (nothing guesses a place, so no pupil is sent back or past a série).
 // unnumberedSeries names the séries to number.
 QString nextInUnitOrder(const QList<UnitSerie>& series, const QString& serie);
-// The codes of the séries without a number, in the order given.
+// The codes of the séries that have no place in the order (no number, one
+// out of range, or one another série holds too), in the order given.
 QStringList unnumberedSeries(const QList<UnitSerie>& series);
+// The same séries as the secretary reads them, with what each holds:
+// "5S (sem número)", "6S (-5)", "1M e 2M (ambas 21)".
+QStringList unnumberedSeriesNamed(const QList<UnitSerie>& series);
 
 }  // namespace uxa::core

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/courses.h"
 #include "core/numbers.h"
 #include "core/print/show.h"
 #include "platform/db/errors.h"
@@ -18,6 +19,7 @@
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/occurrencereport.h"
+#include "registers/seriesave.h"
 #include "registers/studentstore.h"
 #include "core/forms/formhelpers.h"
 
@@ -254,17 +256,24 @@ void TFrm_Cadastro_Classe_Unit::searchRows(const QString& text) {
 
 bool TFrm_Cadastro_Classe_Unit::remove() { return edit(); }
 
-QString TFrm_Cadastro_Classe_Unit::sequenceMessage() {
-  return QStringLiteral("A \"Seqüencia\" deve ser um número de 1 em diante: é o lugar da série na ordem da unidade, "
-                        "de que depende a série seguinte de cada aluno.");
-}
+QString TFrm_Cadastro_Classe_Unit::sequenceMessage() { return sequenceRangeMessage(); }
 
 bool TFrm_Cadastro_Classe_Unit::validate() {
   const auto seq = uxa::core::parseInteger(rows().text(QStringLiteral("CLANUMSEQ")));
-  if (seq && *seq >= 1) return true;
+  if (seq && uxa::core::serieNumberInRange(*seq)) return true;
   showError(sequenceMessage());
   if (QWidget* box = binder().control(QStringLiteral("CLANUMSEQ"))) box->setFocus();
   return false;
+}
+
+uxa::core::NumberedSave TFrm_Cadastro_Classe_Unit::writeRow(bool inserting, QString* error) {
+  const QString stored = inserting ? QString() : originalRow().value(QStringLiteral("CLACODSER")).toString().trimmed();
+  const qint64 seq = uxa::core::parseInteger(rows().text(QStringLiteral("CLANUMSEQ"))).value_or(0);
+  const uxa::core::NumberedSave saved =
+      saveSerie(rows(), unit_, stored, rows().text(QStringLiteral("CLACODSER")).trimmed(), seq, error);
+  if (saved == uxa::core::NumberedSave::Refused)
+    if (QWidget* box = binder().control(QStringLiteral("CLANUMSEQ"))) box->setFocus();
+  return saved;
 }
 
 // ---------------------------------------------------------------------------

@@ -60,7 +60,8 @@ class TFrm_Cadastro_Classe_Unit : public UnitRegister {
   // Séries are not deleted: the button opens the row for editing.
   bool remove() override;
   // "Seqüencia" is the série's place in the unit's order, from which the
-  // next série of a pupil is found: a série is saved only with a number from 1.
+  // next série of a pupil is found: a série is saved only with a number from
+  // 1 to 999 that no other série of the unit holds (registers/seriesave.h).
   static QString sequenceMessage();
 
  protected:
@@ -68,6 +69,8 @@ class TFrm_Cadastro_Classe_Unit : public UnitRegister {
   void rowsLoaded() override;
   void searchRows(const QString& text) override;
   bool validate() override;
+  // Waits for the série's positions like every save that places pupils.
+  uxa::core::NumberedSave writeRow(bool inserting, QString* error) override;
 
  private:
   QComboBox* localizar_ = nullptr;

@@ -809,6 +809,29 @@ void TFrm_CadAluno_Unit::log(const QString& line) {
 
 void TFrm_CadAluno_Unit::gravar() { save(std::nullopt); }
 
+namespace {
+
+// Asks what becomes of the rows a change of série leaves (academic/seriechange.h)
+// and confirms the choice; nothing when the secretary gives up.
+std::optional<SerieChangeDecision> askSerieChange(const uxa::academic::SerieChangePlan& plan) {
+  using uxa::academic::SerieChangeChoice;
+  const QString title = QStringLiteral("Mudança de série");
+  const QString question = uxa::academic::serieChangeQuestion(plan);
+  SerieChangeChoice choice = SerieChangeChoice::Remove;
+  if (plan.canTake()) {
+    const uxa::MsgAnswer answer =
+        uxa::messageSink().show(question, uxa::MsgIcon::Question, uxa::MsgButtons::YesNoCancel, title);
+    if (answer != uxa::MsgAnswer::Yes && answer != uxa::MsgAnswer::No) return std::nullopt;
+    choice = answer == uxa::MsgAnswer::Yes ? SerieChangeChoice::Take : SerieChangeChoice::Remove;
+  } else if (!uxa::askYesNo(question, title)) {
+    return std::nullopt;
+  }
+  if (!uxa::askYesNo(uxa::academic::serieChangeConfirmation(plan, choice), title)) return std::nullopt;
+  return SerieChangeDecision{choice, plan};
+}
+
+}  // namespace
+
 bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
   btFecha_->setEnabled(true);
   if (mode_ == EntryMode::None) return false;
@@ -831,8 +854,20 @@ bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
   }
   status_->setText(QStringLiteral("Gravando..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const StudentSaveResult r = saveStudent(scope(), entry(), transfer);
+  StudentSaveResult r = saveStudent(scope(), entry(), transfer);
   QApplication::restoreOverrideCursor();
+  // A new série whose old number keeps the pupil's rows: the secretary
+  // chooses what becomes of them and confirms; the save runs again with it.
+  if (r.outcome == StudentSaveResult::Outcome::Asks && r.serieChange) {
+    const std::optional<SerieChangeDecision> decision = askSerieChange(*r.serieChange);
+    if (!decision) {
+      status_->setText(QStringLiteral("Editando..."));
+      return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    r = saveStudent(scope(), entry(), transfer, decision);
+    QApplication::restoreOverrideCursor();
+  }
   for (const QString& line : r.auditLines) log(line);
   if (!r.saved()) {
     status_->setText(r.outcome == StudentSaveResult::Outcome::Refused ? QString() : QStringLiteral("Editando..."));

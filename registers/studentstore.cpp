@@ -349,13 +349,15 @@ bool readPositionChange(QSqlDatabase db, const QString& unit, const QString& yea
 // A class position holds one pupil, and the rows kept at a pupil's position
 // (grades, absences, exemptions, results, occurrences) stay his: the save
 // refuses a position another pupil's enrolment of the year holds or that
-// keeps rows of another pupil, a new turma or number that would leave the
-// pupil's rows behind (the class transfer, `transfer`, takes them along), and
-// a new série while his position keeps his rows (no transfer takes rows to
-// another série). `refusal` says why; empty: the save goes on.
+// keeps rows of another pupil, and a new turma or number that would leave the
+// pupil's rows behind (the class transfer, `transfer`, takes them along).
+// `refusal` says why; empty: the save goes on. A new série while his position
+// keeps his rows sets `serieRowsStay`: the change of série's choice decides
+// (academic/seriechange.h).
 bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, const PositionChange& change,
-                   const QString& rgm, bool transfer, QString* refusal, QString* err) {
+                   const QString& rgm, bool transfer, QString* refusal, bool* serieRowsStay, QString* err) {
   refusal->clear();
+  *serieRowsStay = false;
   if (!change.moves()) return true;
   const Position& to = change.after;
   const uxa::core::ClassKey target = uxa::core::ClassKey::of(unit, year, to.serie, to.turma);
@@ -381,9 +383,47 @@ bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, co
   if (!uxa::academic::seatHoldsRowsOf(db, uxa::core::ClassKey::of(unit, year, from.serie, from.turma), from.chamada,
                                       rgm, &holds, err))
     return false;
-  if (holds)
-    *refusal = newSerie ? uxa::academic::serieChangeRowsStayMessage(from.serie, from.turma, from.chamada)
-                        : uxa::academic::seatRowsStayMessage(from.serie, from.turma, from.chamada);
+  if (holds && newSerie)
+    *serieRowsStay = true;
+  else if (holds)
+    *refusal = uxa::academic::seatRowsStayMessage(from.serie, from.turma, from.chamada);
+  return true;
+}
+
+// Takes the positions of the séries a save looks at, in code order (two
+// desktops taking the same two never wait for each other crosswise).
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* err) {
+  series.removeAll(QString());
+  series.removeDuplicates();
+  series.sort();
+  for (const QString& serie : series)
+    if (!uxa::academic::lockSeriePositions(db, unit, serie, err)) return false;
+  return true;
+}
+
+// The rows a change of série leaves at the pupil's position: planned, and
+// with the secretary's `decision` checked against what she was shown and
+// carried out. `asks` when there is no decision yet; `refusal` when the
+// position no longer keeps what she was shown or the rows cannot go along.
+bool carrySerieRows(QSqlDatabase db, const QString& unit, const QString& year, const PositionChange& change,
+                    const QString& rgm, const std::optional<SerieChangeDecision>& decision,
+                    uxa::academic::SerieChangePlan* plan, bool* asks, QString* refusal, QString* err) {
+  const Position& from = *change.before;
+  const Position& to = change.after;
+  if (!uxa::academic::planSerieChange(db, rgm, uxa::core::ClassKey::of(unit, year, from.serie, from.turma),
+                                      from.chamada, uxa::core::ClassKey::of(unit, year, to.serie, to.turma),
+                                      to.chamada, plan, err))
+    return false;
+  if (!decision) {
+    *asks = true;
+    return true;
+  }
+  if (!(decision->plan == *plan))
+    *refusal = uxa::academic::serieChangeStaleMessage();
+  else if (decision->choice == uxa::academic::SerieChangeChoice::Take && !plan->canTake())
+    *refusal = QStringLiteral("A série não foi mudada: ") + plan->cannotTake + QLatin1Char('.');
+  else
+    return uxa::academic::carrySerieChange(db, rgm, *plan, decision->choice, err);
   return true;
 }
 
@@ -411,7 +451,8 @@ bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, c
 }  // namespace
 
 StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry& typed,
-                              const std::optional<GradeTransfer>& transfer) {
+                              const std::optional<GradeTransfer>& transfer,
+                              const std::optional<SerieChangeDecision>& serieChange) {
   StudentSaveResult r;
   QSqlDatabase db = scope.db();
   const QString& unit = scope.unit;
@@ -484,8 +525,9 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
     // A read that fails here fails again in the transaction, which says so.
     PositionChange change;
     QString ignored;
+    bool serieRowsStay = false;  // a new pupil has no position yet
     if (readPositionChange(db, unit, year, in, rgm, &change, &ignored))
-      checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &ignored);
+      checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, &ignored);
     if (!refusal.isEmpty()) {
       r.outcome = StudentSaveResult::Outcome::Refused;
       r.message = refusal;
@@ -493,6 +535,8 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
     }
   }
   bool ok = false;
+  bool asks = false;  // a change of série waits for the secretary's choice
+  uxa::academic::SerieChangePlan serieRows;
   // A drawn number that a pupil typed in by hand took in the meantime is
   // refused by the key: draw again.
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
@@ -503,17 +547,26 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
         [&](QString* err) {
           r.move.reset();
           refusal.clear();
+          asks = false;
+          serieRows = {};
           PositionChange change;
           if (serieInformada) {
             // The position is the enrolment's: a failure here is the enrolment's.
             step = Step::Enrolment;
-            // The série's positions are this desktop's until the commit, so
-            // the checks below see any other desktop's save that came first.
+            // The série's positions (and the old série's, which a change of
+            // série leaves) are this desktop's until the commit, so the
+            // checks below see any other desktop's save that came first.
+            bool serieRowsStay = false;
             if (!readPositionChange(db, unit, year, in, rgm, &change, err) ||
-                (change.moves() && !uxa::academic::lockSeriePositions(db, unit, change.after.serie, err)) ||
-                !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, err))
+                (change.moves() &&
+                 !lockSeries(db, unit, {change.after.serie, change.before ? change.before->serie : QString()}, err)) ||
+                !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, err))
               return false;
             if (!refusal.isEmpty()) return false;
+            if (serieRowsStay &&
+                (!carrySerieRows(db, unit, year, change, rgm, serieChange, &serieRows, &asks, &refusal, err) ||
+                 asks || !refusal.isEmpty()))
+              return false;
           }
           if (transfer) {
             step = Step::Grades;
@@ -538,6 +591,11 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
       break;
   }
 
+  if (!ok && asks) {
+    r.outcome = StudentSaveResult::Outcome::Asks;
+    r.serieChange = serieRows;
+    return r;
+  }
   if (!ok) {
     r.outcome = StudentSaveResult::Outcome::Failed;
     // A move that ran before the failing step was undone with it.
@@ -590,6 +648,9 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
   r.auditLines << user + QStringLiteral(" Cad.Alunos-Ocr/: GRAVADO - ") + now + tail(rgm, cod);
   if (serieInformada) {
     r.auditLines << user + QStringLiteral(" HISTÓPRICO Ocr: GRAVADO - ") + now + tail(rgm, cod);
+    if (serieChange && !serieRows.empty())
+      r.auditLines << user + uxa::academic::serieChangeAudit(serieRows, serieChange->choice) + QStringLiteral(" - ") +
+                          now + tail(rgm, cod);
     if (in.mode == EntryMode::Inserting) {
       r.message = QStringLiteral("RM:") + rgm + QStringLiteral(" foi gravado com sucesso.");
       r.messageTitle = QStringLiteral("ok");

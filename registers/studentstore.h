@@ -29,14 +29,18 @@
 // enrolment of the year holds ("Turma e número de chamada de destino já
 // pertencem a outro aluno."), a position that keeps grades, absences,
 // exemptions, results or occurrences of another pupil (the message names the
-// position and what it keeps), a new turma or number of the same série while
-// the pupil's position keeps his rows, which would stay behind (the message
-// names the class transfer), and a new série while it keeps them (no transfer
-// takes rows to another série). The save takes the série's positions for its
-// transaction before it looks (academic::lockSeriePositions), so two desktops
-// saving one position at the same moment never both succeed: the second is
-// refused with the first sentence. A refused save writes nothing; the form
-// keeps what was typed.
+// position and what it keeps), and a new turma or number of the same série
+// while the pupil's position keeps his rows, which would stay behind (the
+// message names the class transfer). A new série while his position keeps
+// his rows asks first (academic/seriechange.h): the save writes nothing and
+// hands back the plan (Outcome::Asks); saved again with the secretary's
+// choice and that plan, it takes the rows along or removes them in its own
+// transaction, or is refused when the position no longer keeps what the
+// plan says. The save takes the série's positions for its transaction
+// before it looks (academic::lockSeriePositions; on a change of série both
+// séries'), so two desktops saving one position at the same moment never
+// both succeed: the second is refused with the first sentence. A refused
+// save writes nothing; the form keeps what was typed.
 //
 // The class transfer of the register asks the save to move the rows of the
 // pupil's position (his grades, the exemptions, results and occurrences
@@ -52,6 +56,7 @@
 #include <optional>
 
 #include "academic/grademove.h"
+#include "academic/seriechange.h"
 #include "core/roster/pupilsearch.h"
 #include "core/scope.h"
 #include "platform/messages/messages.h"
@@ -115,8 +120,16 @@ struct GradeTransfer {
   QString chamada;
 };
 
+// The secretary's answer to a change of série whose position keeps rows:
+// her choice and the plan she was shown.
+struct SerieChangeDecision {
+  uxa::academic::SerieChangeChoice choice = uxa::academic::SerieChangeChoice::Remove;
+  uxa::academic::SerieChangePlan plan;
+};
+
 struct StudentSaveResult {
-  enum class Outcome { Saved, Refused, Failed };
+  // Asks: nothing written; the change of série waits for a choice (serieChange).
+  enum class Outcome { Saved, Refused, Failed, Asks };
   Outcome outcome = Outcome::Failed;
   QString rgm;              // the pupil's number after the save
   QString codResp;          // the guardian code after the save
@@ -133,6 +146,8 @@ struct StudentSaveResult {
   // message is shown after the save's own ("DADOS ALTERADOS"). A refused
   // or failed move is the save's message.
   std::optional<uxa::academic::GradeMove> move;
+  // What a change of série would take along or remove (Outcome::Asks).
+  std::optional<uxa::academic::SerieChangePlan> serieChange;
 
   bool saved() const { return outcome == Outcome::Saved; }
 };
@@ -152,9 +167,11 @@ QString checkStudentEntry(const uxa::core::Scope& scope, const StudentEntry& ent
 StudentEntry normalisedEntry(const StudentEntry& entry);
 
 // Checks, draws and writes as described at the top of this file, with the
-// move of the grades when `transfer` is given.
+// move of the grades when `transfer` is given, and the secretary's choice
+// for a change of série whose position keeps rows when she made one.
 StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry& entry,
-                              const std::optional<GradeTransfer>& transfer = std::nullopt);
+                              const std::optional<GradeTransfer>& transfer = std::nullopt,
+                              const std::optional<SerieChangeDecision>& serieChange = std::nullopt);
 
 // A stored pupil with the year's enrolment and the family.
 // `found` false with `error` set: the pupil could not be read (the

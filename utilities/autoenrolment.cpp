@@ -41,7 +41,10 @@ QString seatsTakenMessage(const QList<SeatClash>& clashes, const QString& nextYe
 
 QString unnumberedSeriesMessage(const QStringList& series) {
   return QStringLiteral("A matrícula automática não pode ser feita, nada foi gravado: sem o número de \"Seqüencia\" "
-                        "não se sabe a série seguinte. Numere no cadastro de classes (\"24\") as séries: %1.")
+                        "não se sabe a série seguinte. Numere no cadastro de classes (\"24\"), cada uma com um número "
+                        "de %1 a %2 que nenhuma outra série tenha, as séries: %3.")
+      .arg(uxa::core::kFirstSerieNumber)
+      .arg(uxa::core::kLastSerieNumber)
       .arg(series.join(QStringLiteral(", ")));
 }
 
@@ -179,7 +182,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         QList<Pupil> pupils;
         NextYear nextYear;
         if (!uxa::core::readSchoolSeries(scope, &series, error)) return false;
-        if (const QStringList unnumbered = series.unnumbered(); !unnumbered.isEmpty()) {
+        if (const QStringList unnumbered = series.unnumberedNamed(); !unnumbered.isEmpty()) {
           run.refuse(unnumberedSeriesMessage(unnumbered));
           return false;
         }

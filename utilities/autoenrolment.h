@@ -10,8 +10,9 @@
 //     out, one whose enrolment alone says "T" is enrolled;
 //   - the next série is the one rule of the school (core/courses.h,
 //     nextInUnitOrder): the série numbered one up in the pupil's course. A
-//     unit with a série the register holds without a number is refused
-//     whole, naming the séries to number (no place is guessed for them). A
+//     unit with a série the register holds without a number, with one out of
+//     range or with one another série holds too, is refused whole, naming
+//     the séries to number (no place is guessed for them). A
 //     pupil of a série the unit does not list, or of a série with no next
 //     one (the last of its course), is left out and counted apart, his série
 //     named in the message;
@@ -54,7 +55,9 @@ struct SeatClash {
 QString seatsTakenMessage(const QList<SeatClash>& clashes, const QString& nextYear);
 
 // The refusal of a run in a unit whose série register holds séries without a
-// number ("Seqüencia"): no next série is known, so nobody is enrolled.
+// place in the order (no "Seqüencia", one out of range or one another série
+// holds too): no next série is known, so nobody is enrolled. `series` as
+// core::unnumberedSeriesNamed gives them.
 QString unnumberedSeriesMessage(const QStringList& series);
 
 // The year after `year` ("2010" gives "2011"); empty when `year` is no year.

@@ -38,6 +38,14 @@ QString seatRowsMixMessage(const QString& chamada) {
       .arg(chamada);
 }
 
+QString unheldRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
+                          const QStringList& kinds, const RollPupil& heir) {
+  return QStringLiteral("A ordenação não pode ser feita, nada foi alterado: o número %1 da série %2 turma %3 guarda %4 "
+                        "que não são de nenhum aluno matriculado nesse número, e passariam ao aluno %5 %6, a quem a "
+                        "ordenação daria esse número.")
+      .arg(chamada, serie, turma, kinds.join(QStringLiteral(", ")), heir.rgm, heir.nome);
+}
+
 namespace {
 
 bool readPupils(QSqlDatabase db, const uxa::core::ClassKey& k, RollOrder order, QList<RollPupil>* pupils,
@@ -63,9 +71,36 @@ bool readEnrolments(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString,
       error);
 }
 
-// The first roll number where the rows of two pupils would meet, or "".
+// The roll numbers that keep rows but that no enrolment of the class holds.
+QSet<QString> unheldSeats(const QMap<QString, QString>& enrolled, const QSet<QString>& withRows) {
+  QSet<QString> unheld = withRows;
+  for (const QString& seat : enrolled) unheld.remove(seat);
+  return unheld;
+}
+
+// The first pupil the order gives a number that keeps rows of no enrolment
+// other than his own (they would become his), with what it keeps; false on
+// a failed read. `at` -1: none.
+bool inheritedSeat(QSqlDatabase db, const uxa::core::ClassKey& k, const QList<RollPupil>& pupils,
+                   const QStringList& numbers, const QSet<QString>& unheld, int* at, QStringList* kinds,
+                   QString* error) {
+  *at = -1;
+  for (int i = 0; i < pupils.size(); ++i) {
+    if (!unheld.contains(numbers.at(i))) continue;
+    QString holder;
+    if (!uxa::academic::seatTaken(db, k, numbers.at(i), pupils.at(i).rgm, &holder, kinds, error)) return false;
+    if (!kinds->isEmpty()) {
+      *at = i;
+      return true;
+    }
+  }
+  return true;
+}
+
+// The first roll number where the rows of two pupils would meet, or "";
+// rows at the numbers `unheld` stay where they are.
 QString mixedSeat(const QList<RollPupil>& pupils, const QStringList& numbers, const QMap<QString, QString>& enrolled,
-                  const QSet<QString>& withRows) {
+                  const QSet<QString>& withRows, const QSet<QString>& unheld = {}) {
   QMap<QString, int> holders;  // roll number -> enrolments holding it now
   for (const QString& seat : enrolled) holders[seat] += 1;
   QSet<QString> renumbered;
@@ -73,6 +108,7 @@ QString mixedSeat(const QList<RollPupil>& pupils, const QStringList& numbers, co
   QMap<QString, QSet<QString>> sources;  // final roll number -> the numbers its rows come from
   for (auto it = enrolled.cbegin(); it != enrolled.cend(); ++it)
     if (!renumbered.contains(it.key()) && withRows.contains(it.value())) sources[it.value()].insert(it.value());
+  for (const QString& seat : unheld) sources[seat].insert(seat);
   for (int i = 0; i < pupils.size(); ++i) {
     const QString from = pupils.at(i).chamada;
     if (!withRows.contains(from)) continue;
@@ -104,7 +140,22 @@ uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, cons
             !seatsWithRows(run.db(), k, &withRows, error))
           return false;
         const QStringList numbers = rollNumbers(pupils, order);
-        const QString mixed = mixedSeat(pupils, numbers, enrolled, withRows);
+        QString mixed = mixedSeat(pupils, numbers, enrolled, withRows);
+        if (!mixed.isEmpty()) {
+          run.refuse(seatRowsMixMessage(mixed));
+          return false;
+        }
+        // Rows nobody holds become nobody's: a number that keeps them goes to
+        // no pupil, unless they are his and meet none of his others.
+        const QSet<QString> unheld = unheldSeats(enrolled, withRows);
+        int heir = -1;
+        QStringList kinds;
+        if (!inheritedSeat(run.db(), k, pupils, numbers, unheld, &heir, &kinds, error)) return false;
+        if (heir >= 0) {
+          run.refuse(unheldRowsMessage(k.serie, k.turma, numbers.at(heir), kinds, pupils.at(heir)));
+          return false;
+        }
+        mixed = mixedSeat(pupils, numbers, enrolled, withRows, unheld);
         if (!mixed.isEmpty()) {
           run.refuse(seatRowsMixMessage(mixed));
           return false;

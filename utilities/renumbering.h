@@ -18,8 +18,10 @@
 //     class position) move with the pupil to the new number. When that
 //     cannot be done without mixing two pupils' rows (rows at a number two
 //     enrolments of the turma share, or at a new number that a pupil kept
-//     out of the numbering holds with rows of his own), the renumbering is
-//     refused with a message naming the number, and nothing changes;
+//     out of the numbering holds with rows of his own), or without giving a
+//     pupil rows that are not his (a new number that no enrolment holds but
+//     that keeps rows, of a pupil who left it), the renumbering is refused
+//     with a message naming the number, and nothing changes;
 //   - the whole renumbering is one yearly run (yearlyguard.h): all rows or
 //     none, refused when the year's PARSITFOR holds "S".
 #include <QList>
@@ -46,6 +48,13 @@ QStringList rollNumbers(const QList<RollPupil>& pupils, RollOrder order);
 // "A ordenação não pode ser feita: no número <n> ficariam notas, faltas,
 // dispensas ou ocorrências de dois alunos."
 QString seatRowsMixMessage(const QString& chamada);
+
+// "A ordenação não pode ser feita, nada foi alterado: o número <n> da série
+// <s> turma <t> guarda <kinds> que não são de nenhum aluno matriculado nesse
+// número, e passariam ao aluno <rgm> <nome>, ..." (`kinds` as
+// academic::seatTaken names them).
+QString unheldRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
+                          const QStringList& kinds, const RollPupil& heir);
 
 // Renumbers the turma as one yearly run of the scope's year.
 uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, const QString& serie,

@@ -217,9 +217,21 @@ void RegisterForm::bindCustom(const QString& field, const std::function<void(con
   binder_.addCustom(field, show, read);
 }
 
-void RegisterForm::loadFields() { binder_.load(rows_); }
+void RegisterForm::loadFields() {
+  binder_.load(rows_);
+  shownValues_.clear();
+  for (const QString& column : binder_.columns())
+    if (rows_.hasField(column)) shownValues_.insert(column, rows_.value(column));
+}
 
-void RegisterForm::storeFields() { binder_.store(rows_); }
+void RegisterForm::storeFields() {
+  // A box stores only what was typed since the row was shown: a save refused
+  // after an earlier store starts again from what was shown, so that a box
+  // typed back to its shown value is not left with the refused one.
+  if (rows_.state() == db::RowSet::State::Edit || rows_.state() == db::RowSet::State::Insert)
+    for (auto it = shownValues_.cbegin(); it != shownValues_.cend(); ++it) rows_.setValue(it.key(), it.value());
+  binder_.store(rows_);
+}
 
 // --- pages --------------------------------------------------------------------
 
@@ -317,9 +329,10 @@ bool RegisterForm::save() {
   QString error;
   if (numbering_.isSet() && numbering_.caption.isEmpty())
     if (QWidget* codeBox = binder_.control(numbering_.field)) numbering_.caption = fieldCaption(codeBox);
-  const NumberedSave saved = saveWithNumbering(rows_, numbering_, inserting, &error);
+  const NumberedSave saved = writeRow(inserting, &error);
   if (saved == NumberedSave::Refused) {
-    // No retry draws a code that fits: the typed row stays on the screen.
+    // No retry would store it (a code that does not fit, the register's own
+    // refusal): the typed row stays on the screen.
     showError(error);
     return false;
   }
@@ -334,6 +347,10 @@ bool RegisterForm::save() {
   afterSave(inserting);
   showListPage();
   return true;
+}
+
+NumberedSave RegisterForm::writeRow(bool inserting, QString* error) {
+  return saveWithNumbering(rows_, numbering_, inserting, error);
 }
 
 void RegisterForm::back() {

@@ -142,6 +142,11 @@ class RegisterForm : public ProgramForm {
   // Checks the edited row (its controls are already stored); shows the
   // register's message and answers false to stay on the edit page.
   virtual bool validate() { return true; }
+  // Writes the checked row and commits (saveWithNumbering by default): a
+  // register whose save takes more than its row in the same transaction
+  // writes it here. Refused: nothing written and the row still being edited,
+  // `error` the message shown as it stands.
+  virtual NumberedSave writeRow(bool inserting, QString* error);
   // After a committed save (audit line, files ...).
   virtual void afterSave(bool inserted) { Q_UNUSED(inserted); }
   // After a committed deletion, with the deleted row's values.
@@ -189,6 +194,7 @@ class RegisterForm : public ProgramForm {
   CodeNumbering numbering_;
   FieldBinder binder_;
   QVariantMap original_;
+  QVariantMap shownValues_;  // the bound fields as loadFields showed them
   QStringList required_;
   bool syncing_ = false;
 };

@@ -5,11 +5,13 @@
 //
 // The unit's order is CLANUMSEQ ascending, séries of one number by code; a
 // série without a number (which the register no longer takes) comes first
-// in lists and has no place in the order. A pupil goes to the série numbered
-// one up in his own course, or in the course that begins where his ends; a
-// gap inside a course leads to its next série, a course's last série has
-// none, and where a série of the course has no number there is no next série
-// at all (core/courses.h, nextInUnitOrder).
+// in lists. A série has a place in the order only with a number from 1 to
+// 999 that no other série of the unit holds (core/courses.h,
+// serieNumberInRange), which the register asks for. A pupil goes to the série
+// numbered one up in his own course, or in the course that begins where his
+// ends; a gap inside a course leads to its next série, a course's last série
+// has none, and where a série of the course has no place there is no next
+// série at all (core/courses.h, nextInUnitOrder).
 // Lists and boxes that show the séries by code ask for the code order.
 //
 // The codes are given as registered; a caller that accepts typed codes
@@ -53,8 +55,10 @@ class SchoolSeries {
   QStringList codes(SerieOrder order = SerieOrder::Unit) const;
   // The codes with their numbers, as nextInUnitOrder takes them.
   QList<UnitSerie> unitOrder() const;
-  // The codes of the séries without a number (core/courses.h, unnumberedSeries).
+  // The codes of the séries without a place in the order (core/courses.h,
+  // unnumberedSeries), and the same with what each holds, for a message.
   QStringList unnumbered() const { return unnumberedSeries(unitOrder()); }
+  QStringList unnumberedNamed() const { return unnumberedSeriesNamed(unitOrder()); }
 
   bool contains(const QString& code) const;
   // The série of a code; an empty entry when the unit has none.

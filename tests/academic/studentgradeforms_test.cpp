@@ -211,9 +211,6 @@ TEST_F(GradeScreensTest, PupilSheetWritesOnlyTheChangedPeriodsAndNeverAPairOfDas
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(grid->item(0, 1)->text(), "8,5");
   EXPECT_EQ(grid->currentColumn(), 2);
-  // A stored period made "-" in both cells is left as it is.
-  grid->item(0, 5)->setText(QStringLiteral("-"));
-  grid->item(0, 6)->setText(QStringLiteral("-"));
   // A grade "-" with absences is stored as -1.
   grid->item(0, 9)->setText(QStringLiteral("-"));
   grid->item(0, 10)->setText(QStringLiteral("3"));
@@ -221,6 +218,23 @@ TEST_F(GradeScreensTest, PupilSheetWritesOnlyTheChangedPeriodsAndNeverAPairOfDas
   grid->item(1, 3)->setText(QStringLiteral("0"));
   grid->item(1, 4)->setText(QStringLiteral("0"));
   grid->item(1, 1)->setText(QStringLiteral("10,0"));  // unchanged: 10 as loaded
+  // A stored period made "-" in both cells would be left as it is: the save
+  // says so, writes nothing and keeps what was typed.
+  grid->item(0, 5)->setText(QStringLiteral("-"));
+  grid->item(0, 6)->setText(QStringLiteral("-"));
+  click(f, "fbtn_gravar2");
+  EXPECT_EQ(messages.texts(),
+            QStringList{"Disciplina 001, Bim3: \"-\" na nota e nas faltas não apaga o que está gravado (nota \"0\", "
+                        "faltas \"1\"). Para deixar o período sem nota, digite - na nota e 0 nas faltas."});
+  EXPECT_EQ(grid->currentColumn(), 5);
+  EXPECT_NE(at<QLabel>(f, "Lstatus")->text(), "Alteração efetuada");
+  EXPECT_EQ(grades(), before);
+  EXPECT_TRUE(auditLines().isEmpty());
+  EXPECT_EQ(grid->item(0, 1)->text(), "8,5");
+  // Typed back as loaded, the rest saves.
+  messages.clear();
+  grid->item(0, 5)->setText(QStringLiteral("0"));
+  grid->item(0, 6)->setText(QStringLiteral("1"));
   click(f, "fbtn_gravar2");
   EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
   EXPECT_EQ(at<QLabel>(f, "Lstatus")->text(), "Alteração efetuada");

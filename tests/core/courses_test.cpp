@@ -141,33 +141,39 @@ TEST(Courses, WordTheCourseAsEachDocumentPrintsIt) {
 
 // A unit numbers its séries as it likes: a pupil goes to the série numbered
 // one up in his course, across the gaps of the numbering, whatever order the
-// rows come in; never into the course beside his own, nor into a série of his
-// own number.
+// rows come in; never into the course beside his own. A série has a place
+// only with a number from 1 to 999 that no other série of the unit holds:
+// where one of his course has none, nothing guesses the next série.
 TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
   // The demo school: every série, 1M after a gap that follows 3C.
   const QList<core::UnitSerie> demo = {{"1M", 21}, {"J2", 7},  {"1S", 8},  {"2S", 9},  {"3S", 10}, {"4S", 11},
                                        {"5S", 12}, {"6S", 13}, {"7S", 14}, {"8S", 15}, {"9S", 16}, {"1C", 17},
                                        {"2C", 18}, {"3C", 19}, {"2M", 22}, {"3M", 23}, {"4M", 24}};
-  // Gaps everywhere, two séries of one number, a code of the unit's own.
+  // Gaps everywhere, a code of the unit's own.
   const QList<core::UnitSerie> gaps = {{"1M", 20}, {"J2", 7},  {"1S", 8},  {"4S", 11}, {"3C", 19},
-                                       {"5S", 12}, {"5T", 12}, {"8S", 15}, {"8T", 15}, {"9S", 16},
-                                       {"6S", 13}, {"1C", 17}, {"L1", 21}};
+                                       {"5S", 12}, {"8S", 15}, {"9S", 16}, {"6S", 13}, {"1C", 17},
+                                       {"L1", 21}};
   // Unit 02 of the demo school teaches 1S-5S only.
   const QList<core::UnitSerie> unit02 = {{"1S", 8}, {"2S", 9}, {"3S", 10}, {"4S", 11}, {"5S", 12}};
   // The two courses after the primary one numbered in turns; no secondary
   // course in the next one.
   const QList<core::UnitSerie> turns = {{"9S", 15}, {"1C", 16}, {"1M", 17}, {"2C", 18}, {"2M", 19}, {"3C", 20}};
   const QList<core::UnitSerie> normalOnly = {{"8S", 15}, {"9S", 16}, {"1M", 18}, {"2M", 19}};
-  // Numbers from 0 and below it; a code of the unit's own before a course.
-  const QList<core::UnitSerie> low = {{"N1", 0}, {"N2", 1}, {"N3", -1}, {"N4", -2}, {"4S", 11}, {"5X", 12}, {"6S", 13}};
-  // The demo school with a série saved without its number: 2M, then 5S, then 1C.
-  const auto unnumbered = [&](const char* code) {
+  // The first and the last number there is; codes of the unit's own around a course.
+  const QList<core::UnitSerie> edges = {{"N1", 1}, {"N2", 2}, {"4S", 11}, {"5X", 12}, {"6S", 13}, {"3C", 999}};
+  // The demo school with one série changed: saved without its number, stored
+  // out of range, or typed with another série's number.
+  const auto changed = [&](const char* code, int seq, bool numbered = true) {
     QList<core::UnitSerie> unit = demo;
     for (core::UnitSerie& s : unit)
-      if (s.code == QLatin1String(code)) s = {s.code, 0, false};
+      if (s.code == QLatin1String(code)) s = {s.code, seq, numbered};
     return unit;
   };
-  const QList<core::UnitSerie> no2M = unnumbered("2M"), no5S = unnumbered("5S"), no1C = unnumbered("1C");
+  const QList<core::UnitSerie> no2M = changed("2M", 0, false), no5S = changed("5S", 0, false),
+                               no1C = changed("1C", 0, false);
+  const QList<core::UnitSerie> sixMinus5 = changed("6S", -5), oneZero = changed("1S", 0),
+                               nine1000 = changed("9S", 1000), twoHuge = changed("2M", 1215752191),
+                               twoAs1M = changed("2M", 21), threeAs4M = changed("3M", 24);
   struct Case {
     const char* name;
     const QList<core::UnitSerie>* unit;
@@ -184,11 +190,7 @@ TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
       {"teacher training's last", &demo, "4M", ""},
       {"a gap of two inside primary", &gaps, "1S", "4S"},
       {"a unit without 7S", &gaps, "6S", "8S"},
-      {"two of one number, the first by code", &gaps, "4S", "5S"},
-      {"never into a série of its own number", &gaps, "5S", "6S"},
-      {"the second of one number", &gaps, "5T", "6S"},
-      {"8T numbered as 8S: 8S goes to 9S", &gaps, "8S", "9S"},
-      {"8T numbered as 8S goes to 9S too", &gaps, "8T", "9S"},
+      {"across one gap", &gaps, "8S", "9S"},
       {"secondary's last, teacher training right after it", &gaps, "3C", ""},
       {"teacher training leads not into a code of the unit's own", &gaps, "1M", ""},
       {"a code of the unit's own goes by number", &gaps, "L1", ""},
@@ -200,11 +202,10 @@ TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
       {"courses in turns: teacher training skips secondary", &turns, "1M", "2M"},
       {"courses in turns: the secondary's last", &turns, "3C", ""},
       {"teacher training after primary across a gap", &normalOnly, "9S", "1M"},
-      {"numbered 0", &low, "N1", "N2"},
-      {"numbered -1: one up is 0, which numbers nothing", &low, "N3", ""},
-      {"numbered below -1", &low, "N4", ""},
-      {"into a code of the unit's own from primary", &low, "4S", "5X"},
-      {"a code of the unit's own into primary", &low, "5X", "6S"},
+      {"numbered 1", &edges, "N1", "N2"},
+      {"into a code of the unit's own from primary", &edges, "4S", "5X"},
+      {"a code of the unit's own into primary", &edges, "5X", "6S"},
+      {"numbered 999", &edges, "3C", ""},
       {"no code", &demo, "", ""},
       // A série without a number: its course's order is unknown, nothing guesses it.
       {"2M without a number: 1M has none, never 3M", &no2M, "1M", ""},
@@ -217,16 +218,48 @@ TEST(Courses, NextSerieOfAUnitIsNumberedOneUpInThePupilsCourse) {
       {"5S without a number: the infantil course ends in 1S? 5S may come first", &no5S, "J2", ""},
       {"1C without a number: 9S has none, never 2C", &no1C, "9S", ""},
       {"1C without a number: teacher training goes on", &no1C, "1M", "2M"},
+      // A number stored out of range is no number.
+      {"6S stored as -5: 5S has none, never 7S", &sixMinus5, "5S", ""},
+      {"6S stored as -5: 6S itself has none", &sixMinus5, "6S", ""},
+      {"1S stored as 0: J2 has none, never 2S", &oneZero, "J2", ""},
+      {"1S stored as 0: the secondary course goes on", &oneZero, "1C", "2C"},
+      {"9S stored as 1000: 8S has none", &nine1000, "8S", ""},
+      {"9S stored as 1000: 9S has none, never past 1C", &nine1000, "9S", ""},
+      {"2M stored wrapped: 1M has none, never 4M", &twoHuge, "1M", ""},
+      // A number two séries hold is no number for either.
+      {"2M typed as 1M's 21: 1M has none, never 3M", &twoAs1M, "1M", ""},
+      {"2M typed as 1M's 21: 2M has none", &twoAs1M, "2M", ""},
+      {"2M typed as 1M's 21: primary still goes on to secondary", &twoAs1M, "9S", "1C"},
+      {"3M typed as 4M's 24: 3M is never left out silently", &threeAs4M, "3M", ""},
+      {"3M typed as 4M's 24: 2M has none", &threeAs4M, "2M", ""},
+      {"3M typed as 4M's 24: the secondary course goes on", &threeAs4M, "2C", "3C"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(core::nextInUnitOrder(*c.unit, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.name;
   EXPECT_EQ(core::nextInUnitOrder({}, QStringLiteral("1S")), QString());
 }
 
+// The séries without a place are named, each with what it holds.
 TEST(Courses, NameTheSeriesWithoutANumber) {
-  EXPECT_EQ(core::unnumberedSeries({{"1S", 8}, {"2S", 0, false}, {"3S", 0}, {"4S", 0, false}}),
-            QStringList({"2S", "4S"}));
-  EXPECT_EQ(core::unnumberedSeries({{"1S", 8}}), QStringList());
+  struct Case {
+    const char* what;
+    QList<core::UnitSerie> unit;
+    QStringList codes;
+    QStringList named;
+  } cases[] = {
+      {"all numbered", {{"1S", 8}}, {}, {}},
+      {"without a number", {{"1S", 8}, {"2S", 0, false}, {"3S", 9}, {"4S", 0, false}}, {"2S", "4S"},
+       {"2S (sem número)", "4S (sem número)"}},
+      {"out of range", {{"5S", 0}, {"6S", -5}, {"7S", 1000}, {"8S", 999}, {"9S", 1}}, {"5S", "6S", "7S"},
+       {"5S (0)", "6S (-5)", "7S (1000)"}},
+      {"one number twice", {{"1M", 21}, {"3M", 23}, {"2M", 21}}, {"1M", "2M"}, {"1M e 2M (ambas com 21)"}},
+      {"one number three times", {{"1C", 5}, {"2C", 5}, {"3C", 5}}, {"1C", "2C", "3C"},
+       {"1C, 2C e 3C (todas com 5)"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::unnumberedSeries(c.unit), c.codes) << c.what;
+    EXPECT_EQ(core::unnumberedSeriesNamed(c.unit), c.named) << c.what;
+  }
 }
 
 // The year and cycle of each kind of série within its course.

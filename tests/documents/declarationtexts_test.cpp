@@ -358,30 +358,43 @@ TEST(DeclarationTexts, RequestIsRefusedWithoutASerieAndCourseToName) {
     EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)), QString::fromUtf8(c.refusal)) << c.name;
 }
 
-// A série saved without its number ("Seqüencia") leaves its course's order
-// unknown: a pupil of that course is never sent back or past a série on his
-// papers; the transfer names his own série and the request is refused, as
-// after the last série of a course. Other courses go on as before.
+// A série saved without its number ("Seqüencia"), or stored with one out of
+// range or that another série holds, leaves its course's order unknown: a
+// pupil of that course is never sent back or past a série on his papers;
+// the transfer names his own série and the request is refused, as after the
+// last série of a course. Other courses go on as before.
 TEST(DeclarationTexts, ACourseWithASerieWithoutANumberNamesNoNextSerie) {
-  uxa::core::SchoolSeries t;
-  for (const auto& s : unitSeries().rows())
-    t.add({s.code, s.name, s.name9, s.seq, s.grade, s.code != QLatin1String("5S")});
+  const int sixth = unitSeries().find(QStringLiteral("6S")).seq;
   const struct {
-    const char *name, *serie, *transfer;
-    bool requested;
-  } cases[] = {
-      {"before it: never past it", "4S", "no 4º ANO do Ensino Fundamental.", false},
-      {"the série itself: never back to 1S", "5S", "no 5º ANO do Ensino Fundamental.", false},
-      {"after it", "6S", "no 6º ANO do Ensino Fundamental.", false},
-      {"into the course from infant school", "J2", "JARDIM II da Educação Infantil.", false},
-      {"another course goes on", "1C", "na 2ª SÉRIE do Ensino Médio.", true},
-  };
-  for (const auto& c : cases) {
-    const QStringList lines =
-        docs::declarationText(Declaration::Transferencia, pupil(c.serie), t, false, QStringLiteral("2008"));
-    ASSERT_GT(lines.size(), 1) << c.name;
-    EXPECT_TRUE(lines.at(1).endsWith(QString::fromUtf8(c.transfer))) << c.name << ": " << lines.at(1).toStdString();
-    EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)).isEmpty(), c.requested) << c.name;
+    const char* how;
+    int seq;  // 5S's
+    bool numbered;
+  } ways[] = {{"without a number", 0, false}, {"stored as 0", 0, true},           {"stored as -5", -5, true},
+              {"stored as 1000", 1000, true}, {"typed as 6S's", sixth, true}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.how);
+    uxa::core::SchoolSeries t;
+    for (const auto& s : unitSeries().rows()) {
+      const bool fifth = s.code == QLatin1String("5S");
+      t.add({s.code, s.name, s.name9, fifth ? w.seq : s.seq, s.grade, !fifth || w.numbered});
+    }
+    const struct {
+      const char *name, *serie, *transfer;
+      bool requested;
+    } cases[] = {
+        {"before it: never past it", "4S", "no 4º ANO do Ensino Fundamental.", false},
+        {"the série itself: never back to 1S", "5S", "no 5º ANO do Ensino Fundamental.", false},
+        {"after it", "6S", "no 6º ANO do Ensino Fundamental.", false},
+        {"into the course from infant school", "J2", "JARDIM II da Educação Infantil.", false},
+        {"another course goes on", "1C", "na 2ª SÉRIE do Ensino Médio.", true},
+    };
+    for (const auto& c : cases) {
+      const QStringList lines =
+          docs::declarationText(Declaration::Transferencia, pupil(c.serie), t, false, QStringLiteral("2008"));
+      ASSERT_GT(lines.size(), 1) << c.name;
+      EXPECT_TRUE(lines.at(1).endsWith(QString::fromUtf8(c.transfer))) << c.name << ": " << lines.at(1).toStdString();
+      EXPECT_EQ(docs::requestRefusal(t, QLatin1String(c.serie)).isEmpty(), c.requested) << c.name;
+    }
   }
 }
 

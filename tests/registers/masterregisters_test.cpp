@@ -17,8 +17,11 @@
 #include "registers/masterregisters.h"
 #include "registers/occurrencereport.h"
 #include "registers/registers.h"
+#include "registers/seriesave.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/registers/boxes.h"
+#include "tests/support/desktops.h"
+#include "platform/db/transactionstart.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -497,10 +500,13 @@ TEST_F(RegistersTest, EveryRegisterStartsOnItsFirstFieldAndRefusesAnEmptyName) {
 }
 
 // A série's "Seqüencia" is its place in the unit's order, from which every
-// pupil's next série is found: a série is saved only with a number from 1,
-// the refusal on the box; a stored série keeps its number.
+// pupil's next série is found: a série is saved only with a number from 1 to
+// 999 that no other série of the unit holds (another unit's may), the
+// refusal on the box with what was typed kept; a stored série keeps its
+// number.
 TEST_F(RegistersTest, ASerieIsSavedOnlyWithItsNumber) {
-  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)", {"'01', '2M', '2o NORMAL', 22"});
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)",
+             {"'01', '2M', '2o NORMAL', 22", "'02', '9X', 'OUTRA', 21"});
   struct Case {
     const char* typed;
     QString message;  // empty: saved
@@ -509,6 +515,11 @@ TEST_F(RegistersTest, ASerieIsSavedOnlyWithItsNumber) {
       {"  ", uxa::core::requiredFieldMessage(QString::fromUtf8("Seqüencia"))},
       {"0", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
       {"-3", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"-5", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"1000", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"3000000000", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"99999999999", TFrm_Cadastro_Classe_Unit::sequenceMessage()},
+      {"22", sequenceTakenMessage(22, "2M")},
       {"21", QString()},
   };
   auto* f = open<TFrm_Cadastro_Classe_Unit>();
@@ -529,16 +540,71 @@ TEST_F(RegistersTest, ASerieIsSavedOnlyWithItsNumber) {
     EXPECT_TRUE(f->onEditPage()) << c.typed;
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "CLANUMSEQ")
         << c.typed;
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA").toInt(), 1) << c.typed;
+    EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), QString(c.typed).trimmed()) << c.typed;
+    EXPECT_EQ(child<QLineEdit>(f, "CLADESSER")->text(), "1o NORMAL") << c.typed;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA").toInt(), 2) << c.typed;
   }
-  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|22"}));
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = '01' ORDER BY 1"),
+            QStringList({"1M|21", "2M|22"}));
+  // A stored série typed with another's number is refused; its own stays.
+  f->rows().locate(QStringLiteral("CLACODSER"), QStringLiteral("2M"));
+  press(f, "BtnEditar");
+  type(f, "CLANUMSEQ", "21");
+  messages.clear();
+  press(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{sequenceTakenMessage(21, "1M")});
+  EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "21");
+  type(f, "CLANUMSEQ", "22");
+  messages.clear();
+  press(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_FALSE(f->onEditPage());
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = '01' ORDER BY 1"),
+            QStringList({"1M|21", "2M|22"}));
   // The number of a stored série cannot be emptied.
   press(f, "BtnEditar");
   type(f, "CLANUMSEQ", "");
   messages.clear();
   press(f, "BtnGravar");
   EXPECT_EQ(messages.texts(), QStringList{uxa::core::requiredFieldMessage(QString::fromUtf8("Seqüencia"))});
-  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|22"}));
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA WHERE CLANUMUNI = '01' ORDER BY 1"),
+            QStringList({"1M|21", "2M|22"}));
+}
+
+// Another desktop is placing pupils in the série (its positions held, as a
+// register save, "92" or "93" holds them): the série's save waits for it
+// within the lock time-out, then says so in Portuguese with what was typed
+// kept; once the other desktop is done, the same typing saves.
+TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTyping) {
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)",
+             {"'01', '1M', '1o NORMAL', 21", "'01', '2M', '2o NORMAL', 22"});
+  auto* f = open<TFrm_Cadastro_Classe_Unit>();
+  f->rows().locate(QStringLiteral("CLACODSER"), QStringLiteral("2M"));
+  press(f, "BtnEditar");
+  type(f, "CLANUMSEQ", "25");
+  type(f, "CLADESSER", "2o NORMAL B");
+  uxa::db::setLockTimeoutSeconds(2);
+  {
+    uxa::test::HeldRows other(tdb.settings(),
+                              "UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '2M'", {});
+    QString error;
+    ASSERT_TRUE(other.held(&error)) << error.toStdString();
+    press(f, "BtnGravar");
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+  EXPECT_EQ(messages.texts(), QStringList{serieBusyMessage("2M")});
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "25");
+  EXPECT_EQ(child<QLineEdit>(f, "CLADESSER")->text(), "2o NORMAL B");
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLADESSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"),
+            QStringList({"1M|1o NORMAL|21", "2M|2o NORMAL|22"}));
+
+  messages.clear();
+  press(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_FALSE(f->onEditPage());
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLADESSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"),
+            QStringList({"1M|1o NORMAL|21", "2M|2o NORMAL B|25"}));
 }
 
 TEST_F(RegistersTest, ATeachersStoredDateSurvivesADayThatDoesNotExist) {

@@ -703,7 +703,7 @@ TEST_F(StudentFormTest, ClassTransferThatCannotBeSavedMovesNoGrade) {
   } cases[] = {
       {"C", "09", "Não foi possível gravar dados do Histórico. O banco de dados recusou a operação.",
        "refused by the test"},
-      {"B", "03", "Turma e número de chamada de destino já pertencem a outro aluno.", ""},
+      {"B", "03", "O número 03 da série 1S turma B guarda notas e faltas de outro aluno: escolha um número livre.", ""},
   };
   TFrm_CadAluno_Unit* f = openRegister();
   for (const Case& c : cases) {
@@ -1059,28 +1059,61 @@ TEST_F(StudentFormTest, ATakenRollNumberIsRefusedAndWhatWasTypedStays) {
   EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISNUMCHA FROM UXADHIS ORDER BY HISNUMMAT"), (QStringList{"00001|42", "00002|41"}));
 }
 
-// A new série while the pupil's position keeps his grades is refused with
-// the message that says what to do, and the screen keeps what was typed; a
-// pupil whose position another enrolment shares is shown with a warning
-// naming it.
-TEST_F(StudentFormTest, ANewSerieWithThePupilsRowsIsRefusedAndASharedPositionIsNamed) {
+// A new série while the pupil's position keeps his grades asks what becomes
+// of them, listing what each choice does, and confirms: given up at either
+// question, nothing is written and the screen keeps what was typed; taken
+// along, the grade goes with him to 2S A 30 in the same save. A pupil whose
+// position another enrolment shares is shown with a warning naming it.
+TEST_F(StudentFormTest, ANewSerieWithThePupilsRowsAsksWhatBecomesOfThemAndASharedPositionIsNamed) {
   store("PRIMEIRO");  // 00001, 1S A 07
   exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
        "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'A', '07', '001', '01', 7.5, '00001')");
+  exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+       "VALUES ('01', '2009', '2S', 'A', 'M', '001')");
   TFrm_CadAluno_Unit* f = openRegister();
   locate(f, "1");
   EXPECT_TRUE(messages.entries.isEmpty());
   setText(f, "Ed_SERIE", "2S");
   setText(f, "Ed_NCHAMADA", "30");
   setText(f, "Ed_NOME", "PRIMEIRO NOME");
+  const struct {
+    const char* what;
+    QList<uxa::MsgAnswer> answers;
+  } givenUp[] = {
+      {"cancelled at the question", {uxa::MsgAnswer::Cancel}},
+      {"taking them, not confirmed", {uxa::MsgAnswer::Yes, uxa::MsgAnswer::No}},
+      {"removing them, not confirmed", {uxa::MsgAnswer::No, uxa::MsgAnswer::No}},
+  };
+  for (const auto& c : givenUp) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    messages.answers = c.answers;
+    click(f, "BtnGravar");
+    ASSERT_EQ(messages.entries.size(), c.answers.size());
+    EXPECT_EQ(messages.entries[0].buttons, uxa::MsgButtons::YesNoCancel);
+    EXPECT_TRUE(messages.entries[0].text.contains(QString::fromUtf8("Sim: levá-los para 2S A nº 30 (notas e faltas: 1)")))
+        << messages.entries[0].text.toStdString();
+    EXPECT_TRUE(messages.entries[0].text.contains(QString::fromUtf8("Não: removê-los todos (notas e faltas: 1)")));
+    EXPECT_EQ(f->mode(), EntryMode::Editing);
+    EXPECT_EQ(textOf(f, "Ed_SERIE"), "2S");
+    EXPECT_EQ(textOf(f, "Ed_NCHAMADA"), "30");
+    EXPECT_EQ(textOf(f, "Ed_NOME"), "PRIMEIRO NOME");
+    EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISNUMCHA FROM UXADHIS"), QStringList{"1S|07"});
+    EXPECT_EQ(rowsOf("SELECT MEDNUMSER, MEDNUMCHA FROM UXADMED"), QStringList{"1S|07"});
+    EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00001'"), QStringList{"PRIMEIRO"});
+  }
   messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes, uxa::MsgAnswer::Yes};
   click(f, "BtnGravar");
-  EXPECT_EQ(messages.texts(), QStringList{uxa::academic::serieChangeRowsStayMessage("1S", "A", "07")});
-  EXPECT_EQ(f->mode(), EntryMode::Editing);
-  EXPECT_EQ(textOf(f, "Ed_SERIE"), "2S");
-  EXPECT_EQ(textOf(f, "Ed_NCHAMADA"), "30");
-  EXPECT_EQ(textOf(f, "Ed_NOME"), "PRIMEIRO NOME");
-  EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISNUMCHA FROM UXADHIS"), QStringList{"1S|07"});
+  ASSERT_GE(messages.entries.size(), 2);
+  EXPECT_EQ(messages.entries[1].text,
+            QString::fromUtf8("Confirma levar os registros do aluno de 1S A nº 07 para 2S A nº 30?"));
+  EXPECT_EQ(f->mode(), EntryMode::None);
+  EXPECT_EQ(rowsOf("SELECT HISNUMSER, HISNUMCHA FROM UXADHIS"), QStringList{"2S|30"});
+  EXPECT_EQ(rowsOf("SELECT MEDNUMSER, MEDNUMCHA, MEDVALNOT FROM UXADMED"), QStringList{"2S|30|7.5"});
+  EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00001'"), QStringList{"PRIMEIRO NOME"});
+  EXPECT_EQ(auditFile().filter(QString::fromUtf8("Mudança de série")).size(), 1);
+  exec("UPDATE UXADHIS SET HISNUMSER = '1S', HISNUMCHA = '07'");
 
   // An older database with a second enrolment on 1S A 07.
   exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00077', 'OUTRO')");

@@ -516,8 +516,9 @@ TEST_F(StudentTransferTest, ASaveRefusedOrFailedLeavesTheGradesAndThePupilAsThey
        "Não foi possível gravar dados de Aluno. O banco de dados recusou a operação."},
       {"the enrolment's row fails", "EVA", "X", {"00001", "B", "09"}, StudentSaveResult::Outcome::Failed,
        "Não foi possível gravar dados do Histórico. O banco de dados recusou a operação."},
-      {"the target belongs to another pupil", "EVA", "N", {"00001", "B", "05"},
-       StudentSaveResult::Outcome::Refused, "Turma e número de chamada de destino já pertencem a outro aluno."},
+      {"the target keeps another pupil's grades", "EVA", "N", {"00001", "B", "05"},
+       StudentSaveResult::Outcome::Refused,
+       "O número 05 da série 1S turma B guarda notas e faltas de outro aluno: escolha um número livre."},
       {"six digits", "EVA", "N", {"100001", "B", "09"}, StudentSaveResult::Outcome::Refused,
        "Número de matrícula inválido."},
   };
@@ -654,14 +655,15 @@ TEST_F(StudentPositionTest, RowsKeptAtThePupilsPositionRefuseANewNumberButMoveWi
     EXPECT_EQ(rowsAt(table, "A", "05"), 0);
     ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISTIPTUR = 'A', HISNUMCHA = '05' WHERE HISNUMMAT = '00128'"));
   }
-  // Rows the transfer's target already keeps (a pupil who left) are refused.
+  // Rows the transfer's target already keeps (a pupil who left) are
+  // refused, naming what the number keeps.
   clearRows();
   keepAt("UXADDSP", "05");
   keepAt("UXADALOC", "09");
   ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADALOC SET TURMA = 'B'"));
   const StudentSaveResult taken = saveStudent(scope, moved("B", "09"), GradeTransfer{"00128", "B", "09"});
   EXPECT_EQ(taken.outcome, StudentSaveResult::Outcome::Refused);
-  EXPECT_EQ(taken.message, "Turma e número de chamada de destino já pertencem a outro aluno.");
+  EXPECT_EQ(taken.message, uxa::academic::seatKeepsRowsMessage("6S", "B", "09", {QString::fromUtf8("ocorrências")}));
   EXPECT_EQ(position("00128"), "6SA05");
   EXPECT_EQ(rowsAt("UXADDSP", "A", "05"), 1);
 }
@@ -715,46 +717,112 @@ TEST_F(StudentPositionTest, APositionThatKeepsAnotherPupilsRowsIsRefusedNamingTh
   EXPECT_EQ(position("00128"), "6SA09");
 }
 
-// A new série while the pupil's position keeps his rows is refused, with or
-// without the class transfer (which moves rows within the série only), and
-// the message says what to do; without rows of his, the série changes.
-TEST_F(StudentPositionTest, ANewSerieIsRefusedWhileThePositionKeepsThePupilsRows) {
-  const QString refusal = uxa::academic::serieChangeRowsStayMessage("6S", "A", "05");
-  EXPECT_TRUE(refusal.startsWith("A série não pode ser mudada: o número 05 da série 6S turma A guarda notas"));
-  EXPECT_TRUE(refusal.contains("6 - TRANSFERENCIA DE TURMA (MÉDIAS)"));
+// A new série while the pupil's position keeps his rows asks first: the save
+// writes nothing and hands back what each choice does. Saved again with the
+// choice, each kind of row goes with him to 7S A 07 where the new class's
+// grid has its subject (002 is not in it: removed) or is removed, in the
+// save's transaction; nothing is left at 6S A 05 for its next pupil. Rows of
+// another pupil there, or none, ask nothing.
+TEST_F(StudentPositionTest, ANewSerieTakesThePupilsRowsAlongOrRemovesThemAsChosen) {
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                                "VALUES ('01', '2025', '7S', 'A', 'M', '001')"));
   const auto newSerie = [&](const char* chamada) {
     StudentEntry e = moved("A", chamada);
     e.matricula["HISNUMSER"] = "7S";
     return e;
   };
+  using uxa::academic::SerieChangeChoice;
   struct Case {
     const char* what;
     const char* table;  // kept at 6S A 05; nullptr: nothing
     const char* owner;
-    bool saved;
+    const char* words;  // nullptr: the save asks nothing
+    bool inGrid;        // the row's subject is in 7S A's grid
   } cases[] = {
-      {"his grades", "UXADMED", "00128", false},   {"an exemption", "UXADDSP", nullptr, false},
-      {"a result", "UXADATA", nullptr, false},     {"an occurrence", "UXADALOC", nullptr, false},
-      {"another pupil's grades only", "UXADMED", "00531", true}, {"nothing", nullptr, nullptr, true},
+      {"his grades", "UXADMED", "00128", "notas e faltas", true},
+      {"an exemption of a subject 7S lacks", "UXADDSP", nullptr, "dispensas", false},
+      {"a result", "UXADATA", nullptr, "resultados", true},
+      {"an occurrence", "UXADALOC", nullptr, "ocorrências", true},
+      {"another pupil's grades only", "UXADMED", "00531", nullptr, true},
+      {"nothing", nullptr, nullptr, nullptr, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    clearRows();
-    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '6S', HISTIPTUR = 'A', HISNUMCHA = '05' "
-                                  "WHERE HISNUMMAT = '00128'"));
-    if (c.table) keepAt(c.table, "05", c.owner ? c.owner : "00128");
-    for (bool transfer : {false, true}) {
-      const StudentSaveResult r =
-          transfer ? saveStudent(scope, newSerie("05"), GradeTransfer{"00128", "A", "05"}) : saveStudent(scope, newSerie("05"));
-      EXPECT_EQ(r.saved(), c.saved) << transfer << r.message.toStdString();
-      if (c.saved) break;
-      EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
-      EXPECT_EQ(r.message, refusal);
+    for (SerieChangeChoice choice : {SerieChangeChoice::Take, SerieChangeChoice::Remove}) {
+      SCOPED_TRACE(std::string(c.what) + (choice == SerieChangeChoice::Take ? ", taken" : ", removed"));
+      clearRows();
+      ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '6S', HISTIPTUR = 'A', HISNUMCHA = '05' "
+                                    "WHERE HISNUMMAT = '00128'"));
+      if (c.table) keepAt(c.table, "05", c.owner ? c.owner : "00128");
+      const StudentSaveResult asked = saveStudent(scope, newSerie("07"));
+      if (!c.words) {
+        ASSERT_TRUE(asked.saved()) << asked.message.toStdString();
+        EXPECT_EQ(position("00128"), "7SA07");
+        if (c.table) EXPECT_EQ(rowsAt(c.table, "A", "05"), 1);  // not his: stays
+        break;
+      }
+      ASSERT_EQ(asked.outcome, StudentSaveResult::Outcome::Asks) << asked.message.toStdString() << asked.error.toStdString();
+      ASSERT_TRUE(asked.serieChange);
+      EXPECT_EQ(asked.serieChange->rows,
+                QList<uxa::academic::SerieChangeRows>({{QString::fromUtf8(c.words), 1, c.inGrid ? 0 : 1}}));
+      EXPECT_EQ(asked.serieChange->outsideSubjects, c.inGrid ? QStringList() : QStringList{"002"});
+      EXPECT_TRUE(asked.serieChange->canTake());
+      EXPECT_TRUE(asked.auditLines.isEmpty());
       EXPECT_EQ(position("00128"), "6SA05");
+      EXPECT_EQ(rowsAt(c.table, "A", "05"), 1);
+
+      const StudentSaveResult r =
+          saveStudent(scope, newSerie("07"), std::nullopt, SerieChangeDecision{choice, *asked.serieChange});
+      ASSERT_TRUE(r.saved()) << r.message.toStdString();
+      EXPECT_EQ(position("00128"), "7SA07");
+      EXPECT_EQ(rowsAt(c.table, "A", "05"), 0);
+      EXPECT_EQ(rowsAt(c.table, "A", "07"), choice == SerieChangeChoice::Take && c.inGrid ? 1 : 0);
+      EXPECT_EQ(r.auditLines.filter(QString::fromUtf8("Mudança de série")).size(), 1);
     }
-    if (c.saved) EXPECT_EQ(position("00128"), "7SA05");
-    if (c.table) EXPECT_EQ(rowsAt(c.table, "A", "05"), 1);  // nothing moved
   }
+}
+
+// The question names what each choice does; a save whose position changed
+// since the question, or that would take the rows where they cannot go, is
+// refused and writes nothing.
+TEST_F(StudentPositionTest, ASerieChangeIsCarriedOutOnlyAsShown) {
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                                "VALUES ('01', '2025', '7S', 'A', 'M', '001')"));
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '002', 'ARTES')"));
+  for (const char* table : kSeatTables) keepAt(table);
+  StudentEntry e = moved("A", "07");
+  e.matricula["HISNUMSER"] = "7S";
+  const StudentSaveResult asked = saveStudent(scope, e);
+  ASSERT_EQ(asked.outcome, StudentSaveResult::Outcome::Asks);
+  EXPECT_EQ(uxa::academic::serieChangeQuestion(*asked.serieChange).split('\n'),
+            QStringList({"O aluno muda de 6S A nº 05 para 7S A nº 07, e o número 05 da série 6S turma A guarda "
+                         "registros dele neste ano, que não podem ficar para o próximo aluno desse número.",
+                         "Sim: levá-los para 7S A nº 07 (notas e faltas: 1; resultados: 1; ocorrências: 1); a grade "
+                         "de 7S A não tem 002 ARTES, cujos registros são removidos (dispensas: 1).",
+                         "Não: removê-los todos (notas e faltas: 1; dispensas: 1; resultados: 1; ocorrências: 1).",
+                         "Cancelar: não gravar."}));
+  // Another desktop typed a grade there meanwhile.
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                                "MEDDATBIM, MEDVALNOT, MEDNUMMAT) VALUES ('01', '2025', '6S', 'A', '05', '001', '02', 8, "
+                                "'00128')"));
+  StudentSaveResult r = saveStudent(scope, e, std::nullopt,
+                                    SerieChangeDecision{uxa::academic::SerieChangeChoice::Take, *asked.serieChange});
+  EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(r.message, uxa::academic::serieChangeStaleMessage());
+  EXPECT_EQ(position("00128"), "6SA05");
+  EXPECT_EQ(rowsAt("UXADMED", "A", "05"), 2);
+
+  // To a série without a number the rows cannot go along: only removal.
+  e.matricula["HISNUMCHA"] = "";
+  r = saveStudent(scope, e);
+  ASSERT_EQ(r.outcome, StudentSaveResult::Outcome::Asks);
+  EXPECT_FALSE(r.serieChange->canTake());
+  EXPECT_TRUE(uxa::academic::serieChangeQuestion(*r.serieChange)
+                  .contains(QString::fromUtf8("Não é possível levá-los: para levá-los, informe o número de chamada na "
+                                              "série 7S.\nSim: removê-los todos")));
+  r = saveStudent(scope, e, std::nullopt, SerieChangeDecision{uxa::academic::SerieChangeChoice::Take, *r.serieChange});
+  EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+  EXPECT_EQ(position("00128"), "6SA05");
+  for (const char* table : kSeatTables) EXPECT_EQ(rowsAt(table, "A", "05"), QString(table) == "UXADMED" ? 2 : 1);
 }
 
 // A database written before the save kept a position to one pupil may hold

@@ -25,11 +25,10 @@ class AutoEnrolmentTest : public ::testing::Test {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     scope = uxa::test::workScope(tdb, "01", "2010", &runLog);
     exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITMAT) VALUES ('01', '2010', 'N')");
-    // Two séries share display order 2: the first in code order is taken.
-    for (auto [code, seq] : {std::pair{"1S", 1}, {"2S", 2}, {"2A", 2}, {"3S", 3}})
+    for (auto [code, seq] : {std::pair{"1S", 1}, {"2S", 2}, {"3S", 3}})
       exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES ('01', ?, ?)", {code, seq});
     exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES ('02', '1S', 7)");
-    pupil("00001", "ANA", "1S");                   // -> 2A
+    pupil("00001", "ANA", "1S");                   // -> 2S
     pupil("00002", "BIA", "2S");                   // -> 3S
     pupil("00003", "CAIO", "3S");                  // last série: stays
     pupil("00004", "DINO", "1S", "N", "T");        // transferred in the register: stays
@@ -89,8 +88,8 @@ TEST_F(AutoEnrolmentTest, EnrolsEachPupilOneSerieUpKeepingClassAndNumber) {
             "Transferência realizada com sucesso...\n4 aluno(s) matriculado(s) em 2011.\n"
             "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.\n"
             "1 aluno(s) sem série seguinte na unidade não foram matriculados: 3S (1).");
-  EXPECT_EQ(nextYear(), QStringList({"00001 2A B M 01 N S S OBS  10 01/02/2010", "00002 3S B M 02 N S S OBS  10 01/02/2010",
-                                     "00005 2A B M 05 N S S OBS  10 01/02/2010", "00007 2A B M 07 N S S OBS  10 01/02/2010",
+  EXPECT_EQ(nextYear(), QStringList({"00001 2S B M 01 N S S OBS  10 01/02/2010", "00002 3S B M 02 N S S OBS  10 01/02/2010",
+                                     "00005 2S B M 05 N S S OBS  10 01/02/2010", "00007 2S B M 07 N S S OBS  10 01/02/2010",
                                      "00008 4S C  09       "}));
   EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADHIS WHERE HISANOLET = '2011' AND HISTIPRES IS NOT NULL "
                                       "AND HISNUMMAT <> '00008'").toInt(), 0);
@@ -120,73 +119,86 @@ TEST_F(AutoEnrolmentTest, AGuardedYearOrACancelWritesNothing) {
 TEST_F(AutoEnrolmentTest, APositionTakenInTheNextYearRefusesTheRunNamingEveryClash) {
   exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00020', 'NOVATO')");
   exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
-       "VALUES ('01', '00020', '2011', '2A', 'B', '01')");
+       "VALUES ('01', '00020', '2011', '2S', 'B', '01')");
   exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
        "VALUES ('01', '2011', '3S', 'B', '02', '001', '01')");
-  // A pupil of 2A on BIA's number: both would go to 3S B 02.
-  pupil("00102", "JUCA", "2A");
+  // A pupil on BIA's number already (an older database): both would go to 3S B 02.
+  pupil("00102", "JUCA", "2S");
   const auto r = enrolIntoNextYear(scope);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message.split('\n'),
             QStringList({"A matrícula automática não pode ser feita, nada foi gravado: um número de chamada guarda um "
                          "só aluno, e estes números de 2011 já pertencem a outro aluno ou já têm notas, faltas, "
                          "dispensas ou ocorrências:",
-                         "00001 ANA (1S B nº 01) iria para 2A B nº 01, que já é de 00020 NOVATO;",
+                         "00001 ANA (1S B nº 01) iria para 2S B nº 01, que já é de 00020 NOVATO;",
                          "00002 BIA (2S B nº 02) iria para 3S B nº 02, que já tem notas, faltas, dispensas ou ocorrências;",
-                         "00102 JUCA (2A B nº 02) e 00002 BIA (2S B nº 02), ambos desta matrícula, iriam para 3S "
+                         "00102 JUCA (2S B nº 02) e 00002 BIA (2S B nº 02), ambos desta matrícula, iriam para 3S "
                          "B nº 02."}))
       << r.message.toStdString();
-  EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       ", "00020 2A B  01       "}));
+  EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       ", "00020 2S B  01       "}));
 }
 
-// Numbers below 1 and séries the unit does not list: the pupils stay out,
+// The last série and séries the unit does not list: the pupils stay out,
 // counted by série; another unit's numbering of the same codes is not read.
 TEST_F(AutoEnrolmentTest, PupilsWithoutANextSerieAreLeftOutAndCountedBySerie) {
-  exec("UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ - 2 WHERE CLANUMUNI = '01'");  // 1S -1, 2S 0, 2A 0, 3S 1
   exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES ('02', '9S', 2)");
+  exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLANUMSEQ) VALUES ('02', '4S', 4)");
   pupil("00033", "LIA", "7X");
+  pupil("00034", "MIA", "3S");
   AutoEnrolmentCounts counts;
   const auto r = enrolIntoNextYear(scope, {}, &counts);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  EXPECT_EQ(counts.enrolled, 1);
-  EXPECT_EQ(counts.withoutNextSerie, 5);
+  EXPECT_EQ(counts.enrolled, 4);
+  EXPECT_EQ(counts.withoutNextSerie, 2);
   EXPECT_EQ(counts.unlistedSerie, 1);
   EXPECT_EQ(r.message,
-            "Transferência realizada com sucesso...\n1 aluno(s) matriculado(s) em 2011.\n"
-            "5 aluno(s) sem série seguinte na unidade não foram matriculados: 1S (4), 3S (1).\n"
+            "Transferência realizada com sucesso...\n4 aluno(s) matriculado(s) em 2011.\n"
+            "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.\n"
+            "2 aluno(s) sem série seguinte na unidade não foram matriculados: 3S (2).\n"
             "1 aluno(s) de série que a unidade não cadastra não foram matriculados: 7X (1).");
-  EXPECT_EQ(nextYear(), QStringList({"00002 3S B M 02 N S S OBS  10 01/02/2010", "00008 4S C  09       "}));
 }
 
-// A série the register holds without a number has no place in the order:
-// the run is refused whole, naming the séries to number, and nobody is sent
-// back or past a série.
+// A série the register holds without a number, with a number out of range
+// (an older register took them; 1215752191 is 99999999999 as it stored it)
+// or with one another série holds has no place in the order: the run is
+// refused whole, naming the séries to number and what each holds, and
+// nobody is sent back or past a série.
 TEST_F(AutoEnrolmentTest, ASerieWithoutANumberRefusesTheWholeRun) {
   struct Case {
     const char* what;
     const char* unit;
     const char* serie;
+    QVariant seq;
     const char* named;  // nullptr: the run goes on
   } cases[] = {
-      {"2S without a number", "01", "2S", "2S"},
-      {"1S and 3S without a number", "01", "1S|3S", "1S, 3S"},
-      {"another unit's série without one", "02", "1S", nullptr},
+      {"2S without a number", "01", "2S", QVariant(), "2S (sem número)"},
+      {"1S and 3S without a number", "01", "1S|3S", QVariant(), "1S (sem número), 3S (sem número)"},
+      {"2S stored as 0", "01", "2S", 0, "2S (0)"},
+      {"2S stored as -5", "01", "2S", -5, "2S (-5)"},
+      {"3S stored as 1000", "01", "3S", 1000, "3S (1000)"},
+      {"2S stored as 99999999999 was", "01", "2S", 1215752191, "2S (1215752191)"},
+      {"3S stored with 1S's number", "01", "3S", 1, "1S e 3S (ambas com 1)"},
+      {"another unit's série without one", "02", "1S", QVariant(), nullptr},
+      {"another unit's série with 01's number", "02", "1S", 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const QString& code : QString(c.serie).split('|'))
-      exec("UPDATE UXADCLA SET CLANUMSEQ = NULL WHERE CLANUMUNI = ? AND CLACODSER = ?", {c.unit, code});
+      exec("UPDATE UXADCLA SET CLANUMSEQ = ? WHERE CLANUMUNI = ? AND CLACODSER = ?", {c.seq, c.unit, code});
     const auto r = enrolIntoNextYear(scope);
     if (c.named) {
       EXPECT_FALSE(r.ok);
-      EXPECT_EQ(r.message, unnumberedSeriesMessage(QString(c.named).split(", ")));
-      EXPECT_TRUE(r.message.endsWith(QString(": %1.").arg(c.named))) << r.message.toStdString();
+      EXPECT_EQ(r.message, unnumberedSeriesMessage(QString::fromUtf8(c.named).split(", ")));
+      EXPECT_TRUE(r.message.endsWith(QString::fromUtf8(": %1.").arg(QString::fromUtf8(c.named))))
+          << r.message.toStdString();
       EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       "}));
     } else {
       EXPECT_TRUE(r.ok) << r.message.toStdString();
+      exec("DELETE FROM UXADHIS WHERE HISANOLET = '2011' AND HISNUMMAT <> '00008'");
+      exec("UPDATE UXADPAR SET PARSITMAT = 'N'");
     }
     exec("UPDATE UXADCLA SET CLANUMSEQ = 7 WHERE CLANUMUNI = '02'");
-    exec("UPDATE UXADCLA SET CLANUMSEQ = CASE CLACODSER WHEN '1S' THEN 1 WHEN '3S' THEN 3 ELSE 2 END "
+    exec("UPDATE UXADCLA SET CLANUMSEQ = CASE CLACODSER WHEN '1S' THEN 1 WHEN '2S' THEN 2 ELSE 3 END "
          "WHERE CLANUMUNI = '01'");
   }
 }
@@ -200,7 +212,7 @@ TEST_F(AutoEnrolmentTest, ALongRefusalLeavesTheStatusLineOneLine) {
          "VALUES ('01', ?, '2010', '1S', ?, ?, 'N')",
          {rgm, QString(QChar(u'C' + i / 60)), QStringLiteral("%1").arg(1 + i % 60, 2, 10, QLatin1Char('0'))});
     exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
-         "VALUES ('01', ?, '2011', '2A', ?, ?, 'N')",
+         "VALUES ('01', ?, '2011', '2S', ?, ?, 'N')",
          {QStringLiteral("2%1").arg(i, 4, 10, QLatin1Char('0')), QString(QChar(u'C' + i / 60)),
           QStringLiteral("%1").arg(1 + i % 60, 2, 10, QLatin1Char('0'))});
   }

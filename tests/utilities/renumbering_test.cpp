@@ -221,3 +221,94 @@ TEST_F(RenumberingTest, CancellingTheRunFromTheFormWritesNothing) {
     EXPECT_FALSE(form.runInProgress()) << way;
   }
 }
+
+// Rows left at a number that no enrolment of the turma holds (a pupil who
+// moved without them): a number the order gives to a pupil is refused,
+// naming what it keeps and who would get it, whatever kind of row it is and
+// whether she brings rows of her own; a number given to nobody keeps them.
+TEST_F(RenumberingTest, RowsNobodyHoldsAreGivenToNobody) {
+  struct Case {
+    const char* what;
+    QStringList dropped;  // the kinds of row removed from number 01 first
+    const char* kinds;    // what the message names
+    bool anaBringsRows;
+  } cases[] = {
+      {"every kind, she brings rows", {}, "notas e faltas, dispensas, resultados, ocorrências", true},
+      {"every kind, she brings none", {}, "notas e faltas, dispensas, resultados, ocorrências", false},
+      {"grades alone", {"UXADDSP", "UXADATA", "UXADALOC"}, "notas e faltas", true},
+      {"an exemption alone", {"UXADMED", "UXADATA", "UXADALOC"}, "dispensas", true},
+      {"a result alone", {"UXADMED", "UXADDSP", "UXADALOC"}, "resultados", false},
+      {"an occurrence alone", {"UXADMED", "UXADDSP", "UXADATA"}, "ocorrências", true},
+  };
+  const QMap<QString, QString> seatColumn = {
+      {"UXADMED", "MEDNUMCHA"}, {"UXADDSP", "DSPNUMCHA"}, {"UXADATA", "ATANUMCHA"}, {"UXADALOC", "CHAMADA"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // CARLA left number 01 for 07 without her rows; by name ANA gets 01.
+    exec("UPDATE UXADHIS SET HISNUMCHA = '07' WHERE HISNUMMAT = '00001'");
+    for (const QString& table : c.dropped) exec(QString("DELETE FROM %1 WHERE %2 = '01'").arg(table, seatColumn[table]));
+    if (!c.anaBringsRows)
+      for (auto it = seatColumn.cbegin(); it != seatColumn.cend(); ++it)
+        exec(QString("DELETE FROM %1 WHERE %2 = '02'").arg(it.key(), it.value()));
+    QStringList rowsBefore;
+    for (auto it = seatColumn.cbegin(); it != seatColumn.cend(); ++it)
+      rowsBefore << QString::number(uxa::db::scalar(tdb.db(), QString("SELECT COUNT(*) FROM %1 WHERE %2 = '01'")
+                                                                  .arg(it.key(), it.value())).toInt());
+    const QStringList seatsBefore = seats();
+    const auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QString::fromUtf8("A ordenação não pode ser feita, nada foi alterado: o número 01 da série 5S "
+                                           "turma A guarda %1 que não são de nenhum aluno matriculado nesse número, e "
+                                           "passariam ao aluno 00002 ANA, a quem a ordenação daria esse número.")
+                             .arg(QString::fromUtf8(c.kinds)));
+    EXPECT_EQ(seats(), seatsBefore);
+    QStringList rowsAfter;
+    for (auto it = seatColumn.cbegin(); it != seatColumn.cend(); ++it)
+      rowsAfter << QString::number(uxa::db::scalar(tdb.db(), QString("SELECT COUNT(*) FROM %1 WHERE %2 = '01'")
+                                                                 .arg(it.key(), it.value())).toInt());
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    EXPECT_TRUE(runLog.isEmpty());
+    // Back to the class of the fixture.
+    for (auto it = seatColumn.cbegin(); it != seatColumn.cend(); ++it)
+      exec(QString("DELETE FROM %1 WHERE %2 IN ('01', '02')").arg(it.key(), it.value()));
+    exec("UPDATE UXADHIS SET HISNUMCHA = '01' WHERE HISNUMMAT = '00001'");
+    seatRows("A", "01");
+    seatRows("A", "02");
+  }
+
+  // Rows at a number the order gives to nobody stay where they are, nobody's.
+  exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+       "MEDNUMMAT) VALUES ('01', '2010', '5S', 'A', '09', '001', '01', 9, '00531')");
+  const auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(seats(), QStringList({"00001:03", "00002:01", "00003:02", "00004:04"}));
+  EXPECT_EQ(uxa::db::trimmedText(uxa::db::scalar(tdb.db(), "SELECT MEDNUMMAT FROM UXADMED WHERE MEDNUMCHA = '09'")),
+            "00531");
+}
+
+// Rows left at a number that name the very pupil who gets it back are hers:
+// she takes them when she brings none, and the renumbering is refused, in
+// Portuguese, where her rows of two numbers would meet.
+TEST_F(RenumberingTest, RowsLeftAtANumberThatNameItsNewPupilAreHers) {
+  // ANA left 01 (her grade there) for 02; CARLA went to 07 with none of hers.
+  exec("DELETE FROM UXADDSP WHERE DSPNUMCHA = '01'");
+  exec("DELETE FROM UXADATA WHERE ATANUMCHA = '01'");
+  exec("DELETE FROM UXADALOC WHERE CHAMADA = '01'");
+  exec("UPDATE UXADMED SET MEDNUMMAT = '00002' WHERE MEDNUMCHA = '01'");
+  exec("UPDATE UXADHIS SET HISNUMCHA = '07' WHERE HISNUMMAT = '00001'");
+  exec("DELETE FROM UXADMED WHERE MEDNUMCHA = '07'");
+  auto r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, seatRowsMixMessage("01"));
+  EXPECT_EQ(seats(), QStringList({"00001:07", "00002:02", "00003:03", "00004:04"}));
+  for (const char* table : {"UXADMED", "UXADDSP", "UXADATA"}) {
+    const QString seat = QString(table) == "UXADMED" ? "MEDNUMCHA" : QString(table) == "UXADDSP" ? "DSPNUMCHA" : "ATANUMCHA";
+    exec(QString("DELETE FROM %1 WHERE %2 = '02'").arg(table, seat));
+  }
+  exec("DELETE FROM UXADALOC WHERE CHAMADA = '02'");
+  r = renumberClass(scope, "5S", "A", RollOrder::Name);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(seats(), QStringList({"00001:03", "00002:01", "00003:02", "00004:04"}));
+  EXPECT_EQ(uxa::db::trimmedText(uxa::db::scalar(tdb.db(), "SELECT MEDNUMMAT FROM UXADMED WHERE MEDNUMCHA = '01'")),
+            "00002");
+}

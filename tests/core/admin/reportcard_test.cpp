@@ -178,7 +178,8 @@ TEST_F(ReportCardTest, MovingAStudentsGradesMovesTheRowsOfHisPositionOnly) {
 }
 
 // Whatever the moving pupil has, a target that keeps any row of another
-// pupil is refused and nothing moves; rows of his own there are no clash.
+// pupil is refused and nothing moves, the message naming what the number
+// keeps (no enrolment holds it); rows of his own there are no clash.
 TEST_F(ReportCardTest, MovingOntoAPositionThatKeepsAnotherPupilsRowsIsRefused) {
   struct Case {
     const char* what;
@@ -186,16 +187,17 @@ TEST_F(ReportCardTest, MovingOntoAPositionThatKeepsAnotherPupilsRowsIsRefused) {
     const char* table;       // the row the target keeps
     const char* owner;       // of a grade row
     MoveResult result;
+    const char* kinds;       // what the refusal names
   } cases[] = {
-      {"another's grades, mover with grades", true, "UXADMED", "00456", MoveResult::TargetTaken},
-      {"another's grades, mover without", false, "UXADMED", "00456", MoveResult::TargetTaken},
-      {"a grade row naming nobody", false, "UXADMED", nullptr, MoveResult::TargetTaken},
-      {"an exemption, mover with grades", true, "UXADDSP", nullptr, MoveResult::TargetTaken},
-      {"an exemption, mover without", false, "UXADDSP", nullptr, MoveResult::TargetTaken},
-      {"a result, mover without", false, "UXADATA", nullptr, MoveResult::TargetTaken},
-      {"an occurrence, mover with grades", true, "UXADALOC", nullptr, MoveResult::TargetTaken},
-      {"nothing there, mover without", false, nullptr, nullptr, MoveResult::NoRows},
-      {"nothing there, mover with grades", true, nullptr, nullptr, MoveResult::Moved},
+      {"another's grades, mover with grades", true, "UXADMED", "00456", MoveResult::TargetTaken, "notas e faltas"},
+      {"another's grades, mover without", false, "UXADMED", "00456", MoveResult::TargetTaken, "notas e faltas"},
+      {"a grade row naming nobody", false, "UXADMED", nullptr, MoveResult::TargetTaken, "notas e faltas"},
+      {"an exemption, mover with grades", true, "UXADDSP", nullptr, MoveResult::TargetTaken, "dispensas"},
+      {"an exemption, mover without", false, "UXADDSP", nullptr, MoveResult::TargetTaken, "dispensas"},
+      {"a result, mover without", false, "UXADATA", nullptr, MoveResult::TargetTaken, "resultados"},
+      {"an occurrence, mover with grades", true, "UXADALOC", nullptr, MoveResult::TargetTaken, "ocorrências"},
+      {"nothing there, mover without", false, nullptr, nullptr, MoveResult::NoRows, nullptr},
+      {"nothing there, mover with grades", true, nullptr, nullptr, MoveResult::Moved, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,10 +216,16 @@ TEST_F(ReportCardTest, MovingOntoAPositionThatKeepsAnotherPupilsRowsIsRefused) {
     const GradeMove move = alteraTurmaMedias(currentScope(), "123", "B", "09");
     EXPECT_EQ(move.result, c.result);
     if (c.result == MoveResult::TargetTaken) {
-      EXPECT_EQ(move.message, targetTakenMessage());
+      EXPECT_EQ(move.message, seatKeepsRowsMessage("5S", "B", "09", {QString::fromUtf8(c.kinds)}));
       EXPECT_EQ(positions("00123"), before);
     }
   }
+  // Held by another pupil's enrolment with his rows: the number is his.
+  enrol("00456", "5S", "B", "10");
+  grade("01", "5S", "B", "10", "001", "01", 7.0, "00456");
+  EXPECT_EQ(alteraTurmaMedias(currentScope(), "123", "B", "10").message, targetTakenMessage());
+  exec("DELETE FROM UXADHIS WHERE HISNUMMAT = '00456'");
+  exec("DELETE FROM UXADMED WHERE MEDNUMMAT = '00456'");
   // His own grade rows at the target (left there before) are no clash.
   for (const char* t : {"UXADMED", "UXADHIS"}) exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
   enrol("00123", "5S", "A", "07");
@@ -252,7 +260,8 @@ TEST_F(ReportCardTest, MovingIsRefusedOrFailsWithoutChangingAnything) {
     MoveResult result;
     const char* message;
   } cases[] = {
-      {"123", "B", "03", MoveResult::TargetTaken, "Turma e número de chamada de destino já pertencem a outro aluno."},
+      {"123", "B", "03", MoveResult::TargetTaken,
+       "O número 03 da série 5S turma B guarda notas e faltas de outro aluno: escolha um número livre."},
       {"123", "B", "05", MoveResult::Failed, "Erro ao tentar gravar registro. Este registro já existe."},
       {"12a", "C", "01", MoveResult::InvalidNumber, "Número de matrícula inválido."},
       // Six digits do not fit the column: refused before any query.

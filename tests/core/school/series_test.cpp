@@ -1,6 +1,6 @@
 // The unit's série register read once, given in the unit's order and by
-// code: numbers with gaps, two séries of one number, a série without a
-// number, another unit's rows left out.
+// code: numbers with gaps, two séries of one number (neither with a place in
+// the order), a série without a number, another unit's rows left out.
 #include <gtest/gtest.h>
 
 #include "core/school/series.h"
@@ -74,21 +74,35 @@ TEST_F(SchoolSeriesTest, FindsEachSerieWithItsRegisteredFields) {
 }
 
 TEST_F(SchoolSeriesTest, NextSerieFollowsTheUnitsOrderAcrossGaps) {
-  const struct {
+  struct Case {
     const char *name, *code, *next;
-  } cases[] = {
-      {"a gap of six", "N1", "1S"},
-      {"a gap of four", "1S", "5S"},
-      {"never into its own number", "5S", "8S"},
-      // 5T and PX belong to no course of the table: PX, without a number,
-      // leaves 5T's place unknown.
-      {"a course with a série without a number", "5T", ""},
-      {"primary to secondary", "8S", "3C"},
-      {"the unit's last", "3C", ""},
-      {"a série the unit lacks", "9S", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(series.next(QLatin1String(c.code)).code, QLatin1String(c.next)) << c.name;
+  const auto check = [this](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(series.next(QLatin1String(c.code)).code, QLatin1String(c.next)) << c.name;
+  };
+  // 5S and 5T hold one number: neither has a place, so the order of the
+  // primary course, and of what leads into it, is unknown.
+  check({{"within primary", "1S", ""},
+         {"into primary", "N1", ""},
+         {"5S itself", "5S", ""},
+         {"the unit's last", "3C", ""},
+         {"a série the unit lacks", "9S", ""}});
+  EXPECT_EQ(series.unnumbered(), split("PX 5S 5T"));
+
+  // 5T numbered apart: the gaps are crossed.
+  QString error;
+  ASSERT_TRUE(exec(t.db(), QStringLiteral("UPDATE UXADCLA SET CLANUMSEQ = 13 WHERE CLACODSER = '5T'"), {}, &error))
+      << error.toStdString();
+  ASSERT_TRUE(readSchoolSeries(scope, &series, &error)) << error.toStdString();
+  check({{"a gap of six", "N1", "1S"},
+         {"a gap of four", "1S", "5S"},
+         // 5T and PX belong to no course of the table: PX, without a number,
+         // leaves the place of what follows 5S unknown.
+         {"into a course with a série without a number", "5S", ""},
+         {"a course with a série without a number", "5T", ""},
+         {"primary to secondary", "8S", "3C"},
+         {"the unit's last", "3C", ""},
+         {"a série the unit lacks", "9S", ""}});
 }
 
 TEST_F(SchoolSeriesTest, TellsTheSeriesWithGradesAndOfTheRegularCourses) {

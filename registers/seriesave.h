@@ -1,0 +1,42 @@
+#pragma once
+// The save of one série of the séries register ("Cadastro de Classes"),
+// without any window.
+//
+// A série's "Seqüencia" (CLANUMSEQ) is its place in the unit's order, from
+// which every pupil's next série is found (core/courses.h, nextInUnitOrder):
+// a whole number from 1 to 999 that no other série of the unit holds.
+//
+// The save takes the série's positions first (academic::lockSeriePositions),
+// as the student register, the automatic enrolment and the renumbering do:
+// while another desktop places pupils in the série, the save waits for it
+// within the lock time-out, then is refused with a message that says so. The
+// number is looked at inside the same transaction. A refused save writes
+// nothing and leaves the row being edited as it was typed.
+#include <QString>
+
+#include "core/forms/numbering.h"
+
+namespace uxa::db {
+class RowSet;
+}
+
+namespace uxa::registers {
+
+// "A "Seqüencia" deve ser um número de 1 a 999: ..."
+QString sequenceRangeMessage();
+// "A "Seqüencia" 21 já é da série 1M: ..."
+QString sequenceTakenMessage(qint64 number, const QString& holder);
+// "A série 2M não foi gravada: outro computador está colocando alunos nessa
+// série ..."
+QString serieBusyMessage(const QString& serie);
+
+// Writes the pending changes of `rows` (the série `serie` of `unit` being
+// saved, stored before as `storedSerie`, empty for a new one, with the typed
+// `number`) and commits, as the top of this file says. Refused: `error` holds
+// the message to show (the number another série holds, the série in use on
+// another desktop) and the row is untouched. Failed: `error` holds the
+// database's reason and the changes are still pending.
+uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, const QString& storedSerie,
+                                  const QString& serie, qint64 number, QString* error);
+
+}  // namespace uxa::registers
