@@ -67,9 +67,10 @@ QString decodeText(const QByteArray& bytes, const char* encoding) {
 
 bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding) {
   QFile file(path);
-  const bool created = !file.exists();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append, uxa::kOwnerOnly)) return false;
-  if (created && !file.setPermissions(uxa::kOwnerOnly)) return false;
+  // Owner-only whatever mode the file had: one made by an earlier version, or
+  // under a looser umask, stops being readable by others before it grows.
+  if (!file.setPermissions(uxa::kOwnerOnly)) return false;
   const QByteArray bytes = encodeLines(lines, encoding);
   const bool written = file.write(bytes) == bytes.size() && file.flush();
   file.close();

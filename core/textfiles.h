@@ -23,8 +23,8 @@ inline QString decodeWindows1252(const QByteArray& bytes) { return decodeText(by
 // return are kept only in a `multiline` text. Empty when all can be stored.
 QString firstUnstorableCharacter(const QString& text, bool multiline = false);
 
-// Appends each line followed by CR LF, creating the file (owner-only,
-// platform/files/files.h) when missing.
+// Appends each line followed by CR LF, creating the file when missing; the
+// file is owner-only (platform/files/files.h) from then on, whatever mode it had.
 // Returns false when the file cannot be opened or written.
 bool appendTextLines(const QString& path, const QStringList& lines,
                      const char* encoding = "windows-1252");

@@ -59,20 +59,25 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << (said + program.readAllStandardError()).toStdString();
 
-  QStringList runLogs;
-  uxa::db::forEachRow(tdb.connect(QStringLiteral("check")), QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"),
-                      {}, [&](const uxa::db::RowReader& row) {
+  // Each wrong password is a row of its own, under the name of failed
+  // log-ins, never with what was typed; the run's own row names nobody.
+  QStringList failures;
+  int runRows = 0;
+  uxa::db::forEachRow(tdb.connect(QStringLiteral("check")),
+                      QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG ORDER BY LOGDATA"), {},
+                      [&](const uxa::db::RowReader& row) {
                         EXPECT_EQ(row.text(0).trimmed(), QStringLiteral("01"));
-                        EXPECT_EQ(row.text(1).trimmed(), QString());
-                        runLogs << QString::fromUtf8(row.value(2).toByteArray());
+                        if (row.text(1).trimmed() == QStringLiteral("(senha incorreta)"))
+                          failures << QString::fromUtf8(row.value(2).toByteArray());
+                        else
+                          ++runRows;
                       });
-  ASSERT_EQ(runLogs.size(), 1);
-  const QStringList lines = runLogs[0].split(QStringLiteral("\r\n"));
-  ASSERT_EQ(lines.size(), 3) << runLogs[0].toStdString();
+  EXPECT_EQ(runRows, 1);
+  ASSERT_EQ(failures.size(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("Senha incorreta "))) << lines[i].toStdString();
-    EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[i].toStdString();
-    EXPECT_FALSE(lines[i].contains(QStringLiteral("ERR"))) << lines[i].toStdString();
+    EXPECT_TRUE(failures[i].startsWith(QStringLiteral("Senha incorreta "))) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
+    EXPECT_FALSE(failures[i].contains(QStringLiteral("ERR"))) << failures[i].toStdString();
   }
 }
 
