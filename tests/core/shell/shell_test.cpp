@@ -33,6 +33,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
+#include "tests/support/desktops.h"
 #include "tests/support/guessclock.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
@@ -390,6 +391,43 @@ TEST_F(ShellTest, FailuresDatedAheadOfTheClockStillCount) {
   auto w = start();
   login(*w, "1", {"ERR1"});
   EXPECT_EQ(clock.waits, QList<qint64>{2000});
+}
+
+// Two desktops guessing at once take their turns: between them no more
+// guesses are answered than the day allows one unit, each failure is on
+// record with its own count, and the rest are refused as locked.
+TEST_F(ShellTest, TwoDesktopsGuessingAtOnceCountEachOther) {
+  constexpr int kEach = 8;
+  QList<GuessAnswer::Outcome> outcomes[2];
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+    for (int i = 0; i < kEach; ++i) {
+      Guess guess;
+      guess.unit = "01";
+      UserRow user;
+      guess.fails = [&](QString* error) {
+        return !findUser(db, "01", QStringLiteral("ERR%1%2").arg(who).arg(i), &user, error);
+      };
+      guess.line = [](const QDateTime& moment, int attempt, bool) { return wrongPasswordLine("01", attempt, moment); };
+      const GuessAnswer answer = judgeGuess(db, guess);
+      if (answer.outcome == GuessAnswer::Outcome::NotRecorded) return answer.error;
+      outcomes[who] << answer.outcome;
+    }
+    return QString();
+  });
+  EXPECT_EQ(errors, QStringList({"", ""}));
+  int wrong = 0;
+  int locked = 0;
+  for (const auto& list : outcomes)
+    for (GuessAnswer::Outcome o : list) (o == GuessAnswer::Outcome::Wrong ? wrong : locked) += 1;
+  EXPECT_EQ(wrong, kFailuresBeforeLock);
+  EXPECT_EQ(locked, 2 * kEach - kFailuresBeforeLock);
+  QStringList counts;
+  for (const QString& row : failureRows()) counts << row.section("Tentativa:", 1);
+  counts.sort();
+  QStringList expected;
+  for (int n = 1; n <= kFailuresBeforeLock; ++n) expected << QString::number(n);
+  expected.sort();
+  EXPECT_EQ(counts, expected);
 }
 
 // A failure that cannot be recorded is not answered: the guess is refused
