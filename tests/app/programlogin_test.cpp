@@ -81,4 +81,47 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   }
 }
 
+// A wrong password is on record before the program answers it: the program
+// killed right after its row appeared (through the server, where the test
+// sees the database while the program runs) leaves the row, and the next
+// start counts on from it.
+TEST(ProgramLogin, AKillAfterTheGuessKeepsItsRowAndTheNextStartCountsOn) {
+  if (!uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "needs a server to look while the program runs";
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  QSqlDatabase check = tdb.connect(QStringLiteral("check"));
+  auto failures = [&] {
+    QStringList out;
+    uxa::db::forEachRow(check,
+                        QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGUSU = ? ORDER BY LOGDATA"),
+                        {QStringLiteral("(senha incorreta)")},
+                        [&](const uxa::db::RowReader& row) { out << QString::fromUtf8(row.value(0).toByteArray()); });
+    return out;
+  };
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    const quint16 port = uxa::test::freeLocalPort();
+    QProcess program;
+    const uxa::test::KillOnLeave killer{program};
+    QByteArray said;
+    const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
+                                                       tdb.dir(), port, &said);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    VncKeyboard keys;
+    ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+    keys.type(QStringLiteral("1"));
+    keys.stroke(VncKeyboard::Return);
+    keys.type(start == 1 ? QStringLiteral("ERRA") : QStringLiteral("ERRB"));
+    keys.stroke(VncKeyboard::Return);
+    // Up to a minute for a loaded machine: what is looked at is the row, not the time.
+    for (int i = 0; i < 3000 && failures().size() < start; ++i) QThread::msleep(20);
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QStringList rows = failures();
+    ASSERT_EQ(rows.size(), start);
+    EXPECT_TRUE(rows.last().endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(start))) << rows.last().toStdString();
+    EXPECT_FALSE(rows.last().contains(QStringLiteral("ERR")));
+  }
+}
+
 }  // namespace
