@@ -209,6 +209,44 @@ TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScree
   }
 }
 
+// The record, not the opening, decides: a screen opened again (on another
+// start, another desktop) goes on with the unit's delay, and once the day
+// holds ten checks the screen's password check is refused for a quarter of
+// an hour, saying until when, without checking or saving anything.
+TEST_F(UsersTest, TheChecksOfTheUnitGoOnAcrossOpeningsAndLockItsPasswordChecks) {
+  const char* passwords[] = {"AAA", "QQ1", "QQ2", "AAA"};
+  for (int opening = 0; opening < 2; ++opening) {
+    for (int i = 0; i < 2; ++i) {
+      auto* f = openOn(1);  // BETO
+      edit(f, "Ed_USUSENHA")->setText(passwords[opening * 2 + i]);
+      f->save();
+      f->closeWithoutAsking();
+    }
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000}));
+  const QDateTime now = uxa::core::serverNow(tdb.db());
+  for (int i = 0; i < 6; ++i)
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, 'antes')",
+         {checkedPasswordName(), now.addSecs(-3 * 3600 - i)});
+  messages.clear();
+  auto* f = openOn(1);
+  edit(f, "Ed_USUSENHA")->setText("QQ3");
+  EXPECT_FALSE(f->save());
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].startsWith(
+      QString::fromUtf8("Senhas novas conferidas demais na unidade 01: a troca de senha está bloqueada até ")))
+      << messages.texts()[0].toStdString();
+  EXPECT_EQ(clock.waits.size(), 4);
+  EXPECT_EQ(guessRows().size(), 10);
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "QQ2");
+  // The other boxes still save: only a new password is a check.
+  messages.clear();
+  edit(f, "Ed_USUSENHA")->setText("QQ2");
+  edit(f, "Ed_USUDESUSU")->setText("ROBERTO");
+  EXPECT_TRUE(f->save());
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 // A unit's screen tells nothing of another unit's passwords: a user taken
 // to another unit goes there without a password, whatever was typed and
 // whether it is taken there or not; that unit's own screen gives him one.
