@@ -269,7 +269,9 @@ bool TFrm_SENHA_Unit::save() {
   }
   audit(userAuditLine(scope().user, auditMoment(), nome));
   fillEdits();
-  if (moved) showInfo(movedWithoutPasswordMessage(nome.isEmpty() ? original.value(QStringLiteral("USUDESUSU")).toString() : nome, unidade));
+  if (moved)
+    showInfo(movedWithoutPasswordMessage(
+        nome.isEmpty() ? original.value(QStringLiteral("USUDESUSU")).toString() : nome, unidade));
   return true;
 }
 
