@@ -21,21 +21,28 @@ const QString kProgram = QStringLiteral(UXA_PROGRAM);
 // The delays that answer the first three wrong passwords of a run, in ms.
 const qint64 kDelays[] = {1000, 2000, 4000};
 
+// Starts the built program in `dir` up to its login and connects `keys` to
+// its screen. Empty when it has; what went wrong otherwise.
+QString startAtLogin(QProcess& program, const QString& dir, VncKeyboard& keys, QByteArray* said) {
+  const quint16 port = uxa::test::freeLocalPort();
+  const QString started =
+      uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(), dir, port, said);
+  if (!started.isEmpty()) return started;
+  return uxa::test::connectKeyboard(keys, port) ? QString() : QStringLiteral("no keyboard on the screen");
+}
+
 TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
   tdb.db().close();  // the embedded engine lets one program at a time open the file
 
-  const quint16 port = uxa::test::freeLocalPort();
   QProcess program;
   const uxa::test::KillOnLeave killer{program};
   QByteArray said;
-  const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
-                                                     tdb.dir(), port, &said);
-  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   VncKeyboard keys;
-  ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+  const QString started = startAtLogin(program, tdb.dir(), keys, &said);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   for (int i = 0; i < 3000 && !uxa::test::holdsOpen(program.processId(), tdb.filePath()); ++i) QThread::msleep(20);
   ASSERT_TRUE(uxa::test::holdsOpen(program.processId(), tdb.filePath())) << "the database never opened";
 
@@ -100,15 +107,12 @@ TEST(ProgramLogin, AKillAfterTheGuessKeepsItsRowAndTheNextStartCountsOn) {
   };
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
-    const quint16 port = uxa::test::freeLocalPort();
     QProcess program;
     const uxa::test::KillOnLeave killer{program};
     QByteArray said;
-    const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
-                                                       tdb.dir(), port, &said);
-    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     VncKeyboard keys;
-    ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+    const QString started = startAtLogin(program, tdb.dir(), keys, &said);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     keys.type(QStringLiteral("1"));
     keys.stroke(VncKeyboard::Return);
     keys.type(start == 1 ? QStringLiteral("ERRA") : QStringLiteral("ERRB"));
