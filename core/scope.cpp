@@ -26,8 +26,4 @@ void Scope::audit(const QString& text) const { auditLine(auditPrefix() + text); 
 
 void Scope::auditLine(const QString& line) const { gravaLog(line, arquivoLog(user), runLog, workDir); }
 
-void Scope::runLogLine(const QString& line) const {
-  if (runLog) runLog->append(line);
-}
-
 }  // namespace uxa::core

@@ -50,9 +50,6 @@ struct Scope {
   void audit(const QString& text) const;
   // Writes a whole audit line, as given, to the same places.
   void auditLine(const QString& line) const;
-  // Writes a line to the run log alone: a refusal changed nothing, so the
-  // user's audit file does not take it.
-  void runLogLine(const QString& line) const;
   // The audit line's beginning: the user name, a blank, the date and time.
   QString auditPrefix() const;
 };

@@ -68,14 +68,15 @@ QString decodeText(const QByteArray& bytes, const char* encoding) {
 
 bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding, QString* error) {
   QFile file(path);
-  const bool created = !file.exists();
   errno = 0;
   auto failed = [&]() {
     if (error) *error = uxa::writeFailure(path, errno, file.errorString());
     return false;
   };
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, uxa::kOwnerOnly)) return failed();
-  if (created && !file.setPermissions(uxa::kOwnerOnly)) return failed();
+  // Owner-only whatever mode the file had: one made by an earlier version, or
+  // under a looser umask, stops being readable by others before it grows.
+  if (!file.setPermissions(uxa::kOwnerOnly)) return failed();
   const qint64 before = file.size();
   const QByteArray bytes = encodeLines(lines, encoding);
   errno = 0;

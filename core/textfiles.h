@@ -23,11 +23,11 @@ inline QString decodeWindows1252(const QByteArray& bytes) { return decodeText(by
 // return are kept only in a `multiline` text. Empty when all can be stored.
 QString firstUnstorableCharacter(const QString& text, bool multiline = false);
 
-// Appends each line followed by CR LF, creating the file (owner-only,
-// platform/files/files.h) when missing. Returns false, with the reason as
-// the secretary reads it (a full disk named as such), when the file cannot
-// be opened or written; the lines it held before stay as they were, without
-// a part of the new ones.
+// Appends each line followed by CR LF, creating the file when missing; the
+// file is owner-only (platform/files/files.h) from then on, whatever mode it
+// had. Returns false, with the reason as the secretary reads it (a full disk
+// named as such), when the file cannot be opened or written; the lines it
+// held before stay as they were, without a part of the new ones.
 bool appendTextLines(const QString& path, const QStringList& lines,
                      const char* encoding = "windows-1252", QString* error = nullptr);
 

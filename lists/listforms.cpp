@@ -419,8 +419,7 @@ void Tfrm_face::BtokClick() {
   state.lista = number;
   // Each list has its right: its number's position in the rights string.
   if (!uxa::core::hasRight(scope().rights, number)) {
-    scope().runLogLine(
-        uxa::core::refusedProgramLine(scope().user, scope().unit, number, QDateTime::currentDateTime()));
+    uxa::core::recordRefusedProgram(scope().db(), scope().user, scope().unit, number, scope().runLog);
     uxa::showInfo(uxa::core::accessDeniedMessage());
     uxa::showInfo(QStringLiteral("SEM ACESSO"));
     return;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/accesstrace.h"
 #include "platform/db/sql.h"
 
 namespace uxa::core {
@@ -11,6 +12,8 @@ QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error) {
   db::forEachRow(db, QStringLiteral("SELECT USUDESUSU FROM UXADUSU WHERE USUNUMUNI = ? AND USUGRUPO <> ?"),
                  {unit, QStringLiteral("SUP")}, [&](const db::RowReader& row) { names << row.value(0).toString(); },
                  error);
+  // The rows of failed log-ins and checked passwords go under names of their own.
+  names << wrongPasswordName() << takenPasswordName() << checkedPasswordName();
   return names;
 }
 

@@ -13,7 +13,8 @@
 namespace uxa::core {
 
 // The names of the unit's users other than the supervisors, in the order the
-// database returns them.
+// database returns them, then the names under which the run log keeps failed
+// log-ins and the passwords the password screens checked.
 QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error = nullptr);
 
 // The memo lines of the runs of `user` (trimmed) in the unit whose moment lies

@@ -221,13 +221,12 @@ bool TFrm_SENHA_PRO::validate() {
       rows().state() == db::RowSet::State::Edit ? originalRow() : QVariantMap();
   const QString password = rows().value(QStringLiteral("USUSENHA")).toString();
   const bool typed = !password.isEmpty() && password != original.value(QStringLiteral("USUSENHA")).toString();
-  if (typed && !awaitPasswordAnswer(this)) return false;
+  if (typed) return checkNewPassword(this, kTeachersProgram, password, original, &refusals_, senha_) ==
+                    PasswordCheck::Free;
+  // A stored password another user of the unit also has: nothing typed, so no guess.
   QString error;
-  if (passwordInUse(rows().database(), rows().text(QStringLiteral("USUNUMUNI")), password, original, &error)) {
-    if (typed && error.isEmpty())
-      refuseTakenPassword(this, kTeachersProgram, &refusals_, senha_);
-    else
-      showError(error.isEmpty() ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
+  if (passwordInUse(rows().database(), unit_, password, original, &error)) {
+    showError(error.isEmpty() ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
     return false;
   }
   return true;

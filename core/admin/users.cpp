@@ -72,22 +72,42 @@ QString userAuditLine(const QString& loggedUser, const QString& moment, const QS
          name;
 }
 
-bool awaitPasswordAnswer(QObject* screen) {
+PasswordCheck checkNewPassword(ProgramForm* screen, int program, const QString& password,
+                               const QVariantMap& original, int* refusals, QLineEdit* box) {
+  const Scope scope = screen->scope();
+  Guess guess;
+  guess.kind = GuessKind::PasswordScreen;
+  guess.unit = scope.unit;
+  guess.fails = [&](QString* error) { return passwordInUse(scope.db(), scope.unit, password, original, error); };
+  guess.line = [&](const QDateTime& moment, int attempt, bool taken) {
+    return taken ? takenPasswordLine(scope.user, scope.unit, program, attempt, moment)
+                 : checkedPasswordLine(scope.user, scope.unit, program, attempt, moment);
+  };
+  const GuessAnswer answer = judgeGuess(scope.db(), guess);
+  if (answer.outcome == GuessAnswer::Outcome::Locked) {
+    showError(lockedMessage(GuessKind::PasswordScreen, scope.unit, answer.until));
+    return PasswordCheck::Refused;
+  }
+  if (answer.outcome == GuessAnswer::Outcome::NotRecorded) {
+    showError(notRecordedMessage(answer.error));
+    return PasswordCheck::Refused;
+  }
   const QPointer<QObject> alive(screen);
-  return passwordGuesses().answerGuess() && alive;
-}
-
-void refuseTakenPassword(ProgramForm* screen, int program, int* refusals, QLineEdit* box) {
-  const Scope& scope = screen->scope();
-  ++*refusals;
-  scope.runLogLine(takenPasswordLine(scope.user, scope.unit, program, *refusals, QDateTime::currentDateTime()));
-  if (*refusals >= kGuessesPerTurn) {
+  if (!guessWait().wait(answer.delay) || !alive) return PasswordCheck::Refused;
+  if (answer.outcome == GuessAnswer::Outcome::Right) return PasswordCheck::Free;
+  if (++*refusals >= kGuessesPerTurn) {
     showError(passwordScreenClosedMessage());
     screen->closeWithoutAsking();
-    return;
+    return PasswordCheck::Taken;
   }
   box->clear();
   showError(passwordInUseMessage());
+  return PasswordCheck::Taken;
+}
+
+QString movedWithoutPasswordMessage(const QString& name, const QString& unit) {
+  return QStringLiteral("%1 passou para a unidade %2 sem senha: a senha é dada na tela \"98\" da unidade %2.")
+      .arg(name.trimmed(), unit);
 }
 
 TFrm_SENHA_Unit::TFrm_SENHA_Unit(const uxa::core::Scope& scope, QWidget* owner) : RegisterForm(scope, owner) {
@@ -204,29 +224,38 @@ bool TFrm_SENHA_Unit::save() {
     }
     unidade = unit.code;
   }
-  const QString senha = senha_->text().toUpper();
+  // A user taken to another unit goes without his password: whether it is
+  // taken there is for that unit's own screen to check, never this one's.
+  const bool moved = typed(QStringLiteral("USUNUMUNI")) && !unidade.isEmpty() && unidade != scope().unit;
+  const QString senha = moved ? QString() : senha_->text().toUpper();
   const QString nome = nome_->text().toUpper();
   const QMap<QString, QVariant> values = {
       {QStringLiteral("USUNUMUNI"), unidade.isEmpty() ? QVariant() : QVariant(unidade)},
       {QStringLiteral("USUSENHA"), senha.isEmpty() ? QVariant() : QVariant(senha)},
       {QStringLiteral("USUDESUSU"), nome.isEmpty() ? QVariant() : QVariant(nome)},
       {QStringLiteral("USUPGMS"), now.value(QStringLiteral("USUPGMS"))}};
-  const bool newPassword = typed(QStringLiteral("USUNUMUNI")) || typed(QStringLiteral("USUSENHA"));
+  auto written = [&](const QString& column) {
+    return typed(column) || (moved && column == QLatin1String("USUSENHA"));
+  };
+  const bool newPassword = !moved && typed(QStringLiteral("USUSENHA")) && !senha.isEmpty();
   const QVariantMap original = currentRow();
-  if (newPassword && !senha.isEmpty() && !awaitPasswordAnswer(this)) return false;
+  if (newPassword &&
+      checkNewPassword(this, kUsersProgram, senha, original, &refusals_, senha_) != PasswordCheck::Free)
+    return false;
 
   QString error;
   bool refused = false;
   const bool ok = db::runInTransaction(
       rows().database(),
       [&](QString* err) {
-        if (newPassword && passwordInUse(rows().database(), unidade, senha, original, err)) {
+        // Another desktop may have given the password meanwhile.
+        if (newPassword && passwordInUse(rows().database(), scope().unit, senha, original, err)) {
           refused = err->isEmpty();
           return false;
         }
         if (!rows().edit()) return false;
         for (auto it = values.begin(); it != values.end(); ++it)
-          if (typed(it.key())) rows().setValue(it.key(), it.value());
+          if (written(it.key())) rows().setValue(it.key(), it.value());
         if (rows().applyUpdates(err)) return true;
         rows().cancelUpdates();
         return false;
@@ -234,15 +263,15 @@ bool TFrm_SENHA_Unit::save() {
       &error);
   if (!ok) {
     rows().cancel();
-    // The typed values stay in the boxes for another try (a taken password excepted).
-    if (refused)
-      refuseTakenPassword(this, kUsersProgram, &refusals_, senha_);
-    else
-      showError(db::errorMessage(operationCancelledMessage(), error));
+    // The typed values stay in the boxes for another try.
+    showError(refused ? passwordInUseMessage() : db::errorMessage(operationCancelledMessage(), error));
     return false;
   }
   audit(userAuditLine(scope().user, auditMoment(), nome));
   fillEdits();
+  if (moved)
+    showInfo(movedWithoutPasswordMessage(
+        nome.isEmpty() ? original.value(QStringLiteral("USUDESUSU")).toString() : nome, unidade));
   return true;
 }
 

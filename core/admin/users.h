@@ -44,19 +44,21 @@ bool passwordInUse(QSqlDatabase db, const QString& unit, const QString& password
 QString userAuditLine(const QString& loggedUser, const QString& moment, const QString& name);
 
 // Within a unit the password alone identifies a user, so a password screen
-// that says whether a password is taken is a way to guess one: a save that
-// puts a new password (or moves a user to another unit) is a guess of the
-// run (core/accesstrace.h). It is answered only after the run's growing
-// delay, taken or not, since a save that succeeds says "not taken" as
-// plainly as a refusal says "taken". False when the run ended meanwhile or
-// the screen went away: the save goes no further.
-bool awaitPasswordAnswer(QObject* screen);
-// A new password refused because another user of the unit has it: the run
-// log keeps it with the user who typed it (never the password). The third
-// of one opening of the screen closes the screen with the sentence that
-// says why; the others say the password is taken and empty `box`, as the
-// login empties its own.
-void refuseTakenPassword(ProgramForm* screen, int program, int* refusals, QLineEdit* box);
+// that says whether a password is taken is a way to guess one: every new
+// password it checks is a guess of its unit (core/accesstrace.h), on record
+// before it is answered and answered only after the unit's delay, taken or
+// not, since a save that succeeds says "not taken" as plainly as a refusal
+// says "taken". Only the screen's own unit is asked. A taken password
+// empties `box` and says so; the third refusal of one opening of the screen
+// closes it with the sentence that says why. Refused: the unit's checks are
+// locked, the check could not be recorded (both said), or the screen or the
+// run went away meanwhile; the save goes no further.
+enum class PasswordCheck { Free, Taken, Refused };
+PasswordCheck checkNewPassword(ProgramForm* screen, int program, const QString& password,
+                               const QVariantMap& original, int* refusals, QLineEdit* box);
+
+// "<name> passou para a unidade 02 sem senha: ..." (a user moved to another unit).
+QString movedWithoutPasswordMessage(const QString& name, const QString& unit);
 
 class TFrm_SENHA_Unit : public RegisterForm {
   Q_OBJECT

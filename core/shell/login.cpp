@@ -48,7 +48,7 @@ bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit) {
                            });
 }
 
-bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user) {
+bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user, QString* error) {
   return uxa::db::firstRow(db,
                            QStringLiteral("SELECT USUDESUSU, USUPGMS, USUALTERA FROM UXADUSU "
                                           "WHERE USUNUMUNI = ? AND USUSENHA = ? ORDER BY RDB$DB_KEY"),
@@ -56,7 +56,8 @@ bool findUser(QSqlDatabase db, const QString& unit, const QString& password, Use
                              user->name = row.text(0).trimmed();
                              user->rights = row.text(1).trimmed();
                              user->mayChangeYear = row.text(2).trimmed();
-                           });
+                           },
+                           error);
 }
 
 Tfrmpsw::Tfrmpsw(LoginHost* main) : QDialog(main->hostWindow()), main_(main) {
@@ -163,16 +164,35 @@ void Tfrmpsw::confirm() {
   main_->setUnitLogo(unit.logo);
   main_->setSchoolModel(unit.model);
 
+  // An empty password names nobody, also where a row was stored without
+  // one; it is no guess either: nothing is checked, counted or waited for.
+  const QString password = edsen_->text();
+  if (password.isEmpty()) {
+    edsen_->setFocus();
+    return;
+  }
   UserRow user;
-  // An empty password names nobody, also where a row was stored without one.
-  if (edsen_->text().isEmpty() || !findUser(context().db(), unit.code, edsen_->text(), &user)) {
-    // A wrong password is a guess: the run log keeps it (never what was
-    // typed) and the answer comes only after the run's growing delay.
+  Guess guess;
+  guess.kind = GuessKind::Login;
+  guess.unit = unit.code;
+  guess.fails = [&](QString* error) { return !findUser(context().db(), unit.code, password, &user, error); };
+  guess.line = [&](const QDateTime& moment, int attempt, bool) {
+    return wrongPasswordLine(unit.code, attempt, moment);
+  };
+  // A wrong password is on record before anything is answered, and the
+  // answer, right or wrong, waits what the unit's record says.
+  const GuessAnswer answer = judgeGuess(context().db(), guess);
+  if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
+    edsen_->clear();
+    showError(answer.outcome == GuessAnswer::Outcome::Locked ? lockedMessage(GuessKind::Login, unit.code, answer.until)
+                                                             : notRecordedMessage(answer.error));
+    return;
+  }
+  const QPointer<Tfrmpsw> self(this);
+  const bool answered = guessWait().wait(answer.delay);
+  if (!self || !answered) return;  // the run ended meanwhile
+  if (answer.outcome == GuessAnswer::Outcome::Wrong) {
     ++tries_;
-    context().memolog << wrongPasswordLine(unit.code, tries_, QDateTime::currentDateTime());
-    const QPointer<Tfrmpsw> self(this);
-    const bool answered = passwordGuesses().answerGuess();
-    if (!self || !answered) return;  // the run ended meanwhile
     edsen_->clear();
     if (tries_ >= kGuessesPerTurn) {
       showError(loginEndedMessage());

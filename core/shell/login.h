@@ -1,8 +1,9 @@
 #pragma once
 // The login: a school-unit number and a password (the password alone
-// identifies the user within the unit). Each wrong password is a guess
-// (core/accesstrace.h): kept in the run log and answered after a growing
-// delay; the third ends the run with a sentence that says why.
+// identifies the user within the unit). Each password is a guess
+// (core/accesstrace.h): a wrong one is recorded in the run log at once, and
+// the answer waits what the unit's record says; the third wrong one of the
+// run ends it with a sentence that says why.
 #include <QByteArray>
 #include <QDate>
 #include <QDialog>
@@ -54,8 +55,10 @@ struct UserRow {
   QString rights;
   QString mayChangeYear;  // USUALTERA
 };
-// The first user of the unit with exactly this password.
-bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user);
+// The first user of the unit with exactly this password; false when there is
+// none, or with `error` set when the database could not say.
+bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user,
+              QString* error = nullptr);
 
 // "Unidade invalida"
 QString invalidUnitMessage();

@@ -57,7 +57,6 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
   WorkingContext& ctx = context();
   ctx = WorkingContext();
   ctx.workDir = workDir_;
-  passwordGuesses().reset();
 
   auto* central = new QWidget(this);
   central->setMouseTracking(true);

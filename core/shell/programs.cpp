@@ -241,7 +241,7 @@ bool verificaAcesso(const QString& code) {
   WorkingContext& ctx = context();
   const int number = numberFromCode(code);
   if (hasRight(ctx.direitosUsuario, number)) return true;
-  ctx.memolog << refusedProgramLine(ctx.usuarioLogado, ctx.unitCode(), number, QDateTime::currentDateTime());
+  recordRefusedProgram(ctx.db(), ctx.usuarioLogado, ctx.unitCode(), number, &ctx.memolog);
   uxa::messageSink().show(accessDeniedMessage(), uxa::MsgIcon::Information, uxa::MsgButtons::Ok, QString());
   return false;
 }

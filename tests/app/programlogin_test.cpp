@@ -21,21 +21,28 @@ const QString kProgram = QStringLiteral(UXA_PROGRAM);
 // The delays that answer the first three wrong passwords of a run, in ms.
 const qint64 kDelays[] = {1000, 2000, 4000};
 
+// Starts the built program in `dir` up to its login and connects `keys` to
+// its screen. Empty when it has; what went wrong otherwise.
+QString startAtLogin(QProcess& program, const QString& dir, VncKeyboard& keys, QByteArray* said) {
+  const quint16 port = uxa::test::freeLocalPort();
+  const QString started =
+      uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(), dir, port, said);
+  if (!started.isEmpty()) return started;
+  return uxa::test::connectKeyboard(keys, port) ? QString() : QStringLiteral("no keyboard on the screen");
+}
+
 TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
   tdb.db().close();  // the embedded engine lets one program at a time open the file
 
-  const quint16 port = uxa::test::freeLocalPort();
   QProcess program;
   const uxa::test::KillOnLeave killer{program};
   QByteArray said;
-  const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
-                                                     tdb.dir(), port, &said);
-  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   VncKeyboard keys;
-  ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+  const QString started = startAtLogin(program, tdb.dir(), keys, &said);
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   for (int i = 0; i < 3000 && !uxa::test::holdsOpen(program.processId(), tdb.filePath()); ++i) QThread::msleep(20);
   ASSERT_TRUE(uxa::test::holdsOpen(program.processId(), tdb.filePath())) << "the database never opened";
 
@@ -59,20 +66,65 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << (said + program.readAllStandardError()).toStdString();
 
-  QStringList runLogs;
-  uxa::db::forEachRow(tdb.connect(QStringLiteral("check")), QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"),
-                      {}, [&](const uxa::db::RowReader& row) {
+  // Each wrong password is a row of its own, under the name of failed
+  // log-ins, never with what was typed; the run's own row names nobody.
+  QStringList failures;
+  int runRows = 0;
+  uxa::db::forEachRow(tdb.connect(QStringLiteral("check")),
+                      QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG ORDER BY LOGDATA"), {},
+                      [&](const uxa::db::RowReader& row) {
                         EXPECT_EQ(row.text(0).trimmed(), QStringLiteral("01"));
-                        EXPECT_EQ(row.text(1).trimmed(), QString());
-                        runLogs << QString::fromUtf8(row.value(2).toByteArray());
+                        if (row.text(1).trimmed() == QStringLiteral("(senha incorreta)"))
+                          failures << QString::fromUtf8(row.value(2).toByteArray());
+                        else
+                          ++runRows;
                       });
-  ASSERT_EQ(runLogs.size(), 1);
-  const QStringList lines = runLogs[0].split(QStringLiteral("\r\n"));
-  ASSERT_EQ(lines.size(), 3) << runLogs[0].toStdString();
+  EXPECT_EQ(runRows, 1);
+  ASSERT_EQ(failures.size(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("Senha incorreta "))) << lines[i].toStdString();
-    EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[i].toStdString();
-    EXPECT_FALSE(lines[i].contains(QStringLiteral("ERR"))) << lines[i].toStdString();
+    EXPECT_TRUE(failures[i].startsWith(QStringLiteral("Senha incorreta "))) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
+    EXPECT_FALSE(failures[i].contains(QStringLiteral("ERR"))) << failures[i].toStdString();
+  }
+}
+
+// A wrong password is on record before the program answers it: the program
+// killed right after its row appeared (through the server, where the test
+// sees the database while the program runs) leaves the row, and the next
+// start counts on from it.
+TEST(ProgramLogin, AKillAfterTheGuessKeepsItsRowAndTheNextStartCountsOn) {
+  if (!uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "needs a server to look while the program runs";
+  uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  QSqlDatabase check = tdb.connect(QStringLiteral("check"));
+  auto failures = [&] {
+    QStringList out;
+    uxa::db::forEachRow(check,
+                        QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGUSU = ? ORDER BY LOGDATA"),
+                        {QStringLiteral("(senha incorreta)")},
+                        [&](const uxa::db::RowReader& row) { out << QString::fromUtf8(row.value(0).toByteArray()); });
+    return out;
+  };
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    QProcess program;
+    const uxa::test::KillOnLeave killer{program};
+    QByteArray said;
+    VncKeyboard keys;
+    const QString started = startAtLogin(program, tdb.dir(), keys, &said);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    keys.type(QStringLiteral("1"));
+    keys.stroke(VncKeyboard::Return);
+    keys.type(start == 1 ? QStringLiteral("ERRA") : QStringLiteral("ERRB"));
+    keys.stroke(VncKeyboard::Return);
+    // Up to a minute for a loaded machine: what is looked at is the row, not the time.
+    for (int i = 0; i < 3000 && failures().size() < start; ++i) QThread::msleep(20);
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QStringList rows = failures();
+    ASSERT_EQ(rows.size(), start);
+    EXPECT_TRUE(rows.last().endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(start))) << rows.last().toStdString();
+    EXPECT_FALSE(rows.last().contains(QStringLiteral("ERR")));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "core/accesstrace.h"
@@ -25,50 +26,147 @@ TEST(AccessTrace, EachLineNamesTheUnitTheMomentAndWhoAndWhatWhenThereAreAny) {
        "BETO Acesso negado 05/03/2026 09:07:03 Unidade:01 Programa:101"},
       {takenPasswordLine("ANA", "01", 98, 2, kMoment),
        QString::fromUtf8("ANA Senha recusada, já utilizada 05/03/2026 09:07:03 Unidade:01 Programa:098 Tentativa:2")},
+      {checkedPasswordLine("ANA", "02", 33, 4, kMoment),
+       QString::fromUtf8("ANA Senha conferida, não utilizada 05/03/2026 09:07:03 Unidade:02 Programa:033 Tentativa:4")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
 
-// The delay doubles with every guess of the run and stops at a minute; a run
-// of many guesses never wraps round to a short one.
-TEST(AccessTrace, TheDelayDoublesWithEachGuessUpToAMinute) {
+// The delay doubles with every failure of the hour and stops at a minute; a
+// record of many failures never wraps round to a short one.
+TEST(AccessTrace, TheDelayDoublesWithEachFailureOfTheHourUpToAMinute) {
   const struct {
-    int guess;
+    int failures;
     qint64 ms;
-  } cases[] = {{1, 1000}, {2, 2000}, {3, 4000}, {4, 8000}, {6, 32000}, {7, 60000}, {40, 60000}, {100000, 60000}};
-  for (const auto& c : cases) EXPECT_EQ(PasswordGuesses::delayOf(c.guess).count(), c.ms) << c.guess;
+  } cases[] = {{0, 0},        {1, 1000},      {2, 2000},      {3, 4000},          {4, 8000},
+               {6, 32000},    {7, 60000},     {40, 60000},    {100000, 60000}};
+  for (const auto& c : cases) EXPECT_EQ(delayOf(c.failures).count(), c.ms) << c.failures;
 }
 
-TEST(AccessTrace, EachGuessWaitsTheDelayOfItsPlaceInTheRun) {
-  PasswordGuesses guesses;
+// Ten failures in a day lock the unit's guesses until a quarter of an hour
+// after the newest; fewer, or a newest older than that, lock nothing.
+TEST(AccessTrace, TheUnitIsLockedAQuarterOfAnHourAfterItsNewestFailureOnceTheDayHoldsTen) {
+  const QDateTime now(QDate(2026, 3, 5), QTime(10, 0));
+  const struct {
+    const char* name;
+    int lastDay;
+    QDateTime newest;
+    QDateTime until;  // invalid: not locked
+  } cases[] = {
+      {"none", 0, QDateTime(), QDateTime()},
+      {"nine, the newest now", 9, now, QDateTime()},
+      {"ten, the newest now", 10, now, now.addSecs(15 * 60)},
+      {"ten, the newest 14 min ago", 10, now.addSecs(-14 * 60), now.addSecs(60)},
+      {"ten, the newest 15 min ago", 10, now.addSecs(-15 * 60), QDateTime()},
+      {"sixty, the newest 20 min ago", 60, now.addSecs(-20 * 60), QDateTime()},
+      {"sixty, the newest 1 s ago", 60, now.addSecs(-1), now.addSecs(15 * 60 - 1)},
+  };
+  for (const auto& c : cases) {
+    GuessRecord record;
+    record.lastDay = c.lastDay;
+    record.lastHour = std::min(c.lastDay, 7);
+    record.newest = c.newest;
+    EXPECT_EQ(lockedUntil(record, now), c.until) << c.name;
+  }
+}
+
+// A script that guesses as fast as the rule lets it gets about a hundred
+// answers a day, never more: once locked, one a quarter of an hour.
+TEST(AccessTrace, AGuesserGetsAboutAHundredAnswersADay) {
+  QDateTime now(QDate(2026, 3, 5), QTime(0, 0));
+  const QDateTime end = now.addDays(1);
+  QList<QDateTime> failures;
+  int answered = 0;
+  while (now < end) {
+    GuessRecord record;
+    for (const QDateTime& f : failures) {
+      if (f <= now.addDays(-1)) continue;
+      ++record.lastDay;
+      if (!record.newest.isValid() || f > record.newest) record.newest = f;
+    }
+    const QDateTime until = lockedUntil(record, now);
+    if (until.isValid()) {
+      now = until;
+      continue;
+    }
+    failures << now;
+    ++answered;
+    now = now.addSecs(1);
+  }
+  EXPECT_LE(answered, 110);
+  EXPECT_GE(answered, 90);
+}
+
+TEST(AccessTrace, TheLockedMessageSaysUntilWhen) {
+  const QDateTime until(QDate(2026, 3, 5), QTime(14, 35, 7));
+  EXPECT_EQ(lockedMessage(GuessKind::Login, "02", until),
+            QString::fromUtf8("Senhas incorretas demais na unidade 02: o acesso está bloqueado até 05/03/2026 14:35:07."));
+  EXPECT_EQ(lockedMessage(GuessKind::PasswordScreen, "01", until),
+            QString::fromUtf8("Senhas novas conferidas demais na unidade 01: a troca de senha está bloqueada até "
+                              "05/03/2026 14:35:07."));
+}
+
+// No delay, no wait: the test clock is not even asked.
+TEST(AccessTrace, NoDelayAnswersAtOnce) {
+  GuessWait wait;
   QList<qint64> waits;
-  guesses.setWait([&](std::chrono::milliseconds d) {
+  wait.setWait([&](std::chrono::milliseconds d) {
     waits << d.count();
     return true;
   });
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(guesses.answerGuess());
-  EXPECT_EQ(waits, (QList<qint64>{1000, 2000, 4000, 8000}));
-  EXPECT_EQ(guesses.count(), 4);
-  guesses.reset();  // a new run starts again from the first delay
-  EXPECT_TRUE(guesses.answerGuess());
-  EXPECT_EQ(waits.last(), 1000);
+  EXPECT_TRUE(wait.wait(std::chrono::milliseconds{0}));
+  EXPECT_TRUE(wait.wait(std::chrono::milliseconds{2000}));
+  EXPECT_EQ(waits, QList<qint64>{2000});
 }
 
 // The real wait runs the event loop: a run ended while it waits (a
 // termination signal ends every loop) ends the wait too, and the caller is
 // told that nothing is to be answered.
 TEST(AccessTrace, TheRealWaitEndsWithTheRun) {
-  PasswordGuesses guesses;
+  GuessWait wait;
   bool ranMeanwhile = false;
   QTimer::singleShot(10, [&] {
     ranMeanwhile = true;
     QCoreApplication::exit(0);
   });
-  EXPECT_FALSE(guesses.answerGuess());
+  EXPECT_FALSE(wait.wait(std::chrono::milliseconds{60000}));
   EXPECT_TRUE(ranMeanwhile);
   // Every loop of this thread was told to end; the next test's loops run again.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   QCoreApplication::exec();
+}
+
+// What is typed while an answer waits reaches nobody: an impatient Enter is
+// no second guess. Other events (a timer here) still run.
+TEST(AccessTrace, KeysPressedDuringTheWaitAreDropped) {
+  QObject target;
+  struct Counter : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++keys;
+      return false;
+    }
+  } counter;
+  target.installEventFilter(&counter);
+  GuessWait wait;
+  bool timerRan = false;
+  // Posted during the wait, as keys the window system delivers then; the run
+  // ends only once they have been handed out (posted events keep their order).
+  QTimer::singleShot(0, [&] {
+    timerRan = true;
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "A"));
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  });
+  EXPECT_FALSE(wait.wait(std::chrono::milliseconds{60000}));
+  EXPECT_TRUE(timerRan);
+  EXPECT_EQ(counter.keys, 0);
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+  // After the wait a key is delivered again.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "A");
+  QCoreApplication::sendEvent(&target, &key);
+  EXPECT_EQ(counter.keys, 1);
 }
 
 }  // namespace

@@ -139,3 +139,29 @@ TEST(GravaLog, WritesInTheCurrentWorkingDirectoryByDefault) {
   QDir::setCurrent(before);
   EXPECT_EQ(readBytes(dir.filePath("ANAuxa.log")), QByteArray("\r\nlinha\r\n"));
 }
+
+// An audit log that an earlier version left readable by everybody becomes the
+// user's alone with the next line, whatever the umask.
+TEST(GravaLog, AnExistingLogLooserThanOwnerOnlyBecomesOwnerOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("MARIAuxa.log"));
+  for (QFile::Permissions before :
+       {QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+        QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                           QFile::ReadOther | QFile::WriteOther)}) {
+    QFile::remove(file);
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("\r\nMARIA al 01/02/2008 08:00:00 linha antiga\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, before));
+    core::gravaLog(QStringLiteral("MARIA al 05/03/2009 10:11:12 Notas SERIE:1S TURMA:A Discip.:001 Bim.:1"),
+                   "MARIAuxa.log", nullptr, dir.path());
+    EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(readBytes(file).endsWith("linha antiga\r\nMARIA al 05/03/2009 10:11:12 Notas SERIE:1S TURMA:A "
+                                         "Discip.:001 Bim.:1\r\n"));
+  }
+}

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "lists/listforms.h"
+#include "platform/db/sql.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/lists/listfixture.h"
 
@@ -107,10 +108,16 @@ TEST_F(ListWindow, SearchChecksTheListsOwnRightAndNeedsAList) {
   search();
   EXPECT_EQ(messages.texts(), (QStringList{"Acesso negado.", "SEM ACESSO"}));
   EXPECT_FALSE(visible("Btvis"));
-  // The run log keeps the refusal: who, which unit, which list.
-  ASSERT_EQ(runLog.size(), 1);
-  EXPECT_TRUE(runLog[0].startsWith("BETO Acesso negado ")) << runLog[0].toStdString();
-  EXPECT_TRUE(runLog[0].endsWith(" Unidade:01 Programa:043")) << runLog[0].toStdString();
+  // The run log keeps the refusal at once, a row of the user's: which unit, which list.
+  EXPECT_TRUE(runLog.isEmpty());
+  QStringList rows;
+  uxa::db::forEachRow(scope.db(), QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"), {},
+                      [&](const uxa::db::RowReader& row) {
+                        rows << row.text(0) + "|" + row.text(1) + "|" + QString::fromUtf8(row.value(2).toByteArray());
+                      });
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(rows[0].startsWith("01|BETO|BETO Acesso negado ")) << rows[0].toStdString();
+  EXPECT_TRUE(rows[0].endsWith(" Unidade:01 Programa:043")) << rows[0].toStdString();
   messages.clear();
   choose(QStringLiteral("47 - Assinatura dos Responsaveis"));
   setBox("cbser", QStringLiteral("1S"));

@@ -1,8 +1,7 @@
 #pragma once
-// A clock for the delay that answers a wrong password (core/accesstrace.h):
-// while it lives, the run's guesses start from none and their delays are
-// recorded instead of waited, so a test sees how the delay grows without
-// waiting for it. Leaving restores the real wait.
+// A clock for the wait that answers a password (core/accesstrace.h): while it
+// lives, the delays are recorded instead of waited, so a test sees how the
+// delay grows without waiting for it. Leaving restores the real wait.
 #include <QList>
 #include <chrono>
 
@@ -13,16 +12,12 @@ namespace uxa::test {
 class GuessClock {
  public:
   GuessClock() {
-    uxa::core::passwordGuesses().reset();
-    uxa::core::passwordGuesses().setWait([this](std::chrono::milliseconds delay) {
+    uxa::core::guessWait().setWait([this](std::chrono::milliseconds delay) {
       waits << delay.count();
       return true;
     });
   }
-  ~GuessClock() {
-    uxa::core::passwordGuesses().setWait(nullptr);
-    uxa::core::passwordGuesses().reset();
-  }
+  ~GuessClock() { uxa::core::guessWait().setWait(nullptr); }
   GuessClock(const GuessClock&) = delete;
   GuessClock& operator=(const GuessClock&) = delete;
 

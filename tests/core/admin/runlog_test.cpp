@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/accesstrace.h"
 #include "core/admin/runlog.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -49,7 +50,8 @@ TEST(RunLogPrint, LinesAreCutAt78AndPagesGoOnFromTheirSecondLine) {
 }
 
 TEST_F(RunLogTest, TheUserListLeavesOutSupervisorsAndOtherUnits) {
-  EXPECT_EQ(runLogUsers(tdb.db(), "01"), QStringList({"ANA", "PROF UM"}));
+  EXPECT_EQ(runLogUsers(tdb.db(), "01"),
+            QStringList({"ANA", "PROF UM", "(senha incorreta)", "(senha recusada)", "(senha conferida)"}));
 }
 
 TEST_F(RunLogTest, TheRunsOfTheUserOnTheChosenDaysWholeFinalDayIncluded) {
@@ -80,7 +82,7 @@ TEST_F(RunLogTest, ConsultShowsTheRunsAndPrintingPrintsTheMemo) {
   auto* f = open<Tfrm_cons_log>();
   EXPECT_EQ(f->windowTitle(), "Consulta do log");
   auto* users = f->findChild<QComboBox*>("CBusu");
-  EXPECT_EQ(users->count(), 2);
+  EXPECT_EQ(users->count(), 5);
   EXPECT_EQ(f->findChild<QDateEdit*>("DATAINICIAL")->date(), today);
   EXPECT_EQ(f->findChild<QDateEdit*>("DATAFINAL")->date(), today);
   auto* print = f->findChild<QPushButton*>("verpri");
@@ -134,5 +136,32 @@ TEST_F(RunLogTest, DateBoxesTakeADateAsTyped) {
         EXPECT_EQ(box->date(), c.date) << name << " " << c.typed << (byMouse ? " (click)" : " (tab)");
       }
     }
+  }
+}
+
+// The failed log-ins of the unit are listed under a name of their own, each
+// with its moment and its count, as they were recorded when they happened;
+// another unit's are not.
+TEST_F(RunLogTest, FailedLogInsAreShownUnderTheirOwnName) {
+  const QDate today = serverNow(tdb.db()).date();
+  for (const char* unit : {"01", "02", "01"}) {
+    Guess guess;
+    guess.unit = QString::fromLatin1(unit);
+    guess.fails = [](QString*) { return true; };
+    guess.line = [&](const QDateTime& moment, int attempt, bool) { return wrongPasswordLine(guess.unit, attempt, moment); };
+    const GuessAnswer answer = judgeGuess(tdb.db(), guess);
+    ASSERT_EQ(answer.outcome, GuessAnswer::Outcome::Wrong) << answer.error.toStdString();
+  }
+  uxa::core::context().today = today;
+  auto* f = open<Tfrm_cons_log>();
+  f->findChild<QDateEdit*>("DATAFINAL")->setDate(today.addDays(1));  // a run past midnight
+  f->findChild<QComboBox*>("CBusu")->setCurrentText("(senha incorreta)");
+  ASSERT_TRUE(f->consultar());
+  const QStringList lines = f->findChild<QPlainTextEdit*>("Mhis")->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(lines[2 * i].startsWith("Senha incorreta ")) << lines[2 * i].toStdString();
+    EXPECT_TRUE(lines[2 * i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[2 * i].toStdString();
+    EXPECT_EQ(lines[2 * i + 1], QString(55, '-'));
   }
 }

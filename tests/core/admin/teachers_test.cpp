@@ -186,9 +186,10 @@ TEST_F(TeachersTest, EditShowsPodeLogarAndADuplicatePasswordIsRefused) {
   EXPECT_EQ(visibleTabs(f), QStringList{"Lista"});
 }
 
-// A taken password is a guess, as at the login: answered after the run's
-// growing delay and kept in the run log (never the password); the third
-// closes the screen saying why. A save that keeps the stored password
+// A new password is a guess, as at the login: on record before it is
+// answered (never the password), answered after the unit's growing delay,
+// and the third taken one closes the screen saying why. A new opening of the
+// screen goes on from the record. A save that keeps the stored password
 // guesses nothing and waits for nothing.
 TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
   QPointer<TFrm_SENHA_PRO> f = open<TFrm_SENHA_PRO>();
@@ -199,6 +200,7 @@ TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
   f->findChild<QPushButton*>("BtnGravar")->click();
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
   EXPECT_TRUE(clock.waits.isEmpty());
+  EXPECT_TRUE(guessRows().isEmpty());
 
   ASSERT_TRUE(f->rows().locate("USUDESUSU", "PROF UM"));
   const QStringList answers = {passwordInUseMessage(), passwordInUseMessage(), passwordScreenClosedMessage()};
@@ -210,16 +212,35 @@ TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
     edit(f, "USUSENHA")->setText(i == 1 ? "SSS" : "AAA");  // the supervisor's, the secretary's
     f->findChild<QPushButton*>("BtnGravar")->click();
     EXPECT_EQ(messages.texts(), QStringList{answers[i]});
-    const QString line = uxa::core::context().memolog.value(uxa::core::context().memolog.size() - 1);
-    EXPECT_TRUE(line.startsWith("ANA Senha recusada")) << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QStringLiteral(" Unidade:01 Programa:033 Tentativa:%1").arg(i + 1))) << line.toStdString();
+    const QStringList rows = guessRows();
+    ASSERT_EQ(rows.size(), i + 1);
+    EXPECT_TRUE(rows.last().startsWith("01|(senha recusada)|ANA Senha recusada")) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().endsWith(QStringLiteral(" Unidade:01 Programa:033 Tentativa:%1").arg(i + 1)))
+        << rows.last().toStdString();
   }
   EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(f.isNull());
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF UM'").toString(), "PP1");
-  for (const QString& line : uxa::core::context().memolog)
-    EXPECT_FALSE(line.contains("AAA") || line.contains("SSS")) << line.toStdString();
+
+  // Opened again (or on another start): the delay goes on from the record,
+  // for a free password as for a taken one.
+  f = open<TFrm_SENHA_PRO>();
+  ASSERT_TRUE(f->rows().locate("USUDESUSU", "PROF UM"));
+  f->findChild<QPushButton*>("BtnEditar")->click();
+  edit(f, "USUSENHA")->setText("NOVA");
+  messages.clear();
+  f->findChild<QPushButton*>("BtnGravar")->click();
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(clock.waits.value(3), 8000);
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF UM'").toString(), "NOVA");
+  const QStringList rows = guessRows();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_TRUE(rows.last().startsWith(QString::fromUtf8("01|(senha conferida)|ANA Senha conferida, não utilizada ")))
+      << rows.last().toStdString();
+  EXPECT_TRUE(rows.last().endsWith(" Unidade:01 Programa:033 Tentativa:4")) << rows.last().toStdString();
+  for (const QString& row : rows)
+    EXPECT_FALSE(row.contains("AAA") || row.contains("SSS") || row.contains("NOVA")) << row.toStdString();
 }
 
 TEST_F(TeachersTest, ExcluirShowsOptionsAsksAndDeletes) {

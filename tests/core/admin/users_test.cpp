@@ -139,10 +139,13 @@ TEST_F(UsersTest, APasswordOfAnotherUserOfTheUnitIsRefused) {
   f->save();
   EXPECT_EQ(messages.texts(), QStringList{"Senha já utilizada por outro usuário desta unidade."});
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "BBB");
-  // Answered as a wrong password at the login is: the box emptied, the try kept in the run log.
+  // Answered as a wrong password at the login is: the box emptied, the try on record at once.
   EXPECT_EQ(edit(f, "Ed_USUSENHA")->text(), "");
-  ASSERT_EQ(uxa::core::context().memolog.size(), 1);
-  EXPECT_FALSE(uxa::core::context().memolog[0].contains("AAA"));
+  QStringList guesses = guessRows();
+  ASSERT_EQ(guesses.size(), 1);
+  EXPECT_TRUE(guesses[0].startsWith("01|(senha recusada)|ANA Senha recusada")) << guesses[0].toStdString();
+  EXPECT_FALSE(guesses[0].contains("AAA"));
+  EXPECT_TRUE(uxa::core::context().memolog.isEmpty());
   // Another unit's password, or the user's own, is accepted.
   messages.clear();
   edit(f, "Ed_USUSENHA")->setText("EEE");
@@ -150,43 +153,49 @@ TEST_F(UsersTest, APasswordOfAnotherUserOfTheUnitIsRefused) {
   EXPECT_TRUE(f->save());
   EXPECT_TRUE(messages.entries.isEmpty());
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "EEE");
+  // The first was checked (and is on record); the second kept the stored one.
+  EXPECT_EQ(guessRows().size(), 2);
 }
 
 // Whether a password is taken is a guess here as at the login: every new
-// password (or a move to another unit) waits the run's growing delay, taken
-// or not, since a save says "not taken" as plainly as a refusal says
-// "taken". A taken one is kept in the run log with the user who typed it,
-// never the password, and the third closes the screen saying why.
+// password waits the unit's growing delay, taken or not, since a save says
+// "not taken" as plainly as a refusal says "taken". Each is on record with
+// the user who typed it, never the password, and the third taken one closes
+// the screen saying why.
 TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScreen) {
   QPointer<TFrm_SENHA_Unit> f = openOn(1);  // BETO
   f->show();  // on the screen, as the opener shows it
   const QString inUse = passwordInUseMessage();
   const struct Step {
-    const char* unit;
     const char* password;
     const char* name;
     bool saved;
     QString message;
-    const char* runLogEnd;  // of the step's run-log line
+    const char* guessRowEnd;  // of the step's run-log row; none when nothing was checked
   } steps[] = {
-      {"01", "AAA", "BETO", false, inUse, " Unidade:01 Programa:098 Tentativa:1"},  // ANA's
-      {"01", "EEE", "BETO", true, "", " Adm. Senha  Login:BETO"},                  // another unit's
-      {"01", "EEE", "ROBERTO", true, "", " Adm. Senha  Login:ROBERTO"},           // no new password
-      {"02", "EEE", "ROBERTO", false, inUse, " Unidade:01 Programa:098 Tentativa:2"},  // EDU's unit
-      {"01", "AAA", "ROBERTO", false, passwordScreenClosedMessage(), " Unidade:01 Programa:098 Tentativa:3"},
+      {"AAA", "BETO", false, inUse, "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:1"},
+      {"EEE", "BETO", true, "", "(senha conferida)|ANA Senha conferida, não utilizada * Unidade:01 Programa:098 Tentativa:2"},
+      {"EEE", "ROBERTO", true, "", nullptr},  // no new password
+      {"AAA", "ROBERTO", false, inUse, "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:3"},
+      {"AAA", "ROBERTO", false, passwordScreenClosedMessage(),
+       "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:4"},
   };
+  int rows = 0;
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.runLogEnd);
+    SCOPED_TRACE(step.password);
     ASSERT_FALSE(f.isNull());
     messages.clear();
-    edit(f, "Ed_USUNUMUNI")->setText(step.unit);
     edit(f, "Ed_USUSENHA")->setText(step.password);
     edit(f, "Ed_USUDESUSU")->setText(step.name);
     EXPECT_EQ(f->save(), step.saved);
     EXPECT_EQ(messages.texts(), step.message.isEmpty() ? QStringList() : QStringList{step.message});
-    const QString line = uxa::core::context().memolog.value(uxa::core::context().memolog.size() - 1);
-    EXPECT_TRUE(line.startsWith("ANA ")) << line.toStdString();
-    EXPECT_TRUE(line.endsWith(step.runLogEnd)) << line.toStdString();
+    const QStringList guesses = guessRows();
+    ASSERT_EQ(guesses.size(), rows += step.guessRowEnd ? 1 : 0);
+    if (step.guessRowEnd) {
+      const QStringList parts = QString::fromUtf8(step.guessRowEnd).split('*');
+      EXPECT_TRUE(guesses.last().startsWith("01|" + parts[0])) << guesses.last().toStdString();
+      EXPECT_TRUE(guesses.last().endsWith(parts[1])) << guesses.last().toStdString();
+    }
   }
   // Four new passwords, each answered later than the one before; the name alone waited for nothing.
   EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000}));
@@ -194,10 +203,69 @@ TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScree
   EXPECT_TRUE(f.isNull());
   EXPECT_EQ(rowsOf("SELECT USUNUMUNI, USUSENHA, USUDESUSU FROM UXADUSU WHERE USUSENHA = 'EEE' ORDER BY USUNUMUNI"),
             QStringList({"01|EEE|ROBERTO", "02|EEE|EDU"}));
-  for (const QString& line : uxa::core::context().memolog) {
-    EXPECT_FALSE(line.contains("AAA")) << line.toStdString();
-    EXPECT_FALSE(line.contains("EEE")) << line.toStdString();
+  for (const QString& row : guessRows() + uxa::core::context().memolog) {
+    EXPECT_FALSE(row.contains("AAA")) << row.toStdString();
+    EXPECT_FALSE(row.contains("EEE")) << row.toStdString();
   }
+}
+
+// The record, not the opening, decides: a screen opened again (on another
+// start, another desktop) goes on with the unit's delay, and once the day
+// holds ten checks the screen's password check is refused for a quarter of
+// an hour, saying until when, without checking or saving anything.
+TEST_F(UsersTest, TheChecksOfTheUnitGoOnAcrossOpeningsAndLockItsPasswordChecks) {
+  const char* passwords[] = {"AAA", "QQ1", "QQ2", "AAA"};
+  for (int opening = 0; opening < 2; ++opening) {
+    for (int i = 0; i < 2; ++i) {
+      auto* f = openOn(1);  // BETO
+      edit(f, "Ed_USUSENHA")->setText(passwords[opening * 2 + i]);
+      f->save();
+      f->closeWithoutAsking();
+    }
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000}));
+  const QDateTime now = uxa::core::serverNow(tdb.db());
+  for (int i = 0; i < 6; ++i)
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, 'antes')",
+         {checkedPasswordName(), now.addSecs(-3 * 3600 - i)});
+  messages.clear();
+  auto* f = openOn(1);
+  edit(f, "Ed_USUSENHA")->setText("QQ3");
+  EXPECT_FALSE(f->save());
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].startsWith(
+      QString::fromUtf8("Senhas novas conferidas demais na unidade 01: a troca de senha está bloqueada até ")))
+      << messages.texts()[0].toStdString();
+  EXPECT_EQ(clock.waits.size(), 4);
+  EXPECT_EQ(guessRows().size(), 10);
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "QQ2");
+  // The other boxes still save: only a new password is a check.
+  messages.clear();
+  edit(f, "Ed_USUSENHA")->setText("QQ2");
+  edit(f, "Ed_USUDESUSU")->setText("ROBERTO");
+  EXPECT_TRUE(f->save());
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// A unit's screen tells nothing of another unit's passwords: a user taken
+// to another unit goes there without a password, whatever was typed and
+// whether it is taken there or not; that unit's own screen gives him one.
+TEST_F(UsersTest, AUserMovedToAnotherUnitGoesWithoutAPasswordWhateverWasTyped) {
+  for (const char* typed : {"EEE", "QQQ", ""}) {  // EDU's in unit 02, nobody's, none
+    SCOPED_TRACE(typed);
+    exec("UPDATE UXADUSU SET USUNUMUNI = '01', USUSENHA = 'BBB' WHERE USUDESUSU = 'BETO'");
+    auto* f = openOn(1);  // BETO
+    messages.clear();
+    edit(f, "Ed_USUNUMUNI")->setText("2");
+    edit(f, "Ed_USUSENHA")->setText(typed);
+    EXPECT_TRUE(f->save());
+    EXPECT_EQ(messages.texts(), QStringList{movedWithoutPasswordMessage("BETO", "02")});
+    EXPECT_EQ(rowsOf("SELECT USUNUMUNI, USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'"), QStringList{"02|<null>"});
+  }
+  EXPECT_EQ(movedWithoutPasswordMessage("BETO", "02"),
+            QString::fromUtf8("BETO passou para a unidade 02 sem senha: a senha é dada na tela \"98\" da unidade 02."));
+  EXPECT_TRUE(clock.waits.isEmpty());
+  EXPECT_TRUE(guessRows().isEmpty());
 }
 
 // A user moved to another unit is kept under the code the login makes of
@@ -206,7 +274,7 @@ TEST_F(UsersTest, AUnitIsKeptAsTheLoginReadsItAndAnUnknownOneIsRefused) {
   const struct {
     const char* typed;
     const char* stored;  // nullptr: refused
-  } cases[] = {{"2", "02"}, {" 2", "02"}, {"02", "02"}, {"9", nullptr}, {"A", nullptr}, {"-1", nullptr}};
+  } cases[] = {{"2", "02"}, {" 2", "02"}, {"02", "02"}, {"1", "01"}, {"9", nullptr}, {"A", nullptr}, {"-1", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     exec("UPDATE UXADUSU SET USUNUMUNI = '01' WHERE USUDESUSU = 'BETO'");
@@ -214,12 +282,15 @@ TEST_F(UsersTest, AUnitIsKeptAsTheLoginReadsItAndAnUnknownOneIsRefused) {
     messages.clear();
     edit(f, "Ed_USUNUMUNI")->setText(c.typed);
     EXPECT_EQ(f->save(), c.stored != nullptr);
-    EXPECT_EQ(messages.texts(), c.stored ? QStringList() : QStringList{"Unidade invalida"});
+    const QStringList said = !c.stored                       ? QStringList{"Unidade invalida"}
+                             : QString(c.stored) == "01" ? QStringList()
+                                                             : QStringList{movedWithoutPasswordMessage("BETO", c.stored)};
+    EXPECT_EQ(messages.texts(), said);
     EXPECT_EQ(scalar("SELECT USUNUMUNI FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(),
               c.stored ? c.stored : "01");
   }
-  // Each move was a guess (is the password taken there?); a refused unit guessed nothing.
-  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
+  // A move checks no password, here or there.
+  EXPECT_TRUE(clock.waits.isEmpty());
 }
 
 // Every box holds no more than its column keeps: a long name is cut as it is

@@ -4,6 +4,8 @@
 // blocking, for the tests of program forms.
 #include <gtest/gtest.h>
 
+#include "core/accesstrace.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -137,6 +139,14 @@ class FormTest : public ::testing::Test {
       out << cols.join(QLatin1Char('|'));
     }
     return out;
+  }
+  // The run log's rows of guesses (failed log-ins, passwords the screens
+  // checked), oldest first: "unit|name|line".
+  QStringList guessRows() {
+    return rowsOf(QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG WHERE LOGUSU IN (?, ?, ?) "
+                                 "ORDER BY LOGDATA, RDB$DB_KEY"),
+                  {uxa::core::wrongPasswordName(), uxa::core::takenPasswordName(),
+                   uxa::core::checkedPasswordName()});
   }
   // The menu entry `item` opens its form (`formVariable`, caption `title`)
   // with its program's title line and frees it when it closes; without the program's right the

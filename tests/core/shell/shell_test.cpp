@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlError>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
+#include "tests/support/desktops.h"
 #include "tests/support/guessclock.h"
 #include "tests/support/printers.h"
 #include "tests/support/smalldisk.h"
@@ -143,6 +145,17 @@ class ShellTest : public ::testing::Test {
                         [&](const uxa::db::RowReader& row) {
                           out << qMakePair(row.text(0).trimmed(),
                                            QString::fromUtf8(row.value(1).toByteArray()).split("\r\n"));
+                        });
+    return out;
+  }
+
+  // The rows of wrong passwords: unit, then the line, oldest first.
+  QStringList failureRows() {
+    QStringList out;
+    uxa::db::forEachRow(tdb.connect("failures"),
+                        "SELECT LOGNUMUNI, LOGHIS FROM UXADLOG WHERE LOGUSU = ? ORDER BY LOGDATA",
+                        {wrongPasswordName()}, [&](const uxa::db::RowReader& row) {
+                          out << row.text(0).trimmed() + "|" + QString::fromUtf8(row.value(1).toByteArray());
                         });
     return out;
   }
@@ -301,27 +314,173 @@ TEST_F(ShellTest, ThreeWrongPasswordsEndTheRunAndStillWriteTheRunLog) {
   // The end says why; each answer came after a longer delay than the one before.
   EXPECT_EQ(sink.texts(), QStringList{loginEndedMessage()});
   EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
-  QSqlDatabase db = tdb.connect("check");
-  QSqlQuery q(db);
-  ASSERT_TRUE(q.exec("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG"));
-  ASSERT_TRUE(q.next());
-  EXPECT_EQ(q.value(0).toString(), "01");
-  EXPECT_EQ(q.value(1).toString(), "");
-  // One line per wrong password: the unit, the moment and the attempt, never what was typed.
-  const QStringList lines = QString::fromUtf8(q.value(2).toByteArray()).split("\r\n");
-  ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  // One row per wrong password, under a name of its own: the unit, the
+  // moment and the count, never what was typed; and the run's own row.
+  const QStringList failures = failureRows();
+  ASSERT_EQ(failures.size(), 3) << failures.join('|').toStdString();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(lines[i].startsWith("Senha incorreta ")) << lines[i].toStdString();
-    EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[i].toStdString();
-    EXPECT_FALSE(lines[i].contains("ERR")) << lines[i].toStdString();
+    EXPECT_TRUE(failures[i].startsWith("01|Senha incorreta ")) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
+    EXPECT_FALSE(failures[i].contains("ERR")) << failures[i].toStdString();
   }
-  EXPECT_FALSE(q.next());
+  const auto logs = storedRunLogs();  // by name, last first: the run's own row last
+  ASSERT_EQ(logs.size(), 4);
+  EXPECT_EQ(logs[3].first, "");
+  EXPECT_TRUE(logs[3].second.value(0).startsWith(QString::fromUtf8("Não houve ocorrência "))) << logs[3].second.join('|').toStdString();
 }
 
-// A wrong password and then the right one: the run goes on and its run log
-// keeps the wrong one; the user's own refused programs are kept beside it.
-// A run left by "Sair" after a wrong password still leaves its row (but no
-// year file); one left at once leaves nothing.
+// The delay is the unit's, not the run's: three starts with one wrong
+// password each wait 1, 2 and 4 s, and a right password while the hour holds
+// failures waits as the next wrong one would. Another unit keeps its own.
+TEST_F(ShellTest, TheDelayGrowsAcrossStartsAndARightPasswordWaitsToo) {
+  for (const char* wrong : {"ERR1", "ERR2", "ERR3"}) {
+    auto w = start();
+    login(*w, "1", {wrong});
+    EXPECT_TRUE(context().usuarioLogado.isEmpty());
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
+  {
+    auto w = start();
+    login(*w, "1", {"ABC"});
+    EXPECT_EQ(context().usuarioLogado, "ANA");
+  }
+  EXPECT_EQ(clock.waits.value(3), 8000);
+  {
+    auto w = start();
+    login(*w, "2", {"ABC"});
+    EXPECT_EQ(context().usuarioLogado, "CARLA");
+  }
+  EXPECT_EQ(clock.waits.size(), 4) << "unit 02 has no failure on record";
+  // A right password is no failure: the record still holds three.
+  EXPECT_EQ(failureRows().size(), 3);
+}
+
+// The failure is committed before the answer waits: a program killed during
+// the wait (or a crash, a power cut) leaves it, and the next start counts it.
+TEST_F(ShellTest, AWrongPasswordIsOnRecordBeforeTheWait) {
+  QList<int> rowsDuringWaits;
+  uxa::core::guessWait().setWait([&](std::chrono::milliseconds d) {
+    clock.waits << d.count();
+    rowsDuringWaits << failureRows().size();
+    return false;  // the run ends during the wait: nothing is answered
+  });
+  {
+    auto w = start();
+    login(*w, "1", {"ERR1"});
+    EXPECT_TRUE(sink.texts().isEmpty());
+  }
+  EXPECT_EQ(rowsDuringWaits, QList<int>{1});
+  uxa::core::guessWait().setWait([&](std::chrono::milliseconds d) {
+    clock.waits << d.count();
+    return true;
+  });
+  auto w = start();
+  login(*w, "1", {"ERR2"});
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000}));
+}
+
+// Ten failures of a unit in a day lock its login for a quarter of an hour
+// after the newest, a right password too, saying until when; nothing is
+// checked, counted or waited for meanwhile. Another unit logs in.
+TEST_F(ShellTest, TenFailuresInADayLockTheUnitsLogin) {
+  QSqlDatabase db = tdb.connect("fill");
+  const QDateTime now = uxa::core::serverNow(db);
+  ASSERT_TRUE(now.isValid());
+  for (int i = 9; i >= 0; --i)  // hours ago: nine, eight ... and the newest just now
+    ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
+                                 {"01", wrongPasswordName(), now.addSecs(-i * 3600), "Senha incorreta"}));
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  EXPECT_TRUE(context().usuarioLogado.isEmpty());
+  ASSERT_EQ(sink.texts().size(), 1);
+  EXPECT_TRUE(sink.texts()[0].startsWith("Senhas incorretas demais na unidade 01: o acesso está bloqueado até "))
+      << sink.texts()[0].toStdString();
+  const QDateTime until = QDateTime::fromString(sink.texts()[0].section(QString::fromUtf8("até "), 1).chopped(1),
+                                                "dd/MM/yyyy hh:mm:ss");
+  EXPECT_LE(std::abs(until.secsTo(now.addSecs(15 * 60))), 1) << sink.texts()[0].toStdString();
+  EXPECT_TRUE(clock.waits.isEmpty());
+  EXPECT_EQ(failureRows().size(), 10);
+  sink.clear();
+  auto w2 = start();
+  login(*w2, "2", {"ABC"});
+  EXPECT_EQ(context().usuarioLogado, "CARLA");
+}
+
+// A clock set back leaves the failures dated ahead of it counting as now;
+// one dated years ahead (a clock gone wrong) counts for nothing.
+TEST_F(ShellTest, FailuresDatedAheadOfTheClockStillCount) {
+  QSqlDatabase db = tdb.connect("fill");
+  const QDateTime now = uxa::core::serverNow(db);
+  ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
+                               {"01", wrongPasswordName(), now.addSecs(3 * 3600), "Senha incorreta"}));
+  ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
+                               {"01", wrongPasswordName(), now.addYears(3), "Senha incorreta"}));
+  auto w = start();
+  login(*w, "1", {"ERR1"});
+  EXPECT_EQ(clock.waits, QList<qint64>{2000});
+}
+
+// Two desktops guessing at once take their turns: between them no more
+// guesses are answered than the day allows one unit, each failure is on
+// record with its own count, and the rest are refused as locked.
+TEST_F(ShellTest, TwoDesktopsGuessingAtOnceCountEachOther) {
+  constexpr int kEach = 8;
+  QList<GuessAnswer::Outcome> outcomes[2];
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+    for (int i = 0; i < kEach; ++i) {
+      Guess guess;
+      guess.unit = "01";
+      UserRow user;
+      guess.fails = [&](QString* error) {
+        return !findUser(db, "01", QStringLiteral("ERR%1%2").arg(who).arg(i), &user, error);
+      };
+      guess.line = [](const QDateTime& moment, int attempt, bool) { return wrongPasswordLine("01", attempt, moment); };
+      const GuessAnswer answer = judgeGuess(db, guess);
+      if (answer.outcome == GuessAnswer::Outcome::NotRecorded) return answer.error;
+      outcomes[who] << answer.outcome;
+    }
+    return QString();
+  });
+  EXPECT_EQ(errors, QStringList({"", ""}));
+  int wrong = 0;
+  int locked = 0;
+  for (const auto& list : outcomes)
+    for (GuessAnswer::Outcome o : list) (o == GuessAnswer::Outcome::Wrong ? wrong : locked) += 1;
+  EXPECT_EQ(wrong, kFailuresBeforeLock);
+  EXPECT_EQ(locked, 2 * kEach - kFailuresBeforeLock);
+  QStringList counts;
+  for (const QString& row : failureRows()) counts << row.section("Tentativa:", 1);
+  counts.sort();
+  QStringList expected;
+  for (int n = 1; n <= kFailuresBeforeLock; ++n) expected << QString::number(n);
+  expected.sort();
+  EXPECT_EQ(counts, expected);
+}
+
+// A failure that cannot be recorded is not answered: the guess is refused
+// and says why, and no delay tells anything either.
+TEST_F(ShellTest, AGuessThatCannotBeRecordedIsRefused) {
+  QSqlDatabase db = tdb.connect("ddl");
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("CREATE EXCEPTION SEM_LOG 'sem log'")) << q.lastError().text().toStdString();
+  ASSERT_TRUE(q.exec("CREATE TRIGGER SEM_LOG_TRG FOR UXADLOG BEFORE INSERT AS BEGIN EXCEPTION SEM_LOG; END"))
+      << q.lastError().text().toStdString();
+  db.commit();
+  db.close();
+  auto w = start();
+  login(*w, "1", {"ERR1", "ABC"});
+  ASSERT_EQ(sink.texts().size(), 1);
+  EXPECT_TRUE(sink.texts()[0].startsWith(QString::fromUtf8("A tentativa não pôde ser registrada no log: a senha não foi conferida.")))
+      << sink.texts()[0].toStdString();
+  EXPECT_TRUE(clock.waits.isEmpty());
+  // A right password needs no record: it goes in.
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+}
+
+// A wrong password and then the right one: the run goes on; the wrong one
+// and the user's refused programs are rows of their own at once. A run left
+// by "Sair" after a wrong password leaves its failure, but no year file and
+// no run row; the run that logged in leaves its own row.
 TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
   registerDummy("TFrm_PARAMETROS_Unit", "Frm_PARAMETROS_Unit", "Parametros");
   registerDummy("TFrm_SENHA_Unit", "Frm_SENHA_Unit", "Senha");
@@ -333,6 +492,8 @@ TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
     w->menuAction("cad10")->trigger();  // 30
     w->menuAction("util09")->trigger();  // 98
     EXPECT_EQ(sink.texts(), (QStringList{"Acesso negado.", "Acesso negado."}));
+    // On record before the run ends.
+    EXPECT_EQ(storedRunLogs().size(), 3);
     w->close();
   }
   {
@@ -349,26 +510,28 @@ TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
     w->close();
     EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("ano.txt")));
   }
-  const auto logs = storedRunLogs();
-  ASSERT_EQ(logs.size(), 2);
+  const auto logs = storedRunLogs();  // by name, last first
+  ASSERT_EQ(logs.size(), 5);
   EXPECT_EQ(logs[0].first, "BETO");
-  const QStringList& run = logs[0].second;
-  ASSERT_EQ(run.size(), 3) << run.join('|').toStdString();
-  EXPECT_TRUE(run[0].startsWith("Senha incorreta ") && run[0].endsWith(" Unidade:01 Tentativa:1"))
-      << run[0].toStdString();
-  EXPECT_TRUE(run[1].startsWith("BETO Acesso negado ") && run[1].endsWith(" Unidade:01 Programa:030"))
-      << run[1].toStdString();
-  EXPECT_TRUE(run[2].startsWith("BETO Acesso negado ") && run[2].endsWith(" Unidade:01 Programa:098"))
-      << run[2].toStdString();
-  EXPECT_EQ(logs[1].first, "");
-  ASSERT_EQ(logs[1].second.size(), 1);
-  EXPECT_TRUE(logs[1].second[0].endsWith(" Unidade:01 Tentativa:1")) << logs[1].second[0].toStdString();
-  EXPECT_FALSE(logs[1].second[0].contains("ERR9"));
+  EXPECT_EQ(logs[1].first, "BETO");
+  EXPECT_EQ(logs[2].first, "BETO");
+  QStringList refused;
+  for (int i = 0; i < 3; ++i)
+    if (logs[i].second.value(0).startsWith("BETO Acesso negado ")) refused << logs[i].second.value(0).right(12);
+  refused.sort();
+  EXPECT_EQ(refused, (QStringList{"Programa:030", "Programa:098"}));
+  EXPECT_EQ(logs[3].first, wrongPasswordName());
+  EXPECT_EQ(logs[4].first, wrongPasswordName());
+  const QStringList failures = failureRows();
+  ASSERT_EQ(failures.size(), 2);
+  EXPECT_TRUE(failures[0].endsWith(" Unidade:01 Tentativa:1")) << failures[0].toStdString();
+  EXPECT_TRUE(failures[1].endsWith(" Unidade:01 Tentativa:2")) << failures[1].toStdString();
+  EXPECT_FALSE(failures.join("").contains("ERR"));
 }
 
-// A user row stored without a password would let anyone in who presses
-// Enter: an empty password is a wrong one.
-TEST_F(ShellTest, AnEmptyPasswordIsAWrongPassword) {
+// An empty password names nobody, also where a row was stored without one,
+// and it is no guess: not counted, not recorded, not waited for.
+TEST_F(ShellTest, AnEmptyPasswordIsRefusedButNoGuess) {
   QString err;
   ASSERT_TRUE(uxa::db::execute(tdb.connect("fill"),
                                "INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUALTERA, USUGRUPO) "
@@ -376,11 +539,21 @@ TEST_F(ShellTest, AnEmptyPasswordIsAWrongPassword) {
                                {QString(120, 'S')}, &err))
       << err.toStdString();
   auto w = start();
-  login(*w, "1", {"", "ABC"});
+  int triesAfterEmpty = -1;
+  runner.driver = [&](QDialog* d) {
+    QTest::keyClicks(d->findChild<QLineEdit*>("eduni"), "1");
+    for (int i = 0; i < 4; ++i) d->findChild<QPushButton*>("FBTN_ok")->click();
+    EXPECT_TRUE(d->isVisible());
+    triesAfterEmpty = static_cast<Tfrmpsw*>(d)->tentativasLogin();
+    QTest::keyClicks(d->findChild<QLineEdit*>("edsen"), "ABC");
+    d->findChild<QPushButton*>("FBTN_ok")->click();
+  };
+  w->openLogin();
+  runner.driver = nullptr;
+  EXPECT_EQ(triesAfterEmpty, 0);
   EXPECT_EQ(context().usuarioLogado, "ANA");
-  EXPECT_EQ(clock.waits, QList<qint64>{1000});
-  ASSERT_EQ(context().memolog.size(), 1);
-  EXPECT_TRUE(context().memolog[0].endsWith(" Unidade:01 Tentativa:1")) << context().memolog[0].toStdString();
+  EXPECT_TRUE(clock.waits.isEmpty());
+  EXPECT_TRUE(failureRows().isEmpty());
 }
 
 TEST_F(ShellTest, SairEndsAtOnceWithoutTheShutdownSteps) {
