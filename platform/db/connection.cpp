@@ -267,6 +267,13 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     return QSqlDatabase();
   } else {
     useLockFolderFor(settings.database);
+    // Refused before the engine maps a page the disk cannot hold (lockfolder.h).
+    const QString full = lockFolderRoomMessage(engineLockFolder());
+    if (!full.isEmpty()) {
+      if (message) *message = full;
+      return QSqlDatabase();
+    }
+    watchLockFolderFull(engineLockFolder());
   }
 
   // The attempt makes the connection anew in its own thread.
@@ -291,6 +298,8 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
   }
   if (attempt->outcome == Attempt::Foreign)
     return fail(QStringLiteral("o banco de dados não contém as tabelas do sistema"));
+  // Its shared files are made by now: their blocks are taken while there is room.
+  if (!settings.isRemote()) reserveEngineFiles(engineLockFolder());
   return QSqlDatabase::database(connectionName, false);
 }
 
