@@ -3,6 +3,7 @@
 #include "platform/db/engineroot.h"
 #include "platform/db/errors.h"
 #include "platform/db/lockfolder.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
 #include "platform/files/files.h"
@@ -300,7 +301,9 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     return fail(QStringLiteral("o banco de dados não contém as tabelas do sistema"));
   // Its shared files are made by now: their blocks are taken while there is room.
   if (!settings.isRemote()) reserveEngineFiles(engineLockFolder());
-  return QSqlDatabase::database(connectionName, false);
+  QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+  if (settings.isRemote()) watchServer(db, settings.database);
+  return db;
 }
 
 double openDeadlineSeconds() {
@@ -327,6 +330,7 @@ void closeDatabase(const QString& connectionName) {
   if (!QSqlDatabase::contains(connectionName)) return;
   {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    forgetServer(db);
     if (db.isOpen()) db.close();
   }
   QSqlDatabase::removeDatabase(connectionName);
