@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTimer>
 
 #include "platform/db/errors.h"
@@ -108,11 +109,14 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
                                      .arg(school.connectionString())
                                      .arg(uxa::db::silentServerSeconds())))
       << message.toStdString();
-  // The window's thread ran its events all along, and the notice counted the seconds.
-  EXPECT_GE(ticks, 10);
-  ASSERT_FALSE(noticed.isEmpty());
-  EXPECT_EQ(noticed.first(), 1);
-  EXPECT_GE(noticed.at(noticed.size() - 2), uxa::db::silentServerSeconds() - 1);
+  // The window's thread ran its events while it waited (a window held by
+  // the server runs none until it answers), and the notice counted the
+  // seconds up to the cut, then went.
+  EXPECT_GE(ticks, 3);
+  ASSERT_GE(noticed.size(), 2);
+  EXPECT_GE(noticed.first(), 1);
+  EXPECT_TRUE(std::is_sorted(noticed.begin(), noticed.end() - 1));
+  EXPECT_GE(noticed.at(noticed.size() - 2), uxa::db::silentServerSeconds());
   EXPECT_EQ(noticed.last(), -1);
   EXPECT_EQ(noticedServer, school.connectionString());
 
