@@ -20,6 +20,7 @@
 #include "core/forms/seriebox.h"
 #include "platform/db/errors.h"
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 
 namespace uxa::academic {
 
@@ -295,6 +296,7 @@ TFrm_GERACAO_POSICAO_FINAL_Unit::TFrm_GERACAO_POSICAO_FINAL_Unit(const uxa::core
 
 void TFrm_GERACAO_POSICAO_FINAL_Unit::generate() {
   if (!uxa::core::refuseTypedChoices(this)) return;
+  if (!uxa::workMayBegin()) return;
   FinalPositionRequest request;
   request.serie = serie_->currentText();
   request.turma = turma_->currentText();

@@ -26,6 +26,7 @@
 #include "core/shell/programs.h"
 #include "platform/db/errors.h"
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 #include "utilities/gradeimport.h"
 #include "utilities/previousimport.h"
 #include "utilities/studentexport.h"
@@ -191,6 +192,7 @@ TransferMonitor Tfrm_backup::monitor() {
 }
 
 void Tfrm_backup::sb1Click() {
+  if (!uxa::workMayBegin()) return;
   sb1_->setEnabled(false);
   m1_->clear();
   if (cb1_->isChecked())
@@ -237,6 +239,7 @@ void Tfrm_backup::runSiteFiles() {
 }
 
 void Tfrm_backup::bt1Click() {
+  if (!uxa::workMayBegin()) return;
   const QString dir = scope().workDir.isEmpty() ? QDir::currentPath() : scope().workDir;
   QString error;
   const auto source = uxa::mdb::readTable(gradeSourcePath(dir), QStringLiteral("uxadmed"), &error);
@@ -359,6 +362,7 @@ bool Tfrm_export_aluno::boxesFit() const {
 }
 
 void Tfrm_export_aluno::sb1Click() {
+  if (!uxa::workMayBegin()) return;
   refused_ = false;
   sb1_->setEnabled(false);
   fbtnSair_->setEnabled(false);
@@ -487,6 +491,7 @@ void Tfrm_import::reject() {
 }
 
 void Tfrm_import::b1Click() {
+  if (!uxa::workMayBegin()) return;
   const QString dir = scope().workDir.isEmpty() ? QDir::currentPath() : scope().workDir;
   QString error;
   const QString folder = importSourceFolder(dir, &error);

@@ -19,6 +19,7 @@
 #include "core/shell/programs.h"
 #include "platform/db/errors.h"
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 #include "utilities/autoenrolment.h"
 #include "utilities/formparts.h"
 
@@ -76,6 +77,11 @@ void YearlyForm::applyGuard(QWidget* panel) {
 
 YearlyRunResult YearlyForm::runWithProgress(const std::function<YearlyRunResult(const YearlyRunMonitor&)>& run,
                                             QWidget* exit) {
+  if (!uxa::workMayBegin()) {
+    YearlyRunResult refused;
+    refused.cancelled = true;
+    return refused;
+  }
   panel_->setEnabled(false);
   if (exit) exit->setEnabled(false);
   const YearlyRunResult result = run(progress_->start());

@@ -16,7 +16,9 @@
 //
 // The exit status tells a complete end from a cut one: 0 (or 1 for a start
 // refused) when the program ended through its whole end, kEndCutStatus when
-// it ended past its deadline without waiting for what still ran.
+// it ended past its deadline without waiting for what still ran, and
+// db::kLockFolderFullStatus (4) when the disk under the engine's shared files
+// filled beneath a page of them (platform/db/lockfolder.h: its own last line).
 #include <QString>
 #include <QStringList>
 

@@ -31,6 +31,7 @@
 #include "core/shell/login.h"
 #include "core/shell/look.h"
 #include "core/shell/programs.h"
+#include "core/shell/serverwaitnotice.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
 #include "platform/db/connection.h"
@@ -53,6 +54,7 @@ TMENU_REL::TMENU_REL(const QString& workDir, QWidget* parent)
   setWindowTitle(QStringLiteral("Trivelqua"));
   setMouseTracking(true);
   terminate_ = [] { QCoreApplication::exit(0); };
+  showServerWaits();
 
   WorkingContext& ctx = context();
   ctx = WorkingContext();

@@ -23,6 +23,7 @@
 #include "platform/db/sql.h"
 #include "platform/files/files.h"
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 
 #include <unistd.h>
 
@@ -39,8 +40,23 @@ QString missingDisplayMessage(const QProcessEnvironment& environment, const QStr
       "numa tela virtual: xvfb-run -a ./run.sh (veja o README).\n");
 }
 
+namespace {
+// Long work (runningwork.h) begins only while the disk of the embedded
+// engine's shared files has the room they may still take: their blocks are
+// reserved anew (a file the engine made since) and the room is measured.
+void checkEngineRoomBeforeWork(const db::ConnectionSettings& settings) {
+  if (settings.isRemote()) return;
+  setWorkCheck([] {
+    const QString folder = db::engineLockFolder();
+    db::reserveEngineFiles(folder);
+    return db::lockFolderRoomMessage(folder);
+  });
+}
+}  // namespace
+
 QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const QString& connectionName,
                                  QString* message) {
+  checkEngineRoomBeforeWork(settings);
   QString text;
   bool timedOut = false;
   QSqlDatabase db = db::openDatabase(settings, connectionName, &text, &timedOut);
@@ -78,6 +94,7 @@ void DatabaseOpening::start() {
     db::prepareEmbeddedEngine();
     db::useLockFolderFor(settings_.database);
   }
+  checkEngineRoomBeforeWork(settings_);
   // The database client sets handlers of its own for the termination signals early
   // in its first open, and a signal they took would shut the engine down
   // under the open (the process then crashes, or its end never returns).

@@ -141,7 +141,11 @@ constexpr int kUnwindCheckMs = 20;
 // statements fail with the driver's text and could crash the engine.
 void endWhenUnwound(QPointer<TMENU_REL> window) {
   if (!window) return;
-  if (uxa::workRunning() || uxa::db::Transaction::active(context().db())) {
+  // A round trip to a server runs in the database's thread while the
+  // window's thread waits in a loop (platform/db/serverwait.h): it too is
+  // waited for.
+  if (uxa::workRunning() || uxa::db::Transaction::active(context().db()) || uxa::db::statementRunning() ||
+      uxa::db::saveRunning()) {
     QTimer::singleShot(kUnwindCheckMs, window, [window] { endWhenUnwound(window); });
     return;
   }

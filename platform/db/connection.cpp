@@ -3,6 +3,7 @@
 #include "platform/db/engineroot.h"
 #include "platform/db/errors.h"
 #include "platform/db/lockfolder.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
 #include "platform/files/files.h"
@@ -267,6 +268,13 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
     return QSqlDatabase();
   } else {
     useLockFolderFor(settings.database);
+    // Refused before the engine maps a page the disk cannot hold (lockfolder.h).
+    const QString full = lockFolderRoomMessage(engineLockFolder());
+    if (!full.isEmpty()) {
+      if (message) *message = full;
+      return QSqlDatabase();
+    }
+    watchLockFolderFull(engineLockFolder());
   }
 
   // The attempt makes the connection anew in its own thread.
@@ -291,7 +299,11 @@ QSqlDatabase openDatabase(const ConnectionSettings& settings, const QString& con
   }
   if (attempt->outcome == Attempt::Foreign)
     return fail(QStringLiteral("o banco de dados não contém as tabelas do sistema"));
-  return QSqlDatabase::database(connectionName, false);
+  // Its shared files are made by now: their blocks are taken while there is room.
+  if (!settings.isRemote()) reserveEngineFiles(engineLockFolder());
+  QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+  if (settings.isRemote()) watchServer(db, settings.database);
+  return db;
 }
 
 double openDeadlineSeconds() {
@@ -318,6 +330,7 @@ void closeDatabase(const QString& connectionName) {
   if (!QSqlDatabase::contains(connectionName)) return;
   {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    forgetServer(db);
     if (db.isOpen()) db.close();
   }
   QSqlDatabase::removeDatabase(connectionName);

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/db/serverwait.h"
+
 namespace uxa::db {
 
 namespace {
@@ -81,6 +83,7 @@ bool closeDatabaseWithin(const QString& connectionName) {
   if (!QSqlDatabase::contains(connectionName)) return true;
   {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    forgetServer(db);
     if (db.isOpen()) {
       // The driver's close is the engine's detach and nothing bound to a
       // thread, so the copy may close it from the step's thread; that copy is
@@ -136,6 +139,7 @@ void rollBackAside(const QString& connectionName) {
   QThread* const thread = QThread::create([connectionName] {
     {
       QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+      forgetServer(db);
       db.rollback();
       db.close();
     }

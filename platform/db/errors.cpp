@@ -1,6 +1,7 @@
 #include "platform/db/errors.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/serverwait.h"
 
 #include <QRegularExpression>
 
@@ -133,9 +134,18 @@ QString causeSentence(ErrorCause cause) {
       return {};
     case ErrorCause::RowInUse:
       return QStringLiteral("Outro computador está alterando este registro. Tente novamente em instantes.");
-    case ErrorCause::ConnectionLost:
+    case ErrorCause::ConnectionLost: {
+      // The program itself cut the connection to a server that kept silent.
+      const SilentServer silent = silentServerCut();
+      if (!silent.server.isEmpty())
+        return QStringLiteral(
+                   "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado, e o que foi "
+                   "digitado continua na tela. Verifique a rede e o servidor e abra o programa novamente.")
+            .arg(silent.server)
+            .arg(silent.seconds);
       return QStringLiteral(
           "A conexão com o banco de dados foi perdida. Verifique a rede e o servidor e abra o programa novamente.");
+    }
     case ErrorCause::DiskFull:
       return QStringLiteral("O disco do banco de dados está cheio. Libere espaço e tente novamente.");
     case ErrorCause::DiskError:

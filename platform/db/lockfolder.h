@@ -42,4 +42,54 @@ void useLockFolderFor(const QString& connection);
 // the file does not exist: the engine then decides.
 bool heldByAnotherProcess(const QString& databasePath);
 
+// The engine's shared files are mapped into memory: a page of them that the
+// engine touches for the first time takes a block of the folder's disk then,
+// and when that disk is full (a small temporary folder filled by documents or
+// by other programs) the process gets SIGBUS instead of an error, at the
+// start or in the middle of a save. So the program
+// - refuses to open, and to begin long work, when the folder has not the
+//   room those files still need (lockFolderRoomMessage);
+// - gives every shared file there real blocks for its whole size once the
+//   engine has made it (reserveEngineFiles): later pages never need the disk,
+//   and a disk that fills during work fails the engine's writes elsewhere
+//   (its sorts, the database) as errors, which roll the save back;
+// - and, should a page still find no block, ends with a last line saying
+//   which folder's disk filled (watchLockFolderFull).
+
+// The folder the engine keeps its shared files in: FIREBIRD_LOCK, or the
+// engine's default.
+QString engineLockFolder();
+
+// Bytes the engine's shared files in `folder` may still take from its disk:
+// the sizes the engine maps them at (the lock table and the events as the
+// engine's firebird.conf sets them, LockMemSize and EventMemSize, the
+// monitoring list and the trace list) less the blocks already reserved for
+// them, plus one more lock table for it to grow once.
+qint64 lockFolderRoomNeeded(const QString& folder);
+
+// In Portuguese, naming the folder, the room it needs and the room it has,
+// when the disk of `folder` (or of the nearest folder above it that exists)
+// has less free than lockFolderRoomNeeded; empty when it has enough (or its
+// room cannot be read).
+QString lockFolderRoomMessage(const QString& folder);
+
+// Gives every shared file in `folder` its blocks up to its present size
+// (fallocate: nothing in them is written or moved). False when the disk
+// had not the room for one of them.
+bool reserveEngineFiles(const QString& folder);
+
+// The status of a process ended because a page of the engine's shared files
+// found no room on the disk (the statuses 0, 1 and 3 are the end's:
+// core/shell/ending.h).
+inline constexpr int kLockFolderFullStatus = 4;
+
+// "uxa: o disco da pasta "<folder>" encheu ...": the last line of such an end.
+QString lockFolderFullLine(const QString& folder);
+
+// Installs the handler of SIGBUS: a fault on a page mapped from a file of
+// `folder` writes lockFolderFullLine on standard error and ends the process
+// with kLockFolderFullStatus at once; any other SIGBUS takes its default
+// course. A later call names the folder anew.
+void watchLockFolderFull(const QString& folder);
+
 }  // namespace uxa::db

@@ -89,7 +89,7 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& value
     memo << memos.contains(fields_.last());
   }
   const int n = fields_.size();
-  while (q.next()) {
+  while (nextMarked(q)) {
     Row r;
     r.values.resize(n);
     for (int i = 0; i < n; ++i) {

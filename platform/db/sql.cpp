@@ -8,6 +8,7 @@
 #include <QSqlResult>
 
 #include "platform/db/errors.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
 
@@ -18,19 +19,20 @@ namespace {
 // (the rows' callbacks between them are not the database's).
 bool execMarked(QSqlQuery& query) {
   const StatementRunning running;
-  return query.exec();
-}
-bool nextMarked(QSqlQuery& query) {
-  const StatementRunning running;
-  return query.next();
+  return roundTrip(query.driver(), [&] { return query.exec(); });
 }
 }  // namespace
+
+bool nextMarked(QSqlQuery& query) {
+  const StatementRunning running;
+  return roundTrip(query.driver(), [&] { return query.next(); });
+}
 
 bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
   const StatementRunning running;  // a prepare asks the server too
   // Outside a transaction the driver begins one for the statement here.
   const ReadOnlyStarts reading(onlyReads(sql));
-  if (!query.prepare(sql)) {
+  if (!roundTrip(query.driver(), [&] { return query.prepare(sql); })) {
     if (error) *error = engineText(query.lastError(), query.driver());
     return false;
   }

@@ -29,6 +29,10 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QStri
 // True for a statement that only reads (a SELECT without WITH LOCK).
 bool onlyReads(const QString& sql);
 
+// Fetches the next row of `query` (a round trip: serverwait.h), marked as
+// a statement running.
+bool nextMarked(QSqlQuery& query);
+
 // Runs an INSERT, UPDATE or DELETE; `rowsAffected` receives the count.
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {},
              QString* error = nullptr, int* rowsAffected = nullptr);

@@ -1,6 +1,7 @@
 #include "platform/db/transaction.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transactionstart.h"
 
@@ -31,14 +32,21 @@ QMutex& statesMutex() {
 }
 }  // namespace
 
+// The map is never locked across a round trip to the database: the window's
+// thread runs its loop meanwhile (serverwait.h), and what it runs may ask.
 Transaction::Transaction(QSqlDatabase db) : db_(db) {
+  bool begin = false;
+  {
+    QMutexLocker lock(&statesMutex());
+    begin = states()[db_.connectionName()].depth == 0;
+  }
+  if (begin) {
+    ReadingRun::beforeWrite(db_);
+    if (!roundTrip(db_.driver(), [this] { return db_.transaction(); })) return;
+  }
   QMutexLocker lock(&statesMutex());
   State& st = states()[db_.connectionName()];
-  if (st.depth == 0) {
-    ReadingRun::beforeWrite(db_);
-    if (!db_.transaction()) return;
-    st.failed = false;
-  }
+  if (begin) st.failed = false;
   ++st.depth;
   started_ = true;
 }
@@ -63,17 +71,21 @@ bool Transaction::commit(QString* error) {
     return false;
   }
   finished_ = true;
-  QMutexLocker lock(&statesMutex());
-  State& st = states()[db_.connectionName()];
-  if (--st.depth > 0) return !st.failed;
-  if (st.failed) {
-    db_.rollback();
+  bool failed = false;
+  {
+    QMutexLocker lock(&statesMutex());
+    State& st = states()[db_.connectionName()];
+    if (--st.depth > 0) return !st.failed;
+    failed = st.failed;
+  }
+  if (failed) {
+    roundTrip(db_.driver(), [this] { return db_.rollback(); });
     if (error) *error = QStringLiteral("transação desfeita");
     return false;
   }
-  if (!db_.commit()) {
+  if (!roundTrip(db_.driver(), [this] { return db_.commit(); })) {
     if (error) *error = engineText(db_.lastError(), db_.driver());
-    db_.rollback();
+    roundTrip(db_.driver(), [this] { return db_.rollback(); });
     return false;
   }
   return true;
@@ -82,10 +94,14 @@ bool Transaction::commit(QString* error) {
 void Transaction::rollback() {
   if (!started_ || finished_) return;
   finished_ = true;
-  QMutexLocker lock(&statesMutex());
-  State& st = states()[db_.connectionName()];
-  st.failed = true;
-  if (--st.depth == 0) db_.rollback();
+  bool last = false;
+  {
+    QMutexLocker lock(&statesMutex());
+    State& st = states()[db_.connectionName()];
+    st.failed = true;
+    last = --st.depth == 0;
+  }
+  if (last) roundTrip(db_.driver(), [this] { return db_.rollback(); });
 }
 
 bool isConflict(const QString& errorText) {

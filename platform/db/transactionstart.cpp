@@ -65,6 +65,18 @@ ReadOnlyStarts::ReadOnlyStarts(bool readOnly) : previous_(readOnlyStarts) {
 
 ReadOnlyStarts::~ReadOnlyStarts() { readOnlyStarts = previous_; }
 
+StartSettings startSettings() { return {readOnlyStarts, lockWaitLimit}; }
+
+AdoptedStarts::AdoptedStarts(const StartSettings& settings) : previous_(startSettings()) {
+  readOnlyStarts = settings.readOnly;
+  lockWaitLimit = settings.lockWaitLimit;
+}
+
+AdoptedStarts::~AdoptedStarts() {
+  readOnlyStarts = previous_.readOnly;
+  lockWaitLimit = previous_.lockWaitLimit;
+}
+
 BegunTransactions begunTransactions() { return {writingBegun.load(), readOnlyBegun.load()}; }
 
 }  // namespace uxa::db

@@ -60,6 +60,25 @@ class ReadOnlyStarts {
   bool previous_;
 };
 
+// The settings above of the calling thread, for a thread that begins this
+// thread's transactions on its behalf (serverwait.h), which adopts them while
+// an AdoptedStarts lives.
+struct StartSettings {
+  bool readOnly = false;
+  int lockWaitLimit = 0;  // 0: none
+};
+StartSettings startSettings();
+class AdoptedStarts {
+ public:
+  explicit AdoptedStarts(const StartSettings& settings);
+  ~AdoptedStarts();
+  AdoptedStarts(const AdoptedStarts&) = delete;
+  AdoptedStarts& operator=(const AdoptedStarts&) = delete;
+
+ private:
+  StartSettings previous_;
+};
+
 // How many transactions began with the program's parameters since the
 // process started, read-only ones apart: a test sees that the driver
 // reached this library's isc_start_transaction.

@@ -190,6 +190,22 @@ QStringList runningWorkNames() {
 }
 bool workRunning() { return g_running > 0; }
 
+namespace {
+std::function<QString()>& workCheck() {
+  static std::function<QString()> check;
+  return check;
+}
+}  // namespace
+
+void setWorkCheck(std::function<QString()> check) { workCheck() = std::move(check); }
+
+bool workMayBegin() {
+  const QString refusal = workCheck() ? workCheck()() : QString();
+  if (refusal.isEmpty()) return true;
+  showError(refusal);
+  return false;
+}
+
 void requestStop() {
   g_stop = true;
   for (QWidget* w : QApplication::topLevelWidgets())

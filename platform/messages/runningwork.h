@@ -18,6 +18,7 @@
 //     a question, "Cancelar" where offered.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace uxa {
 
@@ -38,6 +39,14 @@ bool workRunning();
 // The names of the work running now, the first begun first; safe from any
 // thread (the end's guard reads them).
 QStringList runningWorkNames();
+
+// What long work needs before it begins, checked by the program (room on the
+// disk of the database engine's shared files, platform/db/lockfolder.h): the
+// check returns the refusal to show, empty when the work may begin.
+void setWorkCheck(std::function<QString()> check);
+// Runs the check: false, its refusal shown (showError), when the work may not
+// begin. True when no check is set.
+bool workMayBegin();
 
 // Asks running work to stop and closes the message boxes open (see above).
 void requestStop();

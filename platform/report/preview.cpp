@@ -183,6 +183,7 @@ void PreviewDialog::refresh() {
 }
 
 bool PreviewDialog::saveAsPdf(const QString& path) {
+  if (!uxa::workMayBegin()) return false;
   const QString name = QFileInfo(path).fileName();
   QProgressDialog progress(QStringLiteral("Gravando %1...").arg(name), QStringLiteral("Cancelar"), 0, pageCount(),
                            this);
@@ -269,6 +270,7 @@ namespace {
 
 // Runs `render` with the options of a progress window that can cancel; false when cancelled.
 bool withProgress(Report& report, QWidget* parent, const std::function<bool(const RenderOptions&)>& render) {
+  if (!uxa::workMayBegin()) return false;
   const int rows = report.master() ? report.master()->rowCount() : 0;
   QProgressDialog progress(QStringLiteral("Gerando relatório..."), QStringLiteral("Cancelar"), 0,
                            std::max(rows, 1), parent);

@@ -18,13 +18,17 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <QToolButton>
 
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
+#include "core/shell/serverwaitnotice.h"
 #include "core/textfiles.h"
 #include "platform/db/errors.h"
+#include "platform/db/serverwait.h"
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
 #include "registers/studentlookup.h"
@@ -34,6 +38,7 @@
 #include "tests/core/forms/formfixture.h"
 #include "tests/registers/boxes.h"
 #include "tests/support/desktops.h"
+#include "tests/support/ownserver.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -1213,3 +1218,133 @@ TEST_F(StudentFormTest, EnterFollowsTheRowsOfTheScreen) {
     }
   }
 }
+
+namespace {
+
+// A server of the test's own, made before the form's database so that the
+// database is reached through it; none in the run on the suite's server,
+// which these tests do not repeat.
+struct OwnServerFirst {
+  std::unique_ptr<uxa::test::OwnServer> server =
+      uxa::test::TestDatabase::serverMode() || !uxa::test::OwnServer::installed() ? nullptr
+                                                                         : std::make_unique<uxa::test::OwnServer>();
+};
+
+struct SilentCase {
+  const char* name;
+  const char* button;  // what the secretary presses while the server is silent
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class StudentFormOnASilentServer : public OwnServerFirst,
+                                   public StudentFormTest,
+                                   public ::testing::WithParamInterface<SilentCase> {
+ protected:
+  void SetUp() override {
+    if (!server) GTEST_SKIP() << "on a server of its own only, where one is installed";
+    ASSERT_TRUE(server->ok()) << server->error().toStdString();
+    StudentFormTest::SetUp();
+  }
+  void TearDown() override {
+    if (server) server->thaw();
+    uxa::db::setLockTimeoutSeconds(0);
+    uxa::db::setServerWaitNotice({});
+    StudentFormTest::TearDown();
+  }
+};
+
+// The server stops answering (SIGSTOP) under "Gravar" and under "Localizar":
+// within the lock time-out and a few seconds the form says that the server
+// named did not answer and nothing was saved; the typed values stay on the
+// screen, the form draws all along under an "Aguarde" that counts the
+// seconds, and nothing reached the database.
+TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
+  const QString rgm = store("ANA");
+  TFrm_CadAluno_Unit* f = openRegister();
+  f->show();
+  // What was typed: the pupil's new name, or the number to look for.
+  const bool saving = QString::fromLatin1(GetParam().button) == QLatin1String("BtnGravar");
+  const char* typedBox = saving ? "Ed_NOME" : "Ed_Localizar";
+  const QString typed = saving ? QStringLiteral("ANA NOVA") : rgm;
+  if (saving) {
+    locate(f, rgm);
+    ASSERT_EQ(f->mode(), EntryMode::Editing);
+  }
+  setText(f, typedBox, typed);
+  uxa::db::setLockTimeoutSeconds(1);
+  uxa::core::showServerWaits();
+
+  // The form is asked to draw every tenth of a second; what it draws, and
+  // the notice over it, are counted.
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  f->installEventFilter(&paints);
+  QStringList notices;
+  QTimer redraw;
+  QObject::connect(&redraw, &QTimer::timeout, [&] {
+    f->update();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("AguardeServidor") && w->isVisible())
+        if (auto* label = w->findChild<QLabel*>()) notices << label->text();
+  });
+  redraw.start(100);
+
+  ASSERT_TRUE(server->freeze());
+  QElapsedTimer clock;
+  clock.start();
+  click(f, GetParam().button);
+  const qint64 waitedMs = clock.elapsed();
+  redraw.stop();
+  ASSERT_TRUE(server->thaw());
+
+  const int silent = uxa::db::silentServerSeconds();
+  EXPECT_GE(waitedMs, silent * 1000 - 1000);
+  EXPECT_LT(waitedMs, 60000);  // a form held by the silent server would wait for ever
+  ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
+  const QString first = messages.entries[0].text.section('\n', 0, 0);
+  std::printf("%s with the server silent: %lld ms, \"%s\"\n", GetParam().name, static_cast<long long>(waitedMs),
+              first.toUtf8().constData());
+  EXPECT_TRUE(first.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
+                                            "gravado")
+                                 .arg(tdb.connectionString())
+                                 .arg(silent)))
+      << first.toStdString();
+  EXPECT_EQ(textOf(f, typedBox), typed);
+  // It drew while it waited (a form held by the server draws nothing until
+  // it answers), under the notice of the seconds gone.
+  EXPECT_GE(paints.count, 3);
+  ASSERT_FALSE(notices.isEmpty());
+  for (const QString& notice : notices) {
+    bool known = false;
+    for (int seconds = 1; seconds <= silent; ++seconds)
+      known = known || notice == uxa::core::serverWaitText(tdb.connectionString(), seconds);
+    EXPECT_TRUE(known) << notice.toStdString();
+  }
+  // The notice has gone with the wait.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->objectName() == QLatin1String("AguardeServidor") && w->isVisible());
+
+  QSqlDatabase other = tdb.connect(QStringLiteral("outro"));
+  ASSERT_TRUE(other.isOpen());
+  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = ?"), {rgm})
+                .toString()
+                .trimmed(),
+            "ANA");
+  uxa::db::closeDatabase(QStringLiteral("outro"));
+}
+
+const SilentCase kSilentCases[] = {
+    {"Gravar", "BtnGravar"},
+    {"Localizar", "BtnLocalizar"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Buttons, StudentFormOnASilentServer, ::testing::ValuesIn(kSilentCases),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -33,6 +33,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
+#include "platform/messages/runningwork.h"
 #include "tests/support/desktops.h"
 #include "tests/support/guessclock.h"
 #include "tests/support/printers.h"
@@ -615,6 +616,34 @@ TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
     EXPECT_EQ(f.readAll(), QByteArray("2024\r\n"));
     EXPECT_EQ(logRows(), before + 1) << signal;
   }
+}
+
+// Long work (a yearly run, an import, a backup, a big document) begins only
+// while the disk of the engine's lock folder has the room its shared files
+// may still take: on a full one it is refused, naming the folder.
+TEST_F(ShellTest, LongWorkWaitsForRoomBesideTheEngineFiles) {
+  if (TestDatabase::serverMode()) GTEST_SKIP() << "a server keeps its own lock files";
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  sink.entries.clear();
+  EXPECT_TRUE(uxa::workMayBegin());
+  EXPECT_TRUE(sink.entries.isEmpty()) << sink.texts().join('|').toStdString();
+
+  // The check measures the folder the engine was given: here, one on a full disk.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const uxa::test::SmallDisk disk(dir.path(), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here (not root)";
+  disk.fill();
+  const QByteArray engineFolder = qgetenv("FIREBIRD_LOCK");
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.path()));
+  const bool began = uxa::workMayBegin();
+  qputenv("FIREBIRD_LOCK", engineFolder);
+  EXPECT_FALSE(began);
+  ASSERT_EQ(sink.entries.size(), 1);
+  EXPECT_TRUE(sink.entries[0].text.startsWith(
+      QStringLiteral("Não há espaço no disco da pasta \"%1\"").arg(QDir::toNativeSeparators(dir.path()))))
+      << sink.entries[0].text.toStdString();
 }
 
 TEST_F(ShellTest, AYearWithoutParametersLeavesTheBoxEmptyAndProgramsAskForAYear) {

@@ -7,10 +7,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/db/lockfolder.h"
+#include "tests/support/smalldisk.h"
 
 using uxa::db::lockFolderFor;
 using uxa::db::useLockFolderFor;
@@ -132,4 +138,37 @@ TEST(LockFolder, AFileHeldByAnotherProcess) {
   EXPECT_FALSE(uxa::db::heldByAnotherProcess(dir.filePath(QStringLiteral("missing.fdb"))));
   other.kill();
   other.waitForFinished(10000);
+}
+
+// Should a page of the engine's shared files still find no block on a full
+// disk, the process's last line says which folder's disk filled, and its
+// status tells it from the end's; a SIGBUS on any other mapping keeps its own
+// course. The page is touched in a child process, on a small disk filled.
+TEST(LockFolder, ABusErrorInTheFolderEndsWithALineNamingIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString watched = dir.filePath(QStringLiteral("travas"));
+  const QString other = dir.filePath(QStringLiteral("outra"));
+  const uxa::test::SmallDisk watchedDisk(watched, 64);
+  const uxa::test::SmallDisk otherDisk(other, 64);
+  if (!watchedDisk.mounted() || !otherDisk.mounted()) GTEST_SKIP() << "no small disk can be mounted here (not root)";
+  uxa::db::watchLockFolderFull(watched);
+
+  // Maps a file of `folder` larger than its disk, fills the disk and touches
+  // the mapping's last page.
+  const auto touchPastTheDisk = [](const QString& folder, const uxa::test::SmallDisk& disk) {
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("fb_lock_teste")));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+    constexpr size_t kSize = 1024 * 1024;
+    if (fd < 0 || ::ftruncate(fd, kSize) != 0) ::_exit(90);
+    auto* page = static_cast<volatile char*>(::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    if (page == MAP_FAILED) ::_exit(91);
+    disk.fill();
+    page[kSize - 1] = 'x';
+    ::_exit(92);
+  };
+  const std::string line = uxa::db::lockFolderFullLine(watched).toStdString();
+  EXPECT_EXIT(touchPastTheDisk(watched, watchedDisk), ::testing::ExitedWithCode(uxa::db::kLockFolderFullStatus),
+              ::testing::HasSubstr(line));
+  EXPECT_EXIT(touchPastTheDisk(other, otherDisk), ::testing::KilledBySignal(SIGBUS), "");
 }

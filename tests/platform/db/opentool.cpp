@@ -7,6 +7,14 @@
 //   test_opentool DIR --wait   opens, prints "aberto", and at a line on its
 //                              standard input ends as the program ends
 //                              (detach and engine shutdown with a deadline)
+//   test_opentool DIR --save N
+//                              opens, prints "aberto", and at a line on its
+//                              standard input writes N run-log rows, one save
+//                              each, printing "gravado" or "mensagem: <text>"
+//                              for each, then ends as the program ends;
+//                              with --monitor each save also reads the
+//                              engine's list of connections (MON$), which
+//                              the engine writes into its shared files
 //   test_opentool DIR --engine attaches straight through the engine, past the
 //                              program's own check that another program has
 //                              the file (as another tool would, or a start
@@ -14,6 +22,7 @@
 // Every message the open shows is printed as a line "mensagem: <text>"; a
 // failure ends with status 1.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QThread>
@@ -24,6 +33,9 @@
 #include "core/shell/startup.h"
 #include "platform/db/connection.h"
 #include "platform/db/engineroot.h"
+#include "platform/db/errors.h"
+#include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 #include "platform/db/lockfolder.h"
 #include "platform/messages/messages.h"
 
@@ -81,6 +93,33 @@ int main(int argc, char** argv) {
   if (args.contains(QStringLiteral("--wait"))) {
     char line[16];
     [[maybe_unused]] const char* read = std::fgets(line, sizeof line, stdin);
+    uxa::core::context().connectionName = name;
+    return uxa::core::endProgram(0);
+  }
+  if (const int at = args.indexOf(QStringLiteral("--save")); at >= 0) {
+    char line[16];
+    [[maybe_unused]] const char* read = std::fgets(line, sizeof line, stdin);
+    const int saves = args.value(at + 1).toInt();
+    const bool monitor = args.contains(QStringLiteral("--monitor"));
+    QSqlDatabase db = QSqlDatabase::database(name);
+    for (int i = 0; i < saves; ++i) {
+      QString error;
+      const bool saved = uxa::db::runInTransaction(
+          db,
+          [&](QString* e) {
+            if (monitor && !uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS"), {}, e).isValid())
+              return false;
+            return uxa::core::writeRunLog(db, QStringLiteral("01"), QStringLiteral("TESTE"),
+                                          {QStringLiteral("linha %1").arg(i)}, QDateTime::currentDateTime(), e);
+          },
+          &error);
+      if (saved)
+        std::printf("gravado\n");
+      else
+        sink.show(uxa::db::errorMessage(QStringLiteral("O registro não foi gravado."), error), uxa::MsgIcon::Error,
+                  uxa::MsgButtons::Ok, QString());
+      std::fflush(stdout);
+    }
     uxa::core::context().connectionName = name;
     return uxa::core::endProgram(0);
   }

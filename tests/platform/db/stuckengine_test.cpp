@@ -19,7 +19,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/lockfolder.h"
+#include "platform/db/sql.h"
 #include "tests/support/processstate.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
 
 using uxa::test::processState;
@@ -242,3 +244,64 @@ TEST_F(OtherPrograms, AProgramBesideAKilledHolderEndsAndTheNextStartOpens) {
 }
 
 }  // namespace
+
+// The engine's shared files are mapped into memory: on a full disk a page of
+// them that finds no block kills the process (SIGBUS). A start whose lock
+// folder's disk has not the room is refused in Portuguese, naming the folder,
+// before the engine maps anything.
+TEST_F(OtherPrograms, AStartWithoutRoomForTheEngineFilesIsRefusedNamingTheFolder) {
+  struct Case {
+    const char* what;
+    int kb;
+    bool fill;
+  } cases[] = {
+      {"a runtime disk of a few kilobytes", 64, false},
+      {"a runtime disk filled to its last block", 8192, true},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const uxa::test::SmallDisk disk(runtime.path(), c.kb);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here (not root)";
+    if (c.fill) disk.fill();
+    QProcess* refused = start(schoolA_, kNoDeadlineSeconds, false, {}, runtime.path());
+    ASSERT_TRUE(refused->waitForFinished(kEndsWithinMs)) << c.what;
+    const QString out = QString::fromUtf8(refused->readAllStandardOutput());
+    EXPECT_EQ(refused->exitStatus(), QProcess::NormalExit) << c.what;
+    EXPECT_EQ(refused->exitCode(), 1) << c.what << ": " << refused->readAllStandardError().toStdString();
+    const QString folder = uxa::db::lockFolderFor(schoolA_.filePath(), runtime.path());
+    EXPECT_TRUE(out.startsWith(QStringLiteral("mensagem: Não há espaço no disco da pasta \"%1\"").arg(folder)))
+        << c.what << ": " << out.toStdString();
+  }
+}
+
+// A disk that fills once the database is open never kills the program: the
+// engine's shared files were given their blocks when made, so the saves that
+// follow (each also reading the engine's list of connections, which the
+// engine writes into those files) are all written, and the end is whole.
+TEST_F(OtherPrograms, ADiskFillingAfterTheStartNeverKillsTheSaves) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  const uxa::test::SmallDisk disk(runtime.path(), 8192);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here (not root)";
+  constexpr int kSaves = 20;
+  QProcess* program = start(schoolA_, kNoDeadlineSeconds, false,
+                            {QStringLiteral("--save"), QString::number(kSaves), QStringLiteral("--monitor")},
+                            runtime.path());
+  ASSERT_TRUE(waitForOutput(program, "aberto")) << program->readAllStandardError().toStdString();
+  disk.fill();
+  program->write("grava\n");
+  ASSERT_TRUE(program->waitForFinished(kEndsWithinMs)) << "state " << processState(program->processId());
+  const QString errors = QString::fromUtf8(program->readAllStandardError());
+  ASSERT_EQ(program->exitStatus(), QProcess::NormalExit) << errors.toStdString();
+  EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
+  const QString out = QString::fromUtf8(program->readAllStandardOutput());
+  EXPECT_EQ(out.count(QStringLiteral("gravado\n")), kSaves) << out.toStdString();
+
+  // Every row the program said it saved is in the database.
+  QSqlDatabase db = schoolA_.connect(QStringLiteral("conferencia"));
+  ASSERT_TRUE(db.isOpen());
+  EXPECT_EQ(uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?"), {QStringLiteral("TESTE")}).toInt(),
+            kSaves);
+  uxa::db::closeDatabase(QStringLiteral("conferencia"));
+}

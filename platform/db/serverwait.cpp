@@ -1,0 +1,227 @@
+#include "platform/db/serverwait.h"
+
+#include <ibase.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QSqlDriver>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
+#include "platform/db/transactionstart.h"
+
+namespace uxa::db {
+
+namespace {
+
+// How long the window's thread waits for an answer before it runs its loop:
+// nearly every round trip has ended by then.
+constexpr int kQuickAnswerMs = 50;
+// How often the loop looks at the clock.
+constexpr int kTickMs = 200;
+
+struct Watched {
+  QString server;
+  isc_db_handle handle = 0;
+  bool cut = false;
+};
+
+std::mutex& stateMutex() {
+  static std::mutex* m = new std::mutex;  // never destroyed: the database's thread outlives main()
+  return *m;
+}
+QHash<const QSqlDriver*, Watched>& watched() {
+  static auto* w = new QHash<const QSqlDriver*, Watched>;
+  return *w;
+}
+SilentServer& lastCut() {
+  static auto* s = new SilentServer;
+  return *s;
+}
+ServerWaitNotice& notice() {
+  static ServerWaitNotice n;
+  return n;
+}
+
+thread_local bool t_databaseThread = false;
+
+// One round trip handed to the database's thread.
+struct Call {
+  const std::function<bool()>* work = nullptr;  // the caller waits until it has run
+  StartSettings settings;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;      // under mutex
+  bool result = false;    // under mutex
+  QEventLoop* loop = nullptr;  // under mutex: the window's loop waiting for it
+};
+
+// The database's thread: runs the calls handed to it, one at a time, in order.
+class DatabaseThread {
+ public:
+  static DatabaseThread& instance() {
+    static auto* t = new DatabaseThread;  // never destroyed: a call may outlive main()
+    return *t;
+  }
+  void hand(std::shared_ptr<Call> call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back(std::move(call));
+    waiting_.notify_one();
+  }
+
+ private:
+  DatabaseThread() {
+    // The termination signals go to the program's threads, never into the
+    // client's wait here.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    std::thread([this] { run(); }).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  void run() {
+    t_databaseThread = true;
+    for (;;) {
+      std::shared_ptr<Call> call;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiting_.wait(lock, [this] { return !calls_.empty(); });
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      bool result = false;
+      {
+        const AdoptedStarts starts(call->settings);
+        result = (*call->work)();
+      }
+      std::lock_guard<std::mutex> lock(call->mutex);
+      call->result = result;
+      call->done = true;
+      call->ended.notify_all();
+      if (call->loop) QMetaObject::invokeMethod(call->loop, "quit", Qt::QueuedConnection);
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable waiting_;
+  std::deque<std::shared_ptr<Call>> calls_;
+};
+
+bool onWindowThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && app->thread() == QThread::currentThread();
+}
+
+// Cuts the connection of `driver` (its server silent for `seconds`).
+void cut(const QSqlDriver* driver, int seconds) {
+  isc_db_handle handle = 0;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    auto it = watched().find(driver);
+    if (it == watched().end() || it->cut) return;
+    it->cut = true;
+    handle = it->handle;
+    lastCut() = {it->server, seconds};
+  }
+  // The client closes the connection's socket: the round trip waiting on it
+  // ends with the client's "connection lost".
+  ISC_STATUS_ARRAY status = {};
+  fb_cancel_operation(status, &handle, fb_cancel_abort);
+}
+
+}  // namespace
+
+int silentServerSeconds() { return lockTimeoutSeconds() + 5; }
+
+void watchServer(const QSqlDatabase& db, const QString& server) {
+  const QSqlDriver* driver = db.driver();
+  if (!driver) return;
+  const QVariant handle = driver->handle();
+  Watched w;
+  w.server = server;
+  // Qt's Firebird driver hands its attachment's handle (an unsigned integer).
+  if (handle.isValid() && handle.metaType().sizeOf() == int(sizeof(isc_db_handle)))
+    w.handle = *static_cast<const isc_db_handle*>(handle.constData());
+  std::lock_guard<std::mutex> lock(stateMutex());
+  watched().insert(driver, w);
+}
+
+void forgetServer(const QSqlDatabase& db) {
+  std::lock_guard<std::mutex> lock(stateMutex());
+  watched().remove(db.driver());
+}
+
+SilentServer silentServerCut() {
+  std::lock_guard<std::mutex> lock(stateMutex());
+  return lastCut();
+}
+
+void setServerWaitNotice(ServerWaitNotice n) { notice() = std::move(n); }
+
+bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& work) {
+  if (!driver || t_databaseThread || !onWindowThread()) return work();
+  QString server;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    const auto it = watched().constFind(driver);
+    // A cut connection fails at once, where it is.
+    if (it == watched().constEnd() || it->cut) return work();
+    server = it->server;
+  }
+  auto call = std::make_shared<Call>();
+  call->work = &work;
+  call->settings = startSettings();
+  QElapsedTimer clock;
+  clock.start();
+  DatabaseThread::instance().hand(call);
+  {
+    std::unique_lock<std::mutex> lock(call->mutex);
+    if (call->ended.wait_for(lock, std::chrono::milliseconds(kQuickAnswerMs), [&] { return call->done; }))
+      return call->result;
+  }
+
+  QEventLoop loop;
+  {
+    std::lock_guard<std::mutex> lock(call->mutex);
+    if (call->done) return call->result;
+    call->loop = &loop;
+  }
+  const int limit = silentServerSeconds();
+  int shown = 0;
+  QTimer tick;
+  tick.setInterval(kTickMs);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const int seconds = int(clock.elapsed() / 1000);
+    if (seconds > shown && notice()) notice()(server, seconds);
+    shown = qMax(shown, seconds);
+    if (clock.elapsed() >= qint64(limit) * 1000) cut(driver, limit);
+  });
+  tick.start();
+  // The window draws and its timers run; keys and clicks wait.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  tick.stop();
+  bool result = false;
+  {
+    std::unique_lock<std::mutex> lock(call->mutex);
+    call->loop = nullptr;
+    // The application's end ends every loop at once: the rest is waited for
+    // here (the query belongs to the caller).
+    call->ended.wait(lock, [&] { return call->done; });
+    result = call->result;
+  }
+  if (shown > 0 && notice()) notice()(server, -1);
+  return result;
+}
+
+}  // namespace uxa::db

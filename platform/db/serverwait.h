@@ -1,0 +1,65 @@
+#pragma once
+// Round trips to a database server that may go silent.
+//
+// A server that stops answering (stopped, frozen, its network gone quiet)
+// keeps a round trip to it (a prepare, an execute, a row fetched, the begin,
+// commit or rollback of a transaction) waiting inside the database client for
+// as long as it is silent: the client waits on the socket without a time-out,
+// and a window's thread waiting there neither draws nor takes a key. So, on a
+// connection to a server (watchServer), a round trip asked for by the
+// window's thread runs in a thread of the database's own while the window's
+// thread runs a loop that takes no user input: the window keeps drawing, and
+// after a moment a notice (setServerWaitNotice) says how long the server has
+// been silent. Past silentServerSeconds() the connection is cut (the
+// client's fb_cancel_abort on the attachment): the round trip fails, the
+// save it belonged to rolls back (the server drops a transaction whose
+// connection went), and the message of the failure names the server and
+// says that nothing was saved (causeSentence, errors.h). The connection stays
+// cut, as a lost one does.
+//
+// The rules it keeps:
+// - One round trip at a time crosses to the database's thread, and the
+//   window's thread waits for its end however long it takes (the query it
+//   runs on belongs to the caller); only the cut makes it end early.
+// - The transaction settings of the caller's thread (a read-only begin, the
+//   lock wait left to an attempt: transactionstart.h) go with it.
+// - Local files, other threads and a process without an application object
+//   run their round trips where they are asked for.
+// - Nothing here shows a window: the notice is the program's.
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+class QSqlDriver;
+
+namespace uxa::db {
+
+// Seconds a server may keep one round trip waiting before the program gives
+// it up: the lock time-out (a save waiting for a row another desktop holds
+// answers within it) and 5 more.
+int silentServerSeconds();
+
+// Watches the round trips of `db` (open, on a server named `server` as the
+// connection string names it) from now until forgetServer.
+void watchServer(const QSqlDatabase& db, const QString& server);
+void forgetServer(const QSqlDatabase& db);
+
+// Runs `call`, one round trip of a connection whose driver is `driver`, as
+// said above, and returns what it returned (false once the server was cut).
+bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& call);
+
+// The server cut for its silence in this process and the seconds it was
+// given; empty when none was.
+struct SilentServer {
+  QString server;
+  int seconds = 0;
+};
+SilentServer silentServerCut();
+
+// The program's notice of a round trip waiting on a silent server: called
+// with the server and the whole seconds waited so far, about once a second
+// from the first second on, and with -1 once the round trip has ended.
+using ServerWaitNotice = std::function<void(const QString& server, int seconds)>;
+void setServerWaitNotice(ServerWaitNotice notice);
+
+}  // namespace uxa::db
