@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "core/roster/roster.h"
 #include "core/scope.h"
 #include "core/values.h"
+#include "platform/db/sql.h"
 
 namespace uxa::academic {
 
@@ -128,6 +130,17 @@ struct GradeSaveResult {
   int written = 0;
   QString message;  // the message to show on failure
   QString error;    // the database's reason
+  // Refused because a pupil the screen showed moved, left or now shares his
+  // number (`message` says who and where): the screen reads the class again.
+  bool seatsChanged = false;
+};
+
+// Why a save of rows by position wrote nothing, when no database error is the
+// reason: a pupil the screen showed moved, left or shares his number now
+// (`seatsChanged`: the screen reads the class again), or a row names another.
+struct SaveRefusal {
+  QString message;
+  bool seatsChanged = false;
 };
 
 // The message of a failed save.
@@ -146,10 +159,34 @@ bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& select
 
 // Writes `changes` into UXADMED (update or insert by seat, subject and
 // period) in one transaction, then one audit line per row through the scope.
+// The save takes the série's positions as the register does and writes
+// nothing when a change's number no longer holds the pupil it names alone
+// (seatsChanged), or when its row names another pupil: a row is never
+// given to another pupil.
 // A failure writes nothing and no audit line. A row that another desktop
 // inserted meanwhile makes the whole save run again, updating it.
 GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& classKey,
                            const QList<GradeChange>& changes);
+
+// A grade row of a position, with the pupil it is written for (MEDNUMMAT).
+struct GradeRowKey {
+  QString chamada;
+  QString subject;
+  QString period;
+  QString rgm;
+};
+
+// Writes the grade row `row` in the caller's transaction: `changed` into the
+// stored row when it names the pupil or nobody, `all` into a new row when
+// there is none. A row that names another pupil is left as it is, and
+// `refusal` says so (false, `error` empty): no save gives a row to another.
+bool writeNamedGradeRow(QSqlDatabase db, const ClassKey& classKey, const GradeRowKey& row,
+                        const uxa::db::ColumnValues& changed, const uxa::db::ColumnValues& all, QString* refusal,
+                        QString* error);
+// Removes the grade row `row` when it names the pupil or nobody; one that
+// names another pupil stays, and `refusal` says so.
+bool removeNamedGradeRow(QSqlDatabase db, const ClassKey& classKey, const GradeRowKey& row, QString* refusal,
+                         QString* error);
 
 // The standard audit text of a changed row.
 QString gradeAuditText(const ClassKey& classKey, const GradeChange& change);

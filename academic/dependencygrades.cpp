@@ -124,8 +124,11 @@ DependencySave saveDependencySheet(const uxa::core::Scope& scope, const Dependen
     writes << w;
     ++(w.remove ? result.removed : result.written);
   }
-  if (!writeGradeRows(scope, sheet.classKey, writes, &result.error)) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
+  SaveRefusal refused;
+  if (!writeGradeRows(scope, sheet.classKey, writes, &result.error, &refused)) {
+    result.message = refused.message.isEmpty() ? uxa::db::errorMessage(gradeSaveFailedMessage(), result.error)
+                                               : refused.message;
+    result.seatsChanged = refused.seatsChanged;
     result.written = result.removed = 0;
     return result;
   }

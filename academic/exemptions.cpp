@@ -1,6 +1,7 @@
 #include "academic/exemptions.h"
 
 #include "academic/classgrades.h"
+#include "academic/grademove.h"
 #include "core/cellchecks.h"
 #include "core/codelengths.h"
 #include "core/numbers.h"
@@ -43,7 +44,10 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
   if (!readClassRoster(scope, k, query, &pupils, error)) return false;
   for (const uxa::roster::RosterPupil& p : pupils)
     if (!p.value(type).isNull())
-      if (ExemptionSeat* s = seatOf(p.chamada)) s->markable = true;
+      if (ExemptionSeat* s = seatOf(p.chamada)) {
+        s->markable = true;
+        s->rgm = p.rgm;
+      }
   return uxa::db::forEachRow(
              scope.db(),
              QStringLiteral("SELECT DSPNUMCHA FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPNUMSER = ? "
@@ -79,9 +83,15 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
     if (check.text == QLatin1String("E") && seat.exempt) changes.append({rollOf(i), false});
   }
   const ClassKey& k = sheet.classKey;
+  QList<SeatClaim> claims;
+  for (const auto& change : changes)
+    claims << SeatClaim{change.first, sheet.seats[size_t(change.first.toInt() - 1)].rgm};
+  QString refusal;
   const bool ok = uxa::db::runInTransaction(
       scope.db(),
       [&](QString* err) {
+        if (!checkSeatClaims(scope.db(), k, claims, &refusal, err)) return false;
+        if (!refusal.isEmpty()) return false;
         for (const auto& [roll, add] : changes) {
           const QVariantList key = {k.unit, k.year, k.serie, k.turma, roll, sheet.subject, sheet.bimester};
           if (add) {
@@ -100,6 +110,11 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
         return true;
       },
       &result.error);
+  if (!refusal.isEmpty()) {
+    result.message = refusal;
+    result.seatsChanged = true;
+    return result;
+  }
   if (!ok) {
     result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;

@@ -24,6 +24,7 @@ constexpr int kExemptionSeats = 50;
 struct ExemptionSeat {
   bool markable = false;  // a pupil (not transferred) holds the roll number
   bool exempt = false;    // an exemption row exists
+  QString rgm;            // the pupil the sheet showed at the roll number
 };
 
 struct ExemptionSheet {
@@ -43,9 +44,12 @@ struct ExemptionSave {
   QString message;
   QString error;
   int seat = -1;  // the index of the refused mark
+  bool seatsChanged = false;  // a pupil left his number meanwhile: read the sheet again
 };
 
-// `marks` holds the boxes' texts of roll numbers 1 to 50.
+// `marks` holds the boxes' texts of roll numbers 1 to 50. Written inside the
+// série's lock, and only while each changed number still holds the pupil the
+// sheet showed there alone (seatsChanged otherwise, nothing written).
 ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet& sheet,
                              const std::array<QString, kExemptionSeats>& marks);
 

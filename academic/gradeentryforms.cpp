@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "academic/grademove.h"
 #include "academic/studentgrades.h"
 #include "core/forms/entrygrid.h"
 #include "core/cellchecks.h"
@@ -414,21 +415,25 @@ void Tentra_med::showRows(const QList<GridRow>& rows) {
 
 void Tentra_med::load() {
   if (!mayDropChanges() || !uxa::core::refuseTypedChoices(this)) return;
+  readClass();
+}
+
+bool Tentra_med::readClass() {
   const QString subject = cbmat_->currentIndex() >= 0 ? cbmat_->currentText().left(3).trimmed() : QString();
   const QString period = cbbim_->currentText();
   const ClassKey key = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
   if (subject.isEmpty()) {
     showError(invalidSubjectMessage());
-    return;
+    return false;
   }
   if (!periods(6).contains(period)) {
     showError(invalidPeriodMessage());
-    return;
+    return false;
   }
   // The subjects were loaded for one class: another one typed since is refused.
   if (key != subjectsClass_ || !subjectCodes_.contains(subject)) {
     showError(notInGridMessage());
-    return;
+    return false;
   }
   status_->setText(QStringLiteral("Consultando Médias"));
   ClassGrades grades;
@@ -438,7 +443,7 @@ void Tentra_med::load() {
       !readSeatsWithoutPupil(scope(), key, &withoutPupil, &error)) {
     status_->clear();
     showError(uxa::db::errorMessage(QString(), error));
-    return;
+    return false;
   }
   rgm_ = QStringList(kRolls, QString());
   QList<GridRow> rows = emptyRows(kRolls);
@@ -457,7 +462,7 @@ void Tentra_med::load() {
   if (listed == 0) {
     status_->clear();
     showError(noPupilsMessage());
-    return;
+    return false;
   }
   showRows(rows);
   classKey_ = key;
@@ -475,6 +480,7 @@ void Tentra_med::load() {
       box->setFocus(Qt::TabFocusReason);
       break;
     }
+  return true;
 }
 
 QList<GradeChange> Tentra_med::changes() const {
@@ -514,6 +520,10 @@ void Tentra_med::save() {
   // Every box is checked first: a refused value keeps the page as typed.
   if (!checks_->commitAll()) return;
   const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
+  if (result.seatsChanged) {
+    reloadKeepingTyped(result.message);
+    return;
+  }
   if (!result.ok) {
     showError(result.message);
     return;
@@ -525,6 +535,30 @@ void Tentra_med::save() {
   backToSelecting();
   cbmat_->setEnabled(true);
   consulta_->setEnabled(true);
+}
+
+void Tentra_med::reloadKeepingTyped(const QString& message) {
+  struct Typed {
+    QString rgm;
+    QList<std::pair<int, QString>> cells;
+  };
+  QList<Typed> typed;
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r) {
+    Typed t{rgm_.value(r), {}};
+    for (int c : grid_->changedColumns(r)) t.cells.append({c, grid_->value(r, c)});
+    typed << t;
+  }
+  if (!readClass()) {
+    showError(message);
+    return;
+  }
+  for (int r = 0; r < typed.size() && r < grid_->rowCountLoaded(); ++r) {
+    // A number that holds another pupil now, or nobody, gets nothing typed for the one who left it.
+    if (typed[r].rgm.isEmpty() || typed[r].rgm != rgm_.value(r)) continue;
+    for (const auto& [c, text] : typed[r].cells)
+      if (QLineEdit* box = grid_->box(r, c); box && box->isEnabled()) grid_->setValue(r, c, text);
+  }
+  showError(message + QLatin1Char('\n') + uxa::academic::seatsReloadedMessage());
 }
 
 void Tentra_med::cancel() {
@@ -793,6 +827,11 @@ QList<GradeChange> Tentra_med2::changes() const {
 void Tentra_med2::save() {
   if (!grid_->validate()) return;
   const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
+  if (result.seatsChanged) {
+    showError(result.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    backToHeader();
+    return;
+  }
   if (!result.ok) {
     showError(result.message);
     return;

@@ -8,6 +8,8 @@
 // A class position (unit, year, série, turma and roll number) holds one
 // pupil: the helpers below tell who holds it and what it keeps, and take the
 // série's positions for one desktop at a time inside a save's transaction.
+#include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -98,5 +100,42 @@ bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& c
 // checks then see the first one's enrolment. Call it before looking at who
 // holds a position. A série the unit does not register locks nothing.
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
+
+// --- rows a screen writes by position --------------------------------------------
+
+// A position a screen loaded with the pupil it showed there, which a save
+// writes rows to.
+struct SeatClaim {
+  QString chamada;
+  QString rgm;  // empty: the screen showed nobody there
+};
+
+// The positions of a class that two or more enrolments of the year hold,
+// each with its holders' numbers in order ("01" -> {"00531", "99050"}).
+using SharedSeats = QMap<QString, QStringList>;
+bool readSharedSeats(QSqlDatabase db, const uxa::core::ClassKey& key, SharedSeats* shared, QString* error);
+
+// The first line of a save refused because a pupil moved: nothing was written.
+QString seatsChangedMessage();
+// What a screen adds to it once it has read the class again, keeping what was
+// typed for the others.
+QString seatsReloadedMessage();
+// What a screen adds to it when it goes back to the choice of the class.
+QString seatsConsultAgainMessage();
+
+// Takes the série's positions for the caller's transaction
+// (lockSeriePositions) and checks that each claimed position is still held
+// by the pupil the screen loaded there and by no one else. `refusal` is empty
+// when every claim holds; otherwise seatsChangedMessage() and one line for
+// each pupil who moved (where to) or left, or whose number
+// another pupil now holds too. Call it first in the save's transaction and
+// write nothing when `refusal` is not empty.
+bool checkSeatClaims(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
+                     QString* refusal, QString* error);
+
+// The refusal of a grade row whose position keeps a row of the same subject
+// and period that names another pupil: a save never gives a row to another.
+QString gradeRowOfAnotherMessage(const QString& chamada, const QString& subject, const QString& period,
+                                 const QString& rgm);
 
 }  // namespace uxa::academic

@@ -43,6 +43,7 @@ struct OccurrenceSave {
   QString message;  // to show on failure
   QString error;    // the database's reason
   int seat = -1;    // the index of the refused box
+  bool seatsChanged = false;  // a pupil left his number meanwhile: read the sheet again
 };
 
 // --- counts per bimester -----------------------------------------------------
@@ -58,6 +59,7 @@ struct CountSeat {
   bool open = false;    // a pupil (not transferred) holds the roll number
   bool stored = false;  // a count row exists
   QString shown;        // what the box shows: the stored count ("0" when unreadable)
+  QString rgm;          // the pupil the sheet showed at the roll number
 };
 
 struct CountSheet {
@@ -93,6 +95,7 @@ struct DatedSeat {
   bool open = false;
   bool stored = false;
   std::array<QString, 3> codes;  // CODOCOR1..3 as stored
+  QString rgm;                   // the pupil the sheet showed at the roll number
 };
 
 struct DatedSheet {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "academic/classgrades.h"
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
 #include "platform/db/errors.h"
@@ -16,12 +17,6 @@ namespace {
 using uxa::core::Seat;
 
 const QString kNoGrade = QStringLiteral("-");
-
-QStringList medKeyColumns() {
-  return {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"), QStringLiteral("MEDNUMSER"),
-          QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
-          QStringLiteral("MEDDATBIM")};
-}
 
 // The pupil at the seat (the lowest student number when two share it),
 // leaving out "A" enrolments and those without a type; false when none (or
@@ -206,42 +201,44 @@ SheetRead<SheetAbsences> readSheetAbsences(const QString& text, const QString& w
 }
 
 bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeRowWrite>& rows,
-                    QString* error) {
+                    QString* error, SaveRefusal* refused) {
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) {
     if (error) *error = tooLong;
     return false;
   }
+  QList<SeatClaim> claims;
+  for (const GradeRowWrite& w : rows) claims << SeatClaim{w.chamada, w.rgm};
+  SaveRefusal refusal;
+  const QSqlDatabase db = scope.db();
   const bool ok = uxa::db::runInTransaction(
-      scope.db(),
+      db,
       [&](QString* err) {
+        refusal = SaveRefusal();
+        // Inside the série's lock: each row still belongs to the pupil the
+        // screen showed at its number, or nothing is written.
+        if (!checkSeatClaims(db, k, claims, &refusal.message, err)) return false;
+        if (!refusal.message.isEmpty()) {
+          refusal.seatsChanged = true;
+          return false;
+        }
         for (const GradeRowWrite& w : rows) {
-          const QString roll = Seat::normalRoll(w.chamada);
+          const GradeRowKey row{w.chamada, w.subject, w.period, w.rgm};
           if (w.remove) {
-            if (!uxa::db::execute(scope.db(),
-                                  QStringLiteral("DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND "
-                                                 "MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDNUMCHA = ? AND "
-                                                 "MEDCODMAT = ? AND MEDDATBIM = ?"),
-                                  {k.unit, k.year, k.serie, k.turma, roll, w.subject, w.period}, err))
-              return false;
+            if (!removeNamedGradeRow(db, k, row, &refusal.message, err)) return false;
             continue;
           }
-          const uxa::db::ColumnValues columns = {
-              {QStringLiteral("MEDNUMUNI"), k.unit},
-              {QStringLiteral("MEDDATLET"), k.year},
-              {QStringLiteral("MEDNUMSER"), k.serie},
-              {QStringLiteral("MEDTIPTUR"), k.turma},
-              {QStringLiteral("MEDNUMCHA"), roll},
-              {QStringLiteral("MEDCODMAT"), w.subject},
-              {QStringLiteral("MEDDATBIM"), w.period},
-              {QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
-              {QStringLiteral("MEDFALME1"), w.absences},
-              {QStringLiteral("MEDNUMMAT"), w.rgm},
-          };
-          if (!uxa::db::upsert(scope.db(), QStringLiteral("UXADMED"), columns, medKeyColumns(), err)) return false;
+          const uxa::db::ColumnValues values = {{QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
+                                                {QStringLiteral("MEDFALME1"), w.absences}};
+          if (!writeNamedGradeRow(db, k, row, values, values, &refusal.message, err)) return false;
         }
         return true;
       },
       error);
+  if (!refusal.message.isEmpty()) {
+    if (refused) *refused = refusal;
+    else if (error) *error = refusal.message;
+    return false;
+  }
   if (!ok) return false;
   for (const GradeRowWrite& w : rows)
     if (!w.auditText.isEmpty()) scope.audit(w.auditText);
@@ -284,8 +281,11 @@ SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sh
       rows << w;
     }
   }
-  if (!writeGradeRows(scope, sheet.classKey, rows, &result.error)) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
+  SaveRefusal refused;
+  if (!writeGradeRows(scope, sheet.classKey, rows, &result.error, &refused)) {
+    result.message = refused.message.isEmpty() ? uxa::db::errorMessage(gradeSaveFailedMessage(), result.error)
+                                               : refused.message;
+    result.seatsChanged = refused.seatsChanged;
     return result;
   }
   result.ok = true;
