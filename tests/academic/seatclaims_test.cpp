@@ -1,0 +1,430 @@
+// A row typed on a screen lands on the pupil it was typed for, whatever
+// another desktop moves meanwhile: every store that writes by roll number
+// (grades by class and by pupil, exemptions, final results, occurrence counts
+// and dated occurrences), with the register's class transfer ("6") run on a
+// second connection between the screen's read and its save, and at the same
+// moment as the save, many times.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QMutex>
+#include <cstdio>
+#include <functional>
+
+#include "academic/classgrades.h"
+#include "academic/exemptions.h"
+#include "academic/finalresults.h"
+#include "academic/grademove.h"
+#include "academic/occurrences.h"
+#include "academic/studentgrades.h"
+#include "platform/db/sql.h"
+#include "registers/studentstore.h"
+#include "tests/support/desktops.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::academic;
+using uxa::core::ClassKey;
+using uxa::core::Decimal;
+using uxa::core::GradeValue;
+using uxa::core::Scope;
+using uxa::test::TestDatabase;
+using uxa::test::exec;
+
+namespace {
+
+const QString kAdriana = QStringLiteral("00531");
+const QString kAline = QStringLiteral("00036");
+
+// 1S A of 2026: 01 ADRIANA (LÍNGUA PORTUGUESA 6,0 in bimester 01), 02 ALINE
+// (7,0), 40 CARLOS with a final result, so that the results table shows the
+// numbers up to 40. Subjects 001 to 007 in the grid.
+bool seatContent(QSqlDatabase db, QString* error) {
+  bool ok = exec(db,
+                 QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) "
+                                "VALUES ('01', '1S', '1º ANO', '1', 1)"),
+                 {}, error);
+  for (int s = 1; ok && s <= 7; ++s) {
+    const QString code = QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'));
+    ok = exec(db, QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', ?, ?)"),
+              {code, s == 1 ? QStringLiteral("LÍNGUA PORTUGUESA") : QStringLiteral("DISCIPLINA ") + code}, error) &&
+         exec(db,
+              QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+                             "VALUES ('01', '2026', '1S', 'A', 'B', ?)"),
+              {code}, error);
+  }
+  const QString alu =
+      QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, 'N')");
+  const QString his = QStringLiteral(
+      "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPPER, HISTIPMAT) "
+      "VALUES ('01', ?, '2026', '1S', 'A', ?, 'M', 'N')");
+  const QString med = QStringLiteral(
+      "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+      "MEDNOTREC, MEDFALME1, MEDNUMMAT) VALUES ('01', '2026', '1S', 'A', ?, '001', '01', ?, 0, 0, ?)");
+  return ok && exec(db, alu, {kAdriana, QStringLiteral("ADRIANA MARTINS FERNANDES")}, error) &&
+         exec(db, alu, {kAline, QStringLiteral("ALINE MAGALHÃES OLIVEIRA")}, error) &&
+         exec(db, alu, {QStringLiteral("00777"), QStringLiteral("CARLOS")}, error) &&
+         exec(db, his, {kAdriana, QStringLiteral("01")}, error) && exec(db, his, {kAline, QStringLiteral("02")}, error) &&
+         exec(db, his, {QStringLiteral("00777"), QStringLiteral("40")}, error) &&
+         exec(db, med, {QStringLiteral("01"), 6.0, kAdriana}, error) &&
+         exec(db, med, {QStringLiteral("02"), 7.0, kAline}, error) &&
+         exec(db,
+              QStringLiteral("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, "
+                             "ATADATBIM, ATAVALNOT, ATATIPRES) VALUES ('01', '2026', '1S', 'A', '40', '001', '00', 8, 'A')"),
+              {}, error);
+}
+
+Scope desktopScope(QSqlDatabase db, const QString& user) {
+  Scope s;
+  s.connectionName = db.connectionName();
+  s.unit = QStringLiteral("01");
+  s.year = QStringLiteral("2026");
+  s.user = user;
+  return s;
+}
+
+ClassKey firstA() { return ClassKey::of(QStringLiteral("01"), QStringLiteral("2026"), QStringLiteral("1S"), QStringLiteral("A")); }
+
+QString roll(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// The register's class transfer ("6 - TRANSFERENCIA DE TURMA (MÉDIAS)"):
+// the pupil's enrolment and the rows of his position to `chamada` of 1S A.
+QString moveBySix(const Scope& scope, const QString& rgm, const QString& chamada) {
+  using namespace uxa::registers;
+  const StudentRecord rec = loadStudent(scope, rgm);
+  if (!rec.found) return QStringLiteral("not read: ") + rec.error;
+  StudentEntry e;
+  e.mode = EntryMode::Editing;
+  e.rgm = rgm;
+  e.tipoMatricula = QStringLiteral("N");
+  e.aluno = {{"ALUNOMALU", rec.aluno.value("ALUNOMALU").toString().trimmed()}};
+  for (const char* c : {"HISNUMSER", "HISTIPTUR", "HISNUMCHA", "HISTIPPER"})
+    e.matricula[c] = rec.matricula.value(c).toString().trimmed();
+  e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
+  e.matricula["HISNUMCHA"] = chamada;
+  const StudentSaveResult r = saveStudent(scope, e, GradeTransfer{rgm, QStringLiteral("A"), chamada});
+  return r.saved() ? QString() : r.message + QLatin1Char(' ') + r.error;
+}
+
+QString numberOf(QSqlDatabase db, const QString& rgm) {
+  return uxa::db::trimmedText(uxa::db::scalar(
+      db, QStringLiteral("SELECT HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = '01' AND HISANOLET = '2026' AND HISNUMMAT = ?"),
+      {rgm}));
+}
+
+// What a save answered.
+struct Answer {
+  bool ok = false;
+  bool seatsChanged = false;
+  QString message;
+};
+
+// One screen's store: `read` reads the screen's rows on a desktop and types
+// round `round`'s value on ADRIANA's row as the screen shows her, and returns
+// the save of it; `found` lists where that value is stored ("30|00531": the
+// number and the pupil the row names, empty for rows that name nobody).
+struct Store {
+  const char* name;
+  bool named;  // its rows name their pupil
+  std::function<std::function<Answer()>(const Scope& scope, int round)> read;
+  std::function<QStringList(QSqlDatabase db, int round)> found;
+};
+
+double gradeOf(int round) { return 1.0 + round / 10.0; }
+QString commaText(double v) { return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString subjectOf(int round) { return QStringLiteral("%1").arg(1 + round % 7, 3, 10, QLatin1Char('0')); }
+QString bimesterOf(int round) { return roll(1 + (round / 7) % 4); }
+QDate dateOf(int round) { return QDate(2026, 3, 2).addDays(round); }
+
+QStringList rowsOf(QSqlDatabase db, const QString& sql, const QVariantList& values) {
+  QStringList out;
+  uxa::db::forEachRow(db, sql, values, [&](const uxa::db::RowReader& r) {
+    out << r.text(0) + QLatin1Char('|') + r.text(1);
+  });
+  out.sort();
+  return out;
+}
+
+QStringList gradesFound(QSqlDatabase db, int round) {
+  return rowsOf(db,
+                QStringLiteral("SELECT MEDNUMCHA, MEDNUMMAT FROM UXADMED WHERE MEDNUMUNI = '01' AND MEDDATLET = '2026' "
+                               "AND MEDNUMSER = '1S' AND MEDTIPTUR = 'A' AND MEDCODMAT = '001' AND MEDDATBIM = '01' "
+                               "AND MEDVALNOT = ?"),
+                {gradeOf(round)});
+}
+
+const Store kStores[] = {
+    {"01 - Médias por Turma", true,
+     [](const Scope& scope, int round) -> std::function<Answer()> {
+       ClassGrades g;
+       loadClassGrades(scope, {firstA(), QStringLiteral("001"), QStringLiteral("01")}, &g);
+       QString chamada;
+       for (const SeatRow& s : g.seats)
+         if (s.rgm == kAdriana) chamada = s.chamada;
+       return [=] {
+         GradeChange c{chamada, kAdriana, QStringLiteral("001"), QStringLiteral("01"),
+                       GradeValue::stored(Decimal::parse(commaText(gradeOf(round))).value()), GradeValue(), 0, QString()};
+         c.fields = kGradeField;
+         const GradeSaveResult r = saveGrades(scope, firstA(), {c});
+         return Answer{r.ok, r.seatsChanged, r.message};
+       };
+     },
+     gradesFound},
+    {"03 - Médias por aluno", true,
+     [](const Scope& scope, int round) -> std::function<Answer()> {
+       StudentSheet sheet;
+       loadStudentSheet(scope, firstA(), numberOf(scope.db(), kAdriana), &sheet);
+       TypedSheet typed;
+       for (const SubjectLine& line : sheet.subjects) {
+         std::array<TypedPeriod, kSheetPeriods> row;
+         for (int p = 0; p < kSheetPeriods; ++p)
+           row[size_t(p)] = {{line.periods[size_t(p)].grade, {}}, {line.periods[size_t(p)].absences, {}}};
+         if (line.subject.code == QLatin1String("001")) {
+           row[0].grade = readSheetGrade(commaText(gradeOf(round)), QStringLiteral("Bim1"));
+           if (!line.periods[0].stored) row[0].absences = readSheetAbsences(QStringLiteral("0"), QStringLiteral("Bim1"));
+         }
+         typed << row;
+       }
+       return [=] {
+         const SheetSave r = saveStudentSheet(scope, sheet, typed, sheet.chamada);
+         return Answer{r.ok, r.seatsChanged, r.message};
+       };
+     },
+     gradesFound},
+    {"12 - Dispensa dos alunos", false,
+     [](const Scope& scope, int round) -> std::function<Answer()> {
+       ExemptionSheet sheet;
+       loadExemptionSheet(scope, firstA(), subjectOf(round), bimesterOf(round), &sheet);
+       std::array<QString, kExemptionSeats> marks;
+       for (int i = 0; i < kExemptionSeats; ++i)
+         if (sheet.seats[size_t(i)].rgm == kAdriana) marks[size_t(i)] = QStringLiteral("X");
+       return [=] {
+         const ExemptionSave r = saveExemptions(scope, sheet, marks);
+         return Answer{r.ok, r.seatsChanged, r.message};
+       };
+     },
+     [](QSqlDatabase db, int round) {
+       return rowsOf(db,
+                     QStringLiteral("SELECT DSPNUMCHA, '' FROM UXADDSP WHERE DSPNUMUNI = '01' AND DSPANOLET = '2026' AND "
+                                    "DSPNUMSER = '1S' AND DSPTIPTUR = 'A' AND DSPCODMAT = ? AND DSPDATBIM = ?"),
+                     {subjectOf(round), bimesterOf(round)});
+     }},
+    {"05 - Resultados por turma", false,
+     [](const Scope& scope, int round) -> std::function<Answer()> {
+       FinalResultsTable t;
+       QString message;
+       loadFinalResults(scope, firstA(), &t, &message);
+       QList<ResultCell> cells;
+       for (int r = 0; r < t.chamadas.size(); ++r)
+         if (t.rgms.value(r) == kAdriana) {
+           const bool exists = t.cells.at(r).at(0).has_value();
+           cells << ResultCell{t.chamadas.at(r), QStringLiteral("001"), true,
+                               readResultCell(commaText(gradeOf(round)), exists), kAdriana};
+         }
+       return [=] {
+         const ResultSaveResult r = saveFinalResults(scope, firstA(), cells);
+         return Answer{r.ok, r.seatsChanged, r.message};
+       };
+     },
+     [](QSqlDatabase db, int round) {
+       return rowsOf(db,
+                     QStringLiteral("SELECT ATANUMCHA, '' FROM UXADATA WHERE ATANUMUNI = '01' AND ATADATLET = '2026' AND "
+                                    "ATANUMSER = '1S' AND ATATIPTUR = 'A' AND ATACODMAT = '001' AND ATAVALNOT = ?"),
+                     {gradeOf(round)});
+     }},
+    {"11 - Ocorrências (quantidades)", false,
+     [](const Scope& scope, int round) -> std::function<Answer()> {
+       CountSheet sheet;
+       loadCountSheet(scope, {firstA(), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("004")}, &sheet);
+       std::array<QString, kOccurrenceSeats> boxes;
+       for (int i = 0; i < kOccurrenceSeats; ++i)
+         if (sheet.seats[size_t(i)].rgm == kAdriana) boxes[size_t(i)] = QString::number(round + 1);
+       return [=] {
+         const OccurrenceSave r = saveCounts(scope, sheet, boxes);
+         return Answer{r.ok, r.seatsChanged, r.message};
+       };
+     },
+     [](QSqlDatabase db, int round) {
+       return rowsOf(db,
+                     QStringLiteral("SELECT CHAMADA, '' FROM UXADALOC WHERE UNIDADE = '01' AND ANO = '2026' AND SERIE = '1S' "
+                                    "AND TURMA = 'A' AND CODMAT = '001' AND BIM = '01' AND CODOCOR1 = '004' AND QTD = ?"),
+                     {round + 1});
+     }},
+    {"11 - Ocorrências (por data)", false,
+     [](const Scope& scope, int round) -> std::function<Answer()> {
+       DatedSheet sheet;
+       loadDatedSheet(scope, {firstA(), QStringLiteral("001"), dateOf(round).toString(QStringLiteral("dd/MM/yyyy"))},
+                      &sheet);
+       std::array<std::array<QString, 3>, kOccurrenceSeats> boxes;
+       for (int i = 0; i < kOccurrenceSeats; ++i)
+         if (sheet.seats[size_t(i)].rgm == kAdriana) boxes[size_t(i)][0] = QStringLiteral("4");
+       return [=] {
+         const OccurrenceSave r = saveDated(scope, sheet, boxes);
+         return Answer{r.ok, r.seatsChanged, r.message};
+       };
+     },
+     [](QSqlDatabase db, int round) {
+       return rowsOf(db,
+                     QStringLiteral("SELECT CHAMADA, '' FROM UXADALOC WHERE UNIDADE = '01' AND ANO = '2026' AND SERIE = '1S' "
+                                    "AND TURMA = 'A' AND CODMAT = '001' AND DTOCOR >= ? AND DTOCOR < ?"),
+                     {QDateTime(dateOf(round), QTime(0, 0)), QDateTime(dateOf(round).addDays(1), QTime(0, 0))});
+     }},
+};
+
+// The grade of LÍNGUA PORTUGUESA in bimester 01 at a number, with the pupil
+// its row names ("7|00036").
+QString gradesFoundAt(QSqlDatabase db, const char* chamada) {
+  const QStringList rows = rowsOf(
+      db,
+      QStringLiteral("SELECT MEDVALNOT, MEDNUMMAT FROM UXADMED WHERE MEDNUMUNI = '01' AND MEDDATLET = '2026' AND "
+                     "MEDNUMSER = '1S' AND MEDTIPTUR = 'A' AND MEDCODMAT = '001' AND MEDDATBIM = '01' AND MEDNUMCHA = ?"),
+      {QString::fromLatin1(chamada)});
+  return rows.join(QLatin1Char(','));
+}
+
+// Where a round's value must be: at ADRIANA's number, naming her where the
+// rows name their pupil.
+QStringList onAdriana(const Store& store, const QString& chamada) {
+  return {chamada + QLatin1Char('|') + (store.named ? kAdriana : QString())};
+}
+
+class SeatClaimsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString(); }
+  TestDatabase tdb{QStringLiteral("academic-seatclaims"), seatContent};
+};
+
+}  // namespace
+
+// The secretary's case: "01" shows ADRIANA at 01; the other desktop moves her
+// to 30 and ALINE onto 01. The save writes nothing and says who went where;
+// read again, the screen saves her value at 30, and ALINE's 7,0 stays hers.
+TEST_F(SeatClaimsTest, ASaveAfterTheOtherDesktopMovedThePupilWritesNothingAndSaysWhere) {
+  for (const Store& store : kStores) {
+    SCOPED_TRACE(store.name);
+    TestDatabase db{QStringLiteral("academic-seatclaims"), seatContent};
+    ASSERT_TRUE(db.ok());
+    const Scope desk1 = desktopScope(db.db(), QStringLiteral("DESK1"));
+    const Scope desk2 = desktopScope(db.connect(QStringLiteral("desk2")), QStringLiteral("DESK2"));
+    const auto save = store.read(desk1, 0);
+    ASSERT_EQ(moveBySix(desk2, kAdriana, QStringLiteral("30")), QString());
+    ASSERT_EQ(moveBySix(desk2, kAline, QStringLiteral("01")), QString());
+    const Answer refused = save();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.seatsChanged);
+    EXPECT_EQ(refused.message, seatsChangedMessage() + QString::fromUtf8(
+                                                           "\nO aluno 00531 ADRIANA MARTINS FERNANDES, do número 01, está "
+                                                           "agora na série 1S turma A número 30.\nO número 01 é agora do "
+                                                           "aluno 00036 ALINE MAGALHÃES OLIVEIRA."));
+    EXPECT_EQ(store.found(db.db(), 0), QStringList());
+    // Each keeps her own grade, at her own number.
+    EXPECT_EQ(gradesFoundAt(db.db(), "01"), "7|00036");
+    EXPECT_EQ(gradesFoundAt(db.db(), "30"), "6|00531");
+    // Read again, the screen shows her at 30 and saves there.
+    const Answer saved = store.read(desk1, 0)();
+    EXPECT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(store.found(db.db(), 0), onAdriana(store, QStringLiteral("30")));
+  }
+}
+
+// Two desktops at once, many rounds: one types ADRIANA's value on a screen it
+// has just read and saves; the other moves her between 01 and 30 with the
+// class transfer at the same moment. Whatever the order, a saved value is at
+// her number and names her, a refused one is nowhere, and ALINE's grade
+// stays hers.
+TEST_F(SeatClaimsTest, ScreensSavingWhileTheOtherDesktopMovesThePupilPutNothingOnAnother) {
+  constexpr int kRounds = 25;
+  for (const Store& store : kStores) {
+    SCOPED_TRACE(store.name);
+    TestDatabase db{QStringLiteral("academic-seatclaims"), seatContent};
+    ASSERT_TRUE(db.ok());
+    int saved = 0, refused = 0, wrong = 0, lost = 0;
+    QStringList other;
+    for (int round = 0; round < kRounds; ++round) {
+      const QString target = numberOf(db.db(), kAdriana) == QLatin1String("01") ? QStringLiteral("30")
+                                                                                  : QStringLiteral("01");
+      Answer answer;
+      QMutex lock;
+      const QStringList errors = uxa::test::runDesktops(db.settings(), 2, [&](QSqlDatabase c, int who) {
+        const Scope scope = desktopScope(c, QStringLiteral("DESK%1").arg(who));
+        if (who == 1) return moveBySix(scope, kAdriana, target);
+        const Answer a = store.read(scope, round)();
+        QMutexLocker locked(&lock);
+        answer = a;
+        return QString();
+      });
+      EXPECT_EQ(errors, QStringList({QString(), QString()})) << round;
+      const QStringList where = store.found(db.db(), round);
+      const QString now = numberOf(db.db(), kAdriana);
+      if (answer.ok) {
+        ++saved;
+        if (where != onAdriana(store, now)) (where.isEmpty() ? ++lost : ++wrong);
+      } else if (answer.seatsChanged) {
+        ++refused;
+        if (!where.isEmpty()) ++wrong;
+      } else {
+        other << answer.message;
+      }
+      if (gradesFoundAt(db.db(), "02") != QLatin1String("7|00036")) ++wrong;
+    }
+    std::printf("%s, %d rounds of a save while the other desktop moves the pupil: %d saved, %d refused as moved, "
+                "%d other, %d on the wrong pupil or number, %d lost\n",
+                store.name, kRounds, saved, refused, int(other.size()), wrong, lost);
+    EXPECT_EQ(saved + refused, kRounds);
+    EXPECT_EQ(other, QStringList());
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(lost, 0);
+  }
+}
+
+// A grade row at the pupil's number that names another pupil (left there by
+// an older version) is never written over nor removed: the save says whose
+// it is and writes nothing.
+TEST_F(SeatClaimsTest, ARowThatNamesAnotherPupilIsNeverGivenToThePupilOfTheNumber) {
+  ASSERT_TRUE(exec(tdb.db(),
+                   QStringLiteral("UPDATE UXADMED SET MEDNUMMAT = ? WHERE MEDNUMCHA = '01'"), {kAline}, nullptr));
+  const Scope scope = desktopScope(tdb.db(), QStringLiteral("DESK1"));
+  struct Case {
+    const char* name;
+    std::function<QString()> save;
+  } cases[] = {
+      {"01 - Médias por Turma",
+       [&] {
+         GradeChange c{QStringLiteral("01"), kAdriana, QStringLiteral("001"), QStringLiteral("01"),
+                       GradeValue::stored(Decimal::fromInt(9)), GradeValue(), 0, QString()};
+         c.fields = kGradeField;
+         return saveGrades(scope, firstA(), {c}).message;
+       }},
+      {"03 and the dependency grades: a grade",
+       [&] {
+         GradeRowWrite w;
+         w.chamada = QStringLiteral("01");
+         w.subject = QStringLiteral("001");
+         w.period = QStringLiteral("01");
+         w.grade = *readSheetGrade(QStringLiteral("9"), QString()).value;
+         w.rgm = kAdriana;
+         QString error;
+         SaveRefusal refused;
+         writeGradeRows(scope, firstA(), {w}, &error, &refused);
+         return refused.message;
+       }},
+      {"the dependency grades: a removal",
+       [&] {
+         GradeRowWrite w;
+         w.chamada = QStringLiteral("01");
+         w.subject = QStringLiteral("001");
+         w.period = QStringLiteral("01");
+         w.rgm = kAdriana;
+         w.remove = true;
+         QString error;
+         SaveRefusal refused;
+         writeGradeRows(scope, firstA(), {w}, &error, &refused);
+         return refused.message;
+       }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.save(), gradeRowOfAnotherMessage(QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), kAline))
+        << c.name;
+    EXPECT_EQ(gradesFoundAt(tdb.db(), "01"), "6|00036") << c.name;
+  }
+}
