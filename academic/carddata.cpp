@@ -86,7 +86,7 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
   Decimal sum;
   qint64 count = 0;
   for (const SeatRow& seat : cls.grades.seats) {
-    const GradeEntry e = cls.grades.entry(seat.chamada, subject, period);
+    const GradeEntry e = cls.grades.entry({seat.chamada, seat.rgm}, subject, period);
     if (e.exempt) continue;
     if (const auto worth = e.grade.worth()) {
       sum += *worth;
@@ -97,36 +97,36 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
   return sum.dividedBy(count);
 }
 
-FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, const CardSubject& subject) {
+FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject) {
   FinalSubjectGrades grades;
   for (const QString& period : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
                                 QStringLiteral("05"), QStringLiteral("06")}) {
-    const GradeEntry e = cls.entry(chamada, subject.code, period);
+    const GradeEntry e = cls.entry(seat, subject.code, period);
     if (e.stored) grades.take(period, e.grade, e.recovery);
     if (e.exempt) grades.exempt(period);
   }
   return finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
 }
 
-bool retainedInYear(const CardClass& cls, const QString& chamada) {
-  return yearOutcome(cls, chamada, false, false) == YearOutcome::Retained;
+bool retainedInYear(const CardClass& cls, const PupilSeat& seat) {
+  return yearOutcome(cls, seat, false, false) == YearOutcome::Retained;
 }
 
-YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council) {
+YearOutcome yearOutcome(const CardClass& cls, const PupilSeat& seat, bool left, bool council) {
   QList<FinalSubjectResult> results;
-  for (const CardSubject& subject : cls.subjects) results << finalResult(cls, chamada, subject);
+  for (const CardSubject& subject : cls.subjects) results << finalResult(cls, seat, subject);
   return uxa::academic::yearOutcome(results, left, council);
 }
 
-YearConclusion yearConclusion(const CardClass& cls, const QString& chamada, bool left, bool council,
+YearConclusion yearConclusion(const CardClass& cls, const PupilSeat& seat, bool left, bool council,
                               const QString& storedSituation) {
   QList<FinalSubjectResult> results;
   bool anyRow = false, missing = false;
   for (const CardSubject& subject : cls.subjects) {
-    const FinalSubjectResult result = finalResult(cls, chamada, subject);
+    const FinalSubjectResult result = finalResult(cls, seat, subject);
     missing = missing || result.gradesMissing();
     for (const char* period : {"01", "02", "03", "04", "05", "06"})
-      anyRow = anyRow || cls.entry(chamada, subject.code, QLatin1String(period)).stored;
+      anyRow = anyRow || cls.entry(seat, subject.code, QLatin1String(period)).stored;
     results << result;
   }
   return uxa::academic::yearConclusion(storedSituation, uxa::academic::yearOutcome(results, left, council),
@@ -149,7 +149,7 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
   }
   const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
   if (!cls) return false;
-  *conclusion = yearConclusion(*cls, pupil.chamada, pupil.left(),
+  *conclusion = yearConclusion(*cls, {pupil.chamada, pupil.rgm}, pupil.left(),
                                pupil.text(councilColumn()).trimmed() == QLatin1String("S"),
                                situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie));
   return true;

@@ -59,6 +59,7 @@ bool loadSeats(const uxa::core::Scope& scope, const ClassKey& k, ClassGrades* ou
     s.tipoAluno = p.text(pupilType);
     out->seats << s;
   }
+  out->noteSharedSeats();
   return true;
 }
 
@@ -130,17 +131,34 @@ const SeatRow* ClassGrades::seat(const QString& chamada) const {
   return nullptr;
 }
 
-GradeEntry ClassGrades::entry(const QString& chamada, const QString& subject, const QString& period) const {
-  const QString key = gradeKey(chamada, subject, period);
+GradeEntry ClassGrades::entry(const PupilSeat& seat, const QString& subject, const QString& period) const {
+  const QString key = gradeKey(seat.chamada, subject, period);
   GradeEntry e = grades_.value(key);
+  const bool shared = !seat.rgm.isEmpty() && this->shared(seat.chamada);
+  // Another pupil's row, or at a shared number a row that names nobody, is not his.
+  if (e.stored && !seat.rgm.isEmpty() && (e.rgm.isEmpty() ? shared : e.rgm != seat.rgm)) e = GradeEntry();
   if (!e.stored) {
-    e.chamada = Seat::normalRoll(chamada);
+    e.chamada = Seat::normalRoll(seat.chamada);
     e.subject = subject.trimmed();
     e.period = period.trimmed();
   }
-  e.exempt = exemptions_.contains(key);
+  e.exempt = !shared && exemptions_.contains(key);
   e.lessons = lessons(subject, period);
   return e;
+}
+
+bool ClassGrades::shared(const QString& chamada) const {
+  return !sharedRolls_.isEmpty() && sharedRolls_.contains(Seat::normalRoll(chamada));
+}
+
+void ClassGrades::noteSharedSeats() {
+  sharedRolls_.clear();
+  QSet<QString> seen;
+  for (const SeatRow& s : seats) {
+    const QString roll = Seat::normalRoll(s.chamada);
+    if (seen.contains(roll)) sharedRolls_.insert(roll);
+    seen.insert(roll);
+  }
 }
 
 int ClassGrades::lessons(const QString& subject, const QString& period) const {

@@ -70,6 +70,22 @@ struct GradeEntry {
   GradeValue shownGrade() const { return exempt ? GradeValue::exempt() : grade; }
 };
 
+// A pupil's place in the class as a reader asks for his rows: his roll
+// number and, where the reader knows it, his student number. Grade rows name
+// their pupil (MEDNUMMAT): asked with the student number, a row that names
+// another pupil is not his. At a number two enrolments of the year share,
+// only the rows that name him are his: the rows that name nobody there
+// (exemptions, and grade rows without a name) are nobody's until one of them
+// moves. Asked by the roll number alone, the number's rows are read as they
+// stand.
+struct PupilSeat {
+  PupilSeat(const QString& chamada) : chamada(chamada) {}  // NOLINT: the number alone
+  PupilSeat(const char* chamada) : chamada(QString::fromLatin1(chamada)) {}  // NOLINT
+  PupilSeat(const QString& chamada, const QString& rgm) : chamada(chamada), rgm(rgm) {}
+  QString chamada;
+  QString rgm;
+};
+
 // What load() reads: a class, and optionally only one subject and/or period.
 struct GradeSelection {
   ClassKey classKey;
@@ -85,8 +101,11 @@ class ClassGrades {
   // The seat of a roll number (compared in two-digit form), or null.
   const SeatRow* seat(const QString& chamada) const;
   // The grades of a seat in a subject and period; a seat without a stored
-  // row gives an entry with no grade, no absences, stored = false.
-  GradeEntry entry(const QString& chamada, const QString& subject, const QString& period) const;
+  // row gives an entry with no grade, no absences, stored = false. Asked for
+  // a pupil, only his rows (PupilSeat).
+  GradeEntry entry(const PupilSeat& seat, const QString& subject, const QString& period) const;
+  // Whether two or more enrolments of the year hold the roll number.
+  bool shared(const QString& chamada) const;
   // Lessons given to the class in a subject and period, 0 when none recorded.
   int lessons(const QString& subject, const QString& period) const;
   // The stored grade rows, in roll, subject and period order.
@@ -96,11 +115,14 @@ class ClassGrades {
   void addGrade(const GradeEntry& e);
   void addExemption(const QString& chamada, const QString& subject, const QString& period);
   void setLessons(const QString& subject, const QString& period, int count);
+  // Takes note of the roll numbers two seats share, once `seats` is filled.
+  void noteSharedSeats();
 
  private:
   QHash<QString, GradeEntry> grades_;
   QSet<QString> exemptions_;
   QHash<QString, int> lessons_;
+  QSet<QString> sharedRolls_;
 };
 
 // The values of a grade row, as flags of GradeChange::fields.

@@ -127,6 +127,23 @@ QList<GridRow> emptyRows(int count) {
   return rows;
 }
 
+// Warns of each roll number two enrolments of the year share: its row is
+// shown with only the grades that name the pupil listed, and takes none.
+void warnSharedSeats(const uxa::core::Scope& scope, const ClassGrades& grades) {
+  QStringList warned;
+  for (const SeatRow& seat : grades.seats) {
+    const QString roll = Seat::normalRoll(seat.chamada);
+    if (!grades.shared(roll) || warned.contains(roll)) continue;
+    warned << roll;
+    SharedSeatRows rows;
+    QString error;
+    if (readSharedSeatRows(scope.db(), grades.classKey, roll, &rows, &error))
+      showWarning(sharedSeatMessage(grades.classKey.serie, grades.classKey.turma, roll, rows));
+    else
+      showError(uxa::db::errorMessage(QString(), error));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -453,8 +470,8 @@ bool Tentra_med::readClass() {
     if (n < 1 || n > kRolls) continue;
     rgm_[n - 1] = seat.rgm;
     if (!seat.listed()) continue;
-    const GradeEntry entry = grades.entry(seat.chamada, subject, period);
-    rows[n - 1] = classRow(n, seat.nome, seat.editable(),
+    const GradeEntry entry = grades.entry({seat.chamada, seat.rgm}, subject, period);
+    rows[n - 1] = classRow(n, seat.nome, seat.editable() && !grades.shared(seat.chamada),
                            {storedTenths(entry.storedGrade), storedTenths(entry.storedRecovery),
                             QString::number(entry.absences)});
     ++listed;
@@ -475,6 +492,7 @@ bool Tentra_med::readClass() {
                                     [](const QString& c) { return Seat::normalRoll(c).toInt() > kRolls; }),
                      withoutPupil.end());
   if (!withoutPupil.isEmpty()) showWarning(seatsWithoutPupilMessage(withoutPupil));
+  warnSharedSeats(scope(), grades);
   for (int r = 0; r < kRolls; ++r)
     if (QLineEdit* box = grid_->box(r, kGradeBox); box && box->isEnabled()) {
       box->setFocus(Qt::TabFocusReason);
@@ -763,14 +781,14 @@ void Tentra_med2::load() {
     row.heads = {chamada, QString()};
     row.values = {QStringLiteral("-"), QStringLiteral("-"), QString()};
     // A roll without a pupil is shown but never written.
-    row.enabled = seat != nullptr && seat->editable();
+    row.enabled = seat != nullptr && seat->editable() && !grades.shared(chamada);
     bool stored = false;
     if (seat) {
       row.heads[1] = seat->nome;
       if (!seat->editable()) {
         row.values[kNotas] = row.values[kFaltas] = QStringLiteral("T");
       } else {
-        const GradeEntry e = grades.entry(chamada, subject, period);
+        const GradeEntry e = grades.entry({chamada, seat->rgm}, subject, period);
         if (e.stored) {
           stored = true;
           row.values = {storedCell(e.storedGrade), QString::number(e.absences), storedCell(e.storedRecovery)};
@@ -783,6 +801,7 @@ void Tentra_med2::load() {
   }
   grid_->setRows(rows);
   showGradesAsStored();
+  warnSharedSeats(scope(), grades);
   classKey_ = key;
   subject_ = subject;
   period_ = period;

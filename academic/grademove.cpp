@@ -44,12 +44,36 @@ QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const Q
   return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")
       .arg(chamada, serie, turma, kinds.join(QStringLiteral(", ")));
 }
+namespace {
+
+// "a", "a e b", "a, b e c".
+QString listed(const QStringList& items) {
+  if (items.size() < 2) return items.join(QString());
+  return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.last();
+}
+
+}  // namespace
+
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
-                          const QString& holder) {
-  return QStringLiteral("O número %1 da série %2 turma %3 também está na matrícula do aluno %4: um número guarda um só "
-                        "aluno, e as notas, faltas, dispensas, resultados e ocorrências desse número não se separam "
-                        "entre os dois. Mude um deles para um número livre.")
-      .arg(chamada, serie, turma, holder);
+                          const SharedSeatRows& rows) {
+  QString text = QStringLiteral("O número %1 da série %2 turma %3 está na matrícula dos alunos %4: um número guarda um "
+                                "só aluno. Cada um deles mostra só as notas e faltas que levam a sua matrícula")
+                     .arg(chamada, serie, turma, listed(rows.holders));
+  if (!rows.unnamed.isEmpty())
+    text += QStringLiteral("; %1 desse número não levam aluno e não aparecem em nenhum deles").arg(listed(rows.unnamed));
+  text += QStringLiteral(". ");
+  if (rows.withoutGrades.size() == 1 && rows.holders.size() > 1)
+    text += QStringLiteral("Mude para um número livre o aluno %1, que não tem notas nesse número.")
+                .arg(rows.withoutGrades.first());
+  else if (!rows.withoutGrades.isEmpty() && rows.withoutGrades.size() < rows.holders.size())
+    text += QStringLiteral("Mude para números livres os alunos %1, que não têm notas nesse número.")
+                .arg(listed(rows.withoutGrades));
+  else if (rows.withoutGrades.isEmpty())
+    text += QStringLiteral("Todos têm notas nesse número: mude um deles com a opção \"6 - TRANSFERENCIA DE TURMA "
+                           "(MÉDIAS)\", que leva só as notas dele.");
+  else
+    text += QStringLiteral("Mude um deles para um número livre.");
+  return text;
 }
 
 QString moveStudentNumber(const QString& rgm) {
@@ -192,15 +216,17 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
           taken = true;
           return false;
         }
-        bool holds = false;
-        if (!seatHoldsRowsOf(db, from, fromChamada, matricula, &holds, err)) return false;
-        if (!holds) {
+        SeatRows here;
+        if (!readSeatRows(db, from, fromChamada, matricula, &here, err)) return false;
+        // At a position another enrolment shares, only the rows that name him go.
+        const bool shared = !here.holder.isEmpty();
+        if (!here.ownGrades && (shared || !here.anyUnnamed())) {
           noRows = true;
           return true;
         }
         if (!moveRows(db, kGradeTable, from, fromChamada, turma, chamada, matricula, err)) return false;
         for (const KeptRows& k : kUnnamedRows)
-          if (!moveRows(db, k.table, from, fromChamada, turma, chamada, QString(), err)) return false;
+          if (!shared && !moveRows(db, k.table, from, fromChamada, turma, chamada, QString(), err)) return false;
         return true;
       },
       &move.error);
@@ -223,7 +249,9 @@ bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamad
                      QString* error) {
   SeatRows rows;
   if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
-  *holds = rows.ownGrades || rows.anyUnnamed();
+  // Where another enrolment holds the position too, the rows that name no
+  // pupil are neither's.
+  *holds = rows.ownGrades || (rows.anyUnnamed() && rows.holder.isEmpty());
   return true;
 }
 
@@ -289,6 +317,37 @@ bool readSharedSeats(QSqlDatabase db, const ClassKey& key, SharedSeats* shared, 
   if (!ok) return false;
   for (auto it = all.cbegin(); it != all.cend(); ++it)
     if (it.value().size() > 1) shared->insert(it.key(), it.value());
+  return true;
+}
+
+bool readSharedSeatRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, SharedSeatRows* rows,
+                        QString* error) {
+  *rows = SharedSeatRows();
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? AND "
+                         "HISTIPTUR = ? AND HISNUMCHA = ? ORDER BY HISNUMMAT"),
+          seatValues(key, chamada), [&](const db::RowReader& r) { rows->holders << r.text(0); }, error))
+    return false;
+  QSet<QString> named;
+  bool nameless = false;
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT DISTINCT MEDNUMMAT FROM UXADMED WHERE ") + seatCondition(kGradeTable),
+          seatValues(key, chamada),
+          [&](const db::RowReader& r) {
+            if (r.text(0).isEmpty()) nameless = true;
+            else named.insert(r.text(0));
+          },
+          error))
+    return false;
+  SeatRows kept;
+  if (!readSeatRows(db, key, chamada, QString(), &kept, error)) return false;
+  for (const QString& h : rows->holders)
+    if (!named.contains(h)) rows->withoutGrades << h;
+  if (nameless) rows->unnamed << QStringLiteral("notas e faltas sem aluno");
+  for (int i = 0; i < int(std::size(kUnnamedRows)); ++i)
+    if (kept.unnamed[i]) rows->unnamed << QString::fromUtf8(kUnnamedRows[i].kind);
   return true;
 }
 

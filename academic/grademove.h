@@ -35,10 +35,22 @@ QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, c
 // seatTaken gives them.
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
                              const QStringList& kinds);
-// What the register says of a position that two enrolments of the year
-// share: the rows kept there cannot be told apart until one of them moves.
+// What a position two or more enrolments of the year share keeps.
+struct SharedSeatRows {
+  QStringList holders;        // the pupils whose enrolments hold it, by number
+  QStringList withoutGrades;  // those of them whom no grade row there names
+  // The kinds of rows kept there that name no pupil ("notas e faltas sem
+  // aluno", "dispensas", "resultados", "ocorrências"): shown on none of them.
+  QStringList unnamed;
+};
+bool readSharedSeatRows(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada,
+                        SharedSeatRows* rows, QString* error);
+// What the register and the grade screens say of a position two enrolments
+// of the year share: each pupil shows only the grade rows that name him, the
+// rows that name nobody show on none, and which pupil to move (the one whose
+// rows are not there) to part them.
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
-                          const QString& holder);
+                          const SharedSeatRows& rows);
 
 enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
 
@@ -64,6 +76,8 @@ QString moveStudentNumber(const QString& rgm);
 // and roll number `chamada` of the same série, all rows or none. Refused
 // (TargetTaken) when the target keeps any row of another student, whether he
 // has rows or not; nothing to move (NoRows) without an enrolment or rows.
+// At a position another enrolment of the year shares, only the grade rows
+// that name him move: the rows that name no pupil stay.
 // Refused before any query when the number is not one (moveStudentNumber).
 // Shows nothing: the result carries the message.
 //
@@ -77,7 +91,8 @@ GradeMove alteraTurmaMedias(const uxa::core::Scope& scope, const QString& rgm, c
 
 // Whether the position keeps rows of the pupil `rgm`: grade rows of his, or
 // exemptions, results or occurrences (which name no pupil: whoever stands
-// there owns them).
+// there alone owns them; at a position another enrolment shares they are
+// neither's).
 bool seatHoldsRowsOf(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
                      bool* holds, QString* error);
 

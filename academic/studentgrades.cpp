@@ -41,9 +41,11 @@ bool readStoredGrades(const uxa::core::Scope& scope, StudentSheet* sheet, QStrin
   const ClassKey& k = sheet->classKey;
   return uxa::db::forEachRow(
       scope.db(),
-      QStringLiteral("SELECT MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDFALME1 FROM UXADMED "
-                     "WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDNUMCHA = ?"),
-      {k.unit, k.year, k.serie, k.turma, sheet->chamada},
+      QStringLiteral("SELECT M.MEDCODMAT, M.MEDDATBIM, M.MEDVALNOT, M.MEDFALME1 FROM UXADMED M "
+                     "WHERE M.MEDNUMUNI = ? AND M.MEDDATLET = ? AND M.MEDNUMSER = ? AND M.MEDTIPTUR = ? AND "
+                     "M.MEDNUMCHA = ? AND ") +
+          uxa::core::pupilGradeRowsCondition(QStringLiteral("M")),
+      {k.unit, k.year, k.serie, k.turma, sheet->chamada, sheet->rgm, sheet->rgm},
       [&](const uxa::db::RowReader& r) {
         const QString subject = r.text(QStringLiteral("MEDCODMAT"));
         const QString period = r.text(QStringLiteral("MEDDATBIM"));
