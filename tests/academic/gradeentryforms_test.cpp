@@ -307,6 +307,26 @@ TEST_F(GradeEntryTest, ClassScreenSaveAfterAPupilMovedReadsTheClassAgainKeepingT
   EXPECT_EQ(med("01"), "");
 }
 
+// A number two enrolments share (an older database): the screen warns of it,
+// shows on the row only the grade that names the pupil listed there, and
+// takes no grade on it until one of them moves.
+TEST_F(GradeEntryTest, ClassScreenShowsASharedNumberWithOnlyItsPupilsOwnGradeAndTakesNone) {
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', '00077', 'ZECA', 'N')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00077', '2009', '5S', 'A', '01', 'N')");
+  messages.clear();
+  Tentra_med* f = openMed();
+  const QString warning = uxa::academic::sharedSeatMessage(
+      "5S", "A", "01", uxa::academic::SharedSeatRows{{"00001", "00077"}, {"00077"}, {}});
+  EXPECT_TRUE(messages.texts().contains(warning)) << messages.texts().join("|").toStdString();
+  auto* grid = child<uxa::core::EntryGrid>(f, "stgNotas");
+  const QString shown = grid->row(0).heads.value(1);
+  ASSERT_TRUE(shown == "ANA" || shown == "ZECA") << shown.toStdString();
+  EXPECT_EQ(edit(f, "E1")->text(), shown == "ANA" ? "9,5" : "0,0");  // ZECA has no grade there
+  EXPECT_FALSE(edit(f, "E1")->isEnabled());
+  EXPECT_TRUE(edit(f, "E5")->isEnabled());
+}
+
 TEST_F(GradeEntryTest, ClassScreenSelectionMessages) {
   auto* f = shown<Tentra_med>();
   auto* cbser = child<QComboBox>(f, "CBSER");

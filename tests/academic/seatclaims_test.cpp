@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "academic/carddata.h"
 #include "academic/classgrades.h"
 #include "academic/exemptions.h"
 #include "academic/finalresults.h"
 #include "academic/grademove.h"
 #include "academic/occurrences.h"
 #include "academic/studentgrades.h"
+#include "core/admin/reportcard.h"
 #include "platform/db/sql.h"
 #include "registers/studentstore.h"
 #include "tests/support/desktops.h"
@@ -427,4 +429,152 @@ TEST_F(SeatClaimsTest, ARowThatNamesAnotherPupilIsNeverGivenToThePupilOfTheNumbe
         << c.name;
     EXPECT_EQ(gradesFoundAt(tdb.db(), "01"), "6|00036") << c.name;
   }
+}
+
+namespace {
+
+// 99050 (no grade) enrolled on ADRIANA's 01 as an older version let happen;
+// the number keeps her grade, an exemption, a result, an occurrence and a
+// grade row that names nobody.
+bool sharedContent(QSqlDatabase db, QString* error) {
+  return seatContent(db, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', '99050', "
+                                 "'ALUNO SEM NOTAS', 'N')"),
+              {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                                 "HISTIPPER, HISTIPMAT) VALUES ('01', '99050', '2026', '1S', 'A', '01', 'M', 'N')"),
+              {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                                 "MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1) VALUES ('01', '2026', '1S', 'A', '01', '002', "
+                                 "'01', 4, 0, 0)"),
+              {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADDSP VALUES ('01', '2026', '1S', 'A', '01', '001', '02')"), {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, "
+                                 "ATADATBIM, ATAVALNOT, ATATIPRES) VALUES ('01', '2026', '1S', 'A', '01', '001', '00', 6, "
+                                 "'A')"),
+              {}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADALOC (UNIDADE, ANO, BIM, SERIE, TURMA, CHAMADA, CODMAT, QTD, CODOCOR1) "
+                                 "VALUES ('01', '2026', '01', '1S', 'A', '01', '001', 2, '004')"),
+              {}, error);
+}
+
+class SharedSeatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    scope = desktopScope(tdb.db(), QStringLiteral("DESK1"));
+  }
+  QStringList rowsAt(const char* table, const char* seatColumn, const char* chamada) {
+    return rowsOf(tdb.db(),
+                  QStringLiteral("SELECT COUNT(*), '' FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(seatColumn)),
+                  {QString::fromLatin1(chamada)});
+  }
+  TestDatabase tdb{QStringLiteral("academic-sharedseat"), sharedContent};
+  Scope scope;
+};
+
+}  // namespace
+
+// What every paper and grade screen reads of the shared number: each pupil
+// his own grade rows, the rows that name nobody on neither, and the number
+// read alone as it stands.
+TEST_F(SharedSeatTest, EachPupilReadsOnlyTheRowsThatNameHim) {
+  CardClasses classes(scope, SubjectOrder::Code);
+  const CardClass* cls = classes.find(QStringLiteral("1S"), QStringLiteral("A"));
+  ASSERT_NE(cls, nullptr);
+  EXPECT_TRUE(cls->grades.shared(QStringLiteral("1")));
+  EXPECT_FALSE(cls->grades.shared(QStringLiteral("02")));
+  struct Case {
+    const char* name;
+    PupilSeat seat;
+    const char* subject;
+    const char* period;
+    bool stored;
+    bool exempt;
+  } cases[] = {
+      {"her grade", {"01", kAdriana}, "001", "01", true, false},
+      {"her grade, for him", {"01", QStringLiteral("99050")}, "001", "01", false, false},
+      {"the row that names nobody, for her", {"01", kAdriana}, "002", "01", false, false},
+      {"the row that names nobody, for him", {"01", QStringLiteral("99050")}, "002", "01", false, false},
+      {"the exemption, for her", {"01", kAdriana}, "001", "02", false, false},
+      {"the exemption, for him", {"01", QStringLiteral("99050")}, "001", "02", false, false},
+      {"the number alone, as it stands", {"01"}, "002", "01", true, false},
+      {"the number alone, its exemption", {"01"}, "001", "02", false, true},
+      {"ALINE alone on 02", {"02", kAline}, "001", "01", true, false},
+      {"ALINE's row asked for ADRIANA", {"02", kAdriana}, "001", "01", false, false},
+  };
+  for (const Case& c : cases) {
+    const GradeEntry e = cls->entry(c.seat, QLatin1String(c.subject), QLatin1String(c.period));
+    EXPECT_EQ(e.stored, c.stored) << c.name;
+    EXPECT_EQ(e.exempt, c.exempt) << c.name;
+  }
+  // The class mean counts her grade once, not once for each holder.
+  EXPECT_EQ(classAverage(*cls, QStringLiteral("001"), QStringLiteral("01")), Decimal::parse(QStringLiteral("6,5")));
+
+  // "03" shows the number's first pupil with his own rows only.
+  StudentSheet sheet;
+  ASSERT_TRUE(loadStudentSheet(scope, firstA(), QStringLiteral("01"), &sheet).ok);
+  EXPECT_EQ(sheet.rgm, kAdriana);
+  EXPECT_TRUE(sheet.subjects.at(0).periods[0].stored);
+  EXPECT_FALSE(sheet.subjects.at(1).periods[0].stored);
+
+  // The register's plain report card.
+  for (const auto& [rgm, rows] : {std::pair<QString, int>{kAdriana, 1}, {QStringLiteral("99050"), 0}}) {
+    QList<uxa::core::BoletimRow> read;
+    ASSERT_TRUE(uxa::core::readBoletimRows(scope, QStringLiteral("1S"), QStringLiteral("A"), QStringLiteral("01"), &read,
+                                           nullptr, rgm));
+    EXPECT_EQ(read.size(), rows) << rgm.toStdString();
+  }
+}
+
+// The register names the number, what it keeps of nobody and which pupil to
+// move; that pupil moves with a plain save, and ADRIANA's class transfer
+// takes only her own grades.
+TEST_F(SharedSeatTest, TheRegisterSaysWhomToMoveAndTheTransferTakesOnlyHisRows) {
+  const SharedSeatRows expected{{kAdriana, QStringLiteral("99050")},
+                                {QStringLiteral("99050")},
+                                {QStringLiteral("notas e faltas sem aluno"), QStringLiteral("dispensas"),
+                                 QStringLiteral("resultados"), QString::fromUtf8("ocorrências")}};
+  const QString message = sharedSeatMessage(QStringLiteral("1S"), QStringLiteral("A"), QStringLiteral("01"), expected);
+  EXPECT_EQ(message, QString::fromUtf8(
+                         "O número 01 da série 1S turma A está na matrícula dos alunos 00531 e 99050: um número guarda "
+                         "um só aluno. Cada um deles mostra só as notas e faltas que levam a sua matrícula; notas e "
+                         "faltas sem aluno, dispensas, resultados e ocorrências desse número não levam aluno e não "
+                         "aparecem em nenhum deles. Mude para um número livre o aluno 99050, que não tem notas nesse "
+                         "número."));
+  for (const QString& rgm : {kAdriana, QStringLiteral("99050")})
+    EXPECT_EQ(uxa::registers::loadStudent(scope, rgm).sharedSeat, message) << rgm.toStdString();
+
+  // ADRIANA's transfer to 20: her grade goes, what names nobody stays.
+  ASSERT_EQ(moveBySix(scope, kAdriana, QStringLiteral("20")), QString());
+  EXPECT_EQ(gradesFoundAt(tdb.db(), "20"), "6|00531");
+  for (const auto& [table, column] : {std::pair<const char*, const char*>{"UXADDSP", "DSPNUMCHA"},
+                                      {"UXADATA", "ATANUMCHA"}, {"UXADALOC", "CHAMADA"}}) {
+    EXPECT_EQ(rowsAt(table, column, "01"), QStringList{"1|"}) << table;
+    EXPECT_EQ(rowsAt(table, column, "20"), QStringList{"0|"}) << table;
+  }
+  EXPECT_EQ(rowsOf(tdb.db(),
+                   QStringLiteral("SELECT MEDNUMCHA, MEDCODMAT FROM UXADMED WHERE MEDNUMMAT IS NULL"), {}),
+            QStringList{"01|002"});
+}
+
+// The pupil whose rows are not there leaves with a plain save of the
+// register: nothing of the number is his.
+TEST_F(SharedSeatTest, ThePupilWithoutRowsThereMovesWithAPlainSave) {
+  using namespace uxa::registers;
+  const StudentRecord rec = loadStudent(scope, QStringLiteral("99050"));
+  ASSERT_TRUE(rec.found);
+  StudentEntry e;
+  e.mode = EntryMode::Editing;
+  e.rgm = QStringLiteral("99050");
+  e.tipoMatricula = QStringLiteral("N");
+  e.aluno = {{"ALUNOMALU", QStringLiteral("ALUNO SEM NOTAS")}};
+  for (const char* c : {"HISNUMSER", "HISTIPTUR", "HISNUMCHA", "HISTIPPER"})
+    e.matricula[c] = rec.matricula.value(c).toString().trimmed();
+  e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
+  e.matricula["HISNUMCHA"] = QStringLiteral("15");
+  const StudentSaveResult r = saveStudent(scope, e);
+  EXPECT_TRUE(r.saved()) << r.message.toStdString();
+  EXPECT_EQ(numberOf(tdb.db(), QStringLiteral("99050")), "15");
+  EXPECT_TRUE(loadStudent(scope, kAdriana).sharedSeat.isEmpty());
 }
