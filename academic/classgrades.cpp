@@ -331,29 +331,23 @@ GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, con
   const QSqlDatabase db = scope.db();
   QList<SeatClaim> claims;
   for (const GradeChange& c : changes) claims << SeatClaim{c.chamada, c.rgm};
-  QString refusal;
-  const auto write = [&](QString* error) {
-    // Inside the série's lock, as the register: every row still belongs to
-    // the pupil the screen showed at its number, or nothing is written.
-    if (!checkSeatClaims(db, k, claims, &refusal, error)) return false;
-    if (!refusal.isEmpty()) {
-      result.seatsChanged = true;
-      return false;
-    }
+  // Inside the série's lock, as the register: every row still belongs to the
+  // pupil the screen showed at its number, or nothing is written.
+  const auto write = [&](QString* refusal, QString* error) {
     for (const GradeChange& c : changes)
-      if (!writeChange(db, k, c, &refusal, error)) return false;
+      if (!writeChange(db, k, c, refusal, error)) return false;
     return true;
   };
   bool ok = false;
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
-    result.error.clear();
-    refusal.clear();
-    result.seatsChanged = false;
-    ok = db::runInTransaction(db, write, &result.error);
-    if (!refusal.isEmpty()) {
-      result.message = refusal;
+    const ClaimedSave saved = runClaimedWrites(db, k, claims, write);
+    if (!saved.refusal.isEmpty()) {
+      result.message = saved.refusal;
+      result.seatsChanged = saved.seatsChanged;
       return result;
     }
+    ok = saved.ok;
+    result.error = saved.error;
     if (!ok && (db::Transaction::active(db) || !insertedMeanwhile(result.error) || db::isLockTimeout(result.error)))
       break;
   }

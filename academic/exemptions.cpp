@@ -86,12 +86,9 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
   QList<SeatClaim> claims;
   for (const auto& change : changes)
     claims << SeatClaim{change.first, sheet.seats[size_t(change.first.toInt() - 1)].rgm};
-  QString refusal;
-  const bool ok = uxa::db::runInTransaction(
-      scope.db(),
-      [&](QString* err) {
-        if (!checkSeatClaims(scope.db(), k, claims, &refusal, err)) return false;
-        if (!refusal.isEmpty()) return false;
+  const ClaimedSave saved = runClaimedWrites(
+      scope.db(), k, claims,
+      [&](QString*, QString* err) {
         for (const auto& [roll, add] : changes) {
           const QVariantList key = {k.unit, k.year, k.serie, k.turma, roll, sheet.subject, sheet.bimester};
           if (add) {
@@ -108,14 +105,14 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
           }
         }
         return true;
-      },
-      &result.error);
-  if (!refusal.isEmpty()) {
-    result.message = refusal;
-    result.seatsChanged = true;
+      });
+  result.error = saved.error;
+  if (!saved.refusal.isEmpty()) {
+    result.message = saved.refusal;
+    result.seatsChanged = saved.seatsChanged;
     return result;
   }
-  if (!ok) {
+  if (!saved.ok) {
     result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }

@@ -176,10 +176,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     writes << Write{chamada, c.subject.left(3), v, exists};
     claims << SeatClaim{chamada, c.rgm};
   }
-  QString refusal;
-  const auto write = [&](QString* e) {
-    if (!checkSeatClaims(db, k, claims, &refusal, e)) return false;
-    if (!refusal.isEmpty()) return false;
+  const auto write = [&](QString*, QString* e) {
     for (const Write& w : writes) {
       const QVariantList key = {k.unit, k.year, k.serie, k.turma, w.chamada, w.subject};
       bool ok;
@@ -205,13 +202,14 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     }
     return true;
   };
-  const bool ok = db::runInTransaction(db, write, &result.error);
-  if (!refusal.isEmpty()) {
-    result.message = refusal;
-    result.seatsChanged = true;
+  const ClaimedSave saved = runClaimedWrites(db, k, claims, write);
+  result.error = saved.error;
+  if (!saved.refusal.isEmpty()) {
+    result.message = saved.refusal;
+    result.seatsChanged = saved.seatsChanged;
     return result;
   }
-  if (!ok) {
+  if (!saved.ok) {
     result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }

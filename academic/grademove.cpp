@@ -295,6 +295,22 @@ QString seatsReloadedMessage() {
 QString seatsConsultAgainMessage() {
   return QStringLiteral("Consulte a turma de novo: ela mostrará cada aluno no número de agora.");
 }
+ClaimedSave runClaimedWrites(QSqlDatabase db, const ClassKey& key, const QList<SeatClaim>& claims,
+                             const std::function<bool(QString* refusal, QString* error)>& writes) {
+  ClaimedSave save;
+  save.ok = db::runInTransaction(
+      db,
+      [&](QString* error) {
+        save.refusal.clear();
+        save.seatsChanged = false;
+        if (!checkSeatClaims(db, key, claims, &save.refusal, error)) return false;
+        save.seatsChanged = !save.refusal.isEmpty();
+        return !save.seatsChanged && writes(&save.refusal, error);
+      },
+      &save.error);
+  return save;
+}
+
 QString gradeRowOfAnotherMessage(const QString& chamada, const QString& subject, const QString& period,
                                  const QString& rgm) {
   return QStringLiteral("Nada foi gravado: o número %1 guarda a nota da disciplina %2 do bimestre %3 do aluno %4, que "

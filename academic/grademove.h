@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/scope.h"
 #include "core/values.h"
@@ -147,6 +148,22 @@ QString seatsConsultAgainMessage();
 // write nothing when `refusal` is not empty.
 bool checkSeatClaims(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
                      QString* refusal, QString* error);
+
+// What a save of rows by roll number did (runClaimedWrites).
+struct ClaimedSave {
+  bool ok = false;
+  // Why nothing was written without a database error: a claim no longer
+  // holds (`seatsChanged`: the screen reads the class again), or the writes
+  // refused a row.
+  QString refusal;
+  bool seatsChanged = false;
+  QString error;  // the database's reason of a failure
+};
+// Runs `writes` in one transaction of its own after checkSeatClaims: the
+// save of a screen that writes rows by roll number. `writes` returns false
+// with its refusal or the database's error to write nothing.
+ClaimedSave runClaimedWrites(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
+                             const std::function<bool(QString* refusal, QString* error)>& writes);
 
 // The refusal of a grade row whose position keeps a row of the same subject
 // and period that names another pupil: a save never gives a row to another.

@@ -77,20 +77,14 @@ OccurrenceSave failedSave(const QString& message, int seat = -1) {
 OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, const ClassKey& k,
                                      const QList<SeatClaim>& claims, const std::function<bool(QString*)>& writes) {
   OccurrenceSave result;
-  QString refusal;
-  const bool ok = uxa::db::runInTransaction(
-      scope.db(),
-      [&](QString* err) {
-        if (!checkSeatClaims(scope.db(), k, claims, &refusal, err)) return false;
-        return refusal.isEmpty() && writes(err);
-      },
-      &result.error);
-  if (!refusal.isEmpty()) {
-    result.message = refusal;
-    result.seatsChanged = true;
+  const ClaimedSave saved = runClaimedWrites(scope.db(), k, claims, [&](QString*, QString* err) { return writes(err); });
+  result.error = saved.error;
+  if (!saved.refusal.isEmpty()) {
+    result.message = saved.refusal;
+    result.seatsChanged = saved.seatsChanged;
     return result;
   }
-  if (!ok) {
+  if (!saved.ok) {
     result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
   }

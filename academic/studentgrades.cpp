@@ -210,38 +210,29 @@ bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QLis
   }
   QList<SeatClaim> claims;
   for (const GradeRowWrite& w : rows) claims << SeatClaim{w.chamada, w.rgm};
-  SaveRefusal refusal;
   const QSqlDatabase db = scope.db();
-  const bool ok = uxa::db::runInTransaction(
-      db,
-      [&](QString* err) {
-        refusal = SaveRefusal();
-        // Inside the série's lock: each row still belongs to the pupil the
-        // screen showed at its number, or nothing is written.
-        if (!checkSeatClaims(db, k, claims, &refusal.message, err)) return false;
-        if (!refusal.message.isEmpty()) {
-          refusal.seatsChanged = true;
-          return false;
-        }
-        for (const GradeRowWrite& w : rows) {
-          const GradeRowKey row{w.chamada, w.subject, w.period, w.rgm};
-          if (w.remove) {
-            if (!removeNamedGradeRow(db, k, row, &refusal.message, err)) return false;
-            continue;
-          }
-          const uxa::db::ColumnValues values = {{QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
-                                                {QStringLiteral("MEDFALME1"), w.absences}};
-          if (!writeNamedGradeRow(db, k, row, values, values, &refusal.message, err)) return false;
-        }
-        return true;
-      },
-      error);
-  if (!refusal.message.isEmpty()) {
-    if (refused) *refused = refusal;
-    else if (error) *error = refusal.message;
+  // Inside the série's lock: each row still belongs to the pupil the screen
+  // showed at its number, or nothing is written.
+  const ClaimedSave saved = runClaimedWrites(db, k, claims, [&](QString* refusal, QString* err) {
+    for (const GradeRowWrite& w : rows) {
+      const GradeRowKey row{w.chamada, w.subject, w.period, w.rgm};
+      if (w.remove) {
+        if (!removeNamedGradeRow(db, k, row, refusal, err)) return false;
+        continue;
+      }
+      const uxa::db::ColumnValues values = {{QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
+                                            {QStringLiteral("MEDFALME1"), w.absences}};
+      if (!writeNamedGradeRow(db, k, row, values, values, refusal, err)) return false;
+    }
+    return true;
+  });
+  if (error) *error = saved.error;
+  if (!saved.refusal.isEmpty()) {
+    if (refused) *refused = SaveRefusal{saved.refusal, saved.seatsChanged};
+    else if (error) *error = saved.refusal;
     return false;
   }
-  if (!ok) return false;
+  if (!saved.ok) return false;
   for (const GradeRowWrite& w : rows)
     if (!w.auditText.isEmpty()) scope.audit(w.auditText);
   return true;
