@@ -106,16 +106,7 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
         }
         return true;
       });
-  result.error = saved.error;
-  if (!saved.refusal.isEmpty()) {
-    result.message = saved.refusal;
-    result.seatsChanged = saved.seatsChanged;
-    return result;
-  }
-  if (!saved.ok) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
-    return result;
-  }
+  if (!takeClaimedSave(saved, gradeSaveFailedMessage(), &result)) return result;
   for (const auto& c : changes) ++(c.second ? result.added : result.removed);
   result.ok = true;
   return result;

@@ -203,16 +203,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     return true;
   };
   const ClaimedSave saved = runClaimedWrites(db, k, claims, write);
-  result.error = saved.error;
-  if (!saved.refusal.isEmpty()) {
-    result.message = saved.refusal;
-    result.seatsChanged = saved.seatsChanged;
-    return result;
-  }
-  if (!saved.ok) {
-    result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
-    return result;
-  }
+  if (!takeClaimedSave(saved, gradeSaveFailedMessage(), &result)) return result;
   result.ok = true;
   result.written = int(writes.size());
   return result;

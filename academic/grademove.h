@@ -17,6 +17,7 @@
 
 #include "core/scope.h"
 #include "core/values.h"
+#include "platform/db/errors.h"
 
 namespace uxa::academic {
 
@@ -164,6 +165,17 @@ struct ClaimedSave {
 // with its refusal or the database's error to write nothing.
 ClaimedSave runClaimedWrites(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
                              const std::function<bool(QString* refusal, QString* error)>& writes);
+// Hands a claimed save to a store's result (its `message`, `error` and
+// `seatsChanged`): true when it was written; else the refusal, or
+// `failedMessage` with the database's reason.
+template <class Result>
+bool takeClaimedSave(const ClaimedSave& saved, const QString& failedMessage, Result* result) {
+  result->error = saved.error;
+  result->seatsChanged = saved.seatsChanged;
+  if (!saved.refusal.isEmpty()) result->message = saved.refusal;
+  else if (!saved.ok) result->message = uxa::db::errorMessage(failedMessage, saved.error);
+  return saved.ok;
+}
 
 // The refusal of a grade row whose position keeps a row of the same subject
 // and period that names another pupil: a save never gives a row to another.

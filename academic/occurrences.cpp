@@ -78,16 +78,7 @@ OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, const ClassK
                                      const QList<SeatClaim>& claims, const std::function<bool(QString*)>& writes) {
   OccurrenceSave result;
   const ClaimedSave saved = runClaimedWrites(scope.db(), k, claims, [&](QString*, QString* err) { return writes(err); });
-  result.error = saved.error;
-  if (!saved.refusal.isEmpty()) {
-    result.message = saved.refusal;
-    result.seatsChanged = saved.seatsChanged;
-    return result;
-  }
-  if (!saved.ok) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
-    return result;
-  }
+  if (!takeClaimedSave(saved, gradeSaveFailedMessage(), &result)) return result;
   result.ok = true;
   result.written = int(claims.size());
   return result;

@@ -89,9 +89,11 @@ ClassKey firstA() { return ClassKey::of(QStringLiteral("01"), QStringLiteral("20
 
 QString roll(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// The register's class transfer ("6 - TRANSFERENCIA DE TURMA (MÉDIAS)"):
-// the pupil's enrolment and the rows of his position to `chamada` of 1S A.
-QString moveBySix(const Scope& scope, const QString& rgm, const QString& chamada) {
+// The register's save of the pupil read on its screen with only the roll
+// number typed over (`chamada` of his class), and with the class transfer
+// ("6 - TRANSFERENCIA DE TURMA (MÉDIAS)") when `transfer`: empty when saved,
+// else what the register said.
+QString saveNumber(const Scope& scope, const QString& rgm, const QString& chamada, bool transfer) {
   using namespace uxa::registers;
   const StudentRecord rec = loadStudent(scope, rgm);
   if (!rec.found) return QStringLiteral("not read: ") + rec.error;
@@ -104,8 +106,15 @@ QString moveBySix(const Scope& scope, const QString& rgm, const QString& chamada
     e.matricula[c] = rec.matricula.value(c).toString().trimmed();
   e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
   e.matricula["HISNUMCHA"] = chamada;
-  const StudentSaveResult r = saveStudent(scope, e, GradeTransfer{rgm, QStringLiteral("A"), chamada});
+  const StudentSaveResult r =
+      transfer ? saveStudent(scope, e, GradeTransfer{rgm, e.matricula.value("HISTIPTUR").toString(), chamada})
+               : saveStudent(scope, e);
   return r.saved() ? QString() : r.message + QLatin1Char(' ') + r.error;
+}
+
+// The register's class transfer of the pupil to `chamada` of his class.
+QString moveBySix(const Scope& scope, const QString& rgm, const QString& chamada) {
+  return saveNumber(scope, rgm, chamada, true);
 }
 
 QString numberOf(QSqlDatabase db, const QString& rgm) {
@@ -561,20 +570,7 @@ TEST_F(SharedSeatTest, TheRegisterSaysWhomToMoveAndTheTransferTakesOnlyHisRows) 
 // The pupil whose rows are not there leaves with a plain save of the
 // register: nothing of the number is his.
 TEST_F(SharedSeatTest, ThePupilWithoutRowsThereMovesWithAPlainSave) {
-  using namespace uxa::registers;
-  const StudentRecord rec = loadStudent(scope, QStringLiteral("99050"));
-  ASSERT_TRUE(rec.found);
-  StudentEntry e;
-  e.mode = EntryMode::Editing;
-  e.rgm = QStringLiteral("99050");
-  e.tipoMatricula = QStringLiteral("N");
-  e.aluno = {{"ALUNOMALU", QStringLiteral("ALUNO SEM NOTAS")}};
-  for (const char* c : {"HISNUMSER", "HISTIPTUR", "HISNUMCHA", "HISTIPPER"})
-    e.matricula[c] = rec.matricula.value(c).toString().trimmed();
-  e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
-  e.matricula["HISNUMCHA"] = QStringLiteral("15");
-  const StudentSaveResult r = saveStudent(scope, e);
-  EXPECT_TRUE(r.saved()) << r.message.toStdString();
+  EXPECT_EQ(saveNumber(scope, QStringLiteral("99050"), QStringLiteral("15"), false), QString());
   EXPECT_EQ(numberOf(tdb.db(), QStringLiteral("99050")), "15");
-  EXPECT_TRUE(loadStudent(scope, kAdriana).sharedSeat.isEmpty());
+  EXPECT_TRUE(uxa::registers::loadStudent(scope, kAdriana).sharedSeat.isEmpty());
 }
