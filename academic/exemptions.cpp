@@ -41,9 +41,10 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
   query.excludedTypes = {QStringLiteral("T")};
   query.extraColumns = {type};
   QList<uxa::roster::RosterPupil> pupils;
-  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  if (!readClassRoster(scope, k, query, &pupils, error) || !readSharedSeats(scope.db(), k, &out->shared, error))
+    return false;
   for (const uxa::roster::RosterPupil& p : pupils)
-    if (!p.value(type).isNull())
+    if (!p.value(type).isNull() && !out->shared.contains(Seat::normalRoll(p.chamada)))
       if (ExemptionSeat* s = seatOf(p.chamada)) {
         s->markable = true;
         s->rgm = p.rgm;

@@ -9,6 +9,7 @@
 // naming the roll for anything else), then inserts and deletes the rows in
 // one transaction.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <array>
 
@@ -32,6 +33,9 @@ struct ExemptionSheet {
   QString subject;
   QString bimester;
   std::array<ExemptionSeat, kExemptionSeats> seats;  // roll numbers 1 to 50
+  // Numbers two enrolments share: neither can be marked, and an exemption
+  // there (it names no pupil) shows on neither.
+  QMap<QString, QStringList> shared;
 };
 
 bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& classKey, const QString& subject,

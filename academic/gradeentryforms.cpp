@@ -129,19 +129,11 @@ QList<GridRow> emptyRows(int count) {
 
 // Warns of each roll number two enrolments of the year share: its row is
 // shown with only the grades that name the pupil listed, and takes none.
-void warnSharedSeats(const uxa::core::Scope& scope, const ClassGrades& grades) {
-  QStringList warned;
-  for (const SeatRow& seat : grades.seats) {
-    const QString roll = Seat::normalRoll(seat.chamada);
-    if (!grades.shared(roll) || warned.contains(roll)) continue;
-    warned << roll;
-    SharedSeatRows rows;
-    QString error;
-    if (readSharedSeatRows(scope.db(), grades.classKey, roll, &rows, &error))
-      showWarning(sharedSeatMessage(grades.classKey.serie, grades.classKey.turma, roll, rows));
-    else
-      showError(uxa::db::errorMessage(QString(), error));
-  }
+void warnSharedSeatsOf(const uxa::core::Scope& scope, const ClassGrades& grades) {
+  SharedSeats shared;
+  for (const SeatRow& seat : grades.seats)
+    if (grades.shared(seat.chamada)) shared[Seat::normalRoll(seat.chamada)] << seat.rgm;
+  warnSharedSeats(scope, grades.classKey, shared);
 }
 
 }  // namespace
@@ -492,7 +484,7 @@ bool Tentra_med::readClass() {
                                     [](const QString& c) { return Seat::normalRoll(c).toInt() > kRolls; }),
                      withoutPupil.end());
   if (!withoutPupil.isEmpty()) showWarning(seatsWithoutPupilMessage(withoutPupil));
-  warnSharedSeats(scope(), grades);
+  warnSharedSeatsOf(scope(), grades);
   for (int r = 0; r < kRolls; ++r)
     if (QLineEdit* box = grid_->box(r, kGradeBox); box && box->isEnabled()) {
       box->setFocus(Qt::TabFocusReason);
@@ -801,7 +793,7 @@ void Tentra_med2::load() {
   }
   grid_->setRows(rows);
   showGradesAsStored();
-  warnSharedSeats(scope(), grades);
+  warnSharedSeatsOf(scope(), grades);
   classKey_ = key;
   subject_ = subject;
   period_ = period;

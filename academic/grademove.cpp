@@ -367,6 +367,17 @@ bool readSharedSeatRows(QSqlDatabase db, const ClassKey& key, const QString& cha
   return true;
 }
 
+bool sharedSeatWarnings(QSqlDatabase db, const ClassKey& key, const SharedSeats& shared, QStringList* warnings,
+                        QString* error) {
+  warnings->clear();
+  for (auto it = shared.cbegin(); it != shared.cend(); ++it) {
+    SharedSeatRows rows;
+    if (!readSharedSeatRows(db, key, it.key(), &rows, error)) return false;
+    *warnings << sharedSeatMessage(key.serie, key.turma, it.key(), rows);
+  }
+  return true;
+}
+
 namespace {
 
 struct Enrolled {

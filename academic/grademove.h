@@ -37,6 +37,11 @@ QString serieChangeRowsStayMessage(const QString& serie, const QString& turma, c
 // seatTaken gives them.
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
                              const QStringList& kinds);
+// The positions of a class that two or more enrolments of the year hold,
+// each with its holders' numbers in order ("01" -> {"00531", "99050"}).
+using SharedSeats = QMap<QString, QStringList>;
+bool readSharedSeats(QSqlDatabase db, const uxa::core::ClassKey& key, SharedSeats* shared, QString* error);
+
 // What a position two or more enrolments of the year share keeps.
 struct SharedSeatRows {
   QStringList holders;        // the pupils whose enrolments hold it, by number
@@ -53,6 +58,11 @@ bool readSharedSeatRows(QSqlDatabase db, const uxa::core::ClassKey& key, const Q
 // rows are not there) to part them.
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
                           const SharedSeatRows& rows);
+// The warnings of the class's shared numbers `shared` (readSharedSeats), one
+// sharedSeatMessage each, in roll order. A screen that writes by roll number
+// shows them and takes nothing on those numbers.
+bool sharedSeatWarnings(QSqlDatabase db, const uxa::core::ClassKey& key, const SharedSeats& shared,
+                        QStringList* warnings, QString* error);
 
 enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
 
@@ -126,11 +136,6 @@ struct SeatClaim {
   QString chamada;
   QString rgm;  // empty: the screen showed nobody there
 };
-
-// The positions of a class that two or more enrolments of the year hold,
-// each with its holders' numbers in order ("01" -> {"00531", "99050"}).
-using SharedSeats = QMap<QString, QStringList>;
-bool readSharedSeats(QSqlDatabase db, const uxa::core::ClassKey& key, SharedSeats* shared, QString* error);
 
 // The first line of a save refused because a pupil moved: nothing was written.
 QString seatsChangedMessage();

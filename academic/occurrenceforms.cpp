@@ -231,6 +231,7 @@ void Tentra_ocor::load() {
     uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
+  warnSharedSeats(scope(), sel.classKey, sheet_.shared);
   poc_->show();
   pcab_->setEnabled(false);
   QList<uxa::core::GridRow> rows;
@@ -409,6 +410,7 @@ void TENTRA_OCOR_ujo::load() {
     mkdat_->setFocus();
     return;
   }
+  warnSharedSeats(scope(), sel.classKey, sheet_.shared);
   toFirstStep();
   poc_->show();
   pcab_->setEnabled(false);

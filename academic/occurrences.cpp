@@ -38,9 +38,10 @@ bool readOpenSeats(const uxa::core::Scope& scope, const ClassKey& k, Sheet* shee
   query.excludedTypes = {QStringLiteral("T")};
   query.extraColumns = {pupilType};
   QList<uxa::roster::RosterPupil> pupils;
-  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  if (!readClassRoster(scope, k, query, &pupils, error) || !readSharedSeats(scope.db(), k, &sheet->shared, error))
+    return false;
   for (const uxa::roster::RosterPupil& p : pupils) {
-    if (p.text(pupilType) == QLatin1String("T")) continue;
+    if (p.text(pupilType) == QLatin1String("T") || sheet->shared.contains(uxa::core::Seat::normalRoll(p.chamada))) continue;
     if (const auto i = rollIndex(p.chamada, kOccurrenceSeats)) {
       sheet->seats[size_t(*i)].open = true;
       sheet->seats[size_t(*i)].rgm = p.rgm;

@@ -15,6 +15,7 @@
 // success. Rows are never deleted here: clearing a count keeps the stored
 // count, emptying the codes of a dated row keeps the row with empty codes.
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -65,6 +66,7 @@ struct CountSeat {
 struct CountSheet {
   CountSelection selection;
   std::array<CountSeat, kOccurrenceSeats> seats;
+  QMap<QString, QStringList> shared;  // numbers two enrolments share: closed, their rows shown on neither
 };
 
 // Loads the sheet. False with the message to show: "Disciplina não consta
@@ -102,6 +104,7 @@ struct DatedSheet {
   DatedSelection selection;
   QDate date;
   std::array<DatedSeat, kOccurrenceSeats> seats;
+  QMap<QString, QStringList> shared;  // numbers two enrolments share: closed, their rows shown on neither
 };
 
 // Loads the sheet; the date must be valid and a subject other than "120"

@@ -594,6 +594,7 @@ void Tentra_dsp::showSeats() {
   poc_->show();
   pcab_->setEnabled(false);
   showMarks(sheet_.seats);
+  warnSharedSeats(scope(), sheet_.classKey, sheet_.shared);
   for (int i = 0; i < kExemptionSeats; ++i)
     if (marks_->isRowEnabled(i)) {
       marks_->box(i, 0)->setFocus();

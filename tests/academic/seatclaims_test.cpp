@@ -527,6 +527,20 @@ TEST_F(SharedSeatTest, EachPupilReadsOnlyTheRowsThatNameHim) {
   EXPECT_TRUE(sheet.subjects.at(0).periods[0].stored);
   EXPECT_FALSE(sheet.subjects.at(1).periods[0].stored);
 
+  // The sheets that mark the number take nothing there, and show its rows on neither.
+  ExemptionSheet exemptions;
+  ASSERT_TRUE(loadExemptionSheet(scope, firstA(), QStringLiteral("001"), QStringLiteral("02"), &exemptions));
+  EXPECT_FALSE(exemptions.seats[0].markable);
+  EXPECT_FALSE(exemptions.seats[0].exempt);
+  EXPECT_TRUE(exemptions.seats[1].markable);
+  EXPECT_EQ(exemptions.shared.keys(), QStringList{"01"});
+  CountSheet counts;
+  ASSERT_TRUE(
+      loadCountSheet(scope, {firstA(), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("004")}, &counts));
+  EXPECT_FALSE(counts.seats[0].open);
+  EXPECT_FALSE(counts.seats[0].stored);
+  EXPECT_TRUE(counts.seats[1].open);
+
   // The register's plain report card.
   for (const auto& [rgm, rows] : {std::pair<QString, int>{kAdriana, 1}, {QStringLiteral("99050"), 0}}) {
     QList<uxa::core::BoletimRow> read;
