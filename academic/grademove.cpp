@@ -44,6 +44,7 @@ QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const Q
   return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")
       .arg(chamada, serie, turma, kinds.join(QStringLiteral(", ")));
 }
+
 namespace {
 
 // "a", "a e b", "a, b e c".
@@ -295,6 +296,7 @@ QString seatsReloadedMessage() {
 QString seatsConsultAgainMessage() {
   return QStringLiteral("Consulte a turma de novo: ela mostrará cada aluno no número de agora.");
 }
+
 ClaimedSave runClaimedWrites(QSqlDatabase db, const ClassKey& key, const QList<SeatClaim>& claims,
                              const std::function<bool(QString* refusal, QString* error)>& writes) {
   ClaimedSave save;
