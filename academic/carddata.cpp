@@ -87,7 +87,7 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
   Decimal sum;
   qint64 count = 0;
   for (const SeatRow& seat : cls.grades.seats) {
-    const GradeEntry e = cls.grades.entry(seat.chamada, subject, period);
+    const GradeEntry e = cls.grades.entry({seat.chamada, seat.rgm}, subject, period);
     if (e.exempt) continue;
     if (const auto worth = e.grade.worth()) {
       sum += *worth;
@@ -98,41 +98,41 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
   return sum.dividedBy(count);
 }
 
-FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, const CardSubject& subject) {
+FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject) {
   FinalSubjectGrades grades;
   for (const QString& period : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
                                 QStringLiteral("05"), QStringLiteral("06")}) {
-    const GradeEntry e = cls.entry(chamada, subject.code, period);
+    const GradeEntry e = cls.entry(seat, subject.code, period);
     if (e.stored) grades.take(period, e.grade, e.recovery);
     if (e.exempt) grades.exempt(period);
   }
   return finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
 }
 
-bool retainedInYear(const CardClass& cls, const QString& chamada) {
-  return yearOutcome(cls, chamada, false, false) == YearOutcome::Retained;
+bool retainedInYear(const CardClass& cls, const PupilSeat& seat) {
+  return yearOutcome(cls, seat, false, false) == YearOutcome::Retained;
 }
 
-YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council) {
+YearOutcome yearOutcome(const CardClass& cls, const PupilSeat& seat, bool left, bool council) {
   QList<FinalSubjectResult> results;
-  for (const CardSubject& subject : cls.subjects) results << finalResult(cls, chamada, subject);
+  for (const CardSubject& subject : cls.subjects) results << finalResult(cls, seat, subject);
   return uxa::academic::yearOutcome(results, left, council);
 }
 
-YearFacts yearFacts(const CardClass& cls, const QString& chamada, bool left, bool council) {
+YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool council) {
   YearFacts f;
   QList<FinalSubjectResult> results;
   bool anyRow = false, missing = false, anyGraded = false;
   std::array<bool, 4> lacking{};
   for (const CardSubject& subject : cls.subjects) {
-    const FinalSubjectResult result = finalResult(cls, chamada, subject);
+    const FinalSubjectResult result = finalResult(cls, seat, subject);
     anyGraded = anyGraded || SubjectFlags::of(subject.gradeKind, subject.fails).takesGrades;
     missing = missing || result.gradesMissing();
     for (const char* period : {"01", "02", "03", "04", "05", "06"})
-      anyRow = anyRow || cls.entry(chamada, subject.code, QLatin1String(period)).stored;
+      anyRow = anyRow || cls.entry(seat, subject.code, QLatin1String(period)).stored;
     // A judged subject needs the grade of each bimester, or an exemption from it.
     for (int b = 0; result.judged && b < 4; ++b) {
-      const GradeEntry e = cls.entry(chamada, subject.code, QStringLiteral("0%1").arg(b + 1));
+      const GradeEntry e = cls.entry(seat, subject.code, QStringLiteral("0%1").arg(b + 1));
       lacking[b] = lacking[b] || !(e.exempt || (e.stored && (e.grade.isGrade() || e.recovery.isGrade())));
     }
     results << result;
@@ -167,7 +167,7 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
   }
   const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
   if (!cls) return false;
-  YearFacts f = yearFacts(*cls, pupil.chamada,
+  YearFacts f = yearFacts(*cls, {pupil.chamada, pupil.rgm},
                           leftInYear(pupil.tipo, pupil.value(QStringLiteral("H.HISTRAN")).toDate(), scope_.year),
                           pupil.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S"));
   f.stored = situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie);

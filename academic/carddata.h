@@ -53,8 +53,8 @@ struct CardClass {
   // A pupil's grade row in a subject and period ("01" to "06"); no grade,
   // no absences and stored = false when none is stored. An exempt seat's
   // shownGrade() is the exemption.
-  GradeEntry entry(const QString& chamada, const QString& subject, const QString& period) const {
-    return grades.entry(chamada, subject, period);
+  GradeEntry entry(const PupilSeat& seat, const QString& subject, const QString& period) const {
+    return grades.entry(seat, subject, period);
   }
 };
 
@@ -97,28 +97,27 @@ class CardClasses {
 // nothing when no seat has one. The exact mean, not rounded.
 std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period);
 
-// The final position's decision in `subject` for the pupil at roll number
-// `chamada` (finalSubjectResult), from the grade rows of periods "01" to
+// The final position's decision in `subject` for the pupil at `seat`
+// (finalSubjectResult), from the grade rows of periods "01" to
 // "06" the class holds for him, his exemptions and the subject register's
 // flags: what a document prints as his result.
-FinalSubjectResult finalResult(const CardClass& cls, const QString& chamada, const CardSubject& subject);
+FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject);
 
 // The pupil's result of the year as the final position decides it: retained
 // when any subject of the class's grid, printed or not, retains him
 // (finalResult). Every document that prints a pupil's yearly result asks here.
-bool retainedInYear(const CardClass& cls, const QString& chamada);
+bool retainedInYear(const CardClass& cls, const PupilSeat& seat);
 
 // What the year decided for the pupil at roll number `chamada` (yearOutcome,
 // academic/finalposition.h) from every subject of the class's grid; `left`
 // his enrolment type "T", `council` the class council's approval on it.
-YearOutcome yearOutcome(const CardClass& cls, const QString& chamada, bool left, bool council);
+YearOutcome yearOutcome(const CardClass& cls, const PupilSeat& seat, bool left, bool council);
 
-// What the class's grades say of the year of the pupil at roll number
-// `chamada` for yearConclusion (academic/finalposition.h): his outcome
+// What the class's grades say of the year of the pupil at `seat` for yearConclusion (academic/finalposition.h): his outcome
 // (`left`: he left during the year, leftInYear; `council`: the class
 // council's approval), whether the grid takes grades, the grades missing
 // and the bimesters still without a grade. The caller adds what is stored.
-YearFacts yearFacts(const CardClass& cls, const QString& chamada, bool left, bool council);
+YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool council);
 
 // The year of each pupil of one paper run, as a paper that certifies it or
 // grants the next série asks it: the pupils' classes read on first use, the

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "academic/classtables.h"
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/numbers.h"
 #include "platform/db/errors.h"
@@ -58,6 +59,7 @@ bool loadSeats(const uxa::core::Scope& scope, const ClassKey& k, ClassGrades* ou
     s.tipoAluno = p.text(pupilType);
     out->seats << s;
   }
+  out->noteSharedSeats();
   return true;
 }
 
@@ -129,17 +131,34 @@ const SeatRow* ClassGrades::seat(const QString& chamada) const {
   return nullptr;
 }
 
-GradeEntry ClassGrades::entry(const QString& chamada, const QString& subject, const QString& period) const {
-  const QString key = gradeKey(chamada, subject, period);
+GradeEntry ClassGrades::entry(const PupilSeat& seat, const QString& subject, const QString& period) const {
+  const QString key = gradeKey(seat.chamada, subject, period);
   GradeEntry e = grades_.value(key);
+  const bool shared = !seat.rgm.isEmpty() && this->shared(seat.chamada);
+  // Another pupil's row, or at a shared number a row that names nobody, is not his.
+  if (e.stored && !seat.rgm.isEmpty() && (e.rgm.isEmpty() ? shared : e.rgm != seat.rgm)) e = GradeEntry();
   if (!e.stored) {
-    e.chamada = Seat::normalRoll(chamada);
+    e.chamada = Seat::normalRoll(seat.chamada);
     e.subject = subject.trimmed();
     e.period = period.trimmed();
   }
-  e.exempt = exemptions_.contains(key);
+  e.exempt = !shared && exemptions_.contains(key);
   e.lessons = lessons(subject, period);
   return e;
+}
+
+bool ClassGrades::shared(const QString& chamada) const {
+  return !sharedRolls_.isEmpty() && sharedRolls_.contains(Seat::normalRoll(chamada));
+}
+
+void ClassGrades::noteSharedSeats() {
+  sharedRolls_.clear();
+  QSet<QString> seen;
+  for (const SeatRow& s : seats) {
+    const QString roll = Seat::normalRoll(s.chamada);
+    if (seen.contains(roll)) sharedRolls_.insert(roll);
+    seen.insert(roll);
+  }
 }
 
 int ClassGrades::lessons(const QString& subject, const QString& period) const {
@@ -204,50 +223,89 @@ const QStringList& gradeKeyColumns() {
   return keys;
 }
 
+// No row of the position names the pupil or nobody: true when there is none
+// at all, false with `refusal` when the row there names another pupil.
+bool rowOfAnother(QSqlDatabase db, const QString& keyCondition, const QVariantList& keyValues, const GradeRowKey& row,
+                  QString* refusal, QString* error) {
+  QString readError;
+  const QVariant other = db::scalar(db, QStringLiteral("SELECT MEDNUMMAT FROM UXADMED WHERE ") + keyCondition,
+                                    keyValues, &readError);
+  if (!readError.isEmpty()) {
+    *error = readError;
+    return false;
+  }
+  if (!other.isValid()) return true;
+  *refusal = gradeRowOfAnotherMessage(row.chamada, row.subject.trimmed(), row.period.trimmed(), db::trimmedText(other));
+  return false;
+}
+
+}  // namespace
+
+bool writeNamedGradeRow(QSqlDatabase db, const ClassKey& k, const GradeRowKey& row, const db::ColumnValues& changed,
+                        const db::ColumnValues& all, QString* refusal, QString* error) {
+  const QVariantList keyValues = {k.unit, k.year, k.serie, k.turma, Seat::normalRoll(row.chamada),
+                                  row.subject.trimmed(), row.period.trimmed()};
+  const QString keyCondition = gradeKeyColumns().join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
+  QStringList sets;
+  QVariantList values;
+  for (const auto& [column, value] : changed) {
+    sets << column + QStringLiteral(" = ?");
+    values << value;
+  }
+  sets << QStringLiteral("MEDNUMMAT = ?");
+  values << row.rgm << keyValues << row.rgm;
+  int updated = 0;
+  if (!db::execute(db,
+                   QStringLiteral("UPDATE UXADMED SET %1 WHERE %2 AND (MEDNUMMAT = ? OR MEDNUMMAT IS NULL OR "
+                                  "MEDNUMMAT = '')")
+                       .arg(sets.join(QStringLiteral(", ")), keyCondition),
+                   values, error, &updated))
+    return false;
+  if (updated > 0) return true;
+  if (!rowOfAnother(db, keyCondition, keyValues, row, refusal, error)) return false;
+  QStringList columns = gradeKeyColumns();
+  QVariantList inserted = keyValues;
+  for (const auto& [column, value] : all) {
+    columns << column;
+    inserted << value;
+  }
+  columns << QStringLiteral("MEDNUMMAT");
+  inserted << row.rgm;
+  return db::execute(db,
+                     QStringLiteral("INSERT INTO UXADMED (%1) VALUES (%2)")
+                         .arg(columns.join(QStringLiteral(", ")),
+                              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                     inserted, error);
+}
+
+bool removeNamedGradeRow(QSqlDatabase db, const ClassKey& k, const GradeRowKey& row, QString* refusal,
+                         QString* error) {
+  const QString keyCondition = gradeKeyColumns().join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
+  const QVariantList keyValues = {k.unit, k.year, k.serie, k.turma, Seat::normalRoll(row.chamada),
+                                  row.subject.trimmed(), row.period.trimmed()};
+  int removed = 0;
+  if (!db::execute(db,
+                   QStringLiteral("DELETE FROM UXADMED WHERE ") + keyCondition +
+                       QStringLiteral(" AND (MEDNUMMAT = ? OR MEDNUMMAT IS NULL OR MEDNUMMAT = '')"),
+                   keyValues + QVariantList{row.rgm}, error, &removed))
+    return false;
+  if (removed > 0) return true;
+  return rowOfAnother(db, keyCondition, keyValues, row, refusal, error);
+}
+
+namespace {
+
 // Writes one change: only its changed values into a stored row, every value
 // into a new one.
-bool writeChange(QSqlDatabase db, const ClassKey& k, const GradeChange& c, QString* error) {
-  const QVariantList keyValues = {k.unit, k.year, k.serie, k.turma, Seat::normalRoll(c.chamada),
-                                  c.subject.trimmed(), c.period.trimmed()};
-  if (c.fields != kAllGradeFields) {
-    QStringList sets;
-    QVariantList values;
-    if (c.fields & kGradeField) {
-      sets << QStringLiteral("MEDVALNOT = ?");
-      values << c.grade.columnValue();
-    }
-    if (c.fields & kRecoveryField) {
-      sets << QStringLiteral("MEDNOTREC = ?");
-      values << c.recovery.columnValue();
-    }
-    if (c.fields & kAbsencesField) {
-      sets << QStringLiteral("MEDFALME1 = ?");
-      values << c.absences;
-    }
-    sets << QStringLiteral("MEDNUMMAT = ?");
-    values << c.rgm << keyValues;
-    int updated = 0;
-    if (!db::execute(db,
-                     QStringLiteral("UPDATE UXADMED SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")),
-                                                                              gradeKeyColumns().join(QStringLiteral(" = ? AND "))),
-                     values, error, &updated))
-      return false;
-    if (updated > 0) return true;
-  }
-  const db::ColumnValues columns = {
-      {QStringLiteral("MEDNUMUNI"), keyValues[0]},
-      {QStringLiteral("MEDDATLET"), keyValues[1]},
-      {QStringLiteral("MEDNUMSER"), keyValues[2]},
-      {QStringLiteral("MEDTIPTUR"), keyValues[3]},
-      {QStringLiteral("MEDNUMCHA"), keyValues[4]},
-      {QStringLiteral("MEDCODMAT"), keyValues[5]},
-      {QStringLiteral("MEDDATBIM"), keyValues[6]},
-      {QStringLiteral("MEDVALNOT"), c.grade.columnValue()},
-      {QStringLiteral("MEDNOTREC"), c.recovery.columnValue()},
-      {QStringLiteral("MEDFALME1"), c.absences},
-      {QStringLiteral("MEDNUMMAT"), c.rgm},
-  };
-  return db::upsert(db, QStringLiteral("UXADMED"), columns, gradeKeyColumns(), error);
+bool writeChange(QSqlDatabase db, const ClassKey& k, const GradeChange& c, QString* refusal, QString* error) {
+  db::ColumnValues changed;
+  if (c.fields & kGradeField) changed.append({QStringLiteral("MEDVALNOT"), c.grade.columnValue()});
+  if (c.fields & kRecoveryField) changed.append({QStringLiteral("MEDNOTREC"), c.recovery.columnValue()});
+  if (c.fields & kAbsencesField) changed.append({QStringLiteral("MEDFALME1"), c.absences});
+  const db::ColumnValues all = {{QStringLiteral("MEDVALNOT"), c.grade.columnValue()},
+                                {QStringLiteral("MEDNOTREC"), c.recovery.columnValue()},
+                                {QStringLiteral("MEDFALME1"), c.absences}};
+  return writeNamedGradeRow(db, k, {c.chamada, c.subject, c.period, c.rgm}, changed, all, refusal, error);
 }
 
 // Another desktop inserted the same new row first: running the save again
@@ -271,15 +329,25 @@ GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& k, con
       return uxa::core::refusedResult<GradeSaveResult>(tooLong);
   GradeSaveResult result;
   const QSqlDatabase db = scope.db();
-  const auto write = [&](QString* error) {
+  QList<SeatClaim> claims;
+  for (const GradeChange& c : changes) claims << SeatClaim{c.chamada, c.rgm};
+  // Inside the série's lock, as the register: every row still belongs to the
+  // pupil the screen showed at its number, or nothing is written.
+  const auto write = [&](QString* refusal, QString* error) {
     for (const GradeChange& c : changes)
-      if (!writeChange(db, k, c, error)) return false;
+      if (!writeChange(db, k, c, refusal, error)) return false;
     return true;
   };
   bool ok = false;
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
-    result.error.clear();
-    ok = db::runInTransaction(db, write, &result.error);
+    const ClaimedSave saved = runClaimedWrites(db, k, claims, write);
+    if (!saved.refusal.isEmpty()) {
+      result.message = saved.refusal;
+      result.seatsChanged = saved.seatsChanged;
+      return result;
+    }
+    ok = saved.ok;
+    result.error = saved.error;
     if (!ok && (db::Transaction::active(db) || !insertedMeanwhile(result.error) || db::isLockTimeout(result.error)))
       break;
   }

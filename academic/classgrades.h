@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "core/roster/roster.h"
 #include "core/scope.h"
 #include "core/values.h"
+#include "platform/db/sql.h"
 
 namespace uxa::academic {
 
@@ -68,6 +70,22 @@ struct GradeEntry {
   GradeValue shownGrade() const { return exempt ? GradeValue::exempt() : grade; }
 };
 
+// A pupil's place in the class as a reader asks for his rows: his roll
+// number and, where the reader knows it, his student number. Grade rows name
+// their pupil (MEDNUMMAT): asked with the student number, a row that names
+// another pupil is not his. At a number two enrolments of the year share,
+// only the rows that name him are his: the rows that name nobody there
+// (exemptions, and grade rows without a name) are nobody's until one of them
+// moves. Asked by the roll number alone, the number's rows are read as they
+// stand.
+struct PupilSeat {
+  PupilSeat(const QString& chamada) : chamada(chamada) {}  // NOLINT: the number alone
+  PupilSeat(const char* chamada) : chamada(QString::fromLatin1(chamada)) {}  // NOLINT
+  PupilSeat(const QString& chamada, const QString& rgm) : chamada(chamada), rgm(rgm) {}
+  QString chamada;
+  QString rgm;
+};
+
 // What load() reads: a class, and optionally only one subject and/or period.
 struct GradeSelection {
   ClassKey classKey;
@@ -83,8 +101,11 @@ class ClassGrades {
   // The seat of a roll number (compared in two-digit form), or null.
   const SeatRow* seat(const QString& chamada) const;
   // The grades of a seat in a subject and period; a seat without a stored
-  // row gives an entry with no grade, no absences, stored = false.
-  GradeEntry entry(const QString& chamada, const QString& subject, const QString& period) const;
+  // row gives an entry with no grade, no absences, stored = false. Asked for
+  // a pupil, only his rows (PupilSeat).
+  GradeEntry entry(const PupilSeat& seat, const QString& subject, const QString& period) const;
+  // Whether two or more enrolments of the year hold the roll number.
+  bool shared(const QString& chamada) const;
   // Lessons given to the class in a subject and period, 0 when none recorded.
   int lessons(const QString& subject, const QString& period) const;
   // The stored grade rows, in roll, subject and period order.
@@ -94,11 +115,14 @@ class ClassGrades {
   void addGrade(const GradeEntry& e);
   void addExemption(const QString& chamada, const QString& subject, const QString& period);
   void setLessons(const QString& subject, const QString& period, int count);
+  // Takes note of the roll numbers two seats share, once `seats` is filled.
+  void noteSharedSeats();
 
  private:
   QHash<QString, GradeEntry> grades_;
   QSet<QString> exemptions_;
   QHash<QString, int> lessons_;
+  QSet<QString> sharedRolls_;
 };
 
 // The values of a grade row, as flags of GradeChange::fields.
@@ -128,6 +152,17 @@ struct GradeSaveResult {
   int written = 0;
   QString message;  // the message to show on failure
   QString error;    // the database's reason
+  // Refused because a pupil the screen showed moved, left or now shares his
+  // number (`message` says who and where): the screen reads the class again.
+  bool seatsChanged = false;
+};
+
+// Why a save of rows by position wrote nothing, when no database error is the
+// reason: a pupil the screen showed moved, left or shares his number now
+// (`seatsChanged`: the screen reads the class again), or a row names another.
+struct SaveRefusal {
+  QString message;
+  bool seatsChanged = false;
 };
 
 // The message of a failed save.
@@ -146,10 +181,34 @@ bool loadClassGrades(const uxa::core::Scope& scope, const GradeSelection& select
 
 // Writes `changes` into UXADMED (update or insert by seat, subject and
 // period) in one transaction, then one audit line per row through the scope.
+// The save takes the série's positions as the register does and writes
+// nothing when a change's number no longer holds the pupil it names alone
+// (seatsChanged), or when its row names another pupil: a row is never
+// given to another pupil.
 // A failure writes nothing and no audit line. A row that another desktop
 // inserted meanwhile makes the whole save run again, updating it.
 GradeSaveResult saveGrades(const uxa::core::Scope& scope, const ClassKey& classKey,
                            const QList<GradeChange>& changes);
+
+// A grade row of a position, with the pupil it is written for (MEDNUMMAT).
+struct GradeRowKey {
+  QString chamada;
+  QString subject;
+  QString period;
+  QString rgm;
+};
+
+// Writes the grade row `row` in the caller's transaction: `changed` into the
+// stored row when it names the pupil or nobody, `all` into a new row when
+// there is none. A row that names another pupil is left as it is, and
+// `refusal` says so (false, `error` empty): no save gives a row to another.
+bool writeNamedGradeRow(QSqlDatabase db, const ClassKey& classKey, const GradeRowKey& row,
+                        const uxa::db::ColumnValues& changed, const uxa::db::ColumnValues& all, QString* refusal,
+                        QString* error);
+// Removes the grade row `row` when it names the pupil or nobody; one that
+// names another pupil stays, and `refusal` says so.
+bool removeNamedGradeRow(QSqlDatabase db, const ClassKey& classKey, const GradeRowKey& row, QString* refusal,
+                         QString* error);
 
 // The standard audit text of a changed row.
 QString gradeAuditText(const ClassKey& classKey, const GradeChange& change);

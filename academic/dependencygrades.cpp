@@ -59,6 +59,12 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
   const QString pupilType = QStringLiteral("A.ALUTIPMAT");
   QList<uxa::roster::RosterPupil> enrolled;
   const bool pupils = uxa::roster::readClassPupils(scope, k, uxa::roster::RosterQuery::withColumns({pupilType}), &enrolled, error);
+  QSet<QString> holders, shared;  // roll numbers held, and held by two enrolments
+  for (const uxa::roster::RosterPupil& p : enrolled) {
+    const QString roll = Seat::normalRoll(p.chamada);
+    if (holders.contains(roll)) shared.insert(roll);
+    holders.insert(roll);
+  }
   for (const uxa::roster::RosterPupil& p : enrolled) {
     if (p.value(pupilType).isNull() || p.text(pupilType) == QLatin1String("T")) continue;
     const auto i = rollIndex(p.chamada, kLastRoll);
@@ -71,7 +77,7 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
   if (!pupils) return false;
   const bool grades = uxa::db::forEachRow(
       scope.db(),
-      QStringLiteral("SELECT MEDNUMCHA, MEDVALNOT, MEDFALME1 FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? "
+      QStringLiteral("SELECT MEDNUMCHA, MEDVALNOT, MEDFALME1, MEDNUMMAT FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? "
                      "AND MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDCODMAT = ? AND MEDDATBIM = ?"),
       {k.unit, k.year, k.serie, k.turma, subject, bimester},
       [&](const uxa::db::RowReader& r) {
@@ -79,6 +85,9 @@ bool loadDependencySheet(const uxa::core::Scope& scope, const ClassKey& k, const
         if (!i) return;
         DependencyRow& row = rows[*i];
         if (!row.hasPupil()) return;
+        // Only the pupil's own row: one that names another, or at a shared number nobody, is not his.
+        const QString named = r.text(QStringLiteral("MEDNUMMAT"));
+        if (named.isEmpty() ? shared.contains(row.chamada) : named != row.rgm) return;
         row.stored = true;
         row.grade = SheetGrade::fromColumn(r.value(QStringLiteral("MEDVALNOT")));
         row.absences = SheetAbsences::fromColumn(r.value(QStringLiteral("MEDFALME1")));
@@ -124,8 +133,11 @@ DependencySave saveDependencySheet(const uxa::core::Scope& scope, const Dependen
     writes << w;
     ++(w.remove ? result.removed : result.written);
   }
-  if (!writeGradeRows(scope, sheet.classKey, writes, &result.error)) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
+  SaveRefusal refused;
+  if (!writeGradeRows(scope, sheet.classKey, writes, &result.error, &refused)) {
+    result.message = refused.message.isEmpty() ? uxa::db::errorMessage(gradeSaveFailedMessage(), result.error)
+                                               : refused.message;
+    result.seatsChanged = refused.seatsChanged;
     result.written = result.removed = 0;
     return result;
   }

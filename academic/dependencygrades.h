@@ -71,6 +71,7 @@ struct DependencySave {
   QString error;
   int row = -1;  // the refused row, when a check refused one
   bool absences = false;
+  bool seatsChanged = false;  // a pupil left his number meanwhile: read the class again
 };
 
 DependencySave saveDependencySheet(const uxa::core::Scope& scope, const DependencySheet& sheet,

@@ -1,6 +1,7 @@
 #include "academic/exemptions.h"
 
 #include "academic/classgrades.h"
+#include "academic/grademove.h"
 #include "core/cellchecks.h"
 #include "core/codelengths.h"
 #include "core/numbers.h"
@@ -40,10 +41,14 @@ bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& k, const 
   query.excludedTypes = {QStringLiteral("T")};
   query.extraColumns = {type};
   QList<uxa::roster::RosterPupil> pupils;
-  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  if (!readClassRoster(scope, k, query, &pupils, error) || !readSharedSeats(scope.db(), k, &out->shared, error))
+    return false;
   for (const uxa::roster::RosterPupil& p : pupils)
-    if (!p.value(type).isNull())
-      if (ExemptionSeat* s = seatOf(p.chamada)) s->markable = true;
+    if (!p.value(type).isNull() && !out->shared.contains(Seat::normalRoll(p.chamada)))
+      if (ExemptionSeat* s = seatOf(p.chamada)) {
+        s->markable = true;
+        s->rgm = p.rgm;
+      }
   return uxa::db::forEachRow(
              scope.db(),
              QStringLiteral("SELECT DSPNUMCHA FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPNUMSER = ? "
@@ -79,9 +84,12 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
     if (check.text == QLatin1String("E") && seat.exempt) changes.append({rollOf(i), false});
   }
   const ClassKey& k = sheet.classKey;
-  const bool ok = uxa::db::runInTransaction(
-      scope.db(),
-      [&](QString* err) {
+  QList<SeatClaim> claims;
+  for (const auto& change : changes)
+    claims << SeatClaim{change.first, sheet.seats[size_t(change.first.toInt() - 1)].rgm};
+  const ClaimedSave saved = runClaimedWrites(
+      scope.db(), k, claims,
+      [&](QString*, QString* err) {
         for (const auto& [roll, add] : changes) {
           const QVariantList key = {k.unit, k.year, k.serie, k.turma, roll, sheet.subject, sheet.bimester};
           if (add) {
@@ -98,12 +106,8 @@ ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet
           }
         }
         return true;
-      },
-      &result.error);
-  if (!ok) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
-    return result;
-  }
+      });
+  if (!takeClaimedSave(saved, gradeSaveFailedMessage(), &result)) return result;
   for (const auto& c : changes) ++(c.second ? result.added : result.removed);
   result.ok = true;
   return result;

@@ -9,6 +9,7 @@
 // naming the roll for anything else), then inserts and deletes the rows in
 // one transaction.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <array>
 
@@ -24,6 +25,7 @@ constexpr int kExemptionSeats = 50;
 struct ExemptionSeat {
   bool markable = false;  // a pupil (not transferred) holds the roll number
   bool exempt = false;    // an exemption row exists
+  QString rgm;            // the pupil the sheet showed at the roll number
 };
 
 struct ExemptionSheet {
@@ -31,6 +33,9 @@ struct ExemptionSheet {
   QString subject;
   QString bimester;
   std::array<ExemptionSeat, kExemptionSeats> seats;  // roll numbers 1 to 50
+  // Numbers two enrolments share: neither can be marked, and an exemption
+  // there (it names no pupil) shows on neither.
+  QMap<QString, QStringList> shared;
 };
 
 bool loadExemptionSheet(const uxa::core::Scope& scope, const ClassKey& classKey, const QString& subject,
@@ -43,9 +48,12 @@ struct ExemptionSave {
   QString message;
   QString error;
   int seat = -1;  // the index of the refused mark
+  bool seatsChanged = false;  // a pupil left his number meanwhile: read the sheet again
 };
 
-// `marks` holds the boxes' texts of roll numbers 1 to 50.
+// `marks` holds the boxes' texts of roll numbers 1 to 50. Written inside the
+// série's lock, and only while each changed number still holds the pupil the
+// sheet showed there alone (seatsChanged otherwise, nothing written).
 ExemptionSave saveExemptions(const uxa::core::Scope& scope, const ExemptionSheet& sheet,
                              const std::array<QString, kExemptionSeats>& marks);
 

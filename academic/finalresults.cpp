@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "academic/classgrades.h"
+#include "academic/grademove.h"
 #include "academic/studentgrades.h"
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
@@ -80,6 +81,7 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
   }
   QSet<int> enrolled;
   QHash<int, QString> names;
+  QHash<int, QString> rgms;
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readClassPupils(scope, k, {}, &pupils, &e)) return failed();
   for (const uxa::roster::RosterPupil& p : pupils) {
@@ -88,7 +90,10 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
     const int roll = n && *n >= 1 && *n <= 50 ? int(*n) : 50;
     enrolled.insert(roll);
     // A seat a transferred pupil left names the pupil who took it.
-    if (!names.contains(roll) || p.tipo != QLatin1String("T")) names.insert(roll, p.nome);
+    if (!names.contains(roll) || p.tipo != QLatin1String("T")) {
+      names.insert(roll, p.nome);
+      rgms.insert(roll, p.rgm);
+    }
   }
   QHash<QString, GradeValue> results;
   if (!readResults(db, k, &results, &e)) return failed();
@@ -112,6 +117,7 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
   for (int j = 1; j <= rows; ++j) {
     out->chamadas << uxa::core::Seat::normalRoll(QString::number(j));
     out->nomes << names.value(j);
+    out->rgms << rgms.value(j);
     out->cells << cells.at(j - 1);
   }
   return true;
@@ -154,6 +160,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     bool exists;
   };
   QList<Write> writes;
+  QList<SeatClaim> claims;
   for (int i = 0; i < cells.size(); ++i) {
     const ResultCell& c = cells.at(i);
     if (!c.changed) continue;
@@ -167,8 +174,9 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
       return result;
     }
     writes << Write{chamada, c.subject.left(3), v, exists};
+    claims << SeatClaim{chamada, c.rgm};
   }
-  const auto write = [&](QString* e) {
+  const auto write = [&](QString*, QString* e) {
     for (const Write& w : writes) {
       const QVariantList key = {k.unit, k.year, k.serie, k.turma, w.chamada, w.subject};
       bool ok;
@@ -194,10 +202,8 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     }
     return true;
   };
-  if (!db::runInTransaction(db, write, &result.error)) {
-    result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
-    return result;
-  }
+  const ClaimedSave saved = runClaimedWrites(db, k, claims, write);
+  if (!takeClaimedSave(saved, gradeSaveFailedMessage(), &result)) return result;
   result.ok = true;
   result.written = int(writes.size());
   return result;

@@ -41,6 +41,7 @@ struct FinalResultsTable {
   // result ("01" alone when none does).
   QStringList chamadas;
   QStringList nomes;  // the name of the pupil enrolled at each roll shown; empty for none
+  QStringList rgms;   // his student number
   // cells[row][subject]: the stored result's grade, nothing without a result.
   QList<QList<std::optional<uxa::core::GradeValue>>> cells;
 };
@@ -71,6 +72,7 @@ struct ResultCell {
   QString subject;
   bool changed = false;   // typed over: not "-", not empty, not as shown when loaded
   ResultCellValue value;  // as read for the result the table showed (or none)
+  QString rgm;            // the pupil the table showed at the roll number; empty: nobody
 };
 
 struct ResultSaveResult {
@@ -79,9 +81,12 @@ struct ResultSaveResult {
   int refused = -1;  // the index in `cells` of the first cell refused
   QString message;   // the message to show on failure
   QString error;     // the database's reason
+  bool seatsChanged = false;  // a pupil left his number meanwhile: read the table again
 };
 
-// Writes the cells that changed. A changed cell that could not be read
+// Writes the cells that changed, inside the série's lock and only while each
+// changed number still holds the pupil the table showed there alone
+// (seatsChanged otherwise, nothing written). A changed cell that could not be read
 // refuses the whole save with the message of its kind (correction or new
 // result, as the table stands in the database) and nothing is written. A new
 // result written without a letter gets "R" below 6,0 and "A" otherwise.

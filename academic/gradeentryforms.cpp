@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "academic/grademove.h"
 #include "academic/studentgrades.h"
 #include "core/forms/entrygrid.h"
 #include "core/cellchecks.h"
@@ -124,6 +125,15 @@ QList<GridRow> emptyRows(int count) {
   for (int n = 1; n <= count; ++n)
     rows << classRow(n, QString(), false, {QStringLiteral("0,0"), QStringLiteral("0,0"), QStringLiteral("0")});
   return rows;
+}
+
+// Warns of each roll number two enrolments of the year share: its row is
+// shown with only the grades that name the pupil listed, and takes none.
+void warnSharedSeatsOf(const uxa::core::Scope& scope, const ClassGrades& grades) {
+  SharedSeats shared;
+  for (const SeatRow& seat : grades.seats)
+    if (grades.shared(seat.chamada)) shared[Seat::normalRoll(seat.chamada)] << seat.rgm;
+  warnSharedSeats(scope, grades.classKey, shared);
 }
 
 }  // namespace
@@ -414,21 +424,25 @@ void Tentra_med::showRows(const QList<GridRow>& rows) {
 
 void Tentra_med::load() {
   if (!mayDropChanges() || !uxa::core::refuseTypedChoices(this)) return;
+  readClass();
+}
+
+bool Tentra_med::readClass() {
   const QString subject = cbmat_->currentIndex() >= 0 ? cbmat_->currentText().left(3).trimmed() : QString();
   const QString period = cbbim_->currentText();
   const ClassKey key = chosenClass(scope(), cbser_->currentText(), cbtur_->currentText());
   if (subject.isEmpty()) {
     showError(invalidSubjectMessage());
-    return;
+    return false;
   }
   if (!periods(6).contains(period)) {
     showError(invalidPeriodMessage());
-    return;
+    return false;
   }
   // The subjects were loaded for one class: another one typed since is refused.
   if (key != subjectsClass_ || !subjectCodes_.contains(subject)) {
     showError(notInGridMessage());
-    return;
+    return false;
   }
   status_->setText(QStringLiteral("Consultando Médias"));
   ClassGrades grades;
@@ -438,7 +452,7 @@ void Tentra_med::load() {
       !readSeatsWithoutPupil(scope(), key, &withoutPupil, &error)) {
     status_->clear();
     showError(uxa::db::errorMessage(QString(), error));
-    return;
+    return false;
   }
   rgm_ = QStringList(kRolls, QString());
   QList<GridRow> rows = emptyRows(kRolls);
@@ -448,8 +462,8 @@ void Tentra_med::load() {
     if (n < 1 || n > kRolls) continue;
     rgm_[n - 1] = seat.rgm;
     if (!seat.listed()) continue;
-    const GradeEntry entry = grades.entry(seat.chamada, subject, period);
-    rows[n - 1] = classRow(n, seat.nome, seat.editable(),
+    const GradeEntry entry = grades.entry({seat.chamada, seat.rgm}, subject, period);
+    rows[n - 1] = classRow(n, seat.nome, seat.editable() && !grades.shared(seat.chamada),
                            {storedTenths(entry.storedGrade), storedTenths(entry.storedRecovery),
                             QString::number(entry.absences)});
     ++listed;
@@ -457,7 +471,7 @@ void Tentra_med::load() {
   if (listed == 0) {
     status_->clear();
     showError(noPupilsMessage());
-    return;
+    return false;
   }
   showRows(rows);
   classKey_ = key;
@@ -470,11 +484,13 @@ void Tentra_med::load() {
                                     [](const QString& c) { return Seat::normalRoll(c).toInt() > kRolls; }),
                      withoutPupil.end());
   if (!withoutPupil.isEmpty()) showWarning(seatsWithoutPupilMessage(withoutPupil));
+  warnSharedSeatsOf(scope(), grades);
   for (int r = 0; r < kRolls; ++r)
     if (QLineEdit* box = grid_->box(r, kGradeBox); box && box->isEnabled()) {
       box->setFocus(Qt::TabFocusReason);
       break;
     }
+  return true;
 }
 
 QList<GradeChange> Tentra_med::changes() const {
@@ -514,6 +530,10 @@ void Tentra_med::save() {
   // Every box is checked first: a refused value keeps the page as typed.
   if (!checks_->commitAll()) return;
   const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
+  if (result.seatsChanged) {
+    reloadKeepingTyped(result.message);
+    return;
+  }
   if (!result.ok) {
     showError(result.message);
     return;
@@ -525,6 +545,30 @@ void Tentra_med::save() {
   backToSelecting();
   cbmat_->setEnabled(true);
   consulta_->setEnabled(true);
+}
+
+void Tentra_med::reloadKeepingTyped(const QString& message) {
+  struct Typed {
+    QString rgm;
+    QList<std::pair<int, QString>> cells;
+  };
+  QList<Typed> typed;
+  for (int r = 0; r < grid_->rowCountLoaded(); ++r) {
+    Typed t{rgm_.value(r), {}};
+    for (int c : grid_->changedColumns(r)) t.cells.append({c, grid_->value(r, c)});
+    typed << t;
+  }
+  if (!readClass()) {
+    showError(message);
+    return;
+  }
+  for (int r = 0; r < typed.size() && r < grid_->rowCountLoaded(); ++r) {
+    // A number that holds another pupil now, or nobody, gets nothing typed for the one who left it.
+    if (typed[r].rgm.isEmpty() || typed[r].rgm != rgm_.value(r)) continue;
+    for (const auto& [c, text] : typed[r].cells)
+      if (QLineEdit* box = grid_->box(r, c); box && box->isEnabled()) grid_->setValue(r, c, text);
+  }
+  showError(message + QLatin1Char('\n') + uxa::academic::seatsReloadedMessage());
 }
 
 void Tentra_med::cancel() {
@@ -729,14 +773,14 @@ void Tentra_med2::load() {
     row.heads = {chamada, QString()};
     row.values = {QStringLiteral("-"), QStringLiteral("-"), QString()};
     // A roll without a pupil is shown but never written.
-    row.enabled = seat != nullptr && seat->editable();
+    row.enabled = seat != nullptr && seat->editable() && !grades.shared(chamada);
     bool stored = false;
     if (seat) {
       row.heads[1] = seat->nome;
       if (!seat->editable()) {
         row.values[kNotas] = row.values[kFaltas] = QStringLiteral("T");
       } else {
-        const GradeEntry e = grades.entry(chamada, subject, period);
+        const GradeEntry e = grades.entry({chamada, seat->rgm}, subject, period);
         if (e.stored) {
           stored = true;
           row.values = {storedCell(e.storedGrade), QString::number(e.absences), storedCell(e.storedRecovery)};
@@ -749,6 +793,7 @@ void Tentra_med2::load() {
   }
   grid_->setRows(rows);
   showGradesAsStored();
+  warnSharedSeatsOf(scope(), grades);
   classKey_ = key;
   subject_ = subject;
   period_ = period;
@@ -793,6 +838,11 @@ QList<GradeChange> Tentra_med2::changes() const {
 void Tentra_med2::save() {
   if (!grid_->validate()) return;
   const GradeSaveResult result = saveGrades(scope(), classKey_, changes());
+  if (result.seatsChanged) {
+    showError(result.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    backToHeader();
+    return;
+  }
   if (!result.ok) {
     showError(result.message);
     return;

@@ -74,6 +74,11 @@ class Tentra_med : public uxa::core::ProgramForm {
   void buildPage();
   // Shows `rows` in the grid, each box under the screen's rules.
   void showRows(const QList<uxa::core::GridRow>& rows);
+  // Reads the class chosen in the header into the page; false when refused.
+  bool readClass();
+  // After a save refused because pupils moved: the class read again, and
+  // what was typed for the pupils still at their numbers typed back.
+  void reloadKeepingTyped(const QString& message);
   void backToSelecting();
   QList<GradeChange> changes() const;
 

@@ -1,7 +1,10 @@
 #include "academic/grademove.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "academic/classtables.h"
 #include "core/codelengths.h"
@@ -33,12 +36,37 @@ QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const Q
   return QStringLiteral("O número %1 da série %2 turma %3 guarda %4 de outro aluno: escolha um número livre.")
       .arg(chamada, serie, turma, kinds.join(QStringLiteral(", ")));
 }
+
+namespace {
+
+// "a", "a e b", "a, b e c".
+QString listed(const QStringList& items) {
+  if (items.size() < 2) return items.join(QString());
+  return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.last();
+}
+
+}  // namespace
+
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
-                          const QString& holder) {
-  return QStringLiteral("O número %1 da série %2 turma %3 também está na matrícula do aluno %4: um número guarda um só "
-                        "aluno, e as notas, faltas, dispensas, resultados e ocorrências desse número não se separam "
-                        "entre os dois. Mude um deles para um número livre.")
-      .arg(chamada, serie, turma, holder);
+                          const SharedSeatRows& rows) {
+  QString text = QStringLiteral("O número %1 da série %2 turma %3 está na matrícula dos alunos %4: um número guarda um "
+                                "só aluno. Cada um deles mostra só as notas e faltas que levam a sua matrícula")
+                     .arg(chamada, serie, turma, listed(rows.holders));
+  if (!rows.unnamed.isEmpty())
+    text += QStringLiteral("; %1 desse número não levam aluno e não aparecem em nenhum deles").arg(listed(rows.unnamed));
+  text += QStringLiteral(". ");
+  if (rows.withoutGrades.size() == 1 && rows.holders.size() > 1)
+    text += QStringLiteral("Mude para um número livre o aluno %1, que não tem notas nesse número.")
+                .arg(rows.withoutGrades.first());
+  else if (!rows.withoutGrades.isEmpty() && rows.withoutGrades.size() < rows.holders.size())
+    text += QStringLiteral("Mude para números livres os alunos %1, que não têm notas nesse número.")
+                .arg(listed(rows.withoutGrades));
+  else if (rows.withoutGrades.isEmpty())
+    text += QStringLiteral("Todos têm notas nesse número: mude um deles com a opção \"6 - TRANSFERENCIA DE TURMA "
+                           "(MÉDIAS)\", que leva só as notas dele.");
+  else
+    text += QStringLiteral("Mude um deles para um número livre.");
+  return text;
 }
 
 QString moveStudentNumber(const QString& rgm) {
@@ -183,15 +211,17 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
           taken = true;
           return false;
         }
-        bool holds = false;
-        if (!seatHoldsRowsOf(db, from, fromChamada, matricula, &holds, err)) return false;
-        if (!holds) {
+        SeatRows here;
+        if (!readSeatRows(db, from, fromChamada, matricula, &here, err)) return false;
+        // At a position another enrolment shares, only the rows that name him go.
+        const bool shared = !here.holder.isEmpty();
+        if (!here.ownGrades && (shared || !here.anyUnnamed())) {
           noRows = true;
           return true;
         }
         if (!moveRows(db, kGradeTable, from, fromChamada, turma, chamada, matricula, err)) return false;
         for (const KeptRows& k : kUnnamedRows)
-          if (!moveRows(db, k.table, from, fromChamada, turma, chamada, QString(), err)) return false;
+          if (!shared && !moveRows(db, k.table, from, fromChamada, turma, chamada, QString(), err)) return false;
         return true;
       },
       &move.error);
@@ -215,7 +245,9 @@ bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamad
                      QString* error) {
   SeatRows rows;
   if (!readSeatRows(db, key, chamada, rgm, &rows, error)) return false;
-  *holds = rows.ownGrades || rows.anyUnnamed();
+  // Where another enrolment holds the position too, the rows that name no
+  // pupil are neither's.
+  *holds = rows.ownGrades || (rows.anyUnnamed() && rows.holder.isEmpty());
   return true;
 }
 
@@ -247,6 +279,198 @@ bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& ser
   return db::forEachRow(
       db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
       {unit, serie}, [](const db::RowReader&) {}, error);
+}
+
+QString seatsChangedMessage() {
+  return QStringLiteral("Nada foi gravado: a turma mudou desde que foi lida nesta tela.");
+}
+QString seatsReloadedMessage() {
+  return QStringLiteral("A turma foi lida de novo com os alunos de agora; o que foi digitado para os demais alunos "
+                        "continua na tela: confira e grave de novo.");
+}
+QString seatsConsultAgainMessage() {
+  return QStringLiteral("Consulte a turma de novo: ela mostrará cada aluno no número de agora.");
+}
+
+ClaimedSave runClaimedWrites(QSqlDatabase db, const ClassKey& key, const QList<SeatClaim>& claims,
+                             const std::function<bool(QString* refusal, QString* error)>& writes) {
+  ClaimedSave save;
+  save.ok = db::runInTransaction(
+      db,
+      [&](QString* error) {
+        save.refusal.clear();
+        save.seatsChanged = false;
+        if (!checkSeatClaims(db, key, claims, &save.refusal, error)) return false;
+        save.seatsChanged = !save.refusal.isEmpty();
+        return !save.seatsChanged && writes(&save.refusal, error);
+      },
+      &save.error);
+  return save;
+}
+
+QString gradeRowOfAnotherMessage(const QString& chamada, const QString& subject, const QString& period,
+                                 const QString& rgm) {
+  return QStringLiteral("Nada foi gravado: o número %1 guarda a nota da disciplina %2 do bimestre %3 do aluno %4, que "
+                        "não está nesse número; uma nota nunca passa de um aluno para outro.")
+      .arg(Seat::normalRoll(chamada), subject, period, rgm);
+}
+
+bool readSharedSeats(QSqlDatabase db, const ClassKey& key, SharedSeats* shared, QString* error) {
+  shared->clear();
+  SharedSeats all;
+  const bool ok = db::forEachRow(
+      db,
+      QStringLiteral("SELECT HISNUMCHA, HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
+                     "AND HISTIPTUR = ? ORDER BY HISNUMMAT"),
+      classValues(key),
+      [&](const db::RowReader& r) {
+        if (!r.text(0).isEmpty()) all[Seat::normalRoll(r.text(0))] << r.text(1);
+      },
+      error);
+  if (!ok) return false;
+  for (auto it = all.cbegin(); it != all.cend(); ++it)
+    if (it.value().size() > 1) shared->insert(it.key(), it.value());
+  return true;
+}
+
+bool readSharedSeatRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, SharedSeatRows* rows,
+                        QString* error) {
+  *rows = SharedSeatRows();
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT HISNUMMAT FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? AND "
+                         "HISTIPTUR = ? AND HISNUMCHA = ? ORDER BY HISNUMMAT"),
+          seatValues(key, chamada), [&](const db::RowReader& r) { rows->holders << r.text(0); }, error))
+    return false;
+  QSet<QString> named;
+  bool nameless = false;
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT DISTINCT MEDNUMMAT FROM UXADMED WHERE ") + seatCondition(kGradeTable),
+          seatValues(key, chamada),
+          [&](const db::RowReader& r) {
+            if (r.text(0).isEmpty()) nameless = true;
+            else named.insert(r.text(0));
+          },
+          error))
+    return false;
+  SeatRows kept;
+  if (!readSeatRows(db, key, chamada, QString(), &kept, error)) return false;
+  for (const QString& h : rows->holders)
+    if (!named.contains(h)) rows->withoutGrades << h;
+  if (nameless) rows->unnamed << QStringLiteral("notas e faltas sem aluno");
+  for (int i = 0; i < int(std::size(kUnnamedRows)); ++i)
+    if (kept.unnamed[i]) rows->unnamed << QString::fromUtf8(kUnnamedRows[i].kind);
+  return true;
+}
+
+bool sharedSeatWarnings(QSqlDatabase db, const ClassKey& key, const SharedSeats& shared, QStringList* warnings,
+                        QString* error) {
+  warnings->clear();
+  for (auto it = shared.cbegin(); it != shared.cend(); ++it) {
+    SharedSeatRows rows;
+    if (!readSharedSeatRows(db, key, it.key(), &rows, error)) return false;
+    *warnings << sharedSeatMessage(key.serie, key.turma, it.key(), rows);
+  }
+  return true;
+}
+
+namespace {
+
+struct Enrolled {
+  QString rgm;
+  QString nome;
+};
+
+QString pupilText(const QString& rgm, const QString& nome) {
+  return nome.isEmpty() ? rgm : rgm + QLatin1Char(' ') + nome;
+}
+
+QString holdersText(const QList<Enrolled>& holders) {
+  QStringList names;
+  for (const Enrolled& h : holders) names << pupilText(h.rgm, h.nome);
+  return names.join(QStringLiteral(" e "));
+}
+
+// Where a claimed pupil who no longer holds his number stands now.
+bool claimedPupilLine(QSqlDatabase db, const ClassKey& key, const SeatClaim& c, const QString& roll, QString* line,
+                      QString* error) {
+  line->clear();
+  QString nome;
+  const bool ok = db::forEachRow(
+      db,
+      QStringLiteral("SELECT A.ALUNOMALU, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADALU A LEFT JOIN UXADHIS H "
+                     "ON H.HISNUMUNI = A.ALUNUMUNI AND H.HISNUMMAT = A.ALUNUMMAT AND H.HISANOLET = ? "
+                     "WHERE A.ALUNUMUNI = ? AND A.ALUNUMMAT = ?"),
+      {key.year, key.unit, c.rgm},
+      [&](const db::RowReader& r) {
+        nome = r.text(0);
+        const QString who = QStringLiteral("O aluno %1, do número %2,").arg(pupilText(c.rgm, nome), roll);
+        if (r.value(1).isNull())
+          *line = QStringLiteral("%1 não tem mais matrícula no ano %2.").arg(who, key.year);
+        else if (r.text(3).isEmpty())
+          *line = QStringLiteral("%1 está agora na série %2 turma %3, sem número.").arg(who, r.text(1), r.text(2));
+        else
+          *line = QStringLiteral("%1 está agora na série %2 turma %3 número %4.")
+                      .arg(who, r.text(1), r.text(2), Seat::normalRoll(r.text(3)));
+      },
+      error);
+  if (ok && line->isEmpty())
+    *line = QStringLiteral("O aluno %1, do número %2, não está mais cadastrado.").arg(c.rgm, roll);
+  return ok;
+}
+
+}  // namespace
+
+bool checkSeatClaims(QSqlDatabase db, const ClassKey& key, const QList<SeatClaim>& claims, QString* refusal,
+                     QString* error) {
+  refusal->clear();
+  if (claims.isEmpty()) return true;
+  if (!lockSeriePositions(db, key.unit, key.serie, error)) return false;
+  // Who holds each number of the class now, read once.
+  QHash<QString, QList<Enrolled>> holders;
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT H.HISNUMCHA, H.HISNUMMAT, A.ALUNOMALU FROM UXADHIS H LEFT JOIN UXADALU A "
+                         "ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT WHERE H.HISNUMUNI = ? AND "
+                         "H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ? ORDER BY H.HISNUMMAT"),
+          classValues(key),
+          [&](const db::RowReader& r) {
+            holders[Seat::normalRoll(r.text(0))] << Enrolled{r.text(1), r.text(2)};
+          },
+          error))
+    return false;
+  QStringList lines;
+  QSet<QString> seen;
+  for (const SeatClaim& c : claims) {
+    const QString roll = Seat::normalRoll(c.chamada);
+    if (seen.contains(roll + QLatin1Char('|') + c.rgm)) continue;
+    seen.insert(roll + QLatin1Char('|') + c.rgm);
+    QList<Enrolled> others;
+    std::optional<Enrolled> him;
+    for (const Enrolled& h : holders.value(roll)) {
+      if (!c.rgm.isEmpty() && h.rgm == c.rgm) him = h;
+      else others << h;
+    }
+    if (c.rgm.isEmpty()) {
+      if (!others.isEmpty())
+        lines << QStringLiteral("O número %1, sem aluno quando a tela foi lida, é agora do aluno %2.")
+                     .arg(roll, holdersText(others));
+      continue;
+    }
+    if (him) {
+      if (!others.isEmpty())
+        lines << QStringLiteral("O número %1 do aluno %2 é também do aluno %3: um número guarda um só aluno.")
+                     .arg(roll, pupilText(c.rgm, him->nome), holdersText(others));
+      continue;
+    }
+    QString line;
+    if (!claimedPupilLine(db, key, c, roll, &line, error)) return false;
+    lines << line;
+    if (!others.isEmpty()) lines << QStringLiteral("O número %1 é agora do aluno %2.").arg(roll, holdersText(others));
+  }
+  if (!lines.isEmpty()) *refusal = seatsChangedMessage() + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+  return true;
 }
 
 }  // namespace uxa::academic

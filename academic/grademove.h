@@ -8,12 +8,16 @@
 // A class position (unit, year, série, turma and roll number) holds one
 // pupil: the helpers below tell who holds it and what it keeps, and take the
 // série's positions for one desktop at a time inside a save's transaction.
+#include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/scope.h"
 #include "core/values.h"
+#include "platform/db/errors.h"
 
 namespace uxa::academic {
 
@@ -30,10 +34,32 @@ QString seatRowsStayMessage(const QString& serie, const QString& turma, const QS
 // seatTaken gives them.
 QString seatKeepsRowsMessage(const QString& serie, const QString& turma, const QString& chamada,
                              const QStringList& kinds);
-// What the register says of a position that two enrolments of the year
-// share: the rows kept there cannot be told apart until one of them moves.
+// The positions of a class that two or more enrolments of the year hold,
+// each with its holders' numbers in order ("01" -> {"00531", "99050"}).
+using SharedSeats = QMap<QString, QStringList>;
+bool readSharedSeats(QSqlDatabase db, const uxa::core::ClassKey& key, SharedSeats* shared, QString* error);
+
+// What a position two or more enrolments of the year share keeps.
+struct SharedSeatRows {
+  QStringList holders;        // the pupils whose enrolments hold it, by number
+  QStringList withoutGrades;  // those of them whom no grade row there names
+  // The kinds of rows kept there that name no pupil ("notas e faltas sem
+  // aluno", "dispensas", "resultados", "ocorrências"): shown on none of them.
+  QStringList unnamed;
+};
+bool readSharedSeatRows(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada,
+                        SharedSeatRows* rows, QString* error);
+// What the register and the grade screens say of a position two enrolments
+// of the year share: each pupil shows only the grade rows that name him, the
+// rows that name nobody show on none, and which pupil to move (the one whose
+// rows are not there) to part them.
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
-                          const QString& holder);
+                          const SharedSeatRows& rows);
+// The warnings of the class's shared numbers `shared` (readSharedSeats), one
+// sharedSeatMessage each, in roll order. A screen that writes by roll number
+// shows them and takes nothing on those numbers.
+bool sharedSeatWarnings(QSqlDatabase db, const uxa::core::ClassKey& key, const SharedSeats& shared,
+                        QStringList* warnings, QString* error);
 
 enum class MoveResult { Moved, NoRows, InvalidNumber, TargetTaken, Failed };
 
@@ -61,6 +87,8 @@ QString moveStudentNumber(const QString& rgm);
 // has rows or not (targetTakenMessage where another pupil's enrolment holds
 // it, otherwise seatKeepsRowsMessage naming what it keeps); nothing to move
 // (NoRows) without an enrolment or rows.
+// At a position another enrolment of the year shares, only the grade rows
+// that name him move: the rows that name no pupil stay.
 // Refused before any query when the number is not one (moveStudentNumber).
 // Shows nothing: the result carries the message.
 //
@@ -74,7 +102,8 @@ GradeMove alteraTurmaMedias(const uxa::core::Scope& scope, const QString& rgm, c
 
 // Whether the position keeps rows of the pupil `rgm`: grade rows of his, or
 // exemptions, results or occurrences (which name no pupil: whoever stands
-// there owns them).
+// there alone owns them; at a position another enrolment shares they are
+// neither's).
 bool seatHoldsRowsOf(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& chamada, const QString& rgm,
                      bool* holds, QString* error);
 
@@ -97,5 +126,64 @@ bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& c
 // checks then see the first one's enrolment. Call it before looking at who
 // holds a position. A série the unit does not register locks nothing.
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
+
+// --- rows a screen writes by position --------------------------------------------
+
+// A position a screen loaded with the pupil it showed there, which a save
+// writes rows to.
+struct SeatClaim {
+  QString chamada;
+  QString rgm;  // empty: the screen showed nobody there
+};
+
+// The first line of a save refused because a pupil moved: nothing was written.
+QString seatsChangedMessage();
+// What a screen adds to it once it has read the class again, keeping what was
+// typed for the others.
+QString seatsReloadedMessage();
+// What a screen adds to it when it goes back to the choice of the class.
+QString seatsConsultAgainMessage();
+
+// Takes the série's positions for the caller's transaction
+// (lockSeriePositions) and checks that each claimed position is still held
+// by the pupil the screen loaded there and by no one else. `refusal` is empty
+// when every claim holds; otherwise seatsChangedMessage() and one line for
+// each pupil who moved (where to) or left, or whose number
+// another pupil now holds too. Call it first in the save's transaction and
+// write nothing when `refusal` is not empty.
+bool checkSeatClaims(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
+                     QString* refusal, QString* error);
+
+// What a save of rows by roll number did (runClaimedWrites).
+struct ClaimedSave {
+  bool ok = false;
+  // Why nothing was written without a database error: a claim no longer
+  // holds (`seatsChanged`: the screen reads the class again), or the writes
+  // refused a row.
+  QString refusal;
+  bool seatsChanged = false;
+  QString error;  // the database's reason of a failure
+};
+// Runs `writes` in one transaction of its own after checkSeatClaims: the
+// save of a screen that writes rows by roll number. `writes` returns false
+// with its refusal or the database's error to write nothing.
+ClaimedSave runClaimedWrites(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
+                             const std::function<bool(QString* refusal, QString* error)>& writes);
+// Hands a claimed save to a store's result (its `message`, `error` and
+// `seatsChanged`): true when it was written; else the refusal, or
+// `failedMessage` with the database's reason.
+template <class Result>
+bool takeClaimedSave(const ClaimedSave& saved, const QString& failedMessage, Result* result) {
+  result->error = saved.error;
+  result->seatsChanged = saved.seatsChanged;
+  if (!saved.refusal.isEmpty()) result->message = saved.refusal;
+  else if (!saved.ok) result->message = uxa::db::errorMessage(failedMessage, saved.error);
+  return saved.ok;
+}
+
+// The refusal of a grade row whose position keeps a row of the same subject
+// and period that names another pupil: a save never gives a row to another.
+QString gradeRowOfAnotherMessage(const QString& chamada, const QString& subject, const QString& period,
+                                 const QString& rgm);
 
 }  // namespace uxa::academic

@@ -10,10 +10,13 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "academic/grademove.h"
 #include "core/forms/formrules.h"
 #include "core/forms/keynavigation.h"
 #include "core/roster/roster.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
+#include "platform/messages/messages.h"
 
 namespace uxa::academic {
 
@@ -52,6 +55,15 @@ QString seatsWithoutPupilMessage(const QStringList& chamadas) {
   if (chamadas.isEmpty()) return QString();
   return QStringLiteral("Nº %1: matrícula sem cadastro do aluno; a linha não é listada nem gravada.")
       .arg(chamadas.join(QStringLiteral(", ")));
+}
+
+void warnSharedSeats(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey,
+                     const QMap<QString, QStringList>& shared) {
+  QStringList warnings;
+  QString error;
+  if (!sharedSeatWarnings(scope.db(), classKey, shared, &warnings, &error))
+    uxa::showError(uxa::db::errorMessage(QString(), error));
+  for (const QString& w : warnings) uxa::showWarning(w);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 //
 // Every query is bound to the scope's unit and year.
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,12 @@ bool readSeatsWithoutPupil(const uxa::core::Scope& scope, const uxa::core::Class
                            QStringList* chamadas, QString* error = nullptr);
 // The message that names them ("" when there are none).
 QString seatsWithoutPupilMessage(const QStringList& chamadas);
+
+// Shows the warning of each roll number of the class two enrolments share
+// (`shared`, readSharedSeats in academic/grademove.h): the screen takes
+// nothing on those numbers.
+void warnSharedSeats(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey,
+                     const QMap<QString, QStringList>& shared);
 
 // A text button of the screens' headers and pages, named for its role.
 QToolButton* button(const QString& name, const QString& text, QWidget* parent);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "academic/classlists.h"
+#include "academic/grademove.h"
 #include "academic/gradescreens.h"
 #include "academic/occurrenceexport.h"
 #include "academic/occurrencereportform.h"
@@ -230,6 +231,7 @@ void Tentra_ocor::load() {
     uxa::showError(uxa::db::errorMessage(QString(), error));
     return;
   }
+  warnSharedSeats(scope(), sel.classKey, sheet_.shared);
   poc_->show();
   pcab_->setEnabled(false);
   QList<uxa::core::GridRow> rows;
@@ -255,6 +257,12 @@ void Tentra_ocor::save() {
   std::array<QString, kOccurrenceSeats> texts;
   for (int i = 0; i < kOccurrenceSeats; ++i) texts[size_t(i)] = grid_->value(i, 0);
   const OccurrenceSave saved = saveCounts(scope(), sheet_, texts);
+  if (saved.seatsChanged) {
+    uxa::showError(saved.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    for (int i = 0; i < kOccurrenceSeats; ++i) grid_->box(i, 0)->setEnabled(false);
+    backToHeader();
+    return;
+  }
   if (!saved.ok) {
     if (saved.seat >= 0) grid_->box(saved.seat, 0)->setFocus();
     uxa::showError(saved.message);
@@ -402,6 +410,7 @@ void TENTRA_OCOR_ujo::load() {
     mkdat_->setFocus();
     return;
   }
+  warnSharedSeats(scope(), sel.classKey, sheet_.shared);
   toFirstStep();
   poc_->show();
   pcab_->setEnabled(false);
@@ -427,6 +436,13 @@ void TENTRA_OCOR_ujo::save() {
   for (int i = 0; i < kOccurrenceSeats; ++i)
     for (int c = 0; c < 3; ++c) texts[size_t(i)][size_t(c)] = boxes_[size_t(i)][size_t(c)]->text();
   const OccurrenceSave saved = saveDated(scope(), sheet_, texts);
+  if (saved.seatsChanged) {
+    uxa::showError(saved.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    for (auto& row : boxes_)
+      for (QLineEdit* box : row) box->hide();
+    backToHeader();
+    return;
+  }
   if (!saved.ok) {
     uxa::showError(saved.message);
     return;

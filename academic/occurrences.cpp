@@ -4,6 +4,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/classlists.h"
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/fieldmessages.h"
 #include "core/numbers.h"
@@ -37,10 +38,14 @@ bool readOpenSeats(const uxa::core::Scope& scope, const ClassKey& k, Sheet* shee
   query.excludedTypes = {QStringLiteral("T")};
   query.extraColumns = {pupilType};
   QList<uxa::roster::RosterPupil> pupils;
-  if (!readClassRoster(scope, k, query, &pupils, error)) return false;
+  if (!readClassRoster(scope, k, query, &pupils, error) || !readSharedSeats(scope.db(), k, &sheet->shared, error))
+    return false;
   for (const uxa::roster::RosterPupil& p : pupils) {
-    if (p.text(pupilType) == QLatin1String("T")) continue;
-    if (const auto i = rollIndex(p.chamada, kOccurrenceSeats)) sheet->seats[size_t(*i)].open = true;
+    if (p.text(pupilType) == QLatin1String("T") || sheet->shared.contains(uxa::core::Seat::normalRoll(p.chamada))) continue;
+    if (const auto i = rollIndex(p.chamada, kOccurrenceSeats)) {
+      sheet->seats[size_t(*i)].open = true;
+      sheet->seats[size_t(*i)].rgm = p.rgm;
+    }
   }
   return true;
 }
@@ -68,16 +73,15 @@ OccurrenceSave failedSave(const QString& message, int seat = -1) {
 }
 
 // Runs the writes of one save in one transaction; success only once it has
-// committed.
-OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, int rows,
-                                     const std::function<bool(QString*)>& writes) {
+// committed. Inside the série's lock, and only while each written number
+// still holds the pupil the sheet showed there alone.
+OccurrenceSave writeInOneTransaction(const uxa::core::Scope& scope, const ClassKey& k,
+                                     const QList<SeatClaim>& claims, const std::function<bool(QString*)>& writes) {
   OccurrenceSave result;
-  if (!uxa::db::runInTransaction(scope.db(), writes, &result.error)) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
-    return result;
-  }
+  const ClaimedSave saved = runClaimedWrites(scope.db(), k, claims, [&](QString*, QString* err) { return writes(err); });
+  if (!takeClaimedSave(saved, gradeSaveFailedMessage(), &result)) return result;
   result.ok = true;
-  result.written = rows;
+  result.written = int(claims.size());
   return result;
 }
 
@@ -144,7 +148,9 @@ OccurrenceSave saveCounts(const uxa::core::Scope& scope, const CountSheet& sheet
   const CountSelection& sel = sheet.selection;
   const ClassKey& k = sel.classKey;
   const QStringList key = {"UNIDADE", "ANO", "BIM", "SERIE", "TURMA", "CHAMADA", "CODMAT", "CODOCOR1"};
-  return writeInOneTransaction(scope, int(writes.size()), [&](QString* err) {
+  QList<SeatClaim> claims;
+  for (const auto& w : writes) claims << SeatClaim{w.first, sheet.seats[size_t(w.first.toInt() - 1)].rgm};
+  return writeInOneTransaction(scope, k, claims, [&](QString* err) {
         for (const auto& [roll, count] : writes) {
           const uxa::db::ColumnValues row = {{"UNIDADE", k.unit}, {"ANO", k.year},         {"BIM", sel.bimester},
                                              {"SERIE", k.serie},  {"TURMA", k.turma},      {"CHAMADA", roll},
@@ -229,7 +235,9 @@ OccurrenceSave saveDated(const uxa::core::Scope& scope, const DatedSheet& sheet,
   }
   const DatedSelection& sel = sheet.selection;
   const ClassKey& k = sel.classKey;
-  return writeInOneTransaction(scope, int(writes.size()), [&](QString* err) {
+  QList<SeatClaim> claims;
+  for (const Write& w : writes) claims << SeatClaim{w.roll, sheet.seats[size_t(w.roll.toInt() - 1)].rgm};
+  return writeInOneTransaction(scope, k, claims, [&](QString* err) {
         for (const Write& w : writes) {
           int updated = 0;
           if (!uxa::db::execute(scope.db(),

@@ -15,6 +15,7 @@
 // success. Rows are never deleted here: clearing a count keeps the stored
 // count, emptying the codes of a dated row keeps the row with empty codes.
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -43,6 +44,7 @@ struct OccurrenceSave {
   QString message;  // to show on failure
   QString error;    // the database's reason
   int seat = -1;    // the index of the refused box
+  bool seatsChanged = false;  // a pupil left his number meanwhile: read the sheet again
 };
 
 // --- counts per bimester -----------------------------------------------------
@@ -58,11 +60,13 @@ struct CountSeat {
   bool open = false;    // a pupil (not transferred) holds the roll number
   bool stored = false;  // a count row exists
   QString shown;        // what the box shows: the stored count ("0" when unreadable)
+  QString rgm;          // the pupil the sheet showed at the roll number
 };
 
 struct CountSheet {
   CountSelection selection;
   std::array<CountSeat, kOccurrenceSeats> seats;
+  QMap<QString, QStringList> shared;  // numbers two enrolments share: closed, their rows shown on neither
 };
 
 // Loads the sheet. False with the message to show: "Disciplina não consta
@@ -93,12 +97,14 @@ struct DatedSeat {
   bool open = false;
   bool stored = false;
   std::array<QString, 3> codes;  // CODOCOR1..3 as stored
+  QString rgm;                   // the pupil the sheet showed at the roll number
 };
 
 struct DatedSheet {
   DatedSelection selection;
   QDate date;
   std::array<DatedSeat, kOccurrenceSeats> seats;
+  QMap<QString, QStringList> shared;  // numbers two enrolments share: closed, their rows shown on neither
 };
 
 // Loads the sheet; the date must be valid and a subject other than "120"

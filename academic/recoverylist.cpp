@@ -90,7 +90,7 @@ bool readRecoveryList(const uxa::core::Scope& scope, const RecoverySelection& se
       if (seat.tipoAluno == QLatin1String("T") || seat.tipoMatricula == QLatin1String("T")) continue;
       bool listed = false;
       for (const QString& s : subjects) {
-        const GradeEntry e = grades.entry(seat.chamada, s, out->period);
+        const GradeEntry e = grades.entry({seat.chamada, seat.rgm}, s, out->period);
         if (e.stored && inRecovery(e.grade)) {
           listed = true;
           break;

@@ -13,6 +13,7 @@
 
 #include "academic/classgrades.h"
 #include "academic/finalposition.h"
+#include "academic/grademove.h"
 #include "academic/gradescreens.h"
 #include "core/courses.h"
 #include "core/forms/entrygrid.h"
@@ -184,13 +185,18 @@ void Tentra_res::save() {
   QList<QPair<int, int>> where;
   for (int r = 0; r < table_.chamadas.size(); ++r) {
     for (int c = 0; c < table_.subjects.size(); ++c) {
-      ResultCell cell{table_.chamadas.at(r), table_.subjects.at(c).code, typedOver(r, c), {}};
+      ResultCell cell{table_.chamadas.at(r), table_.subjects.at(c).code, typedOver(r, c), {}, table_.rgms.value(r)};
       if (cell.changed) cell.value = readResultCell(grid_->value(r, c), table_.cells.at(r).at(c).has_value());
       cells << cell;
       where << qMakePair(r, c);
     }
   }
   const ResultSaveResult saved = saveFinalResults(scope(), class_, cells);
+  if (saved.seatsChanged) {
+    showError(saved.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    toHeader();
+    return;
+  }
   if (!saved.ok) {
     showError(saved.message);
     if (saved.refused >= 0)

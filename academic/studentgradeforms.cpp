@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "academic/grademove.h"
 #include "academic/gradescreens.h"
 #include "core/courses.h"
 #include "core/forms/entrygrid.h"
@@ -262,6 +263,11 @@ void Tentra_med_alu::save() {
     typed << row;
   }
   const SheetSave saved = saveStudentSheet(scope(), sheet_, typed, edcha_->text());
+  if (saved.seatsChanged) {
+    showError(saved.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    backToChoice();
+    return;
+  }
   if (!saved.ok) {
     if (saved.subject >= 0) stg1_->goTo(saved.subject, 2 * saved.period + (saved.absences ? 2 : 1));
     showError(saved.message);
@@ -417,6 +423,12 @@ void Tentra_med2_DP::save() {
     typed << DependencyTyped{readSheetGrade(stg1_->value(r, 0), where), readSheetAbsences(stg1_->value(r, 1), where)};
   }
   const DependencySave saved = saveDependencySheet(scope(), sheet_, typed);
+  if (saved.seatsChanged) {
+    showError(saved.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    stg1_->markLoaded();
+    backToSelection();
+    return;
+  }
   if (!saved.ok) {
     if (saved.row >= 0) stg1_->goTo(saved.row, saved.absences ? 2 : 1);
     showError(saved.message);
@@ -576,6 +588,7 @@ void Tentra_dsp::showSeats() {
   poc_->show();
   pcab_->setEnabled(false);
   showMarks(sheet_.seats);
+  warnSharedSeats(scope(), sheet_.classKey, sheet_.shared);
   for (int i = 0; i < kExemptionSeats; ++i)
     if (marks_->isRowEnabled(i)) {
       marks_->box(i, 0)->setFocus();
@@ -632,6 +645,12 @@ void Tentra_dsp::save() {
   std::array<QString, kExemptionSeats> marks;
   for (int i = 0; i < kExemptionSeats; ++i) marks[size_t(i)] = marks_->value(i, 0);
   const ExemptionSave saved = saveExemptions(scope(), sheet_, marks);
+  if (saved.seatsChanged) {
+    showError(saved.message + QLatin1Char('\n') + seatsConsultAgainMessage());
+    showMarks({});
+    backToClass();
+    return;
+  }
   if (!saved.ok) {
     if (saved.seat >= 0) marks_->box(saved.seat, 0)->setFocus();
     showError(saved.message);

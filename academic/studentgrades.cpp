@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "academic/classgrades.h"
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/roster/roster.h"
 #include "platform/db/errors.h"
@@ -16,12 +17,6 @@ namespace {
 using uxa::core::Seat;
 
 const QString kNoGrade = QStringLiteral("-");
-
-QStringList medKeyColumns() {
-  return {QStringLiteral("MEDNUMUNI"), QStringLiteral("MEDDATLET"), QStringLiteral("MEDNUMSER"),
-          QStringLiteral("MEDTIPTUR"), QStringLiteral("MEDNUMCHA"), QStringLiteral("MEDCODMAT"),
-          QStringLiteral("MEDDATBIM")};
-}
 
 // The pupil at the seat (the lowest student number when two share it),
 // leaving out "A" enrolments and those without a type; false when none (or
@@ -46,9 +41,11 @@ bool readStoredGrades(const uxa::core::Scope& scope, StudentSheet* sheet, QStrin
   const ClassKey& k = sheet->classKey;
   return uxa::db::forEachRow(
       scope.db(),
-      QStringLiteral("SELECT MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDFALME1 FROM UXADMED "
-                     "WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDNUMCHA = ?"),
-      {k.unit, k.year, k.serie, k.turma, sheet->chamada},
+      QStringLiteral("SELECT M.MEDCODMAT, M.MEDDATBIM, M.MEDVALNOT, M.MEDFALME1 FROM UXADMED M "
+                     "WHERE M.MEDNUMUNI = ? AND M.MEDDATLET = ? AND M.MEDNUMSER = ? AND M.MEDTIPTUR = ? AND "
+                     "M.MEDNUMCHA = ? AND ") +
+          uxa::core::pupilGradeRowsCondition(QStringLiteral("M")),
+      {k.unit, k.year, k.serie, k.turma, sheet->chamada, sheet->rgm, sheet->rgm},
       [&](const uxa::db::RowReader& r) {
         const QString subject = r.text(QStringLiteral("MEDCODMAT"));
         const QString period = r.text(QStringLiteral("MEDDATBIM"));
@@ -218,43 +215,36 @@ SheetRead<SheetAbsences> readSheetAbsences(const QString& text, const QString& w
 }
 
 bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& k, const QList<GradeRowWrite>& rows,
-                    QString* error) {
+                    QString* error, SaveRefusal* refused) {
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) {
     if (error) *error = tooLong;
     return false;
   }
-  const bool ok = uxa::db::runInTransaction(
-      scope.db(),
-      [&](QString* err) {
-        for (const GradeRowWrite& w : rows) {
-          const QString roll = Seat::normalRoll(w.chamada);
-          if (w.remove) {
-            if (!uxa::db::execute(scope.db(),
-                                  QStringLiteral("DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND "
-                                                 "MEDNUMSER = ? AND MEDTIPTUR = ? AND MEDNUMCHA = ? AND "
-                                                 "MEDCODMAT = ? AND MEDDATBIM = ?"),
-                                  {k.unit, k.year, k.serie, k.turma, roll, w.subject, w.period}, err))
-              return false;
-            continue;
-          }
-          const uxa::db::ColumnValues columns = {
-              {QStringLiteral("MEDNUMUNI"), k.unit},
-              {QStringLiteral("MEDDATLET"), k.year},
-              {QStringLiteral("MEDNUMSER"), k.serie},
-              {QStringLiteral("MEDTIPTUR"), k.turma},
-              {QStringLiteral("MEDNUMCHA"), roll},
-              {QStringLiteral("MEDCODMAT"), w.subject},
-              {QStringLiteral("MEDDATBIM"), w.period},
-              {QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
-              {QStringLiteral("MEDFALME1"), w.absences},
-              {QStringLiteral("MEDNUMMAT"), w.rgm},
-          };
-          if (!uxa::db::upsert(scope.db(), QStringLiteral("UXADMED"), columns, medKeyColumns(), err)) return false;
-        }
-        return true;
-      },
-      error);
-  if (!ok) return false;
+  QList<SeatClaim> claims;
+  for (const GradeRowWrite& w : rows) claims << SeatClaim{w.chamada, w.rgm};
+  const QSqlDatabase db = scope.db();
+  // Inside the série's lock: each row still belongs to the pupil the screen
+  // showed at its number, or nothing is written.
+  const ClaimedSave saved = runClaimedWrites(db, k, claims, [&](QString* refusal, QString* err) {
+    for (const GradeRowWrite& w : rows) {
+      const GradeRowKey row{w.chamada, w.subject, w.period, w.rgm};
+      if (w.remove) {
+        if (!removeNamedGradeRow(db, k, row, refusal, err)) return false;
+        continue;
+      }
+      const uxa::db::ColumnValues values = {{QStringLiteral("MEDVALNOT"), w.grade.columnValue()},
+                                            {QStringLiteral("MEDFALME1"), w.absences}};
+      if (!writeNamedGradeRow(db, k, row, values, values, refusal, err)) return false;
+    }
+    return true;
+  });
+  if (error) *error = saved.error;
+  if (!saved.refusal.isEmpty()) {
+    if (refused) *refused = SaveRefusal{saved.refusal, saved.seatsChanged};
+    else if (error) *error = saved.refusal;
+    return false;
+  }
+  if (!saved.ok) return false;
   for (const GradeRowWrite& w : rows)
     if (!w.auditText.isEmpty()) scope.audit(w.auditText);
   return true;
@@ -304,8 +294,11 @@ SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sh
       rows << w;
     }
   }
-  if (!writeGradeRows(scope, sheet.classKey, rows, &result.error)) {
-    result.message = uxa::db::errorMessage(gradeSaveFailedMessage(), result.error);
+  SaveRefusal refused;
+  if (!writeGradeRows(scope, sheet.classKey, rows, &result.error, &refused)) {
+    result.message = refused.message.isEmpty() ? uxa::db::errorMessage(gradeSaveFailedMessage(), result.error)
+                                               : refused.message;
+    result.seatsChanged = refused.seatsChanged;
     return result;
   }
   result.ok = true;

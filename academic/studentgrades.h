@@ -20,6 +20,7 @@
 #include <array>
 #include <optional>
 
+#include "academic/classgrades.h"
 #include "academic/classlists.h"
 #include "core/numbers.h"
 #include "core/scope.h"
@@ -167,6 +168,7 @@ struct SheetSave {
   int subject = -1;  // the refused cell, when a check refused one
   int period = -1;
   bool absences = false;
+  bool seatsChanged = false;  // the pupil left his number meanwhile: read it again
 };
 
 // Checks and writes the changed periods (a period whose cells read as
@@ -189,8 +191,12 @@ struct GradeRowWrite {
   QString auditText;    // empty: no audit line
 };
 // Writes `rows` in one transaction (all or none); once committed, the audit
-// line of each row that has one. False with the database's reason.
+// line of each row that has one. False with the database's reason. The
+// rows are written inside the série's lock and only while each number still
+// holds the pupil the row names alone, and never over a row of another
+// pupil: otherwise nothing is written and `refused` says why (without it,
+// `error` does).
 bool writeGradeRows(const uxa::core::Scope& scope, const ClassKey& classKey, const QList<GradeRowWrite>& rows,
-                    QString* error);
+                    QString* error, SaveRefusal* refused = nullptr);
 
 }  // namespace uxa::academic

@@ -110,4 +110,12 @@ QString notaOuRecuperacao(const GradeValue& nota, const GradeValue& recuperacao)
   return QStringLiteral("0,0");
 }
 
+QString pupilGradeRowsCondition(const QString& alias) {
+  return QStringLiteral("(%1.MEDNUMMAT = ? OR ((%1.MEDNUMMAT IS NULL OR %1.MEDNUMMAT = '') AND NOT EXISTS (SELECT 1 "
+                        "FROM UXADHIS HS WHERE HS.HISNUMUNI = %1.MEDNUMUNI AND HS.HISANOLET = %1.MEDDATLET AND "
+                        "HS.HISNUMSER = %1.MEDNUMSER AND HS.HISTIPTUR = %1.MEDTIPTUR AND HS.HISNUMCHA = %1.MEDNUMCHA "
+                        "AND HS.HISNUMMAT <> ?)))")
+      .arg(alias);
+}
+
 }  // namespace uxa::core

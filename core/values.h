@@ -101,6 +101,13 @@ struct Seat {
   friend bool operator!=(const Seat& a, const Seat& b) { return !(a == b); }
 };
 
+// The condition that keeps, of the grade rows (UXADMED, under `alias`) of a
+// position, those of one pupil: the rows that name him, and the rows that
+// name nobody while no other enrolment of the year holds the position. A
+// position two enrolments share mixes nobody's rows into neither. Two
+// markers, both bound with the pupil's student number.
+QString pupilGradeRowsCondition(const QString& alias);
+
 // The better of a grade and its recovery grade as the report cards print it.
 // Each is taken to one decimal first, as the grade sheets print it (the
 // stored 0,1 of a real zero is 0,1), and the recovery grade counts only when

@@ -56,7 +56,7 @@ bool readBimesterSheet(const uxa::core::Scope& scope, const uxa::core::print::Se
                         QStringList(kBimesterSheetRows, none)};
     for (int i = 0; i < fit.printed.size(); ++i) {
       const CardSubject& s = fit.printed[i];
-      const uxa::academic::GradeEntry e = cls->entry(p.chamada, s.code, period);
+      const uxa::academic::GradeEntry e = cls->entry({p.chamada, p.rgm}, s.code, period);
       pupil.subjects[i] = s.name;
       pupil.grades[i] = uxa::core::notaOuRecuperacao(e.grade, e.recovery);
     }

@@ -22,11 +22,11 @@ bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
   return !transfer.isValid() || transfer < QDate(cutYear, 11, 30);
 }
 
-bool finalMinutesRetained(const CardClass& cls, const QString& chamada) {
+bool finalMinutesRetained(const CardClass& cls, const uxa::academic::PupilSeat& seat) {
   // The final position cannot judge a subject without grade rows; the
   // minutes would record a year without its average.
   for (const CardSubject& s : cls.subjects) {
-    const uxa::academic::FinalSubjectResult result = uxa::academic::finalResult(cls, chamada, s);
+    const uxa::academic::FinalSubjectResult result = uxa::academic::finalResult(cls, seat, s);
     if (result.retained() || result.gradesMissing()) return true;
   }
   return false;
@@ -110,7 +110,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
 
   for (const uxa::roster::RosterPupil& p : pupils) {
     QList<Media> averages;
-    for (const CardSubject& s : fit.printed) averages << uxa::academic::finalResult(*cls, p.chamada, s).mean;
+    for (const CardSubject& s : fit.printed) averages << uxa::academic::finalResult(*cls, {p.chamada, p.rgm}, s).mean;
     const bool left = leftBeforeCutoff(p.tipo, p.value(QStringLiteral("H.HISTRAN")).toDate(), cut);
     const bool nineYears = p.text(QStringLiteral("A.ALUNUM9S")) == QLatin1String("S");
     FinalMinutesPupil pupil;
@@ -119,7 +119,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     pupil.serieLine = nineYears ? serieNames.nineYearName + p.turma : serieNames.name + QLatin1Char(' ') + p.turma;
     // The class council's approval is the year's result, as the final position writes it.
     const bool council = p.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S");
-    pupil.cells = finalCells(averages, p.tipo, left, verso, !council && finalMinutesRetained(*cls, p.chamada));
+    pupil.cells = finalCells(averages, p.tipo, left, verso, !council && finalMinutesRetained(*cls, {p.chamada, p.rgm}));
     rows->pupils.append(pupil);
   }
   if (!pupils.isEmpty())

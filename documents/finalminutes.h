@@ -51,9 +51,9 @@ constexpr int kFinalColumns = 16;
 // of enrolment type "T" without a transfer date did.
 bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear);
 
-// Whether the minutes record the pupil at roll number `chamada` as
+// Whether the minutes record the pupil at `seat` as
 // retained (see the top of this file).
-bool finalMinutesRetained(const uxa::academic::CardClass& cls, const QString& chamada);
+bool finalMinutesRetained(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat);
 
 // The 16 cells of a pupil's row on the chosen side, `n` subjects printed;
 // `retained` is finalMinutesRetained.

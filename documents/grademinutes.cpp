@@ -37,23 +37,23 @@ QString minutesModeName(MinutesMode mode) {
   return QString();
 }
 
-QString gradeNeeded(const CardClass& cls, const QString& chamada, const QString& subject) {
+QString gradeNeeded(const CardClass& cls, const uxa::academic::PupilSeat& seat, const QString& subject) {
   Decimal sum;
   for (const char* period : {"01", "02", "03"}) {
-    const GradeEntry e = cls.entry(chamada, subject, QLatin1String(period));
+    const GradeEntry e = cls.entry(seat, subject, QLatin1String(period));
     sum += uxa::core::lerNota(uxa::core::notaOuRecuperacao(e.grade, e.recovery)).value_or(Decimal());
   }
   return uxa::core::formatNumber(Decimal::fromInt(24) - sum, u"##0.0");
 }
 
-MinutesLine minutesLine(const CardClass& cls, const QList<CardSubject>& subjects, const QString& chamada,
+MinutesLine minutesLine(const CardClass& cls, const QList<CardSubject>& subjects, const uxa::academic::PupilSeat& seat,
                         const QString& period, MinutesMode mode) {
   MinutesLine line;
   bool hasRecovery = false;
   bool lacksGrade = false;
   const Decimal ten = Decimal::fromInt(10);
   for (const CardSubject& subject : subjects) {
-    const GradeEntry e = cls.entry(chamada, subject.code, period);
+    const GradeEntry e = cls.entry(seat, subject.code, period);
     // A subject without a grade row lacks its grade as much as one with an
     // empty grade.
     if (!e.grade.isGrade()) lacksGrade = true;
@@ -72,7 +72,7 @@ MinutesLine minutesLine(const CardClass& cls, const QList<CardSubject>& subjects
         break;
       case MinutesMode::NotaAprovacao:
         // Only a recorded grade replaces the grade still needed.
-        cell = e.grade.isGrade() ? e.grade.printed() : gradeNeeded(cls, chamada, subject.code);
+        cell = e.grade.isGrade() ? e.grade.printed() : gradeNeeded(cls, seat, subject.code);
         break;
       case MinutesMode::None:
         break;
@@ -123,7 +123,7 @@ bool readGradeMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
 
   for (const uxa::roster::RosterPupil& p : pupils) {
     if (p.text(QStringLiteral("A.ALUTIPMAT")) == QLatin1String("T")) continue;
-    const MinutesLine line = minutesLine(*cls, fit.printed, p.chamada, period, mode);
+    const MinutesLine line = minutesLine(*cls, fit.printed, {p.chamada, p.rgm}, period, mode);
     if (!line.printed) continue;
     rows->pupils.append({p.chamada, p.nome, p.text(QStringLiteral("H.HISTIPPER")), line.cells});
   }

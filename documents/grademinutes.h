@@ -43,7 +43,7 @@ constexpr int kMinutesColumns = 15;
 
 // The grade a pupil still needs in a subject: 24,0 minus the better of
 // grade and recovery grade of bimesters "01" to "03" (no grade counts 0).
-QString gradeNeeded(const uxa::academic::CardClass& cls, const QString& chamada, const QString& subject);
+QString gradeNeeded(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat, const QString& subject);
 
 // A pupil's cells in one mode, and whether the mode prints the pupil.
 struct MinutesLine {
@@ -51,7 +51,7 @@ struct MinutesLine {
   bool printed = true;
 };
 MinutesLine minutesLine(const uxa::academic::CardClass& cls, const QList<uxa::academic::CardSubject>& subjects,
-                        const QString& chamada, const QString& period, MinutesMode mode);
+                        const uxa::academic::PupilSeat& seat, const QString& period, MinutesMode mode);
 
 struct MinutesPupil {
   QString chamada;

@@ -164,7 +164,7 @@ bool readGradeSheet(const uxa::core::Scope& scope, const uxa::core::print::Selec
     pupil.cells = QList<SheetCell>(columns);
     for (int k = 0; k < n; ++k) {
       const CardSubject& subject = fit.printed[k];
-      const SubjectCells c = subjectCells(options, scope.year, cls->entry(p.chamada, subject.code, period));
+      const SubjectCells c = subjectCells(options, scope.year, cls->entry({p.chamada, p.rgm}, subject.code, period));
       pupil.cells[k] = c.first;
       if (untyped.contains(p.chamada + QLatin1Char('/') + subject.code)) pupil.cells[k].text.clear();
       pupil.cells[n + k] = c.second;

@@ -970,7 +970,7 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
   const QString chamada = comboText(numero_);
   switch (option) {
     case 1:
-      uxa::core::imprimeBoletim(scope(), serie, turma, chamada, nome_->text(), this);
+      uxa::core::imprimeBoletim(scope(), serie, turma, chamada, nome_->text(), this, rgm);
       return true;
     case 2:
       return openTarget(individualRecordClass(scope().model), 83, [&](QDialog* f) {

@@ -696,8 +696,10 @@ StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText)
     QString holder;
     const uxa::core::ClassKey key =
         uxa::core::ClassKey::of(scope.unit, scope.year.trimmed(), enrolled("HISNUMSER"), enrolled("HISTIPTUR"));
-    if (uxa::academic::seatHolder(db, key, enrolled("HISNUMCHA"), rgm, &holder, &rec.error) && !holder.isEmpty())
-      rec.sharedSeat = uxa::academic::sharedSeatMessage(key.serie, key.turma, enrolled("HISNUMCHA"), holder);
+    uxa::academic::SharedSeatRows shared;
+    if (uxa::academic::seatHolder(db, key, enrolled("HISNUMCHA"), rgm, &holder, &rec.error) && !holder.isEmpty() &&
+        uxa::academic::readSharedSeatRows(db, key, enrolled("HISNUMCHA"), &shared, &rec.error))
+      rec.sharedSeat = uxa::academic::sharedSeatMessage(key.serie, key.turma, enrolled("HISNUMCHA"), shared);
   }
   // A pupil read in part is not shown: saved from the screen it would lose
   // what was not read.

@@ -48,7 +48,7 @@ QList<double> classAverageSeries(const CardClass& cls, const QList<CardSubject>&
     Decimal sum;
     qint64 count = 0;
     for (const uxa::academic::SeatRow& seat : cls.grades.seats) {
-      const GradeEntry e = cls.entry(seat.chamada, s.code, period(bimester));
+      const GradeEntry e = cls.entry({seat.chamada, seat.rgm}, s.code, period(bimester));
       if (!e.stored || e.exempt) continue;
       if (const auto v = chartValue(e)) {
         sum += *v;
@@ -61,7 +61,7 @@ QList<double> classAverageSeries(const CardClass& cls, const QList<CardSubject>&
 }
 
 ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<CardSubject>& subjects,
-                                          const QString& chamada, const ClassAverageOptions& o,
+                                          const uxa::academic::PupilSeat& seat, const ClassAverageOptions& o,
                                           const QList<double>& classSeries) {
   ClassAverageCardText card;
   QStringList codes;
@@ -73,7 +73,7 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
     card.classChart << classSeries.value(i);
     double pupilPoint = 0;
     bool graded = false;
-    for (int b = 1; b <= 4 && s.registered; ++b) graded = graded || cls.entry(chamada, s.code, period(b)).stored;
+    for (int b = 1; b <= 4 && s.registered; ++b) graded = graded || cls.entry(seat, s.code, period(b)).stored;
     if (!graded) {
       // Not in the subject register, or no grade row: dashes, no part in the results.
       if (s.registered) line.name = s.name;
@@ -85,7 +85,7 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
     line.graded = true;
     uxa::core::Bimestres best;
     for (int b = 1; b <= 4; ++b) {
-      const GradeEntry e = cls.entry(chamada, s.code, period(b));
+      const GradeEntry e = cls.entry(seat, s.code, period(b));
       if (e.exempt) line.grade[b - 1] = QStringLiteral("D");
       if (b > shown || !e.stored) continue;
       // The better of grade and recovery grade.
@@ -98,11 +98,11 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
       line.gradeBold[b - 1] = uxa::core::notaEmDestaqueAno(o.year, line.grade[b - 1]);
     }
     if (o.bimester >= 1 && o.bimester <= 5) {
-      const GradeEntry e = cls.entry(chamada, s.code, period(o.bimester));
+      const GradeEntry e = cls.entry(seat, s.code, period(o.bimester));
       if (e.stored) pupilPoint = chartValue(e).value_or(Decimal()).toDouble();
     }
     if (o.bimester == 5) {
-      const GradeEntry e = cls.entry(chamada, s.code, period(5));
+      const GradeEntry e = cls.entry(seat, s.code, period(5));
       if (e.stored) {
         if (positive(e.storedGrade)) line.recoveryExam = oneDecimal(*e.storedGrade);
         if (positive(e.storedRecovery)) line.recoveryExam = uxa::core::formataNota(*e.storedRecovery);
@@ -153,7 +153,7 @@ bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print
     auto series = classSeries.find(cls);
     if (series == classSeries.end())
       series = classSeries.insert(cls, classAverageSeries(*cls, fit.printed, options.bimester));
-    out->cards.append(classAverageCardText(*cls, fit.printed, p.student.chamada, options, *series));
+    out->cards.append(classAverageCardText(*cls, fit.printed, {p.student.chamada, p.student.rgm}, options, *series));
   }
   return true;
 }

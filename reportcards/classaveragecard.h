@@ -80,10 +80,10 @@ struct ClassAverageCardText {
 // ("5": the recovery exam); 0 where no pupil has a grade.
 QList<double> classAverageSeries(const uxa::academic::CardClass& cls, const QList<uxa::academic::CardSubject>& subjects, int bimester);
 
-// The card of the pupil at `chamada` of `cls` over `subjects` (the grid's
+// The card of the pupil at `seat` of `cls` over `subjects` (the grid's
 // subjects that fit the page); `classSeries` from classAverageSeries.
 ClassAverageCardText classAverageCardText(const uxa::academic::CardClass& cls, const QList<uxa::academic::CardSubject>& subjects,
-                                          const QString& chamada, const ClassAverageOptions& options,
+                                          const uxa::academic::PupilSeat& seat, const ClassAverageOptions& options,
                                           const QList<double>& classSeries);
 
 struct ClassAverageCards {

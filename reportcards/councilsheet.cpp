@@ -134,7 +134,7 @@ bool readCouncilRows(const uxa::core::Scope& scope, CouncilLayout layout,
       if (!rows->leftOut.contains(name)) rows->leftOut.append(name);
     for (const CardSubject& subject : fit.printed) {
       CouncilPeriods periods;
-      for (int i = 0; i < 6; ++i) periods[i] = cls->entry(s.chamada, subject.code, kPeriods[i]);
+      for (int i = 0; i < 6; ++i) periods[i] = cls->entry({s.chamada, s.rgm}, subject.code, kPeriods[i]);
       pupil.subjects.append(subject.shortName);
       pupil.columns.append(councilCells(layout, periods));
     }

@@ -43,7 +43,7 @@ GradeValue bestOf(const GradeValue& grade, const GradeValue& recovery) {
 
 }  // namespace
 
-DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada,
+DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, const uxa::academic::PupilSeat& seat,
                               const QString& bimestre) {
   DoubleCardLine line;
   line.subject = kDash;
@@ -53,7 +53,7 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
   uxa::academic::GradeEntry bims[4];
   bool found = false;
   for (int b = 0; b < 4; ++b) {
-    bims[b] = cls.entry(chamada, subject.code, period(b + 1));
+    bims[b] = cls.entry(seat, subject.code, period(b + 1));
     found = found || bims[b].stored || bims[b].exempt;
   }
   if (!found) return line;
@@ -70,12 +70,12 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
     // The means read the stored grades, never the "D" of an exemption.
     best[static_cast<std::size_t>(b)] = bestOf(e.grade, e.recovery);
   }
-  const uxa::academic::GradeEntry exam = cls.entry(chamada, subject.code, QStringLiteral("05"));
+  const uxa::academic::GradeEntry exam = cls.entry(seat, subject.code, QStringLiteral("05"));
   if (exam.stored) {
     line.examGrade = exam.grade.printed();
     line.examAbsences = uxa::core::formataFaltas(exam.absences);
   }
-  const GradeValue second = cls.entry(chamada, subject.code, QStringLiteral("06")).grade;
+  const GradeValue second = cls.entry(seat, subject.code, QStringLiteral("06")).grade;
 
   const int n = static_cast<int>(uxa::core::parseInteger(bimestre.trimmed(), 1));
   if (n != 4 && n != 5) return line;
@@ -124,7 +124,7 @@ bool doubleCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
     for (const QString& name : fit.leftOut)
       if (!run->leftOut.contains(name)) run->leftOut << name;
     for (const CardSubject& subject : fit.printed)
-      card.lines << doubleCardLine(subject, *cls, s.chamada, bimestre);
+      card.lines << doubleCardLine(subject, *cls, {s.chamada, s.rgm}, bimestre);
     run->cards << card;
   }
   return true;

@@ -37,11 +37,11 @@ struct DoubleCardLine {
   QString result;         // qrfim: "AP", "RE", "RT", "AC" or "-"
 };
 
-// The row of `subject` for the pupil at roll number `chamada` of `cls`.
+// The row of `subject` for the pupil at `seat` of `cls`.
 // `bimestre` is the bimester box's text: "4" and "5" also give the means,
 // the total absences and the result; any other text (one that is not a
 // number too) gives only the grades found.
-DoubleCardLine doubleCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls, const QString& chamada,
+DoubleCardLine doubleCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat,
                               const QString& bimestre);
 
 // How many subject rows fit one card: two cards to a Legal sheet.

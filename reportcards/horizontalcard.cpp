@@ -68,7 +68,7 @@ HorizontalCard horizontalCard(const RosterPupil& student, const QString& serieNa
     const CardSubject& s = fit.printed[r];
     card.subjects << s.name;
     for (int b = 0; b < 4; ++b)
-      card.cells[r][b] = horizontalCells(cls.entry(student.chamada, s.code, QStringLiteral("0%1").arg(b + 1)));
+      card.cells[r][b] = horizontalCells(cls.entry({student.chamada, student.rgm}, s.code, QStringLiteral("0%1").arg(b + 1)));
   }
   return card;
 }

@@ -351,7 +351,7 @@ bool readIndividualRecords(const uxa::core::Scope& scope, const uxa::core::print
     for (const CardSubject& subject : fit.printed) {
       RecordSubject row;
       row.subject = subject;
-      for (int i = 0; i < 6; ++i) row.periods[i] = cls->entry(p.chamada, subject.code, QLatin1String(kPeriods[i]));
+      for (int i = 0; i < 6; ++i) row.periods[i] = cls->entry({p.chamada, p.rgm}, subject.code, QLatin1String(kPeriods[i]));
       if (transcript &&
           !readTranscriptGrade(scope, p.rgm, subject.code, p.serie, scope.year, &row.transcriptGrade, error))
         return false;

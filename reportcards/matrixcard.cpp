@@ -33,7 +33,7 @@ bool fullYear(const QString& bimestre) {
 
 }  // namespace
 
-MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const QString& chamada) {
+MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, const uxa::academic::PupilSeat& seat) {
   MatrixCardLine line;
   line.subject = subject.name;
   line.recovery = kBlank;
@@ -42,7 +42,7 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
   for (int b = 0; b < 4; ++b) {
     line.grade[b] = kBlank;
     line.absences[b] = QStringLiteral("0");
-    const uxa::academic::GradeEntry e = cls.entry(chamada, subject.code, QStringLiteral("0%1").arg(b + 1));
+    const uxa::academic::GradeEntry e = cls.entry(seat, subject.code, QStringLiteral("0%1").arg(b + 1));
     if (!e.stored) continue;
     line.absences[b] = QString::number(e.absences);
     if (attendanceOnly) {
@@ -53,22 +53,22 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
     line.grade[b] = e.grade.storedText();
     graded = graded || e.grade.isGrade();
   }
-  const uxa::academic::GradeEntry exam = cls.entry(chamada, subject.code, QStringLiteral("05"));
+  const uxa::academic::GradeEntry exam = cls.entry(seat, subject.code, QStringLiteral("05"));
   if (exam.stored) line.recovery = exam.grade.storedText();
 
   // The year's mean is the final position's, so the card and the minutes
   // print the mean the year was decided on.
-  line.average = graded ? uxa::academic::finalResult(cls, chamada, subject).mean.printed() : QStringLiteral("-");
+  line.average = graded ? uxa::academic::finalResult(cls, seat, subject).mean.printed() : QStringLiteral("-");
   line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                               line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
   return line;
 }
 
-bool matrixCardRetained(const CardClass& cls, const QString& chamada) {
+bool matrixCardRetained(const CardClass& cls, const uxa::academic::PupilSeat& seat) {
   // The printed mean is the plain sum over four: it decides nothing, since
   // the rule takes the rounding band and the recovery exams into account,
   // and a subject left off the page still counts.
-  return uxa::academic::retainedInYear(cls, chamada);
+  return uxa::academic::retainedInYear(cls, seat);
 }
 
 QString matrixCardResult(const MatrixCard& card, const MatrixCardHeading& heading) {
@@ -103,8 +103,8 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
     const SlotFit fit = fitSlots(graded, kMatrixCardSlots);
     for (const QString& name : fit.leftOut)
       if (!run->leftOut.contains(name)) run->leftOut << name;
-    for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, s.chamada);
-    card.retained = matrixCardRetained(*cls, s.chamada);
+    for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, {s.chamada, s.rgm});
+    card.retained = matrixCardRetained(*cls, {s.chamada, s.rgm});
     card.council = council.contains(s.rgm);
     run->cards << card;
   }

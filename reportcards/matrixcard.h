@@ -42,14 +42,14 @@ struct MatrixCardLine {
   QString totalAbsences;
 };
 
-// The line of `subject` for the pupil at roll number `chamada` of `cls`.
+// The line of `subject` for the pupil at `seat` of `cls`.
 MatrixCardLine matrixCardLine(const uxa::academic::CardSubject& subject, const uxa::academic::CardClass& cls,
-                              const QString& chamada);
+                              const uxa::academic::PupilSeat& seat);
 
-// Whether the result rule retains the pupil at roll number `chamada` of
+// Whether the result rule retains the pupil at `seat` of
 // `cls` with the grades stored so far: a subject of the class's grid, printed
 // or not, that the final position retains (see the top of this file).
-bool matrixCardRetained(const uxa::academic::CardClass& cls, const QString& chamada);
+bool matrixCardRetained(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat);
 
 // Subject lines that fit a page above the result line and observations.
 constexpr int kMatrixCardSlots = 33;

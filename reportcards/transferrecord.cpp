@@ -44,7 +44,7 @@ TransferSubjectRow subjectRow(const CardClass& cls, const RecordPupil& pupil, co
   row.name = s.name.left(20);
   row.aulas = !daysLine && lessons > 0 ? QString::number(lessons) : kDash;
   for (int b = 1; b <= 4 && b <= std::max(box, 1); ++b) {
-    const uxa::academic::GradeEntry e = cls.entry(pupil.chamada, s.code, period(b));
+    const uxa::academic::GradeEntry e = cls.entry({pupil.chamada, pupil.rgm}, s.code, period(b));
     if (!e.stored) continue;
     TransferCell& cell = row.notas[b - 1];
     cell.text = e.grade.storedText();

@@ -23,15 +23,15 @@ namespace {
 
 const QString kPeriods[] = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")};
 
-bool hasGradeRow(const CardClass& cls, const QString& chamada, const QString& subject) {
+bool hasGradeRow(const CardClass& cls, const uxa::academic::PupilSeat& seat, const QString& subject) {
   for (const QString& p : kPeriods)
-    if (cls.entry(chamada, subject, p).stored) return true;
+    if (cls.entry(seat, subject, p).stored) return true;
   return false;
 }
 
 }  // namespace
 
-UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoCardOptions& o, bool pupilCouncil) {
+UjoCardText ujoCardText(const CardClass& cls, const uxa::academic::PupilSeat& seat, const UjoCardOptions& o, bool pupilCouncil) {
   UjoCardText card;
   QStringList codes;
   std::array<Decimal, 4> sums{};
@@ -48,13 +48,13 @@ UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoC
     const bool numeric = s.gradeKind != QLatin1String("N");
     if (!numeric && o.bimester <= 4)
       for (int b = 0; b < shown; ++b) line.grade[b] = QStringLiteral("100%");
-    if (!hasGradeRow(cls, chamada, s.code)) {
+    if (!hasGradeRow(cls, seat, s.code)) {
       card.subjects.append(line);
       continue;
     }
     line.graded = true;
     for (int b = 0; b < shown; ++b) {
-      const uxa::academic::GradeEntry e = cls.entry(chamada, s.code, kPeriods[b]);
+      const uxa::academic::GradeEntry e = cls.entry(seat, s.code, kPeriods[b]);
       if (!e.stored) continue;
       if (e.storedGrade && *e.storedGrade > Decimal()) {
         line.grade[b] = b == 0 ? uxa::core::formataNota(*e.storedGrade) : oneDecimal(*e.storedGrade);
@@ -68,7 +68,7 @@ UjoCardText ujoCardText(const CardClass& cls, const QString& chamada, const UjoC
       if (!numeric && o.model7) line.grade[b] = uxa::core::formataPercentual(e.absences, e.lessons);
     }
     if (o.bimester == 5) {
-      const uxa::academic::GradeEntry e = cls.entry(chamada, s.code, QStringLiteral("05"));
+      const uxa::academic::GradeEntry e = cls.entry(seat, s.code, QStringLiteral("05"));
       if (e.stored && e.storedGrade && *e.storedGrade > Decimal()) line.recovery = oneDecimal(*e.storedGrade);
       line.recoveryBold = uxa::core::notaEmDestaqueAno(o.year, line.recovery);
     }
@@ -96,7 +96,7 @@ bool readUjoCards(const uxa::core::Scope& scope, const uxa::core::print::Selecti
   for (const CardPupil& p : out->pupils) {
     const CardClass* cls = classes.find(p.student.serie, p.student.turma, error);
     if (!cls) return false;
-    out->cards.append(ujoCardText(*cls, p.student.chamada, options, p.council));
+    out->cards.append(ujoCardText(*cls, {p.student.chamada, p.student.rgm}, options, p.council));
   }
   return true;
 }

@@ -71,9 +71,9 @@ struct UjoCardText {
   std::array<double, 4> chart{};  // mean grade of bimesters 1 to 4
 };
 
-// The card of the pupil at `chamada` of `cls`; `pupilCouncil` is the
+// The card of the pupil at `seat` of `cls`; `pupilCouncil` is the
 // pupil's own council approval.
-UjoCardText ujoCardText(const uxa::academic::CardClass& cls, const QString& chamada, const UjoCardOptions& options,
+UjoCardText ujoCardText(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat, const UjoCardOptions& options,
                         bool pupilCouncil);
 
 struct UjoCards {

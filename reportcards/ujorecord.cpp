@@ -127,7 +127,7 @@ void fillBimesters(UjoSubjectRow* row, const CardClass& cls, const RecordPupil& 
                    const UjoOptions& options, UjoTotals* totals) {
   for (int b = 1; b <= 4; ++b) {
     if (options.box < b) break;
-    const uxa::academic::GradeEntry e = cls.entry(pupil.chamada, code, period(b));
+    const uxa::academic::GradeEntry e = cls.entry({pupil.chamada, pupil.rgm}, code, period(b));
     if (!e.stored) continue;
     row->notas[b - 1] = gradeCell(e);
     row->faltas[b - 1] = uxa::core::formataFaltas(e.absences);
@@ -138,7 +138,7 @@ void fillBimesters(UjoSubjectRow* row, const CardClass& cls, const RecordPupil& 
     if (!(options.partial && row->notas[b - 1].text == kDash)) totals->aulas[b - 1] += e.lessons;
   }
   if (options.box == 5) {
-    const uxa::academic::GradeEntry e = cls.entry(pupil.chamada, code, QStringLiteral("05"));
+    const uxa::academic::GradeEntry e = cls.entry({pupil.chamada, pupil.rgm}, code, QStringLiteral("05"));
     if (e.stored) row->recuperacao = gradeCell(e);
   }
 }
@@ -181,9 +181,9 @@ void applyResult(UjoSubjectRow* row, const QString& code, const RecordPupil& pup
     totals->resultado = QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
 }
 
-bool hasGradeRows(const CardClass& cls, const QString& chamada, const QString& code) {
+bool hasGradeRows(const CardClass& cls, const uxa::academic::PupilSeat& seat, const QString& code) {
   for (int b = 1; b <= 4; ++b)
-    if (cls.entry(chamada, code, period(b)).stored) return true;
+    if (cls.entry(seat, code, period(b)).stored) return true;
   return false;
 }
 
@@ -206,7 +206,7 @@ UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClas
       // empty final average still decides a result, as a subject's would.
       if (s.registered) {
         row.name = s.name;
-        if (!hasGradeRows(*cls, pupil.chamada, s.code)) {
+        if (!hasGradeRows(*cls, {pupil.chamada, pupil.rgm}, s.code)) {
           rec.subjects.append(row);
           continue;
         }

@@ -27,13 +27,17 @@ bool readTextCard(const Scope& scope, const print::Selection& selection, const p
   query.selection = classOf;
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+  QString rgm;
   for (const uxa::roster::RosterPupil& p : pupils)
-    if (p.chamada == card->chamada) card->name = p.nome;
+    if (p.chamada == card->chamada) {
+      card->name = p.nome;
+      rgm = p.rgm;
+    }
   if (card->name.isEmpty()) {
     if (error) *error = QStringLiteral("Nenhum aluno no número de chamada %1.").arg(card->chamada);
     return false;
   }
-  return readBoletimRows(scope, card->serie, card->turma, card->chamada, &card->rows, error);
+  return readBoletimRows(scope, card->serie, card->turma, card->chamada, &card->rows, error, rgm);
 }
 
 struct Protocol {

@@ -55,7 +55,7 @@ BoletimRow BoletimRow::of(const QString& codigo, const QString& materia, const Q
 }
 
 bool readBoletimRows(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
-                     QList<BoletimRow>* rows, QString* error) {
+                     QList<BoletimRow>* rows, QString* error, const QString& rgm) {
   rows->clear();
   if (!codesFit({{CodeKind::Serie, serie}, {CodeKind::Turma, turma}, {CodeKind::Roll, chamada}})) return true;
   return db::forEachRow(
@@ -68,8 +68,11 @@ bool readBoletimRows(const Scope& scope, const QString& serie, const QString& tu
           "JOIN UXADMAT MAT ON MAT.MATNUMUNI = GRD.GRDNUMUNI AND MAT.MATCODMAT = GRD.GRDCODMAT "
           "LEFT JOIN UXADPRO PRO ON PRO.PRONUMUNI = GRD.GRDNUMUNI AND PRO.PRONUMCOD = GRD.GRDCODPRO "
           "WHERE MED.MEDNUMUNI = ? AND MED.MEDDATLET = ? AND MED.MEDNUMSER = ? AND MED.MEDTIPTUR = ? "
-          "AND MED.MEDNUMCHA = ? ORDER BY MED.MEDCODMAT, MED.MEDDATBIM"),
-      {scope.unit, scope.year, serie, turma, chamada},
+          "AND MED.MEDNUMCHA = ? ") +
+          (rgm.isEmpty() ? QString() : QStringLiteral("AND ") + pupilGradeRowsCondition(QStringLiteral("MED"))) +
+          QStringLiteral(" ORDER BY MED.MEDCODMAT, MED.MEDDATBIM"),
+      rgm.isEmpty() ? QVariantList{scope.unit, scope.year, serie, turma, chamada}
+                    : QVariantList{scope.unit, scope.year, serie, turma, chamada, rgm, rgm},
       [&](const db::RowReader& row) {
         rows->append(BoletimRow::of(row.text(0), row.text(1), row.text(2), row.text(3).trimmed(), row.value(4),
                                     row.value(5), row.value(6)));

@@ -34,9 +34,10 @@ struct BoletimRow {
 
 // The grade rows of the student at a class position of the scope's unit and
 // year whose subject is in the class's curriculum grid, in order of subject
-// and bimester.
+// and bimester. With his student number `rgm`, only his rows
+// (pupilGradeRowsCondition).
 bool readBoletimRows(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
-                     QList<BoletimRow>* rows, QString* error = nullptr);
+                     QList<BoletimRow>* rows, QString* error = nullptr, const QString& rgm = QString());
 
 // The report card's text pages: the heading on lines 1 to 6, then per
 // subject its name with the grades, absences, recovery and mean, the teacher

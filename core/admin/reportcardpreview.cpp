@@ -8,10 +8,10 @@
 namespace uxa::core {
 
 bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
-                    const QString& nome, QWidget* parent) {
+                    const QString& nome, QWidget* parent, const QString& rgm) {
   QList<BoletimRow> rows;
   QString error;
-  if (!readBoletimRows(scope, serie, turma, chamada, &rows, &error)) {
+  if (!readBoletimRows(scope, serie, turma, chamada, &rows, &error, rgm)) {
     showError(uxa::db::errorMessage(QString(), error));
     return false;
   }

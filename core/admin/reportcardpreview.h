@@ -12,8 +12,9 @@ namespace uxa::core {
 
 // Shows the report card in the preview ("Salvar PDF" proposes
 // "boletim-consulta-<série>-<turma>.pdf"). Nothing (and false) when the
-// student has no grade in a subject of the class's grid.
+// student has no grade in a subject of the class's grid. With his student
+// number `rgm`, only his rows of the position.
 bool imprimeBoletim(const Scope& scope, const QString& serie, const QString& turma, const QString& chamada,
-                    const QString& nome, QWidget* parent = nullptr);
+                    const QString& nome, QWidget* parent = nullptr, const QString& rgm = QString());
 
 }  // namespace uxa::core

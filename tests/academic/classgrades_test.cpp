@@ -300,6 +300,16 @@ TEST_F(ClassGradesTest, AGradeAnotherDesktopHoldsIsRefusedWithinSecondsAndNothin
 TEST_F(ClassGradesTest, TwoDesktopsSavingTheSameClassLoseNothing) {
   constexpr int kRolls = 30;
   constexpr int kRounds = 6;
+  // Pupil 000nn holds number nn (the fixture has 01 to 03).
+  const auto rgmOf = [](int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); };
+  for (int n = 4; n <= kRolls; ++n) {
+    QString error;
+    ASSERT_TRUE(uxa::db::execute(tdb.db(),
+                                 QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, "
+                                                "HISTIPTUR, HISNUMCHA, HISTIPMAT) VALUES ('01', ?, '2025', '5S', 'A', ?, 'N')"),
+                                 {rgmOf(n), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))}, &error))
+        << error.toStdString();
+  }
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
     uxa::core::Scope desk = scope;
     desk.connectionName = db.connectionName();
@@ -308,7 +318,7 @@ TEST_F(ClassGradesTest, TwoDesktopsSavingTheSameClassLoseNothing) {
     for (int round = 1; round <= kRounds; ++round) {
       QList<GradeChange> changes;
       for (int n = 1; n <= kRolls; ++n) {
-        GradeChange c{QString::number(n), QStringLiteral("00001"), QStringLiteral("004"), QStringLiteral("02"),
+        GradeChange c{QString::number(n), rgmOf(n), QStringLiteral("004"), QStringLiteral("02"),
                       GradeValue::stored(Decimal::fromInt(round)), GradeValue(), round, QString()};
         c.fields = who == 0 ? kGradeField : kAbsencesField;
         changes << c;
@@ -325,7 +335,7 @@ TEST_F(ClassGradesTest, TwoDesktopsSavingTheSameClassLoseNothing) {
   EXPECT_EQ(count.toInt(), kRolls) << error.toStdString();
   for (int n = 1; n <= kRolls; ++n) {
     const QString roll = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(row("01", roll, "004", "02"), QStringLiteral("%1|0|%1|00001").arg(kRounds)) << n;
+    EXPECT_EQ(row("01", roll, "004", "02"), QStringLiteral("%1|0|%1|%2").arg(kRounds).arg(rgmOf(n))) << n;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "academic/gradeentryforms.h"
+#include "academic/grademove.h"
 #include "core/forms/entrygrid.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -273,6 +274,57 @@ TEST_F(GradeEntryTest, ClassScreenWritesNothingWhenTheSaveFails) {
   // The page stays as typed.
   EXPECT_TRUE(child<QWidget>(f, "pnot")->isVisible());
   EXPECT_EQ(edit(f, "E50")->text(), "9,0");
+}
+
+// Another desktop moved ANA from 01 to 20 while her grade was being typed:
+// the save writes nothing, says where she went, reads the class again and
+// keeps what was typed for the others, which the next save writes.
+TEST_F(GradeEntryTest, ClassScreenSaveAfterAPupilMovedReadsTheClassAgainKeepingTheOthersTyping) {
+  Tentra_med* f = openMed();
+  edit(f, "E1")->setText("8,0");
+  edit(f, "E50")->setText("9,0");
+  exec("UPDATE UXADHIS SET HISNUMCHA = '20' WHERE HISNUMUNI = '01' AND HISNUMMAT = '00001'");
+  exec("UPDATE UXADMED SET MEDNUMCHA = '20' WHERE MEDNUMUNI = '01' AND MEDNUMMAT = '00001'");
+  messages.clear();
+  click(f, "fbtn_gravar1");
+  const QString moved = uxa::academic::seatsChangedMessage() +
+                        "\nO aluno 00001 ANA, do número 01, está agora na série 5S turma A número 20.\n" +
+                        uxa::academic::seatsReloadedMessage();
+  EXPECT_TRUE(messages.texts().contains(moved)) << messages.texts().join("|").toStdString();
+  EXPECT_EQ(med("20"), "9.5|0|2|00001");
+  EXPECT_EQ(med("50"), "10|<null>|1|00050");
+  EXPECT_TRUE(auditTail().isEmpty());
+  // The class as it is now: ANA on row 20, her 8,0 not typed anywhere; ELIS's 9,0 kept.
+  EXPECT_TRUE(child<QWidget>(f, "pnot")->isVisible());
+  EXPECT_FALSE(edit(f, "E1")->isEnabled());
+  EXPECT_EQ(edit(f, "E20")->text(), "9,5");
+  EXPECT_EQ(edit(f, "E50")->text(), "9,0");
+  EXPECT_TRUE(f->hasUnsavedChanges());
+  click(f, "fbtn_gravar1");
+  EXPECT_EQ(child<QLabel>(f, "Lstatus")->text(), "Alteração efetuada");
+  EXPECT_EQ(med("50"), "9|<null>|1|00050");
+  EXPECT_EQ(med("20"), "9.5|0|2|00001");
+  EXPECT_EQ(med("01"), "");
+}
+
+// A number two enrolments share (an older database): the screen warns of it,
+// shows on the row only the grade that names the pupil listed there, and
+// takes no grade on it until one of them moves.
+TEST_F(GradeEntryTest, ClassScreenShowsASharedNumberWithOnlyItsPupilsOwnGradeAndTakesNone) {
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', '00077', 'ZECA', 'N')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00077', '2009', '5S', 'A', '01', 'N')");
+  messages.clear();
+  Tentra_med* f = openMed();
+  const QString warning = uxa::academic::sharedSeatMessage(
+      "5S", "A", "01", uxa::academic::SharedSeatRows{{"00001", "00077"}, {"00077"}, {}});
+  EXPECT_TRUE(messages.texts().contains(warning)) << messages.texts().join("|").toStdString();
+  auto* grid = child<uxa::core::EntryGrid>(f, "stgNotas");
+  const QString shown = grid->row(0).heads.value(1);
+  ASSERT_TRUE(shown == "ANA" || shown == "ZECA") << shown.toStdString();
+  EXPECT_EQ(edit(f, "E1")->text(), shown == "ANA" ? "9,5" : "0,0");  // ZECA has no grade there
+  EXPECT_FALSE(edit(f, "E1")->isEnabled());
+  EXPECT_TRUE(edit(f, "E5")->isEnabled());
 }
 
 TEST_F(GradeEntryTest, ClassScreenSelectionMessages) {

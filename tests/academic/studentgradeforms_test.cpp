@@ -68,18 +68,19 @@ class GradeScreensTest : public uxa::test::FormTest {
       exec(his, {p[0], p[1], p[4], p[5]});
     }
     const QVariant null;
-    for (const QVariantList& g : QList<QVariantList>{{"01", "07", "001", "01", 7.5, 6.0, 2},
-                                                      {"01", "07", "001", "02", -1.0, null, 0},
-                                                      {"01", "07", "001", "03", 0.0, null, 1},
-                                                      {"01", "07", "001", "04", 0.1, null, null},
-                                                      {"01", "07", "002", "01", 10.0, null, 0},
-                                                      {"01", "07", "003", "01", 9.0, null, 0},
-                                                      {"02", "07", "001", "05", 3.0, null, 9},
-                                                      {"01", "07", "101", "01", 6.5, null, 1},
-                                                      {"01", "46", "101", "01", 5.0, null, 0}})
+    // Each row names the pupil of its number.
+    for (const QVariantList& g : QList<QVariantList>{{"01", "07", "001", "01", 7.5, 6.0, 2, "00001"},
+                                                      {"01", "07", "001", "02", -1.0, null, 0, "00001"},
+                                                      {"01", "07", "001", "03", 0.0, null, 1, "00001"},
+                                                      {"01", "07", "001", "04", 0.1, null, null, "00001"},
+                                                      {"01", "07", "002", "01", 10.0, null, 0, "00001"},
+                                                      {"01", "07", "003", "01", 9.0, null, 0, "00001"},
+                                                      {"02", "07", "001", "05", 3.0, null, 9, "00001"},
+                                                      {"01", "07", "101", "01", 6.5, null, 1, "00001"},
+                                                      {"01", "46", "101", "01", 5.0, null, 0, "00005"}})
       exec(QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
                           "MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) "
-                          "VALUES (?, '2009', '5S', 'A', ?, ?, ?, ?, ?, ?, '00001')"),
+                          "VALUES (?, '2009', '5S', 'A', ?, ?, ?, ?, ?, ?, ?)"),
            g);
     exec(QStringLiteral("INSERT INTO UXADDSP VALUES ('01', '2009', '5S', 'A', '07', '001', '01')"));
     exec(QStringLiteral("INSERT INTO UXADDSP VALUES ('01', '2009', '5S', 'A', '10', '001', '01')"));

@@ -590,3 +590,83 @@ TEST(DocumentTable, ReadsThatFindNobodyAreRefused) {
     EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.id;
   }
 }
+
+// A database written before a roll number held one pupil: 99050, without a
+// grade, enrolled on the number of a pupil of 2025 whose grades (all 9,7
+// here) name her. Every paper of the table, run for each of them: hers show
+// her grades, his never do; a paper of the whole class may list her grades
+// under her name.
+bool shareAPosition(QSqlDatabase db, QString* error) {
+  QVariantList seat;
+  if (!uxa::db::firstRow(db,
+                         QStringLiteral("SELECT FIRST 1 H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISTIPPER "
+                                        "FROM UXADHIS H JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = "
+                                        "H.HISNUMMAT WHERE H.HISNUMUNI = '01' AND H.HISANOLET = '2025' AND H.HISTIPMAT "
+                                        "= 'N' AND A.ALUTIPMAT = 'N' AND EXISTS (SELECT 1 FROM UXADMED M WHERE "
+                                        "M.MEDNUMUNI = '01' AND M.MEDDATLET = '2025' AND M.MEDNUMMAT = H.HISNUMMAT) "
+                                        "ORDER BY H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA"),
+                         {}, [&](const uxa::db::RowReader& r) { seat = {r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)}; },
+                         error) ||
+      seat.isEmpty())
+    return false;
+  return uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) "
+                                         "VALUES ('01', '99050', 'ALUNO SEM NOTAS', 'N')"),
+                          {}, error) &&
+         uxa::db::execute(db,
+                          QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, "
+                                         "HISNUMCHA, HISTIPPER, HISTIPMAT) VALUES ('01', '99050', '2025', ?, ?, ?, ?, 'N')"),
+                          {seat[1], seat[2], seat[3], seat[4]}, error) &&
+         uxa::db::execute(db,
+                          QStringLiteral("UPDATE UXADMED SET MEDVALNOT = 9.7, MEDNOTREC = 0 WHERE MEDNUMUNI = '01' AND "
+                                         "MEDDATLET = '2025' AND MEDNUMMAT = ?"),
+                          {seat[0]}, error);
+}
+
+TEST(SharedPosition, EveryPaperShowsEachPupilOnlyTheGradesThatNameHim) {
+  uxa::test::TestDatabase school(uxa::demo::fixtureKey(uxa::demo::Size::Small, uxa::demo::kDefaultSeed) +
+                                     QStringLiteral("-shared-position"),
+                                 [](QSqlDatabase db, QString* error) { return fillDemo(db, error) && shareAPosition(db, error); });
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  QString error;
+  const QString her = uxa::db::trimmedText(uxa::db::scalar(
+      school.db(),
+      QStringLiteral("SELECT MIN(H.HISNUMMAT) FROM UXADHIS H JOIN UXADHIS S ON S.HISNUMUNI = H.HISNUMUNI AND "
+                     "S.HISANOLET = H.HISANOLET AND S.HISNUMSER = H.HISNUMSER AND S.HISTIPTUR = H.HISTIPTUR AND "
+                     "S.HISNUMCHA = H.HISNUMCHA WHERE S.HISNUMMAT = '99050' AND H.HISNUMMAT <> '99050' AND "
+                     "H.HISANOLET = '2025'"),
+      {}, &error));
+  ASSERT_FALSE(her.isEmpty()) << error.toStdString();
+  const QString herName = uxa::db::trimmedText(uxa::db::scalar(
+      school.db(), QStringLiteral("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMUNI = '01' AND ALUNUMMAT = ?"), {her}));
+  const QString grade = QStringLiteral("9,7");
+  QStringList herPapers, hisPapers, mixed;
+  for (const QString& id : documents().ids()) {
+    for (const QString& rgm : {her, QStringLiteral("99050")}) {
+      for (const char* bimestre : {"4", "5"}) {
+        print::DocumentRows rows;
+        const print::Printable doc =
+            print::runDocument(documents(), id, demoScope(school.db(), QStringLiteral("2025")),
+                               pupil(rgm.toLatin1().constData(), bimestre), {}, kPrintDate, &rows, &error);
+        if (doc.isEmpty()) continue;
+        const QString dump = doc.dump();
+        if (rgm == her) {
+          if (dump.contains(grade)) herPapers << id;
+        } else {
+          hisPapers << id;
+          if (dump.contains(grade) && !dump.contains(herName)) mixed << id;
+        }
+      }
+    }
+  }
+  herPapers.removeDuplicates();
+  hisPapers.removeDuplicates();
+  mixed.removeDuplicates();
+  std::printf("papers with her grades: %lld (%s); papers of the pupil without grades: %lld, %lld with her grades\n",
+              static_cast<long long>(herPapers.size()), qPrintable(herPapers.join(QStringLiteral(", "))),
+              static_cast<long long>(hisPapers.size()), static_cast<long long>(mixed.size()));
+  for (const char* card : {"boletim-vertical", "boletim-horizontal", "ficha-individual"})
+    EXPECT_TRUE(herPapers.contains(QLatin1String(card))) << card;
+  EXPECT_TRUE(hisPapers.contains(QStringLiteral("boletim-vertical")));
+  EXPECT_TRUE(mixed.isEmpty()) << mixed.join(QStringLiteral(", ")).toStdString();
+}

@@ -1127,7 +1127,9 @@ TEST_F(StudentFormTest, ANewSerieWithThePupilsRowsAsksWhatBecomesOfThemAndAShare
   f->cancelar();
   messages.clear();
   locate(f, "1");
-  EXPECT_TRUE(messages.texts().contains(uxa::academic::sharedSeatMessage("1S", "A", "07", "00077")))
+  // 00001's grade names him: 00077 is the one to move.
+  EXPECT_TRUE(messages.texts().contains(uxa::academic::sharedSeatMessage(
+      "1S", "A", "07", uxa::academic::SharedSeatRows{{"00001", "00077"}, {"00077"}, {}})))
       << messages.texts().join('|').toStdString();
 }
 

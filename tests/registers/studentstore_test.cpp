@@ -841,7 +841,11 @@ TEST_F(StudentPositionTest, TwoEnrolmentsOnOnePositionAreNamedAndCanBeParted) {
   for (const Case& c : cases) {
     const StudentRecord rec = loadStudent(scope, c.rgm);
     ASSERT_TRUE(rec.found) << c.rgm;
-    EXPECT_EQ(rec.sharedSeat, c.other ? uxa::academic::sharedSeatMessage("6S", "A", "05", c.other) : QString()) << c.rgm;
+    // The grade row names 00128: 00140 is the one to move, whichever is shown.
+    EXPECT_EQ(rec.sharedSeat, c.other ? uxa::academic::sharedSeatMessage(
+                                            "6S", "A", "05", uxa::academic::SharedSeatRows{{"00128", "00140"}, {"00140"}, {}})
+                                      : QString())
+        << c.rgm;
   }
   // Saved where he stands, the pupil's other boxes are written.
   StudentEntry same = moved("A", "05");
