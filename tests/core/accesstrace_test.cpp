@@ -60,7 +60,9 @@ TEST(AccessTrace, EachGuessWaitsTheDelayOfItsPlaceInTheRun) {
 TEST(AccessTrace, TheRealWaitEndsWithTheRun) {
   PasswordGuesses guesses;
   bool ranMeanwhile = false;
-  QTimer::singleShot(10, [&] {
+  // Due at once: it comes in the wait's own loop, however long the machine
+  // takes to get there.
+  QTimer::singleShot(0, [&] {
     ranMeanwhile = true;
     QCoreApplication::exit(0);
   });
