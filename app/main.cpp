@@ -11,6 +11,7 @@
 #include "core/shell/mainwindow.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
+#include "core/shell/windowsshown.h"
 
 int main(int argc, char** argv) {
   // Before anything else: a signal from the first instant on ends the run
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   uxa::core::installPortugueseTranslations();
   uxa::app::registerProgramForms();
+  uxa::core::reportWindowsShown();
 
   uxa::core::TMENU_REL window;
   // From here on the window takes the signals, also one that came before,
