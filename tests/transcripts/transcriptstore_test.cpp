@@ -336,6 +336,8 @@ TEST_F(TranscriptStoreTest, AYearRowAnotherDesktopKeepsSavingIsAnsweredWithinThe
   uxa::db::setLockTimeoutSeconds(kLockTimeout);
   for (const uxa::test::Resaving& how : uxa::test::kResavings) {
     SCOPED_TRACE(how.name);
+    // What an earlier case saved is in the audit log: each case reads its own.
+    log.clear();
     const QString resave = QStringLiteral(
         "UPDATE UXADOUT SET OUTNOMESC = 'OUTRO DESKTOP' WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00001' AND "
         "OUTANOLET = '2011' AND OUTNUMSER = '5S'");
