@@ -135,9 +135,11 @@ TEST(EndGuardChild, Run) {
     // handlers of its own at its first connection.
     uxa::core::TerminationSignals::reclaim();
     uxa::db::setLockTimeoutSeconds(kLockSeconds);  // the open took uxa.ini's
-    // Another desktop keeps saving the row, free for a moment each 0.5 s.
+    // Another desktop holds the row past the lock time-out: the save's answer
+    // is the refusal, whenever the machine lets each side run (a row free
+    // for a moment now and then could be saved in such a moment).
     uxa::test::HeldRows other(settings, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = 'OUTRO' WHERE UNINUMUNI = ?"),
-                              {QStringLiteral("01")}, 60, false, 0.5);
+                              {QStringLiteral("01")}, 60);
     QString held;
     ASSERT_TRUE(other.held(&held)) << held.toStdString();
     say(QStringLiteral("saving"));
