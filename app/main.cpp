@@ -15,6 +15,7 @@
 #include "core/shell/termination.h"
 #include "platform/messages/messages.h"
 #include "utilities/backup.h"
+#include "core/shell/windowsshown.h"
 
 int main(int argc, char** argv) {
   // Before anything else: a signal from the first instant on ends the run
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   uxa::core::installPortugueseTranslations();
   uxa::app::registerProgramForms();
+  uxa::core::reportWindowsShown();
 
   uxa::core::TMENU_REL window;
   // From here on the window takes the signals, also one that came before,

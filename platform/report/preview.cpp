@@ -40,6 +40,11 @@ PreviewDialog::PdfAsker& pdfAsker() {
   return asker;
 }
 
+PreviewDialog::PdfPageWatcher& pdfPageWatcher() {
+  static PreviewDialog::PdfPageWatcher watcher;
+  return watcher;
+}
+
 // The page counter as wide as its widest text: a label that grew with
 // "Página 10 de 12" would push the buttons after it away from the mouse.
 void fixCounterWidth(QLabel* label) {
@@ -64,6 +69,8 @@ class OwnedDocument : public PageSource {
 }  // namespace
 
 void PreviewDialog::setPdfAsker(PdfAsker asker) { pdfAsker() = std::move(asker); }
+
+void PreviewDialog::setPdfPageWatcher(PdfPageWatcher watcher) { pdfPageWatcher() = std::move(watcher); }
 
 PreviewDialog::PreviewDialog(Document doc, QWidget* parent)
     : QDialog(parent), pages_(std::make_shared<OwnedDocument>(std::move(doc))) {
@@ -197,6 +204,7 @@ bool PreviewDialog::saveAsPdf(const QString& path) {
   const bool written = writePdf(*pages_, path, &error, [&progress](int page, int count) {
     progress.setValue(page);
     progress.setLabelText(QStringLiteral("Gravando a página %1 de %2...").arg(page + 1).arg(count));
+    if (pdfPageWatcher()) pdfPageWatcher()(page);
     // The end of the program stops the write at its next page as "Cancelar"
     // does; the file under the name stays as it was.
     return !progress.wasCanceled() && !uxa::stopRequested();

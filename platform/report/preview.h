@@ -68,6 +68,11 @@ class PreviewDialog : public QDialog {
   // asker goes back to the file dialog.
   using PdfAsker = std::function<QString(QWidget* parent, const QString& proposedName)>;
   static void setPdfAsker(PdfAsker asker);
+  // Called at each page saveAsPdf is about to write, before it looks whether
+  // to stop: a test presses "Cancelar" or asks for the end at the page it
+  // chooses, however fast the machine writes. Empty: none.
+  using PdfPageWatcher = std::function<void(int page)>;
+  static void setPdfPageWatcher(PdfPageWatcher watcher);
 
  private:
   void build();

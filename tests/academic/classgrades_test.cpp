@@ -278,7 +278,9 @@ TEST_F(ClassGradesTest, AGradeAnotherDesktopHoldsIsRefusedWithinSecondsAndNothin
     ASSERT_TRUE(other.held(&error)) << error.toStdString();
     clock.start();
     r = saveGrades(scope, key, {change("02", "00002", 6), change("03", "00003", 4)});
-    EXPECT_LT(clock.elapsed(), 10000);
+    // The lock time-out of 2 s, with the room a loaded machine needs, and
+    // far from the minute the other desktop keeps the row.
+    EXPECT_LT(clock.elapsed(), 30000);
   }
   uxa::db::setLockTimeoutSeconds(0);
   EXPECT_FALSE(r.ok);

@@ -216,12 +216,13 @@ class EveryScreen : public ::testing::Test {
       }
     });
     // A screen that does not close would hold the test for ever: after a
-    // while it is noted and closed without asking.
+    // minute (far past what a loaded machine needs) it is noted and closed
+    // without asking.
     QTimer watchdog;
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-      if (clock.elapsed() < 10000) return;
+      if (clock.elapsed() < 60000) return;
       problem = QStringLiteral("still open after %1 (%2)").arg(QLatin1String(wayName(way)), messages.texts().join(" | "));
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
       for (QDialog* f : dockedForms())

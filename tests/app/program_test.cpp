@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
@@ -158,8 +159,10 @@ TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(tdb.dir());
+    program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
     program.start(kProgram, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     bool opened = false;
@@ -169,7 +172,8 @@ TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
     }
     ASSERT_TRUE(opened) << "the program never opened its database: "
                         << program.readAllStandardError().toStdString();
-    QThread::msleep(300);  // the login comes up
+    QByteArray said;
+    ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0)) << "no login: " << said.toStdString();
     ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
     if (!program.waitForFinished(15000)) {
       program.kill();
@@ -194,9 +198,10 @@ TEST(Program, ATerminationSignalEndsTheLoginsOwnLoop) {
     loginShown = window.findChild<QDialog*>(QStringLiteral("frmpsw")) != nullptr;
     ::raise(SIGTERM);
   });
-  // A login that stays would hold the test: it is closed after a while.
+  // A login that stays would hold the test: it is closed after a time far
+  // past what a loaded machine needs.
   bool stayed = false;
-  QTimer::singleShot(10000, &window, [&] {
+  QTimer::singleShot(60000, &window, [&] {
     stayed = true;
     if (auto* login = window.findChild<QDialog*>(QStringLiteral("frmpsw"))) login->reject();
   });
@@ -230,17 +235,29 @@ TEST(Program, ATerminationSignalDuringAnImportUndoesItAndEndsAfterIt) {
 
   bool signalledWhileImporting = false;
   bool formStayed = false;
+  // The signal comes once the import's progress has moved (rows are written)
+  // and before it is full, looked at each time the import lets the window
+  // answer: in the middle of the import however fast the machine writes.
+  QTimer whileImporting;
+  QObject::connect(&whileImporting, &QTimer::timeout, window.get(), [&] {
+    auto* form = window->findChild<QDialog*>(QStringLiteral("frmimp"));
+    auto* bar = form ? form->findChild<QProgressBar*>(QStringLiteral("pbprogresso")) : nullptr;
+    if (!bar || bar->value() <= 0) return;
+    whileImporting.stop();
+    signalledWhileImporting = !form->findChild<QPushButton*>(QStringLiteral("b1"))->isEnabled() &&
+                              bar->value() < bar->maximum();
+    ::raise(SIGTERM);
+  });
   QTimer::singleShot(0, window.get(), [&] {
     auto* form = window->findChild<QDialog*>(QStringLiteral("frmimp"));
     ASSERT_NE(form, nullptr);
-    QTimer::singleShot(300, window.get(), [&, form] {
-      signalledWhileImporting = !form->findChild<QPushButton*>(QStringLiteral("b1"))->isEnabled();
-      ::raise(SIGTERM);
-    });
+    whileImporting.start(0);
     form->findChild<QCheckBox*>(QStringLiteral("ckres"))->setChecked(true);
     form->findChild<QPushButton*>(QStringLiteral("b1"))->click();
   });
-  QTimer::singleShot(15000, window.get(), [&] {
+  // A form that stays (the signal not heard) would hold the test: it is
+  // closed after a time far past what a loaded machine needs.
+  QTimer::singleShot(60000, window.get(), [&] {
     formStayed = true;
     if (auto* form = window->findChild<QDialog*>(QStringLiteral("frmimp"))) form->done(0);
   });

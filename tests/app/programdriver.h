@@ -6,6 +6,7 @@
 // office the program works in: its database content and the previous
 // system's families to import.
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,24 +90,43 @@ inline quint16 freeLocalPort() {
   return probe.serverPort();
 }
 
+// How long a step of the program may take on a machine loaded by other
+// work: a start, a window coming up, a statement.
+inline constexpr int kStepLimitMs = 60000;
+
+// Reads what `program` says on its error output into `said` until `line`
+// comes at or after position `from` of it (where `said` stood before the
+// step that makes the program say it), for at most `limitMs`. False when
+// the program ended or did not say it in time.
+inline bool waitForSaid(QProcess& program, QByteArray* said, const QByteArray& line, qsizetype from,
+                        int limitMs = kStepLimitMs) {
+  const QDeadlineTimer limit(limitMs);
+  for (;;) {
+    *said += program.readAllStandardError();
+    if (said->indexOf(line, from) >= 0) return true;
+    if (program.state() != QProcess::Running || limit.hasExpired()) return false;
+    program.waitForReadyRead(50);
+  }
+}
+
 // Starts the built program `exe` in `dir` with `env`, on Qt's VNC screen at
 // `port`, and waits until it says it has drawn its login (at most a minute,
 // for a machine loaded by other work). Empty when it has; what went wrong
-// otherwise. What it wrote on standard error so far goes to `said`.
+// otherwise. What it wrote on standard error so far goes to `said`; it goes
+// on saying each window it shows and each that takes the keys
+// (core/shell/windowsshown.h).
 inline QString startUntilLogin(QProcess& program, const QString& exe, QProcessEnvironment env, const QString& dir,
                                quint16 port, QByteArray* said) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+  env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(dir);
   program.setReadChannel(QProcess::StandardError);
   program.start(exe, {});
   if (!program.waitForStarted(10000)) return QStringLiteral("the program did not start");
-  for (int i = 0; i < 3000 && !said->contains("uxa: login shown") && program.state() == QProcess::Running; ++i) {
-    program.waitForReadyRead(20);
-    *said += program.readAllStandardError();
-  }
-  if (!said->contains("uxa: login shown")) return QStringLiteral("no login drawn: ") + QString::fromLocal8Bit(*said);
+  if (!waitForSaid(program, said, "uxa: login shown", 0))
+    return QStringLiteral("no login drawn: ") + QString::fromLocal8Bit(*said);
   return QString();
 }
 
@@ -178,30 +198,52 @@ struct KillOnLeave {
   }
 };
 
-// Connects `keys` to the program's screen at `port`, trying for 5 s.
+// Connects `keys` to the program's screen at `port`, trying for a minute.
 inline bool connectKeyboard(VncKeyboard& keys, quint16 port) {
-  for (int i = 0; i < 100; ++i) {
-    if (keys.open(port)) return true;
+  const QDeadlineTimer limit(kStepLimitMs);
+  while (!keys.open(port)) {
+    if (limit.hasExpired()) return false;
     QThread::msleep(50);
   }
-  return false;
+  return true;
+}
+
+// Types the user ANA's login (unit 1, password ABC) and waits until the
+// main window takes the keys; false when it did not come.
+inline bool logInAsAna(QProcess& program, VncKeyboard& keys, QByteArray* said) {
+  const qsizetype from = said->size();
+  keys.type(QStringLiteral("1"));
+  keys.stroke(VncKeyboard::Return);
+  keys.type(QStringLiteral("ABC"));
+  keys.stroke(VncKeyboard::Return);
+  return waitForSaid(program, said, "uxa: active TMENU_REL\n", from);
+}
+
+// Opens the main window's menu whose title begins with `letter` (Alt and the
+// letter) and waits until it is shown as `menu` ("Secretaria").
+inline bool openMenu(QProcess& program, VncKeyboard& keys, QByteArray* said, char letter, const QString& menu) {
+  const qsizetype from = said->size();
+  keys.stroke(quint32(letter), VncKeyboard::Alt);
+  return waitForSaid(program, said, "uxa: shown menu " + menu.toUtf8() + "\n", from);
 }
 
 // Ends the program by `signal`, or by the menu's "Finaliza o Sistema" when
 // it is 0, and waits for its end at most `seconds`. The time from the
 // request to the end; -1 when it did not end.
-inline qint64 requestEnd(QProcess& program, VncKeyboard& keys, int signal, int seconds) {
+inline qint64 requestEnd(QProcess& program, VncKeyboard& keys, int signal, int seconds, QByteArray* said) {
+  // Secretaria, its last entry "Finaliza o Sistema".
+  if (!signal && !openMenu(program, keys, said, 's', QStringLiteral("Secretaria"))) return -1;
   QElapsedTimer clock;
   clock.start();
   if (signal) {
     ::kill(pid_t(program.processId()), signal);
   } else {
-    keys.stroke('s', VncKeyboard::Alt);  // Secretaria, its last entry "Finaliza o Sistema"
-    QThread::msleep(100);
     keys.stroke(VncKeyboard::Up);
     keys.stroke(VncKeyboard::Return);
   }
-  return program.waitForFinished(seconds * 1000) ? clock.elapsed() : -1;
+  const bool ended = program.waitForFinished(seconds * 1000);
+  *said += program.readAllStandardError();
+  return ended ? clock.elapsed() : -1;
 }
 
 }  // namespace uxa::test

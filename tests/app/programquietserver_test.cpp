@@ -98,17 +98,20 @@ TEST_P(QuietServerEnd, EndsWithinTheDeadlineNamingTheServer) {
       QThread::msleep(20);
     ASSERT_EQ(attachmentsOf(pid), 1) << "the program did not attach within 60 s";
     if (c.moment == Moment::LoginQuery) ASSERT_TRUE(server_.freeze());
-    keys.type(QStringLiteral("1"));
-    keys.stroke(VncKeyboard::Return);
-    keys.type(QStringLiteral("ABC"));
-    keys.stroke(VncKeyboard::Return);
-    QThread::msleep(1500);  // the main window comes up, or the login's read waits
-    if (c.moment == Moment::MainWindow) ASSERT_TRUE(server_.freeze());
+    if (c.moment == Moment::MainWindow) {
+      ASSERT_TRUE(uxa::test::logInAsAna(program, keys, &said)) << "no main window: " << said.toStdString();
+      ASSERT_TRUE(server_.freeze());
+    } else {
+      keys.type(QStringLiteral("1"));
+      keys.stroke(VncKeyboard::Return);
+      keys.type(QStringLiteral("ABC"));
+      keys.stroke(VncKeyboard::Return);
+      QThread::msleep(1500);  // the login's read waits
+    }
   }
   ASSERT_EQ(program.state(), QProcess::Running) << said.toStdString();
 
-  const qint64 endMs = uxa::test::requestEnd(program, keys, c.signal, kEndDeadlineSeconds + 30);
-  said += program.readAllStandardError();
+  const qint64 endMs = uxa::test::requestEnd(program, keys, c.signal, kEndDeadlineSeconds + 30, &said);
   ASSERT_TRUE(server_.thaw());
   ASSERT_GE(endMs, 0) << c.name << ": still running";
   std::printf("%-45s with the server silent, ended in %lld ms\n", c.name, static_cast<long long>(endMs));

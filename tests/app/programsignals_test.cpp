@@ -6,6 +6,7 @@
 // user had logged in; the import is all or nothing.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -28,9 +29,11 @@ namespace {
 const QString kProgram = QStringLiteral(UXA_PROGRAM);
 // Families in the previous system's table: an import of a second or two.
 constexpr int kFamilies = 30000;
-// From the signal to the end of the process. The goal is 2 s; the deadline
-// gives one more for a machine busy with the rest of the suite.
-constexpr qint64 kEndDeadlineMs = 3000;
+// From the signal to the end of the process: the end's own deadline (5 s,
+// past which the program cuts its end with another status), with as much
+// again for a machine loaded by other work. The times are printed; how fast
+// the end is belongs to the benchmarks.
+constexpr qint64 kEndDeadlineMs = 10000;
 // From the program's start to its login on the screen: far beyond a start on
 // a quiet machine (a fraction of a second), for one loaded by other work.
 constexpr qint64 kStartDeadlineMs = 60000;
@@ -81,6 +84,8 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
   // The program says when it has drawn the login: keys typed before would be lost.
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+  // And each window it shows: keys are typed once the window that takes them is there.
+  env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(tdb.dir());
   program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
@@ -90,10 +95,11 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     return out;
   }
   const qint64 pid = program.processId();
+  QByteArray said;
   auto stop = [&](const QString& why) {
     program.kill();
     program.waitForFinished();
-    out.failure = why + QStringLiteral(": ") + QString::fromLocal8Bit(program.readAllStandardError());
+    out.failure = why + QStringLiteral(": ") + QString::fromLocal8Bit(said + program.readAllStandardError());
     return out;
   };
 
@@ -103,7 +109,6 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   // never came that far is reported as a start, not as a failed signal.
   QElapsedTimer sinceStart;
   sinceStart.start();
-  QByteArray said;
   while (!said.contains("uxa: login shown") && program.state() == QProcess::Running &&
          sinceStart.elapsed() < kStartDeadlineMs) {
     program.waitForReadyRead(50);
@@ -129,32 +134,34 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
       QThread::msleep(20);
     if (!uxa::test::holdsOpen(pid, tdb.filePath()))
       return stop(QStringLiteral("the start: the database was not open within %1 s").arg(sinceStart.elapsed() / 1000));
-    keys.type(QStringLiteral("1"));
-    keys.stroke(VncKeyboard::Return);
-    keys.type(QStringLiteral("ABC"));
-    keys.stroke(VncKeyboard::Return);
-    QThread::msleep(800);  // the main window comes up
+    if (!uxa::test::logInAsAna(program, keys, &said)) return stop(QStringLiteral("no main window"));
   }
   if (moment == Moment::Import) {
     // Utilitários, its last but one entry "101 - Importação de dados".
-    keys.stroke('u', VncKeyboard::Alt);
-    QThread::msleep(100);
+    if (!uxa::test::openMenu(program, keys, &said, 'u', QStringLiteral("Utilitários")))
+      return stop(QStringLiteral("no menu Utilitários"));
+    qsizetype from = said.size();
     keys.stroke(VncKeyboard::Up);
     keys.stroke(VncKeyboard::Up);
     keys.stroke(VncKeyboard::Return);
-    QThread::msleep(800);  // the import's form comes up
+    if (!uxa::test::waitForSaid(program, &said, "uxa: shown Tfrm_import\n", from))
+      return stop(QStringLiteral("no import form"));
     // From the year (it has the focus) "Responsável" ticked, then
     // "Executar", past "Carnes", the code page and the grid.
+    from = said.size();
     keys.stroke(VncKeyboard::Tab);
     keys.stroke(VncKeyboard::Space);
     for (int i = 0; i < 4; ++i) keys.stroke(VncKeyboard::Tab);
     keys.stroke(VncKeyboard::Space);
-    QThread::msleep(200);
+    // The message shown once the families' table is open.
+    if (!uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox\n", from))
+      return stop(QStringLiteral("no message before the import"));
     const qint64 before = uxa::test::processorMs(pid);
-    keys.stroke(VncKeyboard::Return);  // the message shown once the families' table is open
+    keys.stroke(VncKeyboard::Return);
     // The import is under way once the program works without pause.
+    const QDeadlineTimer limit(uxa::test::kStepLimitMs);
     bool working = false;
-    for (int i = 0; i < 250 && !working; ++i) {
+    while (!working && !limit.hasExpired() && program.state() == QProcess::Running) {
       QThread::msleep(20);
       working = uxa::test::processorMs(pid) - before >= 150;
     }

@@ -86,11 +86,7 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
   ASSERT_TRUE(uxa::test::holdsOpen(pid, office_.filePath())) << "the database was not open within 60 s";
   VncKeyboard keys;
   ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
-  keys.type(QStringLiteral("1"));
-  keys.stroke(VncKeyboard::Return);
-  keys.type(QStringLiteral("ABC"));
-  keys.stroke(VncKeyboard::Return);
-  QThread::msleep(800);  // the main window comes up
+  ASSERT_TRUE(uxa::test::logInAsAna(program, keys, &said)) << "no main window: " << said.toStdString();
 
   // Another process reaches the engine on the same database, stops holding
   // the trace mutex and is killed there.
@@ -101,8 +97,7 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
   ASSERT_TRUE(holder.waitForFinished(10000));
   ASSERT_EQ(program.state(), QProcess::Running);
 
-  const qint64 endMs = uxa::test::requestEnd(program, keys, c.signal, kEndDeadlineSeconds + 30);
-  said += program.readAllStandardError();
+  const qint64 endMs = uxa::test::requestEnd(program, keys, c.signal, kEndDeadlineSeconds + 30, &said);
   ASSERT_GE(endMs, 0) << c.name << ": still running";
   std::printf("%-20s with the engine stuck, ended in %lld ms\n", c.name, static_cast<long long>(endMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();

@@ -125,7 +125,9 @@ TEST(AccessTrace, NoDelayAnswersAtOnce) {
 TEST(AccessTrace, TheRealWaitEndsWithTheRun) {
   GuessWait wait;
   bool ranMeanwhile = false;
-  QTimer::singleShot(10, [&] {
+  // Due at once: it comes in the wait's own loop, however long the machine
+  // takes to get there.
+  QTimer::singleShot(0, [&] {
     ranMeanwhile = true;
     QCoreApplication::exit(0);
   });

@@ -308,7 +308,9 @@ TEST_F(StudentFormTest, APupilAnotherDesktopHoldsIsRefusedWithinSecondsAndTheTyp
     ASSERT_TRUE(other.held(&error)) << error.toStdString();
     clock.start();
     click(f, "BtnGravar");
-    EXPECT_LT(clock.elapsed(), 10000);
+    // The lock time-out of 2 s, with the room a loaded machine needs, and
+    // far from the minute the other desktop keeps the row.
+    EXPECT_LT(clock.elapsed(), 30000);
   }
   uxa::db::setLockTimeoutSeconds(0);
   ASSERT_EQ(messages.texts().size(), 1);

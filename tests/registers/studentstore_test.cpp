@@ -412,14 +412,13 @@ TEST_F(StudentStoreTest, ARowAnotherDesktopKeepsSavingIsAnsweredWithinTheTimeOut
           return r.saved() ? QString() : r.message;
         });
     ASSERT_TRUE(answer.failure.isEmpty()) << answer.failure.toStdString();
-    // Within the time-out and the whole second a server counts a lock's
-    // wait in (an answer of the last attempt up to a second past it), with
-    // room for a loaded machine.
-    EXPECT_LE(answer.ms, kLockTimeout * 1000 + 3000);
+    // Within the time-out, not when the other desktop stops saving
+    // (SaveAnswer::dueMs says what room the engine and a loaded machine get).
+    EXPECT_LE(answer.ms, answer.dueMs(kLockTimeout));
     const StudentRecord after = loadStudent(scope, stored.rgm);
     // A retry may also come in the moment between two saves of the other
     // desktop: the save then goes through as well.
-    EXPECT_TRUE(r.saved() || !how.freeInTime) << r.message.toStdString();
+    EXPECT_TRUE(r.saved() || !answer.freedInTime(how, kLockTimeout)) << r.message.toStdString();
     if (r.saved()) {
       EXPECT_EQ(after.aluno.value("ALUNOMALU").toString(), "EVA NOVA");
       EXPECT_EQ(after.familia.value("RESNOMPAI").toString(), "JOSE NOVO");

@@ -18,6 +18,7 @@
 
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
+#include "platform/db/transactionstart.h"
 
 namespace uxa::test {
 
@@ -56,6 +57,7 @@ struct HeldRows::Shared {
   bool released = false;
   QString error;
   int resaves = 0;
+  std::vector<std::chrono::steady_clock::time_point> commits;
   std::unique_ptr<QThread> thread;
 };
 
@@ -87,13 +89,21 @@ HeldRows::HeldRows(const uxa::db::ConnectionSettings& settings, const QString& s
           break;
         lock.unlock();
         tx->commit();
+        const auto committed = std::chrono::steady_clock::now();
         take();
         lock.lock();
+        s->commits.push_back(committed);
         ++s->resaves;
       }
       s->changed.wait_until(lock, until, released);
+      // A commit release() asks for comes after what the test measured.
+      const bool heldItsTime = !s->released;
       lock.unlock();
-      if (tx && commit) tx->commit();
+      if (tx && commit && tx->commit() && heldItsTime) {
+        lock.lock();
+        s->commits.push_back(std::chrono::steady_clock::now());
+        lock.unlock();
+      }
       tx.reset();
     }
     uxa::db::closeDatabase(name);
@@ -104,6 +114,11 @@ HeldRows::HeldRows(const uxa::db::ConnectionSettings& settings, const QString& s
 int HeldRows::resaves() const {
   std::lock_guard<std::mutex> lock(shared_->mutex);
   return shared_->resaves;
+}
+
+std::vector<std::chrono::steady_clock::time_point> HeldRows::commits() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->commits;
 }
 
 HeldRows::~HeldRows() { release(); }
@@ -130,15 +145,37 @@ SaveAnswer answerWhileResaved(const uxa::db::ConnectionSettings& settings, const
   SaveAnswer answer;
   HeldRows other(settings, sql, values, how.forSeconds, true, how.everySeconds);
   if (!other.held(&answer.failure)) return answer;
-  QElapsedTimer clock;
-  clock.start();
+  const auto began = std::chrono::steady_clock::now();
   answer.message = save();
-  answer.ms = clock.elapsed();
+  answer.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
   answer.resaves = other.resaves();
-  std::printf("%s, %s: answered in %lld ms (%s) after %d saves of the other desktop\n", what, how.name,
-              static_cast<long long>(answer.ms), answer.message.isEmpty() ? "saved" : "refused", answer.resaves);
+  // The other desktop's commit that ends the last wait may come a moment
+  // after the answer: it is counted once the other is done.
+  other.release();
+  for (const auto& at : other.commits())
+    answer.otherCommitsMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(at - began).count());
+  std::printf("%s, %s: answered in %lld ms (%s) after %d saves of the other desktop, due by %lld ms\n", what,
+              how.name, static_cast<long long>(answer.ms), answer.message.isEmpty() ? "saved" : "refused",
+              answer.resaves, static_cast<long long>(answer.dueMs(uxa::db::lockTimeoutSeconds())));
   std::fflush(stdout);
   return answer;
+}
+
+qint64 SaveAnswer::dueMs(int timeoutSeconds) const {
+  constexpr qint64 kOwnStatementsMs = 4000;
+  const qint64 timeout = qint64(timeoutSeconds) * 1000;
+  qint64 waitEnds = timeout + 1000;
+  for (const qint64 at : otherCommitsMs) {
+    if (at >= timeout) {
+      waitEnds = std::max(waitEnds, at);
+      break;
+    }
+  }
+  return waitEnds + kOwnStatementsMs;
+}
+
+bool SaveAnswer::freedInTime(const Resaving& how, int timeoutSeconds) const {
+  return how.freeInTime && !otherCommitsMs.empty() && otherCommitsMs.back() <= (timeoutSeconds - 1) * 1000;
 }
 
 qint64 settledPageWrites(QSqlDatabase db, const QStringList& tables) {

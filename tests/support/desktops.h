@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/db/connection.h"
 
@@ -39,6 +41,10 @@ class HeldRows {
   void release();
   // How many times the rows were saved again so far.
   int resaves() const;
+  // When the other desktop committed so far: each save again and, with
+  // `commit`, the last one that let the rows go once `holdSeconds` passed
+  // (not one release() asked for).
+  std::vector<std::chrono::steady_clock::time_point> commits() const;
 
  private:
   struct Shared;
@@ -65,17 +71,30 @@ inline constexpr Resaving kResavings[] = {
 // A save's answer while another desktop re-saves its row as `how` says,
 // writing it with `sql`: the message `save` returns (empty when it saved)
 // and the time from the save's start to its answer, printed on the test's
-// output under `what`.
+// output under `what`, beside what the other desktop did meanwhile.
 struct SaveAnswer {
   QString failure;  // why the other desktop could not take the row
   QString message;
   qint64 ms = 0;
   int resaves = 0;  // how often the other desktop saved the row meanwhile
+  // When the other desktop committed, in ms from the save's start.
+  std::vector<qint64> otherCommitsMs;
+
+  // The latest the answer may come with a lock time-out of `timeoutSeconds`.
+  // The engine counts a lock's wait in whole seconds (a second past the
+  // time-out) and on a loaded machine may end it late, but never after the
+  // other desktop's next commit, which ends any wait for its row; the save's
+  // own statements are given the room a loaded single core needs. An answer
+  // only when the other desktop stops saving is far past it.
+  qint64 dueMs(int timeoutSeconds) const;
+  // Whether the other desktop let the row go for good early enough that a
+  // retry within the time-out finds it free: `how` frees it in time and it
+  // did so a second before the time-out.
+  bool freedInTime(const Resaving& how, int timeoutSeconds) const;
 };
 SaveAnswer answerWhileResaved(const uxa::db::ConnectionSettings& settings, const QString& sql,
                               const QVariantList& values, const Resaving& how, const char* what,
                               const std::function<QString()>& save);
-
 // The pages the engine wrote to the database file of `db` since it opened
 // it (the engine's own count, isc_info_writes); -1 when it cannot tell.
 qint64 pageWrites(QSqlDatabase db);

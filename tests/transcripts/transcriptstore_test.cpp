@@ -336,6 +336,8 @@ TEST_F(TranscriptStoreTest, AYearRowAnotherDesktopKeepsSavingIsAnsweredWithinThe
   uxa::db::setLockTimeoutSeconds(kLockTimeout);
   for (const uxa::test::Resaving& how : uxa::test::kResavings) {
     SCOPED_TRACE(how.name);
+    // What an earlier case saved is in the audit log: each case reads its own.
+    log.clear();
     const QString resave = QStringLiteral(
         "UPDATE UXADOUT SET OUTNOMESC = 'OUTRO DESKTOP' WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00001' AND "
         "OUTANOLET = '2011' AND OUTNUMSER = '5S'");
@@ -349,13 +351,12 @@ TEST_F(TranscriptStoreTest, AYearRowAnotherDesktopKeepsSavingIsAnsweredWithinThe
           return r.ok() ? QString() : r.message;
         });
     ASSERT_TRUE(answer.failure.isEmpty()) << answer.failure.toStdString();
-    // Within the time-out and the whole second a server counts a lock's
-    // wait in (an answer of the last attempt up to a second past it), with
-    // room for a loaded machine.
-    EXPECT_LE(answer.ms, kLockTimeout * 1000 + 3000);
+    // Within the time-out, not when the other desktop stops saving
+    // (SaveAnswer::dueMs says what room the engine and a loaded machine get).
+    EXPECT_LE(answer.ms, answer.dueMs(kLockTimeout));
     // A retry may also come in the moment between two saves of the other
     // desktop: the save then goes through as well.
-    EXPECT_TRUE(r.ok() || !how.freeInTime) << r.message.toStdString();
+    EXPECT_TRUE(r.ok() || !answer.freedInTime(how, kLockTimeout)) << r.message.toStdString();
     if (r.ok()) {
       EXPECT_EQ(year("2011", "5S", "OUTNOMESC"), "ESCOLA NOVA");
       continue;

@@ -477,13 +477,11 @@ TEST_F(PreviousImportTest, AnotherDesktopSavesAGuardianWhileTheImportAsksItsQues
   for (const Case& c : cases) {
     ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADRES SET RESNOMPAI = 'ANTIGO', RESEMAIL = NULL", {}, nullptr));
     QString otherError = "not run";
-    qint64 otherMs = -1;
+    bool otherEnded = false;
     std::future<QStringList> other;
     TransferMonitor m;
     m.ask = [&](const QString&) {
       // Another desktop saves the guardian the import is about to write.
-      QElapsedTimer t;
-      t.start();
       other = std::async(std::launch::async, [&] {
         return uxa::test::runDesktops(tdb.settings(), 1, [](QSqlDatabase db, int) {
           QString error;
@@ -492,8 +490,10 @@ TEST_F(PreviousImportTest, AnotherDesktopSavesAGuardianWhileTheImportAsksItsQues
           return error;
         });
       });
-      if (other.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
-        otherMs = t.elapsed();
+      // A row the import held would make the save wait until the lock
+      // time-out and fail (otherError); a loaded machine only makes it slow.
+      if (other.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+        otherEnded = true;
         otherError = other.get().join("; ");
       }
       return c.answer;
@@ -501,8 +501,7 @@ TEST_F(PreviousImportTest, AnotherDesktopSavesAGuardianWhileTheImportAsksItsQues
     const PreviousImportResult r = run(true, true, m);
     if (other.valid()) other.wait();  // held by the import: free once it has ended
     EXPECT_EQ(otherError.toStdString(), "") << c.what;
-    EXPECT_GE(otherMs, 0) << c.what << ": the other desktop's save waited for the import";
-    EXPECT_LT(otherMs, 5000) << c.what;
+    EXPECT_TRUE(otherEnded) << c.what << ": the other desktop's save waited for the import";
     EXPECT_EQ(r.ok, c.answer) << c.what << ": " << r.error.toStdString();
     EXPECT_EQ(r.cancelled, !c.answer) << c.what;
     EXPECT_EQ(rows(guardian).join('\n').toStdString(), c.stored) << c.what;

@@ -50,7 +50,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QVariant evaluate(QWebEngineView* view, const QString& script) {
   auto result = std::make_shared<std::optional<QVariant>>();
   view->page()->runJavaScript(script, [result](const QVariant& v) { *result = v; });
-  (void)QTest::qWaitFor([&] { return result->has_value(); }, 10000);
+  (void)QTest::qWaitFor([&] { return result->has_value(); }, 30000);
   return result->value_or(QVariant());
 }
 
@@ -220,8 +220,8 @@ TEST_F(HelpPlayerTest, SaysWhatKeepsAMovieFromPlayingAndGoesOn) {
   });
   // The program goes on: its event loop still runs.
   bool ran = false;
-  QTimer::singleShot(50, [&] { ran = true; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
+  QTimer::singleShot(0, [&] { ran = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 30000));
 }
 
 int main(int argc, char** argv) {

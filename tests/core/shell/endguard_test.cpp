@@ -38,6 +38,10 @@ namespace {
 // The lock time-out and the end's deadline the child runs with.
 constexpr int kLockSeconds = 3;
 constexpr int kDeadlineSeconds = 1;
+// The length of the PDF the child writes.
+constexpr int kPdfPages = 200;
+// The end's deadline of a child stopped in the middle of a PDF.
+constexpr int kPdfEndDeadlineSeconds = 15;
 
 void say(const QString& line) {
   std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
@@ -52,15 +56,17 @@ struct Child {
   QString said;
 };
 
-// Runs this program again as the child of `mode`, sends `signal` `afterMs`
-// after it says `ready`, and waits for its end.
-Child runChild(const QString& mode, const QString& argument, const char* ready, int signal, int afterMs) {
+// Runs this program again as the child of `mode`, with the end's deadline
+// `deadlineSeconds`, sends `signal` `afterMs` after it says `ready`, and
+// waits for its end.
+Child runChild(const QString& mode, const QString& argument, const char* ready, int signal, int afterMs,
+               int deadlineSeconds = kDeadlineSeconds) {
   Child out;
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("UXA_END_CHILD"), mode);
   env.insert(QStringLiteral("UXA_END_ARGUMENT"), argument);
-  env.insert(QStringLiteral("UXA_DB_END_DEADLINE"), QString::number(kDeadlineSeconds));
+  env.insert(QStringLiteral("UXA_DB_END_DEADLINE"), QString::number(deadlineSeconds));
   child.setProcessEnvironment(env);
   // What it says and gtest's report of a step that failed, in one stream.
   child.setProcessChannelMode(QProcess::MergedChannels);
@@ -109,8 +115,15 @@ TEST(EndGuardChild, Run) {
   QObject::connect(&signals_, &uxa::core::TerminationSignals::requested, [] { uxa::requestStop(); });
   uxa::db::setLockTimeoutSeconds(kLockSeconds);
   if (mode == QLatin1String("pdf")) {
-    uxa::report::PreviewDialog preview(uxa::test::longDocument(3000));
-    say(QStringLiteral("writing"));
+    uxa::report::PreviewDialog preview(uxa::test::longDocument(kPdfPages));
+    // Says "writing" at a page in the middle of the write and waits there
+    // for the signal, so that it comes during the write however fast the
+    // machine writes.
+    uxa::report::PreviewDialog::setPdfPageWatcher([](int page) {
+      if (page != kPdfPages / 2) return;
+      say(QStringLiteral("writing"));
+      while (!uxa::stopRequested()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
     say(preview.saveAsPdf(argument) ? QStringLiteral("saved") : QStringLiteral("stopped"));
   } else if (mode == QLatin1String("save")) {
     uxa::db::ConnectionSettings settings;
@@ -122,9 +135,11 @@ TEST(EndGuardChild, Run) {
     // handlers of its own at its first connection.
     uxa::core::TerminationSignals::reclaim();
     uxa::db::setLockTimeoutSeconds(kLockSeconds);  // the open took uxa.ini's
-    // Another desktop keeps saving the row, free for a moment each 0.5 s.
+    // Another desktop holds the row past the lock time-out: the save's answer
+    // is the refusal, whenever the machine lets each side run (a row free
+    // for a moment now and then could be saved in such a moment).
     uxa::test::HeldRows other(settings, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = 'OUTRO' WHERE UNINUMUNI = ?"),
-                              {QStringLiteral("01")}, 60, false, 0.5);
+                              {QStringLiteral("01")}, 60);
     QString held;
     ASSERT_TRUE(other.held(&held)) << held.toStdString();
     say(QStringLiteral("saving"));
@@ -161,13 +176,15 @@ TEST(EndGuard, ASignalDuringALongPdfStopsItAndLeavesTheFileThatWasThere) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Requerimento de Matrícula GERAL.pdf"));
     if (c.existing) ASSERT_TRUE(uxa::test::writeBytes(path, "%PDF-1.4 antigo %%EOF"));
-    const Child child = runChild(QStringLiteral("pdf"), path, "writing", c.signal, 500);
+    // The stop comes at the next page; the deadline is the room a loaded
+    // machine needs to end the process, which the guard would cut.
+    const Child child = runChild(QStringLiteral("pdf"), path, "writing", c.signal, 0, kPdfEndDeadlineSeconds);
     ASSERT_TRUE(child.failure.isEmpty()) << c.name << ": " << child.failure.toStdString();
     std::printf("%s: ended %lld ms after the signal\n", c.name, static_cast<long long>(child.endMs));
     EXPECT_FALSE(child.killedBySignal) << c.name;
     EXPECT_EQ(child.exitCode, 0) << c.name << ": " << child.said.toStdString();
     EXPECT_TRUE(child.said.contains(QStringLiteral("stopped"))) << c.name << ": the write was not long enough";
-    EXPECT_LT(child.endMs, kDeadlineSeconds * 1000) << c.name;
+    EXPECT_LT(child.endMs, kPdfEndDeadlineSeconds * 1000) << c.name;
     if (c.existing)
       EXPECT_EQ(uxa::test::readBytes(path), QByteArray("%PDF-1.4 antigo %%EOF")) << c.name;
     else

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -610,7 +611,8 @@ TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
     const int before = logRows();
     uxa::core::endOnTerminationSignals(w.get());
     ASSERT_EQ(::raise(signal), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(w->shutdownDone(), 5000);
+    // As soon as the loop hears the signal; the minute is for a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(w->shutdownDone(), 60000);
     QFile f(QDir(tdb.dir()).filePath("ano.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << signal;
     EXPECT_EQ(f.readAll(), QByteArray("2024\r\n"));
@@ -1076,8 +1078,10 @@ TEST_F(ShellTest, ADatabaseHeldByAnotherProgramEndsTheStartWithItsMessage) {
   other.start();
   ASSERT_TRUE(other.waitForStarted());
   other.write("SELECT 'HOLDING' FROM RDB$DATABASE;\n");
+  // As long as isql may take to start on a loaded machine (a minute).
+  const QDeadlineTimer limit(60000);
   QByteArray seen;
-  for (int i = 0; i < 100 && !seen.contains("HOLDING"); ++i) {
+  while (!seen.contains("HOLDING") && other.state() == QProcess::Running && !limit.hasExpired()) {
     other.waitForReadyRead(100);
     seen += other.readAllStandardOutput();
   }

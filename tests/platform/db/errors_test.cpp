@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -259,9 +260,37 @@ class RealErrors : public ::testing::Test {
 
 }  // namespace
 
+namespace {
+
+// Whether the engine lists a statement beginning with `start` as running
+// (a write waiting on a row is), looked at from a connection of its own, a
+// new transaction each time, for as long as a loaded machine may take.
+bool statementRuns(const ConnectionSettings& settings, const QString& start) {
+  const QString name = QStringLiteral("watcher");
+  bool seen = false;
+  {
+    QString error;
+    QSqlDatabase db = openDatabase(settings, name, &error);
+    const QDeadlineTimer limit(60000);
+    while (db.isOpen() && !limit.hasExpired()) {
+      seen = scalar(db,
+                    QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                   "MON$SQL_TEXT STARTING WITH ?"),
+                    {start})
+                 .toInt() > 0;
+      if (seen) break;
+      QThread::msleep(20);
+    }
+  }
+  closeDatabase(name);
+  return seen;
+}
+
+}  // namespace
+
 TEST_F(RealErrors, ARowHeldByAnotherDesktop) {
-  // Desktop 0 changes the row and commits only once desktop 1's transaction
-  // has begun; desktop 1 then changes the same row.
+  // Desktop 0 changes the row and commits only once desktop 1 waits on it:
+  // desktop 1's transaction began before the commit.
   std::atomic<int> step{0};
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
     const QString sql = QStringLiteral("UPDATE UXADALU SET ALUNOMALU = ? WHERE ALUNUMMAT = ?");
@@ -271,7 +300,8 @@ TEST_F(RealErrors, ARowHeldByAnotherDesktop) {
       if (!execute(db, sql, {QStringLiteral("PRIMEIRO"), QStringLiteral("00001")}, &err)) return err;
       step = 1;
       while (step < 2) QThread::msleep(5);
-      QThread::msleep(100);  // desktop 1 is most likely waiting on the row by now
+      if (!statementRuns(tdb.settings(), QStringLiteral("UPDATE UXADALU")))
+        return QStringLiteral("desktop 1 never waited on the row");
       return tx.commit(&err) ? QString() : err;
     }
     while (step < 1) QThread::msleep(5);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,11 +129,11 @@ TEST(LockFolder, AFileHeldByAnotherProcess) {
   QProcess other;
   other.start(QStringLiteral("flock"), {QStringLiteral("-x"), held, QStringLiteral("sleep"), QStringLiteral("30")});
   ASSERT_TRUE(other.waitForStarted(10000));
+  // flock(1) takes it once it has started: looked for as long as a loaded
+  // machine may take (a minute).
+  const QDeadlineTimer limit(60000);
   bool seen = false;
-  for (int i = 0; i < 200 && !seen; ++i) {
-    seen = uxa::db::heldByAnotherProcess(held);
-    if (!seen) QThread::msleep(20);
-  }
+  while (!(seen = uxa::db::heldByAnotherProcess(held)) && !limit.hasExpired()) QThread::msleep(20);
   EXPECT_TRUE(seen);
   EXPECT_FALSE(uxa::db::heldByAnotherProcess(free));
   EXPECT_FALSE(uxa::db::heldByAnotherProcess(dir.filePath(QStringLiteral("missing.fdb"))));

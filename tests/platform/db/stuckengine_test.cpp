@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -87,11 +88,14 @@ class OtherPrograms : public ::testing::Test {
   }
 
   static bool waitForOutput(QProcess* p, const QByteArray& wanted) {
+    // A minute: as long as a start may take on a loaded machine.
+    const QDeadlineTimer limit(60000);
     QByteArray seen;
-    for (int i = 0; i < 600 && !seen.contains(wanted) && p->state() == QProcess::Running; ++i) {
+    while (!seen.contains(wanted) && p->state() == QProcess::Running && !limit.hasExpired()) {
       p->waitForReadyRead(50);
       seen += p->readAllStandardOutput();
     }
+    seen += p->readAllStandardOutput();
     return seen.contains(wanted);
   }
 

@@ -14,8 +14,6 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
@@ -300,6 +298,9 @@ TEST(ReportOutput, SavePdfProposesTheDocumentsNameAndACancelWritesNothing) {
 
 namespace {
 
+// The length of the PDF the kill test writes.
+constexpr int kKilledPdfPages = 200;
+
 }  // namespace
 
 // "Salvar PDF" adds ".pdf" before it looks for a file of that name, so a
@@ -381,23 +382,32 @@ TEST(ReportOutput, ALongPdfStoppedLeavesTheFileThatWasThere) {
     const QString path = dir.filePath(QStringLiteral("relatório final.pdf"));
     if (c.existing) ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
     PreviewDialog preview(doc);
+    // The stop comes at page 20 whatever the machine's speed: "Cancelar" is
+    // pressed on the write's own progress window.
+    constexpr int kStopAt = 20;
     int pagesSeen = 0;
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-      auto* progress = preview.findChild<QProgressDialog*>(QStringLiteral("ProgressoPdf"));
-      if (!progress || progress->value() < 20) return;
-      pagesSeen = progress->value();
-      if (c.byTheEnd)
+    int pagesAfterStop = 0;
+    PreviewDialog::setPdfPageWatcher([&](int page) {
+      if (pagesSeen >= kStopAt) {
+        ++pagesAfterStop;
+        return;
+      }
+      pagesSeen = page + 1;
+      if (pagesSeen < kStopAt) return;
+      if (c.byTheEnd) {
         uxa::requestStop();
-      else
-        progress->cancel();
-      stopper.stop();
+        return;
+      }
+      auto* progress = preview.findChild<QProgressDialog*>(QStringLiteral("ProgressoPdf"));
+      ASSERT_NE(progress, nullptr) << c.name;
+      progress->cancel();
     });
-    stopper.start(1);
     const bool saved = preview.saveAsPdf(path);
+    PreviewDialog::setPdfPageWatcher({});
     uxa::clearStopRequest();
     EXPECT_FALSE(saved) << c.name;
-    EXPECT_GE(pagesSeen, 20) << c.name << ": the write ended before it could be stopped";
+    EXPECT_EQ(pagesSeen, kStopAt) << c.name;
+    EXPECT_EQ(pagesAfterStop, 0) << c.name << ": the write went on after the stop";
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, c.existing ? QStringList{QStringLiteral("relatório final.pdf")} : QStringList()) << c.name;
     if (c.existing) {
@@ -471,50 +481,59 @@ TEST(ReportOutput, APdfIntoAMissingFolderSaysTheFolderDoesNotExist) {
 
 // A process killed at any moment of a write (a kill, a power cut) leaves
 // under the name the file that was there or the whole new PDF, never a part.
-// The write runs in a process of its own: this test program run again.
+// The write runs in a process of its own: this test program run again, which
+// says when it reaches the page it is to be killed at and waits there, so the
+// kill comes at that page however fast the machine writes.
 TEST(ReportOutput, APdfWriteKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOne) {
   const QByteArray child = qgetenv("UXA_PDF_WRITE_TO");
   if (!child.isEmpty()) return;  // the child's part is the test below
+  const struct {
+    int page;  // the page being written when killed; -1: once written
+    bool whole;  // the new PDF under the name, else the old file
+  } moments[] = {{0, false}, {1, false}, {kKilledPdfPages / 2, false}, {kKilledPdfPages - 1, false}, {-1, true}};
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("boletim geral.pdf"));
-  int old = 0;
-  int whole = 0;
-  for (int moment = 0; moment < 8; ++moment) {
+  for (const auto& m : moments) {
     ASSERT_TRUE(uxa::test::writeBytes(path, "antigo"));
     QProcess writer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("UXA_PDF_WRITE_TO"), path);
+    env.insert(QStringLiteral("UXA_PDF_KILL_AT"), QString::number(m.page));
     writer.setProcessEnvironment(env);
     writer.setReadChannel(QProcess::StandardError);
     writer.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_filter=ReportOutput.PdfWriterForTheKillTest")});
-    ASSERT_TRUE(writer.waitForStarted(10000));
+    ASSERT_TRUE(writer.waitForStarted(30000));
     QByteArray said;
-    while (!said.contains("writing") && writer.waitForReadyRead(20000)) said += writer.readAllStandardError();
-    ASSERT_TRUE(said.contains("writing")) << said.toStdString();
-    QThread::msleep(50 + 150 * moment);  // from the first pages to after the end
+    while (!said.contains("waiting") && writer.waitForReadyRead(120000)) said += writer.readAllStandardError();
+    ASSERT_TRUE(said.contains("waiting")) << said.toStdString();
     ::kill(pid_t(writer.processId()), SIGKILL);
-    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_TRUE(writer.waitForFinished(30000));
     const QByteArray bytes = uxa::test::readBytes(path);
-    if (bytes == "antigo")
-      ++old;
-    else if (uxa::test::wholePdf(bytes))
-      ++whole;
+    if (m.whole)
+      EXPECT_TRUE(uxa::test::wholePdf(bytes)) << "killed once written: " << bytes.size() << " bytes";
     else
-      ADD_FAILURE() << "killed " << 50 + 150 * moment << " ms in: " << bytes.size() << " bytes of a damaged PDF";
+      EXPECT_EQ(bytes, QByteArray("antigo")) << "killed at page " << m.page << ": " << bytes.size() << " bytes";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"boletim geral.pdf"});
   }
-  std::printf("killed writes: %d left the old file, %d the whole new one\n", old, whole);
-  EXPECT_GT(old, 0) << "no kill came during the write: the document is too short";
 }
 
-// The writer the test above kills: skipped unless that test started it.
+// The writer the test above kills: skipped unless that test started it. It
+// says "waiting" at the page UXA_PDF_KILL_AT names (-1: once the file is
+// written) and waits there for its end.
 TEST(ReportOutput, PdfWriterForTheKillTest) {
   const QString path = qEnvironmentVariable("UXA_PDF_WRITE_TO");
   if (path.isEmpty()) GTEST_SKIP() << "started by the kill test only";
-  const Document doc = uxa::test::longDocument(1500);
-  std::fputs("writing\n", stderr);
-  std::fflush(stderr);
+  const int killAt = qEnvironmentVariableIntValue("UXA_PDF_KILL_AT");
+  const auto waitForTheKill = [] {
+    std::fputs("waiting\n", stderr);
+    std::fflush(stderr);
+    for (;;) ::pause();
+  };
   QString error;
-  EXPECT_TRUE(writePdf(doc, path, &error)) << error.toStdString();
+  EXPECT_TRUE(writePdf(uxa::test::longDocument(kKilledPdfPages), path, &error, [&](int page, int) {
+    if (page == killAt) waitForTheKill();
+    return true;
+  })) << error.toStdString();
+  waitForTheKill();
 }

@@ -1,0 +1,16 @@
+#pragma once
+// With UXA_REPORT_WINDOWS set, the program says on its error output each
+// window, form (docked ones too) or menu it shows or hides ("uxa: shown
+// Tfrm_import", "uxa: shown menu Utilitários", "uxa: hidden Tfrmpsw") and
+// each window that takes the keyboard ("uxa: active TMENU_REL"): what drives
+// the built program from outside types once the window that takes the keys
+// is there, however long the machine takes to show it. Nothing else reads or
+// changes.
+
+namespace uxa::core {
+
+// Watches the application's windows when UXA_REPORT_WINDOWS is set; for
+// main() once the application exists.
+void reportWindowsShown();
+
+}  // namespace uxa::core
