@@ -13,9 +13,9 @@
 #include "core/shell/mainwindow.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
+#include "core/shell/windowsshown.h"
 #include "platform/messages/messages.h"
 #include "utilities/backup.h"
-#include "core/shell/windowsshown.h"
 
 int main(int argc, char** argv) {
   // Before anything else: a signal from the first instant on ends the run
