@@ -1121,6 +1121,7 @@ TEST_F(StudentFormTest, ANewSerieWithThePupilsRowsAsksWhatBecomesOfThemAndAShare
   EXPECT_EQ(rowsOf("SELECT ALUNOMALU FROM UXADALU WHERE ALUNUMMAT = '00001'"), QStringList{"PRIMEIRO NOME"});
   EXPECT_EQ(auditFile().filter(QString::fromUtf8("Mudança de série")).size(), 1);
   exec("UPDATE UXADHIS SET HISNUMSER = '1S', HISNUMCHA = '07'");
+  exec("UPDATE UXADMED SET MEDNUMSER = '1S', MEDNUMCHA = '07'");
 
   // An older database with a second enrolment on 1S A 07.
   exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00077', 'OUTRO')");
