@@ -97,9 +97,16 @@ const KeptRows kUnnamedRows[] = {{kExemptionTable, "dispensas"}, {kMinutesTable,
                                  {kSeatingTable, "ocorrências"}};
 
 // The first pupil but the one asked about whose enrolment holds a position.
-const QString kHolderQuery = QStringLiteral(
-    "(SELECT MIN(HISNUMMAT) FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ? "
-    "AND COALESCE(HISTIPTUR, '') = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?)");
+// It reads the position's own entries of IX_UXADHIS_TURMA, so its cost does
+// not grow with the school: the turma is compared as stored unless the
+// position has none (an enrolment without a turma holds one of turma ""),
+// and the least number is of an expression, not of the column, for the
+// engine would otherwise walk the unit's every enrolment in number order.
+QString holderQuery(const QString& turma) {
+  return QStringLiteral("(SELECT MIN(HISNUMMAT || '') FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
+                        "AND HISNUMSER = ? AND %1 = ? AND HISNUMCHA = ? AND HISNUMMAT <> ?)")
+      .arg(turma.trimmed().isEmpty() ? QLatin1String("COALESCE(HISTIPTUR, '')") : QLatin1String("HISTIPTUR"));
+}
 
 // What a position keeps, read in one statement (a save asks it of every
 // position it touches, on a server one round trip each).
@@ -113,31 +120,32 @@ struct SeatRows {
 
 bool readSeatRows(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, SeatRows* rows,
                   QString* error) {
-  const auto counted = [&](const ClassTable& t, const QString& more) {
-    return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE ").arg(QLatin1String(t.table)) + seatCondition(t) + more +
-           QLatin1Char(')');
+  const auto counted = [&](const ClassTable& t, const char* what) {
+    return QStringLiteral("(SELECT %1 FROM %2 WHERE ").arg(QLatin1String(what), QLatin1String(t.table)) +
+           seatCondition(t) + QLatin1Char(')');
   };
-  QStringList columns{counted(kGradeTable, QStringLiteral(" AND MEDNUMMAT = ?")),
-                      counted(kGradeTable, QStringLiteral(" AND (MEDNUMMAT IS NULL OR MEDNUMMAT <> ?)"))};
-  QVariantList values = seatValues(key, chamada);
-  values << rgm;
+  // Whose the grade rows are, in one read of the table (a table read costs
+  // the statement's preparation far more than its run): 1 when some are the
+  // pupil's, 2 when some are anyone else's or nobody's, 3 when both.
+  QStringList columns{counted(kGradeTable, "SUM(DISTINCT IIF(MEDNUMMAT = ?, 1, 2))")};
+  QVariantList values{rgm};
   values << seatValues(key, chamada);
-  values << rgm;
   for (const KeptRows& k : kUnnamedRows) {
-    columns << counted(k.table, QString());
+    columns << counted(k.table, "COUNT(*)");
     values << seatValues(key, chamada);
   }
-  columns << kHolderQuery;
+  columns << holderQuery(key.turma);
   values << QVariantList{key.unit, key.year, key.serie, key.turma, chamada, rgm};
   return db::firstRow(
       db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
       values,
       [&](const db::RowReader& r) {
-        rows->ownGrades = r.value(0).toLongLong() > 0;
-        rows->othersGrades = r.value(1).toLongLong() > 0;
+        const qint64 grades = r.value(0).toLongLong();
+        rows->ownGrades = grades & 1;
+        rows->othersGrades = grades & 2;
         const int n = int(std::size(kUnnamedRows));
-        for (int i = 0; i < n; ++i) rows->unnamed[i] = r.value(2 + i).toLongLong() > 0;
-        rows->holder = r.text(2 + n);
+        for (int i = 0; i < n; ++i) rows->unnamed[i] = r.value(1 + i).toLongLong() > 0;
+        rows->holder = r.text(1 + n);
       },
       error);
 }
@@ -254,7 +262,9 @@ bool seatHoldsRowsOf(QSqlDatabase db, const ClassKey& key, const QString& chamad
 bool seatHolder(QSqlDatabase db, const ClassKey& key, const QString& chamada, const QString& rgm, QString* holder,
                 QString* error) {
   holder->clear();
-  const QVariant first = db::scalar(db, QStringLiteral("SELECT ") + kHolderQuery + QStringLiteral(" FROM RDB$DATABASE"),
+  const QVariant first = db::scalar(db,
+                                    QStringLiteral("SELECT ") + holderQuery(key.turma) +
+                                        QStringLiteral(" FROM RDB$DATABASE"),
                                     {key.unit, key.year, key.serie, key.turma, chamada, rgm}, error);
   if (!first.isValid()) return false;
   *holder = first.isNull() ? QString() : first.toString().trimmed();

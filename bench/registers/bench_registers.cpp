@@ -4,7 +4,9 @@
 // pupil, family and enrolment written in one transaction each), every one
 // read back. Goals (the first round): a look-up or a locate under 50 ms, a
 // registration under 50 ms; the 500 registrations under 10 s in all.
-// Run: build/bench/bench_registers [folder]  (a temporary folder by default).
+// The save's cost must not grow with the school: --size huge runs the same on
+// the school four times the large one.
+// Run: build/bench/bench_registers [folder] [--size large|huge]  (a temporary folder by default).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/support/benchstats.h"
@@ -33,12 +36,22 @@ using uxa::bench::stats;
 int main(int argc, char** argv) {
   uxa::bench::offscreenByDefault();
   QApplication app(argc, argv);
-  uxa::bench::DemoSchool demoSchool(argc, argv);
+  uxa::bench::DemoSchoolOptions options;
+  int kept = 1;  // the arguments but --size and its value
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--size") != 0) {
+      argv[kept++] = argv[i];
+    } else if (i + 1 == argc || !uxa::demo::parseSize(QString::fromLocal8Bit(argv[++i]), &options.size)) {
+      return uxa::bench::fail(QStringLiteral("--size: large or huge"));
+    }
+  }
+  uxa::bench::DemoSchool demoSchool(kept, argv);
   const QString dir = demoSchool.dir;
-  if (!demoSchool.open()) return 1;
+  if (!demoSchool.open(options)) return 1;
   const uxa::demo::Counts& counts = demoSchool.counts;
-  std::printf("large demo school created in %.0f ms: %d students, %d guardians, %d enrolments\n",
-              demoSchool.createMs, counts.students(), counts.guardians(), counts.enrolments());
+  std::printf("%s demo school created in %.0f ms: %d students, %d guardians, %d enrolments\n",
+              qPrintable(uxa::demo::sizeName(options.size)), demoSchool.createMs, counts.students(),
+              counts.guardians(), counts.enrolments());
   QSqlDatabase db = demoSchool.db;
   QElapsedTimer t;
   t.start();

@@ -630,6 +630,43 @@ TEST_F(StudentPositionTest, APositionAnotherPupilHoldsIsRefused) {
   EXPECT_TRUE(saveStudent(scope, again).saved());
 }
 
+// An enrolment stored without a turma (NULL, or empty) holds the number of
+// no turma: a pupil typed there without one is refused, and the same number
+// in a turma is free.
+TEST_F(StudentPositionTest, AnEnrolmentWithoutATurmaHoldsTheNumberWithoutOne) {
+  struct Case {
+    const char* what;
+    bool storedNull;
+    const char* typed;
+    bool saved;
+  } cases[] = {
+      {"stored NULL, typed without", true, "", false},
+      {"stored empty, typed without", false, "", false},
+      {"stored NULL, typed A", true, "A", true},
+      {"stored empty, typed B", false, "B", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString rgm = QStringLiteral("0015%1").arg(n);
+    const QString chamada = QStringLiteral("1%1").arg(n++);
+    ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', ?, 'SEM TURMA')",
+                        {rgm}));
+    ASSERT_TRUE(execute(tdb.db(),
+                        "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                        "HISTIPPER, HISTIPMAT) VALUES ('01', ?, '2025', '6S', '', ?, 'M', 'N')",
+                        {rgm, chamada}));
+    if (c.storedNull)
+      ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISTIPTUR = NULL WHERE HISNUMMAT = ?", {rgm}));
+    StudentEntry e = newPupil(QStringLiteral("NOVO ") + c.what, "6S");
+    e.matricula["HISTIPTUR"] = c.typed;
+    e.matricula["HISNUMCHA"] = chamada;
+    const StudentSaveResult r = saveStudent(scope, e);
+    EXPECT_EQ(r.saved(), c.saved) << r.message.toStdString();
+    if (!c.saved) EXPECT_EQ(r.message, "Turma e número de chamada de destino já pertencem a outro aluno.");
+  }
+}
+
 TEST_F(StudentPositionTest, RowsKeptAtThePupilsPositionRefuseANewNumberButMoveWithTheClassTransfer) {
   const QString stay = uxa::academic::seatRowsStayMessage("6S", "A", "05");
   EXPECT_EQ(stay,
@@ -708,6 +745,16 @@ TEST_F(StudentPositionTest, APositionThatKeepsAnotherPupilsRowsIsRefusedNamingTh
   keepAt("UXADDSP", "09");
   EXPECT_EQ(saveStudent(scope, moved("A", "09")).message,
             uxa::academic::seatKeepsRowsMessage("6S", "A", "09", {"notas e faltas", "dispensas"}));
+  // His own grades beside another pupil's: the other's are named, and the
+  // exemption is his.
+  clearRows();
+  keepAt("UXADMED", "09");
+  keepAt("UXADDSP", "09");
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                                "MEDDATBIM, MEDVALNOT, MEDNUMMAT) VALUES ('01', '2025', '6S', 'A', '09', '002', '01', 7, "
+                                "'00531')"));
+  EXPECT_EQ(saveStudent(scope, moved("A", "09")).message,
+            uxa::academic::seatKeepsRowsMessage("6S", "A", "09", {"notas e faltas"}));
   // His own grades left at the number (with an exemption of it): he may go back.
   clearRows();
   keepAt("UXADMED", "09");
