@@ -230,7 +230,9 @@ struct FinalPositionResult {
   QString error;     // the database's reason of a failure
   int pupils = 0;    // pupils written
   int skipped = 0;   // pupils left out: no grade row at their class position
-  int subjects = 0;  // subject rows written (each to UXADNOT and UXADATA)
+  // Subject rows written, each to UXADNOT and, unless another enrolment holds
+  // the pupil's position too, to UXADATA.
+  int subjects = 0;
   // The pupils whose situation typed on the transcript stood against what
   // the grades decide ("00012 (5S)"); the message names them.
   QStringList typedAgainstGrades;

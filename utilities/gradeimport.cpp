@@ -191,9 +191,10 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
         unset.columns << QStringLiteral("MEDFALME1");
         unset.values << at(row, cFal).toString();
       }
+      // The row names its pupil, at the roll number as the enrolment holds it.
       if (!insert.add({kUnit, rgm, text(cSer, 2, "MEDNUMSER"), text(cTur, 1, "MEDTIPTUR"),
-                       uxa::core::Seat::normalRoll(at(row, cCha).toString()), text(cCod, 3, "MEDCODMAT"), text(cLet, 4, "MEDDATLET"),
-                       text(cBim, 2, "MEDDATBIM"), nota.value_or(0.0), 0.0, absences},
+                       uxa::core::Seat::normalRoll(at(row, cCha).toString()), text(cCod, 3, "MEDCODMAT"),
+                       text(cLet, 4, "MEDDATLET"), text(cBim, 2, "MEDDATBIM"), nota.value_or(0.0), 0.0, absences},
                       &result.error)) {
         // What was being written first, the engine's text last.
         result.error = uxa::db::errorMessage(

@@ -204,8 +204,9 @@ TEST_F(GradeImportTest, ARowIsAddedOnlyWhereItsPupilHoldsTheNumber) {
   }
   EXPECT_EQ(r.added, 3);
   EXPECT_EQ(r.unplaced.size(), unplaced.size());
-  EXPECT_TRUE(r.summary().contains(
-      QStringLiteral("\nNotas não incluídas porque o número da turma não é do aluno no ano: %1.\n").arg(unplaced.size())))
+  EXPECT_TRUE(r.summary().contains(QStringLiteral("\nNotas não incluídas porque o número da turma não é do aluno no "
+                                                  "ano: %1.\n")
+                                       .arg(unplaced.size())))
       << r.summary().toStdString();
   EXPECT_EQ(r.unplaced.value(0), QStringLiteral("uxadmed, registro 1 (aluno 00003, disciplina 001, bimestre 02): "
                                                 "5S A nº 01 de 2007"));
