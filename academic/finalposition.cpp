@@ -2,10 +2,12 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <array>
 
 #include "academic/classgrades.h"
+#include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/grades.h"
 #include "core/roster/roster.h"
@@ -22,8 +24,25 @@ namespace {
 using uxa::core::GradeValue;
 using uxa::core::Media;
 
-// The grade rows of one class position, by subject code.
+// The grade rows of one pupil, by subject code.
 using PositionGrades = QHash<QString, FinalSubjectGrades>;
+
+// A grade row of a class position with the pupil it names (empty: nobody).
+struct NamedGrade {
+  QString rgm;
+  QString subject;
+  QString period;
+  GradeValue grade;
+  GradeValue recovery;
+};
+
+// What a class position keeps: its grade rows, its exemptions (subject,
+// period; they name nobody) and the pupils whose enrolment of the year holds it.
+struct PositionRows {
+  QList<NamedGrade> grades;
+  QList<QPair<QString, QString>> exemptions;
+  QSet<QString> holders;
+};
 
 using Pupil = uxa::roster::RosterPupil;
 
@@ -39,6 +58,9 @@ struct PupilRows {
   Pupil pupil;
   QList<SubjectRow> subjects;
   YearOutcome outcome = YearOutcome::Open;
+  // Another enrolment holds his class position too: its final results,
+  // which name no pupil, are written for neither.
+  bool sharedPosition = false;
 };
 
 const QString kCouncilColumn = QStringLiteral("H.HISCONSELHO");
@@ -104,30 +126,60 @@ bool readPupils(const uxa::core::Scope& scope, const uxa::core::ClassKey& k, con
 }
 
 // The grade rows of the selection by class position.
-bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionGrades>* grades,
+bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionRows>* positions,
                 QString* error) {
   return forEachSelected(
-      db, k, QStringLiteral("MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC"),
+      db, k, QStringLiteral("MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDNUMMAT"),
       QStringLiteral("UXADMED"), QStringLiteral("MED"), QStringLiteral("DATLET"), QString(),
       [&](const db::RowReader& r) {
-        (*grades)[positionKey(r.text(0), r.text(1))][r.text(2)].take(
-            r.text(3), GradeValue::fromColumn(r.value(4)), GradeValue::fromColumn(r.value(5)));
+        (*positions)[positionKey(r.text(0), r.text(1))].grades
+            << NamedGrade{r.text(6), r.text(2), r.text(3), GradeValue::fromColumn(r.value(4)),
+                          GradeValue::fromColumn(r.value(5))};
       },
       error);
 }
 
-// The exemptions of the selection, marked on the class positions that hold
-// grade rows (a position without any is left out of the run all the same).
-bool readExemptions(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionGrades>* grades,
+// The exemptions of the selection by class position.
+bool readExemptions(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionRows>* positions,
                     QString* error) {
   return forEachSelected(
       db, k, QStringLiteral("DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM"), QStringLiteral("UXADDSP"),
       QStringLiteral("DSP"), QStringLiteral("ANOLET"), QString(),
       [&](const db::RowReader& r) {
-        const auto position = grades->find(positionKey(r.text(0), r.text(1)));
-        if (position != grades->end()) (*position)[r.text(2)].exempt(r.text(3));
+        (*positions)[positionKey(r.text(0), r.text(1))].exemptions << qMakePair(r.text(2), r.text(3));
       },
       error);
+}
+
+// Who holds each class position of the selection: every enrolment of the
+// year, whatever the run's choice of pupils.
+bool readHolders(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, PositionRows>* positions,
+                 QString* error) {
+  return forEachSelected(
+      db, k, QStringLiteral("HISTIPTUR, HISNUMCHA, HISNUMMAT"), QStringLiteral("UXADHIS"), QStringLiteral("HIS"),
+      QStringLiteral("ANOLET"), QString(),
+      [&](const db::RowReader& r) { (*positions)[positionKey(r.text(0), r.text(1))].holders.insert(r.text(2)); },
+      error);
+}
+
+// Whether another enrolment of the year holds the pupil's position too.
+bool sharedPosition(const PositionRows& position, const QString& rgm) {
+  return std::any_of(position.holders.cbegin(), position.holders.cend(),
+                     [&](const QString& holder) { return holder != rgm; });
+}
+
+// The grades of one pupil at his class position, as the papers read them:
+// the rows that name him, and those that name nobody while he holds the
+// position alone (its exemptions likewise). At a position two enrolments
+// share, what names nobody is neither's. Empty: no grade row of his.
+PositionGrades gradesOf(const PositionRows& position, const QString& rgm) {
+  const bool alone = !sharedPosition(position, rgm);
+  PositionGrades out;
+  for (const NamedGrade& g : position.grades)
+    if (g.rgm == rgm || (g.rgm.isEmpty() && alone)) out[g.subject].take(g.period, g.grade, g.recovery);
+  if (out.isEmpty() || !alone) return out;
+  for (const auto& [subject, period] : position.exemptions) out[subject].exempt(period);
+  return out;
 }
 
 // The rows of one pupil, from his grid and the grades of his class position.
@@ -337,7 +389,8 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
     for (const SubjectRow& s : r.subjects) {
       const QVariant mean = meanColumn(s.mean);
       if (!grades.write(selection, {p.rgm, s.subject}, {mean, 0, s.concept}, error) ||
-          !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error))
+          (!r.sharedPosition &&
+           !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error)))
         return false;
     }
     const QString record = p.text(yearRunRecordColumn());
@@ -478,6 +531,12 @@ QString typedSituationsStoodMessage(const QStringList& pupils) {
       .arg(pupils.join(QStringLiteral(", ")));
 }
 
+QString sharedPositionsResultsMessage(const QStringList& pupils) {
+  return QStringLiteral("Os resultados por disciplina da ata não foram gravados no número que outro aluno também "
+                        "ocupa, para: %1. Mude um deles de número (opção 6 do cadastro de alunos) e gere de novo.")
+      .arg(pupils.join(QStringLiteral(", ")));
+}
+
 QString finalPositionDoneMessage() {
   return QStringLiteral("POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO");
 }
@@ -530,44 +589,70 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
     result.message = finalPositionDoneMessage();
     return result;
   }
-  QMap<QString, QStringList> grids;
-  QHash<QString, SubjectFlags> flags;
-  QList<Pupil> pupils;
-  QHash<QString, PositionGrades> grades;
-  if (!readGrids(db, k, &grids, &error) || !readSubjectFlags(db, k.unit, &flags, &error) ||
-      !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, &error) ||
-      !readGrades(db, k, &grades, &error) || !readExemptions(db, k, &grades, &error))
-    return failed();
-  if (grids.isEmpty()) {
-    result.message = finalPositionNoGridMessage();
-    return result;
-  }
+  // Everything is read and written inside the série's lock, so that no
+  // pupil moves between the grades read for him and the results written.
+  enum class Stop { None, NoGrid, NoPupil };
+  Stop stop = Stop::None;
   QList<PupilRows> rows;
-  for (const Pupil& p : pupils) {
-    const QStringList grid = grids.value(p.turma);
-    const auto position = grades.constFind(positionKey(p.turma, p.chamada));
-    // A pupil whose class position holds no grade row is left out.
-    if (!grid.isEmpty() && position == grades.cend()) {
-      ++result.skipped;
-      continue;
-    }
-    rows << rowsOf(p, k.year, grid, position == grades.cend() ? PositionGrades() : *position, flags);
-  }
-  if (rows.isEmpty()) {
-    result.message = finalPositionNoPupilMessage();
-    return result;
-  }
   if (!db::runInTransaction(
           db,
           [&](QString* e) {
+            stop = Stop::None;
+            rows.clear();
+            result.skipped = 0;
+            result.typedAgainstGrades.clear();
+            result.sharedPositions.clear();
+            QMap<QString, QStringList> grids;
+            QHash<QString, SubjectFlags> flags;
+            QList<Pupil> pupils;
+            QHash<QString, PositionRows> positions;
+            if (!lockSeriePositions(db, k.unit, k.serie, e) || !readGrids(db, k, &grids, e) ||
+                !readSubjectFlags(db, k.unit, &flags, e) ||
+                !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, e) ||
+                !readGrades(db, k, &positions, e) || !readExemptions(db, k, &positions, e) ||
+                !readHolders(db, k, &positions, e))
+              return false;
+            if (grids.isEmpty()) {
+              stop = Stop::NoGrid;
+              return true;
+            }
+            for (const Pupil& p : pupils) {
+              const QStringList grid = grids.value(p.turma);
+              const PositionRows position = positions.value(positionKey(p.turma, p.chamada));
+              const PositionGrades grades = gradesOf(position, p.rgm);
+              // A pupil without a grade row of his own is left out.
+              if (!grid.isEmpty() && grades.isEmpty()) {
+                ++result.skipped;
+                continue;
+              }
+              rows << rowsOf(p, k.year, grid, grades, flags);
+              rows.last().sharedPosition = sharedPosition(position, p.rgm);
+              if (rows.last().sharedPosition)
+                result.sharedPositions << QStringLiteral("%1 (%2 %3 nº %4)")
+                                              .arg(p.rgm, p.serie, p.turma, uxa::core::Seat::normalRoll(p.chamada));
+            }
+            if (rows.isEmpty()) {
+              stop = Stop::NoPupil;
+              return true;
+            }
             return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, &result.typedAgainstGrades, e);
           },
           &error))
     return failed();
+  if (stop == Stop::NoGrid) {
+    result.message = finalPositionNoGridMessage();
+    return result;
+  }
+  if (stop == Stop::NoPupil) {
+    result.message = finalPositionNoPupilMessage();
+    return result;
+  }
   result.ok = true;
   result.message = finalPositionSuccessMessage();
   if (!result.typedAgainstGrades.isEmpty())
     result.message += QStringLiteral("\n\n") + typedSituationsStoodMessage(result.typedAgainstGrades);
+  if (!result.sharedPositions.isEmpty())
+    result.message += QStringLiteral("\n\n") + sharedPositionsResultsMessage(result.sharedPositions);
   result.pupils = int(rows.size());
   for (const PupilRows& r : rows) result.subjects += int(r.subjects.size());
   return result;

@@ -209,6 +209,9 @@ QString finalPositionNoGridMessage();
 // The pupils whose situation typed on the transcript stood against their
 // grades ("00012 (5S)"), named after the success message.
 QString typedSituationsStoodMessage(const QStringList& pupils);
+// The run's note of the pupils whose final results per subject it did not
+// write: another enrolment holds their class position too.
+QString sharedPositionsResultsMessage(const QStringList& pupils);
 // A run that found no pupil with grades.
 QString finalPositionNoPupilMessage();
 
@@ -227,10 +230,16 @@ struct FinalPositionResult {
   QString error;     // the database's reason of a failure
   int pupils = 0;    // pupils written
   int skipped = 0;   // pupils left out: no grade row at their class position
-  int subjects = 0;  // subject rows written (each to UXADNOT and UXADATA)
+  // Subject rows written, each to UXADNOT and, unless another enrolment holds
+  // the pupil's position too, to UXADATA.
+  int subjects = 0;
   // The pupils whose situation typed on the transcript stood against what
   // the grades decide ("00012 (5S)"); the message names them.
   QStringList typedAgainstGrades;
+  // The pupils whose class position another enrolment of the year holds too
+  // ("00012 (5S A nº 03)"): their final results per subject, which name no
+  // pupil, were not written; the message names them.
+  QStringList sharedPositions;
 };
 
 // Runs the final position of the scope's year. `progress`, when given, is

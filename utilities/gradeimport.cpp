@@ -1,10 +1,14 @@
 #include "utilities/gradeimport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 
+#include "academic/grademove.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
+#include "core/values.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -18,6 +22,17 @@ const QString kUnit = QStringLiteral("01");
 
 QString key(const QString& year, const QString& rgm, const QString& subject, const QString& bimester) {
   return QStringList{year, rgm, subject, bimester}.join(QChar(0x1f));
+}
+
+// A class position of a year: year, série, turma and roll number (in its
+// two-digit form).
+QString positionKey(const QString& year, const QString& serie, const QString& turma, const QString& chamada) {
+  return QStringList{year, serie, turma, uxa::core::Seat::normalRoll(chamada)}.join(QChar(0x1f));
+}
+
+// A grade row of a class position: the position, subject and bimester.
+QString rowKey(const QString& position, const QString& subject, const QString& bimester) {
+  return QStringList{position, subject, bimester}.join(QChar(0x1e));
 }
 
 // A text of the source for a text column of `width` characters; null when
@@ -48,9 +63,17 @@ std::optional<double> numberOf(const QVariant& v, const char* column, UnsetValue
 }  // namespace
 
 QString GradeImportResult::summary() const {
-  return (QStringList{QStringLiteral("Importação concluída: %1 notas incluídas, %2 já existentes.").arg(added).arg(existing)}
-          << unset.lines())
-      .join(QLatin1Char('\n'));
+  QStringList lines{
+      QStringLiteral("Importação concluída: %1 notas incluídas, %2 já existentes.").arg(added).arg(existing)};
+  if (!unplaced.isEmpty()) {
+    lines << QStringLiteral("Notas não incluídas porque o número da turma não é do aluno no ano: %1.")
+                 .arg(unplaced.size());
+    // A message box holds a screenful; the result keeps the rest.
+    constexpr int kNamed = 20;
+    lines << unplaced.mid(0, kNamed);
+    if (unplaced.size() > kNamed) lines << QStringLiteral("… e mais %1 registros.").arg(unplaced.size() - kNamed);
+  }
+  return (lines << unset.lines()).join(QLatin1Char('\n'));
 }
 
 QString gradeSourcePath(const QString& workDir) {
@@ -78,10 +101,43 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
     result.error = QStringLiteral("Não foi possível iniciar a transação.");
     return result;
   }
-  QSet<QString> keys;
+  // The séries the rows go to are taken first, in code order, so that no
+  // pupil moves while the rows are placed.
+  QStringList series;
+  for (const QVariantList& row : source.rows) {
+    const QString serie = at(row, cSer).toString();
+    // A code longer than the column's is no série of the unit.
+    if (!serie.isEmpty() && serie.size() <= 2 && !series.contains(serie)) series << serie;
+  }
+  std::sort(series.begin(), series.end());
+  for (const QString& serie : series)
+    if (!uxa::academic::lockSeriePositions(db, kUnit, serie, &result.error)) return result;
+  // Who holds each class position of the unit, by year.
+  QHash<QString, QSet<QString>> holders;
   if (!uxa::db::forEachRow(
-          db, QStringLiteral("SELECT MEDDATLET, MEDNUMMAT, MEDCODMAT, MEDDATBIM FROM UXADMED WHERE MEDNUMUNI = ?"),
-          {kUnit}, [&](const uxa::db::RowReader& r) { keys.insert(key(r.text(0), r.text(1), r.text(2), r.text(3))); },
+          db,
+          QStringLiteral("SELECT HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISNUMMAT FROM UXADHIS WHERE "
+                         "HISNUMUNI = ?"),
+          {kUnit},
+          [&](const uxa::db::RowReader& r) {
+            holders[positionKey(r.text(0), r.text(1), r.text(2), r.text(3))].insert(r.text(4));
+          },
+          &result.error))
+    return result;
+  // The grades there: by pupil, and by class position with the pupil each
+  // row names.
+  QSet<QString> keys;
+  QHash<QString, QString> positionRows;
+  if (!uxa::db::forEachRow(
+          db,
+          QStringLiteral("SELECT MEDDATLET, MEDNUMMAT, MEDCODMAT, MEDDATBIM, MEDNUMSER, MEDTIPTUR, MEDNUMCHA FROM "
+                         "UXADMED WHERE MEDNUMUNI = ?"),
+          {kUnit},
+          [&](const uxa::db::RowReader& r) {
+            keys.insert(key(r.text(0), r.text(1), r.text(2), r.text(3)));
+            positionRows.insert(rowKey(positionKey(r.text(0), r.text(4), r.text(5), r.text(6)), r.text(2), r.text(3)),
+                                r.text(1));
+          },
           &result.error))
     return result;
 
@@ -97,9 +153,30 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
     // The grade's own year is its key: a row of another year is found on the
     // next import and never added twice.
     const QString year = at(row, cLet).toString();
-    const QString k = key(year, at(row, cMat).toString(), at(row, cCod).toString(), at(row, cBim).toString());
-    if (keys.contains(k)) {
+    const QString subject = at(row, cCod).toString(), bimester = at(row, cBim).toString();
+    // The row goes to its class position only for the pupil who holds it:
+    // the one the row names, or, when it names nobody, the one pupil there.
+    const QString position =
+        positionKey(year, at(row, cSer).toString(), at(row, cTur).toString(), at(row, cCha).toString());
+    const QSet<QString> there = holders.value(position);
+    QString rgm = at(row, cMat).toString();
+    if (rgm.isEmpty() && there.size() == 1) rgm = *there.cbegin();
+    const bool held = !rgm.isEmpty() && there.contains(rgm);
+    // A row stored at the position for the subject and bimester stays: it is
+    // his grade when it names him or, while he holds the number alone,
+    // nobody; otherwise the source row has no place.
+    const auto stored = positionRows.constFind(rowKey(position, subject, bimester));
+    const bool storedHis = stored != positionRows.cend() &&
+                           (*stored == rgm || (stored->isEmpty() && there.size() == 1));
+    const QString k = key(year, rgm, subject, bimester);
+    if (keys.contains(k) || (held && storedHis)) {
       ++result.existing;
+    } else if (!held || stored != positionRows.cend()) {
+      result.unplaced << QStringLiteral("uxadmed, registro %1 (aluno %2, disciplina %3, bimestre %4): %5 %6 nº %7 "
+                                        "de %8")
+                             .arg(i + 1)
+                             .arg(at(row, cMat).toString(), subject, bimester, at(row, cSer).toString(),
+                                  at(row, cTur).toString(), at(row, cCha).toString(), year);
     } else {
       UnsetValues unset{QStringLiteral("uxadmed"), i + 1,
                         QStringLiteral("aluno %1, disciplina %2, bimestre %3")
@@ -114,9 +191,10 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
         unset.columns << QStringLiteral("MEDFALME1");
         unset.values << at(row, cFal).toString();
       }
-      if (!insert.add({kUnit, text(cMat, 5, "MEDNUMMAT"), text(cSer, 2, "MEDNUMSER"), text(cTur, 1, "MEDTIPTUR"),
-                       text(cCha, 2, "MEDNUMCHA"), text(cCod, 3, "MEDCODMAT"), text(cLet, 4, "MEDDATLET"),
-                       text(cBim, 2, "MEDDATBIM"), nota.value_or(0.0), 0.0, absences},
+      // The row names its pupil, at the roll number as the enrolment holds it.
+      if (!insert.add({kUnit, rgm, text(cSer, 2, "MEDNUMSER"), text(cTur, 1, "MEDTIPTUR"),
+                       uxa::core::Seat::normalRoll(at(row, cCha).toString()), text(cCod, 3, "MEDCODMAT"),
+                       text(cLet, 4, "MEDDATLET"), text(cBim, 2, "MEDDATBIM"), nota.value_or(0.0), 0.0, absences},
                       &result.error)) {
         // What was being written first, the engine's text last.
         result.error = uxa::db::errorMessage(
@@ -126,6 +204,7 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
         return result;
       }
       keys.insert(k);
+      positionRows.insert(rowKey(position, subject, bimester), rgm);
       ++result.added;
       result.unset.add(unset);
     }

@@ -5,7 +5,12 @@
 //
 // A source row is added only when unit 01 has no grade of the same year,
 // student, subject and bimester (compared exactly); an existing grade is
-// never changed. An added row takes the source's student, série, turma, roll
+// never changed. It goes to its class position only when the pupil it names
+// is enrolled there that year (a row naming nobody: the one pupil enrolled
+// there) and no row of the subject and bimester there names another pupil;
+// other rows are not added, and the result counts and names them. The
+// séries the rows go to are locked for the import's transaction, as for
+// any save that places pupils. An added row takes the source's student, série, turma, roll
 // number, subject, year and bimester, its grade (0, no grade, when it has
 // none), recovery grade 0 and its absences. A value a column cannot take
 // leaves that column empty (a grade that is not a number: 0); the result
@@ -32,8 +37,11 @@ struct GradeImportResult {
   int added = 0;
   int existing = 0;
   UnsetReport unset;        // values the columns could not take
+  // The rows not added because their class position of the year is not
+  // their pupil's, or keeps the subject's bimester for another, each named.
+  QStringList unplaced;
   // "Importação concluída: n notas incluídas, m já existentes.", then the
-  // values left unset.
+  // rows not placed (counted, the first named) and the values left unset.
   QString summary() const;
 };
 

@@ -217,6 +217,58 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
   EXPECT_EQ(rowsOf("SELECT DISTINCT NOTNUMMAT FROM UXADNOT ORDER BY 1"), (QStringList{"00002", "00005"}));
 }
 
+// Two enrolments on one class position: each pupil's year is decided by the
+// grade rows that name him, a row naming nobody there decides nothing for
+// either, and the position's results per subject, which name no pupil, are
+// written for neither.
+TEST_F(FinalResultsTest, AClassPositionTwoPupilsShareGivesEachOnlyHisOwnGrades) {
+  struct Case {
+    const char* what;
+    QList<std::pair<const char*, const char*>> named;  // subject of 5S A nº 01 -> the pupil its rows name
+    QStringList grades;                                 // UXADNOT of 00001 and 00006
+    int skipped;
+    QStringList shared;
+  };
+  const QList<Case> cases = {
+      {"rows naming nobody", {}, {}, 3, {}},
+      {"all rows naming 00001",
+       {{"001", "00001"}, {"002", "00001"}, {"003", "00001"}},
+       {"00001|001|6.5|", "00001|002|5.5|", "00001|003|1|*"},
+       2,
+       {"00001 (5S A nº 01)"}},
+      {"rows of each pupil",
+       {{"001", "00001"}, {"002", "00006"}},
+       {"00001|001|6.5|", "00001|002|0|", "00001|003|0|*", "00006|001|0|", "00006|002|5.5|", "00006|003|0|*"},
+       1,
+       {"00001 (5S A nº 01)", "00006 (5S A nº 01)"}},
+  };
+  pupil("01", "00006", "A", "01");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("DELETE FROM UXADNOT");
+    exec("DELETE FROM UXADATA");
+    exec("DELETE FROM UXADOUT");
+    exec("UPDATE UXADHIS SET HISTIPRES = NULL");
+    exec("UPDATE UXADMED SET MEDNUMMAT = NULL");
+    for (const auto& [subject, rgm] : c.named)
+      exec("UPDATE UXADMED SET MEDNUMMAT = ? WHERE MEDNUMUNI = '01' AND MEDTIPTUR = 'A' AND MEDNUMCHA = '01' AND "
+           "MEDCODMAT = ?",
+           {rgm, subject});
+    const FinalPositionResult r = run("5S");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.skipped, c.skipped);  // 00004 and whoever has no row of his own
+    EXPECT_EQ(r.sharedPositions, c.shared);
+    EXPECT_EQ(rowsOf("SELECT NOTNUMMAT, NOTCODMAT, NOTAVANOT, NOTLETNOT FROM UXADNOT WHERE NOTNUMMAT IN "
+                     "('00001', '00006') ORDER BY NOTNUMMAT, NOTCODMAT"),
+              c.grades);
+    EXPECT_EQ(r.message.contains(sharedPositionsResultsMessage(c.shared)), !c.shared.isEmpty())
+        << r.message.toStdString();
+    // The shared position's results are nobody's; the class's others are written.
+    EXPECT_EQ(rowsOf("SELECT DISTINCT ATATIPTUR || ATANUMCHA FROM UXADATA ORDER BY 1"),
+              (QStringList{"A02", "A03", "B01"}));
+  }
+}
+
 // The rows the final position writes are the transcript's: read through the
 // transcript store, shown on the whole-course matrix, edited there and read
 // back with the rest of the year as it was.
