@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QSysInfo>
 #include <QTimer>
+#include <cmath>
 
 #include "core/numbers.h"
 #include "platform/db/errors.h"
@@ -69,6 +71,29 @@ QString screenLine(const QString& user, const QString& what, const QString& unit
 const QString kInsertRow =
     QStringLiteral("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)");
 
+const QString kDesktopLabel = QStringLiteral(" Estação:");
+
+// The guesses' moments are read as milliseconds from this one, so that no
+// conversion through the process's time zone touches them.
+const QDateTime kEpoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+const QString kMillisOf = QStringLiteral("DATEDIFF(MILLISECOND FROM CAST('2000-01-01 00:00:00' AS TIMESTAMP) TO %1)");
+
+QDateTime momentOf(const QVariant& millis) { return kEpoch.addMSecs(qint64(std::llround(millis.toDouble()))); }
+
+// A desktop's name as a line holds it: one word, of a sensible length.
+QString desktopWord(const QString& name) {
+  QString word;
+  for (const QChar c : name.trimmed())
+    if (!c.isSpace() && c.isPrint()) word += c;
+  return word.isEmpty() ? QStringLiteral("?") : word.left(60);
+}
+
+// Whether a row's line is one of the guesser's.
+bool madeBy(GuessKind kind, const QString& line, const QString& who) {
+  if (kind == GuessKind::Login) return desktopOfLine(line) == who;
+  return line.startsWith(who + QStringLiteral(" Senha "));
+}
+
 }  // namespace
 
 QString wrongPasswordName() { return QStringLiteral("(senha incorreta)"); }
@@ -88,9 +113,17 @@ QDateTime lockedUntil(const GuessRecord& record, const QDateTime& now) {
   return now < until ? until : QDateTime();
 }
 
-QString wrongPasswordLine(const QString& unit, int attempt, const QDateTime& moment) {
-  return QStringLiteral("Senha incorreta ") + unitAndMoment(unit, moment) + QStringLiteral(" Tentativa:") +
-         QString::number(attempt);
+QString wrongPasswordLine(const QString& unit, const QString& desktop, int attempt, const QDateTime& moment) {
+  return QStringLiteral("Senha incorreta ") + unitAndMoment(unit, moment) + kDesktopLabel + desktopWord(desktop) +
+         QStringLiteral(" Tentativa:") + QString::number(attempt);
+}
+
+QString desktopOfLine(const QString& line) {
+  const qsizetype at = line.lastIndexOf(kDesktopLabel);
+  if (at < 0) return QString();
+  const qsizetype from = at + kDesktopLabel.size();
+  const qsizetype end = line.indexOf(QLatin1Char(' '), from);
+  return line.mid(from, end < 0 ? -1 : end - from);
 }
 
 QString refusedProgramLine(const QString& user, const QString& unit, int program, const QDateTime& moment) {
@@ -116,13 +149,14 @@ QString passwordScreenClosedMessage() {
   return QStringLiteral("Senha recusada três vezes: a tela será fechada.");
 }
 
-QString lockedMessage(GuessKind kind, const QString& unit, const QDateTime& until) {
+QString lockedMessage(GuessKind kind, const QString& unit, const QString& who, const QDateTime& until) {
   const QString when = formatDateTime(until);
   if (kind == GuessKind::Login)
-    return QStringLiteral("Senhas incorretas demais na unidade %1: o acesso está bloqueado até %2.")
-        .arg(unit.trimmed(), when);
-  return QStringLiteral("Senhas novas conferidas demais na unidade %1: a troca de senha está bloqueada até %2.")
-      .arg(unit.trimmed(), when);
+    return QStringLiteral("Senhas incorretas demais nesta estação (%1) na unidade %2: o acesso por ela está "
+                          "bloqueado até %3. As outras estações entram normalmente.")
+        .arg(desktopWord(who), unit.trimmed(), when);
+  return QStringLiteral("Senhas novas conferidas demais por %1 na unidade %2: a troca de senha está bloqueada até %3.")
+      .arg(who.trimmed(), unit.trimmed(), when);
 }
 
 QString notRecordedMessage(const QString& error) {
@@ -134,8 +168,8 @@ QDateTime serverNow(QSqlDatabase db, QString* error) {
   return db::scalar(db, QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE"), {}, error).toDateTime();
 }
 
-bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QDateTime& now,
-                     GuessRecord* record, QString* error) {
+bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
+                     const QDateTime& now, GuessRecord* record, QString* error) {
   *record = GuessRecord();
   const QString first = kind == GuessKind::Login ? wrongPasswordName() : takenPasswordName();
   const QString second = kind == GuessKind::Login ? wrongPasswordName() : checkedPasswordName();
@@ -143,17 +177,50 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
   const QDateTime hourAgo = now.addSecs(-std::chrono::seconds(kDelayWindow).count());
   return db::forEachRow(
       db,
-      QStringLiteral("SELECT LOGDATA FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU IN (?, ?) "
-                     "AND LOGDATA > ? AND LOGDATA <= ?"),
+      QStringLiteral("SELECT %1, LOGHIS FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU IN (?, ?) "
+                     "AND LOGDATA > ? AND LOGDATA <= ?")
+          .arg(kMillisOf.arg(QStringLiteral("LOGDATA"))),
       {unit, first, second, now.addSecs(-day), now.addSecs(day)},
       [&](const db::RowReader& row) {
-        // A row dated ahead of the server's clock counts as written now.
-        const QDateTime moment = std::min(row.value(0).toDateTime(), now);
+        // A row dated ahead of the clock counts as written now.
+        const QDateTime moment = std::min(momentOf(row.value(0)), now);
+        const bool mine = madeBy(kind, row.value(1).toString(), who);
+        // The login's delay is the unit's: desktops guessing side by side wait for each other.
+        if (moment > hourAgo && (mine || kind == GuessKind::Login)) ++record->lastHour;
+        if (!mine) return;
         ++record->lastDay;
-        if (moment > hourAgo) ++record->lastHour;
         if (!record->newest.isValid() || moment > record->newest) record->newest = moment;
       },
       error);
+}
+
+bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error) {
+  bool read = false;
+  const bool ok = db::firstRow(
+      db,
+      QStringLiteral("SELECT %1, RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS') FROM RDB$DATABASE")
+          .arg(kMillisOf.arg(QStringLiteral("CURRENT_TIMESTAMP"))),
+      {},
+      [&](const db::RowReader& row) {
+        read = true;
+        // "192.168.0.12/50312": the address, without the connection's own port.
+        const QString address = row.value(1).toString().trimmed();
+        if (!address.isEmpty()) {
+          const qsizetype port = address.lastIndexOf(QLatin1Char('/'));
+          *desktop = desktopWord(port > 0 ? address.left(port) : address);
+          now->at = momentOf(row.value(0));
+          now->shown = now->at;
+          return;
+        }
+        // The engine runs in this program, whose time zone anyone starting
+        // it can set: the system's universal time, shown on the office's clock.
+        *desktop = desktopWord(QSysInfo::machineHostName());
+        now->at = QDateTime::currentDateTimeUtc();
+        now->shown = now->at.toLocalTime();
+      },
+      error);
+  if (ok && !read && error) *error = QStringLiteral("sem data do servidor");
+  return ok && read;
 }
 
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
@@ -162,6 +229,8 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   bool failed = false;
   bool recorded = false;
   QDateTime until;
+  GuessMoment now;
+  QString who;
   QString error;
   const bool ok = db::runInTransaction(
       db,
@@ -172,25 +241,30 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
         if (!db::forEachRow(db, QStringLiteral("SELECT UNINUMUNI FROM UXADUNI WHERE UNINUMUNI = ? WITH LOCK"),
                             {guess.unit}, [](const db::RowReader&) {}, err))
           return false;
-        const QDateTime now = serverNow(db, err);
-        if (!now.isValid()) {
-          if (err->isEmpty()) *err = QStringLiteral("sem data do servidor");
-          return false;
-        }
-        if (!readGuessRecord(db, guess.kind, guess.unit, now, &before, err)) return false;
-        until = lockedUntil(before, now);
+        QString desktop;
+        if (!readGuessClock(db, &now, &desktop, err)) return false;
+        who = guess.kind == GuessKind::Login ? desktop : guess.user;
+        if (!readGuessRecord(db, guess.kind, guess.unit, who, now.at, &before, err)) return false;
+        until = lockedUntil(before, now.at);
         if (until.isValid()) return true;
         failed = guess.fails(err);
         if (!err->isEmpty()) return false;
-        if (!failed && guess.kind == GuessKind::Login) return true;
+        // A right password is no failure; nor is a free one given by a user who may give passwords.
+        if (!failed && (guess.kind == GuessKind::Login || !guess.freeCounts)) return true;
         recorded = true;
-        const QString name = guess.kind == GuessKind::Login ? wrongPasswordName()
-                             : failed                       ? takenPasswordName()
-                                                            : checkedPasswordName();
-        return db::execute(db, kInsertRow, {guess.unit, name, now, guess.line(now, before.lastDay + 1, failed)},
+        const int attempt = before.lastDay + 1;
+        if (guess.kind == GuessKind::Login)
+          return db::execute(db, kInsertRow,
+                             {guess.unit, wrongPasswordName(), now.at,
+                              wrongPasswordLine(guess.unit, desktop, attempt, now.shown)},
+                             err);
+        return db::execute(db, kInsertRow,
+                           {guess.unit, failed ? takenPasswordName() : checkedPasswordName(), now.at,
+                            guess.line(now.shown, attempt, failed)},
                            err);
       },
       &error);
+  answer.who = who;
   if (!ok) {
     answer.outcome = GuessAnswer::Outcome::NotRecorded;
     answer.error = error;
@@ -198,12 +272,13 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   }
   if (until.isValid()) {
     answer.outcome = GuessAnswer::Outcome::Locked;
-    answer.until = until;
+    // Said on the office's clock.
+    answer.until = until.addMSecs(now.at.msecsTo(QDateTime(now.shown.date(), now.shown.time(), Qt::UTC)));
     return answer;
   }
   answer.outcome = failed ? GuessAnswer::Outcome::Wrong : GuessAnswer::Outcome::Right;
-  // A right password while the hour holds failures waits as one more failure would.
-  if (recorded || before.lastHour > 0) answer.delay = delayOf(before.lastHour + 1);
+  // A right password at the login while the hour holds failures waits as one more failure would.
+  if (recorded || (guess.kind == GuessKind::Login && before.lastHour > 0)) answer.delay = delayOf(before.lastHour + 1);
   return answer;
 }
 

@@ -7,24 +7,39 @@
 // screen checks against the other users of its unit (taken or not, the
 // answer tells something). Each failure is a row of its own in the run log
 // (UXADLOG), committed before the program answers or waits: the unit it
-// concerns, the database server's moment, and under LOGUSU a name of its own
+// concerns, the guesses' clock (below), and under LOGUSU a name of its own
 // ("(senha incorreta)", "(senha recusada)", "(senha conferida)") that the
 // run-log screen lists beside the users. A refused program is a row under
 // the user's name. A typed password is never written anywhere.
 //
+// Guesses are counted where they are made. The login's belong to the desktop
+// that typed them, as the database engine sees it (the client's address on a
+// server, the machine's name when the engine runs in this program), written
+// into each row's line ("Estação:..."); a password screen's belong to the
+// user who checks, whose name begins the line. A free password given by a
+// user who may give passwords (the users screen's right) is no guess: it is
+// neither recorded nor waited for; a taken one still is.
+//
+// The clock of the rows and of their count is one nobody at a desktop moves:
+// the server's on a server; where the engine runs in this program, the
+// operating system's universal time, never the process's time zone. Rows are
+// dated by it (LOGDATA); the line shows the office's time.
+//
 // The rule, for one kind of guess and one unit, on the rows of the run log
 // (so a new start, a kill or a second desktop changes nothing):
 // - a failure counts for the delay while it is less than an hour old, and
-//   for the lock while it is less than a day old (by the server's clock; a
-//   row dated ahead of it, by a clock set back, counts as written now, up to
-//   a day ahead; a row further ahead is a clock gone wrong and is left out);
+//   for the lock while it is less than a day old (a row dated ahead of the
+//   clock, by a clock set back, counts as written now, up to a day ahead; a
+//   row further ahead is a clock gone wrong and is left out);
 // - the n-th failure of the hour is answered after 2^(n-1) s, at most a
 //   minute; a right password, while the hour holds n failures, waits as the
-//   (n+1)-th would, so the answer's time tells nothing;
-// - once the day holds ten failures, the unit refuses every guess of the kind
-//   (a right password too, unchecked) until a quarter of an hour after the
-//   newest: from there on one guess a quarter of an hour, about a hundred
-//   a day in all, however many desktops or starts try;
+//   (n+1)-th would, so the answer's time tells nothing. The login's hour is
+//   the unit's, every desktop's failures together; a screen's is its user's;
+// - once the day holds ten failures of one desktop (of one user on a
+//   screen), that desktop (that user) is refused every guess of the kind (a
+//   right password too, unchecked) until a quarter of an hour after its
+//   newest: from there on one guess a quarter of an hour, about a hundred a
+//   day, however many starts try; the other desktops and users go on;
 // - guesses of one unit take their turns (its UXADUNI row is held while one
 //   is checked and recorded), so desktops guessing at once count each other;
 // - a failure that cannot be recorded is not answered: the guess is refused.
@@ -57,11 +72,12 @@ QString wrongPasswordName();      // "(senha incorreta)"
 QString takenPasswordName();      // "(senha recusada)"
 QString checkedPasswordName();    // "(senha conferida)"
 
-// What the run log holds of one kind of guess for one unit.
+// What the run log holds of one kind of guess for one unit and one guesser
+// (a desktop at the login, a user on a password screen).
 struct GuessRecord {
-  int lastHour = 0;  // failures within the delay window
-  int lastDay = 0;   // failures within the lock window
-  QDateTime newest;  // the newest of them (never after now); invalid when none
+  int lastHour = 0;  // failures within the delay window (the login's: of the whole unit)
+  int lastDay = 0;   // the guesser's failures within the lock window
+  QDateTime newest;  // the newest of the guesser's (never after now); invalid when none
 };
 
 // The delay that answers the n-th failure of the hour (n from 1); none for 0.
@@ -69,8 +85,10 @@ std::chrono::milliseconds delayOf(int failures);
 // Until when the unit refuses guesses of the kind; invalid when it does not.
 QDateTime lockedUntil(const GuessRecord& record, const QDateTime& now);
 
-// "Senha incorreta <dd/mm/yyyy hh:mm:ss> Unidade:01 Tentativa:2"
-QString wrongPasswordLine(const QString& unit, int attempt, const QDateTime& moment);
+// "Senha incorreta <dd/mm/yyyy hh:mm:ss> Unidade:01 Estação:192.168.0.12 Tentativa:2"
+QString wrongPasswordLine(const QString& unit, const QString& desktop, int attempt, const QDateTime& moment);
+// The desktop a wrong-password line names; empty when it names none.
+QString desktopOfLine(const QString& line);
 // "<user> Acesso negado <moment> Unidade:01 Programa:098"
 QString refusedProgramLine(const QString& user, const QString& unit, int program, const QDateTime& moment);
 // "<user> Senha recusada, já utilizada <moment> Unidade:01 Programa:098 Tentativa:1"
@@ -84,8 +102,9 @@ QString checkedPasswordLine(const QString& user, const QString& unit, int progra
 QString loginEndedMessage();
 // The sentence of a password screen closed after its third refused password.
 QString passwordScreenClosedMessage();
-// The unit refuses guesses of the kind until `until`.
-QString lockedMessage(GuessKind kind, const QString& unit, const QDateTime& until);
+// The guesser (`who`: the desktop, or the user of a password screen) is
+// refused guesses of the kind in the unit until `until`.
+QString lockedMessage(GuessKind kind, const QString& unit, const QString& who, const QDateTime& until);
 // A guess whose failure could not be recorded is not answered.
 QString notRecordedMessage(const QString& error);
 
@@ -93,11 +112,19 @@ QString notRecordedMessage(const QString& error);
 struct Guess {
   GuessKind kind = GuessKind::Login;
   QString unit;
+  // A password screen's: the user who checks, whose guesses these are (the
+  // login's are its desktop's, which judgeGuess reads).
+  QString user;
+  // A password screen's: whether a free password counts as a guess; not for
+  // a user who may give passwords.
+  bool freeCounts = true;
   // Checks the guess inside the judging transaction: true when it fails (a
   // wrong password, a taken one); false with `error` set when the check
   // itself could not be made.
   std::function<bool(QString* error)> fails;
-  // The run-log line of the guess at `moment`, the n-th of the day.
+  // A password screen's run-log line of the check at `moment`, the guesser's
+  // n-th of the day; it begins with the user's name. The login's line is
+  // wrongPasswordLine.
   std::function<QString(const QDateTime& moment, int attempt, bool failed)> line;
 };
 
@@ -106,18 +133,31 @@ struct GuessAnswer {
   Outcome outcome = Outcome::NotRecorded;
   std::chrono::milliseconds delay{0};  // to wait before answering
   QDateTime until;                     // Locked: refused until then
+  QString who;                         // whose guesses were counted: the desktop or the user
   QString error;                       // NotRecorded: why
 };
 
-// Judges a guess in one short transaction: takes the unit's turn, reads its
-// record, refuses when it is locked, checks the guess, and records it when
-// it fails (and every check of a password screen); committed before it
-// returns. The caller waits `delay` and only then answers.
+// Judges a guess in one short transaction: takes the unit's turn, reads the
+// guesser's record, refuses when it is locked, checks the guess, and records
+// it when it fails (and every check of a password screen that counts);
+// committed before it returns. The caller waits `delay` and only then answers.
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess);
 
-// Reads the record of one kind of guess for one unit at the server's `now`.
-bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QDateTime& now,
-                     GuessRecord* record, QString* error = nullptr);
+// Reads the record of one kind of guess for one unit and guesser (`who`: the
+// desktop, or the user of a password screen) at the guesses' clock's `now`.
+bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
+                     const QDateTime& now, GuessRecord* record, QString* error = nullptr);
+
+// A moment of the guesses' clock.
+struct GuessMoment {
+  QDateTime at;     // as the rows are dated and counted (a time without zone, held as UTC)
+  QDateTime shown;  // the same moment on the office's clock, for people
+};
+// Reads the guesses' clock and the desktop this connection comes from, as
+// the engine sees it: the client's address on a server (its clock the
+// server's), the machine's name when the engine runs in this program (its
+// clock the system's universal time). False with the reason when it cannot.
+bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error = nullptr);
 // The database server's clock.
 QDateTime serverNow(QSqlDatabase db, QString* error = nullptr);
 

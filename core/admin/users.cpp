@@ -16,6 +16,7 @@
 #include "core/forms/formhelpers.h"
 #include "core/forms/formlook.h"
 #include "core/shell/login.h"
+#include "core/shell/programs.h"
 #include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -78,6 +79,9 @@ PasswordCheck checkNewPassword(ProgramForm* screen, int program, const QString& 
   Guess guess;
   guess.kind = GuessKind::PasswordScreen;
   guess.unit = scope.unit;
+  guess.user = scope.user;
+  // Giving a password nobody has is the users screen's own work.
+  guess.freeCounts = !hasRight(scope.rights, kUsersProgram);
   guess.fails = [&](QString* error) { return passwordInUse(scope.db(), scope.unit, password, original, error); };
   guess.line = [&](const QDateTime& moment, int attempt, bool taken) {
     return taken ? takenPasswordLine(scope.user, scope.unit, program, attempt, moment)
@@ -85,7 +89,7 @@ PasswordCheck checkNewPassword(ProgramForm* screen, int program, const QString& 
   };
   const GuessAnswer answer = judgeGuess(scope.db(), guess);
   if (answer.outcome == GuessAnswer::Outcome::Locked) {
-    showError(lockedMessage(GuessKind::PasswordScreen, scope.unit, answer.until));
+    showError(lockedMessage(GuessKind::PasswordScreen, scope.unit, answer.who, answer.until));
     return PasswordCheck::Refused;
   }
   if (answer.outcome == GuessAnswer::Outcome::NotRecorded) {

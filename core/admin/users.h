@@ -44,11 +44,13 @@ bool passwordInUse(QSqlDatabase db, const QString& unit, const QString& password
 QString userAuditLine(const QString& loggedUser, const QString& moment, const QString& name);
 
 // Within a unit the password alone identifies a user, so a password screen
-// that says whether a password is taken is a way to guess one: every new
-// password it checks is a guess of its unit (core/accesstrace.h), on record
-// before it is answered and answered only after the unit's delay, taken or
-// not, since a save that succeeds says "not taken" as plainly as a refusal
-// says "taken". Only the screen's own unit is asked. A taken password
+// that says whether a password is taken is a way to guess one: a new
+// password it checks is a guess of the user who checks (core/accesstrace.h),
+// on record before it is answered and answered only after that user's
+// delay, taken or not, since a save that succeeds says "not taken" as
+// plainly as a refusal says "taken". A user who may give passwords (the
+// users screen's right) gives a free one at once and unrecorded; a taken one
+// is her guess as anyone's. Only the screen's own unit is asked. A taken password
 // empties `box` and says so; the third refusal of one opening of the screen
 // closes it with the sentence that says why. Refused: the unit's checks are
 // locked, the check could not be recorded (both said), or the screen or the

@@ -176,16 +176,14 @@ void Tfrmpsw::confirm() {
   guess.kind = GuessKind::Login;
   guess.unit = unit.code;
   guess.fails = [&](QString* error) { return !findUser(context().db(), unit.code, password, &user, error); };
-  guess.line = [&](const QDateTime& moment, int attempt, bool) {
-    return wrongPasswordLine(unit.code, attempt, moment);
-  };
   // A wrong password is on record before anything is answered, and the
   // answer, right or wrong, waits what the unit's record says.
   const GuessAnswer answer = judgeGuess(context().db(), guess);
   if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
     edsen_->clear();
-    showError(answer.outcome == GuessAnswer::Outcome::Locked ? lockedMessage(GuessKind::Login, unit.code, answer.until)
-                                                             : notRecordedMessage(answer.error));
+    showError(answer.outcome == GuessAnswer::Outcome::Locked
+                  ? lockedMessage(GuessKind::Login, unit.code, answer.who, answer.until)
+                  : notRecordedMessage(answer.error));
     return;
   }
   const QPointer<Tfrmpsw> self(this);

@@ -23,10 +23,10 @@ const qint64 kDelays[] = {1000, 2000, 4000};
 
 // Starts the built program in `dir` up to its login and connects `keys` to
 // its screen. Empty when it has; what went wrong otherwise.
-QString startAtLogin(QProcess& program, const QString& dir, VncKeyboard& keys, QByteArray* said) {
+QString startAtLogin(QProcess& program, const QString& dir, VncKeyboard& keys, QByteArray* said,
+                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   const quint16 port = uxa::test::freeLocalPort();
-  const QString started =
-      uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(), dir, port, said);
+  const QString started = uxa::test::startUntilLogin(program, kProgram, env, dir, port, said);
   if (!started.isEmpty()) return started;
   return uxa::test::connectKeyboard(keys, port) ? QString() : QStringLiteral("no keyboard on the screen");
 }
@@ -41,7 +41,11 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   const uxa::test::KillOnLeave killer{program};
   QByteArray said;
   VncKeyboard keys;
-  const QString started = startAtLogin(program, tdb.dir(), keys, &said);
+  // Started a day ahead of the world: the rows are still dated by the system's universal time.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TZ"), QStringLiteral("XXX-23"));
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+  const QString started = startAtLogin(program, tdb.dir(), keys, &said, env);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   for (int i = 0; i < 3000 && !uxa::test::holdsOpen(program.processId(), tdb.filePath()); ++i) QThread::msleep(20);
   ASSERT_TRUE(uxa::test::holdsOpen(program.processId(), tdb.filePath())) << "the database never opened";
@@ -68,22 +72,31 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
 
   // Each wrong password is a row of its own, under the name of failed
   // log-ins, never with what was typed; the run's own row names nobody.
+  const QDateTime after = QDateTime::currentDateTimeUtc();
   QStringList failures;
   int runRows = 0;
+  const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
   uxa::db::forEachRow(tdb.connect(QStringLiteral("check")),
-                      QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS FROM UXADLOG ORDER BY LOGDATA"), {},
+                      QStringLiteral("SELECT LOGNUMUNI, LOGUSU, LOGHIS, DATEDIFF(SECOND FROM CAST('2000-01-01 "
+                                     "00:00:00' AS TIMESTAMP) TO LOGDATA) FROM UXADLOG ORDER BY LOGDATA"),
+                      {},
                       [&](const uxa::db::RowReader& row) {
                         EXPECT_EQ(row.text(0).trimmed(), QStringLiteral("01"));
-                        if (row.text(1).trimmed() == QStringLiteral("(senha incorreta)"))
-                          failures << QString::fromUtf8(row.value(2).toByteArray());
-                        else
+                        if (row.text(1).trimmed() != QStringLiteral("(senha incorreta)")) {
                           ++runRows;
+                          return;
+                        }
+                        failures << QString::fromUtf8(row.value(2).toByteArray());
+                        const QDateTime at = epoch.addSecs(qint64(row.value(3).toDouble()));
+                        EXPECT_GE(at, before.addSecs(-1)) << at.toString(Qt::ISODate).toStdString();
+                        EXPECT_LE(at, after.addSecs(1)) << at.toString(Qt::ISODate).toStdString();
                       });
   EXPECT_EQ(runRows, 1);
   ASSERT_EQ(failures.size(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(failures[i].startsWith(QStringLiteral("Senha incorreta "))) << failures[i].toStdString();
-    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].contains(QString::fromUtf8(" Unidade:01 Estação:"))) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
     EXPECT_FALSE(failures[i].contains(QStringLiteral("ERR"))) << failures[i].toStdString();
   }
 }
@@ -105,13 +118,17 @@ TEST(ProgramLogin, AKillAfterTheGuessKeepsItsRowAndTheNextStartCountsOn) {
                         [&](const uxa::db::RowReader& row) { out << QString::fromUtf8(row.value(0).toByteArray()); });
     return out;
   };
+  // Each start in a time zone of its own: one desktop's count all the same.
+  const char* zones[] = {"XXX+12", "XXX-23"};
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
     QProcess program;
     const uxa::test::KillOnLeave killer{program};
     QByteArray said;
     VncKeyboard keys;
-    const QString started = startAtLogin(program, tdb.dir(), keys, &said);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QString::fromLatin1(zones[start - 1]));
+    const QString started = startAtLogin(program, tdb.dir(), keys, &said, env);
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     keys.type(QStringLiteral("1"));
     keys.stroke(VncKeyboard::Return);
@@ -123,7 +140,8 @@ TEST(ProgramLogin, AKillAfterTheGuessKeepsItsRowAndTheNextStartCountsOn) {
     ASSERT_TRUE(program.waitForFinished(30000));
     const QStringList rows = failures();
     ASSERT_EQ(rows.size(), start);
-    EXPECT_TRUE(rows.last().endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(start))) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().endsWith(QString::fromUtf8(" Unidade:01 Estação:127.0.0.1 Tentativa:%1").arg(start)))
+        << rows.last().toStdString();
     EXPECT_FALSE(rows.last().contains(QStringLiteral("ERR")));
   }
 }

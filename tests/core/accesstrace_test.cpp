@@ -19,8 +19,18 @@ TEST(AccessTrace, EachLineNamesTheUnitTheMomentAndWhoAndWhatWhenThereAreAny) {
     QString line;
     QString expected;
   } cases[] = {
-      {wrongPasswordLine("01", 1, kMoment), "Senha incorreta 05/03/2026 09:07:03 Unidade:01 Tentativa:1"},
-      {wrongPasswordLine("02 ", 3, kMoment), "Senha incorreta 05/03/2026 09:07:03 Unidade:02 Tentativa:3"},
+      {wrongPasswordLine("01", "192.168.0.12", 1, kMoment),
+       QString::fromUtf8("Senha incorreta 05/03/2026 09:07:03 Unidade:01 Estação:192.168.0.12 Tentativa:1")},
+      {wrongPasswordLine("02 ", "RECEPCAO", 3, kMoment),
+       QString::fromUtf8("Senha incorreta 05/03/2026 09:07:03 Unidade:02 Estação:RECEPCAO Tentativa:3")},
+      // A name is one word of a sensible length, whatever the machine calls itself.
+      {wrongPasswordLine("01", " SALA  DOIS\t", 1, kMoment),
+       QString::fromUtf8("Senha incorreta 05/03/2026 09:07:03 Unidade:01 Estação:SALADOIS Tentativa:1")},
+      {wrongPasswordLine("01", "", 1, kMoment),
+       QString::fromUtf8("Senha incorreta 05/03/2026 09:07:03 Unidade:01 Estação:? Tentativa:1")},
+      {wrongPasswordLine("01", QString(80, 'X'), 1, kMoment),
+       QString::fromUtf8("Senha incorreta 05/03/2026 09:07:03 Unidade:01 Estação:") + QString(60, 'X') +
+           " Tentativa:1"},
       {refusedProgramLine("BETO", "01", 7, kMoment), "BETO Acesso negado 05/03/2026 09:07:03 Unidade:01 Programa:007"},
       {refusedProgramLine("BETO", "01", 101, kMoment),
        "BETO Acesso negado 05/03/2026 09:07:03 Unidade:01 Programa:101"},
@@ -30,6 +40,15 @@ TEST(AccessTrace, EachLineNamesTheUnitTheMomentAndWhoAndWhatWhenThereAreAny) {
        QString::fromUtf8("ANA Senha conferida, não utilizada 05/03/2026 09:07:03 Unidade:02 Programa:033 Tentativa:4")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
+}
+
+// The count reads the desktop back from the line it wrote; a line written
+// before desktops were named (or any other line) names none.
+TEST(AccessTrace, TheDesktopIsReadBackFromItsLine) {
+  for (const QString& desktop : {QStringLiteral("192.168.0.12"), QStringLiteral("fe80::1"), QStringLiteral("RECEPCAO")})
+    EXPECT_EQ(desktopOfLine(wrongPasswordLine("01", desktop, 7, kMoment)), desktop);
+  EXPECT_EQ(desktopOfLine("Senha incorreta 05/03/2026 09:07:03 Unidade:01 Tentativa:2"), "");
+  EXPECT_EQ(desktopOfLine(""), "");
 }
 
 // The delay doubles with every failure of the hour and stops at a minute; a
@@ -99,11 +118,12 @@ TEST(AccessTrace, AGuesserGetsAboutAHundredAnswersADay) {
 
 TEST(AccessTrace, TheLockedMessageSaysUntilWhen) {
   const QDateTime until(QDate(2026, 3, 5), QTime(14, 35, 7));
-  EXPECT_EQ(lockedMessage(GuessKind::Login, "02", until),
-            QString::fromUtf8("Senhas incorretas demais na unidade 02: o acesso está bloqueado até 05/03/2026 14:35:07."));
-  EXPECT_EQ(lockedMessage(GuessKind::PasswordScreen, "01", until),
-            QString::fromUtf8("Senhas novas conferidas demais na unidade 01: a troca de senha está bloqueada até "
-                              "05/03/2026 14:35:07."));
+  EXPECT_EQ(lockedMessage(GuessKind::Login, "02", "192.168.0.12", until),
+            QString::fromUtf8("Senhas incorretas demais nesta estação (192.168.0.12) na unidade 02: o acesso por ela "
+                              "está bloqueado até 05/03/2026 14:35:07. As outras estações entram normalmente."));
+  EXPECT_EQ(lockedMessage(GuessKind::PasswordScreen, "01", "ANA", until),
+            QString::fromUtf8("Senhas novas conferidas demais por ANA na unidade 01: a troca de senha está bloqueada "
+                              "até 05/03/2026 14:35:07."));
 }
 
 // No delay, no wait: the test clock is not even asked.

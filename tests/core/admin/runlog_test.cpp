@@ -140,28 +140,34 @@ TEST_F(RunLogTest, DateBoxesTakeADateAsTyped) {
 }
 
 // The failed log-ins of the unit are listed under a name of their own, each
-// with its moment and its count, as they were recorded when they happened;
-// another unit's are not.
+// with its moment, the desktop it came from and its count, as they were
+// recorded when they happened; another unit's are not.
 TEST_F(RunLogTest, FailedLogInsAreShownUnderTheirOwnName) {
-  const QDate today = serverNow(tdb.db()).date();
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(tdb.db(), &now, &desktop));
   for (const char* unit : {"01", "02", "01"}) {
     Guess guess;
     guess.unit = QString::fromLatin1(unit);
     guess.fails = [](QString*) { return true; };
-    guess.line = [&](const QDateTime& moment, int attempt, bool) { return wrongPasswordLine(guess.unit, attempt, moment); };
     const GuessAnswer answer = judgeGuess(tdb.db(), guess);
     ASSERT_EQ(answer.outcome, GuessAnswer::Outcome::Wrong) << answer.error.toStdString();
+    EXPECT_EQ(answer.who, desktop);
   }
+  // The rows are dated by the guesses' clock: a day either side of the office's.
+  const QDate today = now.shown.date();
   uxa::core::context().today = today;
   auto* f = open<Tfrm_cons_log>();
-  f->findChild<QDateEdit*>("DATAFINAL")->setDate(today.addDays(1));  // a run past midnight
+  f->findChild<QDateEdit*>("DATAINICIAL")->setDate(today.addDays(-1));
+  f->findChild<QDateEdit*>("DATAFINAL")->setDate(today.addDays(1));
   f->findChild<QComboBox*>("CBusu")->setCurrentText("(senha incorreta)");
   ASSERT_TRUE(f->consultar());
   const QStringList lines = f->findChild<QPlainTextEdit*>("Mhis")->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(lines[2 * i].startsWith("Senha incorreta ")) << lines[2 * i].toStdString();
-    EXPECT_TRUE(lines[2 * i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << lines[2 * i].toStdString();
+    EXPECT_TRUE(lines[2 * i].endsWith(QStringLiteral(" Unidade:01 Estação:%1 Tentativa:%2").arg(desktop).arg(i + 1)))
+        << lines[2 * i].toStdString();
     EXPECT_EQ(lines[2 * i + 1], QString(55, '-'));
   }
 }

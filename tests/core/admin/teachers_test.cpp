@@ -52,6 +52,24 @@ class TeachersTest : public FormTest {
     return out;
   }
 
+  // The logged-in user from now on: `name`, with the right of this screen alone.
+  void logAs(const QString& name) {
+    QString rights(101, QLatin1Char('N'));
+    rights[33 - 1] = QLatin1Char('S');
+    uxa::core::context().usuarioLogado = name;
+    uxa::core::context().direitosUsuario = rights;
+  }
+  // A new password typed for `teacher` on `f` and saved; the messages said.
+  QStringList givePassword(TFrm_SENHA_PRO* f, const char* teacher, const QString& password) {
+    messages.clear();
+    EXPECT_TRUE(f->rows().locate("USUDESUSU", teacher));
+    f->findChild<QPushButton*>("BtnEditar")->click();
+    edit(f, "USUSENHA")->setText(password);
+    f->findChild<QPushButton*>("BtnGravar")->click();
+    if (f->onEditPage()) f->findChild<QPushButton*>("BtnVoltar")->click();
+    return messages.texts();
+  }
+
   uxa::test::GuessClock clock;
 };
 
@@ -186,12 +204,13 @@ TEST_F(TeachersTest, EditShowsPodeLogarAndADuplicatePasswordIsRefused) {
   EXPECT_EQ(visibleTabs(f), QStringList{"Lista"});
 }
 
-// A new password is a guess, as at the login: on record before it is
-// answered (never the password), answered after the unit's growing delay,
-// and the third taken one closes the screen saying why. A new opening of the
-// screen goes on from the record. A save that keeps the stored password
-// guesses nothing and waits for nothing.
+// A new password is a guess of a user who may not give passwords elsewhere,
+// as at the login: on record before it is answered (never the password),
+// answered after the user's growing delay, and the third taken one closes the
+// screen saying why. A new opening of the screen goes on from the record. A
+// save that keeps the stored password guesses nothing and waits for nothing.
 TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
+  logAs("ZECA");
   QPointer<TFrm_SENHA_PRO> f = open<TFrm_SENHA_PRO>();
   f->show();  // on the screen, as the opener shows it
   ASSERT_TRUE(f->rows().locate("USUDESUSU", "PROF DOIS"));
@@ -214,7 +233,7 @@ TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
     EXPECT_EQ(messages.texts(), QStringList{answers[i]});
     const QStringList rows = guessRows();
     ASSERT_EQ(rows.size(), i + 1);
-    EXPECT_TRUE(rows.last().startsWith("01|(senha recusada)|ANA Senha recusada")) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().startsWith("01|(senha recusada)|ZECA Senha recusada")) << rows.last().toStdString();
     EXPECT_TRUE(rows.last().endsWith(QStringLiteral(" Unidade:01 Programa:033 Tentativa:%1").arg(i + 1)))
         << rows.last().toStdString();
   }
@@ -236,11 +255,51 @@ TEST_F(TeachersTest, ThreeTakenPasswordsCloseTheScreenAndLeaveTheirTrace) {
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF UM'").toString(), "NOVA");
   const QStringList rows = guessRows();
   ASSERT_EQ(rows.size(), 4);
-  EXPECT_TRUE(rows.last().startsWith(QString::fromUtf8("01|(senha conferida)|ANA Senha conferida, não utilizada ")))
+  EXPECT_TRUE(rows.last().startsWith(QString::fromUtf8("01|(senha conferida)|ZECA Senha conferida, não utilizada ")))
       << rows.last().toStdString();
   EXPECT_TRUE(rows.last().endsWith(" Unidade:01 Programa:033 Tentativa:4")) << rows.last().toStdString();
   for (const QString& row : rows)
     EXPECT_FALSE(row.contains("AAA") || row.contains("SSS") || row.contains("NOVA")) << row.toStdString();
+}
+
+// One user's checks are hers alone: ten by a user who may only give teachers
+// passwords lock her own checks, while the administrator, a moment later,
+// gives new passwords on "98" and on "33" without a wait or a refusal.
+TEST_F(TeachersTest, OneUsersTenChecksNeverLockOrSlowAnothersPasswordScreens) {
+  logAs("ZECA");
+  auto* f = open<TFrm_SENHA_PRO>();
+  for (int i = 0; i < kFailuresBeforeLock; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(givePassword(f, "PROF UM", QStringLiteral("Z%1").arg(i)).isEmpty());
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000, 60000}));
+  const QStringList locked = givePassword(f, "PROF UM", "Z10");
+  ASSERT_EQ(locked.size(), 1);
+  EXPECT_TRUE(locked[0].startsWith(
+      QString::fromUtf8("Senhas novas conferidas demais por ZECA na unidade 01: a troca de senha está bloqueada até ")))
+      << locked[0].toStdString();
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF UM'").toString(), "Z9");
+  f->closeWithoutAsking();
+
+  clock.waits.clear();
+  uxa::core::context().usuarioLogado = "ANA";
+  uxa::core::context().direitosUsuario = QString(101, QLatin1Char('S'));
+  auto* users = open<TFrm_SENHA_Unit>();
+  users->rows().moveTo(0);  // ANA herself
+  users->pages()->setCurrentWidget(users->editPage());
+  users->findChild<QLineEdit*>("Ed_USUSENHA")->setText("ANA2");
+  messages.clear();
+  EXPECT_TRUE(users->save());
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  users->closeWithoutAsking();
+  auto* teachers = open<TFrm_SENHA_PRO>();
+  EXPECT_TRUE(givePassword(teachers, "PROF DOIS", "NOVA2").isEmpty());
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'ANA'").toString(), "ANA2");
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'PROF DOIS'").toString(), "NOVA2");
+  EXPECT_TRUE(clock.waits.isEmpty());
+  // Her taken one is a guess of her own, the first of her hour.
+  EXPECT_EQ(givePassword(teachers, "PROF DOIS", "Z9"), QStringList{passwordInUseMessage()});  // PROF UM's
+  EXPECT_EQ(clock.waits, QList<qint64>{1000});
 }
 
 TEST_F(TeachersTest, ExcluirShowsOptionsAsksAndDeletes) {

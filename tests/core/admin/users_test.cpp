@@ -153,16 +153,15 @@ TEST_F(UsersTest, APasswordOfAnotherUserOfTheUnitIsRefused) {
   EXPECT_TRUE(f->save());
   EXPECT_TRUE(messages.entries.isEmpty());
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "EEE");
-  // The first was checked (and is on record); the second kept the stored one.
-  EXPECT_EQ(guessRows().size(), 2);
+  // Free, given by a user who may give passwords: no guess; the second kept the stored one.
+  EXPECT_EQ(guessRows().size(), 1);
 }
 
-// Whether a password is taken is a guess here as at the login: every new
-// password waits the unit's growing delay, taken or not, since a save says
-// "not taken" as plainly as a refusal says "taken". Each is on record with
-// the user who typed it, never the password, and the third taken one closes
-// the screen saying why.
-TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScreen) {
+// Whether a password is taken is a guess here as at the login: each taken
+// one waits the user's growing delay and is on record with the user who
+// typed it, never the password, and the third closes the screen saying why.
+// A free one is the screen's own work, given at once and unrecorded.
+TEST_F(UsersTest, TakenPasswordsAreAnsweredSlowlyAndTheThirdClosesTheScreen) {
   QPointer<TFrm_SENHA_Unit> f = openOn(1);  // BETO
   f->show();  // on the screen, as the opener shows it
   const QString inUse = passwordInUseMessage();
@@ -174,11 +173,11 @@ TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScree
     const char* guessRowEnd;  // of the step's run-log row; none when nothing was checked
   } steps[] = {
       {"AAA", "BETO", false, inUse, "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:1"},
-      {"EEE", "BETO", true, "", "(senha conferida)|ANA Senha conferida, não utilizada * Unidade:01 Programa:098 Tentativa:2"},
+      {"EEE", "BETO", true, "", nullptr},     // free
       {"EEE", "ROBERTO", true, "", nullptr},  // no new password
-      {"AAA", "ROBERTO", false, inUse, "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:3"},
+      {"AAA", "ROBERTO", false, inUse, "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:2"},
       {"AAA", "ROBERTO", false, passwordScreenClosedMessage(),
-       "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:4"},
+       "(senha recusada)|ANA Senha recusada, já utilizada * Unidade:01 Programa:098 Tentativa:3"},
   };
   int rows = 0;
   for (const Step& step : steps) {
@@ -197,8 +196,8 @@ TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScree
       EXPECT_TRUE(guesses.last().endsWith(parts[1])) << guesses.last().toStdString();
     }
   }
-  // Four new passwords, each answered later than the one before; the name alone waited for nothing.
-  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000}));
+  // Three taken passwords, each answered later than the one before; the free one and the name alone waited for nothing.
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(f.isNull());
   EXPECT_EQ(rowsOf("SELECT USUNUMUNI, USUSENHA, USUDESUSU FROM UXADUSU WHERE USUSENHA = 'EEE' ORDER BY USUNUMUNI"),
@@ -210,10 +209,10 @@ TEST_F(UsersTest, NewPasswordsAreAnsweredSlowlyAndTheThirdTakenOneClosesTheScree
 }
 
 // The record, not the opening, decides: a screen opened again (on another
-// start, another desktop) goes on with the unit's delay, and once the day
-// holds ten checks the screen's password check is refused for a quarter of
-// an hour, saying until when, without checking or saving anything.
-TEST_F(UsersTest, TheChecksOfTheUnitGoOnAcrossOpeningsAndLockItsPasswordChecks) {
+// start, another desktop) goes on with the user's delay, and once the day
+// holds ten of her taken passwords her password check is refused for a
+// quarter of an hour, saying until when, without checking or saving anything.
+TEST_F(UsersTest, TheUsersChecksGoOnAcrossOpeningsAndLockHerPasswordChecks) {
   const char* passwords[] = {"AAA", "QQ1", "QQ2", "AAA"};
   for (int opening = 0; opening < 2; ++opening) {
     for (int i = 0; i < 2; ++i) {
@@ -223,21 +222,28 @@ TEST_F(UsersTest, TheChecksOfTheUnitGoOnAcrossOpeningsAndLockItsPasswordChecks) 
       f->closeWithoutAsking();
     }
   }
-  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000}));
-  const QDateTime now = uxa::core::serverNow(tdb.db());
-  for (int i = 0; i < 6; ++i)
-    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, 'antes')",
-         {checkedPasswordName(), now.addSecs(-3 * 3600 - i)});
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000}));
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(tdb.db(), &now, &desktop));
+  for (int i = 0; i < 8; ++i)
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, ?)",
+         {takenPasswordName(), now.at.addSecs(-3 * 3600 - i),
+          takenPasswordLine("ANA", "01", 98, 1, now.shown)});
+  // Another user's checks, however many, are hers.
+  for (int i = 0; i < 12; ++i)
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, ?)",
+         {checkedPasswordName(), now.at.addSecs(-60 - i), checkedPasswordLine("ANAMARIA", "01", 33, 1, now.shown)});
   messages.clear();
   auto* f = openOn(1);
   edit(f, "Ed_USUSENHA")->setText("QQ3");
   EXPECT_FALSE(f->save());
   ASSERT_EQ(messages.texts().size(), 1);
   EXPECT_TRUE(messages.texts()[0].startsWith(
-      QString::fromUtf8("Senhas novas conferidas demais na unidade 01: a troca de senha está bloqueada até ")))
+      QString::fromUtf8("Senhas novas conferidas demais por ANA na unidade 01: a troca de senha está bloqueada até ")))
       << messages.texts()[0].toStdString();
-  EXPECT_EQ(clock.waits.size(), 4);
-  EXPECT_EQ(guessRows().size(), 10);
+  EXPECT_EQ(clock.waits.size(), 2);
+  EXPECT_EQ(guessRows().size(), 22);
   EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "QQ2");
   // The other boxes still save: only a new password is a check.
   messages.clear();
@@ -245,6 +251,24 @@ TEST_F(UsersTest, TheChecksOfTheUnitGoOnAcrossOpeningsAndLockItsPasswordChecks) 
   edit(f, "Ed_USUDESUSU")->setText("ROBERTO");
   EXPECT_TRUE(f->save());
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// The administrator's morning: thirty new passwords, one of them taken by
+// mistake. Only that one is a guess (on record, a second's wait); the
+// others are saved at once and leave no guess behind.
+TEST_F(UsersTest, TheAdministratorGivesThirtyPasswordsWithoutWaiting) {
+  auto* f = openOn(1);  // BETO
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    messages.clear();
+    const bool taken = i == 12;
+    edit(f, "Ed_USUSENHA")->setText(taken ? QStringLiteral("AAA") : QStringLiteral("N%1").arg(i));
+    EXPECT_EQ(f->save(), !taken);
+    EXPECT_EQ(messages.texts(), taken ? QStringList{passwordInUseMessage()} : QStringList());
+  }
+  EXPECT_EQ(clock.waits, QList<qint64>{1000});
+  EXPECT_EQ(guessRows().size(), 1);
+  EXPECT_EQ(scalar("SELECT USUSENHA FROM UXADUSU WHERE USUDESUSU = 'BETO'").toString(), "N29");
 }
 
 // A unit's screen tells nothing of another unit's passwords: a user taken

@@ -19,9 +19,12 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "core/accesstrace.h"
@@ -37,6 +40,7 @@
 #include "platform/messages/runningwork.h"
 #include "tests/support/desktops.h"
 #include "tests/support/guessclock.h"
+#include "tests/support/otheraddress.h"
 #include "tests/support/printers.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
@@ -112,8 +116,8 @@ class ShellTest : public ::testing::Test {
     FormRegistry::instance().clear();
   }
 
-  std::unique_ptr<TMENU_REL> start() {
-    auto w = std::make_unique<TMENU_REL>(tdb.dir());
+  std::unique_ptr<TMENU_REL> start(const QString& dir = QString()) {
+    auto w = std::make_unique<TMENU_REL>(dir.isEmpty() ? tdb.dir() : dir);
     w->setTerminate([this] { terminated = true; });
     EXPECT_TRUE(w->startUp());
     return w;
@@ -159,6 +163,27 @@ class ShellTest : public ::testing::Test {
                         {wrongPasswordName()}, [&](const uxa::db::RowReader& row) {
                           out << row.text(0).trimmed() + "|" + QString::fromUtf8(row.value(1).toByteArray());
                         });
+    return out;
+  }
+
+  // A wrong password of unit 01 on record at `at` (the guesses' clock), from `desktop` (none: an old row).
+  void insertFailure(QSqlDatabase db, const QString& desktop, const QDateTime& at) {
+    const QString line = desktop.isEmpty() ? QStringLiteral("Senha incorreta 01/01/2026 10:00:00 Unidade:01 Tentativa:1")
+                                           : wrongPasswordLine("01", desktop, 1, at);
+    QString error;
+    ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
+                                 {"01", wrongPasswordName(), at, line}, &error))
+        << error.toStdString();
+  }
+
+  // The moments of the rows of wrong passwords, in seconds on the rows' own clock.
+  QList<qint64> failureMoments() {
+    QList<qint64> out;
+    uxa::db::forEachRow(tdb.connect("moments"),
+                        "SELECT DATEDIFF(SECOND FROM CAST('2000-01-01 00:00:00' AS TIMESTAMP) TO LOGDATA) FROM UXADLOG "
+                        "WHERE LOGUSU = ? ORDER BY LOGDATA",
+                        {wrongPasswordName()},
+                        [&](const uxa::db::RowReader& row) { out << qint64(row.value(0).toDouble()); });
     return out;
   }
 
@@ -322,7 +347,8 @@ TEST_F(ShellTest, ThreeWrongPasswordsEndTheRunAndStillWriteTheRunLog) {
   ASSERT_EQ(failures.size(), 3) << failures.join('|').toStdString();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(failures[i].startsWith("01|Senha incorreta ")) << failures[i].toStdString();
-    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Unidade:01 Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].contains(QString::fromUtf8(" Unidade:01 Estação:"))) << failures[i].toStdString();
+    EXPECT_TRUE(failures[i].endsWith(QStringLiteral(" Tentativa:%1").arg(i + 1))) << failures[i].toStdString();
     EXPECT_FALSE(failures[i].contains("ERR")) << failures[i].toStdString();
   }
   const auto logs = storedRunLogs();  // by name, last first: the run's own row last
@@ -381,25 +407,29 @@ TEST_F(ShellTest, AWrongPasswordIsOnRecordBeforeTheWait) {
   EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000}));
 }
 
-// Ten failures of a unit in a day lock its login for a quarter of an hour
-// after the newest, a right password too, saying until when; nothing is
-// checked, counted or waited for meanwhile. Another unit logs in.
-TEST_F(ShellTest, TenFailuresInADayLockTheUnitsLogin) {
+// Ten failures of a desktop in a day lock its login for a quarter of an
+// hour after the newest, a right password too, saying until when on the
+// office's clock; nothing is checked, counted or waited for meanwhile. Another
+// unit logs in; so would another desktop (the server tests show it).
+TEST_F(ShellTest, TenFailuresOfADesktopInADayLockItsLogin) {
   QSqlDatabase db = tdb.connect("fill");
-  const QDateTime now = uxa::core::serverNow(db);
-  ASSERT_TRUE(now.isValid());
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &now, &desktop));
   for (int i = 9; i >= 0; --i)  // hours ago: nine, eight ... and the newest just now
-    ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
-                                 {"01", wrongPasswordName(), now.addSecs(-i * 3600), "Senha incorreta"}));
+    insertFailure(db, desktop, now.at.addSecs(-i * 3600));
   auto w = start();
   login(*w, "1", {"ABC"});
   EXPECT_TRUE(context().usuarioLogado.isEmpty());
   ASSERT_EQ(sink.texts().size(), 1);
-  EXPECT_TRUE(sink.texts()[0].startsWith("Senhas incorretas demais na unidade 01: o acesso está bloqueado até "))
-      << sink.texts()[0].toStdString();
-  const QDateTime until = QDateTime::fromString(sink.texts()[0].section(QString::fromUtf8("até "), 1).chopped(1),
+  const QString said = sink.texts().value(0);
+  EXPECT_TRUE(said.startsWith(
+      QStringLiteral("Senhas incorretas demais nesta estação (%1) na unidade 01: o acesso por ela está bloqueado até ")
+          .arg(desktop)))
+      << said.toStdString();
+  const QDateTime until = QDateTime::fromString(said.section(QString::fromUtf8("até "), 1).left(19),
                                                 "dd/MM/yyyy hh:mm:ss");
-  EXPECT_LE(std::abs(until.secsTo(now.addSecs(15 * 60))), 1) << sink.texts()[0].toStdString();
+  EXPECT_LE(std::abs(until.secsTo(now.shown.addSecs(15 * 60))), 1) << said.toStdString();
   EXPECT_TRUE(clock.waits.isEmpty());
   EXPECT_EQ(failureRows().size(), 10);
   sink.clear();
@@ -408,24 +438,42 @@ TEST_F(ShellTest, TenFailuresInADayLockTheUnitsLogin) {
   EXPECT_EQ(context().usuarioLogado, "CARLA");
 }
 
+// Other desktops' failures slow this one's login (the hour is the unit's)
+// but never lock it, however many; rows from before desktops were named
+// lock nobody either.
+TEST_F(ShellTest, OtherDesktopsFailuresSlowTheLoginButNeverLockIt) {
+  QSqlDatabase db = tdb.connect("fill");
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &now, &desktop));
+  for (int i = 0; i < 12; ++i) insertFailure(db, "10.0.0.99", now.at.addSecs(-i * 60));
+  for (int i = 0; i < 12; ++i) insertFailure(db, QString(), now.at.addSecs(-2 * 3600 - i));
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+  EXPECT_EQ(clock.waits, QList<qint64>{60000});
+}
+
 // A clock set back leaves the failures dated ahead of it counting as now;
 // one dated years ahead (a clock gone wrong) counts for nothing.
 TEST_F(ShellTest, FailuresDatedAheadOfTheClockStillCount) {
   QSqlDatabase db = tdb.connect("fill");
-  const QDateTime now = uxa::core::serverNow(db);
-  ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
-                               {"01", wrongPasswordName(), now.addSecs(3 * 3600), "Senha incorreta"}));
-  ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
-                               {"01", wrongPasswordName(), now.addYears(3), "Senha incorreta"}));
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &now, &desktop));
+  insertFailure(db, desktop, now.at.addSecs(3 * 3600));
+  insertFailure(db, desktop, now.at.addSecs(25 * 3600));
+  insertFailure(db, desktop, now.at.addYears(3));
   auto w = start();
   login(*w, "1", {"ERR1"});
   EXPECT_EQ(clock.waits, QList<qint64>{2000});
 }
 
-// Two desktops guessing at once take their turns: between them no more
-// guesses are answered than the day allows one unit, each failure is on
-// record with its own count, and the rest are refused as locked.
-TEST_F(ShellTest, TwoDesktopsGuessingAtOnceCountEachOther) {
+// Two programs at one desktop guessing at once take their turns: between
+// them no more guesses are answered than the day allows the desktop, each
+// failure is on record with its own count, and the rest are refused as locked.
+TEST_F(ShellTest, TwoProgramsOfOneDesktopGuessingAtOnceCountEachOther) {
   constexpr int kEach = 8;
   QList<GuessAnswer::Outcome> outcomes[2];
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
@@ -436,7 +484,6 @@ TEST_F(ShellTest, TwoDesktopsGuessingAtOnceCountEachOther) {
       guess.fails = [&](QString* error) {
         return !findUser(db, "01", QStringLiteral("ERR%1%2").arg(who).arg(i), &user, error);
       };
-      guess.line = [](const QDateTime& moment, int attempt, bool) { return wrongPasswordLine("01", attempt, moment); };
       const GuessAnswer answer = judgeGuess(db, guess);
       if (answer.outcome == GuessAnswer::Outcome::NotRecorded) return answer.error;
       outcomes[who] << answer.outcome;
@@ -526,8 +573,8 @@ TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
   EXPECT_EQ(logs[4].first, wrongPasswordName());
   const QStringList failures = failureRows();
   ASSERT_EQ(failures.size(), 2);
-  EXPECT_TRUE(failures[0].endsWith(" Unidade:01 Tentativa:1")) << failures[0].toStdString();
-  EXPECT_TRUE(failures[1].endsWith(" Unidade:01 Tentativa:2")) << failures[1].toStdString();
+  EXPECT_TRUE(failures[0].endsWith(" Tentativa:1")) << failures[0].toStdString();
+  EXPECT_TRUE(failures[1].endsWith(" Tentativa:2")) << failures[1].toStdString();
   EXPECT_FALSE(failures.join("").contains("ERR"));
 }
 
@@ -600,6 +647,117 @@ TEST_F(ShellTest, ToolbarIconsComeFromTheIconThemeAndQtDialogsSpeakPortuguese) {
   ASSERT_TRUE(uxa::core::installPortugueseTranslations());
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+}
+
+// Two desktops of one unit on a server. The reception desk, at an address
+// of its own, guesses until it is locked, and the lock names it; the
+// secretary's desktop logs in all the while, after the unit's delay only,
+// and her own mistyped password is her desktop's first. Each failure names
+// the desktop it came from.
+TEST_F(ShellTest, AGuessingDesktopLocksItselfWhileAnotherDesktopLogsIn) {
+  if (!TestDatabase::serverMode()) GTEST_SKIP() << "desktops at addresses of their own reach a server";
+  const uxa::db::ConnectionSettings settings = tdb.settings();
+  uxa::test::OtherAddress reception(settings.port());
+  ASSERT_EQ(reception.error(), "");
+  // The reception desk's working folder: the same database, through its address.
+  QTemporaryDir receptionDir;
+  ASSERT_TRUE(receptionDir.isValid());
+  for (const QString& name : QDir(tdb.dir()).entryList(QDir::Files))
+    if (name != "caminho.txt") QFile::copy(QDir(tdb.dir()).filePath(name), receptionDir.filePath(name));
+  QFile caminho(receptionDir.filePath("caminho.txt"));
+  ASSERT_TRUE(caminho.open(QIODevice::WriteOnly));
+  caminho.write(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(reception.port()).arg(tdb.filePath()).toUtf8());
+  caminho.close();
+
+  for (int run = 0; run < 4; ++run) {  // three wrong passwords a run, and the fourth run is refused
+    SCOPED_TRACE(run);
+    auto w = start(receptionDir.path());
+    login(*w, "1", {QStringLiteral("R%1A").arg(run), QStringLiteral("R%1B").arg(run), QStringLiteral("R%1C").arg(run)});
+    EXPECT_TRUE(context().usuarioLogado.isEmpty());
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000, 60000}));
+  const QString locked = QString::fromUtf8(
+      "Senhas incorretas demais nesta estação (127.0.0.2) na unidade 01: o acesso por ela está bloqueado até ");
+  ASSERT_EQ(sink.texts().size(), 5) << sink.texts().join('|').toStdString();  // three ends, two refusals
+  for (int i = 3; i < 5; ++i) EXPECT_TRUE(sink.texts()[i].startsWith(locked)) << sink.texts()[i].toStdString();
+  QStringList failures = failureRows();
+  ASSERT_EQ(failures.size(), kFailuresBeforeLock);
+  for (int i = 0; i < kFailuresBeforeLock; ++i)
+    EXPECT_TRUE(failures[i].endsWith(QString::fromUtf8(" Estação:127.0.0.2 Tentativa:%1").arg(i + 1)))
+        << failures[i].toStdString();
+
+  // The secretary, at 127.0.0.1, while the reception desk is locked.
+  sink.clear();
+  clock.waits.clear();
+  auto w = start();
+  login(*w, "1", {"ERR1", "ABC"});
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+  EXPECT_EQ(clock.waits, (QList<qint64>{60000, 60000}));
+  failures = failureRows();
+  ASSERT_EQ(failures.size(), kFailuresBeforeLock + 1);
+  EXPECT_TRUE(failures.last().endsWith(QString::fromUtf8(" Estação:127.0.0.1 Tentativa:1"))) << failures.last().toStdString();
+}
+
+// The program's time zone moves no count: started under zones a day apart,
+// its wrong passwords are one desktop's count, dated by one clock (the
+// system's universal time, or the server's), and ten of them lock for a
+// quarter of an hour, not for the hours between the zones.
+TEST_F(ShellTest, TheCountKeepsOneClockWhateverTheTimeZone) {
+  const QByteArray zoneBefore = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  struct RestoreZone {
+    QByteArray zone;
+    bool had;
+    ~RestoreZone() {
+      if (had)
+        qputenv("TZ", zone);
+      else
+        qunsetenv("TZ");
+      tzset();
+    }
+  } restore{zoneBefore, hadZone};
+  QSqlDatabase db = tdb.connect("clock");
+  GuessMoment before;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &before, &desktop));
+  const char* zones[] = {"XXX+12", "UTC0", "XXX-23", "America/Sao_Paulo", "XXX-23", "XXX+12",
+                         "UTC0",   "XXX-14", "XXX+11", "XXX-23"};
+  for (const char* zone : zones) {
+    SCOPED_TRACE(zone);
+    qputenv("TZ", zone);
+    tzset();
+    auto w = start();
+    login(*w, "1", {QStringLiteral("ERR%1").arg(clock.waits.size())});
+    EXPECT_TRUE(context().usuarioLogado.isEmpty());
+  }
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000, 60000}));
+  GuessMoment after;
+  ASSERT_TRUE(readGuessClock(db, &after, &desktop));
+  const qint64 epoch2000 = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+  const QList<qint64> moments = failureMoments();
+  ASSERT_EQ(moments.size(), 10);
+  for (qint64 m : moments) {
+    EXPECT_GE(m + epoch2000, before.at.toSecsSinceEpoch() - 1);
+    EXPECT_LE(m + epoch2000, after.at.toSecsSinceEpoch() + 1);
+  }
+  // Under yet another zone the eleventh is refused, until a quarter of an
+  // hour after the tenth on the office's clock.
+  qputenv("TZ", "XXX+05");
+  tzset();
+  sink.clear();
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  EXPECT_TRUE(context().usuarioLogado.isEmpty());
+  ASSERT_EQ(sink.texts().size(), 1);
+  const QDateTime until = QDateTime::fromString(sink.texts()[0].section(QString::fromUtf8("até "), 1).left(19),
+                                                "dd/MM/yyyy hh:mm:ss");
+  GuessMoment now;
+  ASSERT_TRUE(readGuessClock(db, &now, &desktop));
+  const qint64 left = QDateTime(now.shown.date(), now.shown.time(), Qt::UTC)
+                          .secsTo(QDateTime(until.date(), until.time(), Qt::UTC));
+  EXPECT_GT(left, 0) << sink.texts()[0].toStdString();
+  EXPECT_LE(left, 15 * 60 + 1) << sink.texts()[0].toStdString();
 }
 
 TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
