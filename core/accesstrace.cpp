@@ -80,6 +80,10 @@ const QString kMillisOf = QStringLiteral("DATEDIFF(MILLISECOND FROM CAST('2000-0
 
 QDateTime momentOf(const QVariant& millis) { return kEpoch.addMSecs(qint64(std::llround(millis.toDouble()))); }
 
+// The fields of a moment, held as UTC, so that arithmetic on them meets no
+// zone's shift.
+QDateTime fieldsOf(const QDateTime& moment) { return QDateTime(moment.date(), moment.time(), Qt::UTC); }
+
 // A desktop's name as a line holds it: one word, of a sensible length.
 QString desktopWord(const QString& name) {
   QString word;
@@ -194,6 +198,13 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
       error);
 }
 
+QDateTime guessStampOf(QSqlDatabase db, const QDateTime& officeMoment, QString* error) {
+  GuessMoment now;
+  QString desktop;
+  if (!readGuessClock(db, &now, &desktop, error)) return QDateTime();
+  return fieldsOf(officeMoment).addMSecs(fieldsOf(now.shown).msecsTo(now.at));
+}
+
 bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error) {
   bool read = false;
   const bool ok = db::firstRow(
@@ -273,7 +284,7 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   if (until.isValid()) {
     answer.outcome = GuessAnswer::Outcome::Locked;
     // Said on the office's clock.
-    answer.until = until.addMSecs(now.at.msecsTo(QDateTime(now.shown.date(), now.shown.time(), Qt::UTC)));
+    answer.until = until.addMSecs(now.at.msecsTo(fieldsOf(now.shown)));
     return answer;
   }
   answer.outcome = failed ? GuessAnswer::Outcome::Wrong : GuessAnswer::Outcome::Right;

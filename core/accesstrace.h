@@ -158,6 +158,9 @@ struct GuessMoment {
 // server's), the machine's name when the engine runs in this program (its
 // clock the system's universal time). False with the reason when it cannot.
 bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error = nullptr);
+// A moment of the office's clock as the guesses' rows are dated (for the
+// bounds of a search among them); invalid when the clock cannot be read.
+QDateTime guessStampOf(QSqlDatabase db, const QDateTime& officeMoment, QString* error = nullptr);
 // The database server's clock.
 QDateTime serverNow(QSqlDatabase db, QString* error = nullptr);
 

@@ -18,8 +18,9 @@ namespace uxa::core {
 QStringList runLogUsers(QSqlDatabase db, const QString& unit, QString* error = nullptr);
 
 // The memo lines of the runs of `user` (trimmed) in the unit whose moment lies
-// on a day from `from` to `to` (the whole final day): each run's log text,
-// line by line, then a line of 55 "-". Runs in order of user and moment.
+// on a day from `from` to `to` (the whole final day; for the rows of guesses,
+// dated by a clock of their own, the office's days on that clock): each run's
+// log text, line by line, then a line of 55 "-". Runs in order of user and moment.
 bool runLogLines(QSqlDatabase db, const QString& unit, const QString& user, const QDate& from,
                  const QDate& to, QStringList* lines, QString* error = nullptr);
 

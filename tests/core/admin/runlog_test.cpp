@@ -10,7 +10,9 @@
 
 #include "core/accesstrace.h"
 #include "core/admin/runlog.h"
+#include "core/admin/runlogstore.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/timezone.h"
 
 using namespace uxa::core;
 using uxa::test::FormTest;
@@ -154,12 +156,10 @@ TEST_F(RunLogTest, FailedLogInsAreShownUnderTheirOwnName) {
     ASSERT_EQ(answer.outcome, GuessAnswer::Outcome::Wrong) << answer.error.toStdString();
     EXPECT_EQ(answer.who, desktop);
   }
-  // The rows are dated by the guesses' clock: a day either side of the office's.
   const QDate today = now.shown.date();
   uxa::core::context().today = today;
   auto* f = open<Tfrm_cons_log>();
-  f->findChild<QDateEdit*>("DATAINICIAL")->setDate(today.addDays(-1));
-  f->findChild<QDateEdit*>("DATAFINAL")->setDate(today.addDays(1));
+  f->findChild<QDateEdit*>("DATAFINAL")->setDate(today.addDays(1));  // a run past midnight
   f->findChild<QComboBox*>("CBusu")->setCurrentText("(senha incorreta)");
   ASSERT_TRUE(f->consultar());
   const QStringList lines = f->findChild<QPlainTextEdit*>("Mhis")->toPlainText().split('\n');
@@ -169,5 +169,31 @@ TEST_F(RunLogTest, FailedLogInsAreShownUnderTheirOwnName) {
     EXPECT_TRUE(lines[2 * i].endsWith(QStringLiteral(" Unidade:01 Estação:%1 Tentativa:%2").arg(desktop).arg(i + 1)))
         << lines[2 * i].toStdString();
     EXPECT_EQ(lines[2 * i + 1], QString(55, '-'));
+  }
+}
+
+// The guesses' rows are dated by a clock nobody at a desktop moves, but the
+// screen is asked for the office's days: a failure is listed on the day the
+// office's clock shows, even where the office's day and the rows' clock's
+// day differ (a zone thirteen hours away from universal time).
+TEST_F(RunLogTest, FailedLogInsAreListedOnTheOfficesDay) {
+  const bool afternoon = QDateTime::currentDateTimeUtc().time().hour() >= 12;
+  uxa::test::ScopedTimeZone zone(afternoon ? "XXX-13" : "XXX+13");
+  Guess guess;
+  guess.unit = QStringLiteral("01");
+  guess.fails = [](QString*) { return true; };
+  ASSERT_EQ(judgeGuess(tdb.db(), guess).outcome, GuessAnswer::Outcome::Wrong);
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(tdb.db(), &now, &desktop));
+  const QDate today = now.shown.date();
+  const struct {
+    QDate from, to;
+    int lines;
+  } cases[] = {{today, today, 2}, {today.addDays(-1), today.addDays(-1), 0}, {today.addDays(1), today.addDays(1), 0}};
+  for (const auto& c : cases) {
+    QStringList lines;
+    ASSERT_TRUE(runLogLines(tdb.db(), "01", wrongPasswordName(), c.from, c.to, &lines));
+    EXPECT_EQ(lines.size(), c.lines) << c.from.toString(Qt::ISODate).toStdString() << " " << lines.join('|').toStdString();
   }
 }

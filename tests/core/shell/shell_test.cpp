@@ -23,8 +23,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 
 #include "core/accesstrace.h"
@@ -44,6 +42,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/timezone.h"
 
 using namespace uxa::core;
 using uxa::test::TestDatabase;
@@ -704,29 +703,16 @@ TEST_F(ShellTest, AGuessingDesktopLocksItselfWhileAnotherDesktopLogsIn) {
 // system's universal time, or the server's), and ten of them lock for a
 // quarter of an hour, not for the hours between the zones.
 TEST_F(ShellTest, TheCountKeepsOneClockWhateverTheTimeZone) {
-  const QByteArray zoneBefore = qgetenv("TZ");
-  const bool hadZone = qEnvironmentVariableIsSet("TZ");
-  struct RestoreZone {
-    QByteArray zone;
-    bool had;
-    ~RestoreZone() {
-      if (had)
-        qputenv("TZ", zone);
-      else
-        qunsetenv("TZ");
-      tzset();
-    }
-  } restore{zoneBefore, hadZone};
+  uxa::test::ScopedTimeZone zone;
   QSqlDatabase db = tdb.connect("clock");
   GuessMoment before;
   QString desktop;
   ASSERT_TRUE(readGuessClock(db, &before, &desktop));
   const char* zones[] = {"XXX+12", "UTC0", "XXX-23", "America/Sao_Paulo", "XXX-23", "XXX+12",
                          "UTC0",   "XXX-14", "XXX+11", "XXX-23"};
-  for (const char* zone : zones) {
-    SCOPED_TRACE(zone);
-    qputenv("TZ", zone);
-    tzset();
+  for (const char* name : zones) {
+    SCOPED_TRACE(name);
+    zone.set(name);
     auto w = start();
     login(*w, "1", {QStringLiteral("ERR%1").arg(clock.waits.size())});
     EXPECT_TRUE(context().usuarioLogado.isEmpty());
@@ -743,8 +729,7 @@ TEST_F(ShellTest, TheCountKeepsOneClockWhateverTheTimeZone) {
   }
   // Under yet another zone the eleventh is refused, until a quarter of an
   // hour after the tenth on the office's clock.
-  qputenv("TZ", "XXX+05");
-  tzset();
+  zone.set("XXX+05");
   sink.clear();
   auto w = start();
   login(*w, "1", {"ABC"});
