@@ -82,7 +82,7 @@ struct GuessRecord {
 
 // The delay that answers the n-th failure of the hour (n from 1); none for 0.
 std::chrono::milliseconds delayOf(int failures);
-// Until when the unit refuses guesses of the kind; invalid when it does not.
+// Until when the guesser is refused guesses of the kind; invalid when it is not.
 QDateTime lockedUntil(const GuessRecord& record, const QDateTime& now);
 
 // "Senha incorreta <dd/mm/yyyy hh:mm:ss> Unidade:01 Estação:192.168.0.12 Tentativa:2"

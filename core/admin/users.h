@@ -52,7 +52,7 @@ QString userAuditLine(const QString& loggedUser, const QString& moment, const QS
 // users screen's right) gives a free one at once and unrecorded; a taken one
 // is her guess as anyone's. Only the screen's own unit is asked. A taken password
 // empties `box` and says so; the third refusal of one opening of the screen
-// closes it with the sentence that says why. Refused: the unit's checks are
+// closes it with the sentence that says why. Refused: the user's checks are
 // locked, the check could not be recorded (both said), or the screen or the
 // run went away meanwhile; the save goes no further.
 enum class PasswordCheck { Free, Taken, Refused };
