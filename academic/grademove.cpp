@@ -208,6 +208,9 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
         QString fromChamada;
         if (!readSeat(db, unidade, ano, matricula, &from, &fromChamada, err)) return false;
         serie = from.serie;
+        // A screen's save at his number commits before the move reads what
+        // the number keeps, or sees him gone: nothing it wrote stays behind.
+        if (!serie.isEmpty() && !lockSeriePositions(db, unidade, serie, err)) return false;
         const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
         if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
@@ -289,6 +292,15 @@ bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& ser
   return db::forEachRow(
       db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
       {unit, serie}, [](const db::RowReader&) {}, error);
+}
+
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error) {
+  series.removeAll(QString());
+  series.removeDuplicates();
+  series.sort();
+  for (const QString& serie : series)
+    if (!lockSeriePositions(db, unit, serie, error)) return false;
+  return true;
 }
 
 QString seatsChangedMessage() {

@@ -126,6 +126,13 @@ bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& c
 // checks then see the first one's enrolment. Call it before looking at who
 // holds a position. A série the unit does not register locks nothing.
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
+// Takes the positions of several séries of the unit (lockSeriePositions),
+// always in série-code order whatever order `series` gives, empty codes and
+// repeats left out. Every writer that holds more than one série's positions
+// at once takes them through here: two desktops that need some of the same
+// séries then meet at the first one they share, and one waits for the other
+// instead of each holding what the other waits for until the time-out.
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error);
 
 // --- rows a screen writes by position --------------------------------------------
 

@@ -390,17 +390,6 @@ bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, co
   return true;
 }
 
-// Takes the positions of the séries a save looks at, in code order (two
-// desktops taking the same two never wait for each other crosswise).
-bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* err) {
-  series.removeAll(QString());
-  series.removeDuplicates();
-  series.sort();
-  for (const QString& serie : series)
-    if (!uxa::academic::lockSeriePositions(db, unit, serie, err)) return false;
-  return true;
-}
-
 // The rows a change of série leaves at the pupil's position: planned, and
 // with the secretary's `decision` checked against what she was shown and
 // carried out. `asks` when there is no decision yet; `refusal` when the
@@ -559,7 +548,7 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
             bool serieRowsStay = false;
             if (!readPositionChange(db, unit, year, in, rgm, &change, err) ||
                 (change.moves() &&
-                 !lockSeries(db, unit, {change.after.serie, change.before ? change.before->serie : QString()}, err)) ||
+                 !uxa::academic::lockSeries(db, unit, {change.after.serie, change.before ? change.before->serie : QString()}, err)) ||
                 !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, err))
               return false;
             if (!refusal.isEmpty()) return false;

@@ -188,8 +188,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         }
         // No register save places a pupil while the run looks at who holds
         // the next year's positions and takes them.
-        for (const QString& code : series.codes())
-          if (!uxa::academic::lockSeriePositions(db, scope.unit, code, error)) return false;
+        if (!uxa::academic::lockSeries(db, scope.unit, series.codes(), error)) return false;
         if (!readPupils(yearScope, &pupils, error)) return false;
         if (!readNextYear(db, scope.unit, next, &nextYear, error)) return false;
         QList<Move> moves;
