@@ -55,6 +55,12 @@ bool readSharedSeatRows(QSqlDatabase db, const uxa::core::ClassKey& key, const Q
 // rows are not there) to part them.
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
                           const SharedSeatRows& rows);
+// The question before the class transfer of `rgm` from a position other
+// enrolments of the year share: only the grade rows that name him go; it
+// names what stays at the number (the rows that name nobody, the other
+// pupils' grades) and asks whether to go on.
+QString sharedSeatTransferQuestion(const QString& serie, const QString& turma, const QString& chamada,
+                                   const SharedSeatRows& rows, const QString& rgm);
 // The warnings of the class's shared numbers `shared` (readSharedSeats), one
 // sharedSeatMessage each, in roll order. A screen that writes by roll number
 // shows them and takes nothing on those numbers.

@@ -31,6 +31,7 @@
 #include "platform/files/files.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/errors.h"
+#include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/guardiandialog.h"
@@ -1038,6 +1039,13 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
         uxa::showError(transferSerieMessage());
         return false;
       }
+      // From a number another pupil shares, what stays there is said first.
+      QString question, error;
+      if (!sharedSeatTransferQuestion(scope(), rgm, &question, &error)) {
+        uxa::showError(uxa::db::errorMessage(uxa::db::saveFailedMessage(), error));
+        return false;
+      }
+      if (!question.isEmpty() && !uxa::askYesNo(question)) return false;
       // The grades move with the pupil's save, in its transaction.
       return save(GradeTransfer{rgm, turma, chamada});
     }

@@ -696,6 +696,35 @@ StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText)
   return rec;
 }
 
+bool sharedSeatTransferQuestion(const uxa::core::Scope& scope, const QString& rgm, QString* question,
+                                QString* error) {
+  question->clear();
+  const QString number = uxa::academic::moveStudentNumber(rgm);
+  if (number.isEmpty()) return true;  // the transfer refuses it itself
+  QSqlDatabase db = scope.db();
+  const QString year = scope.year.trimmed();
+  std::optional<uxa::core::ClassKey> key;
+  QString chamada;
+  if (!uxa::db::forEachRow(
+          db,
+          QStringLiteral("SELECT HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
+                         "AND HISNUMMAT = ?"),
+          {scope.unit, year, number},
+          [&](const uxa::db::RowReader& r) {
+            key = uxa::core::ClassKey::of(scope.unit, year, r.text(0), r.text(1));
+            chamada = r.text(2);
+          },
+          error))
+    return false;
+  if (!key || chamada.isEmpty()) return true;
+  uxa::academic::SharedSeatRows rows;
+  if (!uxa::academic::readSharedSeatRows(db, *key, chamada, &rows, error)) return false;
+  if (rows.holders.size() > 1)
+    *question = uxa::academic::sharedSeatTransferQuestion(key->serie, key->turma, uxa::core::Seat::normalRoll(chamada),
+                                                          rows, number);
+  return true;
+}
+
 bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {
   if (created) *created = false;
   return uxa::db::runInTransaction(

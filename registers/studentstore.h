@@ -189,6 +189,13 @@ struct StudentRecord {
 };
 StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgm);
 
+// The question to ask before the class transfer of `rgm` when his
+// enrolment of the scope's year shares its position with another pupil's
+// (academic::sharedSeatTransferQuestion, as the position stands now); empty
+// when the position is his alone. False with the database's reason.
+bool sharedSeatTransferQuestion(const uxa::core::Scope& scope, const QString& rgm, QString* question,
+                                QString* error);
+
 // Creates the shared counter row ("01", 0, 0, 0) when the table has none.
 // Returns false with the database's reason; `created` tells whether it did.
 bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error);

@@ -569,6 +569,20 @@ TEST_F(SharedSeatTest, EachPupilReadsOnlyTheRowsThatNameHim) {
   EXPECT_FALSE(counts.seats[0].open);
   EXPECT_FALSE(counts.seats[0].stored);
   EXPECT_TRUE(counts.seats[1].open);
+  // "05" shows the number's result on neither pupil, names none there and
+  // knows the number shared; 02 is ALINE's as ever.
+  FinalResultsTable results;
+  QString message;
+  ASSERT_TRUE(loadFinalResults(scope, firstA(), &results, &message)) << message.toStdString();
+  EXPECT_EQ(results.shared.keys(), QStringList{"01"});
+  EXPECT_TRUE(results.sharedAt(0));
+  EXPECT_FALSE(results.cells.at(0).at(0).has_value());
+  EXPECT_EQ(results.nomes.at(0), QString());
+  EXPECT_EQ(results.rgms.at(0), QString());
+  EXPECT_FALSE(results.sharedAt(1));
+  EXPECT_EQ(results.rgms.at(1), kAline);
+  // CARLOS's result keeps the rows up to 40 on the table.
+  EXPECT_EQ(results.chamadas.size(), 40);
 
   // The register's plain report card.
   for (const auto& [rgm, rows] : {std::pair<QString, int>{kAdriana, 1}, {QStringLiteral("99050"), 0}}) {

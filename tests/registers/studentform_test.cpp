@@ -3,6 +3,8 @@
 // photograph, the options and the medical questionnaire.
 #include <gtest/gtest.h>
 
+#include "academic/grademove.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -638,6 +640,50 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
       });
   }
   EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+// Option 6 from a number another pupil's enrolment shares (an older
+// database): before anything is saved the register says what stays at the
+// number, and "Não" leaves everything where it was; "Sim" takes only the
+// pupil's own grades.
+TEST_F(StudentFormTest, ClassTransferFromASharedNumberSaysWhatStays) {
+  store("ALUNO", "1S", "A", "07");
+  exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+       "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'A', '07', '001', '01', 7.5, '00001')");
+  exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+       "VALUES ('01', '2009', '1S', 'A', '07', '002', '01')");
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00077', 'OUTRO')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+       "VALUES ('01', '00077', '2009', '1S', 'A', '07')");
+  const QString question = QString::fromUtf8(
+      "O número 07 da série 1S turma A é também do aluno 00077: a transferência leva só as notas e faltas que levam "
+      "a matrícula 00001. Ficam no número 07: dispensas, que não levam aluno. Deseja fazer a transferência assim?");
+  EXPECT_EQ(uxa::academic::sharedSeatTransferQuestion(
+                "1S", "A", "07", uxa::academic::SharedSeatRows{{"00001", "00077"}, {"00077"}, {"dispensas"}}, "00001"),
+            question);
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  auto* op = child<QComboBox>(f, "CBop");
+  op->setCurrentIndex(5);
+  setText(f, "Ed_TURMA", "B");
+  setText(f, "Ed_NCHAMADA", "09");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes, uxa::MsgAnswer::No};
+  click(f, "btIr");
+  EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"), question}));
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISTIPTUR, HISNUMCHA FROM UXADHIS ORDER BY 1"),
+            QStringList({"00001|A|07", "00077|A|07"}));
+  EXPECT_EQ(rowsOf("SELECT MEDTIPTUR, MEDNUMCHA FROM UXADMED"), QStringList{"A|07"});
+
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes, uxa::MsgAnswer::Yes};
+  click(f, "btIr");
+  EXPECT_EQ(messages.texts(),
+            (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"), question, "DADOS ALTERADOS"}));
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISTIPTUR, HISNUMCHA FROM UXADHIS ORDER BY 1"),
+            QStringList({"00001|B|09", "00077|A|07"}));
+  EXPECT_EQ(rowsOf("SELECT MEDTIPTUR, MEDNUMCHA FROM UXADMED"), QStringList{"B|09"});
+  EXPECT_EQ(rowsOf("SELECT DSPTIPTUR, DSPNUMCHA FROM UXADDSP"), QStringList{"A|07"});
 }
 
 TEST_F(StudentFormTest, ClassTransferMovesTheGradesAndSavesTheEnrolment) {
