@@ -642,6 +642,33 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
   EXPECT_TRUE(messages.entries.isEmpty());
 }
 
+// A série corrected after the next year was enrolled from the old one: the
+// register names the next year's enrolment and, on "Sim", moves it to the
+// série after the new one with the same save; "Cancelar" saves nothing.
+TEST_F(StudentFormTest, ASerieCorrectedAfterTheNextYearAsksAboutIt) {
+  store("ALUNO", "1S", "A", "07");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00001', '2010', '2S', 'A', '07', 'N')");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  setText(f, "Ed_SERIE", "2S");
+  const QString question = QString::fromUtf8(
+      "A série muda de 1S para 2S, mas o aluno já está matriculado em 2010 em 2S turma A nº 07, a série seguinte a "
+      "1S.\nSim: passar a matrícula de 2010 para 1C turma A nº 07, a série seguinte a 2S.\nNão: deixar a matrícula "
+      "de 2010 em 2S.\nCancelar: não gravar.");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Cancel};
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(rowsOf("SELECT HISANOLET, HISNUMSER FROM UXADHIS ORDER BY 1"), QStringList({"2009|1S", "2010|2S"}));
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes};
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(rowsOf("SELECT HISANOLET, HISNUMSER FROM UXADHIS ORDER BY 1"), QStringList({"2009|2S", "2010|1C"}));
+  EXPECT_EQ(auditFile().filter(QString::fromUtf8("Matrícula de 2010: 2S -> 1C")).size(), 1);
+}
+
 // Option 6 from a number another pupil's enrolment shares (an older
 // database): before anything is saved the register says what stays at the
 // number, and "Não" leaves everything where it was; "Sim" takes only the

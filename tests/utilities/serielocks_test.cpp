@@ -84,7 +84,10 @@ QString changeSerie(const uxa::core::Scope& scope, const QString& serie) {
     e.matricula[c] = rec.matricula.value(c).toString().trimmed();
   e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
   e.matricula["HISNUMSER"] = serie;
-  const StudentSaveResult r = saveStudent(scope, e);
+  StudentSaveResult r = saveStudent(scope, e);
+  // "92" enrolled him from the old série: she leaves that year as it is.
+  if (r.outcome == StudentSaveResult::Outcome::Asks && r.nextYear)
+    r = saveStudent(scope, e, std::nullopt, std::nullopt, NextYearDecision{NextYearChoice::Leave, *r.nextYear});
   return r.saved() ? QString() : r.message + QLatin1Char('\n') + r.error;
 }
 
