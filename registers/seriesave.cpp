@@ -83,6 +83,13 @@ bool lockUnitSeries(QSqlDatabase db, const QString& unit, QString* error) {
 
 }  // namespace
 
+QString seriesBeingSavedMessage(const QString& serie) {
+  return QStringLiteral("A série %1 não foi gravada: outro computador está gravando uma série desta unidade, e as duas "
+                        "não podem ficar com a mesma \"Seqüencia\". O que foi digitado continua na tela: grave de novo "
+                        "em instantes.")
+      .arg(serie);
+}
+
 QString serieInUseMessage(const QString& stored, const QString& typed, const QStringList& uses) {
   return QStringLiteral("A série %1 não foi renomeada para %2: o código %1 está em %3, de todos os anos, que ficariam "
                         "sem série. O código de uma série em uso não muda. O que foi digitado continua na tela: "
@@ -96,19 +103,22 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
   QString holder;  // another série of the unit with the number
   QStringList uses;  // what keeps the stored code of a série renamed
   bool applying = false;
+  bool numbering = false;  // waiting for another desktop's save of a série of the unit
   const bool renamed = !storedSerie.isEmpty() && serie != storedSerie;
   const bool ok = uxa::db::runInTransaction(
       db,
       [&](QString* err) {
         holder.clear();
         uses.clear();
-        applying = false;
+        applying = numbering = false;
         if (!storedSerie.isEmpty() && !uxa::academic::lockSeriePositions(db, unit, storedSerie, err)) return false;
         if (renamed) {
           if (!readSerieUses(db, unit, storedSerie, &uses, err)) return false;
           if (!uses.isEmpty()) return false;
         }
+        numbering = true;
         if (!lockUnitSeries(db, unit, err)) return false;
+        numbering = false;
         if (!uxa::db::firstRow(
                 db,
                 QStringLiteral("SELECT MIN(CLACODSER) FROM UXADCLA WHERE CLANUMUNI = ? AND CLANUMSEQ = ? "
@@ -132,7 +142,8 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
     return uxa::core::NumberedSave::Refused;
   }
   if (!applying && error && uxa::db::isLockTimeout(*error)) {
-    *error = serieBusyMessage(storedSerie.isEmpty() ? serie : storedSerie);
+    const QString shown = storedSerie.isEmpty() ? serie : storedSerie;
+    *error = numbering ? seriesBeingSavedMessage(shown) : serieBusyMessage(shown);
     return uxa::core::NumberedSave::Refused;
   }
   return uxa::core::NumberedSave::Failed;

@@ -40,6 +40,9 @@ QString sequenceTakenMessage(qint64 number, const QString& holder);
 // "A série 2M não foi gravada: outro computador está colocando alunos nessa
 // série ..."
 QString serieBusyMessage(const QString& serie);
+// "A série 2M não foi gravada: outro computador está gravando uma série
+// desta unidade ..." (the unit's row held until the time-out)
+QString seriesBeingSavedMessage(const QString& serie);
 // "A série 1S não foi renomeada para 1X: o código 1S está em 22
 // matrícula(s), ..." naming what keeps the stored code (`uses`, by kind).
 QString serieInUseMessage(const QString& stored, const QString& typed, const QStringList& uses);

@@ -607,6 +607,27 @@ TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTypin
   EXPECT_FALSE(f->onEditPage());
   EXPECT_EQ(rowsOf("SELECT CLACODSER, CLADESSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"),
             QStringList({"1M|1o NORMAL|21", "2M|2o NORMAL B|25"}));
+
+  // Another desktop saving a série of the unit holds the unit's row: the
+  // same wait, and a sentence of its own.
+  if (scalar("SELECT COUNT(*) FROM UXADUNI WHERE UNINUMUNI = '01'").toInt() == 0)
+    exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES ('01', 'ESCOLA')");
+  f->rows().locate(QStringLiteral("CLACODSER"), QStringLiteral("1M"));
+  press(f, "BtnEditar");
+  type(f, "CLANUMSEQ", "26");
+  messages.clear();
+  uxa::db::setLockTimeoutSeconds(2);
+  {
+    uxa::test::HeldRows other(tdb.settings(), "UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = '01'", {});
+    QString error;
+    ASSERT_TRUE(other.held(&error)) << error.toStdString();
+    press(f, "BtnGravar");
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+  EXPECT_EQ(messages.texts(), QStringList{seriesBeingSavedMessage("1M")});
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "26");
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|25"}));
 }
 
 // A série's code is what every enrolment, grade, grid and result of it
