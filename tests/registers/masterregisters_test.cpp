@@ -585,15 +585,18 @@ TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTypin
   press(f, "BtnEditar");
   type(f, "CLANUMSEQ", "25");
   type(f, "CLADESSER", "2o NORMAL B");
-  uxa::db::setLockTimeoutSeconds(2);
-  {
-    uxa::test::HeldRows other(tdb.settings(),
-                              "UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '2M'", {});
-    QString error;
-    ASSERT_TRUE(other.held(&error)) << error.toStdString();
-    press(f, "BtnGravar");
-  }
-  uxa::db::setLockTimeoutSeconds(0);
+  // "Gravar" while another desktop holds the row `held` changes.
+  const auto saveWhileHeld = [&](const char* held) {
+    uxa::db::setLockTimeoutSeconds(2);
+    {
+      uxa::test::HeldRows other(tdb.settings(), held, {});
+      QString error;
+      ASSERT_TRUE(other.held(&error)) << error.toStdString();
+      press(f, "BtnGravar");
+    }
+    uxa::db::setLockTimeoutSeconds(0);
+  };
+  saveWhileHeld("UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '2M'");
   EXPECT_EQ(messages.texts(), QStringList{serieBusyMessage("2M")});
   EXPECT_TRUE(f->onEditPage());
   EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "25");
@@ -616,14 +619,7 @@ TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTypin
   press(f, "BtnEditar");
   type(f, "CLANUMSEQ", "26");
   messages.clear();
-  uxa::db::setLockTimeoutSeconds(2);
-  {
-    uxa::test::HeldRows other(tdb.settings(), "UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = '01'", {});
-    QString error;
-    ASSERT_TRUE(other.held(&error)) << error.toStdString();
-    press(f, "BtnGravar");
-  }
-  uxa::db::setLockTimeoutSeconds(0);
+  saveWhileHeld("UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = '01'");
   EXPECT_EQ(messages.texts(), QStringList{seriesBeingSavedMessage("1M")});
   EXPECT_TRUE(f->onEditPage());
   EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "26");
