@@ -95,29 +95,31 @@ bool loadFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& 
       rgms.insert(roll, p.rgm);
     }
   }
+  if (!readSharedSeats(db, k, &out->shared, &e)) return failed();
   QHash<QString, GradeValue> results;
   if (!readResults(db, k, &results, &e)) return failed();
   int lastRoll = 0;
   QList<QList<std::optional<GradeValue>>> cells;
   for (int j = 1; j <= 50; ++j) {
     const QString chamada = uxa::core::Seat::normalRoll(QString::number(j));
+    const bool shared = out->shared.contains(chamada);
     QList<std::optional<GradeValue>> row;
     for (const ResultSubject& s : out->subjects) {
       const auto found = results.constFind(cellKey(chamada, s.code));
-      if (enrolled.contains(j) && found != results.cend()) {
-        row << *found;
-        lastRoll = j;
-      } else {
-        row << std::nullopt;
-      }
+      if (enrolled.contains(j) && found != results.cend()) lastRoll = j;
+      // A shared number's result is neither pupil's: shown on none.
+      if (enrolled.contains(j) && found != results.cend() && !shared) row << *found;
+      else row << std::nullopt;
     }
     cells << row;
   }
   const int rows = lastRoll > 0 ? lastRoll : 1;
   for (int j = 1; j <= rows; ++j) {
-    out->chamadas << uxa::core::Seat::normalRoll(QString::number(j));
-    out->nomes << names.value(j);
-    out->rgms << rgms.value(j);
+    const QString chamada = uxa::core::Seat::normalRoll(QString::number(j));
+    const bool shared = out->shared.contains(chamada);
+    out->chamadas << chamada;
+    out->nomes << (shared ? QString() : names.value(j));
+    out->rgms << (shared ? QString() : rgms.value(j));
     out->cells << cells.at(j - 1);
   }
   return true;

@@ -16,6 +16,7 @@
 // Every query is bound to the class's unit and year; a save writes every
 // changed cell or none, in one transaction.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,6 +45,12 @@ struct FinalResultsTable {
   QStringList rgms;   // his student number
   // cells[row][subject]: the stored result's grade, nothing without a result.
   QList<QList<std::optional<uxa::core::GradeValue>>> cells;
+  // The numbers two or more enrolments of the year share, with their holders
+  // (readSharedSeats, academic/grademove.h): their results name no pupil and
+  // are neither's, so such a row shows none, names no pupil and takes no
+  // typing; the screen warns of each (sharedSeatWarnings).
+  QMap<QString, QStringList> shared;
+  bool sharedAt(int row) const { return shared.contains(chamadas.value(row)); }
 };
 
 // Reads the class's grid, enrolments and yearly results. False with the

@@ -69,6 +69,30 @@ QString sharedSeatMessage(const QString& serie, const QString& turma, const QStr
   return text;
 }
 
+QString sharedSeatTransferQuestion(const QString& serie, const QString& turma, const QString& chamada,
+                                   const SharedSeatRows& rows, const QString& rgm) {
+  QStringList others;      // the other holders
+  QStringList withGrades;  // of them, those whose grades stay there
+  for (const QString& h : rows.holders) {
+    if (h == rgm) continue;
+    others << h;
+    if (!rows.withoutGrades.contains(h)) withGrades << h;
+  }
+  QStringList stays;
+  if (!withGrades.isEmpty())
+    stays << QStringLiteral("as notas e faltas %1 %2").arg(withGrades.size() > 1 ? QStringLiteral("dos alunos")
+                                                                                  : QStringLiteral("do aluno"),
+                                                            listed(withGrades));
+  if (!rows.unnamed.isEmpty()) stays << listed(rows.unnamed) + QStringLiteral(", que não levam aluno");
+  QString text = QStringLiteral("O número %1 da série %2 turma %3 é também %4 %5: a transferência leva só as notas e "
+                                "faltas que levam a matrícula %6.")
+                     .arg(chamada, serie, turma,
+                          others.size() > 1 ? QStringLiteral("dos alunos") : QStringLiteral("do aluno"), listed(others),
+                          rgm);
+  if (!stays.isEmpty()) text += QStringLiteral(" Ficam no número %1: %2.").arg(chamada, listed(stays));
+  return text + QStringLiteral(" Deseja fazer a transferência assim?");
+}
+
 QString moveStudentNumber(const QString& rgm) {
   const auto number = parseInteger(rgm);
   if (!number || *number < 0 || *number > 99999) return QString();
@@ -208,6 +232,9 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
         QString fromChamada;
         if (!readSeat(db, unidade, ano, matricula, &from, &fromChamada, err)) return false;
         serie = from.serie;
+        // A screen's save at his number commits before the move reads what
+        // the number keeps, or sees him gone: nothing it wrote stays behind.
+        if (!serie.isEmpty() && !lockSeriePositions(db, unidade, serie, err)) return false;
         const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
         if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
@@ -289,6 +316,15 @@ bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& ser
   return db::forEachRow(
       db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
       {unit, serie}, [](const db::RowReader&) {}, error);
+}
+
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error) {
+  series.removeAll(QString());
+  series.removeDuplicates();
+  series.sort();
+  for (const QString& serie : series)
+    if (!lockSeriePositions(db, unit, serie, error)) return false;
+  return true;
 }
 
 QString seatsChangedMessage() {

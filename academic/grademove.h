@@ -55,6 +55,12 @@ bool readSharedSeatRows(QSqlDatabase db, const uxa::core::ClassKey& key, const Q
 // rows are not there) to part them.
 QString sharedSeatMessage(const QString& serie, const QString& turma, const QString& chamada,
                           const SharedSeatRows& rows);
+// The question before the class transfer of `rgm` from a position other
+// enrolments of the year share: only the grade rows that name him go; it
+// names what stays at the number (the rows that name nobody, the other
+// pupils' grades) and asks whether to go on.
+QString sharedSeatTransferQuestion(const QString& serie, const QString& turma, const QString& chamada,
+                                   const SharedSeatRows& rows, const QString& rgm);
 // The warnings of the class's shared numbers `shared` (readSharedSeats), one
 // sharedSeatMessage each, in roll order. A screen that writes by roll number
 // shows them and takes nothing on those numbers.
@@ -126,6 +132,13 @@ bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& c
 // checks then see the first one's enrolment. Call it before looking at who
 // holds a position. A série the unit does not register locks nothing.
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
+// Takes the positions of several séries of the unit (lockSeriePositions),
+// always in série-code order whatever order `series` gives, empty codes and
+// repeats left out. Every writer that holds more than one série's positions
+// at once takes them through here: two desktops that need some of the same
+// séries then meet at the first one they share, and one waits for the other
+// instead of each holding what the other waits for until the time-out.
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error);
 
 // --- rows a screen writes by position --------------------------------------------
 

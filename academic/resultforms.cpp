@@ -168,13 +168,15 @@ void Tentra_res::consult() {
   for (int c = 0; c < columns.size(); ++c) grid_->setColumnRule(c, asTyped);
   QList<uxa::core::GridRow> rows;
   for (int r = 0; r < table_.chamadas.size(); ++r) {
-    uxa::core::GridRow row{table_.chamadas.at(r), {table_.chamadas.at(r), table_.nomes.at(r)}, true, {}, QString()};
+    uxa::core::GridRow row{table_.chamadas.at(r), {table_.chamadas.at(r), table_.nomes.at(r)}, !table_.sharedAt(r), {},
+                           QString()};
     for (int c = 0; c < columns.size(); ++c) row.values << shownText(r, c);
     rows << row;
   }
   grid_->setRows(rows);
   pcab_->setEnabled(false);
   pnot_->show();
+  warnSharedSeats(scope(), class_, table_.shared);
   grid_->goTo(0, grid_->tableColumn(0));
 }
 

@@ -255,6 +255,10 @@ SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sh
   if (const QString tooLong = uxa::core::tooLongCode(sheet.classKey); !tooLong.isEmpty())
     return uxa::core::refusedResult<SheetSave>(tooLong);
   SheetSave result;
+  if (sheet.rgm.isEmpty() || sheet.subjects.isEmpty() || typed.size() != sheet.subjects.size()) {
+    result.message = sheetNotFoundMessage();
+    return result;
+  }
   QList<GradeRowWrite> rows;
   for (int s = 0; s < sheet.subjects.size() && s < typed.size(); ++s) {
     const SubjectLine& line = sheet.subjects[s];

@@ -173,7 +173,10 @@ struct SheetSave {
 
 // Checks and writes the changed periods (a period whose cells read as
 // loaded is unchanged). `rollText` is the roll number as the screen shows
-// it, for the audit lines.
+// it, for the audit lines. A sheet that shows no pupil (its load found
+// nobody at the number: he may have just been moved) saves nothing and says
+// so (sheetNotFoundMessage), as do typed lines the sheet has no subject for:
+// nothing typed is answered as saved unless it was written.
 SheetSave saveStudentSheet(const uxa::core::Scope& scope, const StudentSheet& sheet, const TypedSheet& typed,
                            const QString& rollText);
 

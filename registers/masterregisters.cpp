@@ -269,10 +269,11 @@ bool TFrm_Cadastro_Classe_Unit::validate() {
 uxa::core::NumberedSave TFrm_Cadastro_Classe_Unit::writeRow(bool inserting, QString* error) {
   const QString stored = inserting ? QString() : originalRow().value(QStringLiteral("CLACODSER")).toString().trimmed();
   const qint64 seq = uxa::core::parseInteger(rows().text(QStringLiteral("CLANUMSEQ"))).value_or(0);
+  QString refusedColumn;
   const uxa::core::NumberedSave saved =
-      saveSerie(rows(), unit_, stored, rows().text(QStringLiteral("CLACODSER")).trimmed(), seq, error);
+      saveSerie(rows(), unit_, stored, rows().text(QStringLiteral("CLACODSER")).trimmed(), seq, error, &refusedColumn);
   if (saved == uxa::core::NumberedSave::Refused)
-    if (QWidget* box = binder().control(QStringLiteral("CLANUMSEQ"))) box->setFocus();
+    if (QWidget* box = binder().control(refusedColumn)) box->setFocus();
   return saved;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
+#include <iterator>
+
 namespace uxa::registers {
 
 QString sequenceRangeMessage() {
@@ -29,17 +31,94 @@ QString serieBusyMessage(const QString& serie) {
       .arg(serie);
 }
 
+namespace {
+
+// What keeps a série's code: each table with the unit's and the série's
+// columns, and the words that name its rows.
+struct SerieUse {
+  const char* table;
+  const char* unitColumn;
+  const char* serieColumn;
+  const char* words;
+};
+const SerieUse kSerieUses[] = {
+    {"UXADHIS", "HISNUMUNI", "HISNUMSER", "matrícula(s)"},
+    {"UXADMED", "MEDNUMUNI", "MEDNUMSER", "nota(s) e falta(s)"},
+    {"UXADGRD", "GRDNUMUNI", "GRDNUMSER", "disciplina(s) de grade curricular"},
+    {"UXADATA", "ATANUMUNI", "ATANUMSER", "resultado(s)"},
+    {"UXADDSP", "DSPNUMUNI", "DSPNUMSER", "dispensa(s)"},
+    {"UXADALOC", "UNIDADE", "SERIE", "ocorrência(s)"},
+    {"UXADCHO", "CHONUMUNI", "CHONUMSER", "carga(s) horária(s)"},
+    {"UXADAUL", "AULNUMUNI", "AULNUMSER", "registro(s) de aulas dadas"},
+    {"UXADNOT", "NOTNUMUNI", "NOTNUMSER", "nota(s) de histórico"},
+};
+
+// "22 matrícula(s), 621 nota(s) e falta(s)": the rows of any year that keep
+// the série's code, by kind; empty when nothing does.
+bool readSerieUses(QSqlDatabase db, const QString& unit, const QString& serie, QStringList* uses, QString* error) {
+  uses->clear();
+  QStringList counts;
+  QVariantList values;
+  for (const SerieUse& u : kSerieUses) {
+    counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?)")
+                  .arg(QLatin1String(u.table), QLatin1String(u.unitColumn), QLatin1String(u.serieColumn));
+    values << unit << serie;
+  }
+  return uxa::db::firstRow(
+      db, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"), values,
+      [&](const uxa::db::RowReader& r) {
+        for (int i = 0; i < int(std::size(kSerieUses)); ++i)
+          if (const qint64 n = r.value(i).toLongLong(); n > 0)
+            *uses << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(kSerieUses[i].words));
+      },
+      error);
+}
+
+// Two desktops saving séries of the unit take turns on the unit's row, so
+// that the second one's look at the numbers sees the first one's save.
+bool lockUnitSeries(QSqlDatabase db, const QString& unit, QString* error) {
+  return uxa::db::forEachRow(db, QStringLiteral("SELECT UNINUMUNI FROM UXADUNI WHERE UNINUMUNI = ? WITH LOCK"),
+                             {unit}, [](const uxa::db::RowReader&) {}, error);
+}
+
+}  // namespace
+
+QString seriesBeingSavedMessage(const QString& serie) {
+  return QStringLiteral("A série %1 não foi gravada: outro computador está gravando uma série desta unidade, e as duas "
+                        "não podem ficar com a mesma \"Seqüencia\". O que foi digitado continua na tela: grave de novo "
+                        "em instantes.")
+      .arg(serie);
+}
+
+QString serieInUseMessage(const QString& stored, const QString& typed, const QStringList& uses) {
+  return QStringLiteral("A série %1 não foi renomeada para %2: o código %1 está em %3, de todos os anos, que ficariam "
+                        "sem série. O código de uma série em uso não muda. O que foi digitado continua na tela: "
+                        "volte o código para %1 para gravar o resto.")
+      .arg(stored, typed, uses.join(QStringLiteral(", ")));
+}
+
 uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, const QString& storedSerie,
-                                  const QString& serie, qint64 number, QString* error) {
+                                  const QString& serie, qint64 number, QString* error, QString* refusedColumn) {
   QSqlDatabase db = rows.database();
   QString holder;  // another série of the unit with the number
+  QStringList uses;  // what keeps the stored code of a série renamed
   bool applying = false;
+  bool numbering = false;  // waiting for another desktop's save of a série of the unit
+  const bool renamed = !storedSerie.isEmpty() && serie != storedSerie;
   const bool ok = uxa::db::runInTransaction(
       db,
       [&](QString* err) {
         holder.clear();
-        applying = false;
+        uses.clear();
+        applying = numbering = false;
         if (!storedSerie.isEmpty() && !uxa::academic::lockSeriePositions(db, unit, storedSerie, err)) return false;
+        if (renamed) {
+          if (!readSerieUses(db, unit, storedSerie, &uses, err)) return false;
+          if (!uses.isEmpty()) return false;
+        }
+        numbering = true;
+        if (!lockUnitSeries(db, unit, err)) return false;
+        numbering = false;
         if (!uxa::db::firstRow(
                 db,
                 QStringLiteral("SELECT MIN(CLACODSER) FROM UXADCLA WHERE CLANUMUNI = ? AND CLANUMSEQ = ? "
@@ -52,12 +131,19 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
       },
       error);
   if (ok) return uxa::core::NumberedSave::Saved;
+  if (refusedColumn) *refusedColumn = QStringLiteral("CLANUMSEQ");
+  if (!uses.isEmpty()) {
+    if (error) *error = serieInUseMessage(storedSerie, serie, uses);
+    if (refusedColumn) *refusedColumn = QStringLiteral("CLACODSER");
+    return uxa::core::NumberedSave::Refused;
+  }
   if (!holder.isEmpty()) {
     if (error) *error = sequenceTakenMessage(number, holder);
     return uxa::core::NumberedSave::Refused;
   }
   if (!applying && error && uxa::db::isLockTimeout(*error)) {
-    *error = serieBusyMessage(storedSerie);
+    const QString shown = storedSerie.isEmpty() ? serie : storedSerie;
+    *error = numbering ? seriesBeingSavedMessage(shown) : serieBusyMessage(shown);
     return uxa::core::NumberedSave::Refused;
   }
   return uxa::core::NumberedSave::Failed;

@@ -6,6 +6,16 @@
 // which every pupil's next série is found (core/courses.h, nextInUnitOrder):
 // a whole number from 1 to 999 that no other série of the unit holds.
 //
+// A série's code stays while anything keeps it: a stored série is renamed
+// only when no enrolment, grade, curriculum grid, result, exemption,
+// occurrence, workload, lessons record or transcript grade of any year
+// names it; otherwise the save is refused naming what keeps it, by kind.
+// (The register deletes no série.)
+//
+// Two desktops saving séries of one unit take turns on the unit's row
+// (UXADUNI) for the look at the numbers and the write, so that two séries
+// never end with one number.
+//
 // The save takes the série's positions first (academic::lockSeriePositions),
 // as the student register, the automatic enrolment and the renumbering do:
 // while another desktop places pupils in the série, the save waits for it
@@ -13,6 +23,7 @@
 // number is looked at inside the same transaction. A refused save writes
 // nothing and leaves the row being edited as it was typed.
 #include <QString>
+#include <QStringList>
 
 #include "core/forms/numbering.h"
 
@@ -29,14 +40,23 @@ QString sequenceTakenMessage(qint64 number, const QString& holder);
 // "A série 2M não foi gravada: outro computador está colocando alunos nessa
 // série ..."
 QString serieBusyMessage(const QString& serie);
+// "A série 2M não foi gravada: outro computador está gravando uma série
+// desta unidade ..." (the unit's row held until the time-out)
+QString seriesBeingSavedMessage(const QString& serie);
+// "A série 1S não foi renomeada para 1X: o código 1S está em 22
+// matrícula(s), ..." naming what keeps the stored code (`uses`, by kind).
+QString serieInUseMessage(const QString& stored, const QString& typed, const QStringList& uses);
 
 // Writes the pending changes of `rows` (the série `serie` of `unit` being
 // saved, stored before as `storedSerie`, empty for a new one, with the typed
 // `number`) and commits, as the top of this file says. Refused: `error` holds
 // the message to show (the number another série holds, the série in use on
-// another desktop) and the row is untouched. Failed: `error` holds the
-// database's reason and the changes are still pending.
+// another desktop, the code of a série in use) and the row is untouched;
+// `refusedColumn` names the box the refusal is about (CLACODSER or
+// CLANUMSEQ). Failed: `error` holds the database's reason and the changes
+// are still pending.
 uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, const QString& storedSerie,
-                                  const QString& serie, qint64 number, QString* error);
+                                  const QString& serie, qint64 number, QString* error,
+                                  QString* refusedColumn = nullptr);
 
 }  // namespace uxa::registers

@@ -31,6 +31,7 @@
 #include "platform/files/files.h"
 #include "core/forms/keynavigation.h"
 #include "platform/db/errors.h"
+#include "platform/db/save.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/guardiandialog.h"
@@ -830,6 +831,21 @@ std::optional<SerieChangeDecision> askSerieChange(const uxa::academic::SerieChan
   return SerieChangeDecision{choice, plan};
 }
 
+// The next year's enrolment that followed from the corrected série: moved
+// to the série after the new one, left, or nothing saved (nullopt).
+std::optional<NextYearDecision> askNextYear(const NextYearFollow& follow) {
+  const QString title = QStringLiteral("Mudança de série");
+  const QString question = nextYearQuestion(follow);
+  if (follow.followingSerie.isEmpty()) {
+    if (!uxa::askYesNo(question, title)) return std::nullopt;
+    return NextYearDecision{NextYearChoice::Leave, follow};
+  }
+  const uxa::MsgAnswer answer =
+      uxa::messageSink().show(question, uxa::MsgIcon::Question, uxa::MsgButtons::YesNoCancel, title);
+  if (answer != uxa::MsgAnswer::Yes && answer != uxa::MsgAnswer::No) return std::nullopt;
+  return NextYearDecision{answer == uxa::MsgAnswer::Yes ? NextYearChoice::Move : NextYearChoice::Leave, follow};
+}
+
 }  // namespace
 
 bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
@@ -856,16 +872,21 @@ bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   StudentSaveResult r = saveStudent(scope(), entry(), transfer);
   QApplication::restoreOverrideCursor();
-  // A new série whose old number keeps the pupil's rows: the secretary
-  // chooses what becomes of them and confirms; the save runs again with it.
-  if (r.outcome == StudentSaveResult::Outcome::Asks && r.serieChange) {
-    const std::optional<SerieChangeDecision> decision = askSerieChange(*r.serieChange);
-    if (!decision) {
+  // A new série whose old number keeps the pupil's rows, then a next year
+  // enrolled from the old série: the secretary chooses what becomes of each
+  // and the save runs again with her choices.
+  std::optional<SerieChangeDecision> rowsDecision;
+  std::optional<NextYearDecision> nextYearDecision;
+  for (int asked = 0; asked < 2 && r.outcome == StudentSaveResult::Outcome::Asks && (r.serieChange || r.nextYear);
+       ++asked) {
+    if (r.serieChange) rowsDecision = askSerieChange(*r.serieChange);
+    else nextYearDecision = askNextYear(*r.nextYear);
+    if (r.serieChange ? !rowsDecision : !nextYearDecision) {
       status_->setText(QStringLiteral("Editando..."));
       return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    r = saveStudent(scope(), entry(), transfer, decision);
+    r = saveStudent(scope(), entry(), transfer, rowsDecision, nextYearDecision);
     QApplication::restoreOverrideCursor();
   }
   for (const QString& line : r.auditLines) log(line);
@@ -1038,6 +1059,13 @@ bool TFrm_CadAluno_Unit::openOption(int option) {
         uxa::showError(transferSerieMessage());
         return false;
       }
+      // From a number another pupil shares, what stays there is said first.
+      QString question, error;
+      if (!sharedSeatTransferQuestion(scope(), rgm, &question, &error)) {
+        uxa::showError(uxa::db::errorMessage(uxa::db::saveFailedMessage(), error));
+        return false;
+      }
+      if (!question.isEmpty() && !uxa::askYesNo(question)) return false;
       // The grades move with the pupil's save, in its transaction.
       return save(GradeTransfer{rgm, turma, chamada});
     }

@@ -390,17 +390,6 @@ bool checkPosition(QSqlDatabase db, const QString& unit, const QString& year, co
   return true;
 }
 
-// Takes the positions of the séries a save looks at, in code order (two
-// desktops taking the same two never wait for each other crosswise).
-bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* err) {
-  series.removeAll(QString());
-  series.removeDuplicates();
-  series.sort();
-  for (const QString& serie : series)
-    if (!uxa::academic::lockSeriePositions(db, unit, serie, err)) return false;
-  return true;
-}
-
 // The rows a change of série leaves at the pupil's position: planned, and
 // with the secretary's `decision` checked against what she was shown and
 // carried out. `asks` when there is no decision yet; `refusal` when the
@@ -427,6 +416,87 @@ bool carrySerieRows(QSqlDatabase db, const QString& unit, const QString& year, c
   return true;
 }
 
+// The next year's enrolment of a pupil whose série changes from `from` to
+// `to`, when it followed from `from` (it is in the série after it) and the
+// new série leads elsewhere: `follows` and what the question shows.
+bool readNextYearFollow(const uxa::core::Scope& scope, const QString& year, const QString& rgm, const QString& from,
+                        const QString& to, NextYearFollow* follow, bool* follows, QString* err) {
+  *follows = false;
+  *follow = NextYearFollow();
+  const auto number = uxa::core::parseInteger(year);
+  if (!number || from.isEmpty() || from == to) return true;
+  follow->year = QString::number(*number + 1);
+  bool enrolled = false;
+  if (!uxa::db::forEachRow(
+          scope.db(),
+          QStringLiteral("SELECT HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? "
+                         "AND HISANOLET = ?"),
+          {scope.unit, rgm, follow->year},
+          [&](const uxa::db::RowReader& r) {
+            enrolled = true;
+            follow->serie = r.text(0);
+            follow->turma = r.text(1);
+            follow->chamada = r.text(2);
+          },
+          err))
+    return false;
+  if (!enrolled || follow->serie.isEmpty()) return true;
+  uxa::core::SchoolSeries series;
+  if (!uxa::core::readSchoolSeries(scope, &series, err)) return false;
+  follow->oldSerie = from;
+  follow->newSerie = to;
+  follow->followingSerie = series.next(to).code;
+  *follows = follow->serie == series.next(from).code && follow->serie != follow->followingSerie;
+  return true;
+}
+
+// Carries the secretary's choice for the next year's enrolment out, checked
+// against what she was shown; `refusal` when it cannot be.
+bool carryNextYear(QSqlDatabase db, const QString& unit, const QString& rgm, const NextYearFollow& follow,
+                   const NextYearDecision& decision, QString* refusal, QString* err) {
+  if (!(decision.plan == follow)) {
+    *refusal = nextYearStaleMessage();
+    return true;
+  }
+  if (decision.choice == NextYearChoice::Leave) return true;
+  const QString where = QStringLiteral("%1 turma %2 nº %3 de %4").arg(follow.followingSerie, follow.turma,
+                                                                      follow.chamada, follow.year);
+  if (follow.followingSerie.isEmpty()) {
+    *refusal = nextYearStaleMessage();
+    return true;
+  }
+  if (!follow.chamada.isEmpty()) {
+    QString holder;
+    QStringList kinds;
+    if (!uxa::academic::seatTaken(db, uxa::core::ClassKey::of(unit, follow.year, follow.followingSerie, follow.turma),
+                                  follow.chamada, rgm, &holder, &kinds, err))
+      return false;
+    if (!holder.isEmpty() || !kinds.isEmpty()) {
+      *refusal = QStringLiteral("Nada foi gravado: a matrícula de %1 não pode ir para %2, que %3. Escolha deixá-la "
+                                "como está ou mude-a no cadastro do ano %1.")
+                     .arg(follow.year, where,
+                          !holder.isEmpty() ? QStringLiteral("já é do aluno %1").arg(holder)
+                                            : QStringLiteral("guarda %1 de outro aluno").arg(kinds.join(QStringLiteral(", "))));
+      return true;
+    }
+    bool holds = false;
+    if (!uxa::academic::seatHoldsRowsOf(db, uxa::core::ClassKey::of(unit, follow.year, follow.serie, follow.turma),
+                                        follow.chamada, rgm, &holds, err))
+      return false;
+    if (holds) {
+      *refusal = QStringLiteral("Nada foi gravado: a matrícula de %1 em %2 turma %3 nº %4 já guarda notas, faltas, "
+                                "dispensas, resultados ou ocorrências do aluno, que ficariam para trás. Escolha deixá-la "
+                                "como está ou mude-a no cadastro do ano %1.")
+                     .arg(follow.year, follow.serie, follow.turma, follow.chamada);
+      return true;
+    }
+  }
+  return execute(db,
+                 QStringLiteral("UPDATE UXADHIS SET HISNUMSER = ? WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND "
+                                "HISANOLET = ? AND HISNUMSER = ?"),
+                 {follow.followingSerie, unit, rgm, follow.year, follow.serie}, err);
+}
+
 bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
                     const QString& rgm, QString* err) {
   const StudentBoxes* shown = shownBoxes(in);
@@ -450,9 +520,28 @@ bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, c
 
 }  // namespace
 
+QString nextYearQuestion(const NextYearFollow& f) {
+  QString text = QStringLiteral("A série muda de %1 para %2, mas o aluno já está matriculado em %3 em %4 turma %5 nº %6, "
+                                "a série seguinte a %1.\n")
+                     .arg(f.oldSerie, f.newSerie, f.year, f.serie, f.turma, f.chamada);
+  if (f.followingSerie.isEmpty())
+    return text + QStringLiteral("A série %1 não tem série seguinte na unidade.\nSim: gravar e deixar a matrícula de %2 "
+                                 "em %3.\nNão: não gravar.")
+                      .arg(f.newSerie, f.year, f.serie);
+  return text + QStringLiteral("Sim: passar a matrícula de %1 para %2 turma %3 nº %4, a série seguinte a %5.\n"
+                               "Não: deixar a matrícula de %1 em %6.\nCancelar: não gravar.")
+                    .arg(f.year, f.followingSerie, f.turma, f.chamada, f.newSerie, f.serie);
+}
+
+QString nextYearStaleMessage() {
+  return QStringLiteral("Nada foi gravado: a matrícula do ano seguinte mudou desde a pergunta (outro computador a "
+                        "alterou). Grave de novo para ver como está agora.");
+}
+
 StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry& typed,
                               const std::optional<GradeTransfer>& transfer,
-                              const std::optional<SerieChangeDecision>& serieChange) {
+                              const std::optional<SerieChangeDecision>& serieChange,
+                              const std::optional<NextYearDecision>& nextYearDecision) {
   StudentSaveResult r;
   QSqlDatabase db = scope.db();
   const QString& unit = scope.unit;
@@ -537,6 +626,9 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
   bool ok = false;
   bool asks = false;  // a change of série waits for the secretary's choice
   uxa::academic::SerieChangePlan serieRows;
+  NextYearFollow nextYear;  // the next year's enrolment that followed from the old série
+  bool nextYearFollows = false;
+  bool asksNextYear = false;  // the question is the next year's
   // A drawn number that a pupil typed in by hand took in the meantime is
   // refused by the key: draw again.
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
@@ -549,6 +641,7 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
           refusal.clear();
           asks = false;
           serieRows = {};
+          nextYearFollows = asksNextYear = false;
           PositionChange change;
           if (serieInformada) {
             // The position is the enrolment's: a failure here is the enrolment's.
@@ -557,15 +650,27 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
             // série leaves) are this desktop's until the commit, so the
             // checks below see any other desktop's save that came first.
             bool serieRowsStay = false;
-            if (!readPositionChange(db, unit, year, in, rgm, &change, err) ||
-                (change.moves() &&
-                 !lockSeries(db, unit, {change.after.serie, change.before ? change.before->serie : QString()}, err)) ||
+            if (!readPositionChange(db, unit, year, in, rgm, &change, err)) return false;
+            const QString before = change.before ? change.before->serie : QString();
+            if (!readNextYearFollow(scope, year, rgm, before, change.after.serie, &nextYear, &nextYearFollows, err))
+              return false;
+            // The next year's séries too, all at once in the one order.
+            QStringList series{change.after.serie, before};
+            if (nextYearFollows) series << nextYear.serie << nextYear.followingSerie;
+            if ((change.moves() && !uxa::academic::lockSeries(db, unit, series, err)) ||
                 !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, err))
               return false;
             if (!refusal.isEmpty()) return false;
             if (serieRowsStay &&
                 (!carrySerieRows(db, unit, year, change, rgm, serieChange, &serieRows, &asks, &refusal, err) ||
                  asks || !refusal.isEmpty()))
+              return false;
+            if (nextYearFollows && !nextYearDecision) {
+              asks = asksNextYear = true;
+              return false;
+            }
+            if (nextYearFollows &&
+                (!carryNextYear(db, unit, rgm, nextYear, *nextYearDecision, &refusal, err) || !refusal.isEmpty()))
               return false;
           }
           if (transfer) {
@@ -593,7 +698,9 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
 
   if (!ok && asks) {
     r.outcome = StudentSaveResult::Outcome::Asks;
-    r.serieChange = serieRows;
+    // The rows' question comes first; the next year's once it is answered.
+    if (asksNextYear) r.nextYear = nextYear;
+    else r.serieChange = serieRows;
     return r;
   }
   if (!ok) {
@@ -651,6 +758,10 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
     if (serieChange && !serieRows.empty())
       r.auditLines << user + uxa::academic::serieChangeAudit(serieRows, serieChange->choice) + QStringLiteral(" - ") +
                           now + tail(rgm, cod);
+    if (nextYearFollows && nextYearDecision->choice == NextYearChoice::Move)
+      r.auditLines << user + QStringLiteral(" Matrícula de %1: %2 -> %3").arg(nextYear.year, nextYear.serie,
+                                                                             nextYear.followingSerie) +
+                          QStringLiteral(" - ") + now + tail(rgm, cod);
     if (in.mode == EntryMode::Inserting) {
       r.message = QStringLiteral("RM:") + rgm + QStringLiteral(" foi gravado com sucesso.");
       r.messageTitle = QStringLiteral("ok");
@@ -705,6 +816,35 @@ StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgmText)
   // what was not read.
   if (!rec.error.isEmpty()) rec.found = false;
   return rec;
+}
+
+bool sharedSeatTransferQuestion(const uxa::core::Scope& scope, const QString& rgm, QString* question,
+                                QString* error) {
+  question->clear();
+  const QString number = uxa::academic::moveStudentNumber(rgm);
+  if (number.isEmpty()) return true;  // the transfer refuses it itself
+  QSqlDatabase db = scope.db();
+  const QString year = scope.year.trimmed();
+  std::optional<uxa::core::ClassKey> key;
+  QString chamada;
+  if (!uxa::db::forEachRow(
+          db,
+          QStringLiteral("SELECT HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? "
+                         "AND HISNUMMAT = ?"),
+          {scope.unit, year, number},
+          [&](const uxa::db::RowReader& r) {
+            key = uxa::core::ClassKey::of(scope.unit, year, r.text(0), r.text(1));
+            chamada = r.text(2);
+          },
+          error))
+    return false;
+  if (!key || chamada.isEmpty()) return true;
+  uxa::academic::SharedSeatRows rows;
+  if (!uxa::academic::readSharedSeatRows(db, *key, chamada, &rows, error)) return false;
+  if (rows.holders.size() > 1)
+    *question = uxa::academic::sharedSeatTransferQuestion(key->serie, key->turma, uxa::core::Seat::normalRoll(chamada),
+                                                          rows, number);
+  return true;
 }
 
 bool ensureCounterRow(QSqlDatabase db, bool* created, QString* error) {

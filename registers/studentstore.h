@@ -127,6 +127,34 @@ struct SerieChangeDecision {
   uxa::academic::SerieChangePlan plan;
 };
 
+// A série corrected for a year whose next year is already enrolled: the
+// next year's enrolment that followed from the old série (the série after
+// it, in the unit's order), and the série after the new one.
+struct NextYearFollow {
+  QString year;                   // the next school year
+  QString serie, turma, chamada;  // the next year's enrolment as it stands
+  QString oldSerie;               // the série corrected
+  QString newSerie;               // the série typed
+  QString followingSerie;         // the série after the new one; empty: none
+  friend bool operator==(const NextYearFollow& a, const NextYearFollow& b) {
+    return a.year == b.year && a.serie == b.serie && a.turma == b.turma && a.chamada == b.chamada &&
+           a.oldSerie == b.oldSerie && a.newSerie == b.newSerie && a.followingSerie == b.followingSerie;
+  }
+};
+enum class NextYearChoice { Move, Leave };
+// The secretary's answer, with what she was shown.
+struct NextYearDecision {
+  NextYearChoice choice = NextYearChoice::Leave;
+  NextYearFollow plan;
+};
+// The register's question: with a série after the new one, "Sim" moves the
+// next year's enrolment to it (same turma and number), "Não" leaves it,
+// "Cancelar" saves nothing; without one, "Sim" saves leaving it, "Não"
+// saves nothing.
+QString nextYearQuestion(const NextYearFollow& follow);
+// The refusal of a save whose next year no longer stands as the question showed.
+QString nextYearStaleMessage();
+
 struct StudentSaveResult {
   // Asks: nothing written; the change of série waits for a choice (serieChange).
   enum class Outcome { Saved, Refused, Failed, Asks };
@@ -148,6 +176,8 @@ struct StudentSaveResult {
   std::optional<uxa::academic::GradeMove> move;
   // What a change of série would take along or remove (Outcome::Asks).
   std::optional<uxa::academic::SerieChangePlan> serieChange;
+  // The next year's enrolment that followed from the old série (Outcome::Asks).
+  std::optional<NextYearFollow> nextYear;
 
   bool saved() const { return outcome == Outcome::Saved; }
 };
@@ -168,10 +198,14 @@ StudentEntry normalisedEntry(const StudentEntry& entry);
 
 // Checks, draws and writes as described at the top of this file, with the
 // move of the grades when `transfer` is given, and the secretary's choice
-// for a change of série whose position keeps rows when she made one.
+// for a change of série whose position keeps rows when she made one. A
+// change of série whose next year's enrolment followed from the old série
+// asks (`nextYear`) until `nextYear` holds her choice, which is carried out
+// in the same transaction (the next year's séries taken with the others).
 StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry& entry,
                               const std::optional<GradeTransfer>& transfer = std::nullopt,
-                              const std::optional<SerieChangeDecision>& serieChange = std::nullopt);
+                              const std::optional<SerieChangeDecision>& serieChange = std::nullopt,
+                              const std::optional<NextYearDecision>& nextYear = std::nullopt);
 
 // A stored pupil with the year's enrolment and the family.
 // `found` false with `error` set: the pupil could not be read (the
@@ -188,6 +222,13 @@ struct StudentRecord {
   QString sharedSeat;
 };
 StudentRecord loadStudent(const uxa::core::Scope& scope, const QString& rgm);
+
+// The question to ask before the class transfer of `rgm` when his
+// enrolment of the scope's year shares its position with another pupil's
+// (academic::sharedSeatTransferQuestion, as the position stands now); empty
+// when the position is his alone. False with the database's reason.
+bool sharedSeatTransferQuestion(const uxa::core::Scope& scope, const QString& rgm, QString* question,
+                                QString* error);
 
 // Creates the shared counter row ("01", 0, 0, 0) when the table has none.
 // Returns false with the database's reason; `created` tells whether it did.

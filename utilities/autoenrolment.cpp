@@ -93,6 +93,7 @@ struct NextYear {
   QHash<QString, QPair<QString, QString>> holders;  // seatOf -> RGM and name
   QHash<QString, Pupil> takenByRun;                 // seatOf -> the pupil of the run who takes it
   QSet<QString> enrolled;
+  QHash<QString, QString> serieOf;  // RGM -> the série of his enrolment of the year
 };
 
 bool readNextYear(QSqlDatabase db, const QString& unit, const QString& year, NextYear* next, QString* error) {
@@ -104,6 +105,7 @@ bool readNextYear(QSqlDatabase db, const QString& unit, const QString& year, Nex
       {unit, year},
       [&](const uxa::db::RowReader& r) {
         next->enrolled.insert(r.text(0));
+        next->serieOf.insert(r.text(0), r.text(1));
         if (!r.text(3).isEmpty()) next->holders.insert(seatOf(r.text(1), r.text(2), r.text(3)), {r.text(0), r.text(4)});
       },
       error);
@@ -172,9 +174,11 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
     return uxa::core::refusedResult<uxa::academic::YearlyRunResult>(tooLong);
   AutoEnrolmentCounts done;
   QMap<QString, int> lastSeries, unlistedSeries;  // the séries of the pupils left out
+  QStringList astray;  // pupils already enrolled in the next year in a série that does not follow theirs
   uxa::academic::YearlyRunStep enrol{
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {
         done = {};
+        astray.clear();
         lastSeries.clear();
         unlistedSeries.clear();
         QSqlDatabase db = run.db();
@@ -188,8 +192,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         }
         // No register save places a pupil while the run looks at who holds
         // the next year's positions and takes them.
-        for (const QString& code : series.codes())
-          if (!uxa::academic::lockSeriePositions(db, scope.unit, code, error)) return false;
+        if (!uxa::academic::lockSeries(db, scope.unit, series.codes(), error)) return false;
         if (!readPupils(yearScope, &pupils, error)) return false;
         if (!readNextYear(db, scope.unit, next, &nextYear, error)) return false;
         QList<Move> moves;
@@ -206,6 +209,11 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           }
           if (nextYear.enrolled.contains(p.rgm)) {
             ++done.alreadyEnrolled;
+            // A série corrected after the next year was enrolled: said, not changed.
+            if (const QString there = nextYear.serieOf.value(p.rgm); there != serie)
+              astray << QStringLiteral("%1 %2 (%3 em %4, %5 em %6, a seguinte é %7)")
+                            .arg(p.rgm, p.nome, p.serie, year, there.isEmpty() ? QStringLiteral("sem série") : there,
+                                 next, serie);
             continue;
           }
           moves.append({p, serie});
@@ -243,6 +251,11 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
     if (!lastSeries.isEmpty()) result.message += leftOutLine(QStringLiteral("sem série seguinte na unidade"), lastSeries);
     if (!unlistedSeries.isEmpty())
       result.message += leftOutLine(QStringLiteral("de série que a unidade não cadastra"), unlistedSeries);
+    if (!astray.isEmpty())
+      result.message += QStringLiteral("\n%1 aluno(s) já matriculado(s) em %2 numa série que não segue a de %3 (confira "
+                                       "no cadastro de alunos): %4.")
+                            .arg(astray.size())
+                            .arg(next, year, astray.join(QStringLiteral("; ")));
   }
   if (counts) *counts = done;
   return result;

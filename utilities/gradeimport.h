@@ -18,8 +18,10 @@
 // MEDCODMAT, MEDDATBIM and MEDVALNOT (names compared without regard to case).
 //
 // The import is one transaction: every row added, or, when a row cannot be
-// written or the user cancels, none. The result counts the rows added and
-// those already there.
+// written or the user cancels, none. One that clashed with another desktop
+// (the séries taken, a pupil placed meanwhile) runs again from the start, as
+// every save does, within the lock time-out. The result counts the rows
+// added and those already there.
 #include <QSqlDatabase>
 #include <QString>
 

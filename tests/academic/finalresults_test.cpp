@@ -858,6 +858,29 @@ TEST_F(FinalResultsTest, ResultsOfAnotherClassOverTypedCellsAskFirst) {
   EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// A number two enrolments share (an older database): the table warns of it
+// as the grade screens do, shows its results on neither pupil and takes no
+// typing there; the other numbers stay as they were.
+TEST_F(FinalResultsTest, ResultsScreenShowsASharedNumberOnNeitherPupilAndWarns) {
+  Tentra_res* f = consultedResults();
+  auto* grid = child<QTableWidget>(f, "stg1");
+  const QString stored = grid->item(0, 2)->text();
+  ASSERT_NE(stored, "-");
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', '00077', 'ZECA', 'N')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00077', '2009', '5S', 'A', '01', 'N')");
+  messages.clear();
+  f->consult();
+  QStringList warnings;
+  for (const QString& text : messages.texts())
+    if (text.startsWith(QString::fromUtf8("O número 01 da série 5S turma A está na matrícula dos alunos "))) warnings << text;
+  EXPECT_EQ(warnings.size(), 1) << messages.texts().join("|").toStdString();
+  EXPECT_TRUE(warnings.value(0).contains("00077")) << warnings.value(0).toStdString();
+  EXPECT_EQ(grid->item(0, 2)->text(), "-");
+  EXPECT_FALSE(grid->item(0, 2)->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(grid->item(1, 2)->flags() & Qt::ItemIsEditable);
+}
+
 // The série and turma boxes take only their items (in any capitals); a cell
 // holding what the database cannot store is refused naming it.
 TEST_F(FinalResultsTest, ResultsScreenRefusesTypedChoicesAndUnstorableText) {

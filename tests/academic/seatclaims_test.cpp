@@ -141,7 +141,9 @@ struct Store {
   std::function<QStringList(QSqlDatabase db, int round)> found;
 };
 
-double gradeOf(int round) { return 1.0 + round / 10.0; }
+// A value of its own for each of 40 rounds running (1,0 to 4,9), never
+// ADRIANA's 6,0 nor ALINE's 7,0: rounds beyond reuse a value long written over.
+double gradeOf(int round) { return 1.0 + (round % 40) / 10.0; }
 QString commaText(double v) { return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); }
 QString subjectOf(int round) { return QStringLiteral("%1").arg(1 + round % 7, 3, 10, QLatin1Char('0')); }
 QString bimesterOf(int round) { return roll(1 + (round / 7) % 4); }
@@ -183,8 +185,11 @@ const Store kStores[] = {
      gradesFound},
     {"03 - Médias por aluno", true,
      [](const Scope& scope, int round) -> std::function<Answer()> {
+       // The secretary types ADRIANA's number; moved between the look and
+       // the read, the sheet finds nobody there and she types the new one.
        StudentSheet sheet;
-       loadStudentSheet(scope, firstA(), numberOf(scope.db(), kAdriana), &sheet);
+       for (int look = 0; look < 3 && sheet.rgm != kAdriana; ++look)
+         loadStudentSheet(scope, firstA(), numberOf(scope.db(), kAdriana), &sheet);
        TypedSheet typed;
        for (const SubjectLine& line : sheet.subjects) {
          std::array<TypedPeriod, kSheetPeriods> row;
@@ -338,13 +343,37 @@ TEST_F(SeatClaimsTest, ASaveAfterTheOtherDesktopMovedThePupilWritesNothingAndSay
   }
 }
 
+// "03" read at the number ADRIANA held a moment before finds nobody there
+// (the other desktop has just moved her): whatever is then handed to the
+// save, it writes nothing and says the sheet found no pupil, never that it
+// saved.
+TEST_F(SeatClaimsTest, APupilSheetThatFoundNobodySavesNothing) {
+  const Scope desk1 = desktopScope(tdb.db(), QStringLiteral("DESK1"));
+  const Scope desk2 = desktopScope(tdb.connect(QStringLiteral("desk2")), QStringLiteral("DESK2"));
+  const QString looked = numberOf(desk1.db(), kAdriana);
+  ASSERT_EQ(moveBySix(desk2, kAdriana, QStringLiteral("30")), QString());
+  StudentSheet sheet;
+  EXPECT_FALSE(loadStudentSheet(desk1, firstA(), looked, &sheet).ok);
+  std::array<TypedPeriod, kSheetPeriods> typedLine;
+  typedLine[0].grade = readSheetGrade(QStringLiteral("9,5"), QStringLiteral("Bim1"));
+  typedLine[0].absences = readSheetAbsences(QStringLiteral("0"), QStringLiteral("Bim1"));
+  for (const TypedSheet& typed : {TypedSheet(), TypedSheet{typedLine}}) {
+    const SheetSave r = saveStudentSheet(desk1, sheet, typed, looked);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, sheetNotFoundMessage());
+  }
+  EXPECT_EQ(gradesFoundAt(tdb.db(), "01"), QString());
+  EXPECT_EQ(gradesFoundAt(tdb.db(), "30"), "6|00531");
+}
+
 // Two desktops at once, many rounds: one types ADRIANA's value on a screen it
 // has just read and saves; the other moves her between 01 and 30 with the
 // class transfer at the same moment. Whatever the order, a saved value is at
 // her number and names her, a refused one is nowhere, and ALINE's grade
 // stays hers.
 TEST_F(SeatClaimsTest, ScreensSavingWhileTheOtherDesktopMovesThePupilPutNothingOnAnother) {
-  constexpr int kRounds = 25;
+  // UXA_RACE_ROUNDS runs more of them (hundreds, on a loaded machine).
+  const int kRounds = qMax(25, qEnvironmentVariableIntValue("UXA_RACE_ROUNDS"));
   for (const Store& store : kStores) {
     SCOPED_TRACE(store.name);
     TestDatabase db{QStringLiteral("academic-seatclaims"), seatContent};
@@ -540,6 +569,20 @@ TEST_F(SharedSeatTest, EachPupilReadsOnlyTheRowsThatNameHim) {
   EXPECT_FALSE(counts.seats[0].open);
   EXPECT_FALSE(counts.seats[0].stored);
   EXPECT_TRUE(counts.seats[1].open);
+  // "05" shows the number's result on neither pupil, names none there and
+  // knows the number shared; 02 is ALINE's as ever.
+  FinalResultsTable results;
+  QString message;
+  ASSERT_TRUE(loadFinalResults(scope, firstA(), &results, &message)) << message.toStdString();
+  EXPECT_EQ(results.shared.keys(), QStringList{"01"});
+  EXPECT_TRUE(results.sharedAt(0));
+  EXPECT_FALSE(results.cells.at(0).at(0).has_value());
+  EXPECT_EQ(results.nomes.at(0), QString());
+  EXPECT_EQ(results.rgms.at(0), QString());
+  EXPECT_FALSE(results.sharedAt(1));
+  EXPECT_EQ(results.rgms.at(1), kAline);
+  // CARLOS's result keeps the rows up to 40 on the table.
+  EXPECT_EQ(results.chamadas.size(), 40);
 
   // The register's plain report card.
   for (const auto& [rgm, rows] : {std::pair<QString, int>{kAdriana, 1}, {QStringLiteral("99050"), 0}}) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "core/numbers.h"
 #include "core/shell/programs.h"
 #include "platform/db/errors.h"
+#include "platform/db/rowset.h"
 #include "registers/masterregisters.h"
 #include "registers/occurrencereport.h"
 #include "registers/registers.h"
@@ -583,15 +585,18 @@ TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTypin
   press(f, "BtnEditar");
   type(f, "CLANUMSEQ", "25");
   type(f, "CLADESSER", "2o NORMAL B");
-  uxa::db::setLockTimeoutSeconds(2);
-  {
-    uxa::test::HeldRows other(tdb.settings(),
-                              "UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '2M'", {});
-    QString error;
-    ASSERT_TRUE(other.held(&error)) << error.toStdString();
-    press(f, "BtnGravar");
-  }
-  uxa::db::setLockTimeoutSeconds(0);
+  // "Gravar" while another desktop holds the row `held` changes.
+  const auto saveWhileHeld = [&](const char* held) {
+    uxa::db::setLockTimeoutSeconds(2);
+    {
+      uxa::test::HeldRows other(tdb.settings(), held, {});
+      QString error;
+      ASSERT_TRUE(other.held(&error)) << error.toStdString();
+      press(f, "BtnGravar");
+    }
+    uxa::db::setLockTimeoutSeconds(0);
+  };
+  saveWhileHeld("UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '2M'");
   EXPECT_EQ(messages.texts(), QStringList{serieBusyMessage("2M")});
   EXPECT_TRUE(f->onEditPage());
   EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "25");
@@ -605,6 +610,134 @@ TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTypin
   EXPECT_FALSE(f->onEditPage());
   EXPECT_EQ(rowsOf("SELECT CLACODSER, CLADESSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"),
             QStringList({"1M|1o NORMAL|21", "2M|2o NORMAL B|25"}));
+
+  // Another desktop saving a série of the unit holds the unit's row: the
+  // same wait, and a sentence of its own.
+  if (scalar("SELECT COUNT(*) FROM UXADUNI WHERE UNINUMUNI = '01'").toInt() == 0)
+    exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES ('01', 'ESCOLA')");
+  f->rows().locate(QStringLiteral("CLACODSER"), QStringLiteral("1M"));
+  press(f, "BtnEditar");
+  type(f, "CLANUMSEQ", "26");
+  messages.clear();
+  saveWhileHeld("UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = '01'");
+  EXPECT_EQ(messages.texts(), QStringList{seriesBeingSavedMessage("1M")});
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "26");
+  EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|25"}));
+}
+
+// A série's code is what every enrolment, grade, grid and result of it
+// holds: "24" does not change it while any of them, of any year, names the
+// série, and says what does by kind, with the typing kept and the focus on
+// the code. A série nothing names is renamed.
+TEST_F(RegistersTest, ASerieInUseKeepsItsCode) {
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)",
+             {"'01', '1S', '1o ANO', 1", "'02', '2S', 'OUTRA', 2"});
+  struct Case {
+    const char* what;
+    QStringList rows;  // the statements that make the série used
+    QStringList uses;  // as the refusal names them
+  } cases[] = {
+      {"an enrolment of another year",
+       {"INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) VALUES ('01', "
+        "'00001', '2019', '1S', 'A', '01')"},
+       {"1 matrícula(s)"}},
+      {"grades, a grid and a result",
+       {"INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+        "MEDNUMMAT) VALUES ('01', '2025', '1S', 'A', '01', '001', '01', 7, '00001')",
+        "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+        "MEDNUMMAT) VALUES ('01', '2025', '1S', 'A', '01', '001', '02', 8, '00001')",
+        "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) VALUES ('01', '2025', "
+        "'1S', 'A', 'B', '001')",
+        "INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATATIPRES) "
+        "VALUES ('01', '2025', '1S', 'A', '01', '001', '00', 'A')"},
+       {"2 nota(s) e falta(s)", "1 disciplina(s) de grade curricular", "1 resultado(s)"}},
+      {"an occurrence", {"INSERT INTO UXADALOC (UNIDADE, ANO, SERIE, TURMA, CHAMADA) VALUES ('01', '2025', '1S', 'A', '01')"},
+       {"1 ocorrência(s)"}},
+  };
+  auto* f = open<TFrm_Cadastro_Classe_Unit>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& sql : c.rows) exec(sql);
+    f->rows().locate(QStringLiteral("CLACODSER"), QStringLiteral("1S"));
+    press(f, "BtnEditar");
+    type(f, "CLACODSER", "1X");
+    type(f, "CLADESSER", "1o ANO B");
+    messages.clear();
+    press(f, "BtnGravar");
+    EXPECT_EQ(messages.texts(), QStringList{serieInUseMessage("1S", "1X", c.uses)});
+    EXPECT_TRUE(f->onEditPage());
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "CLACODSER");
+    EXPECT_EQ(child<QLineEdit>(f, "CLACODSER")->text(), "1X");
+    EXPECT_EQ(child<QLineEdit>(f, "CLADESSER")->text(), "1o ANO B");
+    EXPECT_EQ(rowsOf("SELECT CLANUMUNI, CLACODSER, CLADESSER FROM UXADCLA ORDER BY 1, 2"),
+              QStringList({"01|1S|1o ANO", "02|2S|OUTRA"}));
+    // The code typed back, the rest saves.
+    type(f, "CLACODSER", "1S");
+    messages.clear();
+    press(f, "BtnGravar");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(rowsOf("SELECT CLACODSER, CLADESSER FROM UXADCLA WHERE CLANUMUNI = '01'"), QStringList{"1S|1o ANO B"});
+    exec("UPDATE UXADCLA SET CLADESSER = '1o ANO' WHERE CLACODSER = '1S'");
+    for (const char* table : {"UXADHIS", "UXADMED", "UXADGRD", "UXADATA", "UXADALOC"})
+      exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    f->load();
+  }
+  // Nothing names it (another unit's série of the code does not count): renamed.
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER) VALUES ('02', '00001', '2025', '1S')");
+  f->rows().locate(QStringLiteral("CLACODSER"), QStringLiteral("1S"));
+  press(f, "BtnEditar");
+  type(f, "CLACODSER", "1X");
+  messages.clear();
+  press(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = '01'"), QStringList{"1X"});
+}
+
+// Two desktops saving two séries with one new "Seqüencia" at the same
+// moment, many rounds: one saves, the other is told the number is the
+// first one's, and no two séries of the unit ever hold one number.
+TEST_F(RegistersTest, TwoDesktopsNeverGiveTwoSeriesOneNumber) {
+  if (scalar("SELECT COUNT(*) FROM UXADUNI WHERE UNINUMUNI = '01'").toInt() == 0)
+    exec("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES ('01', 'ESCOLA')");
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)",
+             {"'01', '2M', '2o NORMAL', 22", "'01', '3M', '3o NORMAL', 23"});
+  const int rounds = qMax(20, qEnvironmentVariableIntValue("UXA_RACE_ROUNDS"));
+  int saved = 0, refused = 0, twice = 0;
+  QStringList other;
+  for (int round = 0; round < rounds; ++round) {
+    const qint64 number = 100 + round;
+    QMutex lock;
+    const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+      const QString serie = who == 0 ? QStringLiteral("2M") : QStringLiteral("3M");
+      uxa::db::RowSet rows;
+      QString error;
+      if (!rows.open(db, QStringLiteral("SELECT * FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER = ?"), {serie},
+                     &error))
+        return error;
+      rows.setUpdateTable(QStringLiteral("UXADCLA"), {QStringLiteral("CLANUMUNI"), QStringLiteral("CLACODSER")});
+      if (!rows.edit() || !rows.setValue(QStringLiteral("CLANUMSEQ"), number) || !rows.post())
+        return QStringLiteral("not typed");
+      const uxa::core::NumberedSave r = saveSerie(rows, QStringLiteral("01"), serie, serie, number, &error);
+      const QString rival = who == 0 ? QStringLiteral("3M") : QStringLiteral("2M");
+      QMutexLocker locked(&lock);
+      if (r == uxa::core::NumberedSave::Saved) ++saved;
+      else if (error == sequenceTakenMessage(number, rival)) ++refused;
+      else other << error;
+      return QString();
+    });
+    EXPECT_EQ(errors, QStringList({QString(), QString()}));
+    if (scalar("SELECT COUNT(*) FROM UXADCLA WHERE CLANUMUNI = '01' AND CLANUMSEQ = ?", {number}).toInt() > 1) ++twice;
+  }
+  std::printf("two desktops giving two séries one new number, %d rounds: %d saved, %d refused as taken, %d other, %d "
+              "numbers held twice\n",
+              rounds, saved, refused, int(other.size()), twice);
+  EXPECT_EQ(saved, rounds);
+  EXPECT_EQ(refused, rounds);
+  EXPECT_EQ(other, QStringList());
+  EXPECT_EQ(twice, 0);
 }
 
 TEST_F(RegistersTest, ATeachersStoredDateSurvivesADayThatDoesNotExist) {

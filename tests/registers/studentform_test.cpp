@@ -3,6 +3,8 @@
 // photograph, the options and the medical questionnaire.
 #include <gtest/gtest.h>
 
+#include "academic/grademove.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -638,6 +640,77 @@ TEST_F(StudentFormTest, OptionTwoOpensTheIndividualRecordOfTheSchoolsModel) {
       });
   }
   EXPECT_TRUE(messages.entries.isEmpty());
+}
+
+// A série corrected after the next year was enrolled from the old one: the
+// register names the next year's enrolment and, on "Sim", moves it to the
+// série after the new one with the same save; "Cancelar" saves nothing.
+TEST_F(StudentFormTest, ASerieCorrectedAfterTheNextYearAsksAboutIt) {
+  store("ALUNO", "1S", "A", "07");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, HISTIPMAT) "
+       "VALUES ('01', '00001', '2010', '2S', 'A', '07', 'N')");
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  setText(f, "Ed_SERIE", "2S");
+  const QString question = QString::fromUtf8(
+      "A série muda de 1S para 2S, mas o aluno já está matriculado em 2010 em 2S turma A nº 07, a série seguinte a "
+      "1S.\nSim: passar a matrícula de 2010 para 1C turma A nº 07, a série seguinte a 2S.\nNão: deixar a matrícula "
+      "de 2010 em 2S.\nCancelar: não gravar.");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Cancel};
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(rowsOf("SELECT HISANOLET, HISNUMSER FROM UXADHIS ORDER BY 1"), QStringList({"2009|1S", "2010|2S"}));
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes};
+  click(f, "BtnGravar");
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(rowsOf("SELECT HISANOLET, HISNUMSER FROM UXADHIS ORDER BY 1"), QStringList({"2009|2S", "2010|1C"}));
+  EXPECT_EQ(auditFile().filter(QString::fromUtf8("Matrícula de 2010: 2S -> 1C")).size(), 1);
+}
+
+// Option 6 from a number another pupil's enrolment shares (an older
+// database): before anything is saved the register says what stays at the
+// number, and "Não" leaves everything where it was; "Sim" takes only the
+// pupil's own grades.
+TEST_F(StudentFormTest, ClassTransferFromASharedNumberSaysWhatStays) {
+  store("ALUNO", "1S", "A", "07");
+  exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+       "MEDVALNOT, MEDNUMMAT) VALUES ('01', '2009', '1S', 'A', '07', '001', '01', 7.5, '00001')");
+  exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+       "VALUES ('01', '2009', '1S', 'A', '07', '002', '01')");
+  exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00077', 'OUTRO')");
+  exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
+       "VALUES ('01', '00077', '2009', '1S', 'A', '07')");
+  const QString question = QString::fromUtf8(
+      "O número 07 da série 1S turma A é também do aluno 00077: a transferência leva só as notas e faltas que levam "
+      "a matrícula 00001. Ficam no número 07: dispensas, que não levam aluno. Deseja fazer a transferência assim?");
+  EXPECT_EQ(uxa::academic::sharedSeatTransferQuestion(
+                "1S", "A", "07", uxa::academic::SharedSeatRows{{"00001", "00077"}, {"00077"}, {"dispensas"}}, "00001"),
+            question);
+  TFrm_CadAluno_Unit* f = openRegister();
+  locate(f, "1");
+  auto* op = child<QComboBox>(f, "CBop");
+  op->setCurrentIndex(5);
+  setText(f, "Ed_TURMA", "B");
+  setText(f, "Ed_NCHAMADA", "09");
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes, uxa::MsgAnswer::No};
+  click(f, "btIr");
+  EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"), question}));
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISTIPTUR, HISNUMCHA FROM UXADHIS ORDER BY 1"),
+            QStringList({"00001|A|07", "00077|A|07"}));
+  EXPECT_EQ(rowsOf("SELECT MEDTIPTUR, MEDNUMCHA FROM UXADMED"), QStringList{"A|07"});
+
+  messages.clear();
+  messages.answers = {uxa::MsgAnswer::Yes, uxa::MsgAnswer::Yes};
+  click(f, "btIr");
+  EXPECT_EQ(messages.texts(),
+            (QStringList{QString::fromUtf8("Você deseja fazer a TRANSFERÊNCIA ?"), question, "DADOS ALTERADOS"}));
+  EXPECT_EQ(rowsOf("SELECT HISNUMMAT, HISTIPTUR, HISNUMCHA FROM UXADHIS ORDER BY 1"),
+            QStringList({"00001|B|09", "00077|A|07"}));
+  EXPECT_EQ(rowsOf("SELECT MEDTIPTUR, MEDNUMCHA FROM UXADMED"), QStringList{"B|09"});
+  EXPECT_EQ(rowsOf("SELECT DSPTIPTUR, DSPNUMCHA FROM UXADDSP"), QStringList{"A|07"});
 }
 
 TEST_F(StudentFormTest, ClassTransferMovesTheGradesAndSavesTheEnrolment) {

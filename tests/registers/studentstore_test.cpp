@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QSet>
 #include <cstdio>
+#include <functional>
+#include <tuple>
 
 #include "core/forms/formrules.h"
 #include "platform/db/connection.h"
@@ -979,4 +981,111 @@ TEST(StudentStoreConcurrency, TwoDesktopsSavingOnePositionAtOnceLeaveOnePupilThe
     EXPECT_EQ(other, QStringList()) << kind.what;
     EXPECT_EQ(twoOnOne, 0) << kind.what;
   }
+}
+
+// A série corrected in the register after the automatic enrolment made the
+// next year: the next year's enrolment that followed from the old série is
+// named, and moved to the série after the new one, left, or nothing is
+// saved, as the secretary answers; in the same transaction as the save.
+class NextYearFollowTest : public StudentStoreTest {
+ protected:
+  void SetUp() override {
+    StudentStoreTest::SetUp();
+    for (const auto& [code, seq, grade] : {std::tuple("8S", 8, "1"), std::tuple("9S", 9, "1"), std::tuple("1C", 10, "2"),
+                                           std::tuple("2C", 11, "2"), std::tuple("1M", 20, "2"), std::tuple("2M", 21, "2")})
+      ASSERT_TRUE(execute(tdb.db(),
+                          "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ, CLACODGRA) VALUES ('01', ?, "
+                          "?, ?, ?)",
+                          {code, QStringLiteral("SERIE ") + code, seq, grade}));
+    ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00199', 'ZE')"));
+    for (const auto& [year, serie] : {std::pair{"2025", "9S"}, {"2026", "1C"}})
+      ASSERT_TRUE(execute(tdb.db(),
+                          "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                          "HISTIPPER, HISTIPMAT) VALUES ('01', '00199', ?, ?, 'A', '05', 'M', 'N')",
+                          {year, serie}));
+  }
+  // 00199 as the register shows him, with the série typed over.
+  StudentEntry corrected(const char* serie) {
+    StudentEntry e = newPupil("ZE", "9S");
+    e.mode = EntryMode::Editing;
+    e.rgm = "00199";
+    e.matricula["HISNUMCHA"] = "05";
+    e.shown = StudentBoxes{"N", e.aluno, e.matricula, e.familia};
+    e.matricula["HISNUMSER"] = serie;
+    return e;
+  }
+  QStringList enrolments() {
+    QStringList out;
+    uxa::db::forEachRow(tdb.db(),
+                        "SELECT HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA FROM UXADHIS WHERE HISNUMMAT = '00199' "
+                        "ORDER BY 1",
+                        {}, [&](const uxa::db::RowReader& r) { out << r.text(0) + ' ' + r.text(1) + r.text(2) + r.text(3); });
+    return out;
+  }
+};
+
+TEST_F(NextYearFollowTest, TheRegisterNamesTheNextYearAndMovesOrLeavesItAsChosen) {
+  const StudentSaveResult asked = saveStudent(scope, corrected("1M"));
+  ASSERT_EQ(asked.outcome, StudentSaveResult::Outcome::Asks) << asked.message.toStdString();
+  ASSERT_TRUE(asked.nextYear.has_value());
+  EXPECT_FALSE(asked.serieChange.has_value());
+  const NextYearFollow expected{"2026", "1C", "A", "05", "9S", "1M", "2M"};
+  EXPECT_EQ(*asked.nextYear, expected);
+  EXPECT_EQ(nextYearQuestion(*asked.nextYear),
+            QString::fromUtf8("A série muda de 9S para 1M, mas o aluno já está matriculado em 2026 em 1C turma A nº 05, "
+                              "a série seguinte a 9S.\nSim: passar a matrícula de 2026 para 2M turma A nº 05, a série "
+                              "seguinte a 1M.\nNão: deixar a matrícula de 2026 em 1C.\nCancelar: não gravar."));
+  EXPECT_EQ(enrolments(), QStringList({"2025 9SA05", "2026 1CA05"}));
+
+  struct Case {
+    const char* what;
+    NextYearChoice choice;
+    std::function<void()> meanwhile;  // what another desktop did after the question
+    StudentSaveResult::Outcome outcome;
+    QStringList after;
+  };
+  const auto others = [this](const char* sql) {
+    return [this, sql] { ASSERT_TRUE(execute(tdb.db(), QString::fromLatin1(sql))); };
+  };
+  const Case cases[] = {
+      {"moved", NextYearChoice::Move, {}, StudentSaveResult::Outcome::Saved, {"2025 1MA05", "2026 2MA05"}},
+      {"left", NextYearChoice::Leave, {}, StudentSaveResult::Outcome::Saved, {"2025 1MA05", "2026 1CA05"}},
+      {"the next year's number taken",
+       NextYearChoice::Move,
+       others("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) VALUES ('01', "
+              "'00777', '2026', '2M', 'A', '05')"),
+       StudentSaveResult::Outcome::Refused,
+       {"2025 9SA05", "2026 1CA05"}},
+      {"the next year changed meanwhile", NextYearChoice::Leave,
+       others("UPDATE UXADHIS SET HISTIPTUR = 'B' WHERE HISNUMMAT = '00199' AND HISANOLET = '2026'"),
+       StudentSaveResult::Outcome::Refused, {"2025 9SA05", "2026 1CB05"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '9S' WHERE HISNUMMAT = '00199' AND HISANOLET = '2025'"));
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '1C', HISTIPTUR = 'A' WHERE HISNUMMAT = '00199' "
+                                  "AND HISANOLET = '2026'"));
+    ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS WHERE HISNUMMAT = '00777'"));
+    if (c.meanwhile) c.meanwhile();
+    const StudentSaveResult r = saveStudent(scope, corrected("1M"), std::nullopt, std::nullopt,
+                                            NextYearDecision{c.choice, expected});
+    EXPECT_EQ(r.outcome, c.outcome) << r.message.toStdString();
+    EXPECT_EQ(enrolments(), c.after);
+    if (c.outcome == StudentSaveResult::Outcome::Refused) EXPECT_TRUE(r.message.startsWith("Nada foi gravado: "));
+  }
+  EXPECT_EQ(saveStudent(scope, corrected("1M"), std::nullopt, std::nullopt,
+                        NextYearDecision{NextYearChoice::Leave, NextYearFollow{}})
+                .message,
+            nextYearStaleMessage());
+
+  // A next year that does not follow from the old série, or none: no question.
+  ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '8S' WHERE HISNUMMAT = '00199' AND HISANOLET = '2025'"));
+  ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '2C', HISTIPTUR = 'A' WHERE HISNUMMAT = '00199' AND "
+                                "HISANOLET = '2026'"));
+  StudentEntry fromEighth = corrected("9S");
+  fromEighth.shown->matricula["HISNUMSER"] = "8S";
+  EXPECT_TRUE(saveStudent(scope, fromEighth).saved());
+  EXPECT_EQ(enrolments(), QStringList({"2025 9SA05", "2026 2CA05"}));
+  ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS WHERE HISNUMMAT = '00199' AND HISANOLET = '2026'"));
+  EXPECT_TRUE(saveStudent(scope, corrected("1M")).saved());
 }

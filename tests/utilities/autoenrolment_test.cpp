@@ -87,7 +87,9 @@ TEST_F(AutoEnrolmentTest, EnrolsEachPupilOneSerieUpKeepingClassAndNumber) {
   EXPECT_EQ(r.message,
             "Transferência realizada com sucesso...\n4 aluno(s) matriculado(s) em 2011.\n"
             "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.\n"
-            "1 aluno(s) sem série seguinte na unidade não foram matriculados: 3S (1).");
+            "1 aluno(s) sem série seguinte na unidade não foram matriculados: 3S (1).\n"
+            "1 aluno(s) já matriculado(s) em 2011 numa série que não segue a de 2010 (confira no cadastro de alunos): "
+            "00008 HUGO (1S em 2010, 4S em 2011, a seguinte é 2S).");
   EXPECT_EQ(nextYear(), QStringList({"00001 2S B M 01 N S S OBS  10 01/02/2010", "00002 3S B M 02 N S S OBS  10 01/02/2010",
                                      "00005 2S B M 05 N S S OBS  10 01/02/2010", "00007 2S B M 07 N S S OBS  10 01/02/2010",
                                      "00008 4S C  09       "}));
@@ -155,7 +157,9 @@ TEST_F(AutoEnrolmentTest, PupilsWithoutANextSerieAreLeftOutAndCountedBySerie) {
             "Transferência realizada com sucesso...\n4 aluno(s) matriculado(s) em 2011.\n"
             "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.\n"
             "2 aluno(s) sem série seguinte na unidade não foram matriculados: 3S (2).\n"
-            "1 aluno(s) de série que a unidade não cadastra não foram matriculados: 7X (1).");
+            "1 aluno(s) de série que a unidade não cadastra não foram matriculados: 7X (1).\n"
+            "1 aluno(s) já matriculado(s) em 2011 numa série que não segue a de 2010 (confira no cadastro de alunos): "
+            "00008 HUGO (1S em 2010, 4S em 2011, a seguinte é 2S).");
 }
 
 // A série the register holds without a number, with a number out of range

@@ -13,3 +13,8 @@ uxa_test(test_utilities_cards
   SOURCES idcards_test.cpp pickedlabels_test.cpp
   LIBS uxa_utility_forms uxa_utilities Qt6::Test
   LABELS server)
+
+uxa_test(test_utilities_serielocks
+  SOURCES serielocks_test.cpp
+  LIBS uxa_utilities uxa_transfers uxa_registers_store uxa_platform_mdb
+  LABELS server)
