@@ -123,28 +123,26 @@ YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool
   YearFacts f;
   QList<FinalSubjectResult> results;
   bool anyRow = false, missing = false, anyGraded = false;
-  std::array<bool, 4> lacking{};
   for (const CardSubject& subject : cls.subjects) {
     const FinalSubjectResult result = finalResult(cls, seat, subject);
     anyGraded = anyGraded || SubjectFlags::of(subject.gradeKind, subject.fails).takesGrades;
     missing = missing || result.gradesMissing();
     for (const char* period : {"01", "02", "03", "04", "05", "06"})
       anyRow = anyRow || cls.entry(seat, subject.code, QLatin1String(period)).stored;
+    const QString name = subject.name.isEmpty() ? subject.code : subject.name;
     // A judged subject needs the grade of each bimester, or an exemption from it.
-    for (int b = 0; result.judged && b < 4; ++b) {
-      const GradeEntry e = cls.entry(seat, subject.code, QStringLiteral("0%1").arg(b + 1));
-      lacking[b] = lacking[b] || !(e.exempt || (e.stored && (e.grade.isGrade() || e.recovery.isGrade())));
-    }
+    if (!result.complete()) f.gaps.append({name, result.missingBimesters});
+    if (result.keepsYearOpen())
+      f.belowSeven << QStringLiteral("%1 (%2)").arg(name, !result.mean.value() ? QStringLiteral("sem média")
+                                                                                 : result.mean.printed());
     results << result;
   }
   f.outcome = uxa::academic::yearOutcome(results, left, council);
   f.takesGrades = cls.subjects.isEmpty() || anyGraded;
   f.gradesMissing = missing || !anyRow;
-  for (int b = 0; b < 4; ++b)
-    if (lacking[b]) f.missingBimesters << b + 1;
   // A grid without subjects gives nothing to judge: its year is over only
-  // when the final position says so.
-  if (cls.subjects.isEmpty()) f.missingBimesters = {1, 2, 3, 4};
+  // when the school closes it.
+  f.noGrid = cls.subjects.isEmpty();
   return f;
 }
 
@@ -171,9 +169,8 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
                           leftInYear(pupil.tipo, pupil.value(QStringLiteral("H.HISTRAN")).toDate(), scope_.year),
                           pupil.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S"));
   f.stored = situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie);
-  const QString record = pupil.text(yearRunRecordColumn()).trimmed();
-  f.generated = yearGenerated(record);
-  f.storedByRun = f.generated && record == f.stored.trimmed();
+  const QString ran = yearRunSituation(pupil.text(yearRunRecordColumn()));
+  f.storedByRun = !ran.isEmpty() && ran == f.stored.trimmed();
   f.closed = closed_;
   *conclusion = yearConclusion(f);
   return true;

@@ -88,7 +88,8 @@ QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclus
     case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, paper);
     case Conclusion::Stored:
       return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper) + mendWords(c.mend);
-    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.missingBimesters, paper);
+    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.gaps, paper);
+    case Conclusion::Open: return yearOpenMessage(p.rgm, p.serie, year, c.belowSeven, paper);
     case Conclusion::Concluded: break;
   }
   return QString();
@@ -125,20 +126,21 @@ QString gradesMissingMessage(const QString& rgm, const QString& serie, const QSt
 }
 
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
-                           const QList<int>& missingBimesters, const QString& paper) {
-  QStringList ordinals;
-  for (int b : missingBimesters) ordinals << QStringLiteral("%1º").arg(b);
-  QString which;
-  if (ordinals.size() == 1) {
-    which = QStringLiteral("do ") + ordinals.first() + QStringLiteral(" bimestre");
-  } else if (!ordinals.isEmpty()) {
-    const QString last = ordinals.takeLast();
-    which = QStringLiteral("do ") + ordinals.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last +
-            QStringLiteral(" bimestres");
-  }
-  return QStringLiteral("O ano letivo de %1 ainda não terminou para o(a) aluno(a) de RGM %2 na série %3 (faltam as "
-                        "notas %4 e a posição final não foi gerada): não há %5 para ele(a).")
-      .arg(year, rgm, serie, which, paper);
+                           const QList<uxa::academic::SubjectGap>& gaps, const QString& paper) {
+  const QString why = gaps.isEmpty() ? QStringLiteral("a turma não tem grade curricular neste ano letivo")
+                                     : QStringLiteral("faltam as notas ") + uxa::academic::gapsText(gaps);
+  return QStringLiteral("O ano letivo de %1 ainda não terminou para o(a) aluno(a) de RGM %2 na série %3 (%4): não há "
+                        "%5 para ele(a).")
+      .arg(year, rgm, serie, why, paper);
+}
+
+QString yearOpenMessage(const QString& rgm, const QString& serie, const QString& year, const QStringList& belowSeven,
+                        const QString& paper) {
+  return QStringLiteral("O ano letivo de %1 do(a) aluno(a) de RGM %2 na série %3 não foi decidido: média abaixo de 7,0 "
+                        "em %4. A escola o decide com as notas de recuperação e a posição final gerada de novo "
+                        "(\"91 - Posição Final\"), com a situação do ano digitada em \"07 - Notas do Histórico\" ou "
+                        "com a aprovação do conselho de classe: não há %5 para ele(a).")
+      .arg(year, rgm, serie, uxa::academic::namesText(belowSeven), paper);
 }
 
 QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,

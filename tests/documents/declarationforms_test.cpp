@@ -341,8 +341,8 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
                       "certificado de conclusão para ele(a).")},
       {"17", nullptr, false,
        QStringLiteral("O ano letivo de 2008 ainda não terminou para o(a) aluno(a) de RGM 00017 na série 8S (faltam "
-                      "as notas do 1º, 2º, 3º e 4º bimestres e a posição final não foi gerada): não há certificado "
-                      "de conclusão para ele(a).")},
+                      "as notas do 1º, 2º, 3º e 4º bimestres de PORTUGUES): não há certificado de conclusão para "
+                      "ele(a).")},
       {"17", "A", true, {}},
   };
   for (const auto& c : stored) {
@@ -362,6 +362,21 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
         EXPECT_EQ(messages.last(), message);
       }
     }
+  }
+
+  // A mean from 5,0 to 6,5 neither approves nor retains: until the school
+  // decides, there is no paper of conclusion, and the refusal says how.
+  exec(QStringLiteral("DELETE FROM UXADOUT"));
+  exec(QStringLiteral("UPDATE UXADMED SET MEDVALNOT = 6.0 WHERE MEDNUMCHA = '03' AND MEDDATLET = '2008'"));
+  for (auto* form : {certificate, conclusion}) {
+    EXPECT_FALSE(search(form, "R3", {}, {}, QStringLiteral("15")));
+    EXPECT_EQ(messages.last(),
+              uxa::documents::yearOpenMessage("00015", "8S", "2008", {QStringLiteral("PORTUGUES (6,0)")},
+                                              uxa::documents::conclusionPaper(form == certificate)));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("média abaixo de 7,0 em PORTUGUES (6,0)")) &&
+                messages.last().contains(QStringLiteral("\"07 - Notas do Histórico\"")) &&
+                messages.last().contains(QStringLiteral("conselho")))
+        << messages.last().toStdString();
   }
 }
 

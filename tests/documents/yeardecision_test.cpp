@@ -89,35 +89,52 @@ struct YearRows {
   QHash<QString, QStringList> gradedGrids;  // série|turma -> subjects that take grades
 
   // Whether the run wrote `printed` as the mean of a subject so named at
-  // the position (the papers name their subjects, not their codes).
+  // the position (the papers name their subjects, not their codes); a
+  // subject whose bimesters are still to come has no mean of the run, and
+  // the papers print the mean so far.
   bool meanIs(const QString& position, const QString& name, const QString& printed) const {
-    for (const QString& code : subjectsNamed.value(name))
+    bool written = false;
+    for (const QString& code : subjectsNamed.value(name)) {
       if (means.value(position + '|' + code) == printed) return true;
-    return false;
+      written = written || means.contains(position + '|' + code);
+    }
+    return !written;
   }
 
   // The year's right to a paper of conclusion as the stored rows give it:
   // a pupil who left during the year never concludes; a stored situation
   // decides; with none, a class whose grid takes no grades concludes, the
-  // council's approval does, and otherwise a year the run wrote, neither
-  // retained by it nor without grade rows (none at all, or none in a
-  // subject that may retain him).
+  // council's approval does, and otherwise a year whose grades are
+  // complete, the run wrote, neither retained by it, nor without grade rows
+  // (none at all, or none in a subject that may retain him), nor held open
+  // by a mean below 7,0.
   bool concluded(const Enrolment& e) const {
     if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "A";
     if (takesNoGrades(e)) return true;
     if (e.council) return true;
+    if (!gradesComplete(e)) return false;
     const QString position = key(e.serie, e.turma, e.chamada);
-    return retained.contains(position) && !retained.value(position) && !gradesMissing(e);
+    return retained.contains(position) && !retained.value(position) && !gradesMissing(e) &&
+           allGradedAtSeven(position);
   }
   // The year retained him: his transcript year "R" or, with no situation
-  // stored, the run's "R" without the council's approval.
+  // stored, the run's "R" in a year whose grades are complete, without the
+  // council's approval.
   bool retainedYear(const Enrolment& e) const {
     if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "R";
-    return !e.left && !e.council && retained.value(key(e.serie, e.turma, e.chamada));
+    return !e.council && gradesComplete(e) && retained.value(key(e.serie, e.turma, e.chamada));
+  }
+  // The letter the minutes print in their last column: "A" for a year
+  // concluded, "R" for one retained, "T" for a transfer typed, and none for a
+  // year not decided.
+  QString minutesLetter(const Enrolment& e) const {
+    if (concluded(e)) return "A";
+    if (retainedYear(e)) return "R";
+    return situation.value(e.rgm + '|' + e.serie) == "T" ? "T" : "";
   }
 
   // Every mean the run wrote in a subject that takes grades and that he is
@@ -253,8 +270,10 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              error);
 }
 
-// Every série of the unit's register, run as the secretary runs them.
-void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* classes) {
+// Every série of the unit's register, run as the secretary runs them;
+// `notOver`, when given, gathers the pupils each run names as not over.
+void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* classes,
+                   QStringList* notOver = nullptr) {
   QString error;
   QStringList series;
   ASSERT_TRUE(uxa::db::forEachRow(
@@ -270,6 +289,7 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
           << serie.toStdString() << ": " << r.message.toStdString() << r.error.toStdString();
       continue;
     }
+    if (notOver) *notOver << r.notOver;
     ASSERT_TRUE(uxa::db::forEachRow(
         db, "SELECT DISTINCT HISTIPTUR FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ?",
         {scope.unit, scope.year, serie}, [&](const RowReader& r) { *classes << serie + '|' + r.text(0); }, &error))
@@ -457,7 +477,7 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     if (e.left) {
       ++left;
       EXPECT_NE(situation, "A") << e.rgm.toStdString() << " left the school in " << year.toStdString();
-    } else if (rows.allGradedAtSeven(position) || e.council) {
+    } else if ((rows.allGradedAtSeven(position) && rows.gradesComplete(e)) || e.council) {
       // A stored "T" is a transfer the grades know nothing of.
       ++approved;
       const bool typedT = before.situation.value(e.rgm + '|' + e.serie) == "T";
@@ -472,7 +492,8 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
   for (const YearRows::Enrolment& e : rows.enrolments) {
     const QString position = key(e.serie, e.turma, e.chamada);
     if (!rows.retained.contains(position) || e.left || e.council) continue;
-    const bool retained = rows.retained.value(position);
+    // A year with grades still to come is decided by nobody.
+    const bool retained = rows.retained.value(position) && rows.gradesComplete(e);
     const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
     if (retained) {
       ++total->retainedYears;
@@ -505,6 +526,8 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
           EXPECT_TRUE(rows.meanIs(position, line.subject, line.average))
               << position.toStdString() << " " << line.subject.toStdString() << " " << line.average.toStdString();
       const bool retained = rows.retained.value(position);
+      const YearRows::Enrolment* e = byPosition.value(position);
+      if (e && !rows.gradesComplete(*e)) continue;  // the card of a year not over reads the grades so far
       const QString expected = card.council ? "RESULTADO: APROVADO PELO CONSELHO"
                                : retained   ? "RESULTADO: REPROVADO"
                                             : "RESULTADO: APROVADO";
@@ -529,13 +552,16 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
           EXPECT_TRUE(rows.meanIs(position, minutes.subjects.at(k), p.cells.value(k)))
               << position.toStdString() << " " << minutes.subjects.at(k).toStdString();
       const QString cell = p.cells.value(int(minutes.subjects.size()));
-      if (cell == "T" && e->left) continue;  // the transfer mark in the last column
-      // The council's approval is the year's result.
-      const bool retained = rows.retained.value(position) && !e->council;
-      const bool missing = rows.gradesMissing(*e) && !e->council;
-      EXPECT_EQ(cell, retained || missing ? "R" : "A") << position.toStdString();
+      // A pupil who left during the year has the transfer mark alone.
+      if (e->left) {
+        EXPECT_EQ(p.cells.value(uxa::documents::kFinalColumns - 1), "T") << position.toStdString();
+        if (minutes.subjects.size() < uxa::documents::kFinalColumns - 1) EXPECT_EQ(cell, "") << position.toStdString();
+        continue;
+      }
+      // The year's one rule: the council's approval, a typed letter, a year not decided.
+      EXPECT_EQ(cell, rows.minutesLetter(*e)) << position.toStdString();
       ++minutesRows;
-      if (missing && !retained) ++missingOnly;
+      if (cell.isEmpty()) ++missingOnly;
     }
 
     // The class's certificates (the back page, which any série prints, in
@@ -657,7 +683,7 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     ++total->exempt;
   }
   std::printf("%s %s: %lld classes, %d pupils who left, %d approved at 7,0 or by the council, %d cards (%d "
-              "REPROVADO), %d rows of minutes (%d \"R\" for grades missing only); so far %d years retained, %d "
+              "REPROVADO), %d rows of minutes (%d without a letter: the year not decided); so far %d years retained, %d "
               "transcript pages, %d certificates, %d pupils without one (%d by number), %d transfers naming the "
               "pupil's own série\n",
               qPrintable(unit), qPrintable(year), static_cast<long long>(classes.size()), left, approved, cards,
@@ -776,8 +802,26 @@ QString absenceInTheKindergarten(QSqlDatabase db, const QString& unit, const QSt
 
 struct Seasons {
   int juneGraded = 0, juneRefusedByNumber = 0, kindergarten = 0, withAbsence = 0;
-  int decemberComplete = 0, decemberUndecided = 0, concludedAfterRun = 0;
+  int juneAfterRuns = 0, juneNamed = 0;
+  int decemberComplete = 0, decemberUndecided = 0, concludedAfterRun = 0, decemberNamed = 0;
 };
+
+// The pupils a run named as not over: each one's year has grades still to
+// come, and his name says what is missing ("00012 (5S A nº 03): faltam as
+// notas do 3º e 4º bimestres de ...").
+int namedNotOver(const QStringList& named, const YearRows& rows) {
+  QHash<QString, const YearRows::Enrolment*> byRgm;
+  for (const YearRows::Enrolment& e : rows.enrolments) byRgm.insert(e.rgm, &e);
+  for (const QString& line : named) {
+    const YearRows::Enrolment* e = byRgm.value(line.left(5));
+    EXPECT_TRUE(e) << line.toStdString();
+    if (!e) continue;
+    EXPECT_FALSE(rows.gradesComplete(*e) || e->left || e->council) << line.toStdString();
+    EXPECT_TRUE(line.contains(": faltam as notas do ") && line.contains(" bimestre")) << line.toStdString();
+    EXPECT_TRUE(rows.situation.value(e->rgm + '|' + e->serie).isEmpty()) << line.toStdString();
+  }
+  return int(named.size());
+}
 
 // The school's last year as it stood in June (bimesters 3 and 4 and the
 // recovery exams not typed, no run) and in December before the run: no paper
@@ -841,14 +885,39 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
           << why.toStdString();
       ++seen->juneRefusedByNumber;
     }
-    if (june) continue;
+    if (june) {
+      // June after the school's run, twice: it decides nobody whose grades
+      // are still to come, and names each of them with what is missing.
+      for (int run = 0; run < 2; ++run) {
+        QStringList classes, named;
+        runEverySerie(scope, db, &classes, &named);
+        if (testing::Test::HasFatalFailure()) return;
+        YearRows afterRun;
+        ASSERT_TRUE(readYear(db, unit, year, &afterRun, &error)) << error.toStdString();
+        seen->juneNamed += namedNotOver(named, afterRun);
+        const QHash<QString, Papers> decided = papersOf(scope, afterRun);
+        for (const YearRows::Enrolment& e : afterRun.enrolments) {
+          SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString() + " after a June run");
+          const Papers p = decided.value(e.rgm);
+          if (!p.known || e.left || afterRun.takesNoGrades(e) || afterRun.gradesComplete(e)) continue;
+          EXPECT_EQ(afterRun.situation.value(e.rgm + '|' + e.serie), e.council ? "A" : "");
+          EXPECT_EQ(p.declared, e.council);
+          EXPECT_EQ(p.certified, e.council);
+          EXPECT_FALSE(p.ownSerie);
+          ++seen->juneAfterRuns;
+        }
+      }
+      continue;
+    }
 
-    // December: the run decides what the complete grades already said.
-    QStringList classes;
-    runEverySerie(scope, db, &classes);
+    // December: the run decides what the complete grades already said, and
+    // names the pupils with a hole.
+    QStringList classes, named;
+    runEverySerie(scope, db, &classes, &named);
     if (testing::Test::HasFatalFailure()) return;
     YearRows after;
     ASSERT_TRUE(readYear(db, unit, year, &after, &error)) << error.toStdString();
+    seen->decemberNamed += namedNotOver(named, after);
     const QHash<QString, Papers> decided = papersOf(scope, after);
     for (const YearRows::Enrolment& e : after.enrolments) {
       SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString());
@@ -872,12 +941,15 @@ void compareTheSchoolsSeasons(uxa::demo::Size size) {
     compareTheSeasons(size, unit, &seen);
     if (testing::Test::HasFatalFailure()) return;
   }
-  std::printf("June: %d graded pupils undecided (%d asked by number); December: %d complete, %d undecided, %d "
-              "concluded after the run; %d kindergarten pupil-years (%d classes with an absence)\n",
-              seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.decemberUndecided,
-              seen.concludedAfterRun, seen.kindergarten, seen.withAbsence);
-  for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.concludedAfterRun,
-                seen.kindergarten, seen.withAbsence})
+  std::printf("June: %d graded pupils undecided (%d asked by number), %d still undecided after two runs (%d "
+              "named by the runs); December: %d complete, %d undecided (%d named by the run), %d concluded after the "
+              "run; %d kindergarten pupil-years (%d classes with an absence)\n",
+              seen.juneGraded, seen.juneRefusedByNumber, seen.juneAfterRuns, seen.juneNamed, seen.decemberComplete,
+              seen.decemberUndecided, seen.decemberNamed, seen.concludedAfterRun, seen.kindergarten,
+              seen.withAbsence);
+  for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.juneAfterRuns, seen.juneNamed,
+                seen.decemberComplete, seen.decemberNamed, seen.concludedAfterRun, seen.kindergarten,
+                seen.withAbsence})
     EXPECT_GT(n, 0);
 }
 
@@ -968,10 +1040,14 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
        },
        true, "R", "\"07 - Notas do Histórico\"", true},
       {"the typed retention stands run after run", A, [] {}, true, "R", "\"07 - Notas do Histórico\"", true},
+      {"an older program's \"R\" in the run's record column", A, [&] { his(A, "HISTIPRES = 'R'"); }, true, "R",
+       "\"07 - Notas do Histórico\"", true},
       {"the typed retention cleared", A, [&] { typed(A, nullptr); }, true, "A", ""},
       {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R",
        "gere a posição final (\"91 - Posição Final\")"},
       {"grades corrected to pass, run", R, [] {}, true, "A", ""},
+      {"grades corrected to 6,0, run: the year open", R, [&] { grades(R, 6.0); }, true, "",
+       "média abaixo de 7,0 em "},
       {"grades corrected to fail, run", R, [&] { grades(R, 2.0); }, true, "R",
        "registra a situação \"R\" (retido(a))"},
       {"the year closed, then the council approves", R,
