@@ -982,10 +982,14 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
   for (const YearRows::Enrolment& e : rows.enrolments) {
     if (e.enrolledT || e.council) continue;
     const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
-    if (!approved && situation == "A" && rows.gradesComplete(e)) approved = &e;
+    // The last série of the secondary course where the year has one: its
+    // transcript states the course concluded.
+    if (situation == "A" && rows.gradesComplete(e) && (!approved || (approved->serie != "3C" && e.serie == "3C")))
+      approved = &e;
     if (!retained && situation == "R") retained = &e;
   }
   ASSERT_TRUE(approved && retained);
+  EXPECT_EQ(approved->serie, "3C");
 
   const auto exec = [&](const YearRows::Enrolment* e, const char* sql, QVariantList values = {}) {
     values << unit << year << e->rgm;
@@ -1089,6 +1093,23 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
                                                             false, &declaration, &declared);
     EXPECT_EQ(certified, !*step.why) << why.toStdString();
     EXPECT_EQ(concluded, !*step.why) << declared.toStdString();
+    // The transcripts of his course say the same of the year.
+    uxa::transcripts::TranscriptPageReader reader(scope);
+    for (TranscriptCourse course : kCourses) {
+      if (!uxa::transcripts::isCourseSerie(course, e->serie)) continue;
+      uxa::transcripts::TranscriptPage page;
+      ASSERT_TRUE(reader.read(course, e->rgm, {}, &page, &error)) << error.toStdString();
+      if (*step.why) {
+        for (const auto& conclusion : {page.conclusion, page.secondConclusion})
+          if (conclusion) EXPECT_NE(conclusion->year, year) << "a conclusion of a year not concluded";
+        EXPECT_FALSE(page.sentence.contains("concluiu") && page.sentence.contains(year))
+            << page.sentence.toStdString();
+      }
+      const int column = uxa::transcripts::transcriptColumn(course, e->serie, year);
+      if (column == 0 || page.years.column(column).year != year) continue;
+      EXPECT_EQ(page.years.column(column).situation == "A", !*step.why)
+          << "course " << static_cast<int>(course) << ": " << page.years.column(column).situation.toStdString();
+    }
     if (*step.why) {
       EXPECT_TRUE(why.contains(QString::fromUtf8(step.why))) << why.toStdString();
       EXPECT_TRUE(declared.contains(QString::fromUtf8(step.why))) << declared.toStdString();
