@@ -170,7 +170,7 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
   // The declaration of conclusion states a year concluded.
   if (kind == Declaration::Conclusao && !concludedPupils(scope, selection, kConclusionDeclaration, &pupils, error))
     return false;
-  // A transfer grants the next série only to a pupil whose year did not retain him.
+  // A transfer grants the next série only to a pupil whose year is concluded.
   YearConclusions years(scope);
   for (const uxa::roster::RosterPupil& p : pupils) {
     // A pupil who left attends no more: he is passed over, and asked for
@@ -183,7 +183,7 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
     YearConclusion year;
     if (isTransfer(kind) && !anoAtual && !years.conclusionOf(p, &year, error)) return false;
     run->pupils.append({p.nome, p.text(QStringLiteral("A.ALUNUMRG")), p.text(QStringLiteral("A.ALUNUMRA")), p.serie,
-                        p.turma, year.retained()});
+                        p.turma, year.retained(), !year.concluded() && !year.retained(), year.concluded()});
   }
   return true;
 }

@@ -44,11 +44,14 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
-#include <functional>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 
 #include "academic/finalposition.h"
 #include "core/roster/roster.h"
+#include "core/school/series.h"
 #include "documents/declarationdocs.h"
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
@@ -1115,6 +1118,76 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
       EXPECT_TRUE(declared.contains(QString::fromUtf8(step.why))) << declared.toStdString();
     }
   }
+}
+
+// Every declaration (attendance, conclusion, transfer, in both wordings) of
+// every série of both units of both demo schools, for a year concluded,
+// retained and not decided, with and without "Ano atual": each names its
+// course with its article and ends its sentence, and a pupil who concluded
+// his course's last série is declared to have concluded the course.
+TEST(YearDecision, EveryDeclarationOfEverySerieNamesItsCourseAndEndsItsSentence) {
+  using uxa::documents::Declaration;
+  const QStringList courses = {"Ensino Fundamental", "Ensino Médio", "Educação Infantil", "EDUCAÇÃO INFANTIL",
+                               "Educação Infsntil", "Curso Normal", "Curso Normal."};
+  // A dangling article or preposition before the full stop or at the end, a
+  // blank before the full stop, an article that disagrees with the ordinal.
+  const QRegularExpression dangling(QStringLiteral("(\\b(no|na|o|a|do|da|Curso)\\s*\\.?$)|( \\.)"));
+  const QRegularExpression disagreeing(
+      QStringLiteral("\\b(na|a) (\\d+º|N[ÍI]VEL|JARDIM|MATERNAL)|\\b(no|o) \\d+ª"));
+  const struct {
+    const char* name;
+    bool retained, undecided, concluded;
+  } years[] = {{"concluded", false, false, true}, {"retained", true, false, false}, {"undecided", false, true, false}};
+  int texts = 0, graduates = 0;
+  for (uxa::demo::Size size : {uxa::demo::Size::Default, uxa::demo::Size::Large}) {
+    uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
+    ASSERT_TRUE(school.ok()) << school.error().toStdString();
+    for (const char* unit : {"01", "02"}) {
+      uxa::core::SchoolSeries series;
+      QString error;
+      ASSERT_TRUE(uxa::core::readSchoolSeries(uxa::test::workScope(school, unit, "2026"), &series, &error))
+          << error.toStdString();
+      for (const uxa::core::SchoolSerie& serie : series.rows()) {
+        const bool lastOfCourse =
+            !series.next(serie.code).known() && series.courseEnd(serie.code).code == serie.code;
+        for (Declaration kind : {Declaration::Frequencia, Declaration::FrequenciaUjo, Declaration::Conclusao,
+                                 Declaration::Transferencia, Declaration::TransferenciaUjo})
+          for (const auto& y : years)
+            for (bool anoAtual : {false, true}) {
+              uxa::documents::DeclarationPupil pupil{"ANA LIMA", "12.345.678-9", "1", serie.code, "A",
+                                                     y.retained, y.undecided, y.concluded};
+              const QStringList lines = uxa::documents::declarationText(kind, pupil, series, anoAtual, "2026");
+              const std::string where = std::string(unit) + " " + serie.code.toStdString() + " kind " +
+                                        std::to_string(static_cast<int>(kind)) + " " + y.name +
+                                        (anoAtual ? " ano atual" : "");
+              // The sentence that names the série and its course.
+              QString sentence;
+              for (const QString& line : lines)
+                if (line.contains("cursando") || line.contains("freqüentando") || line.contains("matricular-se") ||
+                    line.contains("concluiu o Curso") || line.contains("matriculado(a) neste"))
+                  sentence = line.trimmed();
+              ASSERT_FALSE(sentence.isEmpty()) << where;
+              EXPECT_TRUE(sentence.endsWith('.')) << where << ": " << sentence.toStdString();
+              EXPECT_FALSE(dangling.match(sentence).hasMatch()) << where << ": " << sentence.toStdString();
+              EXPECT_FALSE(disagreeing.match(sentence).hasMatch()) << where << ": " << sentence.toStdString();
+              EXPECT_TRUE(std::any_of(courses.cbegin(), courses.cend(),
+                                      [&](const QString& c) { return sentence.contains(c); }))
+                  << where << ": " << sentence.toStdString();
+              // A graduate's transfer: the course concluded, never a série he passed.
+              const bool graduate = uxa::documents::isTransfer(kind) && lastOfCourse && y.concluded && !anoAtual;
+              EXPECT_EQ(sentence.contains("concluiu o Curso "), graduate) << where << ": " << sentence.toStdString();
+              if (graduate) {
+                EXPECT_FALSE(sentence.contains("matricular-se")) << where;
+                EXPECT_TRUE(sentence.endsWith(" em 20/12/2026.")) << where << ": " << sentence.toStdString();
+                ++graduates;
+              }
+              ++texts;
+            }
+      }
+    }
+  }
+  std::printf("%d declaration texts, %d of a graduate's transfer\n", texts, graduates);
+  EXPECT_GT(graduates, 0);
 }
 
 TEST(YearDecision, EveryDocumentOfTheDefaultDemoSchoolStatesWhatTheRunDecided) {
