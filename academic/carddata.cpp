@@ -160,16 +160,28 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
             [&](const db::RowReader& r) { situations_.insert(r.text(0) + QLatin1Char('|') + r.text(1), r.text(2)); },
             error))
       return false;
+    if (!db::forEachRow(
+            scope_.db(),
+            QStringLiteral("SELECT HISNUMMAT, HISNUMSER, HISCONSELHO, HISTRAN, HISTIPRES FROM UXADHIS "
+                           "WHERE HISNUMUNI = ? AND HISANOLET = ?"),
+            {scope_.unit, scope_.year},
+            [&](const db::RowReader& r) {
+              enrolments_.insert(r.text(0) + QLatin1Char('|') + r.text(1),
+                                 {r.text(2).trimmed() == QLatin1String("S"), r.value(3).toDate(), r.text(4)});
+            },
+            error))
+      return false;
     if (!finalPositionDone(scope_, &closed_, error)) return false;
     storedRead_ = true;
   }
   const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
   if (!cls) return false;
-  YearFacts f = yearFacts(*cls, {pupil.chamada, pupil.rgm},
-                          leftInYear(pupil.tipo, pupil.value(QStringLiteral("H.HISTRAN")).toDate(), scope_.year),
-                          pupil.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S"));
-  f.stored = situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie);
-  const QString ran = yearRunSituation(pupil.text(yearRunRecordColumn()));
+  const QString key = pupil.rgm + QLatin1Char('|') + pupil.serie;
+  const Enrolment enrolment = enrolments_.value(key);
+  YearFacts f = yearFacts(*cls, {pupil.chamada, pupil.rgm}, leftInYear(pupil.tipo, enrolment.transfer, scope_.year),
+                          enrolment.council);
+  f.stored = situations_.value(key);
+  const QString ran = yearRunSituation(enrolment.record);
   f.storedByRun = !ran.isEmpty() && ran == f.stored.trimmed();
   f.closed = closed_;
   *conclusion = yearConclusion(f);

@@ -528,15 +528,17 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
         if (line.average != "-")
           EXPECT_TRUE(rows.meanIs(position, line.subject, line.average))
               << position.toStdString() << " " << line.subject.toStdString() << " " << line.average.toStdString();
-      const bool retained = rows.retained.value(position);
       const YearRows::Enrolment* e = byPosition.value(position);
-      if (e && !rows.gradesComplete(*e)) continue;  // the card of a year not over reads the grades so far
-      const QString expected = card.council ? "RESULTADO: APROVADO PELO CONSELHO"
-                               : retained   ? "RESULTADO: REPROVADO"
-                                            : "RESULTADO: APROVADO";
+      ASSERT_TRUE(e) << position.toStdString();
+      // The year's one rule: no result line for a year nobody decided.
+      const bool retained = rows.retainedYear(*e);
+      const QString expected = rows.concluded(*e) ? (card.council ? "RESULTADO: APROVADO PELO CONSELHO"
+                                                                  : "RESULTADO: APROVADO")
+                               : retained         ? "RESULTADO: REPROVADO"
+                                                  : "";
       EXPECT_EQ(uxa::reportcards::matrixCardResult(card, heading), expected) << position.toStdString();
       ++cards;
-      if (retained && !card.council) ++retainedCards;
+      if (retained) ++retainedCards;
     }
 
     uxa::core::print::Selection selection;
