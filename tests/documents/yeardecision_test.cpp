@@ -890,16 +890,22 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
           << why.toStdString();
       ++seen->juneRefusedByNumber;
     }
+    // The school's run of every série, then the year as it left it; the
+    // pupils the runs name as not over.
+    const auto runTheYear = [&](YearRows* rows) {
+      QStringList classes, named;
+      runEverySerie(scope, db, &classes, &named);
+      if (testing::Test::HasFatalFailure()) return 0;
+      EXPECT_TRUE(readYear(db, unit, year, rows, &error)) << error.toStdString();
+      return namedNotOver(named, *rows);
+    };
     if (june) {
       // June after the school's run, twice: it decides nobody whose grades
       // are still to come, and names each of them with what is missing.
       for (int run = 0; run < 2; ++run) {
-        QStringList classes, named;
-        runEverySerie(scope, db, &classes, &named);
-        if (testing::Test::HasFatalFailure()) return;
         YearRows afterRun;
-        ASSERT_TRUE(readYear(db, unit, year, &afterRun, &error)) << error.toStdString();
-        seen->juneNamed += namedNotOver(named, afterRun);
+        seen->juneNamed += runTheYear(&afterRun);
+        if (testing::Test::HasFatalFailure()) return;
         const QHash<QString, Papers> decided = papersOf(scope, afterRun);
         for (const YearRows::Enrolment& e : afterRun.enrolments) {
           SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString() + " after a June run");
@@ -917,12 +923,9 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
 
     // December: the run decides what the complete grades already said, and
     // names the pupils with a hole.
-    QStringList classes, named;
-    runEverySerie(scope, db, &classes, &named);
-    if (testing::Test::HasFatalFailure()) return;
     YearRows after;
-    ASSERT_TRUE(readYear(db, unit, year, &after, &error)) << error.toStdString();
-    seen->decemberNamed += namedNotOver(named, after);
+    seen->decemberNamed += runTheYear(&after);
+    if (testing::Test::HasFatalFailure()) return;
     const QHash<QString, Papers> decided = papersOf(scope, after);
     for (const YearRows::Enrolment& e : after.enrolments) {
       SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString());
