@@ -55,6 +55,7 @@
 #include "documents/declarationdocs.h"
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
+#include "reportcards/classaveragecard.h"
 #include "reportcards/individualrecord.h"
 #include "reportcards/matrixcard.h"
 #include "reportcards/ujorecord.h"
@@ -304,7 +305,7 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
 // a case fails instead of passing on nothing.
 struct Compared {
   int left = 0, approved = 0, retainedCards = 0, retainedYears = 0, pages = 0, certificates = 0, refused = 0;
-  int ownSerieTransfers = 0, refusedByNumber = 0;
+  int ownSerieTransfers = 0, refusedByNumber = 0, averageCards = 0;
   int council = 0, typedT = 0, typedC = 0, noGradeRows = 0, subjectLost = 0, exempt = 0;
 };
 
@@ -545,6 +546,19 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     selection.choice = uxa::roster::Choice::Turma;
     selection.serie = serie;
     selection.turma = turma;
+    // The chart card at the year's end states the year by the same rule.
+    uxa::reportcards::ClassAverageCards averages;
+    ASSERT_TRUE(uxa::reportcards::readClassAverageCards(scope, selection, {year, 5}, &averages, &error))
+        << error.toStdString();
+    for (int i = 0; i < averages.cards.size(); ++i) {
+      const uxa::roster::RosterPupil& p = averages.pupils.at(i).student;
+      const YearRows::Enrolment* e = byPosition.value(key(serie, turma, p.chamada));
+      if (!e || e->rgm != p.rgm) continue;
+      EXPECT_EQ(averages.cards.at(i).resultLine,
+                rows.concluded(*e) ? "APROVADO" : rows.retainedYear(*e) ? "RETIDO" : "")
+          << p.rgm.toStdString() << " " << serie.toStdString();
+      ++total->averageCards;
+    }
     uxa::documents::FinalMinutesRows minutes;
     ASSERT_TRUE(uxa::documents::readFinalMinutes(scope, selection, year, false, &minutes, &error))
         << error.toStdString();
@@ -721,6 +735,7 @@ void compareTheSchool(uxa::demo::Size size) {
   for (int done : {total.council, total.typedT, total.typedC, total.noGradeRows, total.subjectLost, total.exempt})
     EXPECT_GT(done, 0);
   EXPECT_GT(total.ownSerieTransfers, 0);
+  EXPECT_GT(total.averageCards, 0);
 }
 
 // ---------------------------------------------------------------------------
