@@ -693,6 +693,12 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     QList<uxa::reportcards::UjoRecord> ujo;
     ASSERT_TRUE(uxa::reportcards::readUjoRecords(scope, one, {}, &ujo, &error)) << error.toStdString();
     ASSERT_EQ(ujo.size(), 1);
+    // Its result of the whole year is the year's one rule.
+    for (const YearRows::Enrolment& e : rows.enrolments)
+      if (e.rgm == at[3] && e.serie == at[0])
+        EXPECT_EQ(ujo.front().resultado, rows.concluded(e)      ? "RESULTADO: APROVADO"
+                                         : rows.retainedYear(e) ? "RESULTADO: RETIDO"
+                                                                : "Resultado:");
     for (const uxa::reportcards::UjoSubjectRow& r : ujo.front().subjects)
       if (rows.subjectsNamed.value(r.name).contains(changes.exemptSubject)) {
         EXPECT_EQ(r.mediaFinal, mean) << "Ujo record";
