@@ -517,6 +517,49 @@ TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
   }
 }
 
+// The run's record on the enrolment is its own lower-case mark: a letter an
+// older program left in that column never makes the stored situation the
+// run's (it stands as typed), and the run never erases it; only its own
+// record lets it replace what it wrote. 00001's means are below 7,0 (his year
+// open), 00005's at 8,0.
+TEST_F(FinalResultsTest, TheRunsRecordIsItsOwnLowerCaseMark) {
+  const struct {
+    const char* name;
+    const char* rgm;
+    const char* record;     // HISTIPRES before the run; nullptr: none
+    const char* stored;     // OUTSITALU before the run; nullptr: no transcript year
+    const char* situation;  // OUTSITALU after the run
+    const char* recordAfter;
+  } cases[] = {
+      {"an older program's \"A\" beside an \"A\": typed, it stands", "00001", "A", "A", "A", "A"},
+      {"the run's own \"a\": its letter withdrawn from an open year", "00001", "a", "A", "<null>", "<null>"},
+      {"an older program's \"R\" with no situation: the run writes its own", "00005", "R", nullptr, "A", "a"},
+      {"an older program's \"-\" beside an \"R\": typed, it stands", "00005", "-", "R", "R", "-"},
+      {"nothing stored: the run writes and records", "00005", nullptr, nullptr, "A", "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM UXADOUT");
+    exec("UPDATE UXADHIS SET HISTIPRES = NULL");
+    exec("UPDATE UXADHIS SET HISTIPRES = ? WHERE HISNUMUNI = '01' AND HISNUMMAT = ?",
+         {c.record ? QVariant(QLatin1String(c.record)) : QVariant(QMetaType(QMetaType::QString)), c.rgm});
+    if (c.stored)
+      exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+           "VALUES ('01', ?, '2009', '5S', 'KOVELA', ?)",
+           {c.rgm, QLatin1String(c.stored)});
+    ASSERT_TRUE(run("5S").ok);
+    EXPECT_EQ(rowsOf("SELECT OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = '01' AND OUTANOLET = '2009' AND OUTNUMMAT = ?",
+                     {c.rgm}),
+              QStringList{QLatin1String(c.situation)});
+    EXPECT_EQ(rowsOf("SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND HISANOLET = '2009' AND HISNUMMAT = ?",
+                     {c.rgm}),
+              QStringList{QLatin1String(c.recordAfter)});
+  }
+  EXPECT_EQ(yearRunSituation("a"), "A");
+  EXPECT_EQ(yearRunSituation(" r "), "R");
+  for (const char* foreign : {"A", "R", "T", "-", "", "ab"}) EXPECT_EQ(yearRunSituation(foreign), "") << foreign;
+}
+
 // ---------------------------------------------------------------------------
 // The final position's form and the student register's option 5
 
