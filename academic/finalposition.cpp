@@ -604,7 +604,10 @@ YearConclusion yearConclusion(const YearFacts& f) {
     return is(Conclusion::Undecided);
   }
   if (f.outcome == YearOutcome::Retained) return is(Conclusion::Retained);
-  if (f.gradesMissing) return is(Conclusion::GradesMissing);
+  if (f.gradesMissing) {
+    c.gaps = f.gaps;
+    return is(Conclusion::GradesMissing);
+  }
   if (f.outcome == YearOutcome::Open) {
     c.belowSeven = f.belowSeven;
     return is(Conclusion::Open);

@@ -208,7 +208,7 @@ enum class Mend {
 struct YearConclusion {
   Conclusion kind = Conclusion::Concluded;
   QString situation;         // the stored situation, trimmed; empty when none
-  QList<SubjectGap> gaps;    // for Undecided: what is still to come
+  QList<SubjectGap> gaps;    // for Undecided and GradesMissing: the grades missing
   bool noGrid = false;       // for Undecided: no grid to judge the year by
   QStringList belowSeven;    // for Open: the subjects that keep it open
   Mend mend = Mend::None;    // for Stored: the decision since approves him

@@ -85,7 +85,7 @@ QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclus
   switch (c.kind) {
     case Conclusion::Retained: return retainedMessage(p.rgm, p.serie, year, paper);
     case Conclusion::Left: return leftMessage(p.rgm, p.value(kTransferDate), year, paper);
-    case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, paper);
+    case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, c.gaps, paper);
     case Conclusion::Stored:
       return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper) + mendWords(c.mend);
     case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.gaps, paper);
@@ -119,10 +119,12 @@ bool concludedPupils(const uxa::core::Scope& scope, const Selection& selection, 
 
 }  // namespace
 
-QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper) {
-  return QStringLiteral("Faltam notas do(a) aluno(a) de RGM %1 na série %2 no ano letivo de %3: não há %4 para "
+QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year,
+                             const QList<uxa::academic::SubjectGap>& gaps, const QString& paper) {
+  const QString which = gaps.isEmpty() ? QString() : QStringLiteral(" (") + uxa::academic::gapsText(gaps) + QLatin1Char(')');
+  return QStringLiteral("Faltam notas%1 do(a) aluno(a) de RGM %2 na série %3 no ano letivo de %4: não há %5 para "
                         "ele(a).")
-      .arg(rgm, serie, year, paper);
+      .arg(which, rgm, serie, year, paper);
 }
 
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,

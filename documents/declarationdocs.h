@@ -82,7 +82,10 @@ QString certificateSerieMessage(const core::SchoolSeries& series, const QString&
 QString conclusionPaper(bool certificate);
 QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year);
 QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year);
-QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper);
+// The year is closed with grades missing: the subjects and bimesters
+// without a grade (gapsText), when known.
+QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year,
+                             const QList<uxa::academic::SubjectGap>& gaps, const QString& paper);
 // The year is not over for him: the subjects and bimesters still without a
 // grade (gapsText), or his class's grid holds no subject (`gaps` empty).
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,

@@ -1164,7 +1164,9 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
     EXPECT_EQ(conclusion.concluded(), c.conclusion == Conclusion::Concluded);
     EXPECT_EQ(conclusion.retained(), c.retainedYear);
     EXPECT_EQ(conclusion.mend, c.mend);
-    if (c.conclusion == Conclusion::Undecided) EXPECT_EQ(conclusion.gaps.value(0).bimesters, c.year.missingBimesters);
+    // What keeps the year from being decided is named, never the run.
+    if (c.conclusion == Conclusion::Undecided || (c.conclusion == Conclusion::GradesMissing && c.year.closed))
+      EXPECT_EQ(conclusion.gaps.value(0).bimesters, c.year.missingBimesters);
     if (c.conclusion == Conclusion::Open) EXPECT_EQ(conclusion.belowSeven, f.belowSeven);
   }
 }
