@@ -117,7 +117,7 @@ struct FinalSubjectResult {
   // Withholds the year's "A": a judged subject whose mean is below 7,0.
   bool keepsYearOpen() const;
   // A judged subject that may retain and holds no grade row of the pupil:
-  // his grades in it are missing (the minutes record him "R" for it).
+  // his grades in it are missing.
   bool gradesMissing() const { return judged && mayRetain && !hasRows; }
 };
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags);
