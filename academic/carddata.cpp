@@ -123,28 +123,26 @@ YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool
   YearFacts f;
   QList<FinalSubjectResult> results;
   bool anyRow = false, missing = false, anyGraded = false;
-  std::array<bool, 4> lacking{};
   for (const CardSubject& subject : cls.subjects) {
     const FinalSubjectResult result = finalResult(cls, seat, subject);
     anyGraded = anyGraded || SubjectFlags::of(subject.gradeKind, subject.fails).takesGrades;
     missing = missing || result.gradesMissing();
     for (const char* period : {"01", "02", "03", "04", "05", "06"})
       anyRow = anyRow || cls.entry(seat, subject.code, QLatin1String(period)).stored;
+    const QString name = subject.name.isEmpty() ? subject.code : subject.name;
     // A judged subject needs the grade of each bimester, or an exemption from it.
-    for (int b = 0; result.judged && b < 4; ++b) {
-      const GradeEntry e = cls.entry(seat, subject.code, QStringLiteral("0%1").arg(b + 1));
-      lacking[b] = lacking[b] || !(e.exempt || (e.stored && (e.grade.isGrade() || e.recovery.isGrade())));
-    }
+    if (!result.complete()) f.gaps.append({name, result.missingBimesters});
+    if (result.keepsYearOpen())
+      f.belowSeven << QStringLiteral("%1 (%2)").arg(name, !result.mean.value() ? QStringLiteral("sem média")
+                                                                                 : result.mean.printed());
     results << result;
   }
   f.outcome = uxa::academic::yearOutcome(results, left, council);
   f.takesGrades = cls.subjects.isEmpty() || anyGraded;
   f.gradesMissing = missing || !anyRow;
-  for (int b = 0; b < 4; ++b)
-    if (lacking[b]) f.missingBimesters << b + 1;
   // A grid without subjects gives nothing to judge: its year is over only
-  // when the final position says so.
-  if (cls.subjects.isEmpty()) f.missingBimesters = {1, 2, 3, 4};
+  // when the school closes it.
+  f.noGrid = cls.subjects.isEmpty();
   return f;
 }
 
@@ -162,18 +160,29 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
             [&](const db::RowReader& r) { situations_.insert(r.text(0) + QLatin1Char('|') + r.text(1), r.text(2)); },
             error))
       return false;
+    if (!db::forEachRow(
+            scope_.db(),
+            QStringLiteral("SELECT HISNUMMAT, HISNUMSER, HISCONSELHO, HISTRAN, HISTIPRES FROM UXADHIS "
+                           "WHERE HISNUMUNI = ? AND HISANOLET = ?"),
+            {scope_.unit, scope_.year},
+            [&](const db::RowReader& r) {
+              enrolments_.insert(r.text(0) + QLatin1Char('|') + r.text(1),
+                                 {r.text(2).trimmed() == QLatin1String("S"), r.value(3).toDate(), r.text(4)});
+            },
+            error))
+      return false;
     if (!finalPositionDone(scope_, &closed_, error)) return false;
     storedRead_ = true;
   }
   const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
   if (!cls) return false;
-  YearFacts f = yearFacts(*cls, {pupil.chamada, pupil.rgm},
-                          leftInYear(pupil.tipo, pupil.value(QStringLiteral("H.HISTRAN")).toDate(), scope_.year),
-                          pupil.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S"));
-  f.stored = situations_.value(pupil.rgm + QLatin1Char('|') + pupil.serie);
-  const QString record = pupil.text(yearRunRecordColumn()).trimmed();
-  f.generated = yearGenerated(record);
-  f.storedByRun = f.generated && record == f.stored.trimmed();
+  const QString key = pupil.rgm + QLatin1Char('|') + pupil.serie;
+  const Enrolment enrolment = enrolments_.value(key);
+  YearFacts f = yearFacts(*cls, {pupil.chamada, pupil.rgm}, leftInYear(pupil.tipo, enrolment.transfer, scope_.year),
+                          enrolment.council);
+  f.stored = situations_.value(key);
+  const QString ran = yearRunSituation(enrolment.record);
+  f.storedByRun = !ran.isEmpty() && ran == f.stored.trimmed();
   f.closed = closed_;
   *conclusion = yearConclusion(f);
   return true;

@@ -9,6 +9,7 @@
 // the first time one of its pupils prints and kept for the rest of the run,
 // so a whole-série run reads every class once and every pupil prints his own
 // class's grid, grades and exemptions, never those of class "A".
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -121,14 +122,16 @@ YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool
 
 // The year of each pupil of one paper run, as a paper that certifies it or
 // grants the next série asks it: the pupils' classes read on first use, the
-// situations of the scope's transcript years (UXADOUT) and whether the
-// year's final position is closed read once.
+// situations of the scope's transcript years (UXADOUT), the enrolments'
+// council approval, transfer date and the final position's record (UXADHIS)
+// and whether the year's final position is closed read once, so that the
+// rule never depends on the columns a paper's own roster read asked for.
 class YearConclusions {
  public:
   explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code) {}
-  // The enrolment columns a roster read asks for, so that the council's
-  // approval, the transfer's date and the final position's record reach
-  // conclusionOf().
+  // The enrolment columns the rule reads (the council's approval, the
+  // transfer's date, the final position's record), for a paper that prints
+  // them too.
   static QStringList columns();
   // False with the database's text.
   bool conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion, QString* error = nullptr);
@@ -139,6 +142,12 @@ class YearConclusions {
   bool storedRead_ = false;
   bool closed_ = false;
   QHash<QString, QString> situations_;  // student number|série -> OUTSITALU
+  struct Enrolment {
+    bool council = false;
+    QDate transfer;
+    QString record;
+  };
+  QHash<QString, Enrolment> enrolments_;  // student number|série -> his enrolment's columns
 };
 
 // The subjects that fit a layout's slots, and the names of those left out

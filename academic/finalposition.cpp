@@ -52,12 +52,17 @@ struct SubjectRow {
   Media mean;
   QString letter;   // ATATIPRES
   QString concept;  // NOTLETNOT
+  bool complete = true;  // its bimesters are typed: its final result may be written
 };
 
 struct PupilRows {
   Pupil pupil;
   QList<SubjectRow> subjects;
   YearOutcome outcome = YearOutcome::Open;
+  // Decided by his grades (every judged subject complete), the council or
+  // his leaving; otherwise the run writes no situation.
+  bool over = false;
+  QList<SubjectGap> gaps;  // what keeps it from being over
   // Another enrolment holds his class position too: its final results,
   // which name no pupil, are written for neither.
   bool sharedPosition = false;
@@ -104,11 +109,16 @@ bool readGrids(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString, QStr
       [&](const db::RowReader& r) { (*grids)[r.text(0)] << r.text(1); }, error);
 }
 
-// Subject code -> what the register says of it for the decision.
-bool readSubjectFlags(QSqlDatabase db, const QString& unit, QHash<QString, SubjectFlags>* flags, QString* error) {
+// Subject code -> what the register says of it for the decision, and its name.
+bool readSubjectFlags(QSqlDatabase db, const QString& unit, QHash<QString, SubjectFlags>* flags,
+                      QHash<QString, QString>* names, QString* error) {
   return db::forEachRow(
-      db, QStringLiteral("SELECT MATCODMAT, MATAVANOT, MATREPROV FROM UXADMAT WHERE MATNUMUNI = ?"), {unit},
-      [&](const db::RowReader& r) { flags->insert(r.text(0), SubjectFlags::of(r.text(1), r.text(2))); }, error);
+      db, QStringLiteral("SELECT MATCODMAT, MATAVANOT, MATREPROV, MATDESMAT FROM UXADMAT WHERE MATNUMUNI = ?"), {unit},
+      [&](const db::RowReader& r) {
+        flags->insert(r.text(0), SubjectFlags::of(r.text(1), r.text(2)));
+        if (!r.text(3).isEmpty()) names->insert(r.text(0), r.text(3));
+      },
+      error);
 }
 
 // The pupils of the selection's série (or turma), in seat order; one
@@ -184,7 +194,7 @@ PositionGrades gradesOf(const PositionRows& position, const QString& rgm) {
 
 // The rows of one pupil, from his grid and the grades of his class position.
 PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, const PositionGrades& grades,
-                 const QHash<QString, SubjectFlags>& flags) {
+                 const QHash<QString, SubjectFlags>& flags, const QHash<QString, QString>& subjectNames) {
   PupilRows out;
   out.pupil = p;
   QList<FinalSubjectResult> results;
@@ -196,11 +206,15 @@ PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, c
     row.mean = result.mean;
     row.letter = result.letter;
     row.concept = f.mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
+    row.complete = result.complete();
+    if (!row.complete) out.gaps.append({subjectNames.value(subject, subject), result.missingBimesters});
     results << result;
     out.subjects << row;
   }
   out.outcome = yearOutcome(results, leftInYear(p.tipo, p.value(kTransferColumn).toDate(), year),
                             p.text(kCouncilColumn).trimmed() == QLatin1String("S"));
+  out.over = (!grid.isEmpty() && out.gaps.isEmpty()) || out.outcome == YearOutcome::CouncilApproved ||
+             out.outcome == YearOutcome::Left;
   return out;
 }
 
@@ -328,33 +342,38 @@ QString decidedSituation(YearOutcome outcome) {
 struct YearWrite {
   bool writeSituation = false;  // false: a typed situation stands
   QString situation;            // written when writeSituation
-  QString record;               // HISTIPRES after the run
+  QString record;               // HISTIPRES after the run (yearRunRecord), empty for none
   bool typedAgainstGrades = false;
 };
 
 // The run replaces an empty situation or the one it wrote itself (its
 // record names it); any other letter was typed on the transcript and stands.
-YearWrite yearWrite(YearOutcome outcome, const QString& storedSituation, const QString& storedRecord) {
+// A year not over gets no situation: one the run wrote before is withdrawn.
+YearWrite yearWrite(YearOutcome outcome, bool over, const QString& storedSituation, const QString& storedRecord) {
   const QString stored = storedSituation.trimmed();
-  const QString record = storedRecord.trimmed();
-  const QString decided = decidedSituation(outcome);
+  const QString decided = over ? decidedSituation(outcome) : QString();
   YearWrite w;
-  if (stored.isEmpty() || (yearGenerated(record) && stored == record)) {
+  if (stored.isEmpty() || yearRunSituation(storedRecord) == stored) {
     w.writeSituation = true;
     w.situation = decided;
-    w.record = decided.isEmpty() ? QStringLiteral("-") : decided;
+    w.record = yearRunRecord(decided);
     return w;
   }
-  w.record = QStringLiteral("-");
+  if (!over) return w;
   const bool approved = outcome == YearOutcome::Approved || outcome == YearOutcome::CouncilApproved;
   w.typedAgainstGrades = (stored == QLatin1String("R") && approved) ||
                          (stored == QLatin1String("A") && outcome == YearOutcome::Retained);
   return w;
 }
 
+// "00012 (5S A nº 03)".
+QString pupilAt(const Pupil& p) {
+  return QStringLiteral("%1 (%2 %3 nº %4)").arg(p.rgm, p.serie, p.turma, uxa::core::Seat::normalRoll(p.chamada));
+}
+
 bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& serie, const QList<PupilRows>& rows,
                const std::function<void(const QString&)>& progress, QStringList* typedAgainstGrades,
-               QString* error) {
+               QStringList* notOver, QString* error) {
   const QVariantList selection = {scope.unit, scope.year, serie};
   RowWriter grades(db, QStringLiteral("UXADNOT"), names({"NOTNUMUNI", "NOTANOLET", "NOTNUMSER"}),
                    names({"NOTNUMMAT", "NOTCODMAT"}), names({"NOTAVANOT", "NOTCARHOR", "NOTLETNOT"}));
@@ -387,21 +406,35 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
       progress(QStringLiteral("  Série: ") + p.serie + QStringLiteral("   turma : ") + p.turma +
                QStringLiteral("  N.O: ") + p.chamada);
     for (const SubjectRow& s : r.subjects) {
+      // A subject whose bimesters are still to come has no final result yet.
+      if (!s.complete) continue;
       const QVariant mean = meanColumn(s.mean);
       if (!grades.write(selection, {p.rgm, s.subject}, {mean, 0, s.concept}, error) ||
           (!r.sharedPosition &&
            !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error)))
         return false;
     }
-    const QString record = p.text(yearRunRecordColumn());
-    const YearWrite w =
-        yearWrite(r.outcome, decidedYears.storedText({p.rgm}, int(yearColumns.size())), record);
+    const QString record = p.text(yearRunRecordColumn()).trimmed();
+    const QString stored = decidedYears.storedText({p.rgm}, int(yearColumns.size()));
+    const YearWrite w = yearWrite(r.outcome, r.over, stored, record);
     if (w.typedAgainstGrades) *typedAgainstGrades << QStringLiteral("%1 (%2)").arg(p.rgm, p.serie);
+    // A letter typed on the transcript is the school's decision: that year
+    // is not left open.
+    if (!r.over && w.writeSituation)
+      *notOver << pupilAt(p) + QStringLiteral(": ") +
+                      (r.gaps.isEmpty() ? QStringLiteral("sem grade curricular") : QStringLiteral("faltam as notas ") + gapsText(r.gaps));
     const bool ok = w.writeSituation
                         ? decidedYears.write(selection, {p.rgm}, school + QVariantList{w.situation}, error)
                         : openYears.write(selection, {p.rgm}, school, error);
     if (!ok) return false;
-    if (w.record != record.trimmed() && !records.add({w.record, scope.unit, p.rgm, scope.year}, error)) return false;
+    // What another program left in the column is replaced only by the run's
+    // own record, never erased.
+    const bool own = !yearRunSituation(record).isEmpty();
+    if (w.record != record && (!w.record.isEmpty() || own) &&
+        !records.add({w.record.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w.record), scope.unit,
+                      p.rgm, scope.year},
+                     error))
+      return false;
   }
   return records.done(error);
 }
@@ -428,6 +461,7 @@ void FinalSubjectGrades::take(const QString& period, const GradeValue& grade, co
   } else if (const int b = bimesterIndex(period); b >= 0) {
     bimestres_[b] = uxa::core::notaComRecuperacaoMaior(grade, bimesterRecovery);
     rows_[b] = true;
+    graded_[b] = graded_[b] || grade.isGrade() || bimesterRecovery.isGrade();
   } else {
     otherRows_ = true;
   }
@@ -454,6 +488,13 @@ bool FinalSubjectGrades::exemptAll() const {
   return std::all_of(exempt_.begin(), exempt_.end(), [](bool e) { return e; });
 }
 
+QList<int> FinalSubjectGrades::missingBimesters() const {
+  QList<int> out;
+  for (int b = 0; b < 4; ++b)
+    if (!exempt_[b] && !graded_[b]) out << b + 1;
+  return out;
+}
+
 SubjectFlags SubjectFlags::of(const QString& matavanot, const QString& matreprov) {
   SubjectFlags f;
   f.takesGrades = matavanot.trimmed() != QLatin1String("N");
@@ -468,6 +509,7 @@ FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const Su
   result.hasRows = grades.hasRows();
   result.judged = flags.takesGrades && !grades.exemptAll();
   result.mayRetain = flags.mayRetain;
+  if (result.judged) result.missingBimesters = grades.missingBimesters();
   if (result.hasRows) result.mean = uxa::core::mediaFinal(grades.counted(), grades.r1(), grades.r2(), 5);
   // A subject without grade rows cannot retain: there is nothing to judge.
   result.letter = uxa::core::resultadoAnual(result.mean, result.judged && flags.mayRetain && result.hasRows);
@@ -495,7 +537,44 @@ bool leftInYear(const QString& enrolmentType, const QDate& transferDate, const Q
 
 QString yearRunRecordColumn() { return QStringLiteral("H.HISTIPRES"); }
 
-bool yearGenerated(const QString& record) { return !record.trimmed().isEmpty(); }
+QString yearRunRecord(const QString& situation) { return situation.trimmed().toLower(); }
+
+QString yearRunSituation(const QString& record) {
+  const QString r = record.trimmed();
+  // Only the lower-case letters this run writes; "A", "R", "-" and the like
+  // were left by other programs.
+  if (r.size() != 1 || !r.at(0).isLower()) return QString();
+  return r.toUpper();
+}
+
+QString namesText(const QStringList& names) {
+  if (names.size() < 2) return names.value(0);
+  QStringList head = names;
+  const QString last = head.takeLast();
+  return head.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+
+QString gapsText(const QList<SubjectGap>& gaps) {
+  // The subjects that lack the same bimesters, in the order first met.
+  QList<QPair<QList<int>, QStringList>> groups;
+  for (const SubjectGap& g : gaps) {
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& group) { return group.first == g.bimesters; });
+    if (found == groups.end()) {
+      groups.append({g.bimesters, {}});
+      found = groups.end() - 1;
+    }
+    found->second << g.subject;
+  }
+  QStringList parts;
+  for (const auto& [bimesters, subjects] : groups) {
+    QStringList ordinals;
+    for (int b : bimesters) ordinals << QStringLiteral("%1º").arg(b);
+    parts << QStringLiteral("do %1 %2 de %3")
+                 .arg(namesText(ordinals), ordinals.size() == 1 ? QStringLiteral("bimestre") : QStringLiteral("bimestres"),
+                      namesText(subjects));
+  }
+  return parts.join(QStringLiteral("; "));
+}
 
 YearConclusion yearConclusion(const YearFacts& f) {
   YearConclusion c;
@@ -516,13 +595,24 @@ YearConclusion yearConclusion(const YearFacts& f) {
   // Attended to its end, in a série whose subjects take no grades.
   if (!f.takesGrades) return is(Conclusion::Concluded);
   if (f.outcome == YearOutcome::CouncilApproved) return is(Conclusion::Concluded);
-  const bool over = f.missingBimesters.isEmpty() || f.generated || f.closed;
+  // Over by its grades or by the school's closing it; a run of the final
+  // position decides nothing before.
+  const bool over = (f.gaps.isEmpty() && !f.noGrid) || f.closed;
   if (!over) {
-    c.missingBimesters = f.missingBimesters;
+    c.gaps = f.gaps;
+    c.noGrid = f.noGrid;
     return is(Conclusion::Undecided);
   }
   if (f.outcome == YearOutcome::Retained) return is(Conclusion::Retained);
-  return is(f.gradesMissing ? Conclusion::GradesMissing : Conclusion::Concluded);
+  if (f.gradesMissing) {
+    c.gaps = f.gaps;
+    return is(Conclusion::GradesMissing);
+  }
+  if (f.outcome == YearOutcome::Open) {
+    c.belowSeven = f.belowSeven;
+    return is(Conclusion::Open);
+  }
+  return is(Conclusion::Concluded);
 }
 
 QString typedSituationsStoodMessage(const QStringList& pupils) {
@@ -547,6 +637,12 @@ QString finalPositionNoGridMessage() {
 }
 QString finalPositionNoPupilMessage() {
   return QStringLiteral("Nenhum aluno com notas lançadas nesta seleção: nada foi gerado.");
+}
+QString yearsNotOverMessage(const QStringList& pupils) {
+  return QStringLiteral("O ano ainda não terminou para %1 aluno(s): faltam notas, e a situação do ano deles não foi "
+                        "gerada (nem o resultado das disciplinas incompletas). Lance as notas e gere de novo.\n%2")
+      .arg(pupils.size())
+      .arg(pupils.join(QLatin1Char('\n')));
 }
 
 bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error) {
@@ -602,12 +698,14 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
             result.skipped = 0;
             result.typedAgainstGrades.clear();
             result.sharedPositions.clear();
+            result.notOver.clear();
             QMap<QString, QStringList> grids;
             QHash<QString, SubjectFlags> flags;
+            QHash<QString, QString> subjectNames;
             QList<Pupil> pupils;
             QHash<QString, PositionRows> positions;
             if (!lockSeriePositions(db, k.unit, k.serie, e) || !readGrids(db, k, &grids, e) ||
-                !readSubjectFlags(db, k.unit, &flags, e) ||
+                !readSubjectFlags(db, k.unit, &flags, &subjectNames, e) ||
                 !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, e) ||
                 !readGrades(db, k, &positions, e) || !readExemptions(db, k, &positions, e) ||
                 !readHolders(db, k, &positions, e))
@@ -625,17 +723,17 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
                 ++result.skipped;
                 continue;
               }
-              rows << rowsOf(p, k.year, grid, grades, flags);
+              rows << rowsOf(p, k.year, grid, grades, flags, subjectNames);
               rows.last().sharedPosition = sharedPosition(position, p.rgm);
               if (rows.last().sharedPosition)
-                result.sharedPositions << QStringLiteral("%1 (%2 %3 nº %4)")
-                                              .arg(p.rgm, p.serie, p.turma, uxa::core::Seat::normalRoll(p.chamada));
+                result.sharedPositions << pupilAt(p);
             }
             if (rows.isEmpty()) {
               stop = Stop::NoPupil;
               return true;
             }
-            return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, &result.typedAgainstGrades, e);
+            return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, &result.typedAgainstGrades,
+                             &result.notOver, e);
           },
           &error))
     return failed();
@@ -653,6 +751,9 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
     result.message += QStringLiteral("\n\n") + typedSituationsStoodMessage(result.typedAgainstGrades);
   if (!result.sharedPositions.isEmpty())
     result.message += QStringLiteral("\n\n") + sharedPositionsResultsMessage(result.sharedPositions);
+  // Last, as its list of pupils may be long: the box shows its first lines
+  // and keeps the whole list behind its details.
+  if (!result.notOver.isEmpty()) result.message += QStringLiteral("\n\n") + yearsNotOverMessage(result.notOver);
   result.pupils = int(rows.size());
   for (const PupilRows& r : rows) result.subjects += int(r.subjects.size());
   return result;

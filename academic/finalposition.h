@@ -2,25 +2,30 @@
 // The year's final position: a série's bimester grades turned into the rows
 // the transcripts read. For every pupil enrolled in the série in the school
 // year (of one turma, or one pupil, when given) and every subject of the
-// grid of the pupil's turma, the final mean (stage 5: the four bimesters,
-// each after its recovery exam when that is higher, then the recovery exams
-// "05" and "06") is written
+// grid of the pupil's turma whose bimesters are typed (complete: a grade or
+// an exemption in each of the four), the final mean (stage 5: the four
+// bimesters, each after its recovery exam when that is higher, then the
+// recovery exams "05" and "06") is written
 //   - as the transcript grade (UXADNOT: the mean, workload 0, "*" for a
 //     subject that never retains),
 //   - as the yearly final result of the class position (UXADATA period "00":
 //     the mean and "A", or "R" below 5,0 in a subject that retains),
-// and every pupil gets the transcript-year row naming this school (UXADOUT)
-// with the situation the year decided (yearOutcome): approved ("A") when no
-// subject keeps his year open (a mean below 7,0, see FinalSubjectResult) or
-// when the class council approved him on his enrolment (HISCONSELHO "S");
+// and every pupil gets the transcript-year row naming this school (UXADOUT).
+// The situation on it is written only for a year that is over - every
+// judged subject complete, or decided by the school: the class council's
+// approval (HISCONSELHO "S"), his leaving (leftInYear) - as the year decided
+// it (yearOutcome): approved ("A") when no subject keeps his year open (a
+// mean below 7,0, see FinalSubjectResult) or the council approved him;
 // retained ("R") when a subject retains him and the council did not approve
-// him; left ("T") when he left the school during the year (leftInYear);
-// otherwise none. The run replaces only a situation it wrote itself (its
-// record on the enrolment, yearRunRecordColumn) or an empty one, so a run
-// again re-decides what changed since (a council approval, a transfer
-// recorded or undone, corrected grades); a letter typed on the transcript
-// screen stands, and the pupils whose typed letter the grades contradict
-// ("A" where they retain, "R" where they approve) are named in the message.
+// him; left ("T"); otherwise none. A run before the year is over decides
+// nobody: the pupils whose grades are still to come are named in its
+// message with the subjects and bimesters missing. The run replaces only a
+// situation it wrote itself (its record on the enrolment, yearRunRecord) or
+// an empty one, so a run again re-decides what changed since (a council
+// approval, a transfer recorded or undone, corrected grades); a letter typed
+// on the transcript screen stands (it is the school's decision), and the
+// pupils whose typed letter the grades contradict ("A" where they retain,
+// "R" where they approve) are named in the message.
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -63,11 +68,15 @@ class FinalSubjectGrades {
   bool hasRows() const;
   // Exempt in the four bimesters.
   bool exemptAll() const;
+  // The bimesters (1 to 4) with neither a grade (or a recovery grade) nor an
+  // exemption: the grades still to come.
+  QList<int> missingBimesters() const;
 
  private:
   uxa::core::Bimestres bimestres_;
   uxa::core::GradeValue r1_, r2_;
   std::array<bool, 4> rows_{};
+  std::array<bool, 4> graded_{};
   std::array<bool, 4> exempt_{};
   bool otherRows_ = false;  // a row of "05", "06" or another period
 };
@@ -99,11 +108,16 @@ struct FinalSubjectResult {
   bool hasRows = false;  // the subject holds a counted grade row of the pupil
   bool judged = true;    // false: takes no grades, or exempt in the four bimesters
   bool mayRetain = false;
+  // A judged subject's bimesters (1 to 4) without a grade or an exemption.
+  QList<int> missingBimesters;
   bool retained() const { return letter == QLatin1String("R"); }
+  // Every bimester of a judged subject holds a grade or an exemption: its
+  // final result may be written.
+  bool complete() const { return missingBimesters.isEmpty(); }
   // Withholds the year's "A": a judged subject whose mean is below 7,0.
   bool keepsYearOpen() const;
   // A judged subject that may retain and holds no grade row of the pupil:
-  // his grades in it are missing (the minutes record him "R" for it).
+  // his grades in it are missing.
   bool gradesMissing() const { return judged && mayRetain && !hasRows; }
 };
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags);
@@ -131,9 +145,12 @@ QDate yearEnd(const QString& year);
 bool leftInYear(const QString& enrolmentType, const QDate& transferDate, const QString& year);
 
 // Whether a pupil's year counts as concluded, for every paper that
-// certifies the year or grants the next série (the certificate and the
-// declaration of conclusion, the transfer's right to the next série), so
-// that none contradicts the transcript. In this order:
+// certifies the year, grants the next série or prints its result (the
+// certificate and the declaration of conclusion, the transfer's right to the
+// next série, the transcripts' conclusion and year, the minutes' last
+// column), so that none contradicts another. A year is over by its grades
+// or by the school's own decision, never by a run of the final position. In
+// this order:
 //   1. Left during the year (leftInYear): left, whatever letter is stored.
 //   2. A situation stored on his transcript year (OUTSITALU) decides: "A"
 //      concluded; "R", "T", "C" (and any other letter) not.
@@ -143,12 +160,13 @@ bool leftInYear(const QString& enrolmentType, const QDate& transferDate, const Q
 //   5. A year that is not over is not decided (Undecided): the year is over
 //      when its grades are complete - every judged subject has a grade in
 //      each of the four bimesters, or an exemption from it - or when the
-//      final position has written the pupil's year or the year is closed
-//      (PARSITRES "S").
+//      year is closed (PARSITRES "S").
 //   6. The year's outcome by his grades (yearOutcome): retained does not
-//      conclude it; approved or passed with his year open does, unless the
-//      grades it needs are missing (no grade row at his class position, or
-//      a judged subject that may retain him without rows: gradesMissing).
+//      conclude it; approved does, unless the grades it needs are missing
+//      (no grade row at his class position, or a judged subject that may
+//      retain him without rows: gradesMissing); a subject below 7,0 keeps it
+//      open (Open) until the school decides it: the recovery grades and a
+//      run again, a situation typed on the transcript, or the council.
 enum class Conclusion {
   Concluded,
   Retained,       // retained by his grades
@@ -156,16 +174,28 @@ enum class Conclusion {
   GradesMissing,  // the year is over and the grades it needs are missing
   Stored,         // the stored situation is not "A"
   Undecided,      // the year is not over for him: bimester grades are still to come
+  Open,           // his grades neither approve nor retain him, and the school has not decided
 };
+// A judged subject whose bimester grades are still to come.
+struct SubjectGap {
+  QString subject;     // the subject's name (its code when it has none)
+  QList<int> bimesters;  // 1 to 4
+};
+// "do 3º e 4º bimestres de Português e Matemática; do 4º bimestre de Inglês":
+// the gaps, the subjects that lack the same bimesters together.
+QString gapsText(const QList<SubjectGap>& gaps);
+// "Matemática (5,5) e Inglês (6,0)".
+QString namesText(const QStringList& names);
 // What the rule reads of a pupil's year.
 struct YearFacts {
   QString stored;                      // OUTSITALU, as stored
   YearOutcome outcome = YearOutcome::Open;  // yearOutcome, with `left` = leftInYear
   bool takesGrades = true;             // false: the grid's subjects all take no grades
   bool gradesMissing = false;          // no grade row, or a subject's gradesMissing()
-  QList<int> missingBimesters;         // 1 to 4: bimesters a judged subject lacks
-  bool generated = false;              // the final position wrote his year (yearRunRecordColumn)
-  bool storedByRun = false;            // the stored situation is the one the run wrote
+  QList<SubjectGap> gaps;              // the judged subjects whose bimester grades are to come
+  bool noGrid = false;                 // his class's grid holds no subject: nothing to judge
+  QStringList belowSeven;              // judged subjects whose mean is below 7,0 ("Matemática (5,5)")
+  bool storedByRun = false;            // the stored situation is the one the run wrote (yearRunRecord)
   bool closed = false;                 // the year's final position is closed (PARSITRES "S")
 };
 // Where a stored situation that a later decision contradicts (the council's
@@ -178,7 +208,9 @@ enum class Mend {
 struct YearConclusion {
   Conclusion kind = Conclusion::Concluded;
   QString situation;         // the stored situation, trimmed; empty when none
-  QList<int> missingBimesters;  // for Undecided
+  QList<SubjectGap> gaps;    // for Undecided and GradesMissing: the grades missing
+  bool noGrid = false;       // for Undecided: no grid to judge the year by
+  QStringList belowSeven;    // for Open: the subjects that keep it open
   Mend mend = Mend::None;    // for Stored: the decision since approves him
   bool concluded() const { return kind == Conclusion::Concluded; }
   // Retained by the stored "R" or, with none stored, by his grades.
@@ -189,14 +221,19 @@ struct YearConclusion {
 YearConclusion yearConclusion(const YearFacts& facts);
 
 // The final position's own record of what it wrote on a pupil's transcript
-// year: the enrolment's result column (HISTIPRES) holds the letter the run
-// wrote ("A", "R", "T"), or "-" when it wrote none (the year stayed open, or
-// a letter typed on the transcript stood). Empty: the run never wrote the
-// year. The run replaces only a situation that is empty or the one its
-// record names, so a letter typed on the transcript screen stands.
+// year, on the enrolment's result column (HISTIPRES): the letter it wrote in
+// lower case ("a", "r", "t"), a mark no earlier program wrote there (older
+// versions and the new-year enrolment of other programs left "A", "R" and
+// the like in that column, which never count as the run's). Empty when the
+// run wrote no situation (the year not over, or a letter typed on the
+// transcript stood). The run replaces only a situation that is empty or the
+// one its record names, so a letter typed on the transcript screen stands.
 QString yearRunRecordColumn();  // "H.HISTIPRES"
-// Whether the record says the run wrote the pupil's year.
-bool yearGenerated(const QString& record);
+// The record of a situation the run writes ("A" -> "a"); empty for none.
+QString yearRunRecord(const QString& situation);
+// The situation a record says the run wrote ("a" -> "A"); empty when the
+// record is not the run's.
+QString yearRunSituation(const QString& record);
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();
@@ -214,6 +251,10 @@ QString typedSituationsStoodMessage(const QStringList& pupils);
 QString sharedPositionsResultsMessage(const QStringList& pupils);
 // A run that found no pupil with grades.
 QString finalPositionNoPupilMessage();
+// The pupils whose year is not over, each with the grades still to come
+// ("00012 (5S A nº 03): do 3º e 4º bimestres de Português"): the run wrote
+// no situation for them.
+QString yearsNotOverMessage(const QStringList& pupils);
 
 // Whether the final position of the scope's year is done (PARSITRES "S").
 bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error = nullptr);
@@ -240,6 +281,11 @@ struct FinalPositionResult {
   // ("00012 (5S A nº 03)"): their final results per subject, which name no
   // pupil, were not written; the message names them.
   QStringList sharedPositions;
+  // The pupils whose year is not over (their grades incomplete, and neither
+  // the council nor a transfer decided it), with what is missing: no
+  // situation was written for them, nor a final result of a subject whose
+  // bimesters are incomplete.
+  QStringList notOver;
 };
 
 // Runs the final position of the scope's year. `progress`, when given, is

@@ -13,7 +13,7 @@
 //   "modo"              the minutes of grades' cells: "media", "recuperacao",
 //                       "semnota" or "aprovacao"; absent: empty cells.
 //   "verso"             true: the back of the minutes of final results.
-//   "anoCorte"          the year of the transfer cut-off (30 November) of
+//   "anoCorte"          the year of the transfer cut-off (20 December) of
 //                       the minutes of final results; absent: the scope's.
 //
 // The ids: "mapa-notas", "mapa-recuperacoes", "mapa-faltas" and their model-6

@@ -85,10 +85,11 @@ QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclus
   switch (c.kind) {
     case Conclusion::Retained: return retainedMessage(p.rgm, p.serie, year, paper);
     case Conclusion::Left: return leftMessage(p.rgm, p.value(kTransferDate), year, paper);
-    case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, paper);
+    case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, c.gaps, paper);
     case Conclusion::Stored:
       return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper) + mendWords(c.mend);
-    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.missingBimesters, paper);
+    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.gaps, paper);
+    case Conclusion::Open: return yearOpenMessage(p.rgm, p.serie, year, c.belowSeven, paper);
     case Conclusion::Concluded: break;
   }
   return QString();
@@ -118,27 +119,30 @@ bool concludedPupils(const uxa::core::Scope& scope, const Selection& selection, 
 
 }  // namespace
 
-QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper) {
-  return QStringLiteral("Faltam notas do(a) aluno(a) de RGM %1 na série %2 no ano letivo de %3: não há %4 para "
+QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year,
+                             const QList<uxa::academic::SubjectGap>& gaps, const QString& paper) {
+  const QString which = gaps.isEmpty() ? QString() : QStringLiteral(" (") + uxa::academic::gapsText(gaps) + QLatin1Char(')');
+  return QStringLiteral("Faltam notas%1 do(a) aluno(a) de RGM %2 na série %3 no ano letivo de %4: não há %5 para "
                         "ele(a).")
-      .arg(rgm, serie, year, paper);
+      .arg(which, rgm, serie, year, paper);
 }
 
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
-                           const QList<int>& missingBimesters, const QString& paper) {
-  QStringList ordinals;
-  for (int b : missingBimesters) ordinals << QStringLiteral("%1º").arg(b);
-  QString which;
-  if (ordinals.size() == 1) {
-    which = QStringLiteral("do ") + ordinals.first() + QStringLiteral(" bimestre");
-  } else if (!ordinals.isEmpty()) {
-    const QString last = ordinals.takeLast();
-    which = QStringLiteral("do ") + ordinals.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last +
-            QStringLiteral(" bimestres");
-  }
-  return QStringLiteral("O ano letivo de %1 ainda não terminou para o(a) aluno(a) de RGM %2 na série %3 (faltam as "
-                        "notas %4 e a posição final não foi gerada): não há %5 para ele(a).")
-      .arg(year, rgm, serie, which, paper);
+                           const QList<uxa::academic::SubjectGap>& gaps, const QString& paper) {
+  const QString why = gaps.isEmpty() ? QStringLiteral("a turma não tem grade curricular neste ano letivo")
+                                     : QStringLiteral("faltam as notas ") + uxa::academic::gapsText(gaps);
+  return QStringLiteral("O ano letivo de %1 ainda não terminou para o(a) aluno(a) de RGM %2 na série %3 (%4): não há "
+                        "%5 para ele(a).")
+      .arg(year, rgm, serie, why, paper);
+}
+
+QString yearOpenMessage(const QString& rgm, const QString& serie, const QString& year, const QStringList& belowSeven,
+                        const QString& paper) {
+  return QStringLiteral("O ano letivo de %1 do(a) aluno(a) de RGM %2 na série %3 não foi decidido: média abaixo de 7,0 "
+                        "em %4. A escola o decide com as notas de recuperação e a posição final gerada de novo "
+                        "(\"91 - Posição Final\"), com a situação do ano digitada em \"07 - Notas do Histórico\" ou "
+                        "com a aprovação do conselho de classe: não há %5 para ele(a).")
+      .arg(year, rgm, serie, uxa::academic::namesText(belowSeven), paper);
 }
 
 QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
@@ -168,7 +172,7 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
   // The declaration of conclusion states a year concluded.
   if (kind == Declaration::Conclusao && !concludedPupils(scope, selection, kConclusionDeclaration, &pupils, error))
     return false;
-  // A transfer grants the next série only to a pupil whose year did not retain him.
+  // A transfer grants the next série only to a pupil whose year is concluded.
   YearConclusions years(scope);
   for (const uxa::roster::RosterPupil& p : pupils) {
     // A pupil who left attends no more: he is passed over, and asked for
@@ -181,7 +185,7 @@ bool readDeclarations(const uxa::core::Scope& scope, const Selection& selection,
     YearConclusion year;
     if (isTransfer(kind) && !anoAtual && !years.conclusionOf(p, &year, error)) return false;
     run->pupils.append({p.nome, p.text(QStringLiteral("A.ALUNUMRG")), p.text(QStringLiteral("A.ALUNUMRA")), p.serie,
-                        p.turma, year.retained()});
+                        p.turma, year.retained(), !year.concluded() && !year.retained(), year.concluded()});
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include "academic/finalposition.h"
 #include "core/print/printable.h"
 #include "core/print/selection.h"
 #include "core/roster/roster.h"
@@ -81,10 +82,18 @@ QString certificateSerieMessage(const core::SchoolSeries& series, const QString&
 QString conclusionPaper(bool certificate);
 QString certificateRetainedMessage(const QString& rgm, const QString& serie, const QString& year);
 QString certificateLeftMessage(const QString& rgm, const QVariant& transferDate, const QString& year);
-QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year, const QString& paper);
-// The year is not over for him: the bimesters still without a grade.
+// The year is closed with grades missing: the subjects and bimesters
+// without a grade (gapsText), when known.
+QString gradesMissingMessage(const QString& rgm, const QString& serie, const QString& year,
+                             const QList<uxa::academic::SubjectGap>& gaps, const QString& paper);
+// The year is not over for him: the subjects and bimesters still without a
+// grade (gapsText), or his class's grid holds no subject (`gaps` empty).
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
-                           const QList<int>& missingBimesters, const QString& paper);
+                           const QList<uxa::academic::SubjectGap>& gaps, const QString& paper);
+// His grades neither approve nor retain him: the subjects below 7,0
+// ("Matemática (5,5)") and how the school decides the year.
+QString yearOpenMessage(const QString& rgm, const QString& serie, const QString& year, const QStringList& belowSeven,
+                        const QString& paper);
 QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
                                const QString& situation, const QString& paper);
 

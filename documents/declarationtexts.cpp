@@ -56,7 +56,7 @@ core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& s
   return series.find(serie);
 }
 
-QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code, bool anoAtual) {
+QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code) {
   switch (kind) {
     case Declaration::Frequencia:
       if (primary(code)) return QStringLiteral("o ") + named.name9.left(6);
@@ -69,9 +69,8 @@ QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QStr
     case Declaration::Transferencia:
       if (primary(code)) return QStringLiteral("no ") + named.name9.left(6);
       if (secondary(code)) return QStringLiteral("na ") + named.name.left(8);
-      // The teacher-training course reads as a sentence, own série or next.
-      if (normal(code)) return articleOf(named.name9) + QLatin1Char(' ') + named.name9;
-      return anoAtual ? named.name9 : QStringLiteral("no ") + named.name9;
+      // The teacher-training course and the kindergarten read as a sentence, own série or next.
+      return articleOf(named.name9) + QLatin1Char(' ') + named.name9;
     case Declaration::FrequenciaUjo:
     case Declaration::TransferenciaUjo:
       return named.name;
@@ -80,11 +79,17 @@ QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QStr
 }
 
 QString courseWords(Declaration kind, const QString& code) {
-  // The transfers name the teacher-training course too.
-  if (normal(code) && kind == Declaration::Transferencia)
-    return QStringLiteral(" do ") + uxa::core::courseWord(Course::Normal, CourseStyle::Title) + QLatin1Char('.');
-  if (normal(code) && kind == Declaration::TransferenciaUjo)
-    return uxa::core::courseWord(Course::Normal, CourseStyle::Title) + QLatin1Char('.');
+  // The teacher-training course, which the older wordings lack.
+  const QString normalCourse = uxa::core::courseWord(Course::Normal, CourseStyle::Title);
+  if (normal(code)) {
+    switch (kind) {
+      case Declaration::Frequencia: return QStringLiteral(" do ") + normalCourse;
+      case Declaration::Conclusao: return QStringLiteral("Normal");
+      case Declaration::Transferencia: return QStringLiteral(" do ") + normalCourse + QLatin1Char('.');
+      case Declaration::TransferenciaUjo: return normalCourse + QLatin1Char('.');
+      case Declaration::FrequenciaUjo: return normalCourse;
+    }
+  }
   struct Words {
     SerieList list;
     CourseStyle style;
@@ -99,17 +104,37 @@ QString courseWords(Declaration kind, const QString& code) {
     }
     return {SerieList::TransferUjo, CourseStyle::TransferUjo};
   }();
-  return uxa::core::courseText(code, words.list, words.style);
+  const QString listed = uxa::core::courseText(code, words.list, words.style);
+  // A série the wording's list leaves out still belongs to its course.
+  return listed.isEmpty() ? uxa::core::courseText(code, words.style) : listed;
 }
+
+namespace {
+
+// "do" before a course, "da" before the kindergarten's ("da EDUCAÇÃO INFANTIL").
+QString ofCourse(const QString& code) {
+  return uxa::core::courseOf(code) == Course::Infantil ? QStringLiteral("da") : QStringLiteral("do");
+}
+
+}  // namespace
 
 QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const core::SchoolSeries& series,
                             bool anoAtualBox, const QString& year) {
-  // A retained pupil has no right to the next série: his own is named.
-  const bool anoAtual = anoAtualBox || pupil.retained;
+  // A retained pupil, or one whose year is not decided, has no right to
+  // the next série: his own is named.
+  const bool anoAtual = anoAtualBox || pupil.retained || pupil.undecided;
   const core::SchoolSerie named = declarationSerie(kind, series, pupil.serie, anoAtual);
+  // The last série of his course concluded: there is no série to grant, the
+  // course is what he concluded.
+  const bool courseConcluded = isTransfer(kind) && !anoAtual && pupil.concluded &&
+                               !series.next(pupil.serie).known() &&
+                               series.courseEnd(pupil.serie).code == pupil.serie;
+  const QString concludedCourse = QStringLiteral("O(A) Aluno(a) concluiu o Curso ") +
+                                  courseWords(Declaration::Conclusao, pupil.serie) +
+                                  QStringLiteral(" em 20/12/") + year + QLatin1Char('.');
   // The transfers name the série by the row they print; the others by the pupil's code.
   const QString code = isTransfer(kind) ? named.code : pupil.serie;
-  const QString phrase = seriePhrase(kind, named, code, anoAtual);
+  const QString phrase = seriePhrase(kind, named, code);
   const QString course = courseWords(kind, code);
   // A pupil without an identity number is named without the clause.
   const QString who = pupil.rg.trimmed().isEmpty() ? pupil.nome : pupil.nome + QStringLiteral(", R.G. ") + pupil.rg;
@@ -122,8 +147,9 @@ QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, con
     case Declaration::FrequenciaUjo:
       return {kIndent + QStringLiteral("Declaro,  a pedido e para  os devidos   fins, que ") + who + QStringLiteral(" ") +
               QStringLiteral("é aluno(a) regularmente matriculado(a) neste Estabelecimento de Ensino e está "
-                             "freqüentando, até a presente data, a ") +
-              named.name + QStringLiteral(" do ") + course + QStringLiteral(".")};
+                             "freqüentando, até a presente data, ") +
+              articleOf(named.name).mid(1) + QLatin1Char(' ') + named.name + QLatin1Char(' ') + ofCourse(code) +
+              QLatin1Char(' ') + course + QStringLiteral(".")};
     case Declaration::Conclusao:
       return {QStringLiteral("Declaro, para os devidos fins, que ") + who + QStringLiteral(" ") +
                   QStringLiteral("foi aluno(a) regularmente matriculado(a) neste Estabelecimento de Ensino ") + phrase +
@@ -136,7 +162,9 @@ QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, con
                   QStringLiteral("Declaramos   para   fins   escolares,  que   deu   entrada neste estabelecimento de "
                                  "ensino pedido para transferência do(a) aluno(a) ") +
                   who + QStringLiteral("."),
-              kIndent + QStringLiteral("O(A) Aluno(a) tem direito a matricular-se ") + phrase + course,
+              kIndent + (courseConcluded ? concludedCourse
+                                         : QStringLiteral("O(A) Aluno(a) tem direito a matricular-se ") + phrase +
+                                               course),
               kIndent + QStringLiteral("Seus documentos serão entregues, dentro prazo máximo de 60 dias desta data."),
               kShortIndent +
                   QStringLiteral("Por ser verdade, firmamos a presente para que produza os fins e efeitos de direito.")};
@@ -145,9 +173,10 @@ QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, con
               kShortIndent +
                   QStringLiteral("Secretaria    deste    Colégio,   um    pedido   de    transferência    do(a)   aluno(a)"),
               kShortIndent + who + QStringLiteral("."),
-              kIndent + QStringLiteral("O(A) Aluno(a) tem direito a matricular-se ") +
-                  (normal(code) ? articleOf(phrase) : QStringLiteral("na")) + QLatin1Char(' ') + phrase +
-                  QStringLiteral(" do ") + course,
+              kIndent + (courseConcluded ? concludedCourse
+                                         : QStringLiteral("O(A) Aluno(a) tem direito a matricular-se ") +
+                                               articleOf(phrase) + QLatin1Char(' ') + phrase + QLatin1Char(' ') +
+                                               ofCourse(code) + QLatin1Char(' ') + course),
               kIndent + QStringLiteral("Sua documentação será entregue no prazo de 60 dias, a contar desta data,"),
               kShortIndent + QStringLiteral("servindo a presente como documento para inscrição condicional à matricula.")};
   }
@@ -179,7 +208,7 @@ CertificatePage certificatePage(const core::SchoolSeries& series, const QString&
 }
 
 QString certificateSeriePhrase(const core::SchoolSerie& concluding) {
-  return seriePhrase(Declaration::Conclusao, concluding, concluding.code, false);
+  return seriePhrase(Declaration::Conclusao, concluding, concluding.code);
 }
 
 namespace {

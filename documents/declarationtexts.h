@@ -45,6 +45,12 @@ struct DeclarationPupil {
   QString serie;  // HISNUMSER
   QString turma;  // HISTIPTUR
   bool retained = false;  // the year retained him: a transfer names his own série
+  // Nobody has decided his year (grades still to come, a mean below 7,0 the
+  // school has not decided, left during it): a transfer names his own série.
+  bool undecided = false;
+  // He concluded the year: a transfer of a course's last série says he
+  // concluded the course.
+  bool concluded = false;
 };
 
 // The série a declaration names: a transfer without "Ano atual" names the
@@ -53,14 +59,19 @@ struct DeclarationPupil {
 core::SchoolSerie declarationSerie(Declaration kind, const core::SchoolSeries& series, const QString& serie,
                                    bool anoAtual);
 // The série phrase ("o 5º ANO", "na 1ª SÉRIE") of the série named.
-QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code, bool anoAtual);
-// The course words of a code (" do Ensino Fundamental", "Ensino Médio."...);
-// empty for a code the declaration does not list.
+QString seriePhrase(Declaration kind, const core::SchoolSerie& named, const QString& code);
+// The course words of a code (" do Ensino Fundamental", "Ensino Médio."...),
+// in the declaration's wording; a série its list of séries leaves out (the
+// kindergarten levels, the teacher-training course) takes its course's
+// words all the same, so that no declaration names an empty course. Empty
+// only for a code of no course.
 QString courseWords(Declaration kind, const QString& code);
 // The lines of the declaration's text for `pupil`; `year` is the school
 // year the conclusion names. A pupil without an identity number is named
-// without the ", R.G. " clause. A transfer of a retained pupil reads as
-// with "Ano atual".
+// without the ", R.G. " clause. A transfer of a pupil whose year retained
+// him or is not decided reads as with "Ano atual"; one who concluded the
+// last série of his course is declared to have concluded the course, in the
+// words of the declaration of conclusion.
 QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, const core::SchoolSeries& series,
                             bool anoAtual, const QString& year);
 // "Declaração de Frequência", "DECLARAÇÃO DE TRANSFERÊNCIA"...

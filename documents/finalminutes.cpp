@@ -18,25 +18,20 @@ using uxa::core::Media;
 using namespace uxa::report;
 
 bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
-  if (tipo != QLatin1String("T")) return false;
-  return !transfer.isValid() || transfer < QDate(cutYear, 11, 30);
+  return uxa::academic::leftInYear(tipo, transfer, QString::number(cutYear));
 }
 
-bool finalMinutesRetained(const CardClass& cls, const uxa::academic::PupilSeat& seat) {
-  // The final position cannot judge a subject without grade rows; the
-  // minutes would record a year without its average.
-  for (const CardSubject& s : cls.subjects) {
-    const uxa::academic::FinalSubjectResult result = uxa::academic::finalResult(cls, seat, s);
-    if (result.retained() || result.gradesMissing()) return true;
-  }
-  return false;
+QString finalMinutesResult(const uxa::academic::YearConclusion& year) {
+  using uxa::academic::Conclusion;
+  if (year.concluded()) return QStringLiteral("A");
+  if (year.retained()) return QStringLiteral("R");
+  if (year.kind == Conclusion::Stored && year.situation == QLatin1String("T")) return QStringLiteral("T");
+  return QString();
 }
 
-QStringList finalCells(const QList<Media>& averages, const QString& tipo, bool leftBefore, bool verso,
-                       bool retained) {
+QStringList finalCells(const QList<Media>& averages, bool leftBefore, bool verso, const QString& result) {
   QStringList cells(kFinalColumns);
-  const bool transferred = tipo == QLatin1String("T");
-  if (transferred) cells[kFinalColumns - 1] = QStringLiteral("T");
+  if (leftBefore) cells[kFinalColumns - 1] = QStringLiteral("T");
   if (verso) return cells;
   const int n = averages.size();
   for (int k = 0; k < n; ++k) {
@@ -45,8 +40,8 @@ QStringList finalCells(const QList<Media>& averages, const QString& tipo, bool l
     cells[k] = QStringLiteral("-");
     if (!leftBefore && value > Decimal()) cells[k] = averages[k].printed();
   }
-  // The transfer mark stays where the result would fall on it.
-  if (!(transferred && n == kFinalColumns - 1)) cells[n] = retained ? QStringLiteral("R") : QStringLiteral("A");
+  // A pupil who left during the year has no result: the mark is his.
+  if (!leftBefore) cells[n] = result;
   return cells;
 }
 
@@ -89,8 +84,8 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
   uxa::roster::RosterQuery query;
   query.selection = selection;
   query.selection.choice = uxa::roster::Choice::Turma;
-  query.extraColumns = {QStringLiteral("H.HISTIPPER"), QStringLiteral("H.HISTRAN"), QStringLiteral("A.ALUNUM9S"),
-                        QStringLiteral("H.HISCONSELHO")};
+  query.extraColumns = QStringList{QStringLiteral("H.HISTIPPER"), QStringLiteral("A.ALUNUM9S")} +
+                       uxa::academic::YearConclusions::columns();
   QList<uxa::roster::RosterPupil> pupils;
   if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
 
@@ -108,6 +103,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     rows->legend << legendLine(s.shortName, s.name);
   }
 
+  uxa::academic::YearConclusions years(scope);
   for (const uxa::roster::RosterPupil& p : pupils) {
     QList<Media> averages;
     for (const CardSubject& s : fit.printed) averages << uxa::academic::finalResult(*cls, {p.chamada, p.rgm}, s).mean;
@@ -117,9 +113,9 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     pupil.chamada = p.chamada;
     pupil.nome = p.nome;
     pupil.serieLine = nineYears ? serieNames.nineYearName + p.turma : serieNames.name + QLatin1Char(' ') + p.turma;
-    // The class council's approval is the year's result, as the final position writes it.
-    const bool council = p.text(QStringLiteral("H.HISCONSELHO")).trimmed() == QLatin1String("S");
-    pupil.cells = finalCells(averages, p.tipo, left, verso, !council && finalMinutesRetained(*cls, {p.chamada, p.rgm}));
+    uxa::academic::YearConclusion year;
+    if (!left && !years.conclusionOf(p, &year, error)) return false;
+    pupil.cells = finalCells(averages, left, verso, left ? QString() : finalMinutesResult(year));
     rows->pupils.append(pupil);
   }
   if (!pupils.isEmpty())

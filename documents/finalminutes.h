@@ -5,23 +5,22 @@
 // the grid was typed) and his result, "A" (approved) or "R" (retained), in
 // the column after the last subject, headed "Obs".
 //
-// The result is the year's as the final position decides it (finalResult,
-// academic/carddata.h): "R" where a subject that may retain the pupil leaves
-// him below 5,0. A subject that takes no grades (MATAVANOT "N"), one that
-// never retains (MATREPROV "N") and one the pupil is exempt from in the four
-// bimesters never make him "R"; a bimester he is exempt from does not count.
-// A subject that takes grades and may retain him but holds no counted grade
-// row of his does: the minutes have no average to record for it, and the
-// "R" shows the secretary the grades still missing. A pupil the class
-// council approved (HISCONSELHO "S") is "A", as the final position records
-// him.
+// The result is the year's as the one rule of the year decides it
+// (yearConclusion, academic/finalposition.h), so that the minutes never
+// contradict the certificate, the declarations or the transcript: "A" for a
+// year concluded (the council's approval included), "R" for one retained
+// (by the grades of a year that is over, or by an "R" typed on the
+// transcript), "T" for a transfer typed there, and no letter for a year not
+// decided (grades still to come, a mean from 5,0 to 6,5 the school has not
+// decided, a "C" typed). A pupil who left the school during the year (a
+// transfer dated before 20 December of the cut-off year, or not dated)
+// carries only the mark "T" in column 16, and his subject cells print "-";
+// one who left after it keeps the year he concluded.
 //
 // The average printed is the final position's mean (finalResult): a
 // bimester's grade counts as its recovery grade when that is higher, a
 // bimester the pupil is exempt from does not count, and the mean is
-// mediaFinal at stage 5 with the extra assessments "05" and "06". A transferred pupil (enrolment type "T") carries the mark "T" in
-// column 16, which nothing overwrites; when he left before 30 November of
-// the cut-off year (or without a transfer date) his subject cells print "-".
+// mediaFinal at stage 5 with the extra assessments "05" and "06".
 //
 // The sheet has two sides: "Frente" with the page header, roll numbers,
 // names, averages and results; "Verso" with the column headings, the empty
@@ -47,18 +46,18 @@ namespace uxa::documents {
 constexpr int kFinalSubjects = 15;
 constexpr int kFinalColumns = 16;
 
-// Whether a transferred pupil left before 30 November of `cutYear`: a pupil
-// of enrolment type "T" without a transfer date did.
+// Whether a transferred pupil left during the school year `cutYear`
+// (leftInYear: before 20 December, or without a transfer date).
 bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear);
 
-// Whether the minutes record the pupil at `seat` as
-// retained (see the top of this file).
-bool finalMinutesRetained(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat);
+// The minutes' letter for a pupil's year (see the top of this file): "A",
+// "R", "T" or empty.
+QString finalMinutesResult(const uxa::academic::YearConclusion& year);
 
 // The 16 cells of a pupil's row on the chosen side, `n` subjects printed;
-// `retained` is finalMinutesRetained.
-QStringList finalCells(const QList<uxa::core::Media>& averages, const QString& tipo, bool leftBefore, bool verso,
-                       bool retained);
+// `result` is finalMinutesResult, printed after the last subject; a pupil
+// who left during the year has only the mark "T" in column 16.
+QStringList finalCells(const QList<uxa::core::Media>& averages, bool leftBefore, bool verso, const QString& result);
 
 // The opening paragraph of the minutes, in three lines, for the form's memo.
 QStringList openingLines(const QString& year, const QString& serieName, const QString& turma, const QString& periodo,

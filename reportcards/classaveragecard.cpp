@@ -142,6 +142,7 @@ bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print
   out->leftOut.clear();
   if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
+  uxa::academic::YearConclusions years(scope);
   // The class series is computed once per class of the run.
   QHash<const CardClass*, QList<double>> classSeries;
   for (const CardPupil& p : out->pupils) {
@@ -154,6 +155,12 @@ bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print
     if (series == classSeries.end())
       series = classSeries.insert(cls, classAverageSeries(*cls, fit.printed, options.bimester));
     out->cards.append(classAverageCardText(*cls, fit.printed, {p.student.chamada, p.student.rgm}, options, *series));
+    // At the year's end the line states the year as every other paper does.
+    if (options.bimester == 5) {
+      uxa::academic::YearConclusion year;
+      if (!years.conclusionOf(p.student, &year, error)) return false;
+      out->cards.last().resultLine = yearResultLine(year);
+    }
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "core/print/layouts.h"
 #include "platform/db/sql.h"
 #include "platform/report/rowsource.h"
+#include "reportcards/resultline.h"
 
 namespace uxa::reportcards {
 
@@ -191,6 +192,12 @@ QString recordResult(const QList<RecordLine>& lines, const RecordRules& rules) {
   return approved ? QStringLiteral("APROVADO") : kDash;
 }
 
+QString recordPageResult(const RecordPage& page, const QList<RecordLine>& lines, const RecordRules& rules) {
+  if (rules.bimestre != 5 || !rules.showResult) return recordResult(lines, rules);
+  const QString year = yearResultLine(page.year);
+  return year.isEmpty() ? kDash : year;
+}
+
 QString recordCourse(const QString& serie, RecordLayout layout) {
   using namespace uxa::core;
   const SerieList list = layout == RecordLayout::Tavro ? SerieList::RecordEightYears : SerieList::Record;
@@ -336,12 +343,14 @@ bool readIndividualRecords(const uxa::core::Scope& scope, const uxa::core::print
   const bool transcript = layout == RecordLayout::Tavro && yearOf(scope.year, 2005) <= 2003;
   static const char* const kPeriods[] = {"01", "02", "03", "04", "05", "06"};
   CardClasses classes(scope, SubjectOrder::Code);
+  uxa::academic::YearConclusions years(scope);
   QSet<QString> named;
   for (const IndividualPupil& p : pupils) {
     const CardClass* cls = classes.find(p.serie, p.turma, error);
     if (!cls) return false;
     RecordPage page;
     page.pupil = p;
+    if (!years.conclusionOf(p, &page.year, error)) return false;
     const SlotFit fit = fitSlots(cls->subjects, slotCount);
     for (const QString& name : fit.leftOut) {
       if (named.contains(name)) continue;
@@ -433,6 +442,7 @@ struct RecordState {
   std::unique_ptr<PupilRows> pupils;
   std::unique_ptr<SubjectRows> subjects;
   QList<RecordLine> lines;  // the current pupil's rows
+  int page = 0;             // the current pupil's page of the run
 };
 
 constexpr double kWidth = 190;
@@ -578,6 +588,7 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
     Report& rep = ev.report;
     const RecordPage& page = st->run.pages[ev.masterRow];
     const IndividualPupil& p = page.pupil;
+    st->page = ev.masterRow;
     st->lines.clear();
     for (const RecordSubject& s : page.subjects) st->lines << recordLine(s, st->rules);
     setText(rep, QStringLiteral("QRLANOLETIVO"),
@@ -660,7 +671,7 @@ uxa::core::print::Printable individualRecordDocument(const RecordRun& run, const
   addCell(foot, QStringLiteral("QRLNomeDiretor"), QRectF(110, 53, 70, 5), school.diretor, 7, Qt::AlignCenter);
   foot->setBeforePrint([st, tavro](BandEvent& ev) {
     Report& rep = ev.report;
-    setText(rep, QStringLiteral("QRRES"), recordResult(st->lines, st->rules));
+    setText(rep, QStringLiteral("QRRES"), recordPageResult(st->run.pages.value(st->page), st->lines, st->rules));
     if (auto* memo = rep.element<uxa::report::Memo>(QStringLiteral("QRLOBS2"))) memo->setText(st->observation);
     setText(rep, tavro ? QStringLiteral("QRdata1") : QStringLiteral("QRDATA"), st->dateLine);
   });

@@ -54,6 +54,7 @@ struct RecordSubject {
 struct RecordPage {
   IndividualPupil pupil;
   QList<RecordSubject> subjects;  // the grid subjects that fit the page
+  uxa::academic::YearConclusion year;  // the year's one rule, for the result of the whole year
 };
 
 // What the unit prints in the heading and the signatures.
@@ -112,6 +113,11 @@ RecordLine recordLine(const RecordSubject& subject, const RecordRules& rules);
 // else "APROVADO" when any is "AP", else "-". Results print only for the
 // whole year (bimester box "5"); the model-6 layout's "Não" prints none.
 QString recordResult(const QList<RecordLine>& lines, const RecordRules& rules);
+// The footer's result as the page prints it: for the whole year, the year's
+// one rule (yearResultLine, reportcards/resultline.h), "-" for a year nobody
+// decided, so that the record states what the certificate and the minutes
+// do; otherwise recordResult.
+QString recordPageResult(const RecordPage& page, const QList<RecordLine>& lines, const RecordRules& rules);
 
 // The course label of a série ("EDUCAÇÃO INFANTIL", "ENSINO FUNDAMENTAL",
 // "ENSINO MÉDIO"); empty for a série of no group. The model-6 layout knows

@@ -73,7 +73,13 @@ bool matrixCardRetained(const CardClass& cls, const uxa::academic::PupilSeat& se
 
 QString matrixCardResult(const MatrixCard& card, const MatrixCardHeading& heading) {
   if (!fullYear(heading.bimestre)) return QString();
-  if (heading.council || card.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+  if (heading.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+  if (heading.bimestre.trimmed() != QLatin1String("4")) {
+    if (card.year.retained()) return QStringLiteral("RESULTADO: REPROVADO");
+    if (!card.year.concluded()) return QString();
+    return card.council ? QStringLiteral("RESULTADO: APROVADO PELO CONSELHO") : QStringLiteral("RESULTADO: APROVADO");
+  }
+  if (card.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
   if (!card.retained) return QStringLiteral("RESULTADO: APROVADO");
   // Before the recovery exams nobody is failed yet.
   return heading.bimestre.trimmed() == QLatin1String("4") ? QStringLiteral("RESULTADO: RECUPERAÇÃO")
@@ -89,6 +95,7 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
   QSet<QString> council;
   if (!students.isEmpty() && !readCouncilApprovals(scope, &council, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
+  uxa::academic::YearConclusions years(scope);
   for (const uxa::roster::RosterPupil& s : students) {
     const CardClass* cls = classes.find(s.serie, s.turma, error);
     if (!cls) return false;
@@ -106,6 +113,7 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
     for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, {s.chamada, s.rgm});
     card.retained = matrixCardRetained(*cls, {s.chamada, s.rgm});
     card.council = council.contains(s.rgm);
+    if (!years.conclusionOf(s, &card.year, error)) return false;
     run->cards << card;
   }
   return true;

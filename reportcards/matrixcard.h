@@ -5,16 +5,19 @@
 // grade, the year's mean (the final position's), the total absences and the
 // result line; then up to twelve lines of observations.
 //
-// The result line is the school's result rule as the year's final position
-// decides it (finalResult, academic/carddata.h): the pupil is retained when
-// a subject of his class's grid that may retain him holds grade rows and its
-// final mean, with the bimesters' and the recovery exams, is below 5,0. At
-// bimester box "5" such a pupil prints "RESULTADO: REPROVADO"; at box "4" the
-// recovery exams are still to come and he prints "RESULTADO: RECUPERAÇÃO";
-// every other pupil prints "RESULTADO: APROVADO". At boxes "4" and "5" a pupil
-// the council approved prints "RESULTADO: APROVADO PELO CONSELHO" instead,
-// whether the form's box approves the whole run or his enrolment records the
-// approval (HISCONSELHO "S", reportcards/resultline.h).
+// The result line at bimester box "5", the year's end, is the year's one
+// rule (yearConclusion, academic/finalposition.h), as the certificate, the
+// transcript and the minutes state it: "RESULTADO: APROVADO" for a year
+// concluded ("RESULTADO: APROVADO PELO CONSELHO" when the council approved
+// him), "RESULTADO: REPROVADO" for one retained, and no result line for a
+// year nobody has decided (grades still to come, a mean below 7,0 the school
+// has not decided). At box "4" the recovery exams are still to come: a pupil
+// a subject retains so far (finalResult: a subject that may retain him,
+// with grade rows, below 5,0) prints "RESULTADO: RECUPERAÇÃO", every other
+// "RESULTADO: APROVADO". At boxes "4" and "5" the form's box that approves
+// the whole run prints "RESULTADO: APROVADO PELO CONSELHO" for everyone; a
+// council approval recorded on the enrolment (HISCONSELHO "S",
+// reportcards/resultline.h) does at box "4".
 //
 // read:  matrixCardsOf() reads each pupil's own class into typed cards;
 // build: matrixCardPages() writes the pages; the texts of a subject line
@@ -60,6 +63,7 @@ struct MatrixCard {
   QList<MatrixCardLine> lines;
   bool retained = false;  // matrixCardRetained
   bool council = false;   // his enrolment records the council's approval
+  uxa::academic::YearConclusion year;  // the year's one rule, for the result line at the year's end
 };
 
 struct MatrixCardRun {

@@ -24,6 +24,12 @@ QString resultLine(const QStringList& codes, bool councilApproved) {
   return line;
 }
 
+QString yearResultLine(const uxa::academic::YearConclusion& year) {
+  if (year.concluded()) return QStringLiteral("APROVADO");
+  if (year.retained()) return QStringLiteral("RETIDO");
+  return QString();
+}
+
 bool readCouncilApprovals(const uxa::core::Scope& scope, QSet<QString>* rgms, QString* error) {
   rgms->clear();
   return uxa::db::forEachRow(

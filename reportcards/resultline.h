@@ -19,11 +19,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "academic/finalposition.h"
 #include "core/scope.h"
 
 namespace uxa::reportcards {
 
 QString resultLine(const QStringList& codes, bool councilApproved = false);
+
+// The line at the year's end, from the year's one rule (yearConclusion,
+// academic/finalposition.h), so that the card states what the certificate,
+// the transcript and the minutes do: "APROVADO" for a year concluded,
+// "RETIDO" for one retained, and an empty line for a year nobody decided.
+QString yearResultLine(const uxa::academic::YearConclusion& year);
 
 // The student numbers whose enrolment of the scope's unit and year records
 // the class council's approval. False with the database's text.

@@ -230,6 +230,16 @@ UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClas
   return rec;
 }
 
+QString ujoYearResult(const uxa::academic::YearConclusion& year, bool council) {
+  using uxa::academic::Conclusion;
+  if (year.concluded())
+    return council ? QStringLiteral("RESULTADO: APROVADO PELO CONSELHO") : QStringLiteral("RESULTADO: APROVADO");
+  if (year.retained()) return QStringLiteral("RESULTADO: RETIDO");
+  if (year.kind == Conclusion::Left || (year.kind == Conclusion::Stored && year.situation == QLatin1String("T")))
+    return QStringLiteral("RESULTADO: TRANSFERÊNCIA");
+  return QStringLiteral("Resultado:");
+}
+
 bool readUjoRecords(const uxa::core::Scope& scope, const Selection& selection, const UjoOptions& options,
                     QList<UjoRecord>* records, QString* error) {
   records->clear();
@@ -238,10 +248,18 @@ bool readUjoRecords(const uxa::core::Scope& scope, const Selection& selection, c
   QHash<QString, QString> observations;
   if (!loadObservations(scope, ObservationKind::IndividualRecord, &observations, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
+  uxa::academic::YearConclusions years(scope);
   for (const RecordPupil& p : pupils) {
     const CardClass* cls = classes.find(p.serie, p.turma, error);
     if (!cls) return false;
     UjoRecord rec = ujoRecord(p, scope.year, cls, options);
+    // The year with its recovery exam states the year by its one rule, as
+    // the certificate, the transcript and the minutes do.
+    if (options.box == 5 && !options.council) {
+      uxa::academic::YearConclusion year;
+      if (!years.conclusionOf(p, &year, error)) return false;
+      rec.resultado = ujoYearResult(year, p.conselho.trimmed() == QLatin1String("S"));
+    }
     rec.observacao = observations.value(p.rgm);
     records->append(rec);
   }

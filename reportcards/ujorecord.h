@@ -111,6 +111,13 @@ QString ujoCursoText(const QString& serie);
 UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const uxa::academic::CardClass* cls, const UjoOptions& options);
 
 // The records of the selection with their stored observations.
+// The result line of the year with its recovery exam (box 5), from the
+// year's one rule (yearConclusion): "RESULTADO: APROVADO" (with the
+// council's approval on his enrolment "RESULTADO: APROVADO PELO CONSELHO"),
+// "RESULTADO: RETIDO", "RESULTADO: TRANSFERÊNCIA" for a pupil who left, and
+// the bare caption "Resultado:" for a year nobody decided.
+QString ujoYearResult(const uxa::academic::YearConclusion& year, bool council);
+
 bool readUjoRecords(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                     const UjoOptions& options, QList<UjoRecord>* records, QString* error = nullptr);
 

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
+#include "academic/carddata.h"
 #include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -159,7 +161,8 @@ bool TranscriptPageReader::read(TranscriptCourse course, const QString& rgm, con
   PupilParticulars pupil;
   Transcript transcript;
   if (!readParticulars(particulars_, scope_.unit, rgm, &pupil, error)) return false;
-  if (pupil.found && !transcripts_.read(rgm, &transcript, error)) return false;
+  if (pupil.found && (!transcripts_.read(rgm, &transcript, error) || !decideYears(rgm, &transcript, error)))
+    return false;
   if (!readUnit(error)) return false;
   TranscriptInputs in = inputs;
   if (in.rgDate.isEmpty()) in.rgDate = uxa::core::formatDate(pupil.rgDate);
@@ -167,6 +170,37 @@ bool TranscriptPageReader::read(TranscriptCourse course, const QString& rgm, con
   *page = composeTranscriptPage(course, transcript, subjects_, OwnSchool::of(place_), pupil, in);
   page->address = address_;
   page->logo = scope_.logo;
+  return true;
+}
+
+bool TranscriptPageReader::decideYears(const QString& rgm, Transcript* transcript, QString* error) {
+  using uxa::academic::Conclusion;
+  using uxa::academic::YearConclusions;
+  for (TranscriptYear& y : transcript->years) {
+    if (!y.ownSchool()) continue;
+    const uxa::core::Scope scope = scope_.withYear(y.year);
+    uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns(YearConclusions::columns());
+    query.selection.choice = uxa::roster::Choice::Rgm;
+    query.selection.rgm = rgm;
+    QList<uxa::roster::RosterPupil> pupils;
+    if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
+    const auto enrolment = std::find_if(pupils.cbegin(), pupils.cend(),
+                                        [&](const uxa::roster::RosterPupil& p) { return p.serie == y.serie; });
+    // A year typed for a série he was not enrolled in here stays as typed.
+    if (enrolment == pupils.cend()) continue;
+    std::shared_ptr<YearConclusions>& years = conclusions_[y.year];
+    if (!years) years = std::make_shared<YearConclusions>(scope);
+    uxa::academic::YearConclusion c;
+    if (!years->conclusionOf(*enrolment, &c, error)) return false;
+    if (c.kind == Conclusion::Left)
+      y.situation = QStringLiteral("T");
+    else if (c.concluded())
+      y.situation = QStringLiteral("A");
+    else if (c.retained())
+      y.situation = QStringLiteral("R");
+    else if (c.kind != Conclusion::Stored)
+      y.situation.clear();
+  }
   return true;
 }
 

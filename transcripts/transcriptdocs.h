@@ -21,10 +21,17 @@
 #include <QStringList>
 #include <optional>
 
+#include <QHash>
+#include <memory>
+
 #include "core/print/printable.h"
 #include "core/scope.h"
 #include "platform/db/sql.h"
 #include "transcripts/transcriptpages.h"
+
+namespace uxa::academic {
+class YearConclusions;
+}
 
 namespace uxa::transcripts {
 
@@ -118,6 +125,14 @@ class TranscriptPageReader {
 
  private:
   bool readUnit(QString* error);
+  // The situation of each year this school holds an enrolment of, as the
+  // year's one rule gives it (yearConclusion), so that the page states what
+  // the certificate and the declarations do: a transfer dated in the year is
+  // "T" whatever letter an earlier run left, a year concluded "A", one
+  // retained "R", a typed letter itself, a year nobody decided none.
+  bool decideYears(const QString& rgm, Transcript* transcript, QString* error);
+  // The years' rule by school year, read on first use.
+  QHash<QString, std::shared_ptr<uxa::academic::YearConclusions>> conclusions_;
 
   uxa::core::Scope scope_;
   uxa::db::PreparedSelect particulars_;

@@ -36,8 +36,9 @@ namespace {
 // with other grades at the same rolls.
 //   00001 5S A 01: 001 6,0 6,5 6,5 6,0; 002 5,0 6,0 6,0 6,0; 003 1,0 x4
 //   00002 5S A 02: 001 4,0 (recovery 6,0) 7 7 7; 002 2 3 2 3, "05" 4,0,
-//                  "06" 8,0; 003 7 7 7 and -1
-//   00003 5S A 03: 001 4,0 4,5 4,0 4,5; no 002 row; 003 the real zero x4
+//                  "06" 8,0; 003 7 x4 and -1 in "05"
+//   00003 5S A 03: 001 4,0 4,5 4,0 4,5; no 002 row (his year is not over);
+//                  003 the real zero x4
 //   00004 5S A 04: no grade row
 //   00005 5S B 01: 001 8,0 x4
 class FinalResultsTest : public uxa::test::FormTest {
@@ -74,7 +75,7 @@ class FinalResultsTest : public uxa::test::FormTest {
     exec("UPDATE UXADMED SET MEDNOTREC = 6.0 WHERE MEDNUMUNI = '01' AND MEDNUMCHA = '02' AND MEDCODMAT = '001' "
          "AND MEDDATBIM = '01'");
     bimesters("01", "A", "02", "002", {2.0, 3.0, 2.0, 3.0, 4.0, 8.0});
-    bimesters("01", "A", "02", "003", {7.0, 7.0, 7.0, -1.0});
+    bimesters("01", "A", "02", "003", {7.0, 7.0, 7.0, 7.0, -1.0});
     bimesters("01", "A", "03", "001", {4.0, 4.5, 4.0, 4.5});
     bimesters("01", "A", "03", "003", {0.1, 0.1, 0.1, 0.1});
     bimesters("01", "B", "01", "001", {8.0, 8.0, 8.0, 8.0});
@@ -149,7 +150,7 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
   // names the "R" it wrote): corrected.
   exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
        "VALUES ('01', '00002', '2009', '5S', 'KOVELA', 'R')");
-  exec("UPDATE UXADHIS SET HISTIPRES = 'R' WHERE HISNUMUNI = '01' AND HISNUMMAT = '00002'");
+  exec("UPDATE UXADHIS SET HISTIPRES = 'r' WHERE HISNUMUNI = '01' AND HISNUMMAT = '00002'");
   exec("INSERT INTO UXADATA (ATANUMUNI, ATADATLET, ATANUMSER, ATATIPTUR, ATANUMCHA, ATACODMAT, ATADATBIM, ATAVALNOT, "
        "ATATIPRES, ATALETNOT) VALUES ('01', '2009', '5S', 'A', '01', '002', '00', 1.0, 'R', '')");
   // A result of another period is left alone.
@@ -175,7 +176,7 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
                                     "01|00002|5S|002|8|0|",     // "06" replaced the mean
                                     "01|00002|5S|003|7|0|*",    // a stored -1 is no grade
                                     "01|00003|5S|001|4.5|0|",
-                                    "01|00003|5S|002|0|0|",     // no grade row: 0
+                                    // no 002: its bimesters are still to come
                                     "01|00003|5S|003|0|0|*",    // real zeros
                                     "01|00005|5S|001|8|0|",
                                 }));
@@ -188,7 +189,6 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
                                 "01|A|02|002|00|8|A|",
                                 "01|A|02|003|00|7|A|",
                                 "01|A|03|001|00|4.5|R|",  // below 5,0 in a subject that retains
-                                "01|A|03|002|00|0|A|",    // no grade row: nothing to retain
                                 "01|A|03|003|00|0|A|",    // never "R" where the subject never retains
                                 "01|B|01|001|00|8|A|",
                             }));
@@ -225,7 +225,7 @@ TEST_F(FinalResultsTest, AClassPositionTwoPupilsShareGivesEachOnlyHisOwnGrades) 
   struct Case {
     const char* what;
     QList<std::pair<const char*, const char*>> named;  // subject of 5S A nº 01 -> the pupil its rows name
-    QStringList grades;                                 // UXADNOT of 00001 and 00006
+    QStringList grades;  // UXADNOT of 00001 and 00006: a subject whose bimesters are still to come has none
     int skipped;
     QStringList shared;
   };
@@ -238,7 +238,7 @@ TEST_F(FinalResultsTest, AClassPositionTwoPupilsShareGivesEachOnlyHisOwnGrades) 
        {"00001 (5S A nº 01)"}},
       {"rows of each pupil",
        {{"001", "00001"}, {"002", "00006"}},
-       {"00001|001|6.5|", "00001|002|0|", "00001|003|0|*", "00006|001|0|", "00006|002|5.5|", "00006|003|0|*"},
+       {"00001|001|6.5|", "00006|002|5.5|"},
        1,
        {"00001 (5S A nº 01)", "00006 (5S A nº 01)"}},
   };
@@ -396,7 +396,7 @@ TEST_F(FinalResultsTest, TheYearIsDecidedByGradedSubjectsAndNeverApprovesAPupilW
   EXPECT_EQ(rowsOf("SELECT OUTNUMMAT, OUTSITALU FROM UXADOUT WHERE OUTANOLET = '2009' ORDER BY OUTNUMMAT"),
             (QStringList{"00001|<null>",  // a mean below 7,0
                          "00002|A",       // 004 takes no grades: neither its absences nor its lack of rows count
-                         "00003|R",       // 001 at 4,5 retains him
+                         "00003|<null>",  // 001 at 4,5, but 002 has no grade yet: not over
                          "00006|A", "00007|A", "00008|T", "00009|T"}));
   EXPECT_EQ(rowsOf("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATADATLET = '2009' "
                    "AND ATADATBIM = '00' AND ATANUMCHA IN ('02', '05', '06') AND ATACODMAT IN ('001', '002', '004') "
@@ -517,6 +517,49 @@ TEST_F(FinalResultsTest, ARunAgainWritesWhatTheCorrectedGradesDecide) {
   }
 }
 
+// The run's record on the enrolment is its own lower-case mark: a letter an
+// older program left in that column never makes the stored situation the
+// run's (it stands as typed), and the run never erases it; only its own
+// record lets it replace what it wrote. 00001's means are below 7,0 (his year
+// open), 00005's at 8,0.
+TEST_F(FinalResultsTest, TheRunsRecordIsItsOwnLowerCaseMark) {
+  const struct {
+    const char* name;
+    const char* rgm;
+    const char* record;     // HISTIPRES before the run; nullptr: none
+    const char* stored;     // OUTSITALU before the run; nullptr: no transcript year
+    const char* situation;  // OUTSITALU after the run
+    const char* recordAfter;
+  } cases[] = {
+      {"an older program's \"A\" beside an \"A\": typed, it stands", "00001", "A", "A", "A", "A"},
+      {"the run's own \"a\": its letter withdrawn from an open year", "00001", "a", "A", "<null>", "<null>"},
+      {"an older program's \"R\" with no situation: the run writes its own", "00005", "R", nullptr, "A", "a"},
+      {"an older program's \"-\" beside an \"R\": typed, it stands", "00005", "-", "R", "R", "-"},
+      {"nothing stored: the run writes and records", "00005", nullptr, nullptr, "A", "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM UXADOUT");
+    exec("UPDATE UXADHIS SET HISTIPRES = NULL");
+    exec("UPDATE UXADHIS SET HISTIPRES = ? WHERE HISNUMUNI = '01' AND HISNUMMAT = ?",
+         {c.record ? QVariant(QLatin1String(c.record)) : QVariant(QMetaType(QMetaType::QString)), c.rgm});
+    if (c.stored)
+      exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+           "VALUES ('01', ?, '2009', '5S', 'KOVELA', ?)",
+           {c.rgm, QLatin1String(c.stored)});
+    ASSERT_TRUE(run("5S").ok);
+    EXPECT_EQ(rowsOf("SELECT OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = '01' AND OUTANOLET = '2009' AND OUTNUMMAT = ?",
+                     {c.rgm}),
+              QStringList{QLatin1String(c.situation)});
+    EXPECT_EQ(rowsOf("SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND HISANOLET = '2009' AND HISNUMMAT = ?",
+                     {c.rgm}),
+              QStringList{QLatin1String(c.recordAfter)});
+  }
+  EXPECT_EQ(yearRunSituation("a"), "A");
+  EXPECT_EQ(yearRunSituation(" r "), "R");
+  for (const char* foreign : {"A", "R", "T", "-", "", "ab"}) EXPECT_EQ(yearRunSituation(foreign), "") << foreign;
+}
+
 // ---------------------------------------------------------------------------
 // The final position's form and the student register's option 5
 
@@ -537,7 +580,11 @@ TEST_F(FinalResultsTest, FinalPositionFormRunsTheChosenSerieAndHonoursAClosedYea
   messages.clear();
   serie->setEditText("5S");
   child<QToolButton>(f, "sb1")->click();
-  EXPECT_EQ(messages.texts(), QStringList{finalPositionSuccessMessage()});
+  // 00003's year is not over: the message names what is missing.
+  EXPECT_EQ(messages.texts(),
+            QStringList{finalPositionSuccessMessage() + "\n\n" +
+                        yearsNotOverMessage({QString::fromUtf8("00003 (5S A nº 03): faltam as notas do 1º, 2º, 3º e 4º "
+                                                               "bimestres de MAT")})});
   EXPECT_EQ(child<QLabel>(f, "lstatus")->text(), "  Série: 5S   turma : B  N.O: 01");
   EXPECT_EQ(transcriptYears().size(), 4);
 
@@ -720,6 +767,8 @@ TEST_F(FinalResultsTest, ResultsScreenConsultsCorrectsAndSavesTheClass) {
   registerResultForms();
   expectEntryOpensWithItsRight("sec05", "entra_res", "Resultados por turma");
   messages.clear();
+  // 00003's year complete, so that the run writes each of his results.
+  bimesters("01", "A", "03", "002", {5.0, 5.0, 5.0, 5.0});
   ASSERT_TRUE(run("5S").ok);
   auto* f = open<Tentra_res>();
   EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f));
@@ -1023,16 +1072,16 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
     return r;
   };
   const FinalSubjectResult eight = subject(8, "A"), open = subject(6, "A"), retained = subject(3, "R");
-  // How far the year went: its bimesters still without a grade, and whether
-  // the final position wrote it (its record, and the letter it wrote) or
-  // the year is closed.
+  // How far the year went: its bimesters still without a grade, whether
+  // the stored letter is the one the final position wrote, and whether the
+  // year is closed. A run decides nothing by itself: a year with a bimester
+  // missing stays undecided after it.
   struct Year {
     QList<int> missingBimesters;
-    bool generated, storedByRun, closed;
+    bool storedByRun, closed;
   };
-  const Year over{{}, false, false, false}, june{{3, 4}, false, false, false}, run{{}, true, true, false},
-      runHalf{{4}, true, false, false}, closedHalf{{4}, false, false, true}, closedByRun{{}, true, true, true},
-      typedAfterRun{{}, true, false, false};
+  const Year over{{}, false, false}, june{{3, 4}, false, false}, run{{}, true, false}, runHalf{{4}, false, false},
+      closedHalf{{4}, false, true}, closedByRun{{}, true, true}, typedAfterRun{{}, false, false};
   struct Case {
     const char* name;
     QList<FinalSubjectResult> subjects;
@@ -1049,8 +1098,8 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
   const Case cases[] = {
       {"approved", {eight}, false, false, "", false, over, YearOutcome::Approved, Conclusion::Concluded, false,
        Mend::None},
-      {"open: passed below 7,0", {eight, open}, false, false, "", false, over, YearOutcome::Open,
-       Conclusion::Concluded, false, Mend::None},
+      {"open: passed below 7,0", {eight, open}, false, false, "", false, over, YearOutcome::Open, Conclusion::Open,
+       false, Mend::None},
       {"retained", {eight, retained}, false, false, "", false, over, YearOutcome::Retained, Conclusion::Retained,
        true, Mend::None},
       {"retained, the council approves", {retained}, false, true, "", false, over, YearOutcome::CouncilApproved,
@@ -1103,9 +1152,13 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
        Conclusion::Concluded, false, Mend::None},
       {"June, left", {eight}, true, false, "", false, june, YearOutcome::Left, Conclusion::Left, false, Mend::None},
       {"a bimester missing after the run", {retained}, false, false, "", false, runHalf, YearOutcome::Retained,
-       Conclusion::Retained, true, Mend::None},
+       Conclusion::Undecided, false, Mend::None},
+      {"a bimester missing, passing, after the run", {eight}, false, false, "", false, runHalf,
+       YearOutcome::Approved, Conclusion::Undecided, false, Mend::None},
       {"a bimester missing, the year closed", {open}, false, false, "", false, closedHalf, YearOutcome::Open,
-       Conclusion::Concluded, false, Mend::None},
+       Conclusion::Open, false, Mend::None},
+      {"a bimester missing, passing, the year closed", {eight}, false, false, "", false, closedHalf,
+       YearOutcome::Approved, Conclusion::Concluded, false, Mend::None},
       {"a subject missing, the year closed", {open}, false, false, "", true, closedHalf, YearOutcome::Open,
        Conclusion::GradesMissing, false, Mend::None},
       // A série whose subjects take no grades: attended to its end.
@@ -1125,8 +1178,8 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
     f.outcome = outcome;
     f.takesGrades = c.takesGrades;
     f.gradesMissing = c.missing;
-    f.missingBimesters = c.year.missingBimesters;
-    f.generated = c.year.generated;
+    if (!c.year.missingBimesters.isEmpty()) f.gaps.append({QStringLiteral("Matemática"), c.year.missingBimesters});
+    f.belowSeven = {QStringLiteral("Matemática (6,0)")};
     f.storedByRun = c.year.storedByRun;
     f.closed = c.year.closed;
     const YearConclusion conclusion = yearConclusion(f);
@@ -1134,7 +1187,10 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
     EXPECT_EQ(conclusion.concluded(), c.conclusion == Conclusion::Concluded);
     EXPECT_EQ(conclusion.retained(), c.retainedYear);
     EXPECT_EQ(conclusion.mend, c.mend);
-    if (c.conclusion == Conclusion::Undecided) EXPECT_EQ(conclusion.missingBimesters, c.year.missingBimesters);
+    // What keeps the year from being decided is named, never the run.
+    if (c.conclusion == Conclusion::Undecided || (c.conclusion == Conclusion::GradesMissing && c.year.closed))
+      EXPECT_EQ(conclusion.gaps.value(0).bimesters, c.year.missingBimesters);
+    if (c.conclusion == Conclusion::Open) EXPECT_EQ(conclusion.belowSeven, f.belowSeven);
   }
 }
 

@@ -228,10 +228,10 @@ TEST_F(ClassDocumentFormsTest, FinalMinutesRefuseACutOffThatIsNoYearAndComposeTh
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[1], QStringLiteral("dos alunos da QUINTA serie Turma A do turno M do curso ENSINO FUNDAMENTAL deste "
                                      "estabelecimento com os "));
-  // BIA left in June: "-" in her subjects, her result and the mark.
+  // BIA left in June: "-" in her subjects, no result, the mark alone.
   EXPECT_EQ(f->rows().subjects, (QStringList{"MAT", "POR"}));
   ASSERT_EQ(f->rows().pupils.size(), 3);
-  EXPECT_EQ(f->rows().pupils[1].cells.mid(0, 3), (QStringList{"-", "-", "R"}));
+  EXPECT_EQ(f->rows().pupils[1].cells.mid(0, 3), (QStringList{"-", "-", ""}));
   EXPECT_EQ(f->rows().pupils[1].cells[15], QStringLiteral("T"));
 }
 

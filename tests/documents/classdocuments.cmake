@@ -10,7 +10,7 @@ uxa_test(test_finalminutes
   LIBS uxa_class_documents uxa_academic uxa_demo)
 uxa_test(test_yeardecision
   SOURCES yeardecision_test.cpp
-  LIBS uxa_class_documents uxa_academic uxa_reportcards uxa_transcripts_docs uxa_declarations uxa_demo)
+  LIBS uxa_class_documents uxa_academic uxa_reportcards uxa_reportcards_docs uxa_transcripts_docs uxa_declarations uxa_demo)
 uxa_test(test_classdocumentforms
   SOURCES classdocumentforms_test.cpp
   LIBS uxa_class_document_forms uxa_platform_report Qt6::Test

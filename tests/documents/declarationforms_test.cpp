@@ -109,17 +109,18 @@ TEST_F(DeclarationFormTest, TheDateLineNamesTheUnitsOwnCity) {
 }
 
 // The student number typed "12" finds the pupil "00012"; the transfer names
-// the next série, or the pupil's own with "Ano atual" or when his year
-// retained him (by his transcript year's "R" or, with no situation stored,
-// by his grades without the council's approval); the date line is the day
-// the form prints.
+// the next série for a year concluded, or the pupil's own with "Ano atual"
+// or when his year retained him (by his transcript year's "R" or, with no
+// situation stored, by his grades without the council's approval) or nobody
+// decided it (no grades yet, "C" or "T" typed); the date line is the day the
+// form prints.
 TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
   auto* form = openForm("TREL_DTRAN");
   ASSERT_TRUE(search(form, "R3", {}, {}, QStringLiteral("12"))) << messages.last().toStdString();
   uxa::report::Document doc = form->document().render();
   ASSERT_EQ(doc.pageCount(), 1);
   EXPECT_TRUE(texts(doc, QStringLiteral("QRMemo1")).first().contains(
-      QStringLiteral("O(A) Aluno(a) tem direito a matricular-se no 6º ANO do Ensino Fundamental.")));
+      QStringLiteral("O(A) Aluno(a) tem direito a matricular-se no 5º ANO do Ensino Fundamental.")));
   EXPECT_EQ(doc.pages.front().text(QStringLiteral("QRData")), QStringLiteral("São Paulo, 5 de  março de 2008"));
 
   exec(QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATAVANOT, MATREPROV) "
@@ -133,10 +134,12 @@ TEST_F(DeclarationFormTest, TransferNamesTheNextSerieUnlessCurrentYear) {
     const char* situation;        // OUTSITALU; nullptr: no transcript year
     const char* named;
   } cases[] = {
-      {"undecided: no grades, no situation", {}, "N", nullptr, "6º ANO"},
+      {"undecided: no grades, no situation", {}, "N", nullptr, "5º ANO"},
       {"the transcript year retained", {}, "N", "R", "5º ANO"},
-      {"still studied", {}, "N", "C", "6º ANO"},
-      {"transferred", {}, "N", "T", "6º ANO"},
+      {"still studied", {}, "N", "C", "5º ANO"},
+      {"transferred", {}, "N", "T", "5º ANO"},
+      {"a mean of 6,0 nobody decided", 6.0, "N", nullptr, "5º ANO"},
+      {"a mean of 6,0 the council approved", 6.0, "S", nullptr, "6º ANO"},
       {"retained by the grades", 2.0, "N", nullptr, "5º ANO"},
       {"retained by the grades, no situation typed", 2.0, "N", "", "5º ANO"},
       {"retained by the grades, approved by the council", 2.0, "S", nullptr, "6º ANO"},
@@ -341,8 +344,8 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
                       "certificado de conclusão para ele(a).")},
       {"17", nullptr, false,
        QStringLiteral("O ano letivo de 2008 ainda não terminou para o(a) aluno(a) de RGM 00017 na série 8S (faltam "
-                      "as notas do 1º, 2º, 3º e 4º bimestres e a posição final não foi gerada): não há certificado "
-                      "de conclusão para ele(a).")},
+                      "as notas do 1º, 2º, 3º e 4º bimestres de PORTUGUES): não há certificado de conclusão para "
+                      "ele(a).")},
       {"17", "A", true, {}},
   };
   for (const auto& c : stored) {
@@ -362,6 +365,21 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
         EXPECT_EQ(messages.last(), message);
       }
     }
+  }
+
+  // A mean from 5,0 to 6,5 neither approves nor retains: until the school
+  // decides, there is no paper of conclusion, and the refusal says how.
+  exec(QStringLiteral("DELETE FROM UXADOUT"));
+  exec(QStringLiteral("UPDATE UXADMED SET MEDVALNOT = 6.0 WHERE MEDNUMCHA = '03' AND MEDDATLET = '2008'"));
+  for (auto* form : {certificate, conclusion}) {
+    EXPECT_FALSE(search(form, "R3", {}, {}, QStringLiteral("15")));
+    EXPECT_EQ(messages.last(),
+              uxa::documents::yearOpenMessage("00015", "8S", "2008", {QStringLiteral("PORTUGUES (6,0)")},
+                                              uxa::documents::conclusionPaper(form == certificate)));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("média abaixo de 7,0 em PORTUGUES (6,0)")) &&
+                messages.last().contains(QStringLiteral("\"07 - Notas do Histórico\"")) &&
+                messages.last().contains(QStringLiteral("conselho")))
+        << messages.last().toStdString();
   }
 }
 

@@ -93,7 +93,7 @@ TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
       {"Ujo transfer from the secondary course's last série", Declaration::TransferenciaUjo, "3C", false, 3,
        "O(A) Aluno(a) tem direito a matricular-se na 3ª SÉRIE EM do Ensino Médio."},
       {"transfer from infant school", Declaration::Transferencia, "J2", true, 1,
-       "O(A) Aluno(a) tem direito a matricular-se JARDIM II da Educação Infantil."},
+       "O(A) Aluno(a) tem direito a matricular-se no JARDIM II da Educação Infantil."},
       {"teacher training in the current year", Declaration::Transferencia, "1M", true, 1,
        "O(A) Aluno(a) tem direito a matricular-se no 1º ANO NORMAL do Curso Normal."},
       {"Ujo transfer, teacher training", Declaration::TransferenciaUjo, "1M", false, 3,
@@ -103,7 +103,7 @@ TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
       {"Ujo transfer", Declaration::TransferenciaUjo, "4S", false, 3,
        "O(A) Aluno(a) tem direito a matricular-se na 5ª SÉRIE do Ensino Fundamental."},
       {"Ujo transfer from infant school", Declaration::TransferenciaUjo, "J2", true, 3,
-       "O(A) Aluno(a) tem direito a matricular-se na JARDIM II do "},
+       "O(A) Aluno(a) tem direito a matricular-se no JARDIM II da EDUCAÇÃO INFANTIL."},
       {"attendance, primary", Declaration::Frequencia, "5S", false, 0,
        "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
        "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o 5º ANO do Ensino "
@@ -116,12 +116,13 @@ TEST(DeclarationTexts, NameTheSerieAndCourseOfEachDeclaration) {
        "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
        "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o JARDIM II da "
        "EDUCAÇÃO INFANTIL."},
-      {"attendance, teacher training has no course words", Declaration::Frequencia, "1M", false, 0,
+      {"attendance, teacher training", Declaration::Frequencia, "1M", false, 0,
        "Declaramos,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
-       "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o 1º ANO NORMAL."},
+       "matriculado(a) neste Estabelecimento de Ensino e está cursando, até a presente data, o 1º ANO NORMAL do "
+       "Curso Normal."},
       {"Ujo attendance, teacher training", Declaration::FrequenciaUjo, "1M", false, 0,
        "Declaro,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
-       "matriculado(a) neste Estabelecimento de Ensino e está freqüentando, até a presente data, a 1º NORMAL do "
+       "matriculado(a) neste Estabelecimento de Ensino e está freqüentando, até a presente data, o 1º NORMAL do "
        "Curso Normal."},
       {"Ujo attendance, primary", Declaration::FrequenciaUjo, "8S", false, 0,
        "Declaro,  a pedido e para  os devidos   fins, que ANA LIMA, R.G. 12.345.678-9 é aluno(a) regularmente "
@@ -178,19 +179,25 @@ TEST(DeclarationTexts, APupilWithoutIdentityNumberIsNamedWithoutTheClause) {
 }
 
 // A code a declaration does not list gives no course words, whoever was printed before.
-TEST(DeclarationTexts, AnUnlistedCodeHasNoCourseWords) {
+// A série the wording's list leaves out still names its course; only a code
+// of no course has none.
+TEST(DeclarationTexts, EverySerieOfACourseHasItsCourseWords) {
   const struct {
     Declaration kind;
     const char* code;
     const char* words;
   } cases[] = {
-      {Declaration::Frequencia, "1M", ""},         {Declaration::Frequencia, "N1", ""},
+      {Declaration::Frequencia, "1M", " do Curso Normal"},
+      {Declaration::Frequencia, "N1", " da EDUCAÇÃO INFANTIL"},
       {Declaration::Frequencia, "N4", " da EDUCAÇÃO INFANTIL"},
-      {Declaration::Transferencia, "N4", ""},      {Declaration::Transferencia, "9S", " do Ensino Fundamental."},
-      {Declaration::TransferenciaUjo, "N4", ""},   {Declaration::TransferenciaUjo, "N3", "EDUCAÇÃO INFANTIL."},
+      {Declaration::Conclusao, "1M", "Normal"},
+      {Declaration::Transferencia, "N4", " da Educação Infantil."},
+      {Declaration::Transferencia, "9S", " do Ensino Fundamental."},
+      {Declaration::TransferenciaUjo, "N4", "EDUCAÇÃO INFANTIL."},
+      {Declaration::TransferenciaUjo, "N3", "EDUCAÇÃO INFANTIL."},
       {Declaration::TransferenciaUjo, "9S", "Ensino Fundamental."},
-      {Declaration::FrequenciaUjo, "3E", "Curso Normal"}, {Declaration::FrequenciaUjo, "1N", ""},
-      {Declaration::Conclusao, "", ""},
+      {Declaration::FrequenciaUjo, "3E", "Curso Normal"}, {Declaration::FrequenciaUjo, "1N", "Curso Normal"},
+      {Declaration::Conclusao, "", ""}, {Declaration::Transferencia, "XX", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(docs::courseWords(c.kind, QLatin1String(c.code)), QString::fromUtf8(c.words)) << c.code;

@@ -81,92 +81,65 @@ TEST(FinalMinutes, AnExemptBimestersGradeIsNotAveraged) {
   EXPECT_EQ(finalAverage(cls, "01", "001").printed(), QLatin1String("8,5"));
 }
 
-TEST(FinalMinutes, ResultIsTheYearsDecisionAndMissingGradesOfARetainingSubjectRetain) {
-  // 001 and 002 take grades and may retain; 006 never retains; 009 takes no
-  // grades; 010 takes no grades but is registered as one that may retain.
-  const std::initializer_list<uxa::test::StoredGrade> passes = {
-      {"01", "001", "01", 7.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 9.0}};
+TEST(FinalMinutes, TheResultIsTheYearsOneRuleAndALeftPupilHasOnlyTheMark) {
+  using uxa::academic::Conclusion;
+  const auto year = [](Conclusion kind, const char* situation = "") {
+    uxa::academic::YearConclusion c;
+    c.kind = kind;
+    c.situation = QLatin1String(situation);
+    return c;
+  };
   struct Case {
     const char* name;
-    std::initializer_list<const char*> subjects;
-    std::initializer_list<uxa::test::StoredGrade> rows;
-    std::initializer_list<const char*> exempt;
-    bool retained;
+    uxa::academic::YearConclusion year;
+    const char* letter;
   };
   const Case cases[] = {
-      {"every subject passes", {"001"}, passes, {}, false},
-      {"a subject that takes no grades holds no row", {"001", "009"}, passes, {}, false},
-      {"a subject that never retains below 5,0",
-       {"001", "006"},
-       {{"01", "001", "01", 7.0}, {"01", "006", "01", 2.0}, {"01", "006", "02", 2.0}},
-       {},
-       false},
-      {"a subject that never retains without a row", {"001", "006"}, passes, {}, false},
-      {"a retaining subject the pupil is exempt from, without a row", {"001", "002"}, passes, {"002"}, false},
-      {"a subject that takes no grades but may retain, rows without a grade",
-       {"001", "010"},
-       {{"01", "001", "01", 7.0}, {"01", "010", "01", -1.0}, {"01", "010", "02", -1.0}},
-       {},
-       false},
-      {"exempt from a retaining subject in the four bimesters, rows without a grade",
-       {"001", "002"},
-       {{"01", "001", "01", 7.0}, {"01", "002", "01", -1.0}, {"01", "002", "02", -1.0}},
-       {"002"},
-       false},
-      {"exempt in one bimester, whose low grade does not count",
-       {"001"},
-       {{"01", "001", "01", 1.0}, {"01", "001", "02", 6.0}, {"01", "001", "03", 6.0}},
-       {"001:01"},
-       false},
-      {"exempt in one bimester, its row the only one: grades missing",
-       {"001"},
-       {{"01", "001", "01", 1.0}},
-       {"001:01"},
-       true},
-      {"a retaining subject without a row: grades missing", {"001", "002"}, passes, {}, true},
-      {"below 5,0 in a retaining subject",
-       {"001"},
-       {{"01", "001", "01", 3.0}, {"01", "001", "02", 4.0}, {"01", "001", "03", 3.0}, {"01", "001", "04", 4.0}},
-       {},
-       true},
-      {"the recovery exam lifts the mean",
-       {"001"},
-       {{"01", "001", "01", 3.0}, {"01", "001", "02", 4.0}, {"01", "001", "05", 7.0}},
-       {},
-       false},
-      {"a row without a grade in a retaining subject", {"001"}, {{"01", "001", "01", -1.0}}, {}, true},
+      {"concluded", year(Conclusion::Concluded), "A"},
+      {"concluded by an \"A\" typed", year(Conclusion::Concluded, "A"), "A"},
+      {"retained by the grades", year(Conclusion::Retained), "R"},
+      {"an \"R\" typed over approving grades", year(Conclusion::Stored, "R"), "R"},
+      {"a transfer typed", year(Conclusion::Stored, "T"), "T"},
+      {"a \"C\" typed", year(Conclusion::Stored, "C"), ""},
+      {"grades still to come", year(Conclusion::Undecided), ""},
+      {"a mean below 7,0 not decided", year(Conclusion::Open), ""},
+      {"grades missing in a closed year", year(Conclusion::GradesMissing), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(finalMinutesRetained(flaggedClass(c.subjects, c.rows, c.exempt), "01"), c.retained);
+    EXPECT_EQ(finalMinutesResult(c.year), QLatin1String(c.letter));
   }
 }
 
 TEST(FinalMinutes, ResultCellAndTheTransferMarkThatIsNeverOverwritten) {
-  EXPECT_EQ(finalCells({mean(6.0), mean(7.5)}, "N", false, false, false).mid(0, 3),
-            (QStringList{"6,0", "7,5", "A"}));
+  EXPECT_EQ(finalCells({mean(6.0), mean(7.5)}, false, false, "A").mid(0, 3), (QStringList{"6,0", "7,5", "A"}));
   // A subject without an average prints "-"; the result is given.
-  EXPECT_EQ(finalCells({mean(6.0), Media()}, "N", false, false, false).mid(0, 3), (QStringList{"6,0", "-", "A"}));
-  EXPECT_EQ(finalCells({mean(4.5)}, "N", false, false, true).mid(0, 2), (QStringList{"4,5", "R"}));
-  // Transferred before the cut-off: "-" in the subjects, a result and the mark.
-  const QStringList left = finalCells({mean(6.0), mean(8.0)}, "T", true, false, false);
-  EXPECT_EQ(left.mid(0, 3), (QStringList{"-", "-", "A"}));
+  EXPECT_EQ(finalCells({mean(6.0), Media()}, false, false, "A").mid(0, 3), (QStringList{"6,0", "-", "A"}));
+  EXPECT_EQ(finalCells({mean(4.5)}, false, false, "R").mid(0, 2), (QStringList{"4,5", "R"}));
+  // A year not decided has no letter.
+  EXPECT_EQ(finalCells({mean(6.0)}, false, false, "").mid(0, 2), (QStringList{"6,0", ""}));
+  // Left during the year: "-" in the subjects, no result, the mark alone.
+  const QStringList left = finalCells({mean(6.0), mean(8.0)}, true, false, "A");
+  EXPECT_EQ(left.mid(0, 3), (QStringList{"-", "-", ""}));
   EXPECT_EQ(left[15], QStringLiteral("T"));
-  // With 15 subjects the result would fall on the mark.
+  // With 15 subjects the result falls in the last column.
   const QList<Media> fifteen(15, mean(7.0));
-  EXPECT_EQ(finalCells(fifteen, "T", false, false, false)[15], QStringLiteral("T"));
-  EXPECT_EQ(finalCells(fifteen, "N", false, false, false)[15], QStringLiteral("A"));
+  EXPECT_EQ(finalCells(fifteen, true, false, "A")[15], QStringLiteral("T"));
+  EXPECT_EQ(finalCells(fifteen, false, false, "A")[15], QStringLiteral("A"));
   // The back: empty cells but the mark.
-  const QStringList verso = finalCells({mean(6.0)}, "T", false, true, true);
+  const QStringList verso = finalCells({mean(6.0)}, true, true, "R");
   EXPECT_EQ(verso[0], QString());
   EXPECT_EQ(verso[1], QString());
   EXPECT_EQ(verso[15], QStringLiteral("T"));
 }
 
-TEST(FinalMinutes, TransferCutOffIsTheThirtiethOfNovember) {
+// One cut-off date for every paper: the year's end, 20 December.
+TEST(FinalMinutes, TransferCutOffIsTheYearsEnd) {
   EXPECT_TRUE(leftBeforeCutoff("T", QDate(2025, 6, 15), 2025));
   EXPECT_TRUE(leftBeforeCutoff("T", QDate(), 2025));
-  EXPECT_FALSE(leftBeforeCutoff("T", QDate(2025, 11, 30), 2025));
+  EXPECT_TRUE(leftBeforeCutoff("T", QDate(2025, 11, 30), 2025));
+  EXPECT_TRUE(leftBeforeCutoff("T", QDate(2025, 12, 19), 2025));
+  EXPECT_FALSE(leftBeforeCutoff("T", QDate(2025, 12, 20), 2025));
   EXPECT_FALSE(leftBeforeCutoff("N", QDate(2025, 6, 15), 2025));
 }
 
@@ -204,14 +177,19 @@ TEST(FinalMinutes, WholeClassesOfTheDemoSchoolGetTheFinalPositionsResult) {
     SCOPED_TRACE(serie);
     const uxa::academic::FinalPositionResult position = uxa::academic::runFinalPosition(scope, {serie, "A", ""});
     ASSERT_TRUE(position.ok) << position.message.toStdString() << position.error.toStdString();
-    QHash<QString, QString> finalResult;  // roll number -> "A" or "R"
+    // Roll number -> the situation the run left on the transcript year
+    // ("A", "R", or none for a year it left open); "T" for a pupil who left.
+    QHash<QString, QString> finalResult;
     ASSERT_TRUE(uxa::db::forEachRow(
         school.db(),
-        "SELECT ATANUMCHA, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATADATLET = '2025' AND "
-        "ATANUMSER = ? AND ATATIPTUR = 'A' AND ATADATBIM = '00'",
+        "SELECT H.HISNUMCHA, O.OUTSITALU, H.HISTIPMAT, H.HISTRAN FROM UXADHIS H JOIN UXADOUT O ON "
+        "O.OUTNUMUNI = H.HISNUMUNI AND O.OUTNUMMAT = H.HISNUMMAT AND O.OUTANOLET = H.HISANOLET AND "
+        "O.OUTNUMSER = H.HISNUMSER WHERE H.HISNUMUNI = '01' AND H.HISANOLET = '2025' AND H.HISNUMSER = ? AND "
+        "H.HISTIPTUR = 'A'",
         {serie},
         [&](const uxa::db::RowReader& r) {
-          if (finalResult.value(r.text(0)) != "R") finalResult[r.text(0)] = r.text(1);
+          const bool left = uxa::academic::leftInYear(r.text(2), r.value(3).toDate(), "2025");
+          finalResult[r.text(0)] = left ? QStringLiteral("T") : r.text(1);
         },
         &error))
         << error.toStdString();
@@ -227,7 +205,8 @@ TEST(FinalMinutes, WholeClassesOfTheDemoSchoolGetTheFinalPositionsResult) {
     for (const FinalMinutesPupil& p : rows.pupils) {
       if (!finalResult.contains(p.chamada)) continue;
       ++compared;
-      const QString result = p.cells.value(int(rows.subjects.size()));
+      const QString result = finalResult.value(p.chamada) == "T" ? p.cells.value(kFinalColumns - 1)
+                                                                  : p.cells.value(int(rows.subjects.size()));
       EXPECT_EQ(result, finalResult.value(p.chamada)) << p.chamada.toStdString() << " " << p.nome.toStdString();
       if (result == "A") ++approved;
     }

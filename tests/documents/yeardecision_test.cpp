@@ -44,14 +44,18 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
-#include <functional>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 
 #include "academic/finalposition.h"
 #include "core/roster/roster.h"
+#include "core/school/series.h"
 #include "documents/declarationdocs.h"
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
+#include "reportcards/classaveragecard.h"
 #include "reportcards/individualrecord.h"
 #include "reportcards/matrixcard.h"
 #include "reportcards/ujorecord.h"
@@ -89,35 +93,52 @@ struct YearRows {
   QHash<QString, QStringList> gradedGrids;  // série|turma -> subjects that take grades
 
   // Whether the run wrote `printed` as the mean of a subject so named at
-  // the position (the papers name their subjects, not their codes).
+  // the position (the papers name their subjects, not their codes); a
+  // subject whose bimesters are still to come has no mean of the run, and
+  // the papers print the mean so far.
   bool meanIs(const QString& position, const QString& name, const QString& printed) const {
-    for (const QString& code : subjectsNamed.value(name))
+    bool written = false;
+    for (const QString& code : subjectsNamed.value(name)) {
       if (means.value(position + '|' + code) == printed) return true;
-    return false;
+      written = written || means.contains(position + '|' + code);
+    }
+    return !written;
   }
 
   // The year's right to a paper of conclusion as the stored rows give it:
   // a pupil who left during the year never concludes; a stored situation
   // decides; with none, a class whose grid takes no grades concludes, the
-  // council's approval does, and otherwise a year the run wrote, neither
-  // retained by it nor without grade rows (none at all, or none in a
-  // subject that may retain him).
+  // council's approval does, and otherwise a year whose grades are
+  // complete, the run wrote, neither retained by it, nor without grade rows
+  // (none at all, or none in a subject that may retain him), nor held open
+  // by a mean below 7,0.
   bool concluded(const Enrolment& e) const {
     if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "A";
     if (takesNoGrades(e)) return true;
     if (e.council) return true;
+    if (!gradesComplete(e)) return false;
     const QString position = key(e.serie, e.turma, e.chamada);
-    return retained.contains(position) && !retained.value(position) && !gradesMissing(e);
+    return retained.contains(position) && !retained.value(position) && !gradesMissing(e) &&
+           allGradedAtSeven(position);
   }
   // The year retained him: his transcript year "R" or, with no situation
-  // stored, the run's "R" without the council's approval.
+  // stored, the run's "R" in a year whose grades are complete, without the
+  // council's approval.
   bool retainedYear(const Enrolment& e) const {
     if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "R";
-    return !e.left && !e.council && retained.value(key(e.serie, e.turma, e.chamada));
+    return !e.council && gradesComplete(e) && retained.value(key(e.serie, e.turma, e.chamada));
+  }
+  // The letter the minutes print in their last column: "A" for a year
+  // concluded, "R" for one retained, "T" for a transfer typed, and none for a
+  // year not decided.
+  QString minutesLetter(const Enrolment& e) const {
+    if (concluded(e)) return "A";
+    if (retainedYear(e)) return "R";
+    return situation.value(e.rgm + '|' + e.serie) == "T" ? "T" : "";
   }
 
   // Every mean the run wrote in a subject that takes grades and that he is
@@ -253,8 +274,10 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              error);
 }
 
-// Every série of the unit's register, run as the secretary runs them.
-void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* classes) {
+// Every série of the unit's register, run as the secretary runs them;
+// `notOver`, when given, gathers the pupils each run names as not over.
+void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* classes,
+                   QStringList* notOver = nullptr) {
   QString error;
   QStringList series;
   ASSERT_TRUE(uxa::db::forEachRow(
@@ -270,6 +293,7 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
           << serie.toStdString() << ": " << r.message.toStdString() << r.error.toStdString();
       continue;
     }
+    if (notOver) *notOver << r.notOver;
     ASSERT_TRUE(uxa::db::forEachRow(
         db, "SELECT DISTINCT HISTIPTUR FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMSER = ?",
         {scope.unit, scope.year, serie}, [&](const RowReader& r) { *classes << serie + '|' + r.text(0); }, &error))
@@ -281,7 +305,7 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
 // a case fails instead of passing on nothing.
 struct Compared {
   int left = 0, approved = 0, retainedCards = 0, retainedYears = 0, pages = 0, certificates = 0, refused = 0;
-  int ownSerieTransfers = 0, refusedByNumber = 0;
+  int ownSerieTransfers = 0, refusedByNumber = 0, averageCards = 0;
   int council = 0, typedT = 0, typedC = 0, noGradeRows = 0, subjectLost = 0, exempt = 0;
 };
 
@@ -457,7 +481,7 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     if (e.left) {
       ++left;
       EXPECT_NE(situation, "A") << e.rgm.toStdString() << " left the school in " << year.toStdString();
-    } else if (rows.allGradedAtSeven(position) || e.council) {
+    } else if ((rows.allGradedAtSeven(position) && rows.gradesComplete(e)) || e.council) {
       // A stored "T" is a transfer the grades know nothing of.
       ++approved;
       const bool typedT = before.situation.value(e.rgm + '|' + e.serie) == "T";
@@ -472,7 +496,8 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
   for (const YearRows::Enrolment& e : rows.enrolments) {
     const QString position = key(e.serie, e.turma, e.chamada);
     if (!rows.retained.contains(position) || e.left || e.council) continue;
-    const bool retained = rows.retained.value(position);
+    // A year with grades still to come is decided by nobody.
+    const bool retained = rows.retained.value(position) && rows.gradesComplete(e);
     const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
     if (retained) {
       ++total->retainedYears;
@@ -504,19 +529,36 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
         if (line.average != "-")
           EXPECT_TRUE(rows.meanIs(position, line.subject, line.average))
               << position.toStdString() << " " << line.subject.toStdString() << " " << line.average.toStdString();
-      const bool retained = rows.retained.value(position);
-      const QString expected = card.council ? "RESULTADO: APROVADO PELO CONSELHO"
-                               : retained   ? "RESULTADO: REPROVADO"
-                                            : "RESULTADO: APROVADO";
+      const YearRows::Enrolment* e = byPosition.value(position);
+      ASSERT_TRUE(e) << position.toStdString();
+      // The year's one rule: no result line for a year nobody decided.
+      const bool retained = rows.retainedYear(*e);
+      const QString expected = rows.concluded(*e) ? (card.council ? "RESULTADO: APROVADO PELO CONSELHO"
+                                                                  : "RESULTADO: APROVADO")
+                               : retained         ? "RESULTADO: REPROVADO"
+                                                  : "";
       EXPECT_EQ(uxa::reportcards::matrixCardResult(card, heading), expected) << position.toStdString();
       ++cards;
-      if (retained && !card.council) ++retainedCards;
+      if (retained) ++retainedCards;
     }
 
     uxa::core::print::Selection selection;
     selection.choice = uxa::roster::Choice::Turma;
     selection.serie = serie;
     selection.turma = turma;
+    // The chart card at the year's end states the year by the same rule.
+    uxa::reportcards::ClassAverageCards averages;
+    ASSERT_TRUE(uxa::reportcards::readClassAverageCards(scope, selection, {year, 5}, &averages, &error))
+        << error.toStdString();
+    for (int i = 0; i < averages.cards.size(); ++i) {
+      const uxa::roster::RosterPupil& p = averages.pupils.at(i).student;
+      const YearRows::Enrolment* e = byPosition.value(key(serie, turma, p.chamada));
+      if (!e || e->rgm != p.rgm) continue;
+      EXPECT_EQ(averages.cards.at(i).resultLine,
+                rows.concluded(*e) ? "APROVADO" : rows.retainedYear(*e) ? "RETIDO" : "")
+          << p.rgm.toStdString() << " " << serie.toStdString();
+      ++total->averageCards;
+    }
     uxa::documents::FinalMinutesRows minutes;
     ASSERT_TRUE(uxa::documents::readFinalMinutes(scope, selection, year, false, &minutes, &error))
         << error.toStdString();
@@ -529,13 +571,16 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
           EXPECT_TRUE(rows.meanIs(position, minutes.subjects.at(k), p.cells.value(k)))
               << position.toStdString() << " " << minutes.subjects.at(k).toStdString();
       const QString cell = p.cells.value(int(minutes.subjects.size()));
-      if (cell == "T" && e->left) continue;  // the transfer mark in the last column
-      // The council's approval is the year's result.
-      const bool retained = rows.retained.value(position) && !e->council;
-      const bool missing = rows.gradesMissing(*e) && !e->council;
-      EXPECT_EQ(cell, retained || missing ? "R" : "A") << position.toStdString();
+      // A pupil who left during the year has the transfer mark alone.
+      if (e->left) {
+        EXPECT_EQ(p.cells.value(uxa::documents::kFinalColumns - 1), "T") << position.toStdString();
+        if (minutes.subjects.size() < uxa::documents::kFinalColumns - 1) EXPECT_EQ(cell, "") << position.toStdString();
+        continue;
+      }
+      // The year's one rule: the council's approval, a typed letter, a year not decided.
+      EXPECT_EQ(cell, rows.minutesLetter(*e)) << position.toStdString();
       ++minutesRows;
-      if (missing && !retained) ++missingOnly;
+      if (cell.isEmpty()) ++missingOnly;
     }
 
     // The class's certificates (the back page, which any série prints, in
@@ -648,6 +693,12 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     QList<uxa::reportcards::UjoRecord> ujo;
     ASSERT_TRUE(uxa::reportcards::readUjoRecords(scope, one, {}, &ujo, &error)) << error.toStdString();
     ASSERT_EQ(ujo.size(), 1);
+    // Its result of the whole year is the year's one rule.
+    for (const YearRows::Enrolment& e : rows.enrolments)
+      if (e.rgm == at[3] && e.serie == at[0])
+        EXPECT_EQ(ujo.front().resultado, rows.concluded(e)      ? "RESULTADO: APROVADO"
+                                         : rows.retainedYear(e) ? "RESULTADO: RETIDO"
+                                                                : "Resultado:");
     for (const uxa::reportcards::UjoSubjectRow& r : ujo.front().subjects)
       if (rows.subjectsNamed.value(r.name).contains(changes.exemptSubject)) {
         EXPECT_EQ(r.mediaFinal, mean) << "Ujo record";
@@ -657,7 +708,7 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
     ++total->exempt;
   }
   std::printf("%s %s: %lld classes, %d pupils who left, %d approved at 7,0 or by the council, %d cards (%d "
-              "REPROVADO), %d rows of minutes (%d \"R\" for grades missing only); so far %d years retained, %d "
+              "REPROVADO), %d rows of minutes (%d without a letter: the year not decided); so far %d years retained, %d "
               "transcript pages, %d certificates, %d pupils without one (%d by number), %d transfers naming the "
               "pupil's own série\n",
               qPrintable(unit), qPrintable(year), static_cast<long long>(classes.size()), left, approved, cards,
@@ -690,6 +741,7 @@ void compareTheSchool(uxa::demo::Size size) {
   for (int done : {total.council, total.typedT, total.typedC, total.noGradeRows, total.subjectLost, total.exempt})
     EXPECT_GT(done, 0);
   EXPECT_GT(total.ownSerieTransfers, 0);
+  EXPECT_GT(total.averageCards, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -776,8 +828,26 @@ QString absenceInTheKindergarten(QSqlDatabase db, const QString& unit, const QSt
 
 struct Seasons {
   int juneGraded = 0, juneRefusedByNumber = 0, kindergarten = 0, withAbsence = 0;
-  int decemberComplete = 0, decemberUndecided = 0, concludedAfterRun = 0;
+  int juneAfterRuns = 0, juneNamed = 0;
+  int decemberComplete = 0, decemberUndecided = 0, concludedAfterRun = 0, decemberNamed = 0;
 };
+
+// The pupils a run named as not over: each one's year has grades still to
+// come, and his name says what is missing ("00012 (5S A nº 03): faltam as
+// notas do 3º e 4º bimestres de ...").
+int namedNotOver(const QStringList& named, const YearRows& rows) {
+  QHash<QString, const YearRows::Enrolment*> byRgm;
+  for (const YearRows::Enrolment& e : rows.enrolments) byRgm.insert(e.rgm, &e);
+  for (const QString& line : named) {
+    const YearRows::Enrolment* e = byRgm.value(line.left(5));
+    EXPECT_TRUE(e) << line.toStdString();
+    if (!e) continue;
+    EXPECT_FALSE(rows.gradesComplete(*e) || e->left || e->council) << line.toStdString();
+    EXPECT_TRUE(line.contains(": faltam as notas do ") && line.contains(" bimestre")) << line.toStdString();
+    EXPECT_TRUE(rows.situation.value(e->rgm + '|' + e->serie).isEmpty()) << line.toStdString();
+  }
+  return int(named.size());
+}
 
 // The school's last year as it stood in June (bimesters 3 and 4 and the
 // recovery exams not typed, no run) and in December before the run: no paper
@@ -841,14 +911,42 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
           << why.toStdString();
       ++seen->juneRefusedByNumber;
     }
-    if (june) continue;
+    // The school's run of every série, then the year as it left it; the
+    // pupils the runs name as not over.
+    const auto runTheYear = [&](YearRows* rows) {
+      QStringList classes, named;
+      runEverySerie(scope, db, &classes, &named);
+      if (testing::Test::HasFatalFailure()) return 0;
+      EXPECT_TRUE(readYear(db, unit, year, rows, &error)) << error.toStdString();
+      return namedNotOver(named, *rows);
+    };
+    if (june) {
+      // June after the school's run, twice: it decides nobody whose grades
+      // are still to come, and names each of them with what is missing.
+      for (int run = 0; run < 2; ++run) {
+        YearRows afterRun;
+        seen->juneNamed += runTheYear(&afterRun);
+        if (testing::Test::HasFatalFailure()) return;
+        const QHash<QString, Papers> decided = papersOf(scope, afterRun);
+        for (const YearRows::Enrolment& e : afterRun.enrolments) {
+          SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString() + " after a June run");
+          const Papers p = decided.value(e.rgm);
+          if (!p.known || e.left || afterRun.takesNoGrades(e) || afterRun.gradesComplete(e)) continue;
+          EXPECT_EQ(afterRun.situation.value(e.rgm + '|' + e.serie), e.council ? "A" : "");
+          EXPECT_EQ(p.declared, e.council);
+          EXPECT_EQ(p.certified, e.council);
+          EXPECT_FALSE(p.ownSerie);
+          ++seen->juneAfterRuns;
+        }
+      }
+      continue;
+    }
 
-    // December: the run decides what the complete grades already said.
-    QStringList classes;
-    runEverySerie(scope, db, &classes);
-    if (testing::Test::HasFatalFailure()) return;
+    // December: the run decides what the complete grades already said, and
+    // names the pupils with a hole.
     YearRows after;
-    ASSERT_TRUE(readYear(db, unit, year, &after, &error)) << error.toStdString();
+    seen->decemberNamed += runTheYear(&after);
+    if (testing::Test::HasFatalFailure()) return;
     const QHash<QString, Papers> decided = papersOf(scope, after);
     for (const YearRows::Enrolment& e : after.enrolments) {
       SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString());
@@ -872,12 +970,15 @@ void compareTheSchoolsSeasons(uxa::demo::Size size) {
     compareTheSeasons(size, unit, &seen);
     if (testing::Test::HasFatalFailure()) return;
   }
-  std::printf("June: %d graded pupils undecided (%d asked by number); December: %d complete, %d undecided, %d "
-              "concluded after the run; %d kindergarten pupil-years (%d classes with an absence)\n",
-              seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.decemberUndecided,
-              seen.concludedAfterRun, seen.kindergarten, seen.withAbsence);
-  for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.decemberComplete, seen.concludedAfterRun,
-                seen.kindergarten, seen.withAbsence})
+  std::printf("June: %d graded pupils undecided (%d asked by number), %d still undecided after two runs (%d "
+              "named by the runs); December: %d complete, %d undecided (%d named by the run), %d concluded after the "
+              "run; %d kindergarten pupil-years (%d classes with an absence)\n",
+              seen.juneGraded, seen.juneRefusedByNumber, seen.juneAfterRuns, seen.juneNamed, seen.decemberComplete,
+              seen.decemberUndecided, seen.decemberNamed, seen.concludedAfterRun, seen.kindergarten,
+              seen.withAbsence);
+  for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.juneAfterRuns, seen.juneNamed,
+                seen.decemberComplete, seen.decemberNamed, seen.concludedAfterRun, seen.kindergarten,
+                seen.withAbsence})
     EXPECT_GT(n, 0);
 }
 
@@ -910,10 +1011,14 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
   for (const YearRows::Enrolment& e : rows.enrolments) {
     if (e.enrolledT || e.council) continue;
     const QString situation = rows.situation.value(e.rgm + '|' + e.serie);
-    if (!approved && situation == "A" && rows.gradesComplete(e)) approved = &e;
+    // The last série of the secondary course where the year has one: its
+    // transcript states the course concluded.
+    if (situation == "A" && rows.gradesComplete(e) && (!approved || (approved->serie != "3C" && e.serie == "3C")))
+      approved = &e;
     if (!retained && situation == "R") retained = &e;
   }
   ASSERT_TRUE(approved && retained);
+  EXPECT_EQ(approved->serie, "3C");
 
   const auto exec = [&](const YearRows::Enrolment* e, const char* sql, QVariantList values = {}) {
     values << unit << year << e->rgm;
@@ -968,10 +1073,14 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
        },
        true, "R", "\"07 - Notas do Histórico\"", true},
       {"the typed retention stands run after run", A, [] {}, true, "R", "\"07 - Notas do Histórico\"", true},
+      {"an older program's \"R\" in the run's record column", A, [&] { his(A, "HISTIPRES = 'R'"); }, true, "R",
+       "\"07 - Notas do Histórico\"", true},
       {"the typed retention cleared", A, [&] { typed(A, nullptr); }, true, "A", ""},
       {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R",
        "gere a posição final (\"91 - Posição Final\")"},
       {"grades corrected to pass, run", R, [] {}, true, "A", ""},
+      {"grades corrected to 6,0, run: the year open", R, [&] { grades(R, 6.0); }, true, "",
+       "média abaixo de 7,0 em "},
       {"grades corrected to fail, run", R, [&] { grades(R, 2.0); }, true, "R",
        "registra a situação \"R\" (retido(a))"},
       {"the year closed, then the council approves", R,
@@ -1013,11 +1122,98 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
                                                             false, &declaration, &declared);
     EXPECT_EQ(certified, !*step.why) << why.toStdString();
     EXPECT_EQ(concluded, !*step.why) << declared.toStdString();
+    // The transcripts of his course say the same of the year.
+    uxa::transcripts::TranscriptPageReader reader(scope);
+    for (TranscriptCourse course : kCourses) {
+      if (!uxa::transcripts::isCourseSerie(course, e->serie)) continue;
+      uxa::transcripts::TranscriptPage page;
+      ASSERT_TRUE(reader.read(course, e->rgm, {}, &page, &error)) << error.toStdString();
+      if (*step.why) {
+        for (const auto& conclusion : {page.conclusion, page.secondConclusion})
+          if (conclusion) EXPECT_NE(conclusion->year, year) << "a conclusion of a year not concluded";
+        EXPECT_FALSE(page.sentence.contains("concluiu") && page.sentence.contains(year))
+            << page.sentence.toStdString();
+      }
+      const int column = uxa::transcripts::transcriptColumn(course, e->serie, year);
+      if (column == 0 || page.years.column(column).year != year) continue;
+      EXPECT_EQ(page.years.column(column).situation == "A", !*step.why)
+          << "course " << static_cast<int>(course) << ": " << page.years.column(column).situation.toStdString();
+    }
     if (*step.why) {
       EXPECT_TRUE(why.contains(QString::fromUtf8(step.why))) << why.toStdString();
       EXPECT_TRUE(declared.contains(QString::fromUtf8(step.why))) << declared.toStdString();
     }
   }
+}
+
+// Every declaration (attendance, conclusion, transfer, in both wordings) of
+// every série of both units of both demo schools, for a year concluded,
+// retained and not decided, with and without "Ano atual": each names its
+// course with its article and ends its sentence, and a pupil who concluded
+// his course's last série is declared to have concluded the course.
+TEST(YearDecision, EveryDeclarationOfEverySerieNamesItsCourseAndEndsItsSentence) {
+  using uxa::documents::Declaration;
+  const QStringList courses = {"Ensino Fundamental", "Ensino Médio", "Educação Infantil", "EDUCAÇÃO INFANTIL",
+                               "Educação Infsntil", "Curso Normal", "Curso Normal."};
+  // A dangling article or preposition before the full stop or at the end, a
+  // blank before the full stop, an article that disagrees with the ordinal.
+  const QRegularExpression dangling(QStringLiteral("(\\b(no|na|o|a|do|da|Curso)\\s*\\.?$)|( \\.)"));
+  const QRegularExpression disagreeing(
+      QStringLiteral("\\b(na|a) (\\d+º|N[ÍI]VEL|JARDIM|MATERNAL)|\\b(no|o) \\d+ª"));
+  const struct {
+    const char* name;
+    bool retained, undecided, concluded;
+  } years[] = {{"concluded", false, false, true}, {"retained", true, false, false}, {"undecided", false, true, false}};
+  int texts = 0, graduates = 0;
+  for (uxa::demo::Size size : {uxa::demo::Size::Default, uxa::demo::Size::Large}) {
+    uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
+    ASSERT_TRUE(school.ok()) << school.error().toStdString();
+    for (const char* unit : {"01", "02"}) {
+      uxa::core::SchoolSeries series;
+      QString error;
+      ASSERT_TRUE(uxa::core::readSchoolSeries(uxa::test::workScope(school, unit, "2026"), &series, &error))
+          << error.toStdString();
+      for (const uxa::core::SchoolSerie& serie : series.rows()) {
+        const bool lastOfCourse =
+            !series.next(serie.code).known() && series.courseEnd(serie.code).code == serie.code;
+        for (Declaration kind : {Declaration::Frequencia, Declaration::FrequenciaUjo, Declaration::Conclusao,
+                                 Declaration::Transferencia, Declaration::TransferenciaUjo})
+          for (const auto& y : years)
+            for (bool anoAtual : {false, true}) {
+              uxa::documents::DeclarationPupil pupil{"ANA LIMA", "12.345.678-9", "1", serie.code, "A",
+                                                     y.retained, y.undecided, y.concluded};
+              const QStringList lines = uxa::documents::declarationText(kind, pupil, series, anoAtual, "2026");
+              const std::string where = std::string(unit) + " " + serie.code.toStdString() + " kind " +
+                                        std::to_string(static_cast<int>(kind)) + " " + y.name +
+                                        (anoAtual ? " ano atual" : "");
+              // The sentence that names the série and its course.
+              QString sentence;
+              for (const QString& line : lines)
+                if (line.contains("cursando") || line.contains("freqüentando") || line.contains("matricular-se") ||
+                    line.contains("concluiu o Curso") || line.contains("matriculado(a) neste"))
+                  sentence = line.trimmed();
+              ASSERT_FALSE(sentence.isEmpty()) << where;
+              EXPECT_TRUE(sentence.endsWith('.')) << where << ": " << sentence.toStdString();
+              EXPECT_FALSE(dangling.match(sentence).hasMatch()) << where << ": " << sentence.toStdString();
+              EXPECT_FALSE(disagreeing.match(sentence).hasMatch()) << where << ": " << sentence.toStdString();
+              EXPECT_TRUE(std::any_of(courses.cbegin(), courses.cend(),
+                                      [&](const QString& c) { return sentence.contains(c); }))
+                  << where << ": " << sentence.toStdString();
+              // A graduate's transfer: the course concluded, never a série he passed.
+              const bool graduate = uxa::documents::isTransfer(kind) && lastOfCourse && y.concluded && !anoAtual;
+              EXPECT_EQ(sentence.contains("concluiu o Curso "), graduate) << where << ": " << sentence.toStdString();
+              if (graduate) {
+                EXPECT_FALSE(sentence.contains("matricular-se")) << where;
+                EXPECT_TRUE(sentence.endsWith(" em 20/12/2026.")) << where << ": " << sentence.toStdString();
+                ++graduates;
+              }
+              ++texts;
+            }
+      }
+    }
+  }
+  std::printf("%d declaration texts, %d of a graduate's transfer\n", texts, graduates);
+  EXPECT_GT(graduates, 0);
 }
 
 TEST(YearDecision, EveryDocumentOfTheDefaultDemoSchoolStatesWhatTheRunDecided) {

@@ -113,7 +113,7 @@ std::vector<GoldenCase> declarationCases() {
       {"enrolment-request-letter", "requerimento-matricula-carta", "2025", pupil(""), {}, nullptr, firstOf1S2025},
       // 3C, the secondary course's last série, has no next one (the
       // teacher-training course numbered after it follows the primary one):
-      // the transfer names the pupil's own série.
+      // the transfer of a pupil who concluded it says he concluded the course.
       {"declaration-transfer-last-serie", "declaracao-transferencia", "2025", pupil("99803"), {}, finishingPupils},
       // "Proximo ano": the coming year on the title, the next série's course.
       {"enrolment-record", "ficha-matricula", "2025", pupil(""), kNextYear, nullptr, firstOf1S2025},

@@ -174,10 +174,13 @@ TEST(MatrixCardLine, PrintsTheGradesAndMeanOfATableOfRows) {
 // decides it, never the plain mean the card prints beside the grades: the
 // rounding band, the bimesters' and the year's recovery exams, the subjects
 // that never retain, and the stage (the recovery still to come at box 4).
+// At box 5 it is the year's one rule: a mean from 5,0 to 6,5 keeps the
+// year open and prints no result line, as do grades still to come.
 TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
   const char* const approved = "RESULTADO: APROVADO";
   const char* const failed = "RESULTADO: REPROVADO";
   const char* const recovery = "RESULTADO: RECUPERAÇÃO";
+  const char* const open = "";
   struct Case {
     const char* name;
     CardClass cls;
@@ -189,26 +192,31 @@ TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
     bool pupilCouncil = false;  // the pupil's enrolment records the approval
   };
   const Case cases[] = {
-      {"a mean of 4,75 rounds up to the pass mark", classWith({{"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}}), "S", "5",
-       "2025", false, approved},
-      {"the recovery exam lifts the mean to 5,0",
-       classWith({{"01", 4}, {"02", 4}, {"03", 4}, {"04", 4}, {"05", 6}}), "S", "5", "2025", false, approved},
-      {"bimester recoveries above the grades count",
-       classWith({{"01", 4, 7}, {"02", 4, 7}, {"03", 4}, {"04", 4}}), "S", "5", "2025", false, approved},
-      {"a second recovery exam replaces the mean",
-       classWith({{"01", 2}, {"02", 2}, {"03", 2}, {"04", 2}, {"05", 3}, {"06", 5}}), "S", "5", "2025", false,
+      {"every mean at 7,0", classWith({{"01", 7}, {"02", 7}, {"03", 7}, {"04", 7}}), "S", "5", "2025", false,
        approved},
+      {"a mean of 4,75 rounds up to the pass mark, open", classWith({{"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}}),
+       "S", "5", "2025", false, open},
+      {"the same at box 4", classWith({{"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}}), "S", "4", "2025", false,
+       approved},
+      {"the recovery exam lifts the mean to 5,0, open",
+       classWith({{"01", 4}, {"02", 4}, {"03", 4}, {"04", 4}, {"05", 6}}), "S", "5", "2025", false, open},
+      {"bimester recoveries above the grades count",
+       classWith({{"01", 4, 9}, {"02", 4, 9}, {"03", 7}, {"04", 7}}), "S", "5", "2025", false, approved},
+      {"a second recovery exam replaces the mean",
+       classWith({{"01", 2}, {"02", 2}, {"03", 2}, {"04", 2}, {"05", 3}, {"06", 7}}), "S", "5", "2025", false,
+       approved},
+      {"a bimester still to come", classWith({{"01", 2}, {"02", 2}, {"03", 2}}), "S", "5", "2025", false, open},
       {"a fail after the recovery exam", classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}, {"05", 5}}), "S", "5",
        "2025", false, failed},
       {"before the recovery exam the same pupil is in recovery",
        classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "4", "2025", false, recovery},
-      {"a subject that never retains", classWith({{"01", 2}, {"02", 2}, {"03", 2}, {"04", 2}}), "N", "5", "2025",
+      {"a subject that never retains", classWith({{"01", 2}, {"02", 2}, {"03", 2}, {"04", 2}}), "N", "4", "2025",
        false, approved},
-      {"a subject without grade rows", classWith({}), "S", "5", "2025", false, approved},
-      {"5,5 passes before 2005", classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "5", "2004", false,
-       approved},
+      {"a subject without grade rows", classWith({}), "S", "5", "2025", false, open},
+      {"5,5 passes before 2005, open", classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "5", "2004",
+       false, open},
       {"5,5 passes from 2005, as the final position has it",
-       classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "5", "2005", false, approved},
+       classWith({{"01", 5}, {"02", 5}, {"03", 6}, {"04", 6}}), "S", "4", "2005", false, approved},
       {"4,5 fails before 2005", classWith({{"01", 4}, {"02", 4}, {"03", 5}, {"04", 5}}), "S", "5", "2004", false,
        failed},
       {"4,5 fails from 2005", classWith({{"01", 4}, {"02", 4}, {"03", 5}, {"04", 5}}), "S", "5", "2005", false,
@@ -233,6 +241,7 @@ TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
     MatrixCard card;
     card.retained = matrixCardRetained(cls, "01");
     card.council = c.pupilCouncil;
+    card.year = uxa::academic::yearConclusion(uxa::academic::yearFacts(cls, "01", false, c.pupilCouncil));
     MatrixCardHeading heading{"ESCOLA", c.year, c.bimestre, c.council, ""};
     EXPECT_EQ(matrixCardResult(card, heading), QString::fromUtf8(c.expected)) << c.name;
   }
@@ -571,12 +580,18 @@ TEST_F(DoubleMatrixTest, MatrixCardShowsAttendanceAndGradesWithoutLessonRows) {
   EXPECT_FALSE(run.cards[0].retained);
 }
 
-// The cards and the final position of one série: the final position's
-// yearly results decide each card's result line, pupil by pupil.
+// The cards and the final position of one série: at the year's end each
+// card's result line is the year's one rule, pupil by pupil.
 TEST_F(DoubleMatrixTest, MatrixCardResultIsTheFinalPositionsForTheSamePupils) {
   // BIA: PORTUGUES averages 4,75 (rounded to 5,0), MATEMATICA 4,0 with a
-  // recovery exam of 6,0; DANI's MATEMATICA 3,0 with a recovery exam of 6,0
-  // stays below 5,0; FABIO fails both; ANA passes.
+  // recovery exam of 6,0: below 7,0, her year is not decided; DANI's
+  // MATEMATICA 3,0 with a recovery exam of 6,0 stays below 5,0; FABIO fails
+  // both; ANA passes every subject at 7,0 or above; CAIO left.
+  exec("DELETE FROM UXADMED WHERE MEDNUMCHA = '01' AND MEDTIPTUR = 'A' AND MEDDATLET = '2025' AND "
+       "(MEDCODMAT = '003' OR (MEDCODMAT = '001' AND MEDDATBIM = '02'))");
+  grade("2025", "5S", "A", "01", "001", "02", 9, 0, 0);
+  for (const char* period : {"01", "02", "03", "04"})
+    for (const char* seat : {"01", "02", "07"}) grade("2025", "5S", "A", seat, "003", period, 8, 0, 0);
   for (const auto& [period, value] : std::initializer_list<std::pair<const char*, double>>{
            {"01", 5}, {"02", 5}, {"03", 5}, {"04", 4}})
     grade("2025", "5S", "A", "02", "001", period, value, 0, 0);
@@ -606,9 +621,9 @@ TEST_F(DoubleMatrixTest, MatrixCardResultIsTheFinalPositionsForTheSamePupils) {
       if (doc.page(i).lineText(line).startsWith("RESULTADO:")) result = doc.page(i).lineText(line);
     results << card.student.nome + " " + result;
   }
-  // CAIO holds no grade: the final position leaves him out and nothing retains him.
-  EXPECT_EQ(results, (QStringList{"ANA RESULTADO: APROVADO", "BIA RESULTADO: APROVADO", "CAIO RESULTADO: APROVADO",
-                                  "FABIO RESULTADO: REPROVADO", "DANI RESULTADO: REPROVADO"}));
+  // CAIO left during the year and BIA's year is open: no result line.
+  EXPECT_EQ(results, (QStringList{"ANA RESULTADO: APROVADO", "BIA ", "CAIO ", "FABIO RESULTADO: REPROVADO",
+                                  "DANI RESULTADO: REPROVADO"}));
 }
 
 TEST_F(DoubleMatrixTest, EntriesOpenTheirFormsWithTheirRights) {

@@ -447,6 +447,9 @@ TEST_F(IndividualRecordDb, TheMenuEntryOpensTheRecordOfTheSchoolsModelWithItsRig
 TEST_F(IndividualRecordDb, TheRecordReadsBackFromItsPdf) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  // ANA's year approved on her transcript: the whole year's result is the year's.
+  exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU) "
+       "VALUES ('01', '00001', '2025', '5S', 'KOVELA', 'A')");
   RecordRun run;
   QString error;
   ASSERT_TRUE(readIndividualRecords(scope, select(Choice::Turma, "5S", "A"), RecordLayout::Default, &run, &error));

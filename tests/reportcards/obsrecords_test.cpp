@@ -696,7 +696,9 @@ TEST_F(RecordFormsTest, IndividualRecordSearchAndPreview) {
   const uxa::report::Page& page = runner.previews[0].pages.at(0);
   EXPECT_EQ(page.text("ALUNOMALU"), "BRUNO");
   EXPECT_EQ(page.text("qrobs"), "TEXTO GRAVADO");
-  EXPECT_EQ(page.text("QRRES"), "RESULTADO: RETIDO");
+  // BRUNO's enrolment is a transfer without a date: he left during the year,
+  // and the year's result says so whatever his grades.
+  EXPECT_EQ(page.text("QRRES"), QStringLiteral("RESULTADO: TRANSFERÊNCIA"));
   EXPECT_EQ(page.text("QRDATA"), QStringLiteral("SÃO PAULO, 10 DE FEVEREIRO DE 2026"));
 }
 

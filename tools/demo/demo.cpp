@@ -1168,7 +1168,8 @@ bool Generator::writeYear(int year) {
                                                                                 : QStringLiteral("A");
       out.add({e.unit, s.rgm, y, e.serie, uxa::core::ownSchoolMark(), S("SÃO PAULO"), QStringLiteral("SP"),
                emptyText(), situation, hours});
-      decided.append({situation, e.unit, s.rgm, y});
+      // The final position's own record: the letter it wrote, in lower case.
+      decided.append({situation.toLower(), e.unit, s.rgm, y});
     }
     if (!out.done(&error_)) return false;
     // The final position's own record of the situation it wrote.
