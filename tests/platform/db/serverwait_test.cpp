@@ -1,13 +1,22 @@
 // A server that stops answering (the test's own server, stopped with SIGSTOP)
-// under a save and under a search made from the window's thread: the round
-// trip is given up after silentServerSeconds() with a message naming the
-// server, the window's thread keeps running its events meanwhile, and nothing
-// of the save reaches the database.
+// under a save and under a search made from the window's thread, at each kind
+// of round trip: the round trip is given up after silentServerSeconds() with
+// a message naming the server, the window's thread keeps running its events
+// meanwhile, and nothing of the save reaches the database.
+//
+// The server is stopped at the chosen round trip by this executable's own
+// isc_dsql_prepare, isc_dsql_execute and isc_dsql_fetch, which Qt's Firebird
+// plugin binds to (they are exported, as the program's isc_start_transaction
+// is) and which pass on to the client library's.
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QTimer>
+#include <atomic>
+#include <dlfcn.h>
+#include <thread>
 
 #include "platform/db/errors.h"
 #include "platform/db/serverwait.h"
@@ -21,6 +30,67 @@ using uxa::test::TestDatabase;
 
 namespace {
 
+// Where the server stops answering.
+enum class StopAt {
+  Now,             // before the action begins
+  Prepare,         // at the first statement's prepare
+  Execute,         // at the first statement's execute
+  Fetch,           // at the first row fetched
+  AfterLastRow,    // once the last row was fetched: the driver's end of the read
+  AfterExecute,    // once the first statement ran: the save's commit or rollback
+};
+
+std::atomic<StopAt> g_stopAt{StopAt::Now};
+std::atomic<bool> g_armed{false};
+std::function<void()> g_freeze;
+
+// Stops the server once, when armed for `at`.
+void stopIfAt(StopAt at) {
+  if (g_stopAt.load() != at) return;
+  bool armed = true;
+  if (g_armed.compare_exchange_strong(armed, false) && g_freeze) g_freeze();
+}
+
+template <typename Function>
+Function clientLibrary(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* transaction,
+                                                 isc_stmt_handle* statement, unsigned short length,
+                                                 const ISC_SCHAR* sql, unsigned short dialect, XSQLDA* sqlda) {
+  using Prepare = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
+                                 const ISC_SCHAR*, unsigned short, XSQLDA*);
+  static const Prepare real = clientLibrary<Prepare>("isc_dsql_prepare");
+  stopIfAt(StopAt::Prepare);
+  return real(status, transaction, statement, length, sql, dialect, sqlda);
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* transaction,
+                                                 isc_stmt_handle* statement, unsigned short dialect,
+                                                 const XSQLDA* sqlda) {
+  using Execute = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+  static const Execute real = clientLibrary<Execute>("isc_dsql_execute");
+  stopIfAt(StopAt::Execute);
+  const ISC_STATUS result = real(status, transaction, statement, dialect, sqlda);
+  stopIfAt(StopAt::AfterExecute);
+  return result;
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* statement,
+                                               unsigned short dialect, const XSQLDA* sqlda) {
+  using Fetch = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+  static const Fetch real = clientLibrary<Fetch>("isc_dsql_fetch");
+  stopIfAt(StopAt::Fetch);
+  const ISC_STATUS result = real(status, statement, dialect, sqlda);
+  if (result == 100) stopIfAt(StopAt::AfterLastRow);
+  return result;
+}
+
+namespace {
+
 // The lock time-out of these tests: the server is given up 5 s after it.
 constexpr int kLockTimeout = 1;
 // Far beyond the time a round trip is given, for a loaded machine; a window
@@ -29,32 +99,68 @@ constexpr qint64 kAnswerWithinMs = 60000;
 
 struct Case {
   const char* name;
+  StopAt stopAt;
   // What the window's thread asks of the silent server; false with the
   // database's error when it failed.
   std::function<bool(QSqlDatabase db, QString* error)> ask;
+  // Whether its error is the cut's (a refused save keeps its own reason).
+  bool namesServer = true;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+bool save(QSqlDatabase db, QString* error) {
+  return uxa::db::runInTransaction(
+      db,
+      [&](QString* e) {
+        return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
+                                {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e);
+      },
+      error);
+}
+
+// A save refused after its first statement ran: it rolls back.
+bool refusedSave(QSqlDatabase db, QString* error) {
+  const bool saved = uxa::db::runInTransaction(
+      db,
+      [&](QString* e) {
+        if (!uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
+                              {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e))
+          return false;
+        *e = QStringLiteral("recusado");
+        return false;
+      },
+      error);
+  // The refusal is the action's own; the rollback was cut.
+  return saved || !uxa::db::connectionCut(db.driver());
+}
+
+bool search(QSqlDatabase db, QString* error) {
+  int rows = 0;
+  return uxa::db::forEachRow(
+             db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNIDESUNI LIKE ?"), {QStringLiteral("E%")},
+             [&](const uxa::db::RowReader&) { ++rows; }, error) &&
+         rows >= 0;
+}
+
+bool firstRow(QSqlDatabase db, QString* error) {
+  return uxa::db::firstRow(
+      db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNINUMUNI = ?"), {QStringLiteral("02")},
+      [](const uxa::db::RowReader&) {}, error);
+}
+
 const Case kCases[] = {
-    {"a save",
-     [](QSqlDatabase db, QString* error) {
-       return uxa::db::runInTransaction(
-           db,
-           [&](QString* e) {
-             return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
-                                     {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e);
-           },
-           error);
-     }},
-    {"a search",
-     [](QSqlDatabase db, QString* error) {
-       int rows = 0;
-       return uxa::db::forEachRow(
-                  db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNIDESUNI LIKE ?"), {QStringLiteral("E%")},
-                  [&](const uxa::db::RowReader&) { ++rows; }, error) &&
-              rows >= 0;
-     }},
+    {"a save", StopAt::Now, save},
+    {"a save at its prepare", StopAt::Prepare, save},
+    {"a save at its execute", StopAt::Execute, save},
+    {"a save at its commit", StopAt::AfterExecute, save},
+    {"a save at its rollback", StopAt::AfterExecute, refusedSave, false},
+    {"a search", StopAt::Now, search},
+    {"a search at its prepare", StopAt::Prepare, search},
+    {"a search at its execute", StopAt::Execute, search},
+    {"a search at its first row", StopAt::Fetch, search},
+    {"a search at its end", StopAt::AfterLastRow, search},
+    {"a look-up without a row at its end", StopAt::AfterLastRow, firstRow},
 };
 
 class SilentServer : public ::testing::TestWithParam<Case> {
@@ -92,19 +198,40 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
     noticedServer = name;
   });
 
-  ASSERT_TRUE(server.freeze());
+  // A round trip the watch misses holds this thread for as long as the
+  // server is stopped: the server answers again after the deadline, and the
+  // times below fail the test instead of hanging it.
+  std::atomic<bool> asked{false};
+  std::thread deadline([&] {
+    QElapsedTimer waited;
+    waited.start();
+    while (!asked.load() && waited.elapsed() < kAnswerWithinMs) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.thaw();
+  });
+  g_freeze = [&] { server.freeze(); };
+  g_stopAt = GetParam().stopAt;
+  g_armed = GetParam().stopAt != StopAt::Now;
+  if (GetParam().stopAt == StopAt::Now) ASSERT_TRUE(server.freeze());
   QElapsedTimer clock;
   clock.start();
   QString error;
   const bool answered = GetParam().ask(db, &error);
   const qint64 waitedMs = clock.elapsed();
+  asked = true;
+  deadline.join();
+  const bool stopped = !g_armed.load();
+  g_armed = false;
+  g_freeze = nullptr;
   ASSERT_TRUE(server.thaw());
+
+  EXPECT_TRUE(stopped) << "the server was never stopped";
 
   EXPECT_FALSE(answered);
   EXPECT_GE(waitedMs, qint64(uxa::db::silentServerSeconds()) * 1000 - 1000);
   EXPECT_LT(waitedMs, kAnswerWithinMs);
   const QString message = uxa::db::errorMessage(QStringLiteral("Erro ao tentar gravar registro."), error);
-  EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" "
+  if (GetParam().namesServer)
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" "
                                                 "não respondeu em %2 s: nada foi gravado")
                                      .arg(school.connectionString())
                                      .arg(uxa::db::silentServerSeconds())))
@@ -133,7 +260,10 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SilentServer, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name).replace(1, 1, "_");
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 }  // namespace
