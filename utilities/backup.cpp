@@ -213,7 +213,7 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
       return result;
     }
     int row = 0;
-    while (query.next()) {
+    while (uxa::db::nextMarked(query)) {
       ++row;
       bool warned = false;
       for (int c = 0; c < at.size(); ++c) {
@@ -246,6 +246,10 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
       result.error = t.table + QStringLiteral(": ") + uxa::db::engineText(query.lastError(), query.driver());
       return result;
     }
+    if (!uxa::db::endStatement(query, &error)) {
+      result.error = t.table + QStringLiteral(": ") + error;
+      return result;
+    }
     if (!flush() || !writeAll(file, QByteArray(), target, &result.error)) return result;
     file.close();
     say(monitor, t.after);
@@ -260,9 +264,15 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
 
 }  // namespace
 
-bool recoverBackup(const QString& dir, QString* error) {
+bool recoverBackup(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  if (uxa::files::FileSet::recover(backupJournal(dir), &reason)) return true;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.alsoIn = {backupFolder(dir)};
+  options.refused = &refused;
+  const bool ok = uxa::files::FileSet::recover(backupJournal(dir), &reason, options);
+  if (!refused.isEmpty() && notice) *notice = uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), refused);
+  if (ok) return true;
   if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
   return false;
 }
@@ -270,7 +280,9 @@ bool recoverBackup(const QString& dir, QString* error) {
 QStringList recoverUnfinishedWrites(const QString& workDir) {
   QStringList problems;
   QString error;
-  if (!recoverBackup(workDir, &error)) problems << error;
+  QString notice;
+  if (!recoverBackup(workDir, &error, &notice)) problems << error;
+  if (!notice.isEmpty()) problems << notice;
   uxa::removeUnfinishedFiles(workDir);
   const QString folder = backupFolder(workDir);
   if (QFileInfo(folder).isDir()) uxa::removeUnfinishedFiles(folder);
