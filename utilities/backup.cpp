@@ -417,7 +417,11 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   if (drive.created) say(monitor, QStringLiteral("Pasta de backup criada: ") + QDir::toNativeSeparators(drive.path));
   if (drive.problem.isEmpty()) {
     const BatchOutcome zipped = performBatch(dir, QStringLiteral("bak.bat"), monitor, &set);
-    if (!zipped.ok) return stop(QStringLiteral("Cópia compactada não gravada: ") + zipped.error, zipped.cancelled);
+    // Our sentence first; the archiver's own text (libzip's, in English at
+    // times) only on the lines below.
+    if (!zipped.ok)
+      return stop(QStringLiteral("Cópia compactada não gravada: a compactação dos arquivos falhou.\n") + zipped.error,
+                  zipped.cancelled);
     if (!set.putInPlace(&result.error)) return stop(result.error);
     if (zipped.archives == 0) notDone = QStringLiteral("bak.bat não tem linha pkzip");
   } else {
@@ -457,7 +461,10 @@ SiteFilesResult runSiteFiles(const Scope& scope, const QString& ano, const Trans
     return result;
   }
   const BatchOutcome zipped = performBatch(dir, QStringLiteral("inter.bat"), monitor);
-  if (!zipped.ok) say(monitor, QStringLiteral("Arquivo internet não compactado: ") + zipped.error);
+  if (!zipped.ok) {
+    say(monitor, QStringLiteral("Arquivo internet não compactado: a compactação dos arquivos falhou."));
+    say(monitor, zipped.error);
+  }
   scope.auditLine(transferAuditLine(scope, QStringLiteral(" Arq. da Internet ")));
   if (monitor.colour) monitor.colour(kNavy);
   say(monitor, QStringLiteral("Fim do processo... "));
