@@ -131,6 +131,8 @@ qint64 RowReader::integer(const QString& column, qint64 fallback) const {
 }
 
 bool endStatement(QSqlQuery& query, QString* error) {
+  // A query on no connection (one that never opened) began nothing.
+  if (!query.driver()) return true;
   const TransactionEnds ends;
   query.clear();
   if (ends.failure().isEmpty()) return true;
