@@ -3,6 +3,9 @@
 // photograph, the options and the medical questionnaire.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -39,6 +42,7 @@
 #include "tests/registers/boxes.h"
 #include "tests/support/desktops.h"
 #include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -1238,6 +1242,9 @@ struct OwnServerFirst {
 struct SilentCase {
   const char* name;
   const char* button;  // what the secretary presses while the server is silent
+  // Where the server stops: at once, or at the end of the first read the
+  // button makes (the driver's end of its transaction).
+  uxa::test::StopAt stopAt = uxa::test::StopAt::Now;
 };
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
@@ -1300,13 +1307,31 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   });
   redraw.start(100);
 
-  ASSERT_TRUE(server->freeze());
+  if (GetParam().stopAt == uxa::test::StopAt::Now)
+    ASSERT_TRUE(server->freeze());
+  else
+    uxa::test::stopServerAt(GetParam().stopAt, [this] { server->freeze(); });
+  // A round trip the watch misses holds this thread while the server is
+  // stopped: it answers again past the deadline, and the times below fail
+  // the test instead of hanging it.
+  std::atomic<bool> answered{false};
+  std::thread deadline([&] {
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered.load() && waited.elapsed() < 60000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server->thaw();
+  });
   QElapsedTimer clock;
   clock.start();
   click(f, GetParam().button);
   const qint64 waitedMs = clock.elapsed();
+  answered = true;
+  deadline.join();
   redraw.stop();
+  const bool stopped = GetParam().stopAt == uxa::test::StopAt::Now || uxa::test::serverStopped();
+  uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
   ASSERT_TRUE(server->thaw());
+  ASSERT_TRUE(stopped) << "the server was never stopped";
 
   const int silent = uxa::db::silentServerSeconds();
   EXPECT_GE(waitedMs, silent * 1000 - 1000);
@@ -1347,6 +1372,8 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
 const SilentCase kSilentCases[] = {
     {"Gravar", "BtnGravar"},
     {"Localizar", "BtnLocalizar"},
+    {"Gravar_at_a_read_end", "BtnGravar", uxa::test::StopAt::AfterLastRow},
+    {"Localizar_at_a_read_end", "BtnLocalizar", uxa::test::StopAt::AfterLastRow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Buttons, StudentFormOnASilentServer, ::testing::ValuesIn(kSilentCases),

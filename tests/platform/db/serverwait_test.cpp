@@ -4,18 +4,13 @@
 // a message naming the server, the window's thread keeps running its events
 // meanwhile, and nothing of the save reaches the database.
 //
-// The server is stopped at the chosen round trip by this executable's own
-// isc_dsql_prepare, isc_dsql_execute and isc_dsql_fetch, which Qt's Firebird
-// plugin binds to (they are exported, as the program's isc_start_transaction
-// is) and which pass on to the client library's.
+// The server is stopped at the chosen round trip (tests/support/serverstops.h).
 #include <gtest/gtest.h>
-#include <ibase.h>
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QTimer>
 #include <atomic>
-#include <dlfcn.h>
 #include <thread>
 
 #include "platform/db/errors.h"
@@ -23,6 +18,7 @@
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 #include "tests/support/testdatabase.h"
 
 using uxa::test::OwnServer;
@@ -30,66 +26,7 @@ using uxa::test::TestDatabase;
 
 namespace {
 
-// Where the server stops answering.
-enum class StopAt {
-  Now,             // before the action begins
-  Prepare,         // at the first statement's prepare
-  Execute,         // at the first statement's execute
-  Fetch,           // at the first row fetched
-  AfterLastRow,    // once the last row was fetched: the driver's end of the read
-  AfterExecute,    // once the first statement ran: the save's commit or rollback
-};
-
-std::atomic<StopAt> g_stopAt{StopAt::Now};
-std::atomic<bool> g_armed{false};
-std::function<void()> g_freeze;
-
-// Stops the server once, when armed for `at`.
-void stopIfAt(StopAt at) {
-  if (g_stopAt.load() != at) return;
-  bool armed = true;
-  if (g_armed.compare_exchange_strong(armed, false) && g_freeze) g_freeze();
-}
-
-template <typename Function>
-Function clientLibrary(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* transaction,
-                                                 isc_stmt_handle* statement, unsigned short length,
-                                                 const ISC_SCHAR* sql, unsigned short dialect, XSQLDA* sqlda) {
-  using Prepare = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
-                                 const ISC_SCHAR*, unsigned short, XSQLDA*);
-  static const Prepare real = clientLibrary<Prepare>("isc_dsql_prepare");
-  stopIfAt(StopAt::Prepare);
-  return real(status, transaction, statement, length, sql, dialect, sqlda);
-}
-
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* transaction,
-                                                 isc_stmt_handle* statement, unsigned short dialect,
-                                                 const XSQLDA* sqlda) {
-  using Execute = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
-  static const Execute real = clientLibrary<Execute>("isc_dsql_execute");
-  stopIfAt(StopAt::Execute);
-  const ISC_STATUS result = real(status, transaction, statement, dialect, sqlda);
-  stopIfAt(StopAt::AfterExecute);
-  return result;
-}
-
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* statement,
-                                               unsigned short dialect, const XSQLDA* sqlda) {
-  using Fetch = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*);
-  static const Fetch real = clientLibrary<Fetch>("isc_dsql_fetch");
-  stopIfAt(StopAt::Fetch);
-  const ISC_STATUS result = real(status, statement, dialect, sqlda);
-  if (result == 100) stopIfAt(StopAt::AfterLastRow);
-  return result;
-}
-
-namespace {
+using uxa::test::StopAt;
 
 // The lock time-out of these tests: the server is given up 5 s after it.
 constexpr int kLockTimeout = 1;
@@ -208,10 +145,10 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
     while (!asked.load() && waited.elapsed() < kAnswerWithinMs) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     server.thaw();
   });
-  g_freeze = [&] { server.freeze(); };
-  g_stopAt = GetParam().stopAt;
-  g_armed = GetParam().stopAt != StopAt::Now;
-  if (GetParam().stopAt == StopAt::Now) ASSERT_TRUE(server.freeze());
+  if (GetParam().stopAt == StopAt::Now)
+    ASSERT_TRUE(server.freeze());
+  else
+    uxa::test::stopServerAt(GetParam().stopAt, [&] { server.freeze(); });
   QElapsedTimer clock;
   clock.start();
   QString error;
@@ -219,9 +156,8 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   const qint64 waitedMs = clock.elapsed();
   asked = true;
   deadline.join();
-  const bool stopped = !g_armed.load();
-  g_armed = false;
-  g_freeze = nullptr;
+  const bool stopped = GetParam().stopAt == StopAt::Now || uxa::test::serverStopped();
+  uxa::test::stopServerAt(StopAt::Now, nullptr);
   ASSERT_TRUE(server.thaw());
 
   EXPECT_TRUE(stopped) << "the server was never stopped";
