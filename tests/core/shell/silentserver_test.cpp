@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
+#include <QTest>
 
 #include "core/shell/ending.h"
 #include "core/shell/login.h"
+#include "core/shell/mainwindow.h"
+#include "platform/messages/messages.h"
 #include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transactionstart.h"
@@ -65,7 +71,55 @@ class SilentServerShell : public ::testing::Test {
   std::unique_ptr<TestDatabase> school_;
 };
 
+// Drives the login as a person would: the unit and Enter while the server is
+// silent, then OK once it answers again, then "Sair".
+class LoginDriver : public uxa::ModalRunner {
+ public:
+  std::function<void()> thaw;
+  int run(QDialog* dialog) override {
+    dialog->show();
+    if (dialog->objectName() != QLatin1String("frmpsw")) return 0;
+    auto* eduni = dialog->findChild<QLineEdit*>("eduni");
+    QTest::keyClicks(eduni, "1");
+    QTest::keyClick(eduni, Qt::Key_Return);
+    thaw();
+    dialog->findChild<QLineEdit*>("edsen")->setText("ABC");
+    dialog->findChild<QPushButton*>("FBTN_ok")->click();
+    dialog->findChild<QPushButton*>("Button1")->click();
+    return 0;
+  }
+};
+
 }  // namespace
+
+// The login's own dialog: the Enter that met the silence and the retry once
+// the server answers both name the server, and say how to go on.
+TEST_F(SilentServerShell, TheLoginDialogSaysTheServerDidNotAnswerAtEnterAndAtTheRetry) {
+  uxa::RecordingSink sink;
+  const uxa::ScopedMessageSink guard(&sink);
+  LoginDriver driver;
+  driver.thaw = [this] { server_->thaw(); };
+  uxa::setModalRunner(&driver);
+  {
+    uxa::core::TMENU_REL window(school_->dir());
+    window.setTerminate([] {});
+    ASSERT_TRUE(window.startUp());
+    uxa::db::setLockTimeoutSeconds(kLockTimeout);  // the start read uxa.ini
+    ASSERT_TRUE(server_->freeze());
+    window.openLogin();
+  }
+  uxa::setModalRunner(nullptr);
+  const QStringList texts = sink.texts();
+  ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+  for (const QString& t : texts) {
+    EXPECT_NE(t, uxa::core::invalidUnitMessage());
+    EXPECT_TRUE(t.startsWith(QStringLiteral("A unidade não pôde ser procurada. O servidor do banco de dados \"%1\" "
+                                            "não respondeu em %2 s")
+                                 .arg(school_->connectionString())
+                                 .arg(uxa::db::silentServerSeconds())))
+        << t.toStdString();
+  }
+}
 
 TEST_F(SilentServerShell, TheLoginNamesTheSilentServerNeverAnInvalidUnit) {
   cutBySilence();
