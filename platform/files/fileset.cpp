@@ -142,7 +142,9 @@ bool FileSet::recover(const QString& journal, QString* error, const RecoverOptio
   }
   // A run still writing its set holds its journal: its files are its own
   // until it ends, and it ends them itself.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sameFile(fd, journal)) {
+  // A file system that takes no locks at all (ENOLCK, EOPNOTSUPP) cannot
+  // tell a running set: the journal is recovered, as it always was there.
+  if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !sameFile(fd, journal)) {
     ::close(fd);
     if (options.held) *options.held = true;
     return true;
@@ -190,7 +192,7 @@ bool FileSet::takeJournal(QString* error) {
     }
     // A recovery that came between the creation and the lock took the
     // journal away: this run then holds no journal and stops.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sameFile(fd, journal_)) {
+    if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !sameFile(fd, journal_)) {
       ::close(fd);
       return fail(error, heldMessage(journal_));
     }
