@@ -3,9 +3,6 @@
 // photograph, the options and the medical questionnaire.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -1314,19 +1311,12 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   // A round trip the watch misses holds this thread while the server is
   // stopped: it answers again past the deadline, and the times below fail
   // the test instead of hanging it.
-  std::atomic<bool> answered{false};
-  std::thread deadline([&] {
-    QElapsedTimer waited;
-    waited.start();
-    while (!answered.load() && waited.elapsed() < 60000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    server->thaw();
-  });
+  uxa::test::ThawDeadline deadline(*server);
   QElapsedTimer clock;
   clock.start();
   click(f, GetParam().button);
   const qint64 waitedMs = clock.elapsed();
-  answered = true;
-  deadline.join();
+  deadline.done();
   redraw.stop();
   const bool stopped = GetParam().stopAt == uxa::test::StopAt::Now || uxa::test::serverStopped();
   uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);

@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QTimer>
-#include <atomic>
-#include <thread>
 
 #include "platform/db/errors.h"
 #include "platform/db/serverwait.h"
@@ -138,13 +136,7 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   // A round trip the watch misses holds this thread for as long as the
   // server is stopped: the server answers again after the deadline, and the
   // times below fail the test instead of hanging it.
-  std::atomic<bool> asked{false};
-  std::thread deadline([&] {
-    QElapsedTimer waited;
-    waited.start();
-    while (!asked.load() && waited.elapsed() < kAnswerWithinMs) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    server.thaw();
-  });
+  uxa::test::ThawDeadline deadline(server);
   if (GetParam().stopAt == StopAt::Now)
     ASSERT_TRUE(server.freeze());
   else
@@ -154,8 +146,7 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   QString error;
   const bool answered = GetParam().ask(db, &error);
   const qint64 waitedMs = clock.elapsed();
-  asked = true;
-  deadline.join();
+  deadline.done();
   const bool stopped = GetParam().stopAt == StopAt::Now || uxa::test::serverStopped();
   uxa::test::stopServerAt(StopAt::Now, nullptr);
   ASSERT_TRUE(server.thaw());
