@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     const QString workDir = QDir::currentPath();
     QStringList problems = uxa::utilities::recoverUnfinishedWrites(workDir);
     QString siteProblem;
-    if (!uxa::core::recoverSiteExport(workDir, &siteProblem)) problems << siteProblem;
+    QString siteNotice;
+    if (!uxa::core::recoverSiteExport(workDir, &siteProblem, &siteNotice)) problems << siteProblem;
+    if (!siteNotice.isEmpty()) problems << siteNotice;
     for (const QString& problem : problems) uxa::showError(problem);
   }
   // The database opens once the login is drawn; the login waits for it only

@@ -32,7 +32,7 @@ QString gravaLog(const QString& linha, const QString& arquivo, QStringList* memo
   const QDir dir(pasta.isEmpty() ? QDir::currentPath() : pasta);
   const QString caminho = dir.filePath(nome);
 
-  if (!QFileInfo::exists(caminho)) {
+  if (!QFileInfo::exists(caminho) && !QFileInfo(caminho).isSymLink()) {
     // A new file begins with one empty line. NewOnly: a file that another
     // copy of the program created meanwhile is not truncated.
     QFile novo(caminho);

@@ -67,16 +67,10 @@ QString decodeText(const QByteArray& bytes, const char* encoding) {
 }
 
 bool appendTextLines(const QString& path, const QStringList& lines, const char* encoding, QString* error) {
-  QFile file(path);
-  errno = 0;
-  auto failed = [&]() {
-    if (error) *error = uxa::writeFailure(path, errno, file.errorString());
-    return false;
-  };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, uxa::kOwnerOnly)) return failed();
+  QFile file;
   // Owner-only whatever mode the file had: one made by an earlier version, or
   // under a looser umask, stops being readable by others before it grows.
-  if (!file.setPermissions(uxa::kOwnerOnly)) return failed();
+  if (!uxa::openForAppend(file, path, error)) return false;
   const qint64 before = file.size();
   const QByteArray bytes = encodeLines(lines, encoding);
   errno = 0;

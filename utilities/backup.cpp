@@ -213,7 +213,7 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
       return result;
     }
     int row = 0;
-    while (query.next()) {
+    while (uxa::db::nextMarked(query)) {
       ++row;
       bool warned = false;
       for (int c = 0; c < at.size(); ++c) {
@@ -246,6 +246,10 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
       result.error = t.table + QStringLiteral(": ") + uxa::db::engineText(query.lastError(), query.driver());
       return result;
     }
+    if (!uxa::db::endStatement(query, &error)) {
+      result.error = t.table + QStringLiteral(": ") + error;
+      return result;
+    }
     if (!flush() || !writeAll(file, QByteArray(), target, &result.error)) return result;
     file.close();
     say(monitor, t.after);
@@ -260,9 +264,15 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
 
 }  // namespace
 
-bool recoverBackup(const QString& dir, QString* error) {
+bool recoverBackup(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  if (uxa::files::FileSet::recover(backupJournal(dir), &reason)) return true;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.alsoIn = {backupFolder(dir)};
+  options.refused = &refused;
+  const bool ok = uxa::files::FileSet::recover(backupJournal(dir), &reason, options);
+  if (!refused.isEmpty() && notice) *notice = uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), refused);
+  if (ok) return true;
   if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
   return false;
 }
@@ -270,7 +280,9 @@ bool recoverBackup(const QString& dir, QString* error) {
 QStringList recoverUnfinishedWrites(const QString& workDir) {
   QStringList problems;
   QString error;
-  if (!recoverBackup(workDir, &error)) problems << error;
+  QString notice;
+  if (!recoverBackup(workDir, &error, &notice)) problems << error;
+  if (!notice.isEmpty()) problems << notice;
   uxa::removeUnfinishedFiles(workDir);
   const QString folder = backupFolder(workDir);
   if (QFileInfo(folder).isDir()) uxa::removeUnfinishedFiles(folder);
@@ -405,7 +417,11 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   if (drive.created) say(monitor, QStringLiteral("Pasta de backup criada: ") + QDir::toNativeSeparators(drive.path));
   if (drive.problem.isEmpty()) {
     const BatchOutcome zipped = performBatch(dir, QStringLiteral("bak.bat"), monitor, &set);
-    if (!zipped.ok) return stop(QStringLiteral("Cópia compactada não gravada: ") + zipped.error, zipped.cancelled);
+    // Our sentence first; the archiver's own text (libzip's, in English at
+    // times) only on the lines below.
+    if (!zipped.ok)
+      return stop(QStringLiteral("Cópia compactada não gravada: a compactação dos arquivos falhou.\n") + zipped.error,
+                  zipped.cancelled);
     if (!set.putInPlace(&result.error)) return stop(result.error);
     if (zipped.archives == 0) notDone = QStringLiteral("bak.bat não tem linha pkzip");
   } else {
@@ -445,7 +461,10 @@ SiteFilesResult runSiteFiles(const Scope& scope, const QString& ano, const Trans
     return result;
   }
   const BatchOutcome zipped = performBatch(dir, QStringLiteral("inter.bat"), monitor);
-  if (!zipped.ok) say(monitor, QStringLiteral("Arquivo internet não compactado: ") + zipped.error);
+  if (!zipped.ok) {
+    say(monitor, QStringLiteral("Arquivo internet não compactado: a compactação dos arquivos falhou."));
+    say(monitor, zipped.error);
+  }
   scope.auditLine(transferAuditLine(scope, QStringLiteral(" Arq. da Internet ")));
   if (monitor.colour) monitor.colour(kNavy);
   say(monitor, QStringLiteral("Fim do processo... "));

@@ -86,8 +86,11 @@ struct BackupResult {
 };
 
 // Puts back the previous backup in `dir` when a run was killed half way
-// (see above); false, with the reason, when it cannot.
-bool recoverBackup(const QString& dir, QString* error = nullptr);
+// (see above); false, with the reason, when it cannot. A run still going
+// (in this program or another) holds its journal and is left alone. Lines of
+// the journal naming files outside the working directory and the backup
+// folder are refused: `notice` then names them (the rest is put back).
+bool recoverBackup(const QString& dir, QString* error = nullptr, QString* notice = nullptr);
 
 // What the start does before anything reads the working directory `workDir`:
 // a backup cut between its renames is put back (recoverBackup), so the ten

@@ -258,9 +258,14 @@ namespace {
 QString siteJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("basesite.pendente")); }
 }  // namespace
 
-bool recoverSiteExport(const QString& dir, QString* error) {
+bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  if (uxa::files::FileSet::recover(siteJournal(dir), &reason)) return true;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.refused = &refused;
+  const bool ok = uxa::files::FileSet::recover(siteJournal(dir), &reason, options);
+  if (!refused.isEmpty() && notice) *notice = uxa::files::FileSet::refusedLinesMessage(siteJournal(dir), refused);
+  if (ok) return true;
   if (error) *error = QStringLiteral("Os arquivos anteriores da exportação para a internet não puderam ser restaurados: ") + reason;
   return false;
 }

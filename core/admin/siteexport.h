@@ -83,8 +83,10 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
 
 // Puts back the five files of an export cut between its renames in `dir`
 // (the start does it, and each export before it begins); false, with the
-// reason, when they cannot go back.
-bool recoverSiteExport(const QString& dir, QString* error = nullptr);
+// reason, when they cannot go back. An export still going (in this program
+// or another) holds its journal and is left alone; lines of the journal
+// naming files outside `dir` are refused and `notice` names them.
+bool recoverSiteExport(const QString& dir, QString* error = nullptr, QString* notice = nullptr);
 
 // The export of the scope's database into its working directory, with the
 // progress in `memo` (navy, red from the first row not written). A failure

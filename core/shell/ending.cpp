@@ -1,13 +1,17 @@
 #include "core/shell/ending.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QUuid>
 
 #include "core/shell/context.h"
+#include "core/shell/startup.h"
 #include "platform/db/detach.h"
+#include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/runningwork.h"
 
@@ -35,6 +39,49 @@ void rememberEndingDatabase(const db::ConnectionSettings& settings) {
   std::lock_guard<std::mutex> lock(endingMutex());
   endingDatabase() = settings;
 }
+
+namespace {
+std::atomic<bool> g_runRecordLost{false};
+}  // namespace
+
+bool writeRunRecord(QSqlDatabase db, const QString& unitCode, const QString& user, const QStringList& memo,
+                    const QDateTime& now) {
+  QString error;
+  if (writeRunLog(db, unitCode, user, memo, now, &error)) return true;
+  if (db::errorCause(error) == db::ErrorCause::ConnectionLost) {
+    // The run's connection is gone for good (a cut one stays cut): the row
+    // goes through a new one when the server answers again.
+    db::ConnectionSettings settings;
+    {
+      std::lock_guard<std::mutex> lock(endingMutex());
+      settings = endingDatabase();
+    }
+    const QString name = QStringLiteral("uxa-registro-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString message;
+    bool timedOut = false;
+    bool written = false;
+    {
+      QSqlDatabase again = db::openDatabase(settings, name, &message, &timedOut);
+      if (again.isOpen())
+        written = writeRunLog(again, unitCode, user, memo, now, &error);
+      else
+        error = message;
+    }
+    // An open past its deadline belongs to the thread still waiting in it.
+    if (!timedOut) db::closeDatabase(name);
+    if (written) return true;
+  }
+  g_runRecordLost = true;
+  const QByteArray line =
+      QStringLiteral("uxa: o registro desta execução não foi gravado no banco de dados: %1\n")
+          .arg(error.simplified())
+          .toUtf8();
+  std::fputs(line.constData(), stderr);
+  std::fflush(stderr);
+  return false;
+}
+
+bool runRecordLost() { return g_runRecordLost.load(); }
 
 QString endCutLine(const EndCut& cut) {
   const QString seconds = QString::number(cut.seconds);
@@ -103,6 +150,7 @@ void endCutByGuard(int seconds) {
 }
 
 int endProgram(int exitCode) {
+  if (exitCode == 0 && runRecordLost()) exitCode = kRunRecordLostStatus;
   // The start set the connection's name before its first open: without one
   // the engine was never used.
   const QString name = context().connectionName;

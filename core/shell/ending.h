@@ -15,10 +15,13 @@
 // connection), and the message names the server.
 //
 // The exit status tells a complete end from a cut one: 0 (or 1 for a start
-// refused) when the program ended through its whole end, kEndCutStatus when
+// refused) when the program ended through its whole end, kRunRecordLostStatus
+// when it did but the run log's row could not be written, kEndCutStatus when
 // it ended past its deadline without waiting for what still ran, and
 // db::kLockFolderFullStatus (4) when the disk under the engine's shared files
 // filled beneath a page of them (platform/db/lockfolder.h: its own last line).
+#include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +31,24 @@ namespace uxa::core {
 
 inline constexpr int kEndCutStatus = 3;
 
-// The database of this run, for the message of an end past its deadline.
+// The database of this run, for the message of an end past its deadline
+// and for the run log's new connection (writeRunRecord).
 void rememberEndingDatabase(const db::ConnectionSettings& settings);
+
+// The exit status of a run whose end could not write its row of the run
+// log (UXADLOG): the end said so on standard error.
+inline constexpr int kRunRecordLostStatus = 5;
+
+// Writes the run's row of the run log (writeRunLog, startup.h) on `db`.
+// When that connection was lost or cut (a server that went silent,
+// serverwait.h), the row goes through a new connection to the same
+// database, if its server answers now. When neither takes it, a line on
+// standard error says so and endProgram returns kRunRecordLostStatus.
+// Safe from the end's own thread (runWithinEndDeadline).
+bool writeRunRecord(QSqlDatabase db, const QString& unitCode, const QString& user, const QStringList& memo,
+                    const QDateTime& now);
+// Whether writeRunRecord failed in this process.
+bool runRecordLost();
 
 // What was still running when the end's time ran out.
 struct EndCut {

@@ -15,6 +15,7 @@
 
 #include "core/accesstrace.h"
 #include "core/shell/context.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 
@@ -36,7 +37,11 @@ QString notConnectedMessage(const QString& reason) {
   return QStringLiteral("O banco de dados não está conectado: ") + reason;
 }
 
-bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit) {
+QString unitNotReadMessage(const QString& error) {
+  return uxa::db::errorMessage(QStringLiteral("A unidade não pôde ser procurada."), error);
+}
+
+bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit, QString* error) {
   return uxa::db::firstRow(db,
                            QStringLiteral("SELECT UNINUMUNI, UNIDESUNI, UNILOGO, UNIESCOLA FROM UXADUNI "
                                           "WHERE UNINUMUNI = ?"),
@@ -45,7 +50,8 @@ bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit) {
                              unit->name = row.text(1).trimmed();
                              unit->logo = row.value(2).toByteArray();
                              unit->model = row.value(3).toInt();
-                           });
+                           },
+                           error);
 }
 
 bool findUser(QSqlDatabase db, const QString& unit, const QString& password, UserRow* user, QString* error) {
@@ -124,9 +130,13 @@ Tfrmpsw::Tfrmpsw(LoginHost* main) : QDialog(main->hostWindow()), main_(main) {
   setFixedWidth(320);
 }
 
-bool Tfrmpsw::locateUnit(UnitRow* unit) {
+bool Tfrmpsw::locateUnit(UnitRow* unit, QString* error) {
   const QString code = unitCodeFromInput(eduni_->text());
-  if (!findUnit(context().db(), code, unit)) return false;
+  if (!findUnit(context().db(), code, unit, error)) {
+    // A unit that could not be looked for is no wrong unit.
+    if (!error->isEmpty()) showError(unitNotReadMessage(*error));
+    return false;
+  }
   panel1_->setText(unit->name);
   main_->setUnitLabel(unit->code + QStringLiteral(" - ") + unit->name);
   return true;
@@ -145,7 +155,9 @@ bool Tfrmpsw::databaseReady() {
 void Tfrmpsw::unitEntered() {
   if (!databaseReady()) return;
   UnitRow unit;
-  if (!locateUnit(&unit)) {
+  QString error;
+  if (!locateUnit(&unit, &error)) {
+    if (!error.isEmpty()) return;
     eduni_->clear();
     panel1_->setText(QStringLiteral(" "));
     main_->setUnitLabel(QStringLiteral(" "));
@@ -157,8 +169,9 @@ void Tfrmpsw::unitEntered() {
 void Tfrmpsw::confirm() {
   if (!databaseReady()) return;
   UnitRow unit;
-  if (!locateUnit(&unit)) {
-    showError(invalidUnitMessage());
+  QString error;
+  if (!locateUnit(&unit, &error)) {
+    if (error.isEmpty()) showError(invalidUnitMessage());
     return;
   }
   main_->setUnitLogo(unit.logo);

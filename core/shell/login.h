@@ -48,7 +48,9 @@ struct UnitRow {
   QByteArray logo;
   int model = 0;
 };
-bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit);
+// False when there is no such unit, or with `error` set when the units
+// could not be read (a server that did not answer).
+bool findUnit(QSqlDatabase db, const QString& code, UnitRow* unit, QString* error = nullptr);
 
 struct UserRow {
   QString name;
@@ -64,6 +66,9 @@ bool findUser(QSqlDatabase db, const QString& unit, const QString& password, Use
 QString invalidUnitMessage();
 // "O banco de dados não está conectado: " + the reason.
 QString notConnectedMessage(const QString& reason);
+// The unit could not be looked for: the database's reason (a server that
+// did not answer is named, with how to go on), never "Unidade invalida".
+QString unitNotReadMessage(const QString& error);
 
 class Tfrmpsw : public QDialog {
   Q_OBJECT
@@ -87,7 +92,7 @@ class Tfrmpsw : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool locateUnit(UnitRow* unit);
+  bool locateUnit(UnitRow* unit, QString* error);
   bool databaseReady();
   void finish();
 

@@ -627,7 +627,7 @@ void TMENU_REL::shutdown(bool keepRunLog, bool keepYear) {
     QString unit = ctx.unitLabel.left(2);
     if (unit.trimmed().isEmpty()) unit = QStringLiteral(" ");
     uxa::db::runWithinEndDeadline([db = ctx.db(), unit, user = ctx.usuarioLogado, memo = ctx.memolog,
-                                   now = QDateTime::currentDateTime()] { writeRunLog(db, unit, user, memo, now); });
+                                   now = QDateTime::currentDateTime()] { writeRunRecord(db, unit, user, memo, now); });
   }
   // Last, once the year file and the run log are written: a stuck engine may
   // keep the detach for good, and the program then ends without it.

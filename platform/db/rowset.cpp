@@ -101,6 +101,10 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& value
     rows_.append(std::move(r));
   }
   q.finish();
+  if (!endStatement(q, error)) {
+    close();
+    return false;
+  }
   state_ = State::Browse;
   rebuildOrder();
   setPos(order_.isEmpty() ? -1 : 0);

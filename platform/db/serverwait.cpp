@@ -169,16 +169,10 @@ SilentServer silentServerCut() {
 
 void setServerWaitNotice(ServerWaitNotice n) { notice() = std::move(n); }
 
-bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& work) {
-  if (!driver || t_databaseThread || !onWindowThread()) return work();
-  QString server;
-  {
-    std::lock_guard<std::mutex> lock(stateMutex());
-    const auto it = watched().constFind(driver);
-    // A cut connection fails at once, where it is.
-    if (it == watched().constEnd() || it->cut) return work();
-    server = it->server;
-  }
+namespace {
+
+// Runs `work` for the watched connection of `driver`, its server `server`.
+bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std::function<bool()>& work) {
   auto call = std::make_shared<Call>();
   call->work = &work;
   call->settings = startSettings();
@@ -222,6 +216,47 @@ bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& work) {
   }
   if (shown > 0 && notice()) notice()(server, -1);
   return result;
+}
+
+}  // namespace
+
+bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& work) {
+  if (!driver || t_databaseThread || !onWindowThread()) return work();
+  QString server;
+  bool watching = false;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    const auto it = watched().constFind(driver);
+    // A cut connection fails at once, where it is.
+    watching = it != watched().constEnd() && !it->cut;
+    if (watching) server = it->server;
+  }
+  // Not under the lock: the driver's end of a transaction asks again.
+  if (!watching) return work();
+  return watchedRoundTrip(driver, server, work);
+}
+
+bool attachmentRoundTrip(unsigned attachment, const std::function<bool()>& work) {
+  if (!attachment || t_databaseThread || !onWindowThread()) return work();
+  const QSqlDriver* driver = nullptr;
+  QString server;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    for (auto it = watched().constBegin(); it != watched().constEnd(); ++it) {
+      if (it->handle != attachment || it->cut) continue;
+      driver = it.key();
+      server = it->server;
+      break;
+    }
+  }
+  if (!driver) return work();
+  return watchedRoundTrip(driver, server, work);
+}
+
+bool connectionCut(const QSqlDriver* driver) {
+  std::lock_guard<std::mutex> lock(stateMutex());
+  const auto it = watched().constFind(driver);
+  return it != watched().constEnd() && it->cut;
 }
 
 }  // namespace uxa::db

@@ -48,6 +48,15 @@ void forgetServer(const QSqlDatabase& db);
 // said above, and returns what it returned (false once the server was cut).
 bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& call);
 
+// The same for a round trip the database driver makes by itself, named by
+// the client's handle of its attachment (the end of the transaction it began
+// for a read, transactionstart.h); where the handle is no watched
+// connection's, `call` runs where it is asked for.
+bool attachmentRoundTrip(unsigned attachment, const std::function<bool()>& call);
+
+// Whether the connection of `driver` was cut for its server's silence.
+bool connectionCut(const QSqlDriver* driver);
+
 // The server cut for its silence in this process and the seconds it was
 // given; empty when none was.
 struct SilentServer {

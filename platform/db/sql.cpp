@@ -130,10 +130,22 @@ qint64 RowReader::integer(const QString& column, qint64 fallback) const {
   return ok ? n : fallback;
 }
 
+bool endStatement(QSqlQuery& query, QString* error) {
+  // A query on no connection (one that never opened) began nothing.
+  if (!query.driver()) return true;
+  const TransactionEnds ends;
+  query.clear();
+  if (ends.failure().isEmpty()) return true;
+  if (error) *error = ends.failure();
+  return false;
+}
+
 bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
                 const std::function<void(const RowReader& row)>& row, QString* error) {
   if (ReadingRun* run = ReadingRun::of(db)) return run->read(sql, values, row, false, error);
-  return PreparedSelect(db, sql).forEachRow(values, row, error);
+  PreparedSelect select(db, sql);
+  const bool ok = select.forEachRow(values, row, error);
+  return select.end(ok ? error : nullptr) && ok;
 }
 
 bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
@@ -148,7 +160,10 @@ bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
   else if (q.lastError().isValid() && error)
     *error = engineText(q.lastError(), q.driver());
   q.finish();
-  return found;
+  QString endError;
+  const bool ended = endStatement(q, &endError);
+  if (!ended && error && (found || error->isEmpty())) *error = endError;
+  return ended && found;
 }
 
 bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, const QStringList& keyColumns,
@@ -177,7 +192,7 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
 
 Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
   ReadingRun::beforeWrite(db);
-  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
+  prepare(query_, sql, {}, &error_);
 }
 
 Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
@@ -194,7 +209,7 @@ Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
   for (int i = 0; i < columns_; ++i) markers << QStringLiteral("?");
   const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(table, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-  if (!query_.prepare(sql)) error_ = engineText(query_.lastError(), query_.driver());
+  prepare(query_, sql, {}, &error_);
 }
 
 bool Batch::add(const QVariantList& values, QString* error) {
@@ -243,6 +258,8 @@ bool PreparedSelect::forEachRow(const QVariantList& values, const std::function<
   query_.finish();
   return ok;
 }
+
+bool PreparedSelect::end(QString* error) { return endStatement(query_, error); }
 
 namespace {
 

@@ -33,6 +33,13 @@ bool onlyReads(const QString& sql);
 // a statement running.
 bool nextMarked(QSqlQuery& query);
 
+// Drops the statement of `query` (it may be prepared again): outside a
+// Transaction the driver then ends the transaction it began for the
+// statement, a round trip like the others. False with the driver's error
+// when that end failed (a server gone silent, its connection cut), so that
+// a read does not pass for done when its connection went under it.
+bool endStatement(QSqlQuery& query, QString* error);
+
 // Runs an INSERT, UPDATE or DELETE; `rowsAffected` receives the count.
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {},
              QString* error = nullptr, int* rowsAffected = nullptr);
@@ -129,6 +136,8 @@ class PreparedSelect {
   // when it failed).
   bool forEachRow(const QVariantList& values, const std::function<void(const RowReader& row)>& row,
                   QString* error = nullptr);
+  // Ends the reading (endStatement); the statement is no longer usable.
+  bool end(QString* error = nullptr);
 
  private:
   QSqlQuery query_;

@@ -120,6 +120,11 @@ LockWaitLimit RetryWindow::attempt() {
   return LockWaitLimit(attemptSeconds_);
 }
 
+bool RetryWindow::heldRow(const QString& error) const {
+  if (errorCause(error) == ErrorCause::ConnectionLost) return false;
+  return waited_ || (expired_ && isConflict(error));
+}
+
 bool RetryWindow::again() {
   const qint64 now = clock_.elapsed();
   const int timeoutSeconds = lockTimeoutSeconds();

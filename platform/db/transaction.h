@@ -61,7 +61,9 @@ class RetryWindow {
   // Whether the attempt again() was last called for gave up on a row another
   // desktop held: it waited until its whole time-out, or it clashed once the
   // time-out had passed. `error` is the attempt's.
-  bool heldRow(const QString& error) const { return waited_ || (expired_ && isConflict(error)); }
+  // An attempt whose connection was cut for a silent server (serverwait.h)
+  // took as long without any row held: it is no clash.
+  bool heldRow(const QString& error) const;
 
  private:
   QElapsedTimer clock_;

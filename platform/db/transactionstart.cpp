@@ -2,11 +2,17 @@
 
 #include <ibase.h>
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
 #include <cstdarg>
+#include <dlfcn.h>
+#include <mutex>
 #include <vector>
+
+#include "platform/db/serverwait.h"
 
 namespace uxa::db {
 
@@ -47,7 +53,81 @@ int lockWaitSeconds() {
   return lockWaitLimit > 0 ? qBound(1, lockWaitLimit, timeout) : timeout;
 }
 
+// The attachment each transaction begun here belongs to, so that its end
+// crosses to the database's thread like the round trips of its connection
+// (serverwait.h): the driver ends the transaction of a read itself.
+std::mutex& beganMutex() {
+  static auto* m = new std::mutex;  // never destroyed: a transaction may end after main()
+  return *m;
+}
+QHash<isc_tr_handle, isc_db_handle>& beganOn() {
+  static auto* b = new QHash<isc_tr_handle, isc_db_handle>;
+  return *b;
+}
+
+// The ends of transactions that failed in this thread, while a
+// TransactionEnds lives.
+thread_local int endsWatched = 0;
+thread_local QString* endFailure = nullptr;
+
+// The engine's error of `status` as the driver words it (engineText, errors.h).
+QString statusText(const ISC_STATUS* status, const char* what) {
+  QString text;
+  char buffer[512];
+  const ISC_STATUS* at = status;
+  while (fb_interpret(buffer, sizeof buffer, &at)) {
+    if (!text.isEmpty()) text += QStringLiteral(" - ");
+    text += QString::fromUtf8(buffer);
+  }
+  return QStringLiteral("Firebird %1: %2 (%3)").arg(isc_sqlcode(status)).arg(text, QLatin1String(what));
+}
+
+using EndFunction = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*);
+
 }  // namespace
+
+// Ends `transaction` with the client library's own `name`, watched.
+ISC_STATUS endTransaction(const char* name, const char* what, ISC_STATUS* status, isc_tr_handle* transaction) {
+  static std::mutex found;
+  static QHash<QByteArray, EndFunction>* real = new QHash<QByteArray, EndFunction>;
+  EndFunction end = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(found);
+    end = real->value(name);
+    if (!end) {
+      end = reinterpret_cast<EndFunction>(dlsym(RTLD_NEXT, name));
+      real->insert(name, end);
+    }
+  }
+  if (!end) {
+    status[0] = isc_arg_gds;
+    status[1] = isc_network_error;
+    status[2] = isc_arg_end;
+    return status[1];
+  }
+  isc_db_handle database = 0;
+  if (transaction) {
+    std::lock_guard<std::mutex> lock(beganMutex());
+    database = beganOn().take(*transaction);
+  }
+  ISC_STATUS result = 0;
+  uxa::db::attachmentRoundTrip(database, [&] {
+    result = end(status, transaction);
+    return result == 0;
+  });
+  if (result && endsWatched > 0 && endFailure && endFailure->isEmpty()) *endFailure = statusText(status, what);
+  return result;
+}
+
+TransactionEnds::TransactionEnds() : previous_(endFailure) {
+  ++endsWatched;
+  endFailure = &failure_;
+}
+
+TransactionEnds::~TransactionEnds() {
+  --endsWatched;
+  endFailure = previous_;
+}
 
 int lockTimeoutSeconds() { return lockTimeout.load(); }
 
@@ -103,6 +183,23 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
   }
   va_end(args);
   const ISC_STATUS result = isc_start_multiple(status, transaction, count, elements.data());
-  if (!result) ++(readOnlyStarts ? readOnlyBegun : writingBegun);
+  if (!result) {
+    ++(readOnlyStarts ? readOnlyBegun : writingBegun);
+    if (count == 1 && elements[0].database) {
+      std::lock_guard<std::mutex> lock(beganMutex());
+      beganOn().insert(*transaction, *elements[0].database);
+    }
+  }
   return result;
+}
+
+// Take the place of the client library's ends of a transaction, as
+// isc_start_transaction above takes the place of its begin: the end runs as
+// a round trip of its connection (serverwait.h), whoever asks for it.
+extern "C" ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS* status, isc_tr_handle* transaction) {
+  return uxa::db::endTransaction("isc_commit_transaction", "Unable to commit transaction", status, transaction);
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_rollback_transaction(ISC_STATUS* status, isc_tr_handle* transaction) {
+  return uxa::db::endTransaction("isc_rollback_transaction", "Unable to rollback transaction", status, transaction);
 }

@@ -23,6 +23,13 @@
 //   snapshot: it never waits for a lock and writes no database page, not
 //   even when it ends.
 // A caller that gives parameters of its own keeps them.
+//
+// Its ends (isc_commit_transaction, isc_rollback_transaction) are the
+// program's too, the same way: each crosses to the database's thread as a
+// round trip of its connection (serverwait.h), so the end of a read that the
+// driver makes when a statement is dropped is watched like any other.
+#include <QString>
+
 namespace uxa::db {
 
 // Seconds a write waits for a row another desktop holds before it gives up:
@@ -77,6 +84,26 @@ class AdoptedStarts {
 
  private:
   StartSettings previous_;
+};
+
+// The driver ends the transaction it began for a statement outside a
+// Transaction (a read) when the statement is dropped, and tells no caller
+// when that end failed: its server went silent and the connection was cut
+// (serverwait.h; the end runs as a round trip of the connection like any
+// other). While one lives, the first end of a transaction that failed in
+// this thread is kept, in the driver's words (engineText, errors.h).
+class TransactionEnds {
+ public:
+  TransactionEnds();
+  ~TransactionEnds();
+  TransactionEnds(const TransactionEnds&) = delete;
+  TransactionEnds& operator=(const TransactionEnds&) = delete;
+
+  QString failure() const { return failure_; }
+
+ private:
+  QString failure_;
+  QString* previous_;
 };
 
 // How many transactions began with the program's parameters since the

@@ -30,9 +30,71 @@ QString findFileIgnoringCase(const QString& path) {
   return QString();
 }
 
+namespace {
+
+// Opens `path` with `flags` (O_RDONLY, or O_WRONLY and more) without waiting
+// on a pipe or a device, and only when what it opens is a regular file: the
+// descriptor, or -1 with errno set (ENXIO for anything but a regular file).
+int openRegular(const QString& path, int flags, mode_t mode = 0600) {
+  const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
+  }
+  // Back to blocking writes and reads: a regular file never waits anyway,
+  // and QFile expects them.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Opens `file` on the regular file at `path` (see openRegular).
+bool openRegularFile(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode) {
+  const int fd = openRegular(path, flags);
+  return fd >= 0 && file.open(fd, mode, QFileDevice::AutoCloseHandle);
+}
+
+}  // namespace
+
+bool isRegularFile(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isOtherThanRegularFile(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+QString notRegularFileMessage(const QString& path) {
+  const QFileInfo info(path);
+  return QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2: no lugar dele há um atalho, um canal ou "
+                        "um dispositivo, que o programa não altera. Remova-o ou troque-o por um arquivo comum.")
+      .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+bool openForAppend(QFile& file, const QString& path, QString* error) {
+  errno = 0;
+  // Never through a link: the file of that name itself, created owner-only.
+  if (!openRegularFile(file, path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
+                       QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (error) *error = errno == ENXIO || errno == ELOOP ? notRegularFileMessage(path) : writeFailure(path, errno);
+    return false;
+  }
+  // Owner-only whatever mode the file had, the file itself and not a link's.
+  if (::fchmod(file.handle(), 0600) != 0) {
+    if (error) *error = writeFailure(path, errno);
+    file.close();
+    return false;
+  }
+  return true;
+}
+
 QByteArray readFirstLine(const QString& path, qint64 maxBytes) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  if (!openRegularFile(f, path, O_RDONLY, QIODevice::ReadOnly)) return QByteArray();
   QByteArray line = f.readLine(maxBytes + 1);
   if (line.isNull()) line = QByteArray("");
   while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
@@ -42,7 +104,7 @@ QByteArray readFirstLine(const QString& path, qint64 maxBytes) {
 QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes) {
   QMap<QString, QString> values;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return values;
+  if (!openRegularFile(f, path, O_RDONLY, QIODevice::ReadOnly)) return values;
   const QString text = QString::fromUtf8(f.read(maxBytes));
   QString section;
   for (QString line : text.split(QLatin1Char('\n'))) {
@@ -75,7 +137,10 @@ QStringList namesWithRandomTail(const QDir& dir, const QString& pattern) {
   QStringList out;
   for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
     const QStringView tail = QStringView(name).right(kRandomLetters);
-    if (std::all_of(tail.begin(), tail.end(), isAsciiLetterOrDigit)) out << name;
+    // Only regular files: a pipe, a socket, a device or a link of that name
+    // is no writer's temporary, whoever put it there.
+    if (std::all_of(tail.begin(), tail.end(), isAsciiLetterOrDigit) && isRegularFile(dir.filePath(name)))
+      out << name;
   }
   return out;
 }
@@ -102,7 +167,7 @@ int removeUnfinished(const QDir& dir, const QString& stem) {
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     // A writer holds its file locked until the rename: a file nobody holds
     // is one whose writer was stopped.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = openRegular(dir.filePath(name), O_RDONLY | O_NOFOLLOW);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
     ::close(fd);
@@ -144,10 +209,19 @@ QString writeFailure(const QString& path, int systemError, const QString& detail
   return text;
 }
 
-bool makeOwnerOnly(const QString& path) { return QFile::setPermissions(path, kOwnerOnly); }
+bool makeOwnerOnly(const QString& path) {
+  // The file itself, never the one a link points to.
+  const int fd = openRegular(path, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool ok = ::fchmod(fd, 0600) == 0;
+  const int system = errno;
+  ::close(fd);
+  errno = ok ? 0 : system;
+  return ok;
+}
 
 bool syncFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegular(path, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   const int system = errno;
@@ -195,10 +269,15 @@ bool WholeFile::create(QString* error) {
   failed_ = false;
   systemError_ = 0;
   written_ = 0;
-  // A name that is a link is written through: the link stays a link.
+  // A name held by a link, a pipe, a socket or a device is left as it is:
+  // the program neither writes through a link nor replaces what it did not
+  // make.
   target_ = path_;
-  const QFileInfo info(path_);
-  if (info.isSymLink()) target_ = info.symLinkTarget();
+  if (isOtherThanRegularFile(path_)) {
+    failed_ = true;
+    if (error) *error = notRegularFileMessage(path_);
+    return false;
+  }
   // What a writer of this name killed before left here (a folder chosen
   // for a PDF is cleared by nobody else).
   const QFileInfo targetInfo(target_);

@@ -2,6 +2,7 @@
 // Files of the working directory are named without regard to letter case
 // ("caminho.txt", "TIMBRE.RTF", "FOTO.BMP" ...).
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QMap>
@@ -30,6 +31,23 @@ QByteArray readFirstLine(const QString& path, qint64 maxBytes = kMaxLineBytes);
 // or "#" are comments. Only the first `maxBytes` bytes are read; the text is
 // UTF-8.
 QMap<QString, QString> readSettingsFile(const QString& path, qint64 maxBytes = kMaxSettingsBytes);
+
+// Whether `path` names a regular file (not a symbolic link, a pipe, a
+// socket or a device), and whether something other than one stands there.
+// The program writes, empties, removes and changes the mode of regular
+// files only: whatever else stands under a name it uses is left alone,
+// never opened in a way that waits on it, and named in a refusal.
+bool isRegularFile(const QString& path);
+bool isOtherThanRegularFile(const QString& path);
+// "Não foi possível gravar o arquivo <name> na pasta <folder>: no lugar dele
+// há um atalho, um canal ou um dispositivo, ..."
+QString notRegularFileMessage(const QString& path);
+
+// Opens the file at `path` for appending (created owner-only when missing,
+// made owner-only when it was not), never through a link and never waiting
+// on a pipe; false, with the reason as the secretary reads it, when it
+// cannot.
+bool openForAppend(QFile& file, const QString& path, QString* error = nullptr);
 
 // Removes the temporary files that a writer stopped half way left beside
 // `path`: "<path>.XXXXXX" (six letters or digits), as libzip names them.
@@ -60,7 +78,8 @@ QString writeFailure(const QString& path, int systemError, const QString& detail
 // umask the program was started with.
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Gives the file at `path` the owner-only mode; false when it cannot.
+// Gives the file at `path` the owner-only mode; false when it cannot, or
+// when it is no regular file (a link's target keeps its mode).
 bool makeOwnerOnly(const QString& path);
 
 // Syncs the file at `path` (its bytes, not only its name) to the disk;

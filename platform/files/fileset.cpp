@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -45,8 +48,37 @@ bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(p
 // The new content of `target`, and the temporary files of a writer of it
 // that was stopped half way (libzip writes "<target>.novo.XXXXXX" first).
 void removeStaged(const QString& target) {
-  QFile::remove(FileSet::stagedName(target));
+  // Only a regular file: a link or a pipe of that name is no one's new content.
+  if (isRegularFile(FileSet::stagedName(target))) QFile::remove(FileSet::stagedName(target));
   removeTemporaries(FileSet::stagedName(target));
+}
+
+QString heldMessage(const QString& journal) {
+  return QStringLiteral("Outro programa está gravando estes arquivos na pasta %1 agora (%2): aguarde o fim dele e "
+                        "tente novamente.")
+      .arg(QDir::toNativeSeparators(QFileInfo(journal).absolutePath()), QFileInfo(journal).fileName());
+}
+
+// Whether the descriptor `fd` is the file that the name `path` names now.
+bool sameFile(int fd, const QString& path) {
+  struct stat byFd {}, byName {};
+  return ::fstat(fd, &byFd) == 0 && ::lstat(QFile::encodeName(path).constData(), &byName) == 0 &&
+         byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev;
+}
+
+// A journal's line names a file of the set by its path relative to the
+// journal's folder; one that is absolute, or that leads out of that folder
+// (and out of the `alsoIn` folders), was written by no run of this program.
+QString namedTarget(const QDir& here, const QString& name, const QStringList& alsoIn) {
+  if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')) ||
+      (name.size() > 1 && name.at(1) == QLatin1Char(':')))
+    return QString();
+  const QString path = QDir::cleanPath(here.absoluteFilePath(name));
+  QStringList folders{QDir::cleanPath(here.absolutePath())};
+  for (const QString& f : alsoIn) folders << QDir::cleanPath(QDir(f).absolutePath());
+  for (const QString& folder : folders)
+    if (path.startsWith(folder + QLatin1Char('/')) && !path.mid(folder.size() + 1).isEmpty()) return path;
+  return QString();
 }
 
 // Puts one file back (see the header); each step may be done again.
@@ -89,42 +121,119 @@ FileSet::FileSet(QString journal) : journal_(std::move(journal)) {}
 
 FileSet::~FileSet() {
   if (open_) rollback();
+  release();
 }
 
-bool FileSet::recover(const QString& journal, QString* error) {
+bool FileSet::recover(const QString& journal, QString* error, const RecoverOptions& options) {
+  if (options.held) *options.held = false;
+  if (options.refused) options.refused->clear();
   if (!exists(journal)) {
     removeTemporaries(journal);  // a journal whose first writing was stopped
     return true;
   }
-  QFile file(journal);
-  if (!file.open(QIODevice::ReadOnly)) return fail(error, journal + QStringLiteral(": ") + file.errorString());
+  const QByteArray name = QFile::encodeName(journal);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return fail(error, QStringLiteral("%1 não é um diário deste programa (não é um arquivo comum) e foi deixado como "
+                                      "está.")
+                           .arg(QDir::toNativeSeparators(journal)));
+  }
+  // A run still writing its set holds its journal: its files are its own
+  // until it ends, and it ends them itself.
+  // A file system that takes no locks at all (ENOLCK, EOPNOTSUPP) cannot
+  // tell a running set: the journal is recovered, as it always was there.
+  if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !sameFile(fd, journal)) {
+    ::close(fd);
+    if (options.held) *options.held = true;
+    return true;
+  }
+  QFile file;
+  file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  const QByteArray text = file.read(kMaxJournalBytes);
+  const QDir here = QFileInfo(journal).dir();
   QList<Entry> entries;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.size() < 3 || line[1] != '\t') continue;
+  int from = 0;
+  // Whole lines only: a line cut by a kill was never acted upon.
+  for (int end = text.indexOf('\n'); end >= 0; from = end + 1, end = text.indexOf('\n', from)) {
+    const QByteArray line = text.mid(from, end - from);
+    if (line.size() < 3 || line[1] != '\t' || (line[0] != '0' && line[0] != '1')) continue;
+    const QString named = QString::fromUtf8(line.mid(2));
     Entry e;
     e.existed = line[0] == '1';
-    e.target = QFileInfo(journal).dir().absoluteFilePath(QString::fromUtf8(line.mid(2)));
+    e.target = namedTarget(here, named, options.alsoIn);
+    if (e.target.isEmpty()) {
+      if (options.refused) *options.refused << named;
+      continue;
+    }
     entries << e;
   }
-  return restoreAll(entries, journal, error);
+  const bool ok = restoreAll(entries, journal, error);
+  file.close();  // the lock goes with it, once the journal is gone
+  return ok;
+}
+
+QString FileSet::refusedLinesMessage(const QString& journal, const QStringList& refused) {
+  return QStringLiteral("O diário %1 nomeia arquivos fora da sua pasta, que o programa não altera: %2.")
+      .arg(QDir::toNativeSeparators(journal), refused.join(QStringLiteral(", ")));
+}
+
+bool FileSet::takeJournal(QString* error) {
+  const QByteArray name = QFile::encodeName(journal_);
+  {
+    // Made new and held from the first file of the run to its end, so that
+    // a start meanwhile (recover) leaves the run's files alone; one that is
+    // there already belongs to a run that has not ended.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) return fail(error, heldMessage(journal_));
+      return fail(error, writeFailure(journal_, errno));
+    }
+    // A recovery that came between the creation and the lock took the
+    // journal away: this run then holds no journal and stops.
+    if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !sameFile(fd, journal_)) {
+      ::close(fd);
+      return fail(error, heldMessage(journal_));
+    }
+    lock_ = fd;
+  }
+  return true;
 }
 
 bool FileSet::writeJournal(QString* error) {
-  QByteArray text;
-  // Names relative to the journal's folder: a folder copied or mounted
-  // elsewhere is still recovered where it is.
-  const QDir here = QFileInfo(journal_).dir();
-  for (const Entry& e : entries_)
-    text += (e.existed ? "1\t" : "0\t") + here.relativeFilePath(e.target).toUtf8() + '\n';
   if (!allowed(QStringLiteral("journal")))
     return fail(error, journal_ + QStringLiteral(": não foi possível gravar o diário"));
-  return writeWholeFile(journal_, text, error);
+  // One line per file, added at its end and on the disk before the file is
+  // touched. Names relative to the journal's folder: a folder copied or
+  // mounted elsewhere is still recovered where it is.
+  const Entry& e = entries_.last();
+  const QDir here = QFileInfo(journal_).dir();
+  const QByteArray line = (e.existed ? "1\t" : "0\t") + here.relativeFilePath(e.target).toUtf8() + '\n';
+  qsizetype done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(lock_, line.constData() + done, size_t(line.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(error, writeFailure(journal_, n < 0 ? errno : ENOSPC));
+    done += n;
+  }
+  if (::fsync(lock_) != 0 && errno != EINVAL) return fail(error, writeFailure(journal_, errno));
+  if (entries_.size() == 1) syncFolder(QFileInfo(journal_).absolutePath());
+  return true;
+}
+
+void FileSet::release() {
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 QString FileSet::add(const QString& target, QString* error) {
   const QString path = QFileInfo(target).absoluteFilePath();
   for (const Entry& e : entries_)
     if (e.target == path) return stagedName(path);
+  // The journal first: while another run holds it, nothing here is this
+  // run's to touch.
+  if (lock_ < 0 && !takeJournal(error)) return QString();
   // Left by a run that was stopped after its commit, or before its journal
   // named them: not part of any set.
   removeStaged(path);
@@ -134,6 +243,11 @@ QString FileSet::add(const QString& target, QString* error) {
   e.existed = exists(path);
   entries_ << e;
   open_ = true;
+  if (isOtherThanRegularFile(stagedName(path))) {
+    entries_.removeLast();
+    fail(error, notRegularFileMessage(stagedName(path)));
+    return QString();
+  }
   if (!writeJournal(error)) {
     entries_.removeLast();
     return QString();
@@ -170,6 +284,7 @@ bool FileSet::putInPlace(QString* error) {
 bool FileSet::commit(QString* error) {
   if (!allowed(QStringLiteral("commit")) || (exists(journal_) && !QFile::remove(journal_)))
     return fail(error, journal_ + QStringLiteral(": não foi possível remover o diário"));
+  release();
   open_ = false;
   for (const Entry& e : entries_) QFile::remove(keptName(e.target));
   entries_.clear();
@@ -178,8 +293,11 @@ bool FileSet::commit(QString* error) {
 
 bool FileSet::rollback(QString* error) {
   open_ = false;
-  const bool ok = restoreAll(entries_, journal_, error);
+  // A journal this run never made (another run's) is not this run's to end.
+  const bool ok = lock_ < 0 ? true : restoreAll(entries_, journal_, error);
   entries_.clear();
+  // Held until it is gone; a journal kept (a failed undo) goes to the next start.
+  release();
   return ok;
 }
 

@@ -5,8 +5,9 @@
 // set whole is a journal beside them.
 //
 // A run takes each file into the set before it writes anything for it
-// (add): the journal, rewritten whole each time, names the file (relative to
-// the journal's folder) and whether it existed, and the present file is kept aside as "<file>.anterior" (a
+// (add): the journal, made new by the run's first add and held by it
+// (an advisory lock) until the run ends, gets a line that names the file
+// (relative to the journal's folder) and whether it existed, and the present file is kept aside as "<file>.anterior" (a
 // second link to it, or a copy). The new content goes to "<file>.novo";
 // putInPlace renames each one over its file; commit removes the journal,
 // which is the moment the new set counts, and then the kept files.
@@ -18,12 +19,29 @@
 // "<file>.novo.XXXXXX"), and removes the journal last. Each step is one
 // rename, link or removal, so a run killed at any point leaves either the
 // whole previous set (once recovered) or the whole new one, and a recovery
-// stopped half way is simply done again.
+// stopped half way is simply done again. A journal that a running program
+// holds is never recovered: a second start during a run leaves the run
+// alone, and a second run in the same folder is refused while the first
+// holds it. Recovery acts only on regular files named inside the journal's
+// folder.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
 namespace uxa::files {
+
+// What recover also says and takes.
+struct RecoverOptions {
+  // Folders besides the journal's own whose files a journal may name
+  // (the backup's archive folder).
+  QStringList alsoIn;
+  // Set when a running program holds the journal: nothing was touched.
+  bool* held = nullptr;
+  // The lines that named a file by an absolute path or outside those
+  // folders: refused, never acted upon (the rest is recovered).
+  QStringList* refused = nullptr;
+};
 
 class FileSet {
  public:
@@ -34,10 +52,16 @@ class FileSet {
   FileSet(const FileSet&) = delete;
   FileSet& operator=(const FileSet&) = delete;
 
-  // Puts back the previous files of a run that left its journal behind;
-  // true when there was none or all went back. A failure keeps the journal
-  // for the next try.
-  static bool recover(const QString& journal, QString* error = nullptr);
+  static constexpr qint64 kMaxJournalBytes = 1024 * 1024;
+
+  // Puts back the previous files of a run that left its journal behind and
+  // no longer holds it; true when there was none, a running program holds
+  // it, or all went back. A failure keeps the journal for the next try. A
+  // journal that is no regular file is left alone and named.
+  static bool recover(const QString& journal, QString* error = nullptr,
+                      const RecoverOptions& options = RecoverOptions());
+  // "O diário <journal> nomeia arquivos fora da sua pasta, ...: <names>."
+  static QString refusedLinesMessage(const QString& journal, const QStringList& refused);
 
   // Takes `target` into the set (see above) and returns the name under which
   // the caller writes its new content ("<target>.novo", not there yet); empty,
@@ -61,7 +85,11 @@ class FileSet {
   };
 
  private:
-  bool writeJournal(QString* error);
+  bool takeJournal(QString* error);   // makes the journal and holds it
+  bool writeJournal(QString* error);  // adds the last entry's line
+  void release();                     // lets the journal go
+
+  int lock_ = -1;  // the journal, held while the run is open
 
   QString journal_;
   QList<Entry> entries_;

@@ -41,6 +41,7 @@
 #include "tests/registers/boxes.h"
 #include "tests/support/desktops.h"
 #include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 
 using namespace uxa::registers;
 using uxa::core::FormRegistry;
@@ -1311,6 +1312,9 @@ struct OwnServerFirst {
 struct SilentCase {
   const char* name;
   const char* button;  // what the secretary presses while the server is silent
+  // Where the server stops: at once, or at the end of the first read the
+  // button makes (the driver's end of its transaction).
+  uxa::test::StopAt stopAt = uxa::test::StopAt::Now;
 };
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
@@ -1373,13 +1377,24 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   });
   redraw.start(100);
 
-  ASSERT_TRUE(server->freeze());
+  if (GetParam().stopAt == uxa::test::StopAt::Now)
+    ASSERT_TRUE(server->freeze());
+  else
+    uxa::test::stopServerAt(GetParam().stopAt, [this] { server->freeze(); });
+  // A round trip the watch misses holds this thread while the server is
+  // stopped: it answers again past the deadline, and the times below fail
+  // the test instead of hanging it.
+  uxa::test::ThawDeadline deadline(*server);
   QElapsedTimer clock;
   clock.start();
   click(f, GetParam().button);
   const qint64 waitedMs = clock.elapsed();
+  deadline.done();
   redraw.stop();
+  const bool stopped = GetParam().stopAt == uxa::test::StopAt::Now || uxa::test::serverStopped();
+  uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
   ASSERT_TRUE(server->thaw());
+  ASSERT_TRUE(stopped) << "the server was never stopped";
 
   const int silent = uxa::db::silentServerSeconds();
   EXPECT_GE(waitedMs, silent * 1000 - 1000);
@@ -1420,6 +1435,8 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
 const SilentCase kSilentCases[] = {
     {"Gravar", "BtnGravar"},
     {"Localizar", "BtnLocalizar"},
+    {"Gravar_at_a_read_end", "BtnGravar", uxa::test::StopAt::AfterLastRow},
+    {"Localizar_at_a_read_end", "BtnLocalizar", uxa::test::StopAt::AfterLastRow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Buttons, StudentFormOnASilentServer, ::testing::ValuesIn(kSilentCases),

@@ -7,7 +7,11 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <sys/types.h>
 
@@ -70,6 +74,32 @@ class OwnServer {
   bool started_ = false;
   QByteArray previous_;
   QString error_;
+};
+
+// While one lives, `server` answers again `ms` at the latest after its
+// making: a round trip that nothing gives up holds the test's thread for as
+// long as the server is stopped, and the test's times then fail it instead
+// of hanging it. done() (or the end of its life) ends the wait.
+class ThawDeadline {
+ public:
+  explicit ThawDeadline(OwnServer& server, qint64 ms = 60000)
+      : thread_([this, &server, ms] {
+          QElapsedTimer waited;
+          waited.start();
+          while (!ended_.load() && waited.elapsed() < ms) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          server.thaw();
+        }) {}
+  ~ThawDeadline() { done(); }
+  ThawDeadline(const ThawDeadline&) = delete;
+  ThawDeadline& operator=(const ThawDeadline&) = delete;
+  void done() {
+    ended_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
 };
 
 }  // namespace uxa::test

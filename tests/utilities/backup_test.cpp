@@ -515,7 +515,8 @@ TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
   } cases[] = {
       {"the working directory is full", false, "Espaço insuficiente no disco para gravar "},
       {"the backup folder is full", true,
-       "Cópia compactada não gravada: pkzip a:\\bakuxa *.txt: Espaço insuficiente no disco para gravar "},
+       "Cópia compactada não gravada: a compactação dos arquivos falhou.\npkzip a:\\bakuxa *.txt: Espaço insuficiente no "
+       "disco para gravar "},
   };
   for (const Case& c : cases) {
     const QString work = QDir(disks.path()).filePath(c.folderOnly ? "trabalho2" : "trabalho");

@@ -1,8 +1,10 @@
 // A server that stops answering (the test's own server, stopped with SIGSTOP)
-// under a save and under a search made from the window's thread: the round
-// trip is given up after silentServerSeconds() with a message naming the
-// server, the window's thread keeps running its events meanwhile, and nothing
-// of the save reaches the database.
+// under a save and under a search made from the window's thread, at each kind
+// of round trip: the round trip is given up after silentServerSeconds() with
+// a message naming the server, the window's thread keeps running its events
+// meanwhile, and nothing of the save reaches the database.
+//
+// The server is stopped at the chosen round trip (tests/support/serverstops.h).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -14,12 +16,15 @@
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 #include "tests/support/testdatabase.h"
 
 using uxa::test::OwnServer;
 using uxa::test::TestDatabase;
 
 namespace {
+
+using uxa::test::StopAt;
 
 // The lock time-out of these tests: the server is given up 5 s after it.
 constexpr int kLockTimeout = 1;
@@ -29,32 +34,68 @@ constexpr qint64 kAnswerWithinMs = 60000;
 
 struct Case {
   const char* name;
+  StopAt stopAt;
   // What the window's thread asks of the silent server; false with the
   // database's error when it failed.
   std::function<bool(QSqlDatabase db, QString* error)> ask;
+  // Whether its error is the cut's (a refused save keeps its own reason).
+  bool namesServer = true;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+bool save(QSqlDatabase db, QString* error) {
+  return uxa::db::runInTransaction(
+      db,
+      [&](QString* e) {
+        return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
+                                {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e);
+      },
+      error);
+}
+
+// A save refused after its first statement ran: it rolls back.
+bool refusedSave(QSqlDatabase db, QString* error) {
+  const bool saved = uxa::db::runInTransaction(
+      db,
+      [&](QString* e) {
+        if (!uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
+                              {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e))
+          return false;
+        *e = QStringLiteral("recusado");
+        return false;
+      },
+      error);
+  // The refusal is the action's own; the rollback was cut.
+  return saved || !uxa::db::connectionCut(db.driver());
+}
+
+bool search(QSqlDatabase db, QString* error) {
+  int rows = 0;
+  return uxa::db::forEachRow(
+             db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNIDESUNI LIKE ?"), {QStringLiteral("E%")},
+             [&](const uxa::db::RowReader&) { ++rows; }, error) &&
+         rows >= 0;
+}
+
+bool firstRow(QSqlDatabase db, QString* error) {
+  return uxa::db::firstRow(
+      db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNINUMUNI = ?"), {QStringLiteral("02")},
+      [](const uxa::db::RowReader&) {}, error);
+}
+
 const Case kCases[] = {
-    {"a save",
-     [](QSqlDatabase db, QString* error) {
-       return uxa::db::runInTransaction(
-           db,
-           [&](QString* e) {
-             return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
-                                     {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e);
-           },
-           error);
-     }},
-    {"a search",
-     [](QSqlDatabase db, QString* error) {
-       int rows = 0;
-       return uxa::db::forEachRow(
-                  db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNIDESUNI LIKE ?"), {QStringLiteral("E%")},
-                  [&](const uxa::db::RowReader&) { ++rows; }, error) &&
-              rows >= 0;
-     }},
+    {"a save", StopAt::Now, save},
+    {"a save at its prepare", StopAt::Prepare, save},
+    {"a save at its execute", StopAt::Execute, save},
+    {"a save at its commit", StopAt::AfterExecute, save},
+    {"a save at its rollback", StopAt::AfterExecute, refusedSave, false},
+    {"a search", StopAt::Now, search},
+    {"a search at its prepare", StopAt::Prepare, search},
+    {"a search at its execute", StopAt::Execute, search},
+    {"a search at its first row", StopAt::Fetch, search},
+    {"a search at its end", StopAt::AfterLastRow, search},
+    {"a look-up without a row at its end", StopAt::AfterLastRow, firstRow},
 };
 
 class SilentServer : public ::testing::TestWithParam<Case> {
@@ -92,19 +133,32 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
     noticedServer = name;
   });
 
-  ASSERT_TRUE(server.freeze());
+  // A round trip the watch misses holds this thread for as long as the
+  // server is stopped: the server answers again after the deadline, and the
+  // times below fail the test instead of hanging it.
+  uxa::test::ThawDeadline deadline(server);
+  if (GetParam().stopAt == StopAt::Now)
+    ASSERT_TRUE(server.freeze());
+  else
+    uxa::test::stopServerAt(GetParam().stopAt, [&] { server.freeze(); });
   QElapsedTimer clock;
   clock.start();
   QString error;
   const bool answered = GetParam().ask(db, &error);
   const qint64 waitedMs = clock.elapsed();
+  deadline.done();
+  const bool stopped = GetParam().stopAt == StopAt::Now || uxa::test::serverStopped();
+  uxa::test::stopServerAt(StopAt::Now, nullptr);
   ASSERT_TRUE(server.thaw());
+
+  EXPECT_TRUE(stopped) << "the server was never stopped";
 
   EXPECT_FALSE(answered);
   EXPECT_GE(waitedMs, qint64(uxa::db::silentServerSeconds()) * 1000 - 1000);
   EXPECT_LT(waitedMs, kAnswerWithinMs);
   const QString message = uxa::db::errorMessage(QStringLiteral("Erro ao tentar gravar registro."), error);
-  EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" "
+  if (GetParam().namesServer)
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" "
                                                 "não respondeu em %2 s: nada foi gravado")
                                      .arg(school.connectionString())
                                      .arg(uxa::db::silentServerSeconds())))
@@ -133,7 +187,10 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SilentServer, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name).replace(1, 1, "_");
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 }  // namespace

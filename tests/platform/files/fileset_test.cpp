@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,4 +190,133 @@ TEST(FileErrors, AFullDiskIsNamedAsSuchWithTheFile) {
   errno = 0;
   EXPECT_EQ(full.write(QByteArray(64 * 1024, 'x')), -1);
   EXPECT_TRUE(uxa::diskFull("/dev/full", errno)) << errno;
+}
+
+// A run still writing its set holds its journal: a recovery meanwhile (a
+// second start in the same folder) leaves every file of the run as it is,
+// at each step of the run, and a second run is refused with a sentence;
+// once the run has ended, its set is the one in place.
+TEST_F(FileSetTest, ARunningSetIsLeftAloneByARecoveryAndASecondRunAtEveryStep) {
+  for (int pauseAt = 0; pauseAt < kSteps.size(); ++pauseAt) {
+    write(kOld);
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+      if (!kOld.contains(name) || kOld.value(name).isEmpty()) QFile::remove(path(name));
+    Contents seen;
+    bool held = false;
+    QString secondRun;
+    int step = 0;
+    bool inside = false;  // the steps of the recovery and the second run are not the run's
+    uxa::files::setFileSetStepHook([&](const QString&) {
+      if (inside) return true;
+      if (step++ == pauseAt) {
+        inside = true;
+        seen = onDisk();
+        QString error;
+        uxa::files::RecoverOptions options;
+        options.held = &held;
+        EXPECT_TRUE(FileSet::recover(journal(), &error, options)) << error.toStdString();
+        EXPECT_EQ(onDisk(), seen) << "the recovery at step " << pauseAt << " changed the running set";
+        // Before the run's first journal line there is no run to leave alone.
+        if (pauseAt > 0) {
+          FileSet second(journal());
+          second.add(path("a.txt"), &secondRun);
+          EXPECT_EQ(onDisk(), seen) << "the second run at step " << pauseAt << " changed the running set";
+        }
+        inside = false;
+      }
+      return true;
+    });
+    QString error;
+    ASSERT_TRUE(replaceAll(kNew, &error)) << pauseAt << " " << error.toStdString();
+    uxa::files::setFileSetStepHook({});
+    EXPECT_EQ(onDisk(), exact(kNew)) << "after a run paused at step " << pauseAt;
+    // Before its first journal line nothing is held yet, and nothing is there to undo.
+    if (pauseAt > 0) {
+      EXPECT_TRUE(held) << pauseAt;
+      EXPECT_TRUE(secondRun.startsWith(QStringLiteral("Outro programa está gravando estes arquivos na pasta")))
+          << secondRun.toStdString();
+    }
+  }
+}
+
+// A journal written by someone else: lines that name a file by an absolute
+// path or out of the folder are refused and named, and the rest is still
+// put back; a file outside is never touched.
+TEST_F(FileSetTest, AJournalNamingFilesOutsideItsFolderIsRefusedForThoseLinesOnly) {
+  QTemporaryDir outside;
+  const QString victim = QDir(outside.path()).filePath("vitima.txt");
+  const QString kept = QDir(outside.path()).filePath("guardado.txt");
+  for (const QString& f : {victim, kept, kept + ".anterior"}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("de fora");
+  }
+  const QString up = QDir(dir.path()).relativeFilePath(outside.path());
+  write({{"c.zip", "c novo"}, {"a.txt.anterior", "a antigo"}});
+  write({{"a.txt", "a novo"}});
+  const QByteArray lines = "0\t" + (up + "/vitima.txt").toUtf8() + "\n1\t" + (up + "/guardado.txt").toUtf8() + "\n0\t" +
+                           victim.toUtf8() + "\n1\ta.txt\n0\tc.zip\n0\tsub/../../x\n";
+  write({{"conjunto.pendente", lines}});
+  QString error;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.refused = &refused;
+  ASSERT_TRUE(FileSet::recover(journal(), &error, options)) << error.toStdString();
+  EXPECT_EQ(refused, QStringList({up + "/vitima.txt", up + "/guardado.txt", victim, "sub/../../x"}));
+  EXPECT_EQ(onDisk(), exact(kOld)) << "the lines inside the folder were put back";
+  for (const QString& f : {victim, kept, kept + ".anterior"}) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+  QFile k(kept);
+  ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+  EXPECT_EQ(k.readAll(), "de fora");
+  EXPECT_TRUE(FileSet::refusedLinesMessage(journal(), refused).startsWith("O diário "));
+}
+
+// Whatever is not a regular file under a name the program uses (a pipe, a
+// socket, a link) is never opened waiting on it, never removed as a
+// temporary, never written through and never has its mode changed.
+TEST(NotRegularFiles, AreNeverOpenedRemovedWrittenThroughOrChanged) {
+  QTemporaryDir dir, elsewhere;
+  const QDir d(dir.path());
+  const QString target = QDir(elsewhere.path()).filePath("alvo.txt");
+  {
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("alvo");
+  }
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const QFileDevice::Permissions before = QFileInfo(target).permissions();
+  // Named as the temporaries of a whole-file writer, of a set and of libzip.
+  const QStringList pipes = {"notas.txt.uxa-ABCDEF", "a.txt.novo.Ab12Cd", "uxa-prova.Zx81Yy", "c.txt.novo"};
+  for (const QString& p : pipes) ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(p)).constData(), 0600), 0);
+  const QString link = d.filePath("b.txt.uxa-QWERTY");
+  ASSERT_TRUE(QFile::link(target, link));
+  const QString linkedName = d.filePath("ANAuxa.log");
+  ASSERT_TRUE(QFile::link(target, linkedName));
+
+  // Each below would wait for ever on a pipe opened for reading or writing.
+  EXPECT_EQ(uxa::removeUnfinishedFiles(d.path()), 0);
+  EXPECT_EQ(uxa::removeTemporaries(d.filePath("a.txt.novo")), 0);
+  EXPECT_EQ(uxa::removeTemporaries(d.filePath("uxa-prova")), 0);
+  QString error;
+  EXPECT_FALSE(uxa::writeWholeFile(d.filePath("notas.txt.uxa-ABCDEF"), "x", &error));
+  EXPECT_EQ(error, uxa::notRegularFileMessage(d.filePath("notas.txt.uxa-ABCDEF")));
+  EXPECT_FALSE(uxa::writeWholeFile(linkedName, "escrito", &error));
+  EXPECT_TRUE(error.startsWith("Não foi possível gravar o arquivo ANAuxa.log")) << error.toStdString();
+  QFile appended;
+  EXPECT_FALSE(uxa::openForAppend(appended, linkedName, &error));
+  EXPECT_FALSE(uxa::makeOwnerOnly(linkedName));
+  EXPECT_FALSE(uxa::makeOwnerOnly(d.filePath("notas.txt.uxa-ABCDEF")));
+  EXPECT_TRUE(uxa::readFirstLine(d.filePath("notas.txt.uxa-ABCDEF")).isNull());
+  FileSet set(d.filePath("conjunto.pendente"));
+  EXPECT_TRUE(set.add(d.filePath("c.txt"), &error).isEmpty()) << "its new content's name is a pipe";
+  EXPECT_EQ(error, uxa::notRegularFileMessage(d.filePath("c.txt.novo")));
+
+  for (const QString& p : pipes) EXPECT_TRUE(QFileInfo(d.filePath(p)).exists()) << p.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo(linkedName).isSymLink());
+  QFile t(target);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(t.readAll(), "alvo");
+  EXPECT_EQ(QFileInfo(target).permissions(), before);
 }

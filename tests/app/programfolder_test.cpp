@@ -1,0 +1,195 @@
+// The built program started in a school's folder where another program is
+// at work or someone else wrote: a second start while a backup or a site
+// export is writing its set (the test holds the set open at each of its
+// steps, as the running program holds it) leaves every file of that run as
+// it is, and the run then puts its whole set in place; a journal naming files
+// outside the folder is refused for those lines and named, the rest put back;
+// a pipe, a socket and a link named like the program's temporaries neither
+// keep the start from its login nor go.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/files/fileset.h"
+#include "tests/app/programdriver.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testfiles.h"
+
+using uxa::files::FileSet;
+using uxa::test::VncKeyboard;
+
+namespace {
+
+const QString kProgram = QStringLiteral(UXA_PROGRAM);
+
+using Contents = QMap<QString, QByteArray>;
+
+// Every regular file of `dir` with its bytes.
+Contents onDisk(const QString& dir) {
+  Contents out;
+  for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+    const QString path = QDir(dir).filePath(name);
+    if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) out.insert(name, uxa::test::readBytes(path));
+  }
+  return out;
+}
+
+// Starts the program in `dir` until its login is drawn and ends it; empty
+// when it got there.
+QString startAndLeave(const QString& dir, QByteArray* said) {
+  QProcess program;
+  const uxa::test::KillOnLeave killer{program};
+  const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(), dir,
+                                                     uxa::test::freeLocalPort(), said);
+  return started;
+}
+
+class ProgramFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
+    tdb_ = std::make_unique<uxa::test::TestDatabase>(QStringLiteral("program-office"), uxa::test::fillOffice);
+    ASSERT_TRUE(tdb_->ok()) << tdb_->error().toStdString();
+    tdb_->db().close();  // the embedded engine lets one program at a time open the file
+  }
+  void TearDown() override { uxa::files::setFileSetStepHook({}); }
+  QString dir() const { return tdb_->dir(); }
+  QString path(const QString& name) const { return QDir(dir()).filePath(name); }
+  std::unique_ptr<uxa::test::TestDatabase> tdb_;
+};
+
+}  // namespace
+
+// The set's steps: three files, each taken in (journal, keep), then put in
+// place, then the commit.
+TEST_F(ProgramFolder, ASecondStartLeavesARunningBackupOrSiteExportAlone) {
+  struct Case {
+    const char* what;
+    const char* journal;
+    QStringList files;
+  } cases[] = {
+      {"a backup", "backup.pendente", {"uxadalu.txt", "uxadhis.txt", "uxadres.txt"}},
+      {"a site export", "basesite.pendente", {"basesite.db", "aluno.txt", "media.txt"}},
+  };
+  for (const Case& c : cases) {
+    // At its first file taken in, its second, and once its files are in place.
+    for (int pauseAt : {1, 3, 6}) {
+      for (const QString& f : c.files) ASSERT_TRUE(uxa::test::writeBytes(path(f), "anterior " + f.toUtf8()));
+      Contents seen;
+      QString startProblem;
+      QByteArray said;
+      int step = 0;
+      uxa::files::setFileSetStepHook([&](const QString&) {
+        if (step++ == pauseAt) {
+          seen = onDisk(dir());
+          startProblem = startAndLeave(dir(), &said);
+          EXPECT_EQ(onDisk(dir()), seen) << c.what << ", a start at step " << pauseAt << " changed the running set";
+        }
+        return true;
+      });
+      {
+        FileSet set(path(c.journal));
+        for (const QString& f : c.files) {
+          QString error;
+          const QString staged = set.add(path(f), &error);
+          ASSERT_FALSE(staged.isEmpty()) << error.toStdString();
+          ASSERT_TRUE(uxa::test::writeBytes(staged, "novo " + f.toUtf8()));
+        }
+        QString error;
+        EXPECT_TRUE(set.putInPlace(&error) && set.commit(&error)) << c.what << " " << pauseAt << " "
+                                                                  << error.toStdString();
+      }
+      uxa::files::setFileSetStepHook({});
+      EXPECT_TRUE(startProblem.isEmpty()) << startProblem.toStdString();
+      EXPECT_FALSE(said.contains("QMessageBox")) << "the start said nothing of a running set: " << said.constData();
+      EXPECT_TRUE(said.contains("uxa: login shown")) << said.constData();
+      for (const QString& f : c.files)
+        EXPECT_EQ(uxa::test::readBytes(path(f)), "novo " + f.toUtf8()) << c.what << " paused at " << pauseAt;
+      EXPECT_FALSE(QFileInfo::exists(path(c.journal)));
+    }
+  }
+}
+
+TEST_F(ProgramFolder, AJournalNamingFilesOutsideIsRefusedForThoseLinesAndTheRestPutBack) {
+  QTemporaryDir outside;
+  const QString victim = QDir(outside.path()).filePath("vitima.txt");
+  const QString kept = QDir(outside.path()).filePath("guardado.txt");
+  ASSERT_TRUE(uxa::test::writeBytes(victim, "de fora"));
+  ASSERT_TRUE(uxa::test::writeBytes(kept, "de fora"));
+  ASSERT_TRUE(uxa::test::writeBytes(kept + ".anterior", "trocado"));
+  const QByteArray up = QDir(dir()).relativeFilePath(outside.path()).toUtf8();
+  ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt"), "meio novo"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt.anterior"), "anterior"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("backup.pendente"),
+                                    "0\t" + up + "/vitima.txt\n1\t" + up + "/guardado.txt\n1\tuxadalu.txt\n"));
+
+  QProcess program;
+  const uxa::test::KillOnLeave killer{program};
+  QByteArray said;
+  const quint16 port = uxa::test::freeLocalPort();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+  env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+  env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(dir());
+  program.setReadChannel(QProcess::StandardError);
+  program.start(kProgram, {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // The start names the refused lines in a message before its login.
+  ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox", 0)) << said.constData();
+  EXPECT_EQ(uxa::test::readBytes(victim), "de fora");
+  EXPECT_EQ(uxa::test::readBytes(kept), "de fora");
+  EXPECT_EQ(uxa::test::readBytes(kept + ".anterior"), "trocado");
+  EXPECT_EQ(uxa::test::readBytes(path("uxadalu.txt")), "anterior") << "the line inside the folder was put back";
+  EXPECT_FALSE(QFileInfo::exists(path("backup.pendente")));
+  VncKeyboard keys;
+  ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+  keys.stroke(VncKeyboard::Return);
+  EXPECT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0)) << said.constData();
+}
+
+TEST_F(ProgramFolder, PipesSocketsAndLinksNamedLikeTemporariesNeitherHoldTheStartNorGo) {
+  QTemporaryDir elsewhere;
+  const QString target = QDir(elsewhere.path()).filePath("alvo.txt");
+  ASSERT_TRUE(uxa::test::writeBytes(target, "alvo"));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+  const QStringList pipes = {"notas.txt.uxa-ABCDEF", "backup.pendente.Ab12Cd"};
+  for (const QString& p : pipes) ASSERT_EQ(::mkfifo(QFile::encodeName(path(p)).constData(), 0600), 0);
+  // A socket named like a temporary of a whole file.
+  const QByteArray socketPath = QFile::encodeName(path("uxadhis.txt.uxa-SOCKET"));
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const QString link = path("uxadres.txt.uxa-QWERTY");
+  ASSERT_TRUE(QFile::link(target, link));
+  // The audit log of the user who logs in, a link to a file elsewhere.
+  ASSERT_TRUE(QFile::link(target, path("ANAuxa.log")));
+
+  QByteArray said;
+  const QString started = startAndLeave(dir(), &said);
+  ::close(s);
+  EXPECT_TRUE(started.isEmpty()) << started.toStdString();
+  for (const QString& p : pipes) {
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(path(p)).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << p.toStdString();
+  }
+  struct stat st {};
+  EXPECT_TRUE(::lstat(socketPath.constData(), &st) == 0 && S_ISSOCK(st.st_mode));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(uxa::test::readBytes(target), "alvo");
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
