@@ -189,9 +189,10 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
         // A row dated ahead of the clock counts as written now.
         const QDateTime moment = std::min(momentOf(row.value(0)), now);
         const bool mine = madeBy(kind, row.value(1).toString(), who);
-        // The login's delay is the unit's: desktops guessing side by side wait for each other.
-        if (moment > hourAgo && (mine || kind == GuessKind::Login)) ++record->lastHour;
+        // The delay is the guesser's own, as the lock is: a desktop that guesses
+        // never slows the logins of the office's other desktops.
         if (!mine) return;
+        if (moment > hourAgo) ++record->lastHour;
         ++record->lastDay;
         if (!record->newest.isValid() || moment > record->newest) record->newest = moment;
       },

@@ -75,7 +75,7 @@ QString checkedPasswordName();    // "(senha conferida)"
 // What the run log holds of one kind of guess for one unit and one guesser
 // (a desktop at the login, a user on a password screen).
 struct GuessRecord {
-  int lastHour = 0;  // failures within the delay window (the login's: of the whole unit)
+  int lastHour = 0;  // the guesser's failures within the delay window
   int lastDay = 0;   // the guesser's failures within the lock window
   QDateTime newest;  // the newest of the guesser's (never after now); invalid when none
 };

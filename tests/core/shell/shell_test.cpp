@@ -356,7 +356,7 @@ TEST_F(ShellTest, ThreeWrongPasswordsEndTheRunAndStillWriteTheRunLog) {
   EXPECT_TRUE(logs[3].second.value(0).startsWith(QString::fromUtf8("Não houve ocorrência "))) << logs[3].second.join('|').toStdString();
 }
 
-// The delay is the unit's, not the run's: three starts with one wrong
+// The delay is the desktop's, not the run's: three starts with one wrong
 // password each wait 1, 2 and 4 s, and a right password while the hour holds
 // failures waits as the next wrong one would. Another unit keeps its own.
 TEST_F(ShellTest, TheDelayGrowsAcrossStartsAndARightPasswordWaitsToo) {
@@ -437,21 +437,20 @@ TEST_F(ShellTest, TenFailuresOfADesktopInADayLockItsLogin) {
   EXPECT_EQ(context().usuarioLogado, "CARLA");
 }
 
-// Other desktops' failures slow this one's login (the hour is the unit's)
-// but never lock it, however many; rows from before desktops were named
-// lock nobody either.
-TEST_F(ShellTest, OtherDesktopsFailuresSlowTheLoginButNeverLockIt) {
+// Other desktops' failures neither slow this one's login nor lock it,
+// however many; rows from before desktops were named count for nobody.
+TEST_F(ShellTest, OtherDesktopsFailuresNeitherSlowNorLockTheLogin) {
   QSqlDatabase db = tdb.connect("fill");
   GuessMoment now;
   QString desktop;
   ASSERT_TRUE(readGuessClock(db, &now, &desktop));
   for (int i = 0; i < 12; ++i) insertFailure(db, "10.0.0.99", now.at.addSecs(-i * 60));
-  for (int i = 0; i < 12; ++i) insertFailure(db, QString(), now.at.addSecs(-2 * 3600 - i));
+  for (int i = 0; i < 12; ++i) insertFailure(db, QString(), now.at.addSecs(-i * 60));
   auto w = start();
   login(*w, "1", {"ABC"});
   EXPECT_EQ(context().usuarioLogado, "ANA");
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
-  EXPECT_EQ(clock.waits, QList<qint64>{60000});
+  EXPECT_TRUE(clock.waits.isEmpty());
 }
 
 // A clock set back leaves the failures dated ahead of it counting as now;
@@ -650,8 +649,8 @@ TEST_F(ShellTest, ToolbarIconsComeFromTheIconThemeAndQtDialogsSpeakPortuguese) {
 
 // Two desktops of one unit on a server. The reception desk, at an address
 // of its own, guesses until it is locked, and the lock names it; the
-// secretary's desktop logs in all the while, after the unit's delay only,
-// and her own mistyped password is her desktop's first. Each failure names
+// secretary's desktop logs in all the while, waiting only for her own
+// mistyped password, which is her desktop's first. Each failure names
 // the desktop it came from.
 TEST_F(ShellTest, AGuessingDesktopLocksItselfWhileAnotherDesktopLogsIn) {
   if (!TestDatabase::serverMode()) GTEST_SKIP() << "desktops at addresses of their own reach a server";
@@ -692,7 +691,7 @@ TEST_F(ShellTest, AGuessingDesktopLocksItselfWhileAnotherDesktopLogsIn) {
   login(*w, "1", {"ERR1", "ABC"});
   EXPECT_EQ(context().usuarioLogado, "ANA");
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
-  EXPECT_EQ(clock.waits, (QList<qint64>{60000, 60000}));
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000}));
   failures = failureRows();
   ASSERT_EQ(failures.size(), kFailuresBeforeLock + 1);
   EXPECT_TRUE(failures.last().endsWith(QString::fromUtf8(" Estação:127.0.0.1 Tentativa:1"))) << failures.last().toStdString();
