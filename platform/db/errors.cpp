@@ -137,6 +137,13 @@ QString causeSentence(ErrorCause cause) {
     case ErrorCause::ConnectionLost: {
       // The program itself cut the connection to a server that kept silent.
       const SilentServer silent = silentServerCut();
+      if (!silent.server.isEmpty() && silent.atCommit)
+        return QStringLiteral(
+                   "O servidor do banco de dados \"%1\" não respondeu em %2 s quando a gravação já estava sendo "
+                   "confirmada: ela pode ter sido feita ou não. O que foi digitado continua na tela. Verifique a "
+                   "rede e o servidor, abra o programa novamente e confira o registro antes de gravar outra vez.")
+            .arg(silent.server)
+            .arg(silent.seconds);
       if (!silent.server.isEmpty())
         return QStringLiteral(
                    "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado, e o que foi "

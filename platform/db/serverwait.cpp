@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
@@ -55,6 +56,11 @@ ServerWaitNotice& notice() {
 }
 
 thread_local bool t_databaseThread = false;
+
+// Commits of writing transactions on their way to a server (CommitInFlight):
+// one round trip at a time crosses to the database's thread, so a cut meets
+// at most the one in flight.
+std::atomic<int> commitsInFlight{0};
 
 // One round trip handed to the database's thread.
 struct Call {
@@ -132,7 +138,7 @@ void cut(const QSqlDriver* driver, int seconds) {
     if (it == watched().end() || it->cut) return;
     it->cut = true;
     handle = it->handle;
-    lastCut() = {it->server, seconds};
+    lastCut() = {it->server, seconds, commitsInFlight.load() > 0};
   }
   // The client closes the connection's socket: the round trip waiting on it
   // ends with the client's "connection lost".
@@ -160,6 +166,14 @@ void watchServer(const QSqlDatabase& db, const QString& server) {
 void forgetServer(const QSqlDatabase& db) {
   std::lock_guard<std::mutex> lock(stateMutex());
   watched().remove(db.driver());
+}
+
+CommitInFlight::CommitInFlight(bool writes) : writes_(writes) {
+  if (writes_) ++commitsInFlight;
+}
+
+CommitInFlight::~CommitInFlight() {
+  if (writes_) --commitsInFlight;
 }
 
 SilentServer silentServerCut() {

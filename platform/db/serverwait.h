@@ -14,8 +14,9 @@
 // client's fb_cancel_abort on the attachment): the round trip fails, the
 // save it belonged to rolls back (the server drops a transaction whose
 // connection went), and the message of the failure names the server and
-// says that nothing was saved (causeSentence, errors.h). The connection stays
-// cut, as a lost one does.
+// says that nothing was saved (causeSentence, errors.h), or, when the cut met
+// the save's commit on its way, that it may have been made. The connection
+// stays cut, as a lost one does.
 //
 // The rules it keeps:
 // - One round trip at a time crosses to the database's thread, and the
@@ -62,8 +63,25 @@ bool connectionCut(const QSqlDriver* driver);
 struct SilentServer {
   QString server;
   int seconds = 0;
+  // The cut came while the commit of a transaction that wrote was on its way:
+  // the server may have committed it before it went silent, or do so when it
+  // answers again, so nobody can say that nothing was saved.
+  bool atCommit = false;
 };
 SilentServer silentServerCut();
+
+// While one lives with `writes`, the commit of a transaction that wrote is on
+// its way to the server (SilentServer::atCommit).
+class CommitInFlight {
+ public:
+  explicit CommitInFlight(bool writes);
+  ~CommitInFlight();
+  CommitInFlight(const CommitInFlight&) = delete;
+  CommitInFlight& operator=(const CommitInFlight&) = delete;
+
+ private:
+  bool writes_;
+};
 
 // The program's notice of a round trip waiting on a silent server: called
 // with the server and the whole seconds waited so far, about once a second

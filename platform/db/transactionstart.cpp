@@ -60,8 +60,12 @@ std::mutex& beganMutex() {
   static auto* m = new std::mutex;  // never destroyed: a transaction may end after main()
   return *m;
 }
-QHash<isc_tr_handle, isc_db_handle>& beganOn() {
-  static auto* b = new QHash<isc_tr_handle, isc_db_handle>;
+struct Began {
+  isc_db_handle database = 0;
+  bool writes = false;  // begun to write: its commit may make a save
+};
+QHash<isc_tr_handle, Began>& beganOn() {
+  static auto* b = new QHash<isc_tr_handle, Began>;
   return *b;
 }
 
@@ -105,13 +109,15 @@ ISC_STATUS endTransaction(const char* name, const char* what, ISC_STATUS* status
     status[2] = isc_arg_end;
     return status[1];
   }
-  isc_db_handle database = 0;
+  Began began;
   if (transaction) {
     std::lock_guard<std::mutex> lock(beganMutex());
-    database = beganOn().take(*transaction);
+    began = beganOn().take(*transaction);
   }
+  const bool commitsWrites = began.writes && qstrcmp(name, "isc_commit_transaction") == 0;
   ISC_STATUS result = 0;
-  uxa::db::attachmentRoundTrip(database, [&] {
+  uxa::db::attachmentRoundTrip(began.database, [&] {
+    const CommitInFlight flight(commitsWrites);
     result = end(status, transaction);
     return result == 0;
   });
@@ -187,7 +193,7 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
     ++(readOnlyStarts ? readOnlyBegun : writingBegun);
     if (count == 1 && elements[0].database) {
       std::lock_guard<std::mutex> lock(beganMutex());
-      beganOn().insert(*transaction, *elements[0].database);
+      beganOn().insert(*transaction, {*elements[0].database, !readOnlyStarts});
     }
   }
   return result;

@@ -2,7 +2,8 @@
 // under a save and under a search made from the window's thread, at each kind
 // of round trip: the round trip is given up after silentServerSeconds() with
 // a message naming the server, the window's thread keeps running its events
-// meanwhile, and nothing of the save reaches the database.
+// meanwhile, and nothing of the save reaches the database (a commit already
+// on its way may: the message then says it may have been made).
 //
 // The server is stopped at the chosen round trip (tests/support/serverstops.h).
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ struct Case {
   std::function<bool(QSqlDatabase db, QString* error)> ask;
   // Whether its error is the cut's (a refused save keeps its own reason).
   bool namesServer = true;
+  // Whether the cut meets its commit on the way: the server may commit it
+  // when it answers again, and the message may not say that nothing was saved.
+  bool atCommit = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -88,7 +92,7 @@ const Case kCases[] = {
     {"a save", StopAt::Now, save},
     {"a save at its prepare", StopAt::Prepare, save},
     {"a save at its execute", StopAt::Execute, save},
-    {"a save at its commit", StopAt::AfterExecute, save},
+    {"a save at its commit", StopAt::AfterExecute, save, true, true},
     {"a save at its rollback", StopAt::AfterExecute, refusedSave, false},
     {"a search", StopAt::Now, search},
     {"a search at its prepare", StopAt::Prepare, search},
@@ -157,11 +161,15 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   EXPECT_GE(waitedMs, qint64(uxa::db::silentServerSeconds()) * 1000 - 1000);
   EXPECT_LT(waitedMs, kAnswerWithinMs);
   const QString message = uxa::db::errorMessage(QStringLiteral("Erro ao tentar gravar registro."), error);
+  const QString nothingSaved = QStringLiteral("não respondeu em %1 s: nada foi gravado").arg(uxa::db::silentServerSeconds());
   if (GetParam().namesServer)
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" "
-                                                "não respondeu em %2 s: nada foi gravado")
-                                     .arg(school.connectionString())
-                                     .arg(uxa::db::silentServerSeconds())))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" %2")
+                                       .arg(school.connectionString(),
+                                            GetParam().atCommit
+                                                ? QStringLiteral("não respondeu em %1 s quando a gravação já estava "
+                                                                 "sendo confirmada: ela pode ter sido feita ou não.")
+                                                      .arg(uxa::db::silentServerSeconds())
+                                                : nothingSaved)))
       << message.toStdString();
   // The window's thread ran its events while it waited (a window held by
   // the server runs none until it answers), and the notice counted the
@@ -174,14 +182,19 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   EXPECT_EQ(noticed.last(), -1);
   EXPECT_EQ(noticedServer, school.connectionString());
 
-  // Nothing of the save reached the database.
+  // Nothing of the save reached the database, but for a commit already on
+  // its way, which the server may have made: then nothing says otherwise.
   QSqlDatabase other = school.connect(QStringLiteral("outro"));
   ASSERT_TRUE(other.isOpen());
-  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNINUMUNI = ?"),
-                            {QStringLiteral("01")})
-                .toString()
-                .trimmed(),
-            QStringLiteral("ESCOLA"));
+  const QString stored = uxa::db::scalar(other, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNINUMUNI = ?"),
+                                         {QStringLiteral("01")})
+                             .toString()
+                             .trimmed();
+  if (GetParam().atCommit)
+    EXPECT_TRUE(stored == QStringLiteral("ESCOLA") || stored == QStringLiteral("NOME TROCADO")) << stored.toStdString();
+  else
+    EXPECT_EQ(stored, QStringLiteral("ESCOLA"));
+  if (stored != QStringLiteral("ESCOLA")) EXPECT_FALSE(message.contains(nothingSaved)) << message.toStdString();
   uxa::db::closeDatabase(QStringLiteral("outro"));
 }
 
