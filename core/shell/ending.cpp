@@ -42,10 +42,18 @@ void rememberEndingDatabase(const db::ConnectionSettings& settings) {
 
 namespace {
 std::atomic<bool> g_runRecordLost{false};
+// While the end writes the run's row: an end cut meanwhile says the row was not written.
+std::atomic<bool> g_runRecordPending{false};
+
+struct PendingRunRecord {
+  PendingRunRecord() { g_runRecordPending = true; }
+  ~PendingRunRecord() { g_runRecordPending = false; }
+};
 }  // namespace
 
 bool writeRunRecord(QSqlDatabase db, const QString& unitCode, const QString& user, const QStringList& memo,
                     const QDateTime& now) {
+  const PendingRunRecord pending;
   QString error;
   if (writeRunLog(db, unitCode, user, memo, now, &error)) return true;
   if (db::errorCause(error) == db::ErrorCause::ConnectionLost) {
@@ -83,7 +91,8 @@ bool writeRunRecord(QSqlDatabase db, const QString& unitCode, const QString& use
 
 bool runRecordLost() { return g_runRecordLost.load(); }
 
-QString endCutLine(const EndCut& cut) {
+namespace {
+QString cutLine(const EndCut& cut) {
   const QString seconds = QString::number(cut.seconds);
   if (cut.endBegun) {
     // What holds a local database (another program stuck in the engine, a
@@ -118,6 +127,14 @@ QString endCutLine(const EndCut& cut) {
   return QStringLiteral("uxa: a janela do programa não respondeu em %1 segundos: o UXA terminou sem esperar por ela.")
       .arg(seconds);
 }
+}  // namespace
+
+QString endCutLine(const EndCut& cut) {
+  const QString line = cutLine(cut);
+  if (!cut.runRecordPending) return line;
+  // Its commit may have reached the server before it went silent: unconfirmed, not lost.
+  return line + QStringLiteral(" O banco de dados não confirmou o registro desta execução.");
+}
 
 namespace {
 // Held until the process has gone: a second caller never writes a second line.
@@ -129,6 +146,7 @@ namespace {
   // Once the end's own steps run, the window's thread and the guard say the
   // same line when one of them goes past its deadline.
   cut.endBegun = cut.endBegun || db::endBeganAt().has_value();
+  cut.runRecordPending = g_runRecordPending.load();
   if (cut.endBegun) cut.seconds = qRound(db::endDeadlineSeconds());
   endWith(endCutLine(cut));
 }

@@ -58,6 +58,7 @@ struct EndCut {
   QStringList work;       // the work running (runningwork.h), by name
   bool saveRunning = false;
   bool statementRunning = false;
+  bool runRecordPending = false;  // the run's row of the run log was still being written
   int seconds = 0;  // waited for it
 };
 

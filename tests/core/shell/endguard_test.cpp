@@ -250,8 +250,10 @@ TEST(EndGuard, WorkThatNeverStopsIsCutPastTheLockTimeOutAndTheDeadlineAndNamed) 
 // The last line says what was seen running, and nothing else.
 TEST(EndGuard, TheLastLineNamesWhatWasStillRunning) {
   using uxa::core::EndCut;
-  const auto cut = [](bool remote, bool endBegun, QStringList work, bool save, bool statement) {
+  const auto cut = [](bool remote, bool endBegun, QStringList work, bool save, bool statement,
+                      bool runRecordPending = false) {
     EndCut c;
+    c.runRecordPending = runRecordPending;
     c.remote = remote;
     c.database = remote ? QStringLiteral("10.0.0.5/3050:/dados/uxa.fdb") : QStringLiteral("/dados/uxa.fdb");
     c.endBegun = endBegun;
@@ -270,6 +272,9 @@ TEST(EndGuard, TheLastLineNamesWhatWasStillRunning) {
       {"the engine's close on a server", cut(true, true, {}, false, false),
        "uxa: o servidor do banco de dados \"10.0.0.5/3050:/dados/uxa.fdb\" não respondeu em 10 segundos: o UXA "
        "terminou sem esperar por ele."},
+      {"the run's row on a server", cut(true, true, {}, false, true, true),
+       "uxa: o servidor do banco de dados \"10.0.0.5/3050:/dados/uxa.fdb\" não respondeu em 10 segundos: o UXA "
+       "terminou sem esperar por ele. O banco de dados não confirmou o registro desta execução."},
       {"the engine's close on a local file", cut(false, true, {}, false, false),
        "uxa: o banco de dados não fechou em 10 segundos: o UXA terminou sem esperar por ele."},
       {"a document being written", cut(false, false, {pdf}, false, false),
