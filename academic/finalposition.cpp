@@ -610,6 +610,7 @@ YearConclusion yearConclusion(const YearFacts& f) {
   }
   if (f.outcome == YearOutcome::Open) {
     c.belowSeven = f.belowSeven;
+    c.closed = f.closed;
     return is(Conclusion::Open);
   }
   return is(Conclusion::Concluded);
@@ -755,7 +756,11 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
   // and keeps the whole list behind its details.
   if (!result.notOver.isEmpty()) result.message += QStringLiteral("\n\n") + yearsNotOverMessage(result.notOver);
   result.pupils = int(rows.size());
-  for (const PupilRows& r : rows) result.subjects += int(r.subjects.size());
+  for (const PupilRows& r : rows) {
+    result.subjects += int(r.subjects.size());
+    // Only a subject whose bimesters are all typed has its rows written.
+    for (const SubjectRow& s : r.subjects) result.subjectRowsWritten += s.complete ? 1 : 0;
+  }
   return result;
 }
 

@@ -211,6 +211,7 @@ struct YearConclusion {
   QList<SubjectGap> gaps;    // for Undecided and GradesMissing: the grades missing
   bool noGrid = false;       // for Undecided: no grid to judge the year by
   QStringList belowSeven;    // for Open: the subjects that keep it open
+  bool closed = false;       // for Open: the year is closed, so no run of the final position decides it
   Mend mend = Mend::None;    // for Stored: the decision since approves him
   bool concluded() const { return kind == Conclusion::Concluded; }
   // Retained by the stored "R" or, with none stored, by his grades.
@@ -271,9 +272,12 @@ struct FinalPositionResult {
   QString error;     // the database's reason of a failure
   int pupils = 0;    // pupils written
   int skipped = 0;   // pupils left out: no grade row at their class position
-  // Subject rows written, each to UXADNOT and, unless another enrolment holds
-  // the pupil's position too, to UXADATA.
+  // The subjects judged for the pupils written, one row each.
   int subjects = 0;
+  // Of those, the rows written, each to UXADNOT and, unless another enrolment
+  // holds the pupil's position too, to UXADATA: a subject whose bimesters are
+  // still to come has none.
+  int subjectRowsWritten = 0;
   // The pupils whose situation typed on the transcript stood against what
   // the grades decide ("00012 (5S)"); the message names them.
   QStringList typedAgainstGrades;

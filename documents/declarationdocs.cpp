@@ -89,7 +89,7 @@ QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclus
     case Conclusion::Stored:
       return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper) + mendWords(c.mend);
     case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.gaps, paper);
-    case Conclusion::Open: return yearOpenMessage(p.rgm, p.serie, year, c.belowSeven, paper);
+    case Conclusion::Open: return yearOpenMessage(p.rgm, p.serie, year, c.belowSeven, paper, c.closed);
     case Conclusion::Concluded: break;
   }
   return QString();
@@ -137,7 +137,13 @@ QString yearNotOverMessage(const QString& rgm, const QString& serie, const QStri
 }
 
 QString yearOpenMessage(const QString& rgm, const QString& serie, const QString& year, const QStringList& belowSeven,
-                        const QString& paper) {
+                        const QString& paper, bool closed) {
+  if (closed)
+    return QStringLiteral("O ano letivo de %1 do(a) aluno(a) de RGM %2 na série %3 não foi decidido: média abaixo de "
+                          "7,0 em %4. O ano está encerrado: a escola o decide com a situação do ano digitada em "
+                          "\"07 - Notas do Histórico\" ou com a aprovação do conselho de classe: não há %5 para "
+                          "ele(a).")
+        .arg(year, rgm, serie, uxa::academic::namesText(belowSeven), paper);
   return QStringLiteral("O ano letivo de %1 do(a) aluno(a) de RGM %2 na série %3 não foi decidido: média abaixo de 7,0 "
                         "em %4. A escola o decide com as notas de recuperação e a posição final gerada de novo "
                         "(\"91 - Posição Final\"), com a situação do ano digitada em \"07 - Notas do Histórico\" ou "

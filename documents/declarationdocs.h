@@ -91,9 +91,10 @@ QString gradesMissingMessage(const QString& rgm, const QString& serie, const QSt
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
                            const QList<uxa::academic::SubjectGap>& gaps, const QString& paper);
 // His grades neither approve nor retain him: the subjects below 7,0
-// ("Matemática (5,5)") and how the school decides the year.
+// ("Matemática (5,5)") and how the school decides the year; a closed year
+// no run of the final position decides.
 QString yearOpenMessage(const QString& rgm, const QString& serie, const QString& year, const QStringList& belowSeven,
-                        const QString& paper);
+                        const QString& paper, bool closed = false);
 QString storedSituationMessage(const QString& rgm, const QString& serie, const QString& year,
                                const QString& situation, const QString& paper);
 

@@ -25,6 +25,8 @@ QString finalMinutesResult(const uxa::academic::YearConclusion& year) {
   using uxa::academic::Conclusion;
   if (year.concluded()) return QStringLiteral("A");
   if (year.retained()) return QStringLiteral("R");
+  // A pupil who left during the year (by the rule's own date, whatever cut-off was typed) is "T".
+  if (year.kind == Conclusion::Left) return QStringLiteral("T");
   if (year.kind == Conclusion::Stored && year.situation == QLatin1String("T")) return QStringLiteral("T");
   return QString();
 }

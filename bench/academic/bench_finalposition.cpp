@@ -56,7 +56,7 @@ bool runAll(const uxa::core::Scope& base, const std::vector<Serie>& series, Tall
       tally->refused << QStringLiteral("%1 %2 (%3 enrolments): %4").arg(s.unit, s.serie).arg(s.pupils).arg(r.message);
     tally->pupils += r.pupils;
     tally->skipped += r.skipped;
-    tally->subjects += r.subjects;
+    tally->subjects += r.subjectRowsWritten;
   }
   return true;
 }

@@ -165,6 +165,7 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
   EXPECT_EQ(r.pupils, 4);
   EXPECT_EQ(r.skipped, 1);  // 00004 has no grade row
   EXPECT_EQ(r.subjects, 10);
+  EXPECT_EQ(r.subjectRowsWritten, 9);  // one subject's bimesters are still to come
   EXPECT_EQ(progress.front(), "  Série: 5S   turma : A  N.O: 01");
   EXPECT_EQ(progress.back(), "  Série: 5S   turma : B  N.O: 01");
 

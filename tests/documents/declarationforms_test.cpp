@@ -381,6 +381,18 @@ TEST_F(DeclarationFormTest, NoCertificateForAYearNotConcludedNorAttendanceForAPu
                 messages.last().contains(QStringLiteral("conselho")))
         << messages.last().toStdString();
   }
+  // Once the year is closed no run decides it: the refusal names only what does.
+  exec(QStringLiteral("UPDATE OR INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITRES) VALUES ('01', '2008', 'S') "
+                      "MATCHING (PARNUMUNI, PARDATLET)"));
+  for (auto* form : {certificate, conclusion}) {
+    EXPECT_FALSE(search(form, "R3", {}, {}, QStringLiteral("15")));
+    EXPECT_EQ(messages.last(),
+              uxa::documents::yearOpenMessage("00015", "8S", "2008", {QStringLiteral("PORTUGUES (6,0)")},
+                                              uxa::documents::conclusionPaper(form == certificate), true));
+    EXPECT_FALSE(messages.last().contains(QStringLiteral("91"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("\"07 - Notas do Histórico\"")))
+        << messages.last().toStdString();
+  }
 }
 
 // The back page's note takes the details as typed; a front page of a série

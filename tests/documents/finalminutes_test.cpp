@@ -100,6 +100,7 @@ TEST(FinalMinutes, TheResultIsTheYearsOneRuleAndALeftPupilHasOnlyTheMark) {
       {"retained by the grades", year(Conclusion::Retained), "R"},
       {"an \"R\" typed over approving grades", year(Conclusion::Stored, "R"), "R"},
       {"a transfer typed", year(Conclusion::Stored, "T"), "T"},
+      {"left during the year, whatever cut-off was typed", year(Conclusion::Left), "T"},
       {"a \"C\" typed", year(Conclusion::Stored, "C"), ""},
       {"grades still to come", year(Conclusion::Undecided), ""},
       {"a mean below 7,0 not decided", year(Conclusion::Open), ""},
