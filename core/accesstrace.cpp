@@ -94,7 +94,8 @@ QString desktopWord(const QString& name) {
 
 // Whether a row's line is one of the guesser's.
 bool madeBy(GuessKind kind, const QString& line, const QString& who) {
-  if (kind == GuessKind::Login) return desktopOfLine(line) == who;
+  // No desktop named: every login of the unit (the engine in this program).
+  if (kind == GuessKind::Login) return who.isEmpty() || desktopOfLine(line) == who;
   return line.startsWith(who + QStringLiteral(" Senha "));
 }
 
@@ -229,6 +230,7 @@ bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString
         *desktop = desktopWord(QSysInfo::machineHostName());
         now->at = QDateTime::currentDateTimeUtc();
         now->shown = now->at.toLocalTime();
+        now->oneDesktop = true;
       },
       error);
   if (ok && !read && error) *error = QStringLiteral("sem data do servidor");
@@ -256,7 +258,8 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
         QString desktop;
         if (!readGuessClock(db, &now, &desktop, err)) return false;
         who = guess.kind == GuessKind::Login ? desktop : guess.user;
-        if (!readGuessRecord(db, guess.kind, guess.unit, who, now.at, &before, err)) return false;
+        const QString counted = guess.kind == GuessKind::Login && now.oneDesktop ? QString() : who;
+        if (!readGuessRecord(db, guess.kind, guess.unit, counted, now.at, &before, err)) return false;
         until = lockedUntil(before, now.at);
         if (until.isValid()) return true;
         failed = guess.fails(err);

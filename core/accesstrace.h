@@ -15,7 +15,10 @@
 // Guesses are counted where they are made. The login's belong to the desktop
 // that typed them, as the database engine sees it (the client's address on a
 // server, the machine's name when the engine runs in this program), written
-// into each row's line ("Estação:..."); a password screen's belong to the
+// into each row's line ("Estação:..."). Where the engine runs in this
+// program, only this machine opens the file: every wrong password of the
+// unit is its own, whatever name the machine gives itself (a name is as easy
+// to change as a time zone). A password screen's belong to the
 // user who checks, whose name begins the line. A free password given by a
 // user who may give passwords (the users screen's right) is no guess: it is
 // neither recorded nor waited for; a taken one still is.
@@ -33,15 +36,16 @@
 //   row further ahead is a clock gone wrong and is left out);
 // - the n-th failure of the hour is answered after 2^(n-1) s, at most a
 //   minute; a right password, while the hour holds n failures, waits as the
-//   (n+1)-th would, so the answer's time tells nothing. The login's hour is
-//   the unit's, every desktop's failures together; a screen's is its user's;
+//   (n+1)-th would, so the answer's time tells nothing. The hour, like the
+//   day, is the guesser's: the desktop's at the login, the user's on a screen;
 // - once the day holds ten failures of one desktop (of one user on a
 //   screen), that desktop (that user) is refused every guess of the kind (a
 //   right password too, unchecked) until a quarter of an hour after its
 //   newest: from there on one guess a quarter of an hour, about a hundred a
 //   day, however many starts try; the other desktops and users go on;
 // - guesses of one unit take their turns (its UXADUNI row is held while one
-//   is checked and recorded), so desktops guessing at once count each other;
+//   is checked and recorded), so two programs guessing at once from one
+//   desktop count each other;
 // - a failure that cannot be recorded is not answered: the guess is refused.
 // The login also ends its turn at the third wrong password of the run, and a
 // password screen closes at its third refusal.
@@ -64,7 +68,8 @@ inline constexpr std::chrono::minutes kLockTime{15};
 
 enum class GuessKind {
   Login,           // a password at the login; a failure is a wrong one
-  PasswordScreen,  // a new password checked on "98" or "33"; every check counts
+  PasswordScreen,  // a new password checked on "98" or "33"; every check counts but a free
+                   // password given by a user who may give passwords
 };
 
 // The run-log names (LOGUSU) of the rows of guesses.
@@ -144,7 +149,8 @@ struct GuessAnswer {
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess);
 
 // Reads the record of one kind of guess for one unit and guesser (`who`: the
-// desktop, or the user of a password screen) at the guesses' clock's `now`.
+// desktop, empty for every desktop, or the user of a password screen) at the
+// guesses' clock's `now`.
 bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
                      const QDateTime& now, GuessRecord* record, QString* error = nullptr);
 
@@ -152,6 +158,7 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
 struct GuessMoment {
   QDateTime at;     // as the rows are dated and counted (a time without zone, held as UTC)
   QDateTime shown;  // the same moment on the office's clock, for people
+  bool oneDesktop = false;  // the engine runs in this program: the unit's logins are all this machine's
 };
 // Reads the guesses' clock and the desktop this connection comes from, as
 // the engine sees it: the client's address on a server (its clock the

@@ -190,7 +190,7 @@ void Tfrmpsw::confirm() {
   guess.unit = unit.code;
   guess.fails = [&](QString* error) { return !findUser(context().db(), unit.code, password, &user, error); };
   // A wrong password is on record before anything is answered, and the
-  // answer, right or wrong, waits what the unit's record says.
+  // answer, right or wrong, waits what this desktop's record says.
   const GuessAnswer answer = judgeGuess(context().db(), guess);
   if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
     edsen_->clear();

@@ -437,9 +437,12 @@ TEST_F(ShellTest, TenFailuresOfADesktopInADayLockItsLogin) {
   EXPECT_EQ(context().usuarioLogado, "CARLA");
 }
 
-// Other desktops' failures neither slow this one's login nor lock it,
-// however many; rows from before desktops were named count for nobody.
+// On a server, other desktops' failures neither slow this one's login nor
+// lock it, however many; rows from before desktops were named count for
+// nobody. (Where the engine runs in the program, only its machine opens the
+// file: every row is its own, the next test.)
 TEST_F(ShellTest, OtherDesktopsFailuresNeitherSlowNorLockTheLogin) {
+  if (!TestDatabase::serverMode()) GTEST_SKIP() << "desktops at addresses of their own reach a server";
   QSqlDatabase db = tdb.connect("fill");
   GuessMoment now;
   QString desktop;
@@ -451,6 +454,23 @@ TEST_F(ShellTest, OtherDesktopsFailuresNeitherSlowNorLockTheLogin) {
   EXPECT_EQ(context().usuarioLogado, "ANA");
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
   EXPECT_TRUE(clock.waits.isEmpty());
+}
+
+// Where the engine runs in the program, every wrong password of the unit is
+// this machine's, whatever desktop its line names: a machine that renames
+// itself starts no count of its own.
+TEST_F(ShellTest, TheEmbeddedEngineCountsEveryLoginOfTheUnitAsThisMachines) {
+  if (TestDatabase::serverMode()) GTEST_SKIP() << "a server tells its desktops apart";
+  QSqlDatabase db = tdb.connect("fill");
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &now, &desktop));
+  EXPECT_TRUE(now.oneDesktop);
+  for (int i = 0; i < 3; ++i) insertFailure(db, QStringLiteral("OUTRO-NOME"), now.at.addSecs(-i * 60));
+  auto w = start();
+  login(*w, "1", {"ABC"});
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_EQ(clock.waits, QList<qint64>{8000});
 }
 
 // A clock set back leaves the failures dated ahead of it counting as now;
