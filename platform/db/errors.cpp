@@ -139,7 +139,7 @@ QString causeSentence(ErrorCause cause) {
       const SilentServer silent = silentServerCut();
       if (!silent.server.isEmpty() && silent.atCommit)
         return QStringLiteral(
-                   "O servidor do banco de dados \"%1\" não respondeu em %2 s quando a gravação já estava sendo "
+                   "O servidor do banco de dados \"%1\" não respondeu em %2 s enquanto uma gravação era "
                    "confirmada: ela pode ter sido feita ou não. O que foi digitado continua na tela. Verifique a "
                    "rede e o servidor, abra o programa novamente e confira o registro antes de gravar outra vez.")
             .arg(silent.server)

@@ -74,10 +74,17 @@ QString namedTarget(const QDir& here, const QString& name, const QStringList& al
       (name.size() > 1 && name.at(1) == QLatin1Char(':')))
     return QString();
   const QString path = QDir::cleanPath(here.absoluteFilePath(name));
-  QStringList folders{QDir::cleanPath(here.absolutePath())};
-  for (const QString& f : alsoIn) folders << QDir::cleanPath(QDir(f).absolutePath());
-  for (const QString& folder : folders)
-    if (path.startsWith(folder + QLatin1Char('/')) && !path.mid(folder.size() + 1).isEmpty()) return path;
+  // The folder the file lies in, as the system resolves it: a link inside
+  // the folder ("lnk" -> "..") leads nowhere a run of the program writes.
+  const QString liesIn = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+  if (liesIn.isEmpty()) return QString();
+  QStringList folders{here.absolutePath()};  // and the folders below it
+  for (const QString& f : alsoIn) folders << QDir(f).absolutePath();
+  if (QFileInfo(path).fileName() == QLatin1String("..")) return QString();
+  for (const QString& folder : folders) {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && (liesIn == real || liesIn.startsWith(real + QLatin1Char('/')))) return path;
+  }
   return QString();
 }
 

@@ -166,8 +166,8 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
     EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" %2")
                                        .arg(school.connectionString(),
                                             GetParam().atCommit
-                                                ? QStringLiteral("não respondeu em %1 s quando a gravação já estava "
-                                                                 "sendo confirmada: ela pode ter sido feita ou não.")
+                                                ? QStringLiteral("não respondeu em %1 s enquanto uma gravação era "
+                                                                 "confirmada: ela pode ter sido feita ou não.")
                                                       .arg(uxa::db::silentServerSeconds())
                                                 : nothingSaved)))
       << message.toStdString();

@@ -255,14 +255,16 @@ TEST_F(FileSetTest, AJournalNamingFilesOutsideItsFolderIsRefusedForThoseLinesOnl
   write({{"c.zip", "c novo"}, {"a.txt.anterior", "a antigo"}});
   write({{"a.txt", "a novo"}});
   const QByteArray lines = "0\t" + (up + "/vitima.txt").toUtf8() + "\n1\t" + (up + "/guardado.txt").toUtf8() + "\n0\t" +
-                           victim.toUtf8() + "\n1\ta.txt\n0\tc.zip\n0\tsub/../../x\n";
+                           victim.toUtf8() + "\n1\ta.txt\n0\tc.zip\n0\tsub/../../x\n0\tlnk/vitima.txt\n";
+  // A link inside the folder that leads out of it is no way out either.
+  ASSERT_TRUE(QFile::link(outside.path(), QDir(dir.path()).filePath("lnk")));
   write({{"conjunto.pendente", lines}});
   QString error;
   QStringList refused;
   uxa::files::RecoverOptions options;
   options.refused = &refused;
   ASSERT_TRUE(FileSet::recover(journal(), &error, options)) << error.toStdString();
-  EXPECT_EQ(refused, QStringList({up + "/vitima.txt", up + "/guardado.txt", victim, "sub/../../x"}));
+  EXPECT_EQ(refused, QStringList({up + "/vitima.txt", up + "/guardado.txt", victim, "sub/../../x", "lnk/vitima.txt"}));
   EXPECT_EQ(onDisk(), exact(kOld)) << "the lines inside the folder were put back";
   for (const QString& f : {victim, kept, kept + ".anterior"}) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
   QFile k(kept);
