@@ -51,6 +51,9 @@ const SerieUse kSerieUses[] = {
     {"UXADCHO", "CHONUMUNI", "CHONUMSER", "carga(s) horária(s)"},
     {"UXADAUL", "AULNUMUNI", "AULNUMSER", "registro(s) de aulas dadas"},
     {"UXADNOT", "NOTNUMUNI", "NOTNUMSER", "nota(s) de histórico"},
+    {"UXADOUT", "OUTNUMUNI", "OUTNUMSER", "ano(s) de histórico"},
+    {"UXADSES", "SESNUMUNI", "SESNUMSER", "turma(s)"},
+    {"UXADPROT", "PROTNUMUNI", "PROTNUMSER", "protocolo(s) de professor"},
 };
 
 // "22 matrícula(s), 621 nota(s) e falta(s)": the rows of any year that keep
