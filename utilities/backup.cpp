@@ -136,6 +136,17 @@ namespace {
 // The journal of the backup's set of files in the working directory.
 QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("backup.pendente")); }
 
+// What a backup writes, and so all its journal may name: the ten files and
+// the batch file of the working directory, and the archives of the backup
+// folder.
+uxa::files::SetFiles backupFiles(const QString& dir) {
+  QStringList names{QStringLiteral("bak.bat")};
+  for (const BackupTable& t : backupTables()) names << t.fileName();
+  uxa::files::SetFiles files(QStringLiteral("da cópia de segurança"));
+  files.named(dir, names).endingIn(backupFolder(dir), QStringLiteral(".zip"));
+  return files;
+}
+
 
 // Writes `bytes` (or, with none, flushes what the file holds); false, with
 // the reason the secretary reads (a full disk named as such), when the file
@@ -268,10 +279,11 @@ bool recoverBackup(const QString& dir, QString* error, QString* notice) {
   QString reason;
   QStringList refused;
   uxa::files::RecoverOptions options;
-  options.alsoIn = {backupFolder(dir)};
   options.refused = &refused;
-  const bool ok = uxa::files::FileSet::recover(backupJournal(dir), &reason, options);
-  if (!refused.isEmpty() && notice) *notice = uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), refused);
+  const uxa::files::SetFiles files = backupFiles(dir);
+  const bool ok = uxa::files::FileSet::recover(backupJournal(dir), files, &reason, options);
+  if (!refused.isEmpty() && notice)
+    *notice = uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), files, refused);
   if (ok) return true;
   if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
   return false;
@@ -292,7 +304,7 @@ QStringList recoverUnfinishedWrites(const QString& workDir) {
 BackupResult writeBackupFiles(QSqlDatabase db, const QString& dir, const TransferMonitor& monitor) {
   BackupResult result;
   if (!recoverBackup(dir, &result.error)) return result;
-  uxa::files::FileSet set(backupJournal(dir));
+  uxa::files::FileSet set(backupJournal(dir), backupFiles(dir));
   result = stageBackupFiles(db, dir, set, monitor);
   if (result.ok && !(set.putInPlace(&result.error) && set.commit(&result.error))) result.ok = false;
   return result;
@@ -385,7 +397,7 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   say(monitor, QStringLiteral("... "));
   BackupResult result;
   if (!recoverBackup(dir, &result.error)) return result;
-  uxa::files::FileSet set(backupJournal(dir));
+  uxa::files::FileSet set(backupJournal(dir), backupFiles(dir));
   result = stageBackupFiles(scope.db(), dir, set, monitor);
   if (!result.ok) return result;
   // From here on a failure puts the previous backup back and says so.
@@ -404,11 +416,14 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   };
 
   const QDir folder(dir);
-  const QString batchFile = folder.filePath(QStringLiteral("bak.bat"));
-  QString batchError;
-  if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty() &&
-      !uxa::core::writeTextFile(batchFile, {backupBatchLine()}, "windows-1252", &batchError))
-    return stop(batchError);
+  if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty()) {
+    const QString batchFile = folder.filePath(QStringLiteral("bak.bat"));
+    QString batchError;
+    const QString staged = set.add(batchFile, &batchError);
+    if (staged.isEmpty()) return stop(batchError);
+    if (!uxa::core::writeTextFile(staged, {backupBatchLine()}, "windows-1252", &batchError))
+      return stop(uxa::files::FileSet::toldOfTarget(batchFile, batchError));
+  }
   if (!set.putInPlace(&result.error)) return stop(result.error);
 
   // What the last line says was not done; empty when an archive was written.

@@ -88,13 +88,14 @@ QVariant gradeNumber(const QString& text) {
 }
 
 // Inserts one row; a failure is the caller's to report.
-bool insertRow(QSqlDatabase db, const QString& table, const QStringList& columns, const QVariantList& values) {
+bool insertRow(QSqlDatabase db, const QString& table, const QStringList& columns, const QVariantList& values,
+               QString* error) {
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   return db::execute(db,
                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     values);
+                     values, error);
 }
 
 }  // namespace
@@ -255,7 +256,27 @@ bool readSiteStudents(QSqlDatabase db, const QString& ano, QList<SiteStudent>* s
 }  // namespace
 
 namespace {
+
 QString siteJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("basesite.pendente")); }
+
+// What an export writes, and so all its journal may name.
+uxa::files::SetFiles siteFiles(const QString& dir) {
+  uxa::files::SetFiles files(QStringLiteral("da exportação para a internet"));
+  files.named(dir, {QStringLiteral("basesite.db"), QStringLiteral("aluno.txt"), QStringLiteral("respons.txt"),
+                    QStringLiteral("discip.txt"), QStringLiteral("media.txt")});
+  return files;
+}
+
+// Whether the site's database failed for want of room. Its new copy and
+// SQLite's journal of it are written in the working folder: the full disk
+// is that folder's, never the school's database's.
+bool fullDisk(const QString& reason) { return uxa::db::errorCause(reason) == uxa::db::ErrorCause::DiskFull; }
+
+// The file and the folder, SQLite's own text only on the line below.
+QString fullDiskMessage(const QString& basesite, const QString& reason) {
+  return uxa::writeFailure(basesite, ENOSPC) + QLatin1Char('\n') + reason;
+}
+
 }  // namespace
 
 bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
@@ -263,8 +284,10 @@ bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
   QStringList refused;
   uxa::files::RecoverOptions options;
   options.refused = &refused;
-  const bool ok = uxa::files::FileSet::recover(siteJournal(dir), &reason, options);
-  if (!refused.isEmpty() && notice) *notice = uxa::files::FileSet::refusedLinesMessage(siteJournal(dir), refused);
+  const uxa::files::SetFiles files = siteFiles(dir);
+  const bool ok = uxa::files::FileSet::recover(siteJournal(dir), files, &reason, options);
+  if (!refused.isEmpty() && notice)
+    *notice = uxa::files::FileSet::refusedLinesMessage(siteJournal(dir), files, refused);
   if (ok) return true;
   if (error) *error = QStringLiteral("Os arquivos anteriores da exportação para a internet não puderam ser restaurados: ") + reason;
   return false;
@@ -296,19 +319,20 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   // for that moment, so "finalizado" is never said of a file that stays old.
   const QDir folder(dir);
   if (!recoverSiteExport(dir, error)) return false;
-  uxa::files::FileSet files(siteJournal(dir));
+  uxa::files::FileSet files(siteJournal(dir), siteFiles(dir));
   QList<std::pair<QString, bool>> memoLines;  // and whether each tells of a failure
   auto say = [&](const QString& line) { memoLines.append({line, false}); };
   auto rowFailed = [&](const QString& line) { memoLines.append({line, true}); };
   const QString basesite = folder.filePath(QStringLiteral("basesite.db"));
+  // The set takes in only a regular file: what else stands under the name
+  // is neither opened nor copied.
   const QString newBase = files.add(basesite, error);
   if (newBase.isEmpty()) return false;
-  if (QFile::exists(basesite)) {
-    QFile current(basesite);
-    errno = 0;
-    if (!current.copy(newBase)) {
+  if (QFileInfo::exists(basesite)) {
+    QString why;
+    if (!uxa::copyWholeFile(basesite, newBase, &why)) {
       // Told of the file the secretary knows: a full disk named as such.
-      if (error) *error = uxa::writeFailure(basesite, errno, current.errorString());
+      if (error) *error = uxa::files::FileSet::toldOfTarget(basesite, why);
       return false;
     }
   }
@@ -321,13 +345,26 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   uxa::makeOwnerOnly(newBase);
   SiteDatabase site(newBase);
   QSqlDatabase sdb = site.db();
-  if (!sdb.open() || !sdb.transaction()) {
-    const QString reason = basesite + QStringLiteral(": ") + uxa::db::engineText(sdb.lastError(), sdb.driver());
+  // Every failure of the site's database stops the export, told of its file.
+  const QString notWritten = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(basesite);
+  auto baseFailed = [&](const QString& whatFailed, const QString& engineText) {
+    const QString reason = basesite + QStringLiteral(": ") + engineText;
     if (error)
-      *error = uxa::db::errorMessage(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(basesite), reason);
+      *error = fullDisk(reason) ? fullDiskMessage(basesite, reason) : uxa::db::errorMessage(whatFailed, reason);
     return false;
-  }
-  if (!createTables(sdb, error)) return false;
+  };
+  if (!sdb.open() || !sdb.transaction())
+    return baseFailed(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(basesite),
+                      uxa::db::engineText(sdb.lastError(), sdb.driver()));
+  QString baseError;
+  if (!createTables(sdb, &baseError)) return baseFailed(notWritten, baseError);
+  // A row the site's database refuses is named in the memo and skipped; a
+  // full disk refuses every row after it and stops the export.
+  auto rowRefused = [&](const QString& line) {
+    if (fullDisk(baseError)) return false;
+    rowFailed(line);
+    return true;
+  };
   QList<std::pair<QString, QStringList>> texts;  // each text file's name and lines
 
   // --- students of the year: parts A and B -----------------------------------
@@ -335,7 +372,7 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   if (!readSiteStudents(db, ano, &students, error)) return false;
 
   // The students.
-  if (!db::execute(sdb, QStringLiteral("DELETE FROM aluno"), {}, error)) return false;
+  if (!db::execute(sdb, QStringLiteral("DELETE FROM aluno"), {}, &baseError)) return baseFailed(notWritten, baseError);
   {
     QStringList lines{alunoHeader()};
     for (const SiteStudent& s : students) {
@@ -345,15 +382,17 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
                      {QStringLiteral("rgm"), QStringLiteral("data_nasc"), QStringLiteral("nome"), QStringLiteral("num_cha"),
                       QStringLiteral("turma"), QStringLiteral("serie"), QStringLiteral("curso"), QStringLiteral("turno")},
                      {s.rgm, siteBirthDate(s.nascimento).toString(Qt::ISODate), s.nome, s.chamada, s.turma, s.serie,
-                      nomeCursoAbrev(s.serie), turno}))
-        rowFailed(QStringLiteral("rgm:") + s.rgm + QStringLiteral(" não foi gravado"));
+                      nomeCursoAbrev(s.serie), turno},
+                     &baseError) &&
+          !rowRefused(QStringLiteral("rgm:") + s.rgm + QStringLiteral(" não foi gravado")))
+        return baseFailed(notWritten, baseError);
     }
     texts.append({QStringLiteral("aluno.txt"), lines});
     say(QStringLiteral("aluno.txt finalizado"));
   }
 
   // The guardians.
-  if (!db::execute(sdb, QStringLiteral("DELETE FROM responsavel"), {}, error)) return false;
+  if (!db::execute(sdb, QStringLiteral("DELETE FROM responsavel"), {}, &baseError)) return baseFailed(notWritten, baseError);
   {
     QStringList lines{responsHeader()};
     for (const SiteStudent& s : students) {
@@ -361,8 +400,9 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
       QString nome, cpf;
       responsavelRow(s, &nome, &cpf);
       if (!insertRow(sdb, QStringLiteral("responsavel"), {QStringLiteral("rgm"), QStringLiteral("cpf"), QStringLiteral("nome")},
-                     {s.rgm, cpf, nome}))
-        rowFailed(QStringLiteral("responsavel:") + nome + QStringLiteral(" não foi gravado"));
+                     {s.rgm, cpf, nome}, &baseError) &&
+          !rowRefused(QStringLiteral("responsavel:") + nome + QStringLiteral(" não foi gravado")))
+        return baseFailed(notWritten, baseError);
     }
     texts.append({QStringLiteral("respons.txt"), lines});
     say(QStringLiteral("responsavel.txt finalizado"));
@@ -375,13 +415,15 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
                         QStringLiteral("SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY MATCODMAT, MATNUMUNI"), {},
                         [&](const db::RowReader& row) { subjects.append({row.text(0), row.text(1)}); }, error))
       return false;
-    if (!db::execute(sdb, QStringLiteral("DELETE FROM disciplina"), {}, error)) return false;
+    if (!db::execute(sdb, QStringLiteral("DELETE FROM disciplina"), {}, &baseError))
+      return baseFailed(notWritten, baseError);
     QStringList lines{discipHeader()};
     for (const auto& [codigo, nome] : subjects) {
       lines << joinFields({codigo, nome});
       if (!insertRow(sdb, QStringLiteral("disciplina"), {QStringLiteral("id_disciplina"), QStringLiteral("nome")},
-                     {wholeNumber(codigo), nome}))
-        rowFailed(QStringLiteral("disciplina:") + codigo + QStringLiteral(" não foi gravada"));
+                     {wholeNumber(codigo), nome}, &baseError) &&
+          !rowRefused(QStringLiteral("disciplina:") + codigo + QStringLiteral(" não foi gravada")))
+        return baseFailed(notWritten, baseError);
     }
     texts.append({QStringLiteral("discip.txt"), lines});
     say(QStringLiteral("disciplina.txt finalizado"));
@@ -389,7 +431,8 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
 
   // The grades of unit "01".
   {
-    if (!db::execute(sdb, QStringLiteral("DELETE FROM media"), {}, error)) return false;
+    if (!db::execute(sdb, QStringLiteral("DELETE FROM media"), {}, &baseError))
+      return baseFailed(notWritten, baseError);
     QList<SiteGrades> groups;
     if (!db::forEachRow(
             db,
@@ -429,9 +472,10 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
                      {QStringLiteral("rgm"), QStringLiteral("id_disciplina"), QStringLiteral("na1"), QStringLiteral("na2"),
                       QStringLiteral("na3"), QStringLiteral("na4"), QStringLiteral("na5"), QStringLiteral("tf1"),
                       QStringLiteral("tf2"), QStringLiteral("tf3"), QStringLiteral("tf4"), QStringLiteral("tf5")},
-                     values))
-        rowFailed(QStringLiteral("medias do rgm :'") + g.rgm + QStringLiteral("'") + QStringLiteral(" e da disciplina:") +
-               g.materia + QStringLiteral(" não foi gravada"));
+                     values, &baseError) &&
+          !rowRefused(QStringLiteral("medias do rgm :'") + g.rgm + QStringLiteral("'") +
+                      QStringLiteral(" e da disciplina:") + g.materia + QStringLiteral(" não foi gravada")))
+        return baseFailed(notWritten, baseError);
       lines << mediaLine(g);
     }
     texts.append({QStringLiteral("media.txt"), lines});
@@ -447,18 +491,19 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
     QString why;
     if (!writeTextFile(staged, fileLines, "windows-1252", &why)) {
       // Told of the file the secretary knows, in the same folder.
-      if (error) *error = why.replace(QFileInfo(staged).fileName(), QFileInfo(target).fileName());
+      if (error) *error = uxa::files::FileSet::toldOfTarget(target, why);
       return false;
     }
   }
   if (!sdb.commit()) {
-    const QString reason = basesite + QStringLiteral(": ") + uxa::db::engineText(sdb.lastError(), sdb.driver());
+    const QString engineText = uxa::db::engineText(sdb.lastError(), sdb.driver());
+    const QString reason = basesite + QStringLiteral(": ") + engineText;
     sdb.rollback();
-    failed(uxa::db::errorMessage(
-        QStringLiteral("Exportação não gravada: %1; os arquivos anteriores foram mantidos.").arg(basesite), reason));
-    if (error)
-      *error = uxa::db::errorMessage(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(basesite), reason);
-    return false;
+    const QString notDone =
+        QStringLiteral("Exportação não gravada: %1; os arquivos anteriores foram mantidos.").arg(basesite);
+    failed(fullDisk(reason) ? notDone + QLatin1Char(' ') + fullDiskMessage(basesite, reason)
+                            : uxa::db::errorMessage(notDone, reason));
+    return baseFailed(notWritten, engineText);
   }
   sdb.close();
   if (!files.putInPlace(error) || !files.commit(error)) return false;

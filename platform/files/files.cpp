@@ -50,6 +50,21 @@ int openRegular(const QString& path, int flags, mode_t mode = 0600) {
   return fd;
 }
 
+// "Não foi possível ler o arquivo <path>." and the system's (or the
+// reader's) text on the line below.
+QString readFailure(const QString& path, int systemError, const QString& detail = QString()) {
+  return QStringLiteral("Não foi possível ler o arquivo %1.\n%2")
+      .arg(QDir::toNativeSeparators(path),
+           systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : detail);
+}
+
+QString notRegularToReadMessage(const QString& path) {
+  const QFileInfo info(path);
+  return QStringLiteral("Não foi possível ler o arquivo %1 da pasta %2: no lugar dele há um atalho, um canal ou um "
+                        "dispositivo, que o programa não abre.")
+      .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
 // Opens `file` on the regular file at `path` (see openRegular).
 bool openRegularFile(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode) {
   const int fd = openRegular(path, flags);
@@ -73,6 +88,13 @@ QString notRegularFileMessage(const QString& path) {
   return QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2: no lugar dele há um atalho, um canal ou "
                         "um dispositivo, que o programa não altera. Remova-o ou troque-o por um arquivo comum.")
       .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+bool openForReading(QFile& file, const QString& path, QString* error) {
+  errno = 0;
+  if (openRegularFile(file, path, O_RDONLY, QIODevice::ReadOnly)) return true;
+  if (error) *error = errno == ENXIO ? notRegularToReadMessage(path) : readFailure(path, errno);
+  return false;
 }
 
 bool openForAppend(QFile& file, const QString& path, QString* error) {
@@ -415,6 +437,28 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
   if (!file.create(error)) return false;
   file.write(bytes);
   return file.commit(error);
+}
+
+bool copyWholeFile(const QString& source, const QString& target, QString* error) {
+  QFile from;
+  errno = 0;
+  if (!openRegularFile(from, source, O_RDONLY | O_NOFOLLOW, QIODevice::ReadOnly)) {
+    if (error)
+      *error = errno == ENXIO || errno == ELOOP ? notRegularToReadMessage(source) : readFailure(source, errno);
+    return false;
+  }
+  WholeFile to(target);
+  if (!to.create(error)) return false;
+  for (;;) {
+    const QByteArray block = from.read(kWholeFileBuffer);
+    if (block.isEmpty()) break;
+    if (to.write(block) != block.size()) break;
+  }
+  if (from.error() != QFileDevice::NoError) {
+    if (error) *error = readFailure(source, 0, from.errorString());
+    return false;
+  }
+  return to.commit(error);
 }
 
 }  // namespace uxa

@@ -43,6 +43,11 @@ bool isOtherThanRegularFile(const QString& path);
 // há um atalho, um canal ou um dispositivo, ..."
 QString notRegularFileMessage(const QString& path);
 
+// Opens the file at `path` for reading when it is a regular file (a link
+// to one included), never waiting on a pipe or a device; false, with the
+// reason as the secretary reads it, when it cannot.
+bool openForReading(QFile& file, const QString& path, QString* error = nullptr);
+
 // Opens the file at `path` for appending (created owner-only when missing,
 // made owner-only when it was not), never through a link and never waiting
 // on a pipe; false, with the reason as the secretary reads it, when it
@@ -140,5 +145,12 @@ class WholeFile : public QIODevice {
 
 // Writes `bytes` as the whole file at `path` through a WholeFile.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Copies the regular file at `source` to `target` through a WholeFile. A
+// source that is no regular file (a pipe, a socket, a device, a link) is
+// never opened in a way that waits on it, nor copied: false, naming it.
+// Other failures as WholeFile tells them (a full disk names `target` and
+// its folder).
+bool copyWholeFile(const QString& source, const QString& target, QString* error = nullptr);
 
 }  // namespace uxa

@@ -35,12 +35,12 @@ bool replace(const QString& source, const QString& target) {
   return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-// A second name for the file at `source`: a link where the file system has
-// them, else a whole copy (QFile::copy writes a temporary file and renames
-// it, so `kept` never holds half a file).
-bool keep(const QString& source, const QString& kept) {
+// A second name for the regular file at `source`: a link where the file
+// system has them, else a whole copy (never half a file, never waiting on
+// what is no regular file).
+bool keep(const QString& source, const QString& kept, QString* error) {
   if (::link(QFile::encodeName(source).constData(), QFile::encodeName(kept).constData()) == 0) return true;
-  return QFile::copy(source, kept);
+  return copyWholeFile(source, kept, error);
 }
 
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
@@ -67,25 +67,35 @@ bool sameFile(int fd, const QString& path) {
 }
 
 // A journal's line names a file of the set by its path relative to the
-// journal's folder; one that is absolute, or that leads out of that folder
-// (and out of the `alsoIn` folders), was written by no run of this program.
-QString namedTarget(const QDir& here, const QString& name, const QStringList& alsoIn) {
+// journal's folder; one that is absolute, or that names a file the set does
+// not write (out of its folders, or another file of them), was written by
+// no run of this program.
+QString namedTarget(const QDir& here, const QString& name, const SetFiles& files) {
   if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')) ||
       (name.size() > 1 && name.at(1) == QLatin1Char(':')))
     return QString();
   const QString path = QDir::cleanPath(here.absoluteFilePath(name));
-  // The folder the file lies in, as the system resolves it: a link inside
-  // the folder ("lnk" -> "..") leads nowhere a run of the program writes.
-  const QString liesIn = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-  if (liesIn.isEmpty()) return QString();
-  QStringList folders{here.absolutePath()};  // and the folders below it
-  for (const QString& f : alsoIn) folders << QDir(f).absolutePath();
-  if (QFileInfo(path).fileName() == QLatin1String("..")) return QString();
-  for (const QString& folder : folders) {
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    if (!real.isEmpty() && (liesIn == real || liesIn.startsWith(real + QLatin1Char('/')))) return path;
+  return files.contains(path) ? path : QString();
+}
+
+// The first file that putting `entries` back would rename or remove and
+// that is no regular file (a kept one, or the file itself); empty when none.
+QString notRegularInTheWay(const QList<FileSet::Entry>& entries) {
+  for (const FileSet::Entry& e : entries) {
+    const QString kept = FileSet::keptName(e.target);
+    const bool replaced = !e.existed || exists(kept);
+    if (e.existed && isOtherThanRegularFile(kept)) return kept;
+    if (replaced && isOtherThanRegularFile(e.target)) return e.target;
   }
   return QString();
+}
+
+QString notRestoredMessage(const QString& path) {
+  const QFileInfo info(path);
+  return QStringLiteral("no lugar do arquivo %1 da pasta %2 há um atalho, um canal ou um dispositivo, que o programa "
+                        "não altera, e nenhum arquivo foi trocado. Remova-o ou troque-o por um arquivo comum e abra o "
+                        "programa novamente.")
+      .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
 }
 
 // Puts one file back (see the header); each step may be done again.
@@ -106,6 +116,9 @@ bool restore(const FileSet::Entry& e, QString* error) {
 }
 
 bool restoreAll(const QList<FileSet::Entry>& entries, const QString& journal, QString* error) {
+  // Checked before the first step: a set is put back whole or not touched.
+  if (const QString other = notRegularInTheWay(entries); !other.isEmpty())
+    return fail(error, notRestoredMessage(other));
   bool ok = true;
   // Backwards, so the files of the last step go back first.
   for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error) && ok;
@@ -124,14 +137,45 @@ void setFileSetStepHook(std::function<bool(const QString& step)> hook) { stepHoo
 QString FileSet::stagedName(const QString& target) { return target + QStringLiteral(".novo"); }
 QString FileSet::keptName(const QString& target) { return target + QStringLiteral(".anterior"); }
 
-FileSet::FileSet(QString journal) : journal_(std::move(journal)) {}
+QString FileSet::toldOfTarget(const QString& target, QString text) {
+  return text.replace(QFileInfo(stagedName(target)).fileName(), QFileInfo(target).fileName());
+}
+
+SetFiles& SetFiles::named(const QString& folder, const QStringList& names) {
+  rules_.append({folder, names, QString()});
+  return *this;
+}
+
+SetFiles& SetFiles::endingIn(const QString& folder, const QString& ending) {
+  rules_.append({folder, {}, ending});
+  return *this;
+}
+
+bool SetFiles::contains(const QString& path) const {
+  const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  const QString name = info.fileName();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  // The folder as the system resolves it: a link inside the folder ("lnk"
+  // -> "..") leads nowhere a run of the program writes.
+  const QString liesIn = QFileInfo(info.absolutePath()).canonicalFilePath();
+  if (liesIn.isEmpty()) return false;
+  for (const Rule& r : rules_) {
+    if (QFileInfo(r.folder).canonicalFilePath() != liesIn) continue;
+    if (r.names.contains(name)) return true;
+    if (!r.ending.isEmpty() && name.size() > r.ending.size() && name.endsWith(r.ending, Qt::CaseInsensitive))
+      return true;
+  }
+  return false;
+}
+
+FileSet::FileSet(QString journal, SetFiles files) : journal_(std::move(journal)), files_(std::move(files)) {}
 
 FileSet::~FileSet() {
   if (open_) rollback();
   release();
 }
 
-bool FileSet::recover(const QString& journal, QString* error, const RecoverOptions& options) {
+bool FileSet::recover(const QString& journal, const SetFiles& files, QString* error, const RecoverOptions& options) {
   if (options.held) *options.held = false;
   if (options.refused) options.refused->clear();
   if (!exists(journal)) {
@@ -169,7 +213,7 @@ bool FileSet::recover(const QString& journal, QString* error, const RecoverOptio
     const QString named = QString::fromUtf8(line.mid(2));
     Entry e;
     e.existed = line[0] == '1';
-    e.target = namedTarget(here, named, options.alsoIn);
+    e.target = namedTarget(here, named, files);
     if (e.target.isEmpty()) {
       if (options.refused) *options.refused << named;
       continue;
@@ -181,9 +225,10 @@ bool FileSet::recover(const QString& journal, QString* error, const RecoverOptio
   return ok;
 }
 
-QString FileSet::refusedLinesMessage(const QString& journal, const QStringList& refused) {
-  return QStringLiteral("O diário %1 nomeia arquivos fora da sua pasta, que o programa não altera: %2.")
-      .arg(QDir::toNativeSeparators(journal), refused.join(QStringLiteral(", ")));
+QString FileSet::refusedLinesMessage(const QString& journal, const SetFiles& files, const QStringList& refused) {
+  return QStringLiteral("O diário %1 nomeia arquivos que não são %2, que o programa não altera: %3.")
+      .arg(QDir::toNativeSeparators(journal), files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what(),
+           refused.join(QStringLiteral(", ")));
 }
 
 bool FileSet::takeJournal(QString* error) {
@@ -238,6 +283,21 @@ QString FileSet::add(const QString& target, QString* error) {
   const QString path = QFileInfo(target).absoluteFilePath();
   for (const Entry& e : entries_)
     if (e.target == path) return stagedName(path);
+  if (!files_.contains(path)) {
+    const QFileInfo info(path);
+    fail(error, QStringLiteral("O arquivo %1 da pasta %2 não é um dos arquivos %3: o programa não o grava.")
+                    .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
+                         files_.what().isEmpty() ? QStringLiteral("deste conjunto") : files_.what()));
+    return QString();
+  }
+  // What stands under the file's names and is no regular file is neither
+  // opened, kept nor replaced.
+  for (const QString& name : {path, stagedName(path), keptName(path)}) {
+    if (isOtherThanRegularFile(name)) {
+      fail(error, notRegularFileMessage(name));
+      return QString();
+    }
+  }
   // The journal first: while another run holds it, nothing here is this
   // run's to touch.
   if (lock_ < 0 && !takeJournal(error)) return QString();
@@ -250,23 +310,26 @@ QString FileSet::add(const QString& target, QString* error) {
   e.existed = exists(path);
   entries_ << e;
   open_ = true;
-  if (isOtherThanRegularFile(stagedName(path))) {
-    entries_.removeLast();
-    fail(error, notRegularFileMessage(stagedName(path)));
-    return QString();
-  }
   if (!writeJournal(error)) {
     entries_.removeLast();
     return QString();
   }
-  if (e.existed && (!allowed(QStringLiteral("keep ") + path) || !keep(path, keptName(path)))) {
-    fail(error, path + QStringLiteral(": não foi possível guardar o arquivo anterior"));
-    return QString();
+  if (e.existed) {
+    QString why;
+    if (!allowed(QStringLiteral("keep ") + path) || !keep(path, keptName(path), &why)) {
+      fail(error, why.isEmpty() ? path + QStringLiteral(": não foi possível guardar o arquivo anterior") : why);
+      return QString();
+    }
   }
   return stagedName(path);
 }
 
 bool FileSet::putInPlace(QString* error) {
+  // Only regular files take a file's place, and a set goes in place whole
+  // or not at all.
+  for (const Entry& e : entries_)
+    if (!e.placed && isOtherThanRegularFile(stagedName(e.target)))
+      return fail(error, notRegularFileMessage(stagedName(e.target)));
   for (Entry& e : entries_) {
     if (e.placed) continue;
     // Whoever wrote the new content (libzip, the site's database), it goes

@@ -22,31 +22,65 @@
 // stopped half way is simply done again. A journal that a running program
 // holds is never recovered: a second start during a run leaves the run
 // alone, and a second run in the same folder is refused while the first
-// holds it. Recovery acts only on regular files named inside the journal's
-// folder.
+// holds it.
+//
+// A journal is a file anyone may write. Each set declares the files it may
+// write (SetFiles), and that one declaration serves its runs and its
+// recovery: a run takes in no other file, and a recovery acts on no line
+// naming another (the school's database, the program's settings, the audit
+// logs...), which it refuses and names. Only regular files are renamed or
+// removed: a kept, staged or present file that is a link, a pipe, a socket
+// or a device stops the recovery (or the run's putting in place) before
+// anything is renamed, naming it; a file of the set that is none is never
+// opened, copied or kept by a run.
 #include <QList>
 #include <QStringList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace uxa::files {
 
-// What recover also says and takes.
+// The files a set may write: names in a folder, or any name with a given
+// ending in a folder (the archives a school's batch file may name). A path
+// belongs when the folder it lies in, as the system resolves it, is the
+// declared folder.
+class SetFiles {
+ public:
+  // `what`: the set as a sentence names it ("da cópia de segurança").
+  explicit SetFiles(QString what = QString()) : what_(std::move(what)) {}
+  // The files `names` (written as they are) of `folder`.
+  SetFiles& named(const QString& folder, const QStringList& names);
+  // Every file of `folder` whose name ends in `ending` (letter case ignored).
+  SetFiles& endingIn(const QString& folder, const QString& ending);
+  bool contains(const QString& path) const;
+  const QString& what() const { return what_; }
+
+ private:
+  struct Rule {
+    QString folder;
+    QStringList names;
+    QString ending;
+  };
+  QString what_;
+  QList<Rule> rules_;
+};
+
+// What recover also says.
 struct RecoverOptions {
-  // Folders besides the journal's own whose files a journal may name
-  // (the backup's archive folder).
-  QStringList alsoIn;
   // Set when a running program holds the journal: nothing was touched.
   bool* held = nullptr;
-  // The lines that named a file by an absolute path or outside those
-  // folders: refused, never acted upon (the rest is recovered).
+  // The lines that named a file not of the set (by an absolute path, out of
+  // its folders, or a file it does not write): refused, never acted upon
+  // (the rest is recovered).
   QStringList* refused = nullptr;
 };
 
 class FileSet {
  public:
-  // `journal`: the journal's path, one per set ("backup.pendente").
-  explicit FileSet(QString journal);
+  // `journal`: the journal's path, one per set ("backup.pendente");
+  // `files`: what the set may write.
+  FileSet(QString journal, SetFiles files);
   // A set neither committed nor rolled back is rolled back.
   ~FileSet();
   FileSet(const FileSet&) = delete;
@@ -58,15 +92,16 @@ class FileSet {
   // no longer holds it; true when there was none, a running program holds
   // it, or all went back. A failure keeps the journal for the next try. A
   // journal that is no regular file is left alone and named.
-  static bool recover(const QString& journal, QString* error = nullptr,
+  static bool recover(const QString& journal, const SetFiles& files, QString* error = nullptr,
                       const RecoverOptions& options = RecoverOptions());
-  // "O diário <journal> nomeia arquivos fora da sua pasta, ...: <names>."
-  static QString refusedLinesMessage(const QString& journal, const QStringList& refused);
+  // "O diário <journal> nomeia arquivos que não são <what>, ...: <names>."
+  static QString refusedLinesMessage(const QString& journal, const SetFiles& files, const QStringList& refused);
 
   // Takes `target` into the set (see above) and returns the name under which
   // the caller writes its new content ("<target>.novo", not there yet); empty,
-  // with the reason, when the journal or the kept copy cannot be written.
-  // Adding a file again returns the same name.
+  // with the reason, when the file is not of the set or no regular file, or
+  // the journal or the kept copy cannot be written. Adding a file again
+  // returns the same name.
   QString add(const QString& target, QString* error = nullptr);
   // Renames the new content of each file added so far over the file.
   bool putInPlace(QString* error = nullptr);
@@ -77,6 +112,9 @@ class FileSet {
 
   static QString stagedName(const QString& target);  // "<target>.novo"
   static QString keptName(const QString& target);    // "<target>.anterior"
+  // `text` (a failure told of the staged file) told of `target`, the name
+  // the secretary knows.
+  static QString toldOfTarget(const QString& target, QString text);
 
   struct Entry {
     QString target;
@@ -92,6 +130,7 @@ class FileSet {
   int lock_ = -1;  // the journal, held while the run is open
 
   QString journal_;
+  SetFiles files_;
   QList<Entry> entries_;
   bool open_ = false;  // added to, and neither committed nor rolled back
 };

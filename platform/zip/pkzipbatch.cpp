@@ -81,12 +81,9 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
   if (settings.stage) {
     target = settings.stage(archive, &message);
     if (target.isEmpty()) return failed(message);
-    errno = 0;
-    if (!QFileInfo::exists(target) && QFileInfo::exists(archive) && !QFile::copy(archive, target)) {
-      const int system = errno;
-      return failed(uxa::diskFull(target, system) ? uxa::writeFailure(archive, system)
-                                                  : QStringLiteral("Não foi possível copiar o arquivo ") + archive);
-    }
+    // The stand-in starts as the archive's copy, told of the archive.
+    if (!QFileInfo::exists(target) && QFileInfo::exists(archive) && !uxa::copyWholeFile(archive, target, &message))
+      return failed(message.replace(QFileInfo(target).fileName(), QFileInfo(archive).fileName()));
   }
 
   QStringList files;
@@ -127,11 +124,9 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
 
 BatchResult runBatch(const QString& batchFile, const BatchSettings& settings, const ZipProgress& progress) {
   BatchResult result;
-  QFile file(batchFile);
-  if (!file.open(QIODevice::ReadOnly)) {
-    result.error = batchFile + QStringLiteral(": ") + file.errorString();
-    return result;
-  }
+  // A pipe or a device of the batch's name is never opened waiting on it.
+  QFile file;
+  if (!uxa::openForReading(file, batchFile, &result.error)) return result;
   // Read only that far: the size a file system gives may be none (a pipe).
   const QByteArray bytes = file.read(kMaxBatchBytes + 1);
   if (bytes.size() > kMaxBatchBytes) {

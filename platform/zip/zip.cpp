@@ -54,6 +54,12 @@ bool addFiles(const QString& archive, const QStringList& files, QString* error, 
       return false;
     }
   }
+  // libzip opens the archive before it writes beside it: what is no regular
+  // file (a pipe would hold it for ever, a link be replaced) stays as it is.
+  if (uxa::isOtherThanRegularFile(archive)) {
+    setError(error, uxa::notRegularFileMessage(archive));
+    return false;
+  }
   int code = 0;
   zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code);
   if (!za) {

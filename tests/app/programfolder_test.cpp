@@ -3,9 +3,10 @@
 // export is writing its set (the test holds the set open at each of its
 // steps, as the running program holds it) leaves every file of that run as
 // it is, and the run then puts its whole set in place; a journal naming files
-// outside the folder is refused for those lines and named, the rest put back;
-// a pipe, a socket and a link named like the program's temporaries neither
-// keep the start from its login nor go.
+// outside the folder, or the school's own files, is refused for those lines
+// and named, the rest put back; a pipe or a link where a kept file should be
+// stops the recovery, named; a pipe, a socket and a link named like the
+// program's temporaries neither keep the start from its login nor go.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -96,7 +97,7 @@ TEST_F(ProgramFolder, ASecondStartLeavesARunningBackupOrSiteExportAlone) {
         return true;
       });
       {
-        FileSet set(path(c.journal));
+        FileSet set(path(c.journal), uxa::files::SetFiles().named(dir(), c.files));
         for (const QString& f : c.files) {
           QString error;
           const QString staged = set.add(path(f), &error);
@@ -155,6 +156,88 @@ TEST_F(ProgramFolder, AJournalNamingFilesOutsideIsRefusedForThoseLinesAndTheRest
   ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
   keys.stroke(VncKeyboard::Return);
   EXPECT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0)) << said.constData();
+}
+
+// A journal anyone may have written, found by the start: its lines naming
+// the school's database (an older copy beside it), caminho.txt, uxa.ini or an
+// audit log are refused and those files stay as they are, the line of the
+// set's own file is put back; a pipe or a link where that file's kept copy
+// should be stops the recovery before anything is renamed. Either way the
+// start says so and goes on to its login.
+TEST_F(ProgramFolder, AJournalActsOnlyOnTheRegularFilesOfItsOwnSet) {
+  QTemporaryDir outside;
+  const QString elsewhere = QDir(outside.path()).filePath("fora.txt");
+  ASSERT_TRUE(uxa::test::writeBytes(elsewhere, "de fora"));
+  enum Kept { Regular, Pipe, Link };
+  struct Case {
+    const char* what;
+    const char* journal;
+    const char* own;  // the set's file the journal names last
+    QByteArray others;  // the lines before it
+    Kept kept;
+  } cases[] = {
+      {"the database removed", "backup.pendente", "uxadalu.txt", "0\tuxa.fdb\n", Regular},
+      {"an older database put in place", "backup.pendente", "uxadalu.txt", "1\tuxa.fdb\n", Regular},
+      {"the settings removed", "basesite.pendente", "aluno.txt", "0\tcaminho.txt\n0\tuxa.ini\n", Regular},
+      {"the audit log removed", "basesite.pendente", "aluno.txt", "0\tANAuxa.log\n", Regular},
+      {"a pipe as the kept file", "backup.pendente", "uxadalu.txt", "", Pipe},
+      {"a link as the kept file", "backup.pendente", "uxadalu.txt", "", Link},
+  };
+  ASSERT_TRUE(uxa::test::writeBytes(path("ANAuxa.log"), "auditoria"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("uxa.fdb.anterior"), "banco antigo"));
+  for (const Case& c : cases) {
+    const QString own = QString::fromLatin1(c.own);
+    const QString kept = FileSet::keptName(path(own));
+    ASSERT_TRUE(uxa::test::writeBytes(path(own), "meio novo"));
+    QFile::remove(kept);
+    if (c.kept == Regular) ASSERT_TRUE(uxa::test::writeBytes(kept, "anterior"));
+    if (c.kept == Pipe) ASSERT_EQ(::mkfifo(QFile::encodeName(kept).constData(), 0600), 0);
+    if (c.kept == Link) ASSERT_TRUE(QFile::link(elsewhere, kept));
+    ASSERT_TRUE(uxa::test::writeBytes(path(c.journal), c.others + "1\t" + c.own + "\n"));
+    Contents before = onDisk(dir());
+    before.remove(own);
+    before.remove(QFileInfo(kept).fileName());
+    before.remove(c.journal);
+
+    QProcess program;
+    const uxa::test::KillOnLeave killer{program};
+    QByteArray said;
+    const quint16 port = uxa::test::freeLocalPort();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+    env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir());
+    program.setReadChannel(QProcess::StandardError);
+    program.start(kProgram, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The start says what it refused, or what stood in the way, before its login.
+    ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox", 0)) << c.what << said.constData();
+    Contents after = onDisk(dir());
+    after.remove(own);
+    after.remove(QFileInfo(kept).fileName());
+    after.remove(c.journal);
+    EXPECT_EQ(after, before) << c.what << ": a file not of the set changed";
+    if (c.kept == Regular) {
+      EXPECT_EQ(uxa::test::readBytes(path(own)), "anterior") << c.what << ": the set's own line was put back";
+      EXPECT_FALSE(QFileInfo::exists(path(c.journal))) << c.what;
+    } else {
+      EXPECT_EQ(uxa::test::readBytes(path(own)), "meio novo") << c.what << ": nothing was renamed";
+      EXPECT_TRUE(QFileInfo::exists(path(c.journal))) << c.what << ": the journal waits for the next start";
+      struct stat st {};
+      EXPECT_TRUE(::lstat(QFile::encodeName(kept).constData(), &st) == 0 &&
+                  (c.kept == Pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)))
+          << c.what;
+      QFile::remove(kept);
+      QFile::remove(path(c.journal));
+    }
+    VncKeyboard keys;
+    ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+    keys.stroke(VncKeyboard::Return);
+    EXPECT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0)) << c.what << said.constData();
+  }
+  EXPECT_EQ(uxa::test::readBytes(elsewhere), "de fora");
 }
 
 TEST_F(ProgramFolder, PipesSocketsAndLinksNamedLikeTemporariesNeitherHoldTheStartNorGo) {

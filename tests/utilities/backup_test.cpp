@@ -15,6 +15,7 @@
 
 #include "core/textfiles.h"
 #include "platform/db/sql.h"
+#include "platform/files/files.h"
 #include "platform/files/fileset.h"
 #include "platform/zip/zip.h"
 #include "tests/support/testfiles.h"
@@ -453,7 +454,7 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
   for (int i = 0; i < steps.size(); ++i) {
     const QString shot = QDir(shots.path()).filePath(QString::number(i));
     QString error;
-    ASSERT_TRUE(uxa::files::FileSet::recover(QDir(shot).filePath("backup.pendente"), &error)) << error.toStdString();
+    ASSERT_TRUE(recoverBackup(shot, &error)) << error.toStdString();
     EXPECT_EQ(describe(backupSet(shot)), describe(previous))
         << "killed before step " << i << " " << steps[i].toStdString();
   }
@@ -540,6 +541,84 @@ TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
     after.remove(c.folderOnly ? "backup/enche.bin" : "enche.bin");
     EXPECT_EQ(describe(after), describe(before)) << c.what << ": the previous set, and no temporary";
   }
+}
+
+// A journal anyone may have written: the start puts back the backup's own
+// files it names (a table file, the batch file, an archive of the backup
+// folder), and refuses and names every other line, inside the folder or not:
+// the school's database, the program's settings, an audit log, the year's
+// file, the site's database, a file of the backup folder that is no archive.
+TEST_F(BackupSetTest, TheStartPutsBackOnlyTheBackupsOwnFiles) {
+  const QStringList own = {"uxadalu.txt", "bak.bat", "backup/bakuxa.zip"};
+  for (const QString& f : own) {
+    ASSERT_TRUE(QFile::rename(path(f), path(f + ".anterior")));
+    writeBytes(path(f), "meio novo");
+  }
+  const QStringList others = {"uxa.fdb", "caminho.txt", "uxa.ini", "ANAuxa.log", "ano.txt", "basesite.db",
+                              "backup/notas.txt"};
+  for (const QString& f : others)
+    if (!QFileInfo::exists(path(f))) writeBytes(path(f), "da escola");
+  writeBytes(path("caminho.txt.anterior"), "outro banco");
+  // The database is open: the engine's own writes change its bytes, never its file.
+  auto identity = [&](const QString& f) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path(f)).constData(), &st) != 0) return QByteArray("<missing>");
+    return f == "uxa.fdb" ? QByteArray::number(qulonglong(st.st_ino)) : readBytes(path(f));
+  };
+  QMap<QString, QByteArray> kept;
+  for (const QString& f : others) kept.insert(f, identity(f));
+  QByteArray lines;
+  for (const QString& f : own) lines += "1\t" + f.toUtf8() + "\n";
+  for (const QString& f : others) lines += (f == "caminho.txt" ? "1\t" : "0\t") + f.toUtf8() + "\n";
+  writeBytes(path("backup.pendente"), lines);
+
+  EXPECT_EQ(recoverUnfinishedWrites(tdb.dir()),
+            QStringList{"O diário " + path("backup.pendente") +
+                        " nomeia arquivos que não são da cópia de segurança, que o programa não altera: " +
+                        others.join(", ") + "."});
+  for (const QString& f : own) EXPECT_EQ(readBytes(path(f)), previous.value(f)) << f.toStdString();
+  for (const QString& f : others) EXPECT_EQ(identity(f), kept.value(f)) << f.toStdString();
+  EXPECT_EQ(readBytes(path("caminho.txt.anterior")), "outro banco");
+  EXPECT_FALSE(QFileInfo::exists(path("backup.pendente")));
+}
+
+// What stands under a name the backup writes and is no regular file (a
+// pipe where it keeps its previous archive or a table file, a link) is
+// never opened: the run stops naming it and the previous set stays.
+TEST_F(BackupSetTest, APipeOrALinkUnderANameOfTheBackupIsNamedAndNeverOpened) {
+  QTemporaryDir elsewhere;
+  const QString outside = QDir(elsewhere.path()).filePath("fora.zip");
+  writeBytes(outside, "de fora");
+  struct Case {
+    const char* name;
+    bool pipe;
+    const char* says;  // what the refusal begins with, before the file's sentence
+  } cases[] = {
+      {"backup/bakuxa.zip", true, "Cópia compactada não gravada: a compactação dos arquivos falhou.\npkzip a:\\bakuxa *.txt: "},
+      {"backup/bakuxa.zip", false, "Cópia compactada não gravada: a compactação dos arquivos falhou.\npkzip a:\\bakuxa *.txt: "},
+      {"uxadmed.txt", true, ""},
+  };
+  for (const Case& c : cases) {
+    const QByteArray was = previous.value(c.name);
+    QFile::remove(path(c.name));
+    ASSERT_TRUE(c.pipe ? ::mkfifo(QFile::encodeName(path(c.name)).constData(), 0600) == 0 : QFile::link(outside, path(c.name)));
+    const BackupResult r = runBackup(scope, {});
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.error, QString::fromUtf8(c.says) + uxa::notRegularFileMessage(path(c.name))) << r.error.toStdString();
+    FileBytes after = backupSet(tdb.dir());
+    FileBytes expected = previous;
+    expected.remove(c.name);
+    after.remove(c.name);  // a link reads as the file it leads to
+    EXPECT_EQ(describe(after), describe(expected)) << c.name;
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(path(c.name)).constData(), &st) == 0 &&
+                (c.pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)))
+        << c.name;
+    QFile::remove(path(c.name));
+    writeBytes(path(c.name), was);
+  }
+  EXPECT_EQ(readBytes(outside), "de fora");
+  EXPECT_TRUE(runLog.isEmpty()) << "no audit line";
 }
 
 TEST(BackupRestore, TheFilesReadBackIntoAnEmptyDatabaseGiveEveryRowValueForValue) {

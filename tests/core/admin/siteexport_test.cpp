@@ -7,12 +7,19 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <iterator>
+#include <sys/stat.h>
 
 #include "core/admin/siteexport.h"
 #include "core/textfiles.h"
+#include "platform/files/files.h"
 #include "platform/files/fileset.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/smalldisk.h"
+#include "tests/support/testfiles.h"
 
 using namespace uxa::core;
 using uxa::test::FormTest;
@@ -265,4 +272,79 @@ TEST_F(SiteExportTest, AFailedCommitSaysSoAndLeavesThePreviousFilesAsTheyWere) {
   ASSERT_TRUE(run());
   EXPECT_TRUE(file("aluno.txt").contains("OUTRO NOME"));
   EXPECT_EQ(siteRows("SELECT nome FROM aluno WHERE rgm = '00002'"), QStringList{"OUTRO NOME"});
+}
+
+// A full working folder at any moment of an export (the previous site's
+// database copied, the text files, the site's database taking its rows):
+// every refusal names the file and the folder that is full, never the
+// school's database, SQLite's words only on the line below; the previous
+// five files stay exactly, and nothing is left beside them.
+TEST_F(SiteExportTest, AFullWorkingFolderIsNamedWithTheFileAtEveryMoment) {
+  const QString folder = QDir(tdb.dir()).filePath("cheio");
+  const uxa::test::SmallDisk disk(folder, 512);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  const char* names[] = {"aluno.txt", "respons.txt", "discip.txt", "media.txt", "basesite.db"};
+  QString err;
+  ASSERT_TRUE(exportaSite(tdb.db(), folder, "2009", {}, &err)) << err.toStdString();
+  QMap<QString, QByteArray> before;
+  for (const char* n : names) before.insert(n, uxa::test::readBytes(QDir(folder).filePath(n)));
+  exec("UPDATE UXADALU SET ALUNOMALU = 'OUTRO NOME' WHERE ALUNUMMAT = '00002'");
+
+  QStringList named;  // the file each refusal named, by the room it had
+  bool sqliteSaidIt = false;
+  bool done = false;
+  for (qint64 room = 0; room <= 256 * 1024 && !done; room += 4096) {
+    disk.fillLeaving(room);
+    QStringList memo;
+    ExportProgress p;
+    p.addLine = [&](const QString& l) { memo << l; };
+    err.clear();
+    done = exportaSite(tdb.db(), folder, "2009", p, &err);
+    QFile::remove(QDir(folder).filePath("enche.bin"));
+    if (done) break;
+    const QString first = err.section('\n', 0, 0);
+    static const QRegularExpression sentence(
+        "^Espaço insuficiente no disco para gravar (\\S+): o disco da pasta (.+) está cheio\\. Libere espaço e tente "
+        "novamente\\.$");
+    const QRegularExpressionMatch m = sentence.match(first);
+    ASSERT_TRUE(m.hasMatch()) << room << ": " << err.toStdString();
+    EXPECT_EQ(m.captured(2), folder);
+    // A file of the set, or the set's journal, written before any of them.
+    EXPECT_TRUE(before.contains(m.captured(1)) || m.captured(1) == "basesite.pendente") << m.captured(1).toStdString();
+    EXPECT_FALSE(err.contains("banco de dados")) << err.toStdString();
+    named << m.captured(1);
+    if (err.section('\n', 1).contains("SQLite 13")) {
+      sqliteSaidIt = true;
+      EXPECT_EQ(m.captured(1), "basesite.db");
+    }
+    EXPECT_FALSE(memo.join('|').contains("finalizado")) << memo.join('\n').toStdString();
+    for (const char* n : names) EXPECT_EQ(uxa::test::readBytes(QDir(folder).filePath(n)), before.value(n)) << room << n;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), int(std::size(names)))
+        << room << ": " << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+  }
+  EXPECT_TRUE(done) << "an export fits once there is room";
+  EXPECT_TRUE(sqliteSaidIt) << "SQLite itself found the disk full: " << named.join(' ').toStdString();
+  EXPECT_TRUE(uxa::test::readBytes(QDir(folder).filePath("aluno.txt")).contains("OUTRO NOME"));
+}
+
+// What stands where the export keeps its previous site database and is no
+// regular file (a pipe, a link) is never opened: the export stops naming it.
+TEST_F(SiteExportTest, APipeOrALinkCalledLikeTheSitesDatabaseIsNamedAndNeverOpened) {
+  ASSERT_TRUE(run());
+  const QString basesite = QDir(tdb.dir()).filePath("basesite.db");
+  const QByteArray aluno = file("aluno.txt");
+  QTemporaryDir elsewhere;
+  const QString outside = QDir(elsewhere.path()).filePath("fora.db");
+  ASSERT_TRUE(QFile::copy(basesite, outside));
+  const QByteArray outsideBytes = uxa::test::readBytes(outside);
+  for (const bool pipe : {true, false}) {
+    QFile::remove(basesite);
+    ASSERT_TRUE(pipe ? ::mkfifo(QFile::encodeName(basesite).constData(), 0600) == 0 : QFile::link(outside, basesite));
+    QString err;
+    EXPECT_FALSE(exportaSite(tdb.db(), tdb.dir(), "2009", {}, &err));
+    EXPECT_EQ(err, uxa::notRegularFileMessage(basesite));
+    EXPECT_EQ(file("aluno.txt"), aluno);
+    EXPECT_FALSE(QFileInfo::exists(QDir(tdb.dir()).filePath("basesite.pendente")));
+  }
+  EXPECT_EQ(uxa::test::readBytes(outside), outsideBytes);
 }

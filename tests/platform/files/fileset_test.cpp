@@ -17,6 +17,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/fileset.h"
+#include "tests/support/testfiles.h"
 
 using uxa::files::FileSet;
 
@@ -37,6 +38,8 @@ class FileSetTest : public ::testing::Test {
   void TearDown() override { uxa::files::setFileSetStepHook({}); }
   QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
   QString journal() const { return path("conjunto.pendente"); }
+  // What the set writes: the three files of the folder.
+  uxa::files::SetFiles files() const { return uxa::files::SetFiles().named(dir.path(), kNew.keys()); }
   void write(const Contents& files) {
     for (auto f = files.cbegin(); f != files.cend(); ++f) {
       if (f.value().isEmpty()) continue;
@@ -62,7 +65,7 @@ class FileSetTest : public ::testing::Test {
   }
   // One run that replaces the three files by `next`.
   bool replaceAll(const Contents& next, QString* error) {
-    FileSet set(journal());
+    FileSet set(journal(), files());
     for (auto f = next.cbegin(); f != next.cend(); ++f) {
       const QString staged = set.add(path(f.key()), error);
       if (staged.isEmpty()) return false;
@@ -120,8 +123,8 @@ TEST_F(FileSetTest, AProcessKilledBetweenTwoStepsLeavesOneWholeSetAndTheNextRunR
     EXPECT_EQ(killed, killAt < kSteps.size()) << killAt;
 
     QString error;
-    ASSERT_TRUE(FileSet::recover(journal(), &error)) << error.toStdString();
-    ASSERT_TRUE(FileSet::recover(journal(), &error)) << "a second recovery finds nothing to do";
+    ASSERT_TRUE(FileSet::recover(journal(), files(), &error)) << error.toStdString();
+    ASSERT_TRUE(FileSet::recover(journal(), files(), &error)) << "a second recovery finds nothing to do";
     EXPECT_EQ(onDisk(), killed ? exact(kOld) : exact(kNew))
         << "killed at step " << killAt << " " << kSteps.value(killAt).toStdString();
 
@@ -148,7 +151,7 @@ TEST_F(FileSetTest, TheTemporaryFilesOfAWriterStoppedHalfWayGoWithTheRecoveryOrT
     write(left);
     if (c.journal) write({{"conjunto.pendente", "0\tc.zip\n"}});
     QString error;
-    ASSERT_TRUE(FileSet::recover(journal(), &error)) << error.toStdString();
+    ASSERT_TRUE(FileSet::recover(journal(), files(), &error)) << error.toStdString();
     if (c.journal) EXPECT_EQ(onDisk(), with(exact(kOld), school)) << c.what << ": the recovery";
     ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
     EXPECT_EQ(onDisk(), with(exact(kNew), school)) << c.what << ": the next run";
@@ -214,11 +217,11 @@ TEST_F(FileSetTest, ARunningSetIsLeftAloneByARecoveryAndASecondRunAtEveryStep) {
         QString error;
         uxa::files::RecoverOptions options;
         options.held = &held;
-        EXPECT_TRUE(FileSet::recover(journal(), &error, options)) << error.toStdString();
+        EXPECT_TRUE(FileSet::recover(journal(), files(), &error, options)) << error.toStdString();
         EXPECT_EQ(onDisk(), seen) << "the recovery at step " << pauseAt << " changed the running set";
         // Before the run's first journal line there is no run to leave alone.
         if (pauseAt > 0) {
-          FileSet second(journal());
+          FileSet second(journal(), files());
           second.add(path("a.txt"), &secondRun);
           EXPECT_EQ(onDisk(), seen) << "the second run at step " << pauseAt << " changed the running set";
         }
@@ -240,9 +243,11 @@ TEST_F(FileSetTest, ARunningSetIsLeftAloneByARecoveryAndASecondRunAtEveryStep) {
 }
 
 // A journal written by someone else: lines that name a file by an absolute
-// path or out of the folder are refused and named, and the rest is still
-// put back; a file outside is never touched.
-TEST_F(FileSetTest, AJournalNamingFilesOutsideItsFolderIsRefusedForThoseLinesOnly) {
+// path, out of the folder or a file of the folder the set does not write
+// (the school's database, its settings, an audit log, a set's name in a
+// folder below) are refused and named, and the rest is still put back; a
+// file not of the set is never touched.
+TEST_F(FileSetTest, AJournalNamingFilesNotOfItsSetIsRefusedForThoseLinesOnly) {
   QTemporaryDir outside;
   const QString victim = QDir(outside.path()).filePath("vitima.txt");
   const QString kept = QDir(outside.path()).filePath("guardado.txt");
@@ -254,8 +259,13 @@ TEST_F(FileSetTest, AJournalNamingFilesOutsideItsFolderIsRefusedForThoseLinesOnl
   const QString up = QDir(dir.path()).relativeFilePath(outside.path());
   write({{"c.zip", "c novo"}, {"a.txt.anterior", "a antigo"}});
   write({{"a.txt", "a novo"}});
+  const Contents school = {{"uxa.fdb", "banco"},         {"uxa.fdb.anterior", "banco velho"}, {"caminho.txt", "uxa.fdb"},
+                           {"ANAuxa.log", "auditoria"}, {"sub/a.txt", "outro"}};
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  write(school);
   const QByteArray lines = "0\t" + (up + "/vitima.txt").toUtf8() + "\n1\t" + (up + "/guardado.txt").toUtf8() + "\n0\t" +
-                           victim.toUtf8() + "\n1\ta.txt\n0\tc.zip\n0\tsub/../../x\n0\tlnk/vitima.txt\n";
+                           victim.toUtf8() + "\n1\ta.txt\n0\tc.zip\n0\tsub/../../x\n0\tlnk/vitima.txt\n" +
+                           "1\tuxa.fdb\n0\tcaminho.txt\n0\tANAuxa.log\n0\tsub/a.txt\n";
   // A link inside the folder that leads out of it is no way out either.
   ASSERT_TRUE(QFile::link(outside.path(), QDir(dir.path()).filePath("lnk")));
   write({{"conjunto.pendente", lines}});
@@ -263,14 +273,119 @@ TEST_F(FileSetTest, AJournalNamingFilesOutsideItsFolderIsRefusedForThoseLinesOnl
   QStringList refused;
   uxa::files::RecoverOptions options;
   options.refused = &refused;
-  ASSERT_TRUE(FileSet::recover(journal(), &error, options)) << error.toStdString();
-  EXPECT_EQ(refused, QStringList({up + "/vitima.txt", up + "/guardado.txt", victim, "sub/../../x", "lnk/vitima.txt"}));
-  EXPECT_EQ(onDisk(), exact(kOld)) << "the lines inside the folder were put back";
+  ASSERT_TRUE(FileSet::recover(journal(), files(), &error, options)) << error.toStdString();
+  EXPECT_EQ(refused, QStringList({up + "/vitima.txt", up + "/guardado.txt", victim, "sub/../../x", "lnk/vitima.txt",
+                                   "uxa.fdb", "caminho.txt", "ANAuxa.log", "sub/a.txt"}));
+  Contents expected = exact(kOld);
+  expected.insert(school);
+  expected.remove("sub/a.txt");
+  EXPECT_EQ(onDisk(), expected) << "the set's lines were put back, the school's files untouched";
+  EXPECT_EQ(uxa::test::readBytes(path("sub/a.txt")), "outro");
   for (const QString& f : {victim, kept, kept + ".anterior"}) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
   QFile k(kept);
   ASSERT_TRUE(k.open(QIODevice::ReadOnly));
   EXPECT_EQ(k.readAll(), "de fora");
-  EXPECT_TRUE(FileSet::refusedLinesMessage(journal(), refused).startsWith("O diário "));
+  EXPECT_EQ(FileSet::refusedLinesMessage(journal(), uxa::files::SetFiles("da cópia de segurança"), {"uxa.fdb", "x"}),
+            "O diário " + journal() + " nomeia arquivos que não são da cópia de segurança, que o programa não altera: "
+                                      "uxa.fdb, x.");
+}
+
+// A link, a pipe or a device where a set's file, its kept file or its new
+// content should be: a run neither opens, keeps nor puts it in place, and a
+// recovery (or a rollback) that would rename or remove it renames nothing,
+// keeps its journal and names it. Once it is gone the set goes back whole.
+TEST_F(FileSetTest, WhatIsNoRegularFileIsNeverKeptRenamedOrRemoved) {
+  QTemporaryDir outside;
+  const QString elsewhere = QDir(outside.path()).filePath("fora.txt");
+  ASSERT_TRUE(uxa::test::writeBytes(elsewhere, "de fora"));
+  enum Kind { Pipe, Link };
+  auto plant = [&](const QString& name, Kind kind) {
+    return kind == Pipe ? ::mkfifo(QFile::encodeName(path(name)).constData(), 0600) == 0
+                        : QFile::link(elsewhere, path(name));
+  };
+  auto isPlanted = [&](const QString& name, Kind kind) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path(name)).constData(), &st) == 0 &&
+           (kind == Pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+  };
+  // A run cut after a.txt went in place and before c.zip did: a.txt's kept
+  // file must go back over it, and the new c.zip go.
+  const QByteArray cut = "1\ta.txt\n0\tc.zip\n";
+  struct Case {
+    const char* what;
+    QString planted;
+  } cases[] = {
+      {"the kept file", "a.txt.anterior"},
+      {"a file the recovery would remove", "c.zip"},
+  };
+  for (const Kind kind : {Pipe, Link}) {
+    for (const Case& c : cases) {
+      write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}, {"c.zip", "c novo"}, {"conjunto.pendente", cut}});
+      QFile::remove(path(c.planted));
+      ASSERT_TRUE(plant(c.planted, kind));
+      const Contents before = onDisk();
+      QString error;
+      EXPECT_FALSE(FileSet::recover(journal(), files(), &error)) << c.what;
+      EXPECT_TRUE(error.startsWith("no lugar do arquivo " + QFileInfo(c.planted).fileName() + " da pasta " +
+                                   dir.path() + " há um atalho, um canal ou um dispositivo"))
+          << error.toStdString();
+      EXPECT_EQ(onDisk(), before) << c.what << ": nothing renamed, the journal kept";
+      EXPECT_TRUE(isPlanted(c.planted, kind)) << c.what;
+      QFile::remove(path(c.planted));
+      if (c.planted == "a.txt.anterior") write({{"a.txt.anterior", "a antigo"}});
+      ASSERT_TRUE(FileSet::recover(journal(), files(), &error)) << error.toStdString();
+      EXPECT_EQ(onDisk(), exact(kOld)) << c.what << ", once gone";
+    }
+
+    // A run meets them under each of a file's three names before it has
+    // touched anything, and once its new content is written.
+    for (const QString& name : {"a.txt", "a.txt.anterior", "a.txt.novo"}) {
+      QFile::remove(path(name));
+      ASSERT_TRUE(plant(name, kind));
+      FileSet set(journal(), files());
+      QString error;
+      EXPECT_TRUE(set.add(path("a.txt"), &error).isEmpty()) << name.toStdString();
+      EXPECT_EQ(error, uxa::notRegularFileMessage(path(name)));
+      EXPECT_FALSE(QFileInfo::exists(journal())) << "nothing begun";
+      EXPECT_TRUE(isPlanted(name, kind)) << name.toStdString();
+      QFile::remove(path(name));
+      write(kOld);
+    }
+    {
+      FileSet set(journal(), files());
+      QString error;
+      for (const char* name : {"a.txt", "b.txt"})
+        ASSERT_TRUE(uxa::test::writeBytes(set.add(path(name), &error), "novo")) << error.toStdString();
+      QFile::remove(path("b.txt.novo"));
+      ASSERT_TRUE(plant("b.txt.novo", kind));
+      EXPECT_FALSE(set.putInPlace(&error));
+      EXPECT_EQ(error, uxa::notRegularFileMessage(path("b.txt.novo")));
+      EXPECT_EQ(uxa::test::readBytes(path("a.txt")), "a antigo") << "no file of the set went in place";
+    }
+    EXPECT_TRUE(isPlanted("b.txt.novo", kind)) << "the rollback leaves it too";
+    QFile::remove(path("b.txt.novo"));
+    EXPECT_EQ(onDisk(), exact(kOld));
+  }
+  EXPECT_EQ(uxa::test::readBytes(elsewhere), "de fora");
+}
+
+// A set takes in only the files it declares.
+TEST_F(FileSetTest, ARunTakesInNoFileItDoesNotDeclare) {
+  write({{"uxa.fdb", "banco"}});
+  FileSet set(journal(), uxa::files::SetFiles("da cópia de segurança").named(dir.path(), {"a.txt"}).endingIn(
+                             path("sub"), ".zip"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  QString error;
+  for (const QString& name : {"uxa.fdb", "c.zip", "sub/a.txt", "sub/.zip"}) {
+    EXPECT_TRUE(set.add(path(name), &error).isEmpty()) << name.toStdString();
+    EXPECT_EQ(error, QString("O arquivo %1 da pasta %2 não é um dos arquivos da cópia de segurança: o programa não o "
+                             "grava.")
+                         .arg(QFileInfo(name).fileName(), QFileInfo(path(name)).absolutePath()));
+  }
+  EXPECT_FALSE(QFileInfo::exists(journal()));
+  for (const QString& name : {"a.txt", "sub/COPIA.ZIP"}) EXPECT_FALSE(set.add(path(name), &error).isEmpty()) << name.toStdString();
+  EXPECT_TRUE(set.rollback(&error)) << error.toStdString();
+  EXPECT_EQ(uxa::test::readBytes(path("uxa.fdb")), "banco");
 }
 
 // Whatever is not a regular file under a name the program uses (a pipe, a
@@ -310,7 +425,7 @@ TEST(NotRegularFiles, AreNeverOpenedRemovedWrittenThroughOrChanged) {
   EXPECT_FALSE(uxa::makeOwnerOnly(linkedName));
   EXPECT_FALSE(uxa::makeOwnerOnly(d.filePath("notas.txt.uxa-ABCDEF")));
   EXPECT_TRUE(uxa::readFirstLine(d.filePath("notas.txt.uxa-ABCDEF")).isNull());
-  FileSet set(d.filePath("conjunto.pendente"));
+  FileSet set(d.filePath("conjunto.pendente"), uxa::files::SetFiles().named(d.path(), {"c.txt"}));
   EXPECT_TRUE(set.add(d.filePath("c.txt"), &error).isEmpty()) << "its new content's name is a pipe";
   EXPECT_EQ(error, uxa::notRegularFileMessage(d.filePath("c.txt.novo")));
 
