@@ -83,7 +83,7 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
     if (target.isEmpty()) return failed(message);
     // The stand-in starts as the archive's copy, told of the archive.
     if (!QFileInfo::exists(target) && QFileInfo::exists(archive) && !uxa::copyWholeFile(archive, target, &message))
-      return failed(message.replace(QFileInfo(target).fileName(), QFileInfo(archive).fileName()));
+      return failed(message.replace(target, archive).replace(QFileInfo(target).fileName(), QFileInfo(archive).fileName()));
   }
 
   QStringList files;
@@ -113,8 +113,9 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
     };
   if (!addFiles(target, files, &error, watch)) {
     if (cancelled) *cancelled = userCancelled;
-    // The stand-in's name means nothing to the user: the archive's does.
-    return failed(error.replace(target, archive));
+    // The stand-in's name means nothing to the user: the archive's does,
+    // whether the text gives its path or its name beside its folder.
+    return failed(error.replace(target, archive).replace(QFileInfo(target).fileName(), QFileInfo(archive).fileName()));
   }
   out.outcome = BatchLine::Performed;
   out.archive = archive;

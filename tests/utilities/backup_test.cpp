@@ -543,6 +543,45 @@ TEST_F(BackupSetTest, AFullDiskIsNamedAndLeavesThePreviousSetWithNoTemporary) {
   }
 }
 
+// The backup folder's disk full at any moment of the archive's writing
+// (the previous archive kept, copied, then rewritten by libzip): every
+// refusal names the archive, never its stand-in, and the folder that is
+// full, libzip's words at most on a line below; the previous set stays.
+TEST_F(BackupSetTest, AFullBackupFolderIsNamedWithTheArchiveAtEveryMoment) {
+  QTemporaryDir disks;
+  const QString work = QDir(disks.path()).filePath("trabalho");
+  const QString folder = QDir(work).filePath("backup");
+  const SmallDisk disk(folder, 512);
+  if (!disk.mounted()) GTEST_SKIP() << "a small disk needs root and mount";
+  uxa::core::Scope there = scope;
+  there.workDir = work;
+  ASSERT_TRUE(runBackup(there, {}).ok);
+  const FileBytes before = backupSet(work);
+  ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADALU SET ALUNOMALU = 'CHEIO'", {}, nullptr));
+  static const QRegularExpression sentence(
+      "^pkzip a:\\\\bakuxa \\*\\.txt: Espaço insuficiente no disco para gravar bakuxa\\.zip: o disco da pasta "
+      "(.+) está cheio\\. Libere espaço e tente novamente\\.$");
+  int refusals = 0;
+  bool done = false;
+  for (qint64 room = 0; room <= 256 * 1024 && !done; room += 4096) {
+    disk.fillLeaving(room);
+    const BackupResult r = runBackup(there, {});
+    QFile::remove(QDir(folder).filePath("enche.bin"));
+    done = r.ok;
+    if (done) break;
+    ++refusals;
+    EXPECT_TRUE(r.error.startsWith("Cópia compactada não gravada: a compactação dos arquivos falhou.\n"))
+        << room << ": " << r.error.toStdString();
+    const QRegularExpressionMatch m = sentence.match(r.error.section('\n', 1, 1));
+    EXPECT_TRUE(m.hasMatch()) << room << ": " << r.error.toStdString();
+    EXPECT_EQ(m.captured(1), folder);
+    EXPECT_EQ(describe(backupSet(work)), describe(before)) << room;
+  }
+  EXPECT_TRUE(done) << "a backup fits once there is room";
+  EXPECT_GT(refusals, 1) << "the copy and libzip's own writing both met the full disk";
+  EXPECT_TRUE(backupSet(work).value("uxadalu.txt").contains("CHEIO"));
+}
+
 // A journal anyone may have written: the start puts back the backup's own
 // files it names (a table file, the batch file, an archive of the backup
 // folder), and refuses and names every other line, inside the folder or not:
