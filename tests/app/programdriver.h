@@ -21,6 +21,7 @@
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/db/sql.h"
 #include "platform/dbase/dbase.h"
@@ -110,13 +111,11 @@ inline bool waitForSaid(QProcess& program, QByteArray* said, const QByteArray& l
 }
 
 // Starts the built program `exe` in `dir` with `env`, on Qt's VNC screen at
-// `port`, and waits until it says it has drawn its login (at most a minute,
-// for a machine loaded by other work). Empty when it has; what went wrong
-// otherwise. What it wrote on standard error so far goes to `said`; it goes
-// on saying each window it shows and each that takes the keys
-// (core/shell/windowsshown.h).
-inline QString startUntilLogin(QProcess& program, const QString& exe, QProcessEnvironment env, const QString& dir,
-                               quint16 port, QByteArray* said) {
+// `port`, saying on its standard error each window it shows and each that
+// takes the keys (core/shell/windowsshown.h) and when its login is drawn;
+// false when it did not start.
+inline bool startOnScreen(QProcess& program, const QString& exe, QProcessEnvironment env, const QString& dir,
+                          quint16 port) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
@@ -124,7 +123,16 @@ inline QString startUntilLogin(QProcess& program, const QString& exe, QProcessEn
   program.setWorkingDirectory(dir);
   program.setReadChannel(QProcess::StandardError);
   program.start(exe, {});
-  if (!program.waitForStarted(10000)) return QStringLiteral("the program did not start");
+  return program.waitForStarted(10000);
+}
+
+// Starts the program as startOnScreen does and waits until it says it has
+// drawn its login (at most a minute, for a machine loaded by other work).
+// Empty when it has; what went wrong otherwise. What it wrote on standard
+// error so far goes to `said`.
+inline QString startUntilLogin(QProcess& program, const QString& exe, QProcessEnvironment env, const QString& dir,
+                               quint16 port, QByteArray* said) {
+  if (!startOnScreen(program, exe, std::move(env), dir, port)) return QStringLiteral("the program did not start");
   if (!waitForSaid(program, said, "uxa: login shown", 0))
     return QStringLiteral("no login drawn: ") + QString::fromLocal8Bit(*said);
   return QString();

@@ -136,15 +136,7 @@ TEST_F(ProgramFolder, AJournalNamingFilesOutsideIsRefusedForThoseLinesAndTheRest
   const uxa::test::KillOnLeave killer{program};
   QByteArray said;
   const quint16 port = uxa::test::freeLocalPort();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
-  env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
-  env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(dir());
-  program.setReadChannel(QProcess::StandardError);
-  program.start(kProgram, {});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(uxa::test::startOnScreen(program, kProgram, QProcessEnvironment::systemEnvironment(), dir(), port));
   // The start names the refused lines in a message before its login.
   ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox", 0)) << said.constData();
   EXPECT_EQ(uxa::test::readBytes(victim), "de fora");
@@ -203,15 +195,7 @@ TEST_F(ProgramFolder, AJournalActsOnlyOnTheRegularFilesOfItsOwnSet) {
     const uxa::test::KillOnLeave killer{program};
     QByteArray said;
     const quint16 port = uxa::test::freeLocalPort();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
-    env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
-    env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir());
-    program.setReadChannel(QProcess::StandardError);
-    program.start(kProgram, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(uxa::test::startOnScreen(program, kProgram, QProcessEnvironment::systemEnvironment(), dir(), port));
     // The start says what it refused, or what stood in the way, before its login.
     ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox", 0)) << c.what << said.constData();
     Contents after = onDisk(dir());
