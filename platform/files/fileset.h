@@ -7,8 +7,9 @@
 // A run takes each file into the set before it writes anything for it
 // (add): the journal, made new by the run's first add and held by it
 // (an advisory lock) until the run ends, gets a line that names the file
-// (relative to the journal's folder) and whether it existed, and the present file is kept aside as "<file>.anterior" (a
-// second link to it, or a copy). The new content goes to "<file>.novo";
+// (relative to the journal's folder) and whether it existed, and the
+// present file is kept aside as "<file>.anterior" (a second link to it, or a
+// copy). The new content goes to "<file>.novo";
 // putInPlace renames each one over its file; commit removes the journal,
 // which is the moment the new set counts, and then the kept files.
 //
@@ -29,10 +30,11 @@
 // recovery: a run takes in no other file, and a recovery acts on no line
 // naming another (the school's database, the program's settings, the audit
 // logs...), which it refuses and names. Only regular files are renamed or
-// removed: a kept, staged or present file that is a link, a pipe, a socket
-// or a device stops the recovery (or the run's putting in place) before
-// anything is renamed, naming it; a file of the set that is none is never
-// opened, copied or kept by a run.
+// removed: a kept or present file that is a link, a pipe, a socket or a
+// device stops the recovery before anything is renamed, new content that is
+// one stops putInPlace before it renames anything, and both name it (a
+// recovery leaves such new content where it is). A run never opens, copies
+// or keeps a file of the set that is none.
 #include <QList>
 #include <QStringList>
 #include <QString>
