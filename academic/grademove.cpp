@@ -10,6 +10,7 @@
 #include "core/codelengths.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
+#include "core/school/series.h"
 #include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
@@ -221,6 +222,7 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
     return refusedResult<GradeMove>(tooLong);
   bool noRows = false;
   bool taken = false;
+  QString missing;    // the refusal of a série the unit does not have
   QString serie;      // the pupil's série, the target's too
   QString holder;     // the target's, when another pupil holds it
   QStringList kinds;  // what the target keeps of another pupil
@@ -234,7 +236,7 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
         serie = from.serie;
         // A screen's save at his number commits before the move reads what
         // the number keeps, or sees him gone: nothing it wrote stays behind.
-        if (!serie.isEmpty() && !lockSeriePositions(db, unidade, serie, err)) return false;
+        if (!serie.isEmpty() && !uxa::core::lockSerie(db, unidade, serie, &missing, err)) return false;
         const ClassKey to = ClassKey::of(unidade, ano, from.serie, turma);
         if (fromChamada.isEmpty() || (from.turma == turma && fromChamada == chamada)) {
           noRows = true;
@@ -260,7 +262,10 @@ GradeMove alteraTurmaMedias(const Scope& scope, const QString& rgm, const QStrin
         return true;
       },
       &move.error);
-  if (taken) {
+  if (!missing.isEmpty()) {
+    move.result = MoveResult::TargetTaken;
+    move.message = missing;
+  } else if (taken) {
     move.result = MoveResult::TargetTaken;
     // Rows that no enrolment holds are named as the register's save names them.
     move.message = holder.isEmpty() ? seatKeepsRowsMessage(serie, turma, chamada, kinds) : targetTakenMessage();
@@ -311,20 +316,23 @@ bool seatTaken(QSqlDatabase db, const ClassKey& key, const QString& chamada, con
   return true;
 }
 
+namespace {
+// A série the unit does not have is told as the error of a caller that
+// takes no refusal.
+bool refusalAsError(bool taken, const QString& refusal, QString* error) {
+  if (!taken && !refusal.isEmpty() && error) *error = refusal;
+  return taken;
+}
+}  // namespace
+
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error) {
-  // The row is fetched, which is what takes the lock.
-  return db::forEachRow(
-      db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
-      {unit, serie}, [](const db::RowReader&) {}, error);
+  QString refusal;
+  return refusalAsError(uxa::core::lockSerie(db, unit, serie, &refusal, error), refusal, error);
 }
 
 bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error) {
-  series.removeAll(QString());
-  series.removeDuplicates();
-  series.sort();
-  for (const QString& serie : series)
-    if (!lockSeriePositions(db, unit, serie, error)) return false;
-  return true;
+  QString refusal;
+  return refusalAsError(uxa::core::lockSeries(db, unit, series, &refusal, error), refusal, error);
 }
 
 QString seatsChangedMessage() {
@@ -347,7 +355,8 @@ ClaimedSave runClaimedWrites(QSqlDatabase db, const ClassKey& key, const QList<S
         save.refusal.clear();
         save.seatsChanged = false;
         if (!checkSeatClaims(db, key, claims, &save.refusal, error)) return false;
-        save.seatsChanged = !save.refusal.isEmpty();
+        // A série the unit no longer has is no class to read again.
+        save.seatsChanged = !save.refusal.isEmpty() && save.refusal != uxa::core::serieMissingMessage(key.serie);
         return !save.seatsChanged && writes(&save.refusal, error);
       },
       &save.error);
@@ -472,7 +481,7 @@ bool checkSeatClaims(QSqlDatabase db, const ClassKey& key, const QList<SeatClaim
                      QString* error) {
   refusal->clear();
   if (claims.isEmpty()) return true;
-  if (!lockSeriePositions(db, key.unit, key.serie, error)) return false;
+  if (!uxa::core::lockSerie(db, key.unit, key.serie, refusal, error)) return !refusal->isEmpty();
   // Who holds each number of the class now, read once.
   QHash<QString, QList<Enrolled>> holders;
   if (!db::forEachRow(

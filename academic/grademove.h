@@ -95,7 +95,9 @@ QString moveStudentNumber(const QString& rgm);
 // (NoRows) without an enrolment or rows.
 // At a position another enrolment of the year shares, only the grade rows
 // that name him move: the rows that name no pupil stay.
-// Refused before any query when the number is not one (moveStudentNumber).
+// Refused (TargetTaken, core::serieMissingMessage) when the unit no longer
+// has his série. Refused before any query when the number is not one
+// (moveStudentNumber).
 // Shows nothing: the result carries the message.
 //
 // Runs in a transaction of its own, or joins the caller's open one, so that
@@ -127,17 +129,13 @@ bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& c
                QString* holder, QStringList* kinds, QString* error);
 
 // Takes the positions of a série of the unit for the caller's transaction
-// (its register row, UXADCLA, locked): a second desktop placing a pupil in
-// the same série waits, then clashes and runs its save again, and its
-// checks then see the first one's enrolment. Call it before looking at who
-// holds a position. A série the unit does not register locks nothing.
+// (core::lockSerie, core/school/series.h): the same, for a caller that shows
+// what fails as one text, so a série the unit does not have is `error`
+// (core::serieMissingMessage). A writer that refuses apart from failing
+// calls core::lockSerie / core::lockSeries itself.
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
-// Takes the positions of several séries of the unit (lockSeriePositions),
-// always in série-code order whatever order `series` gives, empty codes and
-// repeats left out. Every writer that holds more than one série's positions
-// at once takes them through here: two desktops that need some of the same
-// séries then meet at the first one they share, and one waits for the other
-// instead of each holding what the other waits for until the time-out.
+// Several séries, as core::lockSeries takes them, a série the unit does not
+// have as `error`.
 bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error);
 
 // --- rows a screen writes by position --------------------------------------------
@@ -158,9 +156,10 @@ QString seatsReloadedMessage();
 QString seatsConsultAgainMessage();
 
 // Takes the série's positions for the caller's transaction
-// (lockSeriePositions) and checks that each claimed position is still held
+// (core::lockSerie) and checks that each claimed position is still held
 // by the pupil the screen loaded there and by no one else. `refusal` is empty
-// when every claim holds; otherwise seatsChangedMessage() and one line for
+// when every claim holds; core::serieMissingMessage when the unit no longer
+// has the série; otherwise seatsChangedMessage() and one line for
 // each pupil who moved (where to) or left, or whose number
 // another pupil now holds too. Call it first in the save's transaction and
 // write nothing when `refusal` is not empty.

@@ -1,7 +1,7 @@
 #include "registers/seriesave.h"
 
-#include "academic/grademove.h"
 #include "core/courses.h"
+#include "core/school/series.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
@@ -93,6 +93,24 @@ QString seriesBeingSavedMessage(const QString& serie) {
       .arg(serie);
 }
 
+QString serieCodeTakenMessage(const QString& stored, const QString& typed, const QString& holderName) {
+  const QString held = holderName.isEmpty() ? typed : QStringLiteral("%1 (%2)").arg(typed, holderName);
+  if (stored.isEmpty() || stored == typed)
+    return QStringLiteral("A série %1 não foi gravada: a unidade já tem a série %2, e cada série tem um código só seu. "
+                          "O que foi digitado continua na tela: digite outro código.")
+        .arg(typed, held);
+  return QStringLiteral("A série %1 não foi renomeada para %2: a unidade já tem a série %3, e cada série tem um código "
+                        "só seu. O que foi digitado continua na tela: digite outro código ou volte o código para %1.")
+      .arg(stored, typed, held);
+}
+
+QString serieGoneMessage(const QString& stored) {
+  return QStringLiteral("A série %1 não foi gravada: outro computador a renomeou no cadastro de classes depois que "
+                        "esta tela a leu. O que foi digitado continua na tela: saia e abra o cadastro de novo para "
+                        "ver as séries como estão.")
+      .arg(stored);
+}
+
 QString serieInUseMessage(const QString& stored, const QString& typed, const QStringList& uses) {
   return QStringLiteral("A série %1 não foi renomeada para %2: o código %1 está em %3, de todos os anos, que ficariam "
                         "sem série. O código de uma série em uso não muda. O que foi digitado continua na tela: "
@@ -105,6 +123,9 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
   QSqlDatabase db = rows.database();
   QString holder;  // another série of the unit with the number
   QStringList uses;  // what keeps the stored code of a série renamed
+  QString gone;      // the stored série another desktop renamed meanwhile
+  bool codeTaken = false;  // another série of the unit has the typed code
+  QString codeHolder;      // its name
   bool applying = false;
   bool numbering = false;  // waiting for another desktop's save of a série of the unit
   const bool renamed = !storedSerie.isEmpty() && serie != storedSerie;
@@ -113,8 +134,10 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
       [&](QString* err) {
         holder.clear();
         uses.clear();
-        applying = numbering = false;
-        if (!storedSerie.isEmpty() && !uxa::academic::lockSeriePositions(db, unit, storedSerie, err)) return false;
+        gone.clear();
+        codeHolder.clear();
+        applying = numbering = codeTaken = false;
+        if (!storedSerie.isEmpty() && !uxa::core::lockSerie(db, unit, storedSerie, &gone, err)) return false;
         if (renamed) {
           if (!readSerieUses(db, unit, storedSerie, &uses, err)) return false;
           if (!uses.isEmpty()) return false;
@@ -122,6 +145,20 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
         numbering = true;
         if (!lockUnitSeries(db, unit, err)) return false;
         numbering = false;
+        // The code is looked at once the unit's séries are this desktop's:
+        // the key would refuse it only at the write, in the engine's words.
+        if (storedSerie.isEmpty() || renamed) {
+          if (!uxa::db::forEachRow(
+                  db, QStringLiteral("SELECT CLADESSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ?"),
+                  {unit, serie},
+                  [&](const uxa::db::RowReader& r) {
+                    codeTaken = true;
+                    codeHolder = r.text(0);
+                  },
+                  err))
+            return false;
+          if (codeTaken) return false;
+        }
         if (!uxa::db::firstRow(
                 db,
                 QStringLiteral("SELECT MIN(CLACODSER) FROM UXADCLA WHERE CLANUMUNI = ? AND CLANUMSEQ = ? "
@@ -135,6 +172,11 @@ uxa::core::NumberedSave saveSerie(uxa::db::RowSet& rows, const QString& unit, co
       error);
   if (ok) return uxa::core::NumberedSave::Saved;
   if (refusedColumn) *refusedColumn = QStringLiteral("CLANUMSEQ");
+  if (!gone.isEmpty() || codeTaken) {
+    if (error) *error = codeTaken ? serieCodeTakenMessage(storedSerie, serie, codeHolder) : serieGoneMessage(storedSerie);
+    if (refusedColumn) *refusedColumn = QStringLiteral("CLACODSER");
+    return uxa::core::NumberedSave::Refused;
+  }
   if (!uses.isEmpty()) {
     if (error) *error = serieInUseMessage(storedSerie, serie, uses);
     if (refusedColumn) *refusedColumn = QStringLiteral("CLACODSER");

@@ -16,9 +16,14 @@
 // (UXADUNI) for the look at the numbers and the write, so that two séries
 // never end with one number.
 //
-// The save takes the série's positions first (academic::lockSeriePositions),
-// as the student register, the automatic enrolment and the renumbering do:
-// while another desktop places pupils in the série, the save waits for it
+// A série's code is the unit's one série of it: a new série, or a série
+// renamed, with a code another série of the unit has is refused before
+// anything is written, naming that série, with the focus on the code.
+//
+// The save takes the série's positions first (core::lockSerie), as the
+// student register, the automatic enrolment and the renumbering do (a
+// stored série that another desktop renamed meanwhile is refused): while
+// another desktop places pupils in the série, the save waits for it
 // within the lock time-out, then is refused with a message that says so. The
 // number is looked at inside the same transaction. A refused save writes
 // nothing and leaves the row being edited as it was typed.
@@ -43,6 +48,12 @@ QString serieBusyMessage(const QString& serie);
 // "A série 2M não foi gravada: outro computador está gravando uma série
 // desta unidade ..." (the unit's row held until the time-out)
 QString seriesBeingSavedMessage(const QString& serie);
+// "A série 1M não foi gravada: a unidade já tem a série 1M (1º MÉDIO) ..."
+// for a new série (`stored` empty), "A série 1S não foi renomeada para 1M:
+// ..." for a renamed one; `holderName` the name of the série that has it.
+QString serieCodeTakenMessage(const QString& stored, const QString& typed, const QString& holderName);
+// "A série 1S não foi gravada: outro computador a renomeou ..."
+QString serieGoneMessage(const QString& stored);
 // "A série 1S não foi renomeada para 1X: o código 1S está em 22
 // matrícula(s), ..." naming what keeps the stored code (`uses`, by kind).
 QString serieInUseMessage(const QString& stored, const QString& typed, const QStringList& uses);
@@ -51,7 +62,8 @@ QString serieInUseMessage(const QString& stored, const QString& typed, const QSt
 // saved, stored before as `storedSerie`, empty for a new one, with the typed
 // `number`) and commits, as the top of this file says. Refused: `error` holds
 // the message to show (the number another série holds, the série in use on
-// another desktop, the code of a série in use) and the row is untouched;
+// another desktop, the code of a série in use, a code another série has, the
+// stored série renamed meanwhile) and the row is untouched;
 // `refusedColumn` names the box the refusal is about (CLACODSER or
 // CLANUMSEQ). Failed: `error` holds the database's reason and the changes
 // are still pending.

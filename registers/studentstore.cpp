@@ -420,11 +420,11 @@ bool carrySerieRows(QSqlDatabase db, const QString& unit, const QString& year, c
 // `to`, when it followed from `from` (it is in the série after it) and the
 // new série leads elsewhere: `follows` and what the question shows.
 bool readNextYearFollow(const uxa::core::Scope& scope, const QString& year, const QString& rgm, const QString& from,
-                        const QString& to, NextYearFollow* follow, bool* follows, QString* err) {
+                        const Position& to, NextYearFollow* follow, bool* follows, QString* err) {
   *follows = false;
   *follow = NextYearFollow();
   const auto number = uxa::core::parseInteger(year);
-  if (!number || from.isEmpty() || from == to) return true;
+  if (!number || from.isEmpty() || from == to.serie) return true;
   follow->year = QString::number(*number + 1);
   bool enrolled = false;
   if (!uxa::db::forEachRow(
@@ -444,8 +444,12 @@ bool readNextYearFollow(const uxa::core::Scope& scope, const QString& year, cons
   uxa::core::SchoolSeries series;
   if (!uxa::core::readSchoolSeries(scope, &series, err)) return false;
   follow->oldSerie = from;
-  follow->newSerie = to;
-  follow->followingSerie = series.next(to).code;
+  follow->newSerie = to.serie;
+  // Where the automatic enrolment would have placed him from the corrected position.
+  const uxa::core::SeriePlace place = series.nextYearPlace({to.serie, to.turma, to.chamada});
+  follow->followingSerie = place.serie;
+  follow->followingTurma = place.turma;
+  follow->followingChamada = place.chamada;
   *follows = follow->serie == series.next(from).code && follow->serie != follow->followingSerie;
   return true;
 }
@@ -459,17 +463,18 @@ bool carryNextYear(QSqlDatabase db, const QString& unit, const QString& rgm, con
     return true;
   }
   if (decision.choice == NextYearChoice::Leave) return true;
-  const QString where = QStringLiteral("%1 turma %2 nº %3 de %4").arg(follow.followingSerie, follow.turma,
-                                                                      follow.chamada, follow.year);
+  const QString where = QStringLiteral("%1 turma %2 nº %3 de %4").arg(follow.followingSerie, follow.followingTurma,
+                                                                      follow.followingChamada, follow.year);
   if (follow.followingSerie.isEmpty()) {
     *refusal = nextYearStaleMessage();
     return true;
   }
-  if (!follow.chamada.isEmpty()) {
+  if (!follow.followingChamada.isEmpty()) {
     QString holder;
     QStringList kinds;
-    if (!uxa::academic::seatTaken(db, uxa::core::ClassKey::of(unit, follow.year, follow.followingSerie, follow.turma),
-                                  follow.chamada, rgm, &holder, &kinds, err))
+    if (!uxa::academic::seatTaken(db,
+                                  uxa::core::ClassKey::of(unit, follow.year, follow.followingSerie, follow.followingTurma),
+                                  follow.followingChamada, rgm, &holder, &kinds, err))
       return false;
     if (!holder.isEmpty() || !kinds.isEmpty()) {
       *refusal = QStringLiteral("Nada foi gravado: a matrícula de %1 não pode ir para %2, que %3. Escolha deixá-la "
@@ -479,6 +484,8 @@ bool carryNextYear(QSqlDatabase db, const QString& unit, const QString& rgm, con
                                             : QStringLiteral("guarda %1 de outro aluno").arg(kinds.join(QStringLiteral(", "))));
       return true;
     }
+  }
+  if (!follow.chamada.isEmpty()) {
     bool holds = false;
     if (!uxa::academic::seatHoldsRowsOf(db, uxa::core::ClassKey::of(unit, follow.year, follow.serie, follow.turma),
                                         follow.chamada, rgm, &holds, err))
@@ -492,9 +499,11 @@ bool carryNextYear(QSqlDatabase db, const QString& unit, const QString& rgm, con
     }
   }
   return execute(db,
-                 QStringLiteral("UPDATE UXADHIS SET HISNUMSER = ? WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND "
-                                "HISANOLET = ? AND HISNUMSER = ?"),
-                 {follow.followingSerie, unit, rgm, follow.year, follow.serie}, err);
+                 QStringLiteral("UPDATE UXADHIS SET HISNUMSER = ?, HISTIPTUR = ?, HISNUMCHA = ? WHERE HISNUMUNI = ? AND "
+                                "HISNUMMAT = ? AND HISANOLET = ? AND HISNUMSER = ?"),
+                 {follow.followingSerie, follow.followingTurma, follow.followingChamada, unit, rgm, follow.year,
+                  follow.serie},
+                 err);
 }
 
 bool writeEnrolment(QSqlDatabase db, const QString& unit, const QString& year, const StudentEntry& in,
@@ -530,7 +539,7 @@ QString nextYearQuestion(const NextYearFollow& f) {
                       .arg(f.newSerie, f.year, f.serie);
   return text + QStringLiteral("Sim: passar a matrícula de %1 para %2 turma %3 nº %4, a série seguinte a %5.\n"
                                "Não: deixar a matrícula de %1 em %6.\nCancelar: não gravar.")
-                    .arg(f.year, f.followingSerie, f.turma, f.chamada, f.newSerie, f.serie);
+                    .arg(f.year, f.followingSerie, f.followingTurma, f.followingChamada, f.newSerie, f.serie);
 }
 
 QString nextYearStaleMessage() {
@@ -652,13 +661,14 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
             bool serieRowsStay = false;
             if (!readPositionChange(db, unit, year, in, rgm, &change, err)) return false;
             const QString before = change.before ? change.before->serie : QString();
-            if (!readNextYearFollow(scope, year, rgm, before, change.after.serie, &nextYear, &nextYearFollows, err))
+            if (!readNextYearFollow(scope, year, rgm, before, change.after, &nextYear, &nextYearFollows, err))
               return false;
-            // The next year's séries too, all at once in the one order.
+            // The next year's séries too, all at once in the one order; a
+            // série the unit no longer has refuses the save.
             QStringList series{change.after.serie, before};
             if (nextYearFollows) series << nextYear.serie << nextYear.followingSerie;
-            if ((change.moves() && !uxa::academic::lockSeries(db, unit, series, err)) ||
-                !checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, err))
+            if (change.moves() && !uxa::core::lockSeries(db, unit, series, &refusal, err)) return false;
+            if (!checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, err))
               return false;
             if (!refusal.isEmpty()) return false;
             if (serieRowsStay &&

@@ -37,10 +37,14 @@
 // choice and that plan, it takes the rows along or removes them in its own
 // transaction, or is refused when the position no longer keeps what the
 // plan says. The save takes the série's positions for its transaction
-// before it looks (academic::lockSeriePositions; on a change of série both
-// séries'), so two desktops saving one position at the same moment never
-// both succeed: the second is refused with the first sentence. A refused
-// save writes nothing; the form keeps what was typed.
+// before it looks (core::lockSeries; on a change of série both séries', and
+// the next year's), so two desktops saving one position at the same moment
+// never both succeed: the second is refused with the first sentence. The
+// same call refuses a série the unit no longer has (another desktop renamed
+// it after the form read its séries, or between the question and its
+// answer) with core::serieMissingMessage; a wait for a série another desktop
+// holds past the lock time-out names the série (db::heldBy). A refused save
+// writes nothing; the form keeps what was typed.
 //
 // The class transfer of the register asks the save to move the rows of the
 // pupil's position (his grades, the exemptions, results and occurrences
@@ -135,10 +139,14 @@ struct NextYearFollow {
   QString serie, turma, chamada;  // the next year's enrolment as it stands
   QString oldSerie;               // the série corrected
   QString newSerie;               // the série typed
-  QString followingSerie;         // the série after the new one; empty: none
+  // Where the automatic enrolment places a pupil of the corrected position
+  // (core::SchoolSeries::nextYearPlace): the série after the new one (empty:
+  // none) at the turma and number typed for the corrected year.
+  QString followingSerie, followingTurma, followingChamada;
   friend bool operator==(const NextYearFollow& a, const NextYearFollow& b) {
     return a.year == b.year && a.serie == b.serie && a.turma == b.turma && a.chamada == b.chamada &&
-           a.oldSerie == b.oldSerie && a.newSerie == b.newSerie && a.followingSerie == b.followingSerie;
+           a.oldSerie == b.oldSerie && a.newSerie == b.newSerie && a.followingSerie == b.followingSerie &&
+           a.followingTurma == b.followingTurma && a.followingChamada == b.followingChamada;
   }
 };
 enum class NextYearChoice { Move, Leave };
@@ -148,7 +156,10 @@ struct NextYearDecision {
   NextYearFollow plan;
 };
 // The register's question: with a série after the new one, "Sim" moves the
-// next year's enrolment to it (same turma and number), "Não" leaves it,
+// next year's enrolment to it at the turma and number the automatic
+// enrolment gives (refused only when another pupil holds that number or it
+// keeps another's rows, naming them, or when the enrolment's own number
+// keeps rows of the pupil that would stay behind), "Não" leaves it,
 // "Cancelar" saves nothing; without one, "Sim" saves leaving it, "Não"
 // saves nothing.
 QString nextYearQuestion(const NextYearFollow& follow);

@@ -81,10 +81,10 @@ QString seatOf(const QString& serie, const QString& turma, const QString& chamad
   return serie + QLatin1Char('|') + turma + QLatin1Char('|') + chamada;
 }
 
-// A pupil the run enrols, and the série he goes to.
+// A pupil the run enrols, and where he goes (SchoolSeries::nextYearPlace).
 struct Move {
   Pupil pupil;
-  QString serie;
+  uxa::core::SeriePlace place;
 };
 
 // Who holds each class position of the next year: the unit's enrolments of
@@ -118,9 +118,10 @@ bool findClashes(QSqlDatabase db, const QString& unit, const QString& year, cons
   QHash<QString, QSet<QString>> seatsWithRowsOf;  // série|turma -> roll numbers with rows
   for (const Move& m : moves) {
     const Pupil& p = m.pupil;
-    SeatClash clash{p.rgm, p.nome, p.serie, p.turma, p.chamada, m.serie, p.turma, p.chamada, {}, {}};
-    const QString seat = seatOf(m.serie, p.turma, p.chamada);
-    if (!p.chamada.isEmpty()) {
+    const uxa::core::SeriePlace& to = m.place;
+    SeatClash clash{p.rgm, p.nome, p.serie, p.turma, p.chamada, to.serie, to.turma, to.chamada, {}, {}};
+    const QString seat = seatOf(to.serie, to.turma, to.chamada);
+    if (!to.chamada.isEmpty()) {
       if (const auto holder = next->holders.constFind(seat); holder != next->holders.cend()) {
         clash.holderRgm = holder->first;
         clash.holderNome = holder->second;
@@ -135,13 +136,13 @@ bool findClashes(QSqlDatabase db, const QString& unit, const QString& year, cons
       next->holders.insert(seat, {p.rgm, p.nome});
       next->takenByRun.insert(seat, p);
     }
-    const QString classId = m.serie + QLatin1Char('|') + p.turma;
+    const QString classId = to.serie + QLatin1Char('|') + to.turma;
     if (!seatsWithRowsOf.contains(classId)) {
       QSet<QString> seats;
-      if (!seatsWithRows(db, uxa::core::ClassKey::of(unit, year, m.serie, p.turma), &seats, error)) return false;
+      if (!seatsWithRows(db, uxa::core::ClassKey::of(unit, year, to.serie, to.turma), &seats, error)) return false;
       seatsWithRowsOf.insert(classId, seats);
     }
-    if (seatsWithRowsOf.value(classId).contains(p.chamada)) clashes->append(clash);
+    if (seatsWithRowsOf.value(classId).contains(to.chamada)) clashes->append(clash);
   }
   std::stable_sort(clashes->begin(), clashes->end(), [](const SeatClash& a, const SeatClash& b) {
     return seatOf(a.serie, a.turma, a.chamada) < seatOf(b.serie, b.turma, b.chamada);
@@ -192,7 +193,11 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         }
         // No register save places a pupil while the run looks at who holds
         // the next year's positions and takes them.
-        if (!uxa::academic::lockSeries(db, scope.unit, series.codes(), error)) return false;
+        QString missing;  // a série renamed since it was read
+        if (!uxa::core::lockSeries(db, scope.unit, series.codes(), &missing, error)) {
+          if (!missing.isEmpty()) run.refuse(missing);
+          return false;
+        }
         if (!readPupils(yearScope, &pupils, error)) return false;
         if (!readNextYear(db, scope.unit, next, &nextYear, error)) return false;
         QList<Move> moves;
@@ -200,7 +205,8 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
           const Pupil& p = pupils.at(i);
           if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
           if (p.tipoCadastro == QLatin1String("T")) continue;
-          const QString serie = series.next(p.serie).code;
+          const uxa::core::SeriePlace place = series.nextYearPlace({p.serie, p.turma, p.chamada});
+          const QString& serie = place.serie;
           if (serie.isEmpty()) {
             const bool listed = series.contains(p.serie);
             ++(listed ? lastSeries : unlistedSeries)[p.serie];
@@ -216,7 +222,7 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                                  next, serie);
             continue;
           }
-          moves.append({p, serie});
+          moves.append({p, place});
         }
         QList<SeatClash> clashes;
         if (!findClashes(db, scope.unit, next, moves, &nextYear, &clashes, error)) return false;
@@ -234,7 +240,8 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                     "HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, 'S', 'S', 'N' "
                     "FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?"));
         for (const Move& m : moves) {
-          if (!insert.add({next, m.serie, scope.unit, m.pupil.rgm, year}, error)) return false;
+          // His turma and number as stored are the place's (nextYearPlace).
+          if (!insert.add({next, m.place.serie, scope.unit, m.pupil.rgm, year}, error)) return false;
           ++done.enrolled;
         }
         if (!insert.done(error)) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The automatic enrolment: every pupil of the scope's school year is
 // enrolled into the next year (the year plus one), one série up, keeping his
-// turma, period and roll number.
+// turma, period and roll number (core::SchoolSeries::nextYearPlace, which
+// the register's correction of a past série asks too).
 //
 // Rules:
 //   - the pupils are the unit's enrolments of the year not of type "A"
@@ -28,6 +29,8 @@
 //     share, and one that already holds grades, absences, exemptions,
 //     results or occurrences (they would become his) refuse the whole run,
 //     with a message that names every such position;
+//   - the run takes every série of the unit first (core::lockSeries): a
+//     série renamed since it was read refuses the run, naming it;
 //   - the whole enrolment is one yearly run (yearlyguard.h): all rows or
 //     none, refused when the year's PARSITMAT holds "S".
 #include <QList>

@@ -5,7 +5,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "academic/grademove.h"
+#include "core/school/series.h"
 #include "core/numbers.h"
 #include "core/textfiles.h"
 #include "core/values.h"
@@ -107,7 +107,15 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
       // A code longer than the column's is no série of the unit.
       if (!serie.isEmpty() && serie.size() <= 2 && !series.contains(serie)) series << serie;
     }
-    if (!uxa::academic::lockSeries(db, kUnit, series, error)) return false;
+    // One at a time in code order, as lockSeries takes them: a série the
+    // unit does not have places no row, and the rest still go in.
+    series.sort();
+    QSet<QString> absent;
+    for (const QString& serie : series) {
+      QString missing;
+      if (!uxa::core::lockSerie(db, kUnit, serie, &missing, error) && missing.isEmpty()) return false;
+      if (!missing.isEmpty()) absent.insert(serie);
+    }
     // Who holds each class position of the unit, by year.
     QHash<QString, QSet<QString>> holders;
     if (!uxa::db::forEachRow(
@@ -167,12 +175,15 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
       const QString k = key(year, rgm, subject, bimester);
       if (keys.contains(k) || (held && storedHis)) {
         ++result.existing;
-      } else if (!held || stored != positionRows.cend()) {
+      } else if (!held || stored != positionRows.cend() || absent.contains(at(row, cSer).toString())) {
         result.unplaced << QStringLiteral("uxadmed, registro %1 (aluno %2, disciplina %3, bimestre %4): %5 %6 nº %7 "
-                                          "de %8")
+                                          "de %8%9")
                                .arg(i + 1)
                                .arg(at(row, cMat).toString(), subject, bimester, at(row, cSer).toString(),
-                                    at(row, cTur).toString(), at(row, cCha).toString(), year);
+                                    at(row, cTur).toString(), at(row, cCha).toString(), year,
+                                    absent.contains(at(row, cSer).toString())
+                                        ? QStringLiteral(", série que a unidade não tem")
+                                        : QString());
       } else {
         UnsetValues unset{QStringLiteral("uxadmed"), i + 1,
                           QStringLiteral("aluno %1, disciplina %2, bimestre %3")

@@ -10,7 +10,8 @@
 // there) and no row of the subject and bimester there names another pupil;
 // other rows are not added, and the result counts and names them. The
 // séries the rows go to are locked for the import's transaction, as for
-// any save that places pupils. An added row takes the source's student, série, turma, roll
+// any save that places pupils; a row of a série the unit does not have is
+// not added either, and is named so. An added row takes the source's student, série, turma, roll
 // number, subject, year and bimester, its grade (0, no grade, when it has
 // none), recovery grade 0 and its absences. A value a column cannot take
 // leaves that column empty (a grade that is not a number: 0); the result

@@ -5,6 +5,7 @@
 
 #include "academic/grademove.h"
 #include "core/codelengths.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "utilities/classseats.h"
 #include "utilities/yearlyguard.h"
@@ -135,7 +136,11 @@ uxa::academic::YearlyRunResult renumberClass(const uxa::core::Scope& scope, cons
         QMap<QString, QString> enrolled;
         QSet<QString> withRows;
         // No register save places a pupil in the série while its numbers change.
-        if (!uxa::academic::lockSeriePositions(run.db(), k.unit, k.serie, error)) return false;
+        QString missing;
+        if (!uxa::core::lockSerie(run.db(), k.unit, k.serie, &missing, error)) {
+          if (!missing.isEmpty()) run.refuse(missing);
+          return false;
+        }
         if (!readPupils(run.db(), k, order, &pupils, error) || !readEnrolments(run.db(), k, &enrolled, error) ||
             !seatsWithRows(run.db(), k, &withRows, error))
           return false;

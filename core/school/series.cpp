@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/db/errors.h"
+#include "platform/db/heldrow.h"
 #include "platform/db/sql.h"
 
 namespace uxa::core {
@@ -90,6 +92,45 @@ bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error) {
     return false;
   if (kept) *kept = series;
   *out = series;
+  return true;
+}
+
+SeriePlace SchoolSeries::nextYearPlace(const SeriePlace& place) const {
+  return {next(place.serie).code, place.turma, place.chamada};
+}
+
+QString serieMissingMessage(const QString& serie) {
+  return QStringLiteral("Nada foi gravado: a unidade não tem a série %1 (outro computador a renomeou no cadastro de "
+                        "classes, ou ela nunca foi cadastrada), e um aluno só fica numa série que a unidade tem. "
+                        "Escolha a série de novo.")
+      .arg(serie);
+}
+
+bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QString* refusal, QString* error) {
+  refusal->clear();
+  bool found = false;
+  // The row is fetched, which is what takes the lock.
+  if (!uxa::db::forEachRow(
+          db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
+          {unit, serie}, [&](const uxa::db::RowReader&) { found = true; }, error)) {
+    if (error && uxa::db::errorCause(*error) == uxa::db::ErrorCause::RowInUse)
+      *error = uxa::db::heldBy(
+          QStringLiteral("gravando na série %1 (cadastro de alunos, notas, matrícula automática, ordenação "
+                         "alfabética ou o cadastro de classes)")
+              .arg(serie),
+          *error);
+    return false;
+  }
+  if (!found) *refusal = serieMissingMessage(serie);
+  return found;
+}
+
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* refusal, QString* error) {
+  series.removeAll(QString());
+  series.removeDuplicates();
+  series.sort();
+  for (const QString& serie : series)
+    if (!lockSerie(db, unit, serie, refusal, error)) return false;
   return true;
 }
 

@@ -14,9 +14,16 @@
 // série at all (core/courses.h, nextInUnitOrder).
 // Lists and boxes that show the séries by code ask for the code order.
 //
+// A pupil is placed only in a série the unit has: every writer that places
+// a pupil or his rows in a série takes the série through lockSerie /
+// lockSeries inside its transaction, which both holds the série for it and
+// tells whether the unit has it, so that no writer can take the one without
+// the other.
+//
 // The codes are given as registered; a caller that accepts typed codes
 // cleans them before asking.
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +50,14 @@ struct SchoolSerie {
 
 enum class SerieOrder { Unit, Code };
 
+// A class position of a school year, by série, turma and roll number.
+struct SeriePlace {
+  QString serie, turma, chamada;
+  friend bool operator==(const SeriePlace& a, const SeriePlace& b) {
+    return a.serie == b.serie && a.turma == b.turma && a.chamada == b.chamada;
+  }
+};
+
 // The séries of one unit.
 class SchoolSeries {
  public:
@@ -66,6 +81,11 @@ class SchoolSeries {
   // The série a pupil of `code` goes to (core/courses.h, nextInUnitOrder);
   // an empty entry where there is none and for an unknown code.
   SchoolSerie next(const QString& code) const;
+  // Where the automatic enrolment places in the next year a pupil who is
+  // at `place` this year: the série after his (next()) at his turma and
+  // roll number. Its série is empty when there is none. The
+  // correction of a série whose next year is enrolled asks the same.
+  SeriePlace nextYearPlace(const SeriePlace& place) const;
   // The série that concludes the course of `code` in the unit's order: the
   // last one next() reaches without leaving the course (core/courses.h).
   // An empty entry for an unknown code, a code of no course, and where a
@@ -81,5 +101,28 @@ class SchoolSeries {
 // The séries of the scope's unit; false only when the read failed, with the
 // database's text in `error`.
 bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error);
+
+// --- a série held by one desktop's transaction ------------------------------------
+
+// "Nada foi gravado: a unidade não tem a série N1 ..." (a série renamed or
+// never registered).
+QString serieMissingMessage(const QString& serie);
+// Takes the série `serie` of the unit for the caller's transaction (its
+// register row, UXADCLA, locked) and tells whether the unit has it: a
+// second desktop placing pupils in the same série, or saving the série
+// itself, waits for the first until the lock time-out, then clashes and runs
+// its save again, and its checks then see the first one's rows. Call it
+// before looking at who holds a position of the série. False with
+// `refusal` (serieMissingMessage) when the unit has no such série, with
+// `error` (the database's, saying what holds the série: db::heldBy) when
+// the série could not be taken.
+bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QString* refusal, QString* error);
+// Takes several séries of the unit (lockSerie), always in code order whatever
+// order `series` gives, empty codes and repeats left out. Every writer that
+// holds more than one série at once takes them through here: two desktops
+// that need some of the same séries then meet at the first one they share,
+// and one waits for the other instead of each holding what the other waits
+// for until the time-out.
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* refusal, QString* error);
 
 }  // namespace uxa::core

@@ -1,4 +1,5 @@
 #include "platform/db/errors.h"
+#include "platform/db/heldrow.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/serverwait.h"
@@ -183,6 +184,27 @@ QString causeSentence(ErrorCause cause) {
   return {};
 }
 
+namespace {
+const QLatin1String kHolderOpen("Em uso (");
+const QLatin1String kHolderClose("): ");
+}  // namespace
+
+QString heldBy(const QString& holder, const QString& error) {
+  if (holder.isEmpty() || !rowHolder(error).isEmpty()) return error;
+  return kHolderOpen + holder + kHolderClose + error;
+}
+
+QString rowHolder(const QString& error) {
+  if (!error.startsWith(kHolderOpen)) return {};
+  const int end = error.indexOf(kHolderClose, kHolderOpen.size());
+  return end < 0 ? QString() : error.mid(kHolderOpen.size(), end - kHolderOpen.size());
+}
+
+QString withoutHolder(const QString& error) {
+  const QString holder = rowHolder(error);
+  return holder.isEmpty() ? error : error.mid(kHolderOpen.size() + holder.size() + kHolderClose.size());
+}
+
 QString operationFailedMessage() { return QStringLiteral("Não foi possível concluir a operação."); }
 
 namespace {
@@ -203,7 +225,11 @@ QString compose(const QString& whatFailed, ErrorCause cause, const QString& tech
   // A sentence of ours without its full stop still ends before the reason.
   static const QRegularExpression ended(QStringLiteral("[.!?:]$"));
   if (!ended.match(what).hasMatch()) what += QLatin1Char('.');
-  return what + QLatin1Char(' ') + causeSentence(cause) + QLatin1Char('\n') + oneLine(technical);
+  const QString holder = rowHolder(technical);
+  const QString reason = holder.isEmpty() || cause != ErrorCause::RowInUse
+                             ? causeSentence(cause)
+                             : QStringLiteral("Outro computador está %1. Tente novamente em instantes.").arg(holder);
+  return what + QLatin1Char(' ') + reason + QLatin1Char('\n') + oneLine(withoutHolder(technical));
 }
 
 }  // namespace

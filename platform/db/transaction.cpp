@@ -1,6 +1,7 @@
 #include "platform/db/transaction.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/heldrow.h"
 #include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transactionstart.h"
@@ -143,9 +144,10 @@ QString heldRowError(const QString& error) {
   // time-out had passed since the first. How long the other desktop held it
   // each time is not known here; the engine's text of the last clash says
   // no more than that.
-  return QLatin1String(kHeldRowMark) +
-         QStringLiteral(" o registro estava em uso por outra conexão a cada tentativa durante %1 s.")
-             .arg(lockTimeoutSeconds());
+  return heldBy(rowHolder(error),
+                QLatin1String(kHeldRowMark) +
+                    QStringLiteral(" o registro estava em uso por outra conexão a cada tentativa durante %1 s.")
+                        .arg(lockTimeoutSeconds()));
 }
 
 bool isLockTimeout(const QString& error) {

@@ -61,6 +61,10 @@ class ClassGradesTest : public ::testing::Test {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     scope = uxa::test::workScope(tdb, QStringLiteral("01"), QStringLiteral("2025"), &runLog);
     key = scope.classKey(QStringLiteral("5s"), QStringLiteral("a"));
+    // A save writes only in a série the unit has.
+    ASSERT_TRUE(exec(tdb.db(), QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ) VALUES "
+                                              "('01', '5S', '5a SERIE', 5)"),
+                     {}, nullptr));
   }
   ClassGrades load(const QString& subject = {}, const QString& period = {}) {
     ClassGrades g;

@@ -262,17 +262,17 @@ TEST_F(RegistersTest, SeriesAreTypedInFoundByCodeAndNeverDeleted) {
                    "FROM UXADCLA WHERE CLACODSER = '1C'"),
             QStringList{"01|1C|1a Colegial|3|2|N|S|150.5"});
 
-  // A code already used: the save fails with the message; nothing changes.
+  // A code already used: refused naming the série that has it, before the
+  // write; nothing changes, the typing stays.
   press(f, "BtnAdicionar");
   type(f, "CLACODSER", "1S");
   type(f, "CLADESSER", "REPETIDA");
   type(f, "CLANUMSEQ", "4");
   press(f, "BtnGravar");
-  // What was not done and why; the engine's text only on the line below.
-  ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.texts().first().section('\n', 0, 0), "Erro ao tentar gravar registro. Este registro já existe.");
-  EXPECT_TRUE(messages.texts().first().section('\n', 1).contains("violation of PRIMARY or UNIQUE KEY"));
+  EXPECT_EQ(messages.texts(), QStringList{serieCodeTakenMessage(QString(), "1S", "1a SERIE")});
+  EXPECT_EQ(child<QLineEdit>(f, "CLADESSER")->text(), "REPETIDA");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM UXADCLA WHERE CLANUMUNI = '01'").toInt(), 3);
+  press(f, "BtnVoltar");
 
   // "Excluir" opens the série for editing.
   messages.clear();
@@ -694,6 +694,73 @@ TEST_F(RegistersTest, ASerieInUseKeepsItsCode) {
   press(f, "BtnGravar");
   EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
   EXPECT_EQ(rowsOf("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = '01'"), QStringList{"1X"});
+}
+
+// A code the unit already has is refused before anything is written,
+// naming the série that has it, with the typing kept and the focus on
+// "Codigo :": a new série and a série renamed, on the form and below it.
+TEST_F(RegistersTest, ACodeTheUnitHasIsRefusedNamingItsSerie) {
+  insertRows("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ)",
+             {"'01', '1M', '1o NORMAL', 21", "'01', '2M', '2o NORMAL', 22", "'02', '3M', 'OUTRA', 23"});
+  const QStringList stored{"01|1M|1o NORMAL|21", "01|2M|2o NORMAL|22", "02|3M|OUTRA|23"};
+  const auto table = [&] { return rowsOf("SELECT CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ FROM UXADCLA ORDER BY 1, 2"); };
+  struct Case {
+    const char* what;
+    const char* stored;  // empty: a new série
+  } cases[] = {{"a new série", ""}, {"a série renamed", "1M"}};
+  auto* f = open<TFrm_Cadastro_Classe_Unit>();
+  f->show();
+  QApplication::setActiveWindow(f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString message = serieCodeTakenMessage(QString::fromLatin1(c.stored), "2M", "2o NORMAL");
+    // Below the form.
+    uxa::db::RowSet rows;
+    QString error, refused;
+    ASSERT_TRUE(rows.open(tdb.db(), QStringLiteral("SELECT * FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER = ?"),
+                          {QString::fromLatin1(c.stored)}, &error))
+        << error.toStdString();
+    rows.setUpdateTable(QStringLiteral("UXADCLA"), {QStringLiteral("CLANUMUNI"), QStringLiteral("CLACODSER")});
+    ASSERT_TRUE(*c.stored ? rows.edit() : rows.append());
+    for (const auto& [column, value] : {std::pair{"CLANUMUNI", "01"}, {"CLACODSER", "2M"}, {"CLADESSER", "NOVA"}})
+      ASSERT_TRUE(rows.setValue(QLatin1String(column), QString::fromLatin1(value)));
+    ASSERT_TRUE(rows.setValue(QStringLiteral("CLANUMSEQ"), 30) && rows.post());
+    EXPECT_EQ(saveSerie(rows, "01", QString::fromLatin1(c.stored), "2M", 30, &error, &refused),
+              uxa::core::NumberedSave::Refused);
+    EXPECT_EQ(error, message);
+    EXPECT_EQ(refused, "CLACODSER");
+    EXPECT_EQ(rows.text(QStringLiteral("CLADESSER")), "NOVA");
+    EXPECT_EQ(table(), stored);
+
+    // On the form.
+    f->load();
+    if (*c.stored) {
+      f->rows().locate(QStringLiteral("CLACODSER"), QString::fromLatin1(c.stored));
+      press(f, "BtnEditar");
+    } else {
+      press(f, "BtnAdicionar");
+    }
+    type(f, "CLACODSER", "2M");
+    type(f, "CLADESSER", "NOVA");
+    type(f, "CLANUMSEQ", "30");
+    messages.clear();
+    press(f, "BtnGravar");
+    EXPECT_EQ(messages.texts(), QStringList{message});
+    EXPECT_TRUE(f->onEditPage());
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "CLACODSER");
+    EXPECT_EQ(child<QLineEdit>(f, "CLACODSER")->text(), "2M");
+    EXPECT_EQ(child<QLineEdit>(f, "CLADESSER")->text(), "NOVA");
+    EXPECT_EQ(child<QLineEdit>(f, "CLANUMSEQ")->text(), "30");
+    EXPECT_EQ(table(), stored);
+    // Another code, the same typing saves.
+    type(f, "CLACODSER", "4M");
+    messages.clear();
+    press(f, "BtnGravar");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(scalar("SELECT CLADESSER FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER = '4M'").toString(), "NOVA");
+    exec(*c.stored ? "UPDATE UXADCLA SET CLACODSER = '1M', CLADESSER = '1o NORMAL', CLANUMSEQ = 21 WHERE CLACODSER = '4M'"
+                   : "DELETE FROM UXADCLA WHERE CLACODSER = '4M'");
+  }
 }
 
 // Two desktops saving two séries with one new "Seqüencia" at the same

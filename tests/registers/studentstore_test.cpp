@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
 #include "platform/db/sql.h"
+#include "core/school/series.h"
 #include "registers/studentstore.h"
 #include "tests/support/printers.h"
 #include "tests/support/desktops.h"
@@ -64,11 +65,22 @@ uxa::core::Scope desktopScope(QSqlDatabase db, int who) {
   return s;
 }
 
+// The séries the pupils of these tests are placed in, as the unit registers them.
+void registerSeries(QSqlDatabase db) {
+  int seq = 100;
+  for (const char* code : {"1S", "2S", "3S", "6S", "7S"})
+    ASSERT_TRUE(execute(db,
+                        "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ, CLACODGRA) VALUES ('01', ?, ?, "
+                        "?, '1')",
+                        {code, QStringLiteral("SERIE ") + code, ++seq}));
+}
+
 class StudentStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     scope = uxa::test::workScope(tdb, "01", "2025");
+    registerSeries(tdb.db());
   }
   TestDatabase tdb;
   uxa::core::Scope scope;
@@ -303,6 +315,7 @@ TEST_F(StudentStoreTest, AnotherUnitsFamilyIsNeitherLoadedNorChanged) {
 TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
   TestDatabase tdb;
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  registerSeries(tdb.db());
   constexpr int kEach = 15;
   QStringList rgms[2];
   // The counter row exists before the race (starting a new pupil creates it).
@@ -331,6 +344,7 @@ TEST(StudentStoreConcurrency, TwoDesktopsGetDifferentNumbers) {
 TEST(StudentStoreConcurrency, FourDesktopsRegisteringAtOnceNeverFail) {
   TestDatabase tdb;
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  registerSeries(tdb.db());
   constexpr int kDesktops = 4;
   constexpr int kEach = 60;
   QStringList rgms[kDesktops];
@@ -877,6 +891,100 @@ TEST_F(StudentPositionTest, ASerieChangeIsCarriedOutOnlyAsShown) {
 // two enrolments on one: it still opens and saves, and the register names
 // the position and the other pupil when it shows either of them, until one
 // moves to a free number.
+// "24" renames a série nothing uses (N1 to NZ) after the register read its
+// séries: at "Gravar" the série is there (the form's check passes), at the
+// save it is gone, with or without a question in between. The save is
+// refused naming it, and the pupil is where he was.
+TEST_F(StudentPositionTest, ASerieRenamedBeforeTheSaveOrItsAnswerHoldsNoPupil) {
+  ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ, CLACODGRA) VALUES "
+                                "('01', 'N1', 'NIVEL 1', 90, '1')"));
+  const auto renameN1 = [&](const char* to) {
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADCLA SET CLACODSER = ? WHERE CLANUMUNI = '01' AND CLACODSER = ?",
+                        {to, QString::fromLatin1(to) == "NZ" ? "N1" : "NZ"}));
+  };
+  StudentEntry fresh = newPupil("NOVO EM N1", "N1");
+  StudentEntry move = moved("A", "09");
+  move.matricula["HISNUMSER"] = "N1";
+  for (StudentEntry* e : {&fresh, &move}) e->aluno["ALUDATRG"] = "";  // the form's check passes
+  struct Case {
+    const char* what;
+    const StudentEntry* entry;
+    const char* keptRows;  // kept at his position: the save asks about them first
+  } cases[] = {
+      {"a new pupil (\"Novo\")", &fresh, nullptr},
+      {"a pupil moved from 6S", &move, nullptr},
+      {"a pupil moved with his grades, renamed between the question and the answer", &move, "UXADMED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearRows();
+    if (c.keptRows) keepAt(c.keptRows);
+    EXPECT_EQ(checkStudentEntry(scope, *c.entry), QString());  // "Gravar" finds N1
+    std::optional<SerieChangeDecision> answer;
+    if (c.keptRows) {
+      const StudentSaveResult asked = saveStudent(scope, *c.entry);
+      ASSERT_EQ(asked.outcome, StudentSaveResult::Outcome::Asks) << asked.message.toStdString();
+      answer = SerieChangeDecision{uxa::academic::SerieChangeChoice::Take, *asked.serieChange};
+    }
+    renameN1("NZ");
+    const StudentSaveResult r = saveStudent(scope, *c.entry, std::nullopt, answer);
+    EXPECT_EQ(r.outcome, StudentSaveResult::Outcome::Refused);
+    EXPECT_EQ(r.message, uxa::core::serieMissingMessage("N1"));
+    EXPECT_EQ(position("00128"), "6SA05");
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU = 'NOVO EM N1'"), 0);
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADHIS WHERE HISNUMSER IN ('N1', 'NZ')"), 0);
+    if (c.keptRows) EXPECT_EQ(rowsAt(c.keptRows, "A", "05"), 1);
+    renameN1("N1");
+  }
+  // With the série back the same typing saves.
+  clearRows();
+  EXPECT_TRUE(saveStudent(scope, move).saved());
+  EXPECT_EQ(position("00128"), "N1A09");
+}
+
+// Another desktop holds 6S (placing a pupil there, or saving the série) for
+// longer than the lock time-out: whatever path of the register waited for
+// it, the first line says in Portuguese which série is held and to try
+// again; the engine's text is at most the second line, and nothing moved.
+TEST_F(StudentPositionTest, AWaitForAHeldSerieIsToldInPortugueseNamingIt) {
+  StudentEntry fresh = newPupil("NOVO", "6S");
+  fresh.matricula["HISNUMCHA"] = "09";
+  struct Case {
+    const char* what;
+    StudentEntry entry;
+    std::optional<GradeTransfer> transfer;
+  } cases[] = {
+      {"option 6 to his own class and number", moved("A", "05"), GradeTransfer{"00128", "A", "05"}},
+      {"option 6 to another number", moved("A", "09"), GradeTransfer{"00128", "A", "09"}},
+      {"a move to another number", moved("B", "05"), std::nullopt},
+      {"a new pupil", fresh, std::nullopt},
+  };
+  cases[0].entry.shown->matricula["HISNUMCHA"] = "05";
+  uxa::db::setLockTimeoutSeconds(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudentSaveResult r;
+    {
+      uxa::test::HeldRows other(tdb.settings(),
+                                "UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '6S'",
+                                {});
+      QString error;
+      ASSERT_TRUE(other.held(&error)) << error.toStdString();
+      r = saveStudent(scope, c.entry, c.transfer);
+    }
+    EXPECT_FALSE(r.saved());
+    const QStringList lines = r.message.split('\n');
+    EXPECT_LE(lines.size(), 2) << r.message.toStdString();
+    EXPECT_TRUE(lines[0].contains(QString::fromUtf8("Outro computador está gravando na série 6S")) &&
+                lines[0].endsWith("Tente novamente em instantes."))
+        << r.message.toStdString();
+    EXPECT_FALSE(lines[0].contains("Firebird") || lines[0].contains("deadlock")) << r.message.toStdString();
+    EXPECT_EQ(position("00128"), "6SA05");
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU = 'NOVO'"), 0);
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+}
+
 TEST_F(StudentPositionTest, TwoEnrolmentsOnOnePositionAreNamedAndCanBeParted) {
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU) VALUES ('01', '00140', 'DUPLO')"));
   ASSERT_TRUE(execute(tdb.db(), "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
@@ -1029,7 +1137,7 @@ TEST_F(NextYearFollowTest, TheRegisterNamesTheNextYearAndMovesOrLeavesItAsChosen
   ASSERT_EQ(asked.outcome, StudentSaveResult::Outcome::Asks) << asked.message.toStdString();
   ASSERT_TRUE(asked.nextYear.has_value());
   EXPECT_FALSE(asked.serieChange.has_value());
-  const NextYearFollow expected{"2026", "1C", "A", "05", "9S", "1M", "2M"};
+  const NextYearFollow expected{"2026", "1C", "A", "05", "9S", "1M", "2M", "A", "05"};
   EXPECT_EQ(*asked.nextYear, expected);
   EXPECT_EQ(nextYearQuestion(*asked.nextYear),
             QString::fromUtf8("A série muda de 9S para 1M, mas o aluno já está matriculado em 2026 em 1C turma A nº 05, "
@@ -1088,4 +1196,72 @@ TEST_F(NextYearFollowTest, TheRegisterNamesTheNextYearAndMovesOrLeavesItAsChosen
   EXPECT_EQ(enrolments(), QStringList({"2025 9SA05", "2026 2CA05"}));
   ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS WHERE HISNUMMAT = '00199' AND HISANOLET = '2026'"));
   EXPECT_TRUE(saveStudent(scope, corrected("1M")).saved());
+}
+
+// "Sim" places the next year's enrolment where the automatic enrolment
+// would have placed him from the corrected position: the série after the
+// new one at the turma and number typed for the corrected year. It is
+// refused only when that number is another pupil's (naming him) or keeps
+// another's rows, or when the série is gone.
+TEST_F(NextYearFollowTest, TheNextYearGoesWhereTheAutomaticEnrolmentWouldHavePlacedHim) {
+  struct Case {
+    const char* what;
+    const char* turma;     // typed for 2025 with the série 1M
+    const char* chamada;
+    const char* meanwhile;  // another desktop's statement after the question; nullptr: none
+    StudentSaveResult::Outcome outcome;
+    QStringList after;
+    const char* says;  // a part of the refusal
+  } cases[] = {
+      {"his own number, free", "A", "05", nullptr, StudentSaveResult::Outcome::Saved, {"2025 1MA05", "2026 2MA05"}, ""},
+      {"a number typed with the série", "B", "07", nullptr, StudentSaveResult::Outcome::Saved,
+       {"2025 1MB07", "2026 2MB07"}, ""},
+      {"the next year's own number held by another, the number it gives free", "B", "07",
+       "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) VALUES ('01', '00566', "
+       "'2026', '2M', 'A', '05')",
+       StudentSaveResult::Outcome::Saved, {"2025 1MB07", "2026 2MB07"}, ""},
+      {"the number it gives held by another", "B", "07",
+       "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) VALUES ('01', '00566', "
+       "'2026', '2M', 'B', '07')",
+       StudentSaveResult::Outcome::Refused, {"2025 9SA05", "2026 1CA05"}, "2M turma B nº 07 de 2026, que já é do aluno 00566"},
+      {"the number it gives keeps another's grade", "B", "07",
+       "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, "
+       "MEDNUMMAT) VALUES ('01', '2026', '2M', 'B', '07', '001', '01', 7, '00566')",
+       StudentSaveResult::Outcome::Refused, {"2025 9SA05", "2026 1CA05"}, "guarda notas e faltas de outro aluno"},
+      {"the série after the new one renamed", "B", "07",
+       "UPDATE UXADCLA SET CLACODSER = '2X' WHERE CLANUMUNI = '01' AND CLACODSER = '2M'",
+       StudentSaveResult::Outcome::Refused, {"2025 9SA05", "2026 1CA05"}, "mudou desde a pergunta"},
+      {"the série typed renamed", "B", "07",
+       "UPDATE UXADCLA SET CLACODSER = '1X' WHERE CLANUMUNI = '01' AND CLACODSER = '1M'",
+       StudentSaveResult::Outcome::Refused, {"2025 9SA05", "2026 1CA05"}, "a unidade não tem a série 1M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudentEntry e = corrected("1M");
+    e.matricula["HISTIPTUR"] = c.turma;
+    e.matricula["HISNUMCHA"] = c.chamada;
+    const StudentSaveResult asked = saveStudent(scope, e);
+    ASSERT_EQ(asked.outcome, StudentSaveResult::Outcome::Asks) << asked.message.toStdString();
+    ASSERT_TRUE(asked.nextYear.has_value());
+    EXPECT_EQ(asked.nextYear->followingSerie + asked.nextYear->followingTurma + asked.nextYear->followingChamada,
+              QStringLiteral("2M") + c.turma + c.chamada);
+    EXPECT_TRUE(nextYearQuestion(*asked.nextYear)
+                    .contains(QString::fromUtf8("Sim: passar a matrícula de 2026 para 2M turma %1 nº %2,")
+                                  .arg(c.turma, c.chamada)));
+    if (c.meanwhile) ASSERT_TRUE(execute(tdb.db(), QString::fromLatin1(c.meanwhile)));
+    const StudentSaveResult r =
+        saveStudent(scope, e, std::nullopt, std::nullopt, NextYearDecision{NextYearChoice::Move, *asked.nextYear});
+    EXPECT_EQ(r.outcome, c.outcome) << r.message.toStdString();
+    EXPECT_EQ(enrolments(), c.after);
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+    // Back as before for the next case.
+    ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADHIS WHERE HISNUMMAT = '00566'"));
+    ASSERT_TRUE(execute(tdb.db(), "DELETE FROM UXADMED"));
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADCLA SET CLACODSER = '2M' WHERE CLACODSER = '2X'"));
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADCLA SET CLACODSER = '1M' WHERE CLACODSER = '1X'"));
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '9S', HISTIPTUR = 'A', HISNUMCHA = '05' WHERE "
+                                  "HISNUMMAT = '00199' AND HISANOLET = '2025'"));
+    ASSERT_TRUE(execute(tdb.db(), "UPDATE UXADHIS SET HISNUMSER = '1C', HISTIPTUR = 'A', HISNUMCHA = '05' WHERE "
+                                  "HISNUMMAT = '00199' AND HISANOLET = '2026'"));
+  }
 }

@@ -46,6 +46,7 @@ class RenumberingTest : public ::testing::Test {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     scope = uxa::test::workScope(tdb, "01", "2010", &runLog);
     exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITFOR) VALUES ('01', '2010', 'N')");
+    exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ) VALUES ('01', '5S', '5a SERIE', 5)");
     // 5S A: CARLA at 01, ANA at 02, BRUNO at 03, DANIEL transferred at 04.
     pupil("00001", "CARLA", "F", "01");
     pupil("00002", "ANA", "F", "02");

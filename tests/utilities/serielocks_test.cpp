@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/school/series.h"
+#include "platform/db/rowset.h"
 #include "platform/db/sql.h"
+#include "registers/seriesave.h"
 #include "registers/studentstore.h"
 #include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
@@ -170,4 +173,61 @@ TEST(SerieLocks, TheAutomaticEnrolmentAndAnotherWriterOfSeveralSeriesBothRun) {
     EXPECT_EQ(failed, 0) << failures.join(QStringLiteral("\n---\n")).toStdString();
     EXPECT_EQ(engine, 0);
   }
+}
+
+// "24" renames a série nothing uses (2M to 2X) at the moment the register
+// places 00099 in it, many rounds: whichever comes first, the other is
+// refused in Portuguese. Either the rename stands and he is where he was
+// (9S), or he is in 2M and the série kept its code; never in a série the
+// unit no longer has.
+TEST(SerieLocks, ASerieRenamedWhileThePupilIsPlacedInItNeverHoldsHim) {
+  TestDatabase tdb{QStringLiteral("utilities-serielocks"), seriesContent};
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  const auto rename = [](QSqlDatabase db, const QString& from, const QString& to, QString* error) {
+    uxa::db::RowSet rows;
+    if (!rows.open(db, QStringLiteral("SELECT * FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER = ?"), {from},
+                   error))
+      return uxa::core::NumberedSave::Failed;
+    rows.setUpdateTable(QStringLiteral("UXADCLA"), {QStringLiteral("CLANUMUNI"), QStringLiteral("CLACODSER")});
+    if (!rows.edit() || !rows.setValue(QStringLiteral("CLACODSER"), to) || !rows.post())
+      return uxa::core::NumberedSave::Failed;
+    return uxa::registers::saveSerie(rows, QStringLiteral("01"), from, to, 11, error);
+  };
+  const int rounds = qMax(20, qEnvironmentVariableIntValue("UXA_RACE_ROUNDS"));
+  int renamedFirst = 0, placedFirst = 0;
+  QStringList wrong;
+  for (int round = 0; round < rounds; ++round) {
+    QString placed, renamed;
+    uxa::core::NumberedSave renaming = uxa::core::NumberedSave::Failed;
+    const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+      if (who == 0) renaming = rename(db, QStringLiteral("2M"), QStringLiteral("2X"), &renamed);
+      else placed = changeSerie(desktopScope(tdb, db), QStringLiteral("2M"));
+      return QString();
+    });
+    EXPECT_EQ(errors, QStringList({QString(), QString()}));
+    const QString serie = serieOf(tdb.db(), kMoved);
+    const QString codes = uxa::db::trimmedText(uxa::db::scalar(
+        tdb.db(), "SELECT LIST(CLACODSER) FROM (SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER "
+                  "STARTING WITH '2' ORDER BY 1)"));
+    if (renaming == uxa::core::NumberedSave::Saved && placed.startsWith(uxa::core::serieMissingMessage("2M")) &&
+        serie == "9S" && codes == "2X") {
+      ++renamedFirst;
+      QString error;
+      ASSERT_EQ(rename(tdb.db(), QStringLiteral("2X"), QStringLiteral("2M"), &error), uxa::core::NumberedSave::Saved)
+          << error.toStdString();
+    } else if (placed.isEmpty() && renaming == uxa::core::NumberedSave::Refused &&
+               renamed.startsWith(QStringLiteral("A série 2M não foi")) && serie == "2M" && codes == "2M") {
+      ++placedFirst;
+      ASSERT_TRUE(changeSerie(desktopScope(tdb, tdb.db()), QStringLiteral("9S")).isEmpty());
+    } else {
+      wrong << QStringLiteral("round %1: pupil in %2, séries %3, register: %4, \"24\": %5")
+                   .arg(round)
+                   .arg(serie, codes, placed, renamed);
+      break;
+    }
+  }
+  std::printf("\"24\" renaming 2M while the register places a pupil in it, %d rounds: %d renamed first, %d placed "
+              "first\n",
+              rounds, renamedFirst, placedFirst);
+  EXPECT_EQ(wrong, QStringList());
 }

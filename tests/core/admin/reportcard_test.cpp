@@ -82,8 +82,11 @@ class ReportCardTest : public FormTest {
          "MEDVALNOT, MEDNUMMAT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
          {unit, year, serie, turma, chamada, mat, bim, value, rgm});
   }
-  // The pupil's enrolment of 2009 in unit 01.
+  // The pupil's enrolment of 2009 in unit 01, in a série the unit has.
   void enrol(const char* rgm, const char* serie, const char* turma, const char* chamada) {
+    exec("UPDATE OR INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER) VALUES ('01', ?, 'SERIE') "
+         "MATCHING (CLANUMUNI, CLACODSER)",
+         {serie});
     exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA) "
          "VALUES ('01', ?, '2009', ?, ?, ?)",
          {rgm, serie, turma, chamada});

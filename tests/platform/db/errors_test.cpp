@@ -7,6 +7,7 @@
 #include <ibase.h>
 
 #include "platform/db/errors.h"
+#include "platform/db/heldrow.h"
 #include "platform/db/rowset.h"
 #include "platform/db/save.h"
 #include "platform/db/sql.h"
@@ -219,6 +220,34 @@ TEST(EngineErrors, TheEnginesTextStaysOnOneLineAfterTheTableName) {
   EXPECT_EQ(firstLine(shown), QStringLiteral("Erro ao tentar gravar registro. Este registro já existe."));
   EXPECT_EQ(secondLine(shown),
             QStringLiteral("UXADNOT: Firebird -803: violation of PRIMARY or UNIQUE KEY constraint (Unable to execute query)"));
+}
+
+// What holds a row travels with the error of a wait for it: whichever
+// caller shows the error names it, the engine's text (or the held-row line
+// that replaces it) stays the second line, and the layer still retries.
+TEST(EngineErrors, AWaitNamesWhatHoldsTheRow) {
+  const QString holder = QString::fromUtf8("gravando na série 2M");
+  const QString clash = QStringLiteral("Firebird -913: deadlock - update conflicts with concurrent update - concurrent "
+                                       "transaction number is 252 (Could not fetch next item)");
+  const QString held = heldBy(holder, clash);
+  EXPECT_EQ(rowHolder(held), holder);
+  EXPECT_EQ(withoutHolder(held), clash);
+  EXPECT_EQ(heldBy(QStringLiteral("outra coisa"), held), held);  // the first holder named stays
+  EXPECT_EQ(heldBy(QString(), clash), clash);
+  EXPECT_EQ(rowHolder(clash), QString());
+  EXPECT_EQ(errorCause(held), ErrorCause::RowInUse);
+  EXPECT_TRUE(isConflict(held));
+  const QString timedOut = heldRowError(held);
+  EXPECT_EQ(rowHolder(timedOut), holder);
+  EXPECT_TRUE(isLockTimeout(timedOut));
+  for (const QString& error : {held, timedOut}) {
+    SCOPED_TRACE(error.toStdString());
+    const QString shown = errorMessage(QString::fromUtf8("Não foi possível gravar dados do Histórico."), error);
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(firstLine(shown), QString::fromUtf8("Não foi possível gravar dados do Histórico. Outro computador está "
+                                                  "gravando na série 2M. Tente novamente em instantes."));
+    EXPECT_EQ(secondLine(shown), withoutHolder(error));
+  }
 }
 
 // --- real errors of a real database ---------------------------------------
