@@ -17,10 +17,6 @@ using uxa::core::Decimal;
 using uxa::core::Media;
 using namespace uxa::report;
 
-bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear) {
-  return uxa::academic::leftInYear(tipo, transfer, QString::number(cutYear));
-}
-
 QString finalMinutesResult(const uxa::academic::YearConclusion& year) {
   using uxa::academic::Conclusion;
   if (year.concluded()) return QStringLiteral("A");
@@ -75,7 +71,6 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     if (error) *error = invalidCutYearMessage(cutYear);
     return false;
   }
-  const int cut = cutYear.trimmed().toInt();
   rows->verso = verso;
   rows->school = scope.unitName;
   rows->logo = scope.logo;
@@ -109,14 +104,16 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
   for (const uxa::roster::RosterPupil& p : pupils) {
     QList<Media> averages;
     for (const CardSubject& s : fit.printed) averages << uxa::academic::finalResult(*cls, {p.chamada, p.rgm}, s).mean;
-    const bool left = leftBeforeCutoff(p.tipo, p.value(QStringLiteral("H.HISTRAN")).toDate(), cut);
     const bool nineYears = p.text(QStringLiteral("A.ALUNUM9S")) == QLatin1String("S");
     FinalMinutesPupil pupil;
     pupil.chamada = p.chamada;
     pupil.nome = p.nome;
     pupil.serieLine = nineYears ? serieNames.nineYearName + p.turma : serieNames.name + QLatin1Char(' ') + p.turma;
+    // Who left and who concluded are the rule's, whatever cut-off year was
+    // typed, so the row never contradicts the certificate or the transcript.
     uxa::academic::YearConclusion year;
-    if (!left && !years.conclusionOf(p, &year, error)) return false;
+    if (!years.conclusionOf(p, &year, error)) return false;
+    const bool left = year.kind == uxa::academic::Conclusion::Left;
     pupil.cells = finalCells(averages, left, verso, left ? QString() : finalMinutesResult(year));
     rows->pupils.append(pupil);
   }

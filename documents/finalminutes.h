@@ -12,10 +12,14 @@
 // (by the grades of a year that is over, or by an "R" typed on the
 // transcript), "T" for a transfer typed there, and no letter for a year not
 // decided (grades still to come, a mean from 5,0 to 6,5 the school has not
-// decided, a "C" typed). A pupil who left the school during the year (a
-// transfer dated before 20 December of the cut-off year, or not dated)
-// carries only the mark "T" in column 16, and his subject cells print "-";
-// one who left after it keeps the year he concluded.
+// decided, a "C" typed). A pupil who left the school during the year (the
+// rule's leftInYear: a transfer dated before 20 December of the school
+// year, or not dated) carries only the mark "T" in column 16, and his
+// subject cells print "-"; one who left after it keeps the year he
+// concluded, his means and his "A". The cut-off year typed on the form is
+// checked as a year and decides nothing: a cut-off before or after the
+// school year never makes a pupil who concluded "T", nor prints the means
+// of one who left beside his "T".
 //
 // The average printed is the final position's mean (finalResult): a
 // bimester's grade counts as its recovery grade when that is higher, a
@@ -45,10 +49,6 @@ namespace uxa::documents {
 
 constexpr int kFinalSubjects = 15;
 constexpr int kFinalColumns = 16;
-
-// Whether a transferred pupil left during the school year `cutYear`
-// (leftInYear: before 20 December, or without a transfer date).
-bool leftBeforeCutoff(const QString& tipo, const QDate& transfer, int cutYear);
 
 // The minutes' letter for a pupil's year (see the top of this file): "A",
 // "R", "T" or empty.
@@ -91,7 +91,8 @@ struct FinalMinutesRows {
 QString invalidCutYearMessage(const QString& text);
 
 // Reads the turma of `selection` in the scope's unit and year; `cutYear` is
-// the year of the transfer cut-off as typed (refused when it is not a year).
+// the year of the transfer cut-off as typed: refused when it is not a year,
+// otherwise it decides nothing (see the top of this file).
 bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Selection& selection,
                       const QString& cutYear, bool verso, FinalMinutesRows* rows, QString* error = nullptr);
 

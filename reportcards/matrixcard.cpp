@@ -73,13 +73,13 @@ bool matrixCardRetained(const CardClass& cls, const uxa::academic::PupilSeat& se
 
 QString matrixCardResult(const MatrixCard& card, const MatrixCardHeading& heading) {
   if (!fullYear(heading.bimestre)) return QString();
-  if (heading.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+  const bool council = councilConcludes(card.year, heading.council || card.council);
   if (heading.bimestre.trimmed() != QLatin1String("4")) {
     if (card.year.retained()) return QStringLiteral("RESULTADO: REPROVADO");
     if (!card.year.concluded()) return QString();
-    return card.council ? QStringLiteral("RESULTADO: APROVADO PELO CONSELHO") : QStringLiteral("RESULTADO: APROVADO");
+    return council ? QStringLiteral("RESULTADO: APROVADO PELO CONSELHO") : QStringLiteral("RESULTADO: APROVADO");
   }
-  if (card.council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
+  if (council) return QStringLiteral("RESULTADO: APROVADO PELO CONSELHO");
   if (!card.retained) return QStringLiteral("RESULTADO: APROVADO");
   // Before the recovery exams nobody is failed yet.
   return heading.bimestre.trimmed() == QLatin1String("4") ? QStringLiteral("RESULTADO: RECUPERAÇÃO")

@@ -15,9 +15,11 @@
 // a subject retains so far (finalResult: a subject that may retain him,
 // with grade rows, below 5,0) prints "RESULTADO: RECUPERAÇÃO", every other
 // "RESULTADO: APROVADO". At boxes "4" and "5" the form's box that approves
-// the whole run prints "RESULTADO: APROVADO PELO CONSELHO" for everyone; a
-// council approval recorded on the enrolment (HISCONSELHO "S",
-// reportcards/resultline.h) does at box "4".
+// the whole run, or a council approval recorded on the enrolment
+// (HISCONSELHO "S", reportcards/resultline.h), prints "RESULTADO: APROVADO
+// PELO CONSELHO" only for a pupil whose year the rule concludes
+// (councilConcludes): one it retains, who left during the year or whose
+// year is open keeps the line above.
 //
 // read:  matrixCardsOf() reads each pupil's own class into typed cards;
 // build: matrixCardPages() writes the pages; the texts of a subject line

@@ -24,11 +24,13 @@ QString resultLine(const QStringList& codes, bool councilApproved) {
   return line;
 }
 
-QString yearResultLine(const uxa::academic::YearConclusion& year) {
-  if (year.concluded()) return QStringLiteral("APROVADO");
+QString yearResultLine(const uxa::academic::YearConclusion& year, bool council) {
+  if (year.concluded()) return council ? QStringLiteral("APROVADO PELO CONSELHO") : QStringLiteral("APROVADO");
   if (year.retained()) return QStringLiteral("RETIDO");
   return QString();
 }
+
+bool councilConcludes(const uxa::academic::YearConclusion& year, bool council) { return council && year.concluded(); }
 
 bool readCouncilApprovals(const uxa::core::Scope& scope, QSet<QString>* rgms, QString* error) {
   rgms->clear();

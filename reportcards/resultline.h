@@ -28,9 +28,18 @@ QString resultLine(const QStringList& codes, bool councilApproved = false);
 
 // The line at the year's end, from the year's one rule (yearConclusion,
 // academic/finalposition.h), so that the card states what the certificate,
-// the transcript and the minutes do: "APROVADO" for a year concluded,
-// "RETIDO" for one retained, and an empty line for a year nobody decided.
-QString yearResultLine(const uxa::academic::YearConclusion& year);
+// the transcript and the minutes do: "APROVADO" for a year concluded
+// ("APROVADO PELO CONSELHO" when `council`, see councilConcludes), "RETIDO"
+// for one retained, and an empty line for a year nobody decided or one he
+// left.
+QString yearResultLine(const uxa::academic::YearConclusion& year, bool council = false);
+
+// Whether a card may say the council approved the pupil: the council's
+// approval (his enrolment's mark, or the form's box that approves the whole
+// run) stands on paper only where the year's rule concludes his year, so no
+// card approves a pupil whom the rule retains, who left during the year or
+// whose year is still open.
+bool councilConcludes(const uxa::academic::YearConclusion& year, bool council);
 
 // The student numbers whose enrolment of the scope's unit and year records
 // the class council's approval. False with the database's text.

@@ -93,10 +93,22 @@ bool readUjoCards(const uxa::core::Scope& scope, const uxa::core::print::Selecti
   out->cards.clear();
   if (!readCardPupils(scope, selection, &out->pupils, error)) return false;
   CardClasses classes(scope, SubjectOrder::Code);
+  uxa::academic::YearConclusions years(scope);
   for (const CardPupil& p : out->pupils) {
     const CardClass* cls = classes.find(p.student.serie, p.student.turma, error);
     if (!cls) return false;
-    out->cards.append(ujoCardText(*cls, {p.student.chamada, p.student.rgm}, options, p.council));
+    const bool yearEnd = options.bimester == 5;
+    const bool council = options.council || p.council;
+    uxa::academic::YearConclusion year;
+    if ((yearEnd || council) && !years.conclusionOf(p.student, &year, error)) return false;
+    const bool approved = councilConcludes(year, council);
+    UjoCardOptions o = options;
+    o.council = false;
+    UjoCardText card = ujoCardText(*cls, {p.student.chamada, p.student.rgm}, o, approved);
+    // The whole year with its recovery exam states the year as the
+    // certificate, the transcript and the minutes do.
+    if (yearEnd) card.resultLine = yearResultLine(year, approved);
+    out->cards.append(card);
   }
   return true;
 }

@@ -25,7 +25,15 @@
 //     dashes and takes no part in the result line or the chart.
 //   - The result line comes from the subjects' codes (resultline.h); with
 //     the council's approval (the form's box or the pupil's HISCONSELHO) it
-//     reads "APROVADO PELO CONSELHO" when one subject holds grades.
+//     reads "APROVADO PELO CONSELHO" when one subject holds grades, and only
+//     where the year's one rule concludes his year (councilConcludes): a
+//     pupil the rule retains, who left during the year or whose year is
+//     open keeps the line his subjects give.
+//   - Choice "5", the whole year with its recovery exam, is the year's end:
+//     the line states the year by its one rule (yearResultLine), as the
+//     certificate, the transcript and the minutes do: "APROVADO" ("APROVADO
+//     PELO CONSELHO" where the council concludes it), "RETIDO", or empty for
+//     a year undecided or left.
 //   - The chart's bar of a bimester is the mean of the grades of the
 //     subjects with numeric grades that hold a grade there; 0 with none.
 #include <QDate>
@@ -71,8 +79,8 @@ struct UjoCardText {
   std::array<double, 4> chart{};  // mean grade of bimesters 1 to 4
 };
 
-// The card of the pupil at `seat` of `cls`; `pupilCouncil` is the
-// pupil's own council approval.
+// The card of the pupil at `seat` of `cls`; `pupilCouncil`: the council's
+// approval prints for him (readUjoCards asks the year's rule first).
 UjoCardText ujoCardText(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat, const UjoCardOptions& options,
                         bool pupilCouncil);
 

@@ -13,6 +13,7 @@
 #include "platform/db/sql.h"
 #include "reportcards/chartcardparts.h"
 #include "reportcards/observations.h"
+#include "reportcards/resultline.h"
 
 namespace uxa::reportcards {
 
@@ -252,14 +253,21 @@ bool readUjoRecords(const uxa::core::Scope& scope, const Selection& selection, c
   for (const RecordPupil& p : pupils) {
     const CardClass* cls = classes.find(p.serie, p.turma, error);
     if (!cls) return false;
-    UjoRecord rec = ujoRecord(p, scope.year, cls, options);
+    const bool yearEnd = options.box == 5;
+    const bool council = options.council || p.conselho.trimmed() == QLatin1String("S");
+    uxa::academic::YearConclusion year;
+    if ((yearEnd || council) && !years.conclusionOf(p, &year, error)) return false;
+    // The council's approval prints only where the rule concludes the year by it.
+    const bool approved = councilConcludes(year, council);
+    RecordPupil pupil = p;
+    UjoOptions o = options;
+    o.council = approved;
+    if (!approved) pupil.conselho.clear();
+    UjoRecord rec = ujoRecord(pupil, scope.year, cls, o);
+    rec.pupil = p;
     // The year with its recovery exam states the year by its one rule, as
     // the certificate, the transcript and the minutes do.
-    if (options.box == 5 && !options.council) {
-      uxa::academic::YearConclusion year;
-      if (!years.conclusionOf(p, &year, error)) return false;
-      rec.resultado = ujoYearResult(year, p.conselho.trimmed() == QLatin1String("S"));
-    }
+    if (yearEnd) rec.resultado = ujoYearResult(year, approved);
     rec.observacao = observations.value(p.rgm);
     records->append(rec);
   }

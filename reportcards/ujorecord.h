@@ -22,9 +22,11 @@
 //     subject on (a later approval does not undo it), "RESULTADO: APROVADO"
 //     for an approved subject, "RESULTADO: APROVADO PELO CONSELHO" when the
 //     run or the pupil's enrolment (HISCONSELHO "S") says the council
-//     approved him; the last text written in grid order stands. These rules
-//     apply to the full-year boxes only: the bimester boxes "1" to "3" keep
-//     "Resultado:".
+//     approved him and the year's rule concludes his year (readUjoRecords,
+//     councilConcludes); the last text written in grid order stands. These
+//     rules apply to the full-year boxes only: the bimester boxes "1" to "3"
+//     keep "Resultado:"; box "5" states the year by its one rule
+//     (ujoYearResult).
 //   - the mean of the final averages divides by the subjects that have one.
 #include <QDate>
 #include <QList>
@@ -112,8 +114,9 @@ UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const uxa::aca
 
 // The records of the selection with their stored observations.
 // The result line of the year with its recovery exam (box 5), from the
-// year's one rule (yearConclusion): "RESULTADO: APROVADO" (with the
-// council's approval on his enrolment "RESULTADO: APROVADO PELO CONSELHO"),
+// year's one rule (yearConclusion): "RESULTADO: APROVADO" ("RESULTADO:
+// APROVADO PELO CONSELHO" when `council`: the council's approval, his
+// enrolment's or the run's, where the rule concludes the year),
 // "RESULTADO: RETIDO", "RESULTADO: TRANSFERÊNCIA" for a pupil who left, and
 // the bare caption "Resultado:" for a year nobody decided.
 QString ujoYearResult(const uxa::academic::YearConclusion& year, bool council);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSet>
 
+#include "academic/carddata.h"
 #include "academic/grademove.h"
 #include "core/codelengths.h"
 #include "core/courses.h"
@@ -54,6 +55,42 @@ QString nextSchoolYear(const QString& year) {
   return ok && y > 0 ? QString::number(y + 1) : QString();
 }
 
+NextYearPlace nextYearPlace(const uxa::core::SchoolSeries& series, const QString& serie,
+                            const uxa::academic::YearConclusion& year) {
+  NextYearPlace place;
+  if (year.retained()) {
+    place.kind = NextYearPlace::Again;
+    if (series.contains(serie)) place.serie = serie;
+    return place;
+  }
+  place.serie = series.nextYearPlace({serie, QString(), QString()}).serie;
+  if (year.concluded()) return place;
+  using uxa::academic::Conclusion;
+  // Left during the year, or a transfer typed on the transcript: decided,
+  // though not as a year concluded; he moves up as every pupil used to.
+  if (year.kind == Conclusion::Left || (year.kind == Conclusion::Stored && year.situation == QLatin1String("T")))
+    return place;
+  place.kind = NextYearPlace::Undecided;
+  return place;
+}
+
+QString freeRollNumber(const QString& own, const QSet<QString>& taken) {
+  if (own.isEmpty() || !taken.contains(own)) return own;
+  bool ok = false;
+  const int n = own.toInt(&ok);
+  if (!ok) return QString();
+  const int width = int(own.size());
+  int last = 1;
+  for (int i = 0; i < width; ++i) last *= 10;
+  --last;
+  const auto number = [&](int k) { return QStringLiteral("%1").arg(k, width, 10, QLatin1Char('0')); };
+  for (int k = n + 1; k <= last; ++k)
+    if (!taken.contains(number(k))) return number(k);
+  for (int k = 1; k < n; ++k)
+    if (!taken.contains(number(k))) return number(k);
+  return QString();
+}
+
 namespace {
 
 struct Pupil {
@@ -63,6 +100,7 @@ struct Pupil {
   QString serie;
   QString turma;
   QString chamada;
+  uxa::roster::RosterPupil roster;  // as the year's rule reads him
 };
 
 // The year's pupils but the "A" enrolments, by student number.
@@ -72,7 +110,7 @@ bool readPupils(const uxa::core::Scope& scope, QList<Pupil>* pupils, QString* er
   QList<uxa::roster::RosterPupil> roster;
   if (!uxa::roster::readYearRoster(scope, query, &roster, error)) return false;
   for (const uxa::roster::RosterPupil& p : roster)
-    pupils->append({p.rgm, p.nome, p.text(QStringLiteral("A.ALUTIPMAT")), p.serie, p.turma, p.chamada});
+    pupils->append({p.rgm, p.nome, p.text(QStringLiteral("A.ALUTIPMAT")), p.serie, p.turma, p.chamada, p});
   std::sort(pupils->begin(), pupils->end(), [](const Pupil& a, const Pupil& b) { return a.rgm < b.rgm; });
   return true;
 }
@@ -81,10 +119,12 @@ QString seatOf(const QString& serie, const QString& turma, const QString& chamad
   return serie + QLatin1Char('|') + turma + QLatin1Char('|') + chamada;
 }
 
-// A pupil the run enrols, and where he goes (SchoolSeries::nextYearPlace).
+// A pupil the run enrols, and the série and roll number he takes.
 struct Move {
   Pupil pupil;
-  uxa::core::SeriePlace place;
+  QString serie;
+  QString chamada;
+  bool again = false;  // retained: his own série again
 };
 
 // Who holds each class position of the next year: the unit's enrolments of
@@ -111,17 +151,74 @@ bool readNextYear(QSqlDatabase db, const QString& unit, const QString& year, Nex
       error);
 }
 
+// The roll numbers of a class of the next year that hold rows, read once per class.
+class SeatsWithRows {
+ public:
+  SeatsWithRows(QSqlDatabase db, const QString& unit, const QString& year) : db_(db), unit_(unit), year_(year) {}
+  const QSet<QString>* of(const QString& serie, const QString& turma, QString* error) {
+    const QString classId = serie + QLatin1Char('|') + turma;
+    auto it = seats_.find(classId);
+    if (it == seats_.end()) {
+      QSet<QString> seats;
+      if (!seatsWithRows(db_, uxa::core::ClassKey::of(unit_, year_, serie, turma), &seats, error)) return nullptr;
+      it = seats_.insert(classId, seats);
+    }
+    return &*it;
+  }
+
+ private:
+  QSqlDatabase db_;
+  QString unit_, year_;
+  QHash<QString, QSet<QString>> seats_;
+};
+
+// The roll numbers of a class of the next year that are not free: held by an
+// enrolment (of that year, or one the run takes) or holding rows.
+bool takenNumbers(const NextYear& next, SeatsWithRows* rows, const QString& serie, const QString& turma,
+                  QSet<QString>* taken, QString* error) {
+  const QSet<QString>* withRows = rows->of(serie, turma, error);
+  if (!withRows) return false;
+  *taken = *withRows;
+  const QString prefix = serie + QLatin1Char('|') + turma + QLatin1Char('|');
+  for (auto it = next.holders.cbegin(); it != next.holders.cend(); ++it)
+    if (it.key().startsWith(prefix)) taken->insert(it.key().mid(prefix.size()));
+  return true;
+}
+
+// The retained pupils take their numbers once every pupil who moves up
+// holds his: his own number when it is free in his class, else the next
+// free one (freeRollNumber). With none free he keeps his own, and the
+// clash names who holds it.
+bool numberTheRetained(QList<Move>* moves, const NextYear& next, SeatsWithRows* rows, QString* error) {
+  QList<Move*> again;
+  for (Move& m : *moves)
+    if (m.again) again << &m;
+  std::stable_sort(again.begin(), again.end(), [](const Move* a, const Move* b) {
+    return seatOf(a->serie, a->pupil.turma, a->pupil.chamada) < seatOf(b->serie, b->pupil.turma, b->pupil.chamada);
+  });
+  QSet<QString> given;  // seatOf of the numbers given so far
+  for (Move* m : again) {
+    QSet<QString> taken;
+    if (!takenNumbers(next, rows, m->serie, m->pupil.turma, &taken, error)) return false;
+    const QString prefix = m->serie + QLatin1Char('|') + m->pupil.turma + QLatin1Char('|');
+    for (const QString& seat : given)
+      if (seat.startsWith(prefix)) taken.insert(seat.mid(prefix.size()));
+    const QString number = freeRollNumber(m->pupil.chamada, taken);
+    m->chamada = number.isEmpty() ? m->pupil.chamada : number;
+    given.insert(prefix + m->chamada);
+  }
+  return true;
+}
+
 // The positions the moves would take that a pupil already holds (of the next
 // year, or another pupil of the run before him) or that hold rows.
-bool findClashes(QSqlDatabase db, const QString& unit, const QString& year, const QList<Move>& moves,
-                 NextYear* next, QList<SeatClash>* clashes, QString* error) {
-  QHash<QString, QSet<QString>> seatsWithRowsOf;  // série|turma -> roll numbers with rows
+bool findClashes(const QList<Move>& moves, NextYear* next, SeatsWithRows* rows, QList<SeatClash>* clashes,
+                 QString* error) {
   for (const Move& m : moves) {
     const Pupil& p = m.pupil;
-    const uxa::core::SeriePlace& to = m.place;
-    SeatClash clash{p.rgm, p.nome, p.serie, p.turma, p.chamada, to.serie, to.turma, to.chamada, {}, {}};
-    const QString seat = seatOf(to.serie, to.turma, to.chamada);
-    if (!to.chamada.isEmpty()) {
+    SeatClash clash{p.rgm, p.nome, p.serie, p.turma, p.chamada, m.serie, p.turma, m.chamada, {}, {}};
+    const QString seat = seatOf(m.serie, p.turma, m.chamada);
+    if (!m.chamada.isEmpty()) {
       if (const auto holder = next->holders.constFind(seat); holder != next->holders.cend()) {
         clash.holderRgm = holder->first;
         clash.holderNome = holder->second;
@@ -136,13 +233,9 @@ bool findClashes(QSqlDatabase db, const QString& unit, const QString& year, cons
       next->holders.insert(seat, {p.rgm, p.nome});
       next->takenByRun.insert(seat, p);
     }
-    const QString classId = to.serie + QLatin1Char('|') + to.turma;
-    if (!seatsWithRowsOf.contains(classId)) {
-      QSet<QString> seats;
-      if (!seatsWithRows(db, uxa::core::ClassKey::of(unit, year, to.serie, to.turma), &seats, error)) return false;
-      seatsWithRowsOf.insert(classId, seats);
-    }
-    if (seatsWithRowsOf.value(classId).contains(to.chamada)) clashes->append(clash);
+    const QSet<QString>* withRows = rows->of(m.serie, p.turma, error);
+    if (!withRows) return false;
+    if (withRows->contains(m.chamada)) clashes->append(clash);
   }
   std::stable_sort(clashes->begin(), clashes->end(), [](const SeatClash& a, const SeatClash& b) {
     return seatOf(a.serie, a.turma, a.chamada) < seatOf(b.serie, b.turma, b.chamada);
@@ -176,10 +269,14 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
   AutoEnrolmentCounts done;
   QMap<QString, int> lastSeries, unlistedSeries;  // the séries of the pupils left out
   QStringList astray;  // pupils already enrolled in the next year in a série that does not follow theirs
+  QStringList undecided;  // pupils whose year nobody decided yet, enrolled one up
+  QStringList renumbered;  // retained pupils enrolled again under another roll number
   uxa::academic::YearlyRunStep enrol{
       QStringLiteral("Iniciando a transferência de alunos..."), [&](uxa::academic::YearlyRun& run, QString* error) {
         done = {};
         astray.clear();
+        undecided.clear();
+        renumbered.clear();
         lastSeries.clear();
         unlistedSeries.clear();
         QSqlDatabase db = run.db();
@@ -200,12 +297,15 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
         }
         if (!readPupils(yearScope, &pupils, error)) return false;
         if (!readNextYear(db, scope.unit, next, &nextYear, error)) return false;
-        QList<Move> moves;
+        uxa::academic::YearConclusions years(yearScope);
+        QList<Move> up, again;
         for (int i = 0; i < pupils.size(); ++i) {
           const Pupil& p = pupils.at(i);
           if (!run.progress(p.nome, i + 1, int(pupils.size()))) return false;
           if (p.tipoCadastro == QLatin1String("T")) continue;
-          const uxa::core::SeriePlace place = series.nextYearPlace({p.serie, p.turma, p.chamada});
+          uxa::academic::YearConclusion decided;
+          if (!years.conclusionOf(p.roster, &decided, error)) return false;
+          const NextYearPlace place = nextYearPlace(series, p.serie, decided);
           const QString& serie = place.serie;
           if (serie.isEmpty()) {
             const bool listed = series.contains(p.serie);
@@ -213,19 +313,28 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
             ++(listed ? done.withoutNextSerie : done.unlistedSerie);
             continue;
           }
+          const QString who = QStringLiteral("%1 %2 (%3)").arg(p.rgm, p.nome, p.serie);
+          if (place.kind == NextYearPlace::Undecided) undecided << who;
           if (nextYear.enrolled.contains(p.rgm)) {
             ++done.alreadyEnrolled;
-            // A série corrected after the next year was enrolled: said, not changed.
+            // A série corrected, or a year decided, after the next year was
+            // enrolled: said, not changed.
             if (const QString there = nextYear.serieOf.value(p.rgm); there != serie)
-              astray << QStringLiteral("%1 %2 (%3 em %4, %5 em %6, a seguinte é %7)")
-                            .arg(p.rgm, p.nome, p.serie, year, there.isEmpty() ? QStringLiteral("sem série") : there,
-                                 next, serie);
+              astray << QStringLiteral("%1 %2 (%3 em %4%5, %6 em %7, a seguinte é %8)")
+                            .arg(p.rgm, p.nome, p.serie, year,
+                                 place.kind == NextYearPlace::Again ? QStringLiteral(", retido") : QString(),
+                                 there.isEmpty() ? QStringLiteral("sem série") : there, next, serie);
             continue;
           }
-          moves.append({p, place});
+          const bool retained = place.kind == NextYearPlace::Again;
+          (retained ? again : up).append({p, serie, p.chamada, retained});
         }
+        SeatsWithRows rows(db, scope.unit, next);
         QList<SeatClash> clashes;
-        if (!findClashes(db, scope.unit, next, moves, &nextYear, &clashes, error)) return false;
+        if (!findClashes(up, &nextYear, &rows, &clashes, error)) return false;
+        if (!numberTheRetained(&again, nextYear, &rows, error)) return false;
+        if (!findClashes(again, &nextYear, &rows, &clashes, error)) return false;
+        QList<Move> moves = up + again;
         if (!clashes.isEmpty()) {
           run.refuse(seatsTakenMessage(clashes, next));
           return false;
@@ -236,13 +345,21 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                     "INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISTIPPER, HISNUMCHA, "
                     "HISDATMAT, HISTIPRES, HISMEDNOT, HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, "
                     "HIS_CARNE, HIS_ARQ_REM, HISTIPMAT) "
-                    "SELECT HISNUMUNI, HISNUMMAT, ?, ?, HISTIPTUR, HISTIPPER, HISNUMCHA, HISDATMAT, NULL, HISMEDNOT, "
-                    "HISNUMETI, HISTRAN, HISOBS1, HISOBS2, HISVALOR, HISPERI, 'S', 'S', 'N' "
+                    "SELECT HISNUMUNI, HISNUMMAT, ?, ?, HISTIPTUR, HISTIPPER, "
+                    "COALESCE(CAST(? AS VARCHAR(2)), HISNUMCHA), HISDATMAT, NULL, HISMEDNOT, HISNUMETI, HISTRAN, "
+                    "HISOBS1, HISOBS2, HISVALOR, HISPERI, 'S', 'S', 'N' "
                     "FROM UXADHIS WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ?"));
         for (const Move& m : moves) {
-          // His turma and number as stored are the place's (nextYearPlace).
-          if (!insert.add({next, m.place.serie, scope.unit, m.pupil.rgm, year}, error)) return false;
+          // Only a retained pupil who could not keep his number takes another.
+          const bool otherNumber = m.chamada != m.pupil.chamada;
+          if (!insert.add({next, m.serie, otherNumber ? QVariant(m.chamada) : QVariant(), scope.unit, m.pupil.rgm, year},
+                          error))
+            return false;
           ++done.enrolled;
+          if (m.again) ++done.retained;
+          if (otherNumber)
+            renumbered << QStringLiteral("%1 %2 (%3 %4 nº %5, em %6 nº %7)")
+                              .arg(m.pupil.rgm, m.pupil.nome, m.serie, m.pupil.turma, m.pupil.chamada, next, m.chamada);
         }
         if (!insert.done(error)) return false;
         run.audit(QStringLiteral(" Matrícula automática ANO:%1 -> %2 Alunos:%3").arg(year, next).arg(done.enrolled));
@@ -252,6 +369,14 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
       uxa::academic::runYearly(scope, yearlyRunOptions(autoEnrolmentOperation()), {enrol}, monitor);
   if (result.ok) {
     result.message += QStringLiteral("\n%1 aluno(s) matriculado(s) em %2.").arg(done.enrolled).arg(next);
+    if (done.retained > 0)
+      result.message += QStringLiteral("\n%1 aluno(s) retido(s) em %2 matriculado(s) de novo na mesma série.")
+                            .arg(done.retained)
+                            .arg(year);
+    if (!renumbered.isEmpty())
+      result.message += QStringLiteral("\n%1 aluno(s) retido(s) com outro número, o seu já ocupado: %2.")
+                            .arg(renumbered.size())
+                            .arg(renumbered.join(QStringLiteral("; ")));
     if (done.alreadyEnrolled > 0)
       result.message +=
           QStringLiteral("\n%1 aluno(s) já matriculado(s) em %2 ficaram como estavam.").arg(done.alreadyEnrolled).arg(next);
@@ -263,6 +388,11 @@ uxa::academic::YearlyRunResult enrolIntoNextYear(const uxa::core::Scope& scope,
                                        "no cadastro de alunos): %4.")
                             .arg(astray.size())
                             .arg(next, year, astray.join(QStringLiteral("; ")));
+    if (!undecided.isEmpty())
+      result.message += QStringLiteral("\n%1 aluno(s) matriculado(s) em %2 antes de decidido o ano de %3, na série "
+                                       "seguinte (decidido o ano, corrija a série no cadastro de alunos): %4.")
+                            .arg(undecided.size())
+                            .arg(next, year, undecided.join(QStringLiteral("; ")));
   }
   if (counts) *counts = done;
   return result;

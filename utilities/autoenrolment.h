@@ -1,8 +1,10 @@
 #pragma once
 // The automatic enrolment: every pupil of the scope's school year is
-// enrolled into the next year (the year plus one), one série up, keeping his
-// turma, period and roll number (core::SchoolSeries::nextYearPlace, which
-// the register's correction of a past série asks too).
+// enrolled into the next year (the year plus one) where his year's rule
+// places him (nextYearPlace): one série up (core::SchoolSeries::nextYearPlace,
+// which the register's correction of a past série asks too), or his own série
+// again when the year retained him; he keeps his turma and period, and his
+// roll number (a retained pupil takes the next free one when his is taken there).
 //
 // Rules:
 //   - the pupils are the unit's enrolments of the year not of type "A"
@@ -18,7 +20,12 @@
 //     one (the last of its course), is left out and counted apart, his série
 //     named in the message;
 //   - a pupil who already has an enrolment in the next year keeps it and is
-//     counted apart;
+//     counted apart; the message names each whose série there is not the
+//     one his year now gives him (a série corrected, or a year decided since
+//     the run), and, run after run, each whose year is still undecided;
+//   - a retained pupil takes his class position after every pupil who moves
+//     up has taken his: his own roll number when it is free, else the next
+//     free one (freeRollNumber), named in the message;
 //   - the new enrolment copies the enrolment date, guardian, mean, label
 //     number, transfer date, remark lines 1 and 2, value and period mark;
 //     HIS_CARNE and HIS_ARQ_REM "S", type "N"; nothing else. The year's
@@ -34,9 +41,12 @@
 //   - the whole enrolment is one yearly run (yearlyguard.h): all rows or
 //     none, refused when the year's PARSITMAT holds "S".
 #include <QList>
+#include <QSet>
 #include <QString>
 
+#include "academic/finalposition.h"
 #include "academic/yearlyrun.h"
+#include "core/school/series.h"
 #include "core/scope.h"
 
 namespace uxa::utilities {
@@ -66,8 +76,34 @@ QString unnumberedSeriesMessage(const QStringList& series);
 // The year after `year` ("2010" gives "2011"); empty when `year` is no year.
 QString nextSchoolYear(const QString& year);
 
+// Where the automatic enrolment places a pupil in the next year, by his
+// year as its one rule decides it (yearConclusion, academic/finalposition.h):
+// a year concluded moves him one série up (SchoolSeries::next); a year
+// retained enrols him again in his own série; a year nobody decided yet
+// (grades still to come, a mean below 7,0 the school has not decided)
+// moves him up as well, and the run names him so the secretary corrects his
+// série once the year is decided (a "C" typed on the transcript, still
+// studying, is undecided too). A pupil who left during the year, or with a
+// transfer "T" typed, moves up as before. `serie` is empty where there is
+// no such série (the last of its course, a série the unit does not list).
+struct NextYearPlace {
+  enum Kind { Up, Again, Undecided };
+  Kind kind = Up;
+  QString serie;
+};
+NextYearPlace nextYearPlace(const uxa::core::SchoolSeries& series, const QString& serie,
+                            const uxa::academic::YearConclusion& year);
+
+// The roll number a pupil takes in a class of the next year where `taken`
+// are the numbers that are not free (held by an enrolment or holding rows):
+// his own when free, else the next free one above it (as many digits as
+// his), else the first free one below it; empty when none is free. A pupil
+// without a number keeps none.
+QString freeRollNumber(const QString& own, const QSet<QString>& taken);
+
 struct AutoEnrolmentCounts {
   int enrolled = 0;         // new enrolments written
+  int retained = 0;         // of them, retained pupils enrolled again in their série
   int alreadyEnrolled = 0;  // pupils who had one in the next year
   int withoutNextSerie = 0; // pupils of a série with no next série
   int unlistedSerie = 0;    // pupils of a série the unit does not list

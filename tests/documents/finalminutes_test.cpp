@@ -136,12 +136,13 @@ TEST(FinalMinutes, ResultCellAndTheTransferMarkThatIsNeverOverwritten) {
 
 // One cut-off date for every paper: the year's end, 20 December.
 TEST(FinalMinutes, TransferCutOffIsTheYearsEnd) {
-  EXPECT_TRUE(leftBeforeCutoff("T", QDate(2025, 6, 15), 2025));
-  EXPECT_TRUE(leftBeforeCutoff("T", QDate(), 2025));
-  EXPECT_TRUE(leftBeforeCutoff("T", QDate(2025, 11, 30), 2025));
-  EXPECT_TRUE(leftBeforeCutoff("T", QDate(2025, 12, 19), 2025));
-  EXPECT_FALSE(leftBeforeCutoff("T", QDate(2025, 12, 20), 2025));
-  EXPECT_FALSE(leftBeforeCutoff("N", QDate(2025, 6, 15), 2025));
+  using uxa::academic::leftInYear;
+  EXPECT_TRUE(leftInYear("T", QDate(2025, 6, 15), "2025"));
+  EXPECT_TRUE(leftInYear("T", QDate(), "2025"));
+  EXPECT_TRUE(leftInYear("T", QDate(2025, 11, 30), "2025"));
+  EXPECT_TRUE(leftInYear("T", QDate(2025, 12, 19), "2025"));
+  EXPECT_FALSE(leftInYear("T", QDate(2025, 12, 20), "2025"));
+  EXPECT_FALSE(leftInYear("N", QDate(2025, 6, 15), "2025"));
 }
 
 TEST(FinalMinutes, OpeningParagraphAndLegendTexts) {

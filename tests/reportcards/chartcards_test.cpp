@@ -628,8 +628,9 @@ TEST_F(ChartCardForms, UjoSearchReadsTheCouncilBoxAndPreviewsTheCards) {
   EXPECT_EQ(f->cards()->cards.size(), 3);
   uxa::test::child<QPushButton>(f, "PRINTA")->click();
   ASSERT_EQ(runner.previews.size(), 1u);
-  EXPECT_EQ(runner.previews[0].texts("QRRES"),
-            (QStringList{"APROVADO PELO CONSELHO", "APROVADO PELO CONSELHO", ""}));
+  // The box approves only a year the rule concludes: the first pupil's is
+  // still open (in recovery), the second's council mark concludes it.
+  EXPECT_EQ(runner.previews[0].texts("QRRES"), (QStringList{"RECUPERAÇÃO", "APROVADO PELO CONSELHO", ""}));
 }
 
 TEST_F(ChartCardForms, TheClassBoxListsTheClassesOfTheSerie) {

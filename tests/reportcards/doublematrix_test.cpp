@@ -221,8 +221,13 @@ TEST(MatrixCardResult, FollowsTheFinalPositionsRuleOfATableOfRows) {
        failed},
       {"4,5 fails from 2005", classWith({{"01", 4}, {"02", 4}, {"03", 5}, {"04", 5}}), "S", "5", "2005", false,
        failed},
+      // The form's box approves no year the rule retains.
       {"the council's approval", classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "5", "2025", true,
-       "RESULTADO: APROVADO PELO CONSELHO"},
+       failed},
+      {"the form's box at box 4, the same pupil", classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}}), "S", "4",
+       "2025", true, recovery},
+      {"the form's box over a year concluded", classWith({{"01", 7}, {"02", 7}, {"03", 7}, {"04", 7}}), "S", "5",
+       "2025", true, "RESULTADO: APROVADO PELO CONSELHO"},
       {"no result line before the fourth bimester", classWith({{"01", 3}}), "S", "3", "2025", false, ""},
       {"the council's approval on the pupil's enrolment, after the recovery exams",
        classWith({{"01", 3}, {"02", 3}, {"03", 3}, {"04", 3}, {"05", 3}}), "S", "5", "2025", false,
@@ -534,7 +539,8 @@ TEST_F(DoubleMatrixTest, MatrixPageOfAClassStartsAtItsFirstSeat) {
         {17, "RESULTADO: RECUPERACAO"},  // MATEMATICA 3,0 before its recovery exam
         {19, "    OBSERVACOES"}}},
       {"5", false, {{17, "RESULTADO: REPROVADO"}}},
-      {"5", true, {{17, "RESULTADO: APROVADO PELO CONSELHO"}}},
+      // The form's box approves no year the rule retains.
+      {"5", true, {{17, "RESULTADO: REPROVADO"}}},
       {"3", false, {{14, "PORTUGUES      9,5   1               8,0        8,0"}, {17, ""}}},
   };
   for (const Case& c : cases) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QSet>
+#include <cstdio>
 #include <QLabel>
 #include <QMap>
 #include <QToolButton>
 
+#include "academic/carddata.h"
+#include "core/roster/roster.h"
 #include "platform/db/sql.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/demoschool.h"
@@ -48,11 +52,21 @@ class AutoEnrolmentTest : public ::testing::Test {
     QString err;
     ASSERT_TRUE(uxa::db::execute(tdb.db(), sql, values, &err)) << err.toStdString();
   }
+  // A pupil whose year 2010 concluded ("A" typed on his transcript year).
   void pupil(const char* rgm, const char* name, const char* serie, const char* type = "N", const char* alutipmat = "") {
     exec("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, ?, ?)", {rgm, name, alutipmat});
     exec("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISTIPPER, HISNUMCHA, HISTIPMAT, "
          "HISDATMAT, HISOBS1, HISOBS3, HISVALOR) VALUES ('01', ?, '2010', ?, 'B', 'M', ?, ?, '2010-02-01', 'OBS', 'NAO', 10)",
          {rgm, serie, QString(rgm).right(2), QString(type).isEmpty() ? QVariant() : QVariant(type)});
+    situation(rgm, "A");
+  }
+  // The situation of his year 2010 typed on the transcript; empty: none.
+  void situation(const char* rgm, const char* letter) {
+    exec("DELETE FROM UXADOUT WHERE OUTNUMUNI = '01' AND OUTNUMMAT = ? AND OUTANOLET = '2010'", {rgm});
+    if (*letter)
+      exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTSITALU) SELECT HISNUMUNI, HISNUMMAT, "
+           "HISANOLET, HISNUMSER, ? FROM UXADHIS WHERE HISNUMUNI = '01' AND HISNUMMAT = ? AND HISANOLET = '2010'",
+           {letter, rgm});
   }
   QStringList nextYear() {
     QStringList out;
@@ -112,6 +126,68 @@ TEST_F(AutoEnrolmentTest, AGuardedYearOrACancelWritesNothing) {
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(nextYear(), QStringList({"00008 4S C  09       "}));
   EXPECT_TRUE(runLog.isEmpty());
+}
+
+// Where each pupil goes is his year's: concluded one série up, retained his
+// own série again (the last of a course too) under his own number or, taken,
+// the next free one, undecided one up and named. Run again after the year
+// was decided otherwise, the run names whose next year no longer follows it.
+TEST_F(AutoEnrolmentTest, EachPupilGoesWhereHisYearPlacesHim) {
+  pupil("00009", "IVO", "1S");
+  exec("UPDATE UXADHIS SET HISNUMCHA = '02' WHERE HISNUMMAT = '00009'");  // one up, he takes BIA's number
+  situation("00002", "R");
+  situation("00003", "R");
+  situation("00007", "");  // no grid to judge 1S by: undecided
+  AutoEnrolmentCounts counts;
+  auto r = enrolIntoNextYear(scope, {}, &counts);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(counts.enrolled, 6);
+  EXPECT_EQ(counts.retained, 2);
+  EXPECT_EQ(counts.withoutNextSerie, 0);
+  EXPECT_EQ(r.message.split('\n'),
+            QStringList({"Transferência realizada com sucesso...", "6 aluno(s) matriculado(s) em 2011.",
+                         "2 aluno(s) retido(s) em 2010 matriculado(s) de novo na mesma série.",
+                         "1 aluno(s) retido(s) com outro número, o seu já ocupado: 00002 BIA (2S B nº 02, em 2011 nº 03).",
+                         "1 aluno(s) já matriculado(s) em 2011 ficaram como estavam.",
+                         "1 aluno(s) já matriculado(s) em 2011 numa série que não segue a de 2010 (confira no cadastro "
+                         "de alunos): 00008 HUGO (1S em 2010, 4S em 2011, a seguinte é 2S).",
+                         "1 aluno(s) matriculado(s) em 2011 antes de decidido o ano de 2010, na série seguinte (decidido "
+                         "o ano, corrija a série no cadastro de alunos): 00007 GUGA (1S)."}))
+      << r.message.toStdString();
+  EXPECT_EQ(nextYear(), QStringList({"00001 2S B M 01 N S S OBS  10 01/02/2010", "00002 2S B M 03 N S S OBS  10 01/02/2010",
+                                     "00003 3S B M 03 N S S OBS  10 01/02/2010", "00005 2S B M 05 N S S OBS  10 01/02/2010",
+                                     "00007 2S B M 07 N S S OBS  10 01/02/2010", "00008 4S C  09       ",
+                                     "00009 2S B M 02 N S S OBS  10 01/02/2010"}));
+
+  // GUGA's year is decided since: retained.
+  situation("00007", "R");
+  r = enrolIntoNextYear(scope, {}, &counts);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(counts.enrolled, 0);
+  EXPECT_EQ(r.message.split('\n'),
+            QStringList({"Transferência realizada com sucesso...", "0 aluno(s) matriculado(s) em 2011.",
+                         "7 aluno(s) já matriculado(s) em 2011 ficaram como estavam.",
+                         "2 aluno(s) já matriculado(s) em 2011 numa série que não segue a de 2010 (confira no cadastro "
+                         "de alunos): 00007 GUGA (1S em 2010, retido, 2S em 2011, a seguinte é 1S); 00008 HUGO (1S em "
+                         "2010, 4S em 2011, a seguinte é 2S)."}))
+      << r.message.toStdString();
+}
+
+TEST(AutoEnrolmentNumbers, ARetainedPupilKeepsHisNumberWhenFreeElseTheNextFreeOne) {
+  const struct {
+    const char* what;
+    const char* own;
+    QSet<QString> taken;
+    const char* number;
+  } cases[] = {
+      {"his own is free", "05", {"04", "06"}, "05"},
+      {"the next free one above", "05", {"05", "06", "08"}, "07"},
+      {"above all taken, the first free below", "98", {"98", "99", "01"}, "02"},
+      {"none free", "2", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, ""},
+      {"a one-digit number stays one digit", "8", {"8"}, "9"},
+      {"no number", "", {"01"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(freeRollNumber(c.own, c.taken), QString(c.number)) << c.what;
 }
 
 // A class position holds one pupil. A pupil already typed into next year's
@@ -246,57 +322,143 @@ TEST_F(AutoEnrolmentTest, TheFormShowsBothYearsAndRuns) {
   EXPECT_EQ(nextYear().size(), 5);
 }
 
-// The default demo school enrolled into 2027, both units whole: every pupil
-// one série up in his course, none of the last série of the secondary course
-// (the teacher-training course, numbered after it, follows the primary one)
-// nor of the teacher-training course's.
-TEST(AutoEnrolmentDemo, TheDefaultSchoolMovesEachPupilOneSerieUpInHisCourse) {
-  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
-                                 uxa::test::demoFill(uxa::demo::Size::Default));
+// A demo school enrolled into 2027, both units whole, as its year 2026
+// stands (December, before the final position's run): every pupil whose year
+// concluded or is still undecided one série up in his course, none of the
+// last série of the secondary course (the teacher-training course, numbered
+// after it, follows the primary one) nor of the teacher-training course's;
+// every pupil the year retained in his own série and turma, under his own
+// number unless another pupil took it. The undecided are named. Then the
+// year decided otherwise for two pupils, and the run again names them.
+void enrolTheDemoSchool(uxa::demo::Size size) {
+  uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
   ASSERT_TRUE(school.ok()) << school.error().toStdString();
   const QHash<QString, QString> up = {
       {"N1", "N2"}, {"N2", "N3"}, {"N3", "N4"}, {"N4", "N5"}, {"N5", "J1"}, {"J1", "J2"}, {"J2", "1S"},
       {"1S", "2S"}, {"2S", "3S"}, {"3S", "4S"}, {"4S", "5S"}, {"5S", "6S"}, {"6S", "7S"}, {"7S", "8S"},
       {"8S", "9S"}, {"9S", "1C"}, {"1C", "2C"}, {"2C", "3C"}, {"3C", ""},   {"1M", "2M"}, {"2M", "3M"},
       {"3M", "4M"}, {"4M", ""}};
+  struct Seat {
+    QString serie, turma, chamada;
+    uxa::roster::RosterPupil pupil;
+  };
   const auto positions = [&](const QString& unit, const QString& year) {
-    QHash<QString, QString> rows;  // RGM -> "série turma número" of the pupils the run reads
-    uxa::db::forEachRow(school.db(),
-                        "SELECT H.HISNUMMAT, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA FROM UXADHIS H JOIN UXADALU A "
-                        "ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT WHERE H.HISNUMUNI = ? AND "
-                        "H.HISANOLET = ? AND COALESCE(H.HISTIPMAT, '') <> 'A' AND COALESCE(A.ALUTIPMAT, '') <> 'T'",
-                        {unit, year}, [&](const uxa::db::RowReader& r) {
-                          rows.insert(r.text(0), QStringList{r.text(1), r.text(2), r.text(3)}.join(' '));
-                        });
+    QHash<QString, Seat> rows;  // RGM -> the position of the pupils the run reads
+    QList<uxa::roster::RosterPupil> pupils;
+    QString error;
+    uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns({QStringLiteral("A.ALUTIPMAT")});
+    query.excludedTypes = {QStringLiteral("A")};
+    EXPECT_TRUE(uxa::roster::readYearRoster(uxa::test::workScope(school, unit, year), query, &pupils, &error))
+        << error.toStdString();
+    for (const uxa::roster::RosterPupil& p : pupils)
+      if (p.text(QStringLiteral("A.ALUTIPMAT")) != QLatin1String("T")) rows.insert(p.rgm, {p.serie, p.turma, p.chamada, p});
     return rows;
   };
+  int retainedSeen = 0, renumberedSeen = 0, undecidedSeen = 0, concludedSeen = 0;
   for (const char* unit : {"01", "02"}) {
+    SCOPED_TRACE(unit);
     QStringList runLog;
-    const QHash<QString, QString> before = positions(unit, "2026");
-    ASSERT_FALSE(before.isEmpty()) << unit;
+    const uxa::core::Scope scope = uxa::test::workScope(school, unit, "2026", &runLog);
+    const QHash<QString, Seat> before = positions(unit, "2026");
+    ASSERT_FALSE(before.isEmpty());
+    uxa::academic::YearConclusions years(scope);
+    QHash<QString, uxa::academic::YearConclusion> decided;
+    QString error;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      ASSERT_TRUE(years.conclusionOf(it->pupil, &decided[it.key()], &error)) << error.toStdString();
     AutoEnrolmentCounts counts;
-    const auto r = enrolIntoNextYear(uxa::test::workScope(school, unit, "2026", &runLog), {}, &counts);
-    ASSERT_TRUE(r.ok) << unit << ": " << r.message.toStdString();
-    const QHash<QString, QString> after = positions(unit, "2027");
-    QHash<QString, QString> expected;
-    QMap<QString, int> leftOut;
+    const auto r = enrolIntoNextYear(scope, {}, &counts);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QHash<QString, Seat> after = positions(unit, "2027");
+    QHash<QString, QString> holderOf;  // "série turma número" of 2027 -> RGM
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+      const QString seat = it->serie + ' ' + it->turma + ' ' + it->chamada;
+      EXPECT_FALSE(holderOf.contains(seat)) << seat.toStdString() << " twice";
+      holderOf.insert(seat, it.key());
+    }
+    int leftOut = 0, retained = 0;
+    QStringList undecided, concluded;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-      QStringList seat = it.value().split(' ');
-      ASSERT_TRUE(up.contains(seat[0])) << seat[0].toStdString();
-      seat[0] = up.value(seat[0]);
-      if (seat[0].isEmpty())
-        ++leftOut[it.value().left(2)];
-      else
-        expected.insert(it.key(), seat.join(' '));
+      SCOPED_TRACE(it.key().toStdString() + " " + it->serie.toStdString());
+      const uxa::academic::YearConclusion& year = decided.value(it.key());
+      ASSERT_TRUE(up.contains(it->serie));
+      const Seat there = after.value(it.key());
+      if (year.retained()) {
+        ++retained;
+        EXPECT_EQ(there.serie, it->serie);
+        EXPECT_EQ(there.turma, it->turma);
+        // Another number only where another pupil took his: one who moved
+        // up, or one retained at the same number (a number two pupils share).
+        if (there.chamada != it->chamada) {
+          ++renumberedSeen;
+          const QString own = it->serie + ' ' + it->turma + ' ' + it->chamada;
+          EXPECT_TRUE(holderOf.contains(own) && holderOf.value(own) != it.key()) << own.toStdString();
+          EXPECT_TRUE(r.message.contains(QStringLiteral("%1 %2 (%3 %4 nº %5, em 2027 nº %6)")
+                                             .arg(it.key(), it->pupil.nome, it->serie, it->turma, it->chamada,
+                                                  there.chamada)));
+        }
+        continue;
+      }
+      const QString next = up.value(it->serie);
+      if (next.isEmpty()) {
+        ++leftOut;
+        EXPECT_TRUE(there.serie.isEmpty());
+        continue;
+      }
+      EXPECT_EQ(QStringList({there.serie, there.turma, there.chamada}), QStringList({next, it->turma, it->chamada}));
+      using uxa::academic::Conclusion;
+      if (year.concluded()) concluded << it.key();
+      else if (year.kind != Conclusion::Left && !(year.kind == Conclusion::Stored && year.situation == "T"))
+        undecided << it.key();
     }
-    EXPECT_EQ(after, expected) << unit;
-    EXPECT_EQ(counts.enrolled, expected.size()) << unit;
-    EXPECT_EQ(counts.withoutNextSerie, before.size() - expected.size()) << unit;
-    if (QLatin1String(unit) == QLatin1String("01")) {
-      EXPECT_EQ(leftOut.value("3C"), 24);
-      EXPECT_TRUE(r.message.contains(QStringLiteral("3C (24)"))) << r.message.toStdString();
-    } else {
-      EXPECT_TRUE(leftOut.isEmpty());
+    EXPECT_EQ(counts.enrolled, before.size() - leftOut);
+    EXPECT_EQ(counts.retained, retained);
+    EXPECT_EQ(counts.withoutNextSerie, leftOut);
+    for (const QString& rgm : undecided)
+      EXPECT_TRUE(r.message.contains(QStringLiteral("%1 %2 (%3)").arg(rgm, before.value(rgm).pupil.nome,
+                                                                      before.value(rgm).serie)))
+          << rgm.toStdString();
+    if (!undecided.isEmpty())
+      EXPECT_TRUE(r.message.contains(QStringLiteral("\n%1 aluno(s) matriculado(s) em 2027 antes de decidido o ano de 2026")
+                                         .arg(undecided.size())))
+          << r.message.toStdString();
+    retainedSeen += retained;
+    undecidedSeen += int(undecided.size());
+    concludedSeen += int(concluded.size());
+
+    // The school decides otherwise since: a pupil who concluded and one still
+    // undecided are retained; the run again names both, and enrols nobody.
+    if (concluded.isEmpty() || undecided.isEmpty()) continue;
+    for (const QString& rgm : {concluded.first(), undecided.first()})
+      ASSERT_TRUE(uxa::test::exec(school.db(),
+                                  "UPDATE OR INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTSITALU) "
+                                  "VALUES (?, ?, '2026', ?, 'R') MATCHING (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER)",
+                                  {QString(unit), rgm, before.value(rgm).serie}, &error))
+          << error.toStdString();
+    const auto again = enrolIntoNextYear(scope, {}, &counts);
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(counts.enrolled, 0);
+    for (const QString& rgm : {concluded.first(), undecided.first()}) {
+      const Seat& seat = before.value(rgm);
+      EXPECT_TRUE(again.message.contains(QStringLiteral("%1 %2 (%3 em 2026, retido, %4 em 2027, a seguinte é %3)")
+                                             .arg(rgm, seat.pupil.nome, seat.serie, up.value(seat.serie))))
+          << again.message.toStdString();
     }
+    // Still undecided: named again.
+    if (undecided.size() > 1)
+      EXPECT_TRUE(again.message.contains(QStringLiteral("%1 %2 (%3)").arg(undecided.last(),
+                                                                            before.value(undecided.last()).pupil.nome,
+                                                                            before.value(undecided.last()).serie)));
   }
+  std::printf("enrolled into 2027: %d concluded, %d retained (%d under another number), %d undecided\n",
+              concludedSeen, retainedSeen, renumberedSeen, undecidedSeen);
+  EXPECT_GT(concludedSeen, 0);
+  EXPECT_GT(retainedSeen, 0);
+  EXPECT_GT(undecidedSeen, 0);
 }
+
+TEST(AutoEnrolmentDemo, TheDefaultSchoolPlacesEachPupilWhereHisYearSays) {
+  enrolTheDemoSchool(uxa::demo::Size::Default);
+}
+
+TEST(AutoEnrolmentDemo, TheLargeSchoolPlacesEachPupilWhereHisYearSays) { enrolTheDemoSchool(uxa::demo::Size::Large); }
