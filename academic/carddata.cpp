@@ -120,30 +120,15 @@ YearOutcome yearOutcome(const CardClass& cls, const PupilSeat& seat, bool left, 
 }
 
 YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool council) {
-  YearFacts f;
-  QList<FinalSubjectResult> results;
-  bool anyRow = false, missing = false, anyGraded = false;
+  QList<JudgedSubject> subjects;
+  bool anyRow = false;
   for (const CardSubject& subject : cls.subjects) {
-    const FinalSubjectResult result = finalResult(cls, seat, subject);
-    anyGraded = anyGraded || SubjectFlags::of(subject.gradeKind, subject.fails).takesGrades;
-    missing = missing || result.gradesMissing();
     for (const char* period : {"01", "02", "03", "04", "05", "06"})
       anyRow = anyRow || cls.entry(seat, subject.code, QLatin1String(period)).stored;
-    const QString name = subject.name.isEmpty() ? subject.code : subject.name;
-    // A judged subject needs the grade of each bimester, or an exemption from it.
-    if (!result.complete()) f.gaps.append({name, result.missingBimesters});
-    if (result.keepsYearOpen())
-      f.belowSeven << QStringLiteral("%1 (%2)").arg(name, !result.mean.value() ? QStringLiteral("sem média")
-                                                                                 : result.mean.printed());
-    results << result;
+    subjects.append({subject.name.isEmpty() ? subject.code : subject.name,
+                     SubjectFlags::of(subject.gradeKind, subject.fails).takesGrades, finalResult(cls, seat, subject)});
   }
-  f.outcome = uxa::academic::yearOutcome(results, left, council);
-  f.takesGrades = cls.subjects.isEmpty() || anyGraded;
-  f.gradesMissing = missing || !anyRow;
-  // A grid without subjects gives nothing to judge: its year is over only
-  // when the school closes it.
-  f.noGrid = cls.subjects.isEmpty();
-  return f;
+  return subjectFacts(subjects, anyRow, left, council);
 }
 
 QStringList YearConclusions::columns() {
@@ -184,6 +169,13 @@ bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearCo
   const QString ran = yearRunSituation(enrolment.record);
   f.storedByRun = !ran.isEmpty() && ran == f.stored.trimmed();
   f.closed = closed_;
+  // Only a série without grades asks whether the school's year has ended:
+  // read once, when first needed.
+  if (!closed_ && !f.takesGrades) {
+    if (!schoolYearRead_ && !schoolYearOver(scope_, &schoolYearOver_, error)) return false;
+    schoolYearRead_ = true;
+    f.schoolYearOver = schoolYearOver_;
+  }
   *conclusion = yearConclusion(f);
   return true;
 }

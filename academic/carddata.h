@@ -124,7 +124,8 @@ YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool
 // grants the next série asks it: the pupils' classes read on first use, the
 // situations of the scope's transcript years (UXADOUT), the enrolments'
 // council approval, transfer date and the final position's record (UXADHIS)
-// and whether the year's final position is closed read once, so that the
+// and whether the year's final position is closed read once (whether the
+// school's year has ended, schoolYearOver, once a pupil needs it), so that the
 // rule never depends on the columns a paper's own roster read asked for.
 class YearConclusions {
  public:
@@ -141,6 +142,8 @@ class YearConclusions {
   CardClasses classes_;
   bool storedRead_ = false;
   bool closed_ = false;
+  bool schoolYearRead_ = false;
+  bool schoolYearOver_ = false;
   QHash<QString, QString> situations_;  // student number|série -> OUTSITALU
   struct Enrolment {
     bool council = false;

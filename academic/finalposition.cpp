@@ -58,11 +58,10 @@ struct SubjectRow {
 struct PupilRows {
   Pupil pupil;
   QList<SubjectRow> subjects;
-  YearOutcome outcome = YearOutcome::Open;
-  // Decided by his grades (every judged subject complete), the council or
-  // his leaving; otherwise the run writes no situation.
-  bool over = false;
-  QList<SubjectGap> gaps;  // what keeps it from being over
+  // What the rule says of his year now, with nothing stored: the run writes
+  // the situation it gives (runSituationOf), none for a year it leaves
+  // undecided.
+  YearConclusion year;
   // Another enrolment holds his class position too: its final results,
   // which name no pupil, are written for neither.
   bool sharedPosition = false;
@@ -82,6 +81,10 @@ QString normalRgm(const QString& text) {
   for (QChar c : t) number = number && c.isDigit();
   return number && t.size() < 5 ? t.rightJustified(5, QLatin1Char('0')) : t;
 }
+
+// The transcript grade's concept the run writes: "*" for a subject that
+// never retains, an empty text (not NULL) otherwise.
+QString runConcept(const SubjectFlags& flags) { return flags.mayRetain ? QStringLiteral("") : QStringLiteral("*"); }
 
 // Walks the rows of `table` in the selection: `select` names the columns
 // read, `prefix` the table's columns' prefix (unit, year, série and turma
@@ -192,29 +195,33 @@ PositionGrades gradesOf(const PositionRows& position, const QString& rgm) {
   return out;
 }
 
-// The rows of one pupil, from his grid and the grades of his class position.
+// The rows of one pupil, from his grid and the grades of his class
+// position; his year as the rule decides it (`schoolYearOver`: the school
+// has reached its year's end).
 PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, const PositionGrades& grades,
-                 const QHash<QString, SubjectFlags>& flags, const QHash<QString, QString>& subjectNames) {
+                 const QHash<QString, SubjectFlags>& flags, const QHash<QString, QString>& subjectNames,
+                 bool schoolYearOver) {
   PupilRows out;
   out.pupil = p;
-  QList<FinalSubjectResult> results;
+  QList<JudgedSubject> judged;
+  bool anyRow = false;
   for (const QString& subject : grid) {
+    anyRow = anyRow || grades.contains(subject);
     const SubjectFlags f = flags.value(subject);
     const FinalSubjectResult result = finalSubjectResult(grades.value(subject), f);
     SubjectRow row;
     row.subject = subject;
     row.mean = result.mean;
     row.letter = result.letter;
-    row.concept = f.mayRetain ? QStringLiteral("") : QStringLiteral("*");  // an empty text, not NULL
+    row.concept = runConcept(f);
     row.complete = result.complete();
-    if (!row.complete) out.gaps.append({subjectNames.value(subject, subject), result.missingBimesters});
-    results << result;
+    judged.append({subjectNames.value(subject, subject), f.takesGrades, result});
     out.subjects << row;
   }
-  out.outcome = yearOutcome(results, leftInYear(p.tipo, p.value(kTransferColumn).toDate(), year),
-                            p.text(kCouncilColumn).trimmed() == QLatin1String("S"));
-  out.over = (!grid.isEmpty() && out.gaps.isEmpty()) || out.outcome == YearOutcome::CouncilApproved ||
-             out.outcome == YearOutcome::Left;
+  YearFacts facts = subjectFacts(judged, anyRow, leftInYear(p.tipo, p.value(kTransferColumn).toDate(), year),
+                                 p.text(kCouncilColumn).trimmed() == QLatin1String("S"));
+  facts.schoolYearOver = schoolYearOver;
+  out.year = yearConclusion(facts);
   return out;
 }
 
@@ -258,7 +265,8 @@ class RowWriter {
                              markers(int(where.size() + keys.size() + columns.size())))),
         update_(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                         .arg(table, assignments(columns, QStringLiteral(", ")),
-                             assignments(where + keys, QStringLiteral(" AND ")))) {}
+                             assignments(where + keys, QStringLiteral(" AND ")))),
+        delete_(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, assignments(where + keys, QStringLiteral(" AND ")))) {}
 
   bool read(const QVariantList& selection, QString* error) {
     stored_.clear();
@@ -289,6 +297,21 @@ class RowWriter {
     return found == stored_.cend() ? QString() : db::trimmedText(found->values.value(column));
   }
 
+  // The written columns of the row of `key` as stored before the run, as
+  // read (NULL and an empty text apart); null for a row not stored.
+  const QVariantList* storedValues(const QStringList& key) const {
+    const auto found = stored_.constFind(key.join(QLatin1Char('|')));
+    return found == stored_.cend() ? nullptr : &found->values;
+  }
+
+  // Deletes the row of `key`, when it was stored.
+  bool remove(const QVariantList& selection, const QStringList& key, QString* error) {
+    if (!stored(key)) return true;
+    QVariantList keyValues;
+    for (const QString& k : key) keyValues << k;
+    return delete_.add(selection + keyValues, error);
+  }
+
   // Writes the row of `key` with `values` (one per column).
   bool write(const QVariantList& selection, const QStringList& key, const QVariantList& values, QString* error) {
     const auto found = stored_.constFind(key.join(QLatin1Char('|')));
@@ -317,24 +340,26 @@ class RowWriter {
   QHash<QString, StoredRow> stored_;
   db::Batch insert_;
   db::Batch update_;
+  db::Batch delete_;
 };
+
+// Whether a stored row is one the run wrote, told from a row typed by the
+// school by the values only the run writes together: a transcript grade
+// with the workload 0 and the run's concept for the subject ("07" saves the
+// workload typed, NULL when none), a final result with its letter-grade
+// column an empty text (the run's; "05" leaves it NULL).
+bool runTranscriptGrade(const QVariantList& stored, const QString& concept) {
+  return stored.size() == 3 && !stored.at(1).isNull() && stored.at(1).toInt() == 0 && !stored.at(2).isNull() &&
+         db::trimmedText(stored.at(2)) == concept;
+}
+bool runFinalResult(const QVariantList& stored) {
+  return stored.size() == 3 && !stored.at(2).isNull() && db::trimmedText(stored.at(2)).isEmpty();
+}
 
 QStringList names(std::initializer_list<const char*> list) {
   QStringList out;
   for (const char* n : list) out << QString::fromLatin1(n);
   return out;
-}
-
-// The situation the year decided, as the run writes it; empty for none.
-QString decidedSituation(YearOutcome outcome) {
-  switch (outcome) {
-    case YearOutcome::Approved:
-    case YearOutcome::CouncilApproved: return QStringLiteral("A");
-    case YearOutcome::Retained: return QStringLiteral("R");
-    case YearOutcome::Left: return QStringLiteral("T");
-    case YearOutcome::Open: return QString();
-  }
-  return QString();
 }
 
 // What the run does with a pupil's year row: the situation it leaves there,
@@ -348,10 +373,10 @@ struct YearWrite {
 
 // The run replaces an empty situation or the one it wrote itself (its
 // record names it); any other letter was typed on the transcript and stands.
-// A year not over gets no situation: one the run wrote before is withdrawn.
-YearWrite yearWrite(YearOutcome outcome, bool over, const QString& storedSituation, const QString& storedRecord) {
+// A year the rule leaves undecided gets no situation: one the run wrote
+// before is withdrawn. `decided`: the situation the rule gives now.
+YearWrite yearWrite(const QString& decided, const QString& storedSituation, const QString& storedRecord) {
   const QString stored = storedSituation.trimmed();
-  const QString decided = over ? decidedSituation(outcome) : QString();
   YearWrite w;
   if (stored.isEmpty() || yearRunSituation(storedRecord) == stored) {
     w.writeSituation = true;
@@ -359,10 +384,8 @@ YearWrite yearWrite(YearOutcome outcome, bool over, const QString& storedSituati
     w.record = yearRunRecord(decided);
     return w;
   }
-  if (!over) return w;
-  const bool approved = outcome == YearOutcome::Approved || outcome == YearOutcome::CouncilApproved;
-  w.typedAgainstGrades = (stored == QLatin1String("R") && approved) ||
-                         (stored == QLatin1String("A") && outcome == YearOutcome::Retained);
+  w.typedAgainstGrades = (stored == QLatin1String("R") && decided == QLatin1String("A")) ||
+                         (stored == QLatin1String("A") && decided == QLatin1String("R"));
   return w;
 }
 
@@ -373,7 +396,7 @@ QString pupilAt(const Pupil& p) {
 
 bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& serie, const QList<PupilRows>& rows,
                const std::function<void(const QString&)>& progress, QStringList* typedAgainstGrades,
-               QStringList* notOver, QString* error) {
+               QStringList* notOver, int* decided, QString* error) {
   const QVariantList selection = {scope.unit, scope.year, serie};
   RowWriter grades(db, QStringLiteral("UXADNOT"), names({"NOTNUMUNI", "NOTANOLET", "NOTNUMSER"}),
                    names({"NOTNUMMAT", "NOTCODMAT"}), names({"NOTAVANOT", "NOTCARHOR", "NOTLETNOT"}));
@@ -406,8 +429,17 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
       progress(QStringLiteral("  Série: ") + p.serie + QStringLiteral("   turma : ") + p.turma +
                QStringLiteral("  N.O: ") + p.chamada);
     for (const SubjectRow& s : r.subjects) {
-      // A subject whose bimesters are still to come has no final result yet.
-      if (!s.complete) continue;
+      // A subject whose bimesters are still to come has no final result yet:
+      // what an earlier run wrote for it goes, what the school typed stays.
+      if (!s.complete) {
+        const QStringList gradeKey = {p.rgm, s.subject}, resultKey = {p.turma, p.chamada, s.subject, period};
+        const QVariantList* grade = grades.storedValues(gradeKey);
+        const QVariantList* result = results.storedValues(resultKey);
+        if ((grade && runTranscriptGrade(*grade, s.concept) && !grades.remove(selection, gradeKey, error)) ||
+            (!r.sharedPosition && result && runFinalResult(*result) && !results.remove(selection, resultKey, error)))
+          return false;
+        continue;
+      }
       const QVariant mean = meanColumn(s.mean);
       if (!grades.write(selection, {p.rgm, s.subject}, {mean, 0, s.concept}, error) ||
           (!r.sharedPosition &&
@@ -416,13 +448,14 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
     }
     const QString record = p.text(yearRunRecordColumn()).trimmed();
     const QString stored = decidedYears.storedText({p.rgm}, int(yearColumns.size()));
-    const YearWrite w = yearWrite(r.outcome, r.over, stored, record);
+    const YearWrite w = yearWrite(runSituationOf(r.year), stored, record);
     if (w.typedAgainstGrades) *typedAgainstGrades << QStringLiteral("%1 (%2)").arg(p.rgm, p.serie);
     // A letter typed on the transcript is the school's decision: that year
-    // is not left open.
-    if (!r.over && w.writeSituation)
-      *notOver << pupilAt(p) + QStringLiteral(": ") +
-                      (r.gaps.isEmpty() ? QStringLiteral("sem grade curricular") : QStringLiteral("faltam as notas ") + gapsText(r.gaps));
+    // is decided.
+    if (!(w.writeSituation ? w.situation : stored).isEmpty())
+      ++*decided;
+    else
+      *notOver << pupilAt(p) + QStringLiteral(": ") + undecidedReason(r.year);
     const bool ok = w.writeSituation
                         ? decidedYears.write(selection, {p.rgm}, school + QVariantList{w.situation}, error)
                         : openYears.write(selection, {p.rgm}, school, error);
@@ -502,7 +535,7 @@ SubjectFlags SubjectFlags::of(const QString& matavanot, const QString& matreprov
   return f;
 }
 
-bool FinalSubjectResult::keepsYearOpen() const { return judged && uxa::core::abaixoDeSete(mean); }
+bool FinalSubjectResult::keepsYearOpen() const { return judged && mayRetain && uxa::core::abaixoDeSete(mean); }
 
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags) {
   FinalSubjectResult result;
@@ -585,16 +618,34 @@ YearConclusion yearConclusion(const YearFacts& f) {
   };
   // Leaving during the year decides it, whatever an earlier run stored.
   if (f.outcome == YearOutcome::Left) return is(Conclusion::Left);
+  if (f.storedByRun && !c.situation.isEmpty()) {
+    // The run's letter stands for what the year gave when it ran: it counts
+    // only while the year as it is now gives the same one.
+    YearFacts now = f;
+    now.stored.clear();
+    now.storedByRun = false;
+    YearConclusion fresh = yearConclusion(now);
+    if (runSituationOf(fresh) != c.situation) {
+      fresh.runSituation = c.situation;
+      fresh.closed = f.closed;
+      return fresh;
+    }
+  }
   if (c.situation == QLatin1String("A")) return is(Conclusion::Concluded);
   if (!c.situation.isEmpty()) {
-    // A decision taken since the letter was stored approves him.
+    // A decision taken since the letter was typed approves him.
     if (f.outcome == YearOutcome::Approved || f.outcome == YearOutcome::CouncilApproved)
       c.mend = f.storedByRun && !f.closed ? Mend::Run : Mend::Transcript;
     return is(Conclusion::Stored);
   }
-  // Attended to its end, in a série whose subjects take no grades.
-  if (!f.takesGrades) return is(Conclusion::Concluded);
   if (f.outcome == YearOutcome::CouncilApproved) return is(Conclusion::Concluded);
+  // Attended to its end, in a série whose subjects take no grades: the end
+  // is the school's, when its graded séries have their last bimester typed.
+  if (!f.takesGrades) {
+    if (f.schoolYearOver || f.closed) return is(Conclusion::Concluded);
+    c.schoolYearPending = true;
+    return is(Conclusion::Undecided);
+  }
   // Over by its grades or by the school's closing it; a run of the final
   // position decides nothing before.
   const bool over = (f.gaps.isEmpty() && !f.noGrid) || f.closed;
@@ -614,6 +665,88 @@ YearConclusion yearConclusion(const YearFacts& f) {
     return is(Conclusion::Open);
   }
   return is(Conclusion::Concluded);
+}
+
+QString runSituationOf(const YearConclusion& c) {
+  switch (c.kind) {
+    case Conclusion::Concluded: return QStringLiteral("A");
+    case Conclusion::Retained: return QStringLiteral("R");
+    case Conclusion::Left: return QStringLiteral("T");
+    default: return QString();
+  }
+}
+
+QString undecidedReason(const YearConclusion& c) {
+  switch (c.kind) {
+    case Conclusion::Undecided:
+      if (c.schoolYearPending)
+        return QStringLiteral("o ano letivo da escola ainda não terminou - as séries com notas ainda não têm as "
+                              "notas do 4º bimestre");
+      if (c.gaps.isEmpty()) return QStringLiteral("a turma não tem grade curricular neste ano letivo");
+      return QStringLiteral("faltam as notas ") + gapsText(c.gaps);
+    case Conclusion::GradesMissing:
+      return c.gaps.isEmpty() ? QStringLiteral("faltam notas") : QStringLiteral("faltam as notas ") + gapsText(c.gaps);
+    case Conclusion::Open:
+      return QStringLiteral("média abaixo de 7,0 em %1; a escola o decide com as notas de recuperação e a posição "
+                            "final gerada de novo, com a situação do ano digitada em \"07 - Notas do Histórico\" "
+                            "ou com a aprovação do conselho de classe")
+          .arg(namesText(c.belowSeven));
+    default: return QString();
+  }
+}
+
+QString runChangedText(const YearConclusion& c) {
+  if (c.runSituation.isEmpty()) return QString();
+  const QString head = QStringLiteral(" A situação \"%1\" gravada pela posição final não vale mais: as notas, a "
+                                      "grade curricular ou o conselho mudaram desde então; ")
+                           .arg(c.runSituation);
+  if (c.closed)
+    return head + QStringLiteral("o ano está encerrado: registre a situação do ano em \"07 - Notas do Histórico\".");
+  return head + QStringLiteral("gere a posição final (\"91 - Posição Final\") da série de novo.");
+}
+
+YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool left, bool council) {
+  YearFacts f;
+  QList<FinalSubjectResult> results;
+  bool missing = false, anyGraded = false;
+  for (const JudgedSubject& s : subjects) {
+    const FinalSubjectResult& result = s.result;
+    anyGraded = anyGraded || s.takesGrades;
+    missing = missing || result.gradesMissing();
+    // A judged subject needs the grade of each bimester, or an exemption from it.
+    if (!result.complete()) f.gaps.append({s.name, result.missingBimesters});
+    if (result.keepsYearOpen())
+      f.belowSeven << QStringLiteral("%1 (%2)").arg(s.name, !result.mean.value() ? QStringLiteral("sem média")
+                                                                                 : result.mean.printed());
+    results << result;
+  }
+  f.outcome = yearOutcome(results, left, council);
+  f.takesGrades = subjects.isEmpty() || anyGraded;
+  f.gradesMissing = missing || !anyRow;
+  // A grid without subjects gives nothing to judge: its year is over only
+  // when the school closes it.
+  f.noGrid = subjects.isEmpty();
+  return f;
+}
+
+bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
+  bool any = false, all = true;
+  const bool ok = db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT D.MEDNUMSER, MAX(CASE WHEN D.MEDDATBIM = '04' THEN 1 ELSE 0 END) FROM UXADMED D "
+                     "LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
+                     "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDDATBIM IN ('01', '02', '03', '04') "
+                     "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND (M.MATAVANOT IS NULL OR M.MATAVANOT <> 'N') "
+                     "GROUP BY D.MEDNUMSER"),
+      {scope.unit, scope.year.trimmed()},
+      [&](const db::RowReader& r) {
+        any = true;
+        all = all && r.value(1).toInt() > 0;
+      },
+      error);
+  if (!ok) return false;
+  *over = any && all;
+  return true;
 }
 
 QString typedSituationsStoodMessage(const QStringList& pupils) {
@@ -640,10 +773,23 @@ QString finalPositionNoPupilMessage() {
   return QStringLiteral("Nenhum aluno com notas lançadas nesta seleção: nada foi gerado.");
 }
 QString yearsNotOverMessage(const QStringList& pupils) {
-  return QStringLiteral("O ano ainda não terminou para %1 aluno(s): faltam notas, e a situação do ano deles não foi "
-                        "gerada (nem o resultado das disciplinas incompletas). Lance as notas e gere de novo.\n%2")
+  return QStringLiteral("A situação do ano não foi gerada para %1 aluno(s), cujo ano ainda não está decidido (nem o "
+                        "resultado das disciplinas incompletas):\n%2")
       .arg(pupils.size())
       .arg(pupils.join(QLatin1Char('\n')));
+}
+
+QString finalPositionEndMessage(int decided, int undecided, int skipped) {
+  const QString left =
+      skipped > 0 ? QStringLiteral(" %1 aluno(s) sem nenhuma nota lançada ficaram de fora.").arg(skipped) : QString();
+  if (undecided == 0)
+    return finalPositionSuccessMessage().chopped(1) +
+           QStringLiteral(": %1 aluno(s) com a situação do ano decidida.").arg(decided) + left;
+  return QStringLiteral("Posição final gerada: %1 aluno(s) com a situação do ano decidida e %2 com o ano ainda não "
+                        "decidido.")
+             .arg(decided)
+             .arg(undecided) +
+         left;
 }
 
 bool finalPositionDone(const uxa::core::Scope& scope, bool* done, QString* error) {
@@ -700,6 +846,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
             result.typedAgainstGrades.clear();
             result.sharedPositions.clear();
             result.notOver.clear();
+            result.decided = 0;
             QMap<QString, QStringList> grids;
             QHash<QString, SubjectFlags> flags;
             QHash<QString, QString> subjectNames;
@@ -711,6 +858,9 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
                 !readGrades(db, k, &positions, e) || !readExemptions(db, k, &positions, e) ||
                 !readHolders(db, k, &positions, e))
               return false;
+            // A série without grades is decided by the school's year's end.
+            bool yearOver = false;
+            if (!schoolYearOver(scope.withYear(k.year), &yearOver, e)) return false;
             if (grids.isEmpty()) {
               stop = Stop::NoGrid;
               return true;
@@ -724,7 +874,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
                 ++result.skipped;
                 continue;
               }
-              rows << rowsOf(p, k.year, grid, grades, flags, subjectNames);
+              rows << rowsOf(p, k.year, grid, grades, flags, subjectNames, yearOver);
               rows.last().sharedPosition = sharedPosition(position, p.rgm);
               if (rows.last().sharedPosition)
                 result.sharedPositions << pupilAt(p);
@@ -734,7 +884,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
               return true;
             }
             return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, &result.typedAgainstGrades,
-                             &result.notOver, e);
+                             &result.notOver, &result.decided, e);
           },
           &error))
     return failed();
@@ -747,7 +897,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
     return result;
   }
   result.ok = true;
-  result.message = finalPositionSuccessMessage();
+  result.message = finalPositionEndMessage(result.decided, int(result.notOver.size()), result.skipped);
   if (!result.typedAgainstGrades.isEmpty())
     result.message += QStringLiteral("\n\n") + typedSituationsStoodMessage(result.typedAgainstGrades);
   if (!result.sharedPositions.isEmpty())

@@ -11,21 +11,22 @@
 //   - as the yearly final result of the class position (UXADATA period "00":
 //     the mean and "A", or "R" below 5,0 in a subject that retains),
 // and every pupil gets the transcript-year row naming this school (UXADOUT).
-// The situation on it is written only for a year that is over - every
-// judged subject complete, or decided by the school: the class council's
-// approval (HISCONSELHO "S"), his leaving (leftInYear) - as the year decided
-// it (yearOutcome): approved ("A") when no subject keeps his year open (a
-// mean below 7,0, see FinalSubjectResult) or the council approved him;
-// retained ("R") when a subject retains him and the council did not approve
-// him; left ("T"); otherwise none. A run before the year is over decides
-// nobody: the pupils whose grades are still to come are named in its
-// message with the subjects and bimesters missing. The run replaces only a
-// situation it wrote itself (its record on the enrolment, yearRunRecord) or
-// an empty one, so a run again re-decides what changed since (a council
-// approval, a transfer recorded or undone, corrected grades); a letter typed
-// on the transcript screen stands (it is the school's decision), and the
-// pupils whose typed letter the grades contradict ("A" where they retain,
-// "R" where they approve) are named in the message.
+// The situation on it is the one the year's rule gives now (yearConclusion,
+// asked with nothing stored): "A" concluded, "R" retained, "T" left, none for
+// a year it leaves undecided - grades still to come, a mean below 7,0 in a
+// subject that may retain that nobody decided, a série without grades before
+// the school's year has ended. The run's message counts the pupils it leaves
+// decided and undecided and names each undecided one with his reason
+// (undecidedReason). The run replaces only a situation it wrote itself (its
+// record on the enrolment, yearRunRecord) or an empty one, so a run again
+// re-decides what changed since (a council approval, a transfer recorded or
+// undone, corrected grades); a letter typed on the transcript screen stands
+// (it is the school's decision), and the pupils whose typed letter the
+// grades contradict ("A" where they retain, "R" where they approve) are
+// named in the message. A subject found incomplete loses the transcript
+// grade and final result an earlier run wrote for it (told from typed ones
+// by the values only the run writes: workload 0 and its concept, an empty
+// letter-grade text on the final result); what the school typed stays.
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -114,7 +115,8 @@ struct FinalSubjectResult {
   // Every bimester of a judged subject holds a grade or an exemption: its
   // final result may be written.
   bool complete() const { return missingBimesters.isEmpty(); }
-  // Withholds the year's "A": a judged subject whose mean is below 7,0.
+  // Withholds the year's "A": a judged subject that may retain, whose mean
+  // is below 7,0.
   bool keepsYearOpen() const;
   // A judged subject that may retain and holds no grade row of the pupil:
   // his grades in it are missing.
@@ -153,10 +155,15 @@ bool leftInYear(const QString& enrolmentType, const QDate& transferDate, const Q
 // this order:
 //   1. Left during the year (leftInYear): left, whatever letter is stored.
 //   2. A situation stored on his transcript year (OUTSITALU) decides: "A"
-//      concluded; "R", "T", "C" (and any other letter) not.
-//   3. A série that takes no grades (its grid holds subjects and none takes
-//      grades): concluded, whatever absences are typed.
-//   4. The class council's approval concludes it.
+//      concluded; "R", "T", "C" (and any other letter) not. A situation the
+//      final position wrote (storedByRun) counts only while the year as it
+//      is now gives the same letter; otherwise the year is decided as the
+//      rest of this rule says now, and runSituation names the letter that
+//      no longer holds. A letter typed on "07" stands.
+//   3. The class council's approval concludes it.
+//   4. A série that takes no grades (its grid holds subjects and none takes
+//      grades): concluded once the school's year has ended (schoolYearOver)
+//      or is closed, whatever absences are typed; undecided before.
 //   5. A year that is not over is not decided (Undecided): the year is over
 //      when its grades are complete - every judged subject has a grade in
 //      each of the four bimesters, or an exemption from it - or when the
@@ -197,6 +204,10 @@ struct YearFacts {
   QStringList belowSeven;              // judged subjects whose mean is below 7,0 ("Matemática (5,5)")
   bool storedByRun = false;            // the stored situation is the one the run wrote (yearRunRecord)
   bool closed = false;                 // the year's final position is closed (PARSITRES "S")
+  // The school has reached its year's end: every série of the unit with
+  // bimester grades that year has grades of the 4th bimester (schoolYearOver).
+  // A série that takes no grades is over only then, or once the year is closed.
+  bool schoolYearOver = false;
 };
 // Where a stored situation that a later decision contradicts (the council's
 // approval, corrected grades, a transfer undone) is mended.
@@ -213,6 +224,13 @@ struct YearConclusion {
   QStringList belowSeven;    // for Open: the subjects that keep it open
   bool closed = false;       // for Open: the year is closed, so no run of the final position decides it
   Mend mend = Mend::None;    // for Stored: the decision since approves him
+  // For Undecided: his série takes no grades and the school's year has not
+  // ended (schoolYearOver), nor is it closed.
+  bool schoolYearPending = false;
+  // The situation the final position wrote ("A", "R", "T") that the year as
+  // it is now no longer gives (its grades, grid or council changed since, or
+  // the year is no longer over): the conclusion is what the year says now.
+  QString runSituation;
   bool concluded() const { return kind == Conclusion::Concluded; }
   // Retained by the stored "R" or, with none stored, by his grades.
   bool retained() const {
@@ -220,6 +238,36 @@ struct YearConclusion {
   }
 };
 YearConclusion yearConclusion(const YearFacts& facts);
+// The situation a run of the final position writes for a conclusion: "A"
+// concluded, "R" retained, "T" left; empty for a year it leaves undecided.
+QString runSituationOf(const YearConclusion& conclusion);
+// Why a year is not decided, as a refusal and the run's message name it:
+// "faltam as notas do 4º bimestre de HISTÓRIA", "média abaixo de 7,0 em
+// MATEMÁTICA (5,5)", "o ano letivo da escola ainda não terminou ...".
+// Empty for a decided year.
+QString undecidedReason(const YearConclusion& conclusion);
+// " A situação \"A\" gravada pela posição final não vale mais: ... gere a
+// posição final de novo": what a refusal adds when the run's letter no
+// longer holds (runSituation); empty otherwise.
+QString runChangedText(const YearConclusion& conclusion);
+
+// One subject of a pupil's grid as the rule reads it.
+struct JudgedSubject {
+  QString name;              // its name (its code when it has none)
+  bool takesGrades = true;   // SubjectFlags::takesGrades
+  FinalSubjectResult result;
+};
+// What a pupil's subjects say of his year (YearFacts without what is stored
+// nor the school's state): `anyRow` he holds a grade row of a subject of his
+// grid; `left` he left during the year (leftInYear); `council` the class
+// council approved him. The run and the papers build the rule's facts here.
+YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool left, bool council);
+
+// Whether the scope's school has reached its year's end: some série of the
+// unit holds bimester grades in subjects that take grades that year, and
+// every such série holds grades of the 4th bimester. False with the
+// database's text.
+bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error = nullptr);
 
 // The final position's own record of what it wrote on a pupil's transcript
 // year, on the enrolment's result column (HISTIPRES): the letter it wrote in
@@ -240,6 +288,11 @@ QString yearRunSituation(const QString& record);
 QString finalPositionDoneMessage();
 // "Geração da posição final concluída com sucesso."
 QString finalPositionSuccessMessage();
+// The first line of a run's message: the pupils whose year it leaves
+// decided (a situation written or typed) and those it leaves undecided;
+// the success message only when it leaves none undecided. `skipped`: the
+// pupils left out, without a grade row.
+QString finalPositionEndMessage(int decided, int undecided, int skipped);
 // A run without a série.
 QString finalPositionNoSerieMessage();
 // A run whose grid holds no subject for the série (and turma).
@@ -252,9 +305,10 @@ QString typedSituationsStoodMessage(const QStringList& pupils);
 QString sharedPositionsResultsMessage(const QStringList& pupils);
 // A run that found no pupil with grades.
 QString finalPositionNoPupilMessage();
-// The pupils whose year is not over, each with the grades still to come
-// ("00012 (5S A nº 03): do 3º e 4º bimestres de Português"): the run wrote
-// no situation for them.
+// The pupils whose year the run left undecided, each with his reason
+// ("00012 (5S A nº 03): faltam as notas do 3º e 4º bimestres de Português";
+// "...: média abaixo de 7,0 em Matemática (5,5) ..."): the run wrote no
+// situation for them.
 QString yearsNotOverMessage(const QStringList& pupils);
 
 // Whether the final position of the scope's year is done (PARSITRES "S").
@@ -271,6 +325,9 @@ struct FinalPositionResult {
   QString message;   // the success message, or why nothing was written
   QString error;     // the database's reason of a failure
   int pupils = 0;    // pupils written
+  // Of those, the pupils whose transcript year holds a situation after the
+  // run (written by it, or typed and standing); the others are in notOver.
+  int decided = 0;
   int skipped = 0;   // pupils left out: no grade row at their class position
   // The subjects judged for the pupils written, one row each.
   int subjects = 0;
@@ -285,10 +342,11 @@ struct FinalPositionResult {
   // ("00012 (5S A nº 03)"): their final results per subject, which name no
   // pupil, were not written; the message names them.
   QStringList sharedPositions;
-  // The pupils whose year is not over (their grades incomplete, and neither
-  // the council nor a transfer decided it), with what is missing: no
-  // situation was written for them, nor a final result of a subject whose
-  // bimesters are incomplete.
+  // The pupils whose year the run left undecided (undecidedReason: grades
+  // still to come, a mean below 7,0 nobody decided, the school's year not
+  // ended for a série without grades), each with his reason: no situation
+  // was written for them, nor a final result of a subject whose bimesters
+  // are incomplete.
   QStringList notOver;
 };
 

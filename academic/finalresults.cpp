@@ -184,13 +184,13 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
       bool ok;
       if (w.exists && w.value.letter.isEmpty()) {
         ok = db::execute(db,
-                         QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ? WHERE ATANUMUNI = ? AND ATADATLET = ? "
+                         QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ?, ATALETNOT = NULL WHERE ATANUMUNI = ? AND ATADATLET = ? "
                                         "AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? AND ATACODMAT = ? "
                                         "AND ATADATBIM = '00'"),
                          QVariantList{w.value.grade.columnValue()} + key, e);
       } else if (w.exists) {
         ok = db::execute(db,
-                         QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ?, ATATIPRES = ? WHERE ATANUMUNI = ? "
+                         QStringLiteral("UPDATE UXADATA SET ATAVALNOT = ?, ATATIPRES = ?, ATALETNOT = NULL WHERE ATANUMUNI = ? "
                                         "AND ATADATLET = ? AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? "
                                         "AND ATACODMAT = ? AND ATADATBIM = '00'"),
                          QVariantList{w.value.grade.columnValue(), w.value.letter} + key, e);

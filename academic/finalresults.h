@@ -11,7 +11,9 @@
 // result that exists optionally followed by one result letter ("5R", "8a");
 // "-" or an empty cell is nothing to write. A new result gets "R" below 6,0
 // and "A" otherwise; a corrected grade keeps its stored letter unless a
-// letter is typed with it.
+// letter is typed with it. A saved cell clears the letter-grade column
+// (ATALETNOT NULL): the mark that the result is the school's, which a run of
+// the final position never removes (finalposition.h).
 //
 // Every query is bound to the class's unit and year; a save writes every
 // changed cell or none, in one transaction.

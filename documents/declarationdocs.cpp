@@ -80,7 +80,7 @@ QString mendWords(uxa::academic::Mend mend) {
 }
 
 // Why the paper is not issued for a pupil whose year is not concluded.
-QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclusion& c, const QString& year,
+QString whyNotConcluded(const uxa::roster::RosterPupil& p, const YearConclusion& c, const QString& year,
                             const QString& paper) {
   switch (c.kind) {
     case Conclusion::Retained: return retainedMessage(p.rgm, p.serie, year, paper);
@@ -88,11 +88,17 @@ QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclus
     case Conclusion::GradesMissing: return gradesMissingMessage(p.rgm, p.serie, year, c.gaps, paper);
     case Conclusion::Stored:
       return storedSituationMessage(p.rgm, p.serie, year, c.situation, paper) + mendWords(c.mend);
-    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c.gaps, paper);
+    case Conclusion::Undecided: return yearNotOverMessage(p.rgm, p.serie, year, c, paper);
     case Conclusion::Open: return yearOpenMessage(p.rgm, p.serie, year, c.belowSeven, paper, c.closed);
     case Conclusion::Concluded: break;
   }
   return QString();
+}
+
+// The reason, and what the run's letter that no longer holds asks for.
+QString notConcludedMessage(const uxa::roster::RosterPupil& p, const YearConclusion& c, const QString& year,
+                            const QString& paper) {
+  return whyNotConcluded(p, c, year, paper) + uxa::academic::runChangedText(c);
 }
 
 // The pupils of `pupils` whose year is concluded, for a paper of
@@ -129,11 +135,17 @@ QString gradesMissingMessage(const QString& rgm, const QString& serie, const QSt
 
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
                            const QList<uxa::academic::SubjectGap>& gaps, const QString& paper) {
-  const QString why = gaps.isEmpty() ? QStringLiteral("a turma não tem grade curricular neste ano letivo")
-                                     : QStringLiteral("faltam as notas ") + uxa::academic::gapsText(gaps);
+  YearConclusion c;
+  c.kind = Conclusion::Undecided;
+  c.gaps = gaps;
+  return yearNotOverMessage(rgm, serie, year, c, paper);
+}
+
+QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year, const YearConclusion& c,
+                           const QString& paper) {
   return QStringLiteral("O ano letivo de %1 ainda não terminou para o(a) aluno(a) de RGM %2 na série %3 (%4): não há "
                         "%5 para ele(a).")
-      .arg(year, rgm, serie, why, paper);
+      .arg(year, rgm, serie, uxa::academic::undecidedReason(c), paper);
 }
 
 QString yearOpenMessage(const QString& rgm, const QString& serie, const QString& year, const QStringList& belowSeven,

@@ -90,6 +90,10 @@ QString gradesMissingMessage(const QString& rgm, const QString& serie, const QSt
 // grade (gapsText), or his class's grid holds no subject (`gaps` empty).
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
                            const QList<uxa::academic::SubjectGap>& gaps, const QString& paper);
+// The same for any year not over (undecidedReason): a série without grades
+// whose school's year has not ended says so.
+QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
+                           const uxa::academic::YearConclusion& conclusion, const QString& paper);
 // His grades neither approve nor retain him: the subjects below 7,0
 // ("Matemática (5,5)") and how the school decides the year; a closed year
 // no run of the final position decides.

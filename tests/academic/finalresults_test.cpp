@@ -161,7 +161,18 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
     progress.push_back(t.toStdString());
   });
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  EXPECT_EQ(r.message, QString::fromUtf8("Geração da posição final concluída com sucesso."));
+  // The first line counts the pupils decided (00003's typed "T" among them)
+  // and undecided; the details name each undecided one with his reason.
+  EXPECT_EQ(r.message,
+            QString::fromUtf8(
+                "Posição final gerada: 3 aluno(s) com a situação do ano decidida e 1 com o ano ainda não decidido. "
+                "1 aluno(s) sem nenhuma nota lançada ficaram de fora.\n\n"
+                "A situação do ano não foi gerada para 1 aluno(s), cujo ano ainda não está decidido (nem o resultado "
+                "das disciplinas incompletas):\n"
+                "00001 (5S A nº 01): média abaixo de 7,0 em PORT (6,5) e MAT (5,5); a escola o decide com as notas "
+                "de recuperação e a posição final gerada de novo, com a situação do ano digitada em \"07 - Notas do "
+                "Histórico\" ou com a aprovação do conselho de classe"));
+  EXPECT_EQ(r.decided, 3);
   EXPECT_EQ(r.pupils, 4);
   EXPECT_EQ(r.skipped, 1);  // 00004 has no grade row
   EXPECT_EQ(r.subjects, 10);
@@ -561,6 +572,81 @@ TEST_F(FinalResultsTest, TheRunsRecordIsItsOwnLowerCaseMark) {
   for (const char* foreign : {"A", "R", "T", "-", "", "ab"}) EXPECT_EQ(yearRunSituation(foreign), "") << foreign;
 }
 
+// A subject found incomplete again loses what a run wrote for it, the
+// transcript grade and the final result; what the school typed for it stays
+// (a result corrected on "05", a transcript grade whose workload was typed on
+// "07"); the year the run decided before is withdrawn and named.
+TEST_F(FinalResultsTest, ASubjectIncompleteAgainLosesOnlyWhatTheRunWroteForIt) {
+  ASSERT_TRUE(run("5S", "A").ok);
+  const auto subjectRows = [&] {
+    QStringList out;
+    for (const QString& row : rowsOf("SELECT NOTCODMAT, NOTAVANOT, NOTCARHOR FROM UXADNOT WHERE NOTNUMMAT = '00002' "
+                                     "ORDER BY NOTCODMAT"))
+      out << "NOT|" + row;
+    for (const QString& row : rowsOf("SELECT ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND "
+                                     "ATANUMCHA = '02' AND ATADATBIM = '00' ORDER BY ATACODMAT"))
+      out << "ATA|" + row;
+    return out;
+  };
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|001|7|0", "NOT|002|8|0", "NOT|003|7|0", "ATA|001|7|A", "ATA|002|8|A",
+                                        "ATA|003|7|A"}));
+  // "05": MAT corrected to 9,0; "07": ART's workload typed.
+  const ResultSaveResult saved =
+      saveFinalResults(scope, scope.classKey("5S", "A"), {ResultCell{"02", "002", true, readResultCell("9", true), "00002"}});
+  ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+  exec("UPDATE UXADNOT SET NOTCARHOR = 80 WHERE NOTNUMMAT = '00002' AND NOTCODMAT = '003'");
+  exec("DELETE FROM UXADMED WHERE MEDNUMUNI = '01' AND MEDNUMCHA = '02' AND MEDDATBIM = '04'");
+
+  // Before the run, the run's "A" no longer holds: the papers say so.
+  YearConclusions years(scope);
+  uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns(YearConclusions::columns());
+  query.selection.choice = uxa::roster::Choice::Rgm;
+  query.selection.rgm = "00002";
+  QList<uxa::roster::RosterPupil> pupils;
+  ASSERT_TRUE(uxa::roster::readRoster(scope, query, &pupils));
+  ASSERT_EQ(pupils.size(), 1);
+  YearConclusion year;
+  ASSERT_TRUE(years.conclusionOf(pupils.front(), &year));
+  EXPECT_EQ(year.kind, Conclusion::Undecided);
+  EXPECT_EQ(year.runSituation, "A");
+  EXPECT_EQ(undecidedReason(year), QString::fromUtf8("faltam as notas do 4º bimestre de PORT, MAT e ART"));
+  EXPECT_TRUE(runChangedText(year).contains("gere a posição final (\"91 - Posição Final\")"));
+
+  const FinalPositionResult again = run("5S", "A");
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|003|7|80", "ATA|002|9|A"}));
+  EXPECT_EQ(rowsOf("SELECT OUTSITALU, HISTIPRES FROM UXADOUT JOIN UXADHIS ON HISNUMUNI = OUTNUMUNI AND "
+                   "HISNUMMAT = OUTNUMMAT AND HISANOLET = OUTANOLET WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00002'"),
+            QStringList{"<null>|<null>"});
+  EXPECT_TRUE(again.notOver.contains(
+      QString::fromUtf8("00002 (5S A nº 02): faltam as notas do 4º bimestre de PORT, MAT e ART")));
+  // Run again, nothing else goes.
+  ASSERT_TRUE(run("5S", "A").ok);
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|003|7|80", "ATA|002|9|A"}));
+}
+
+// A subject registered as never retaining gives its mean and "A", and
+// holds the year neither open nor retained, however low its mean.
+TEST_F(FinalResultsTest, ASubjectThatNeverRetainsHoldsNoYearOpen) {
+  exec("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, GRDCODMAT) "
+       "VALUES ('01', '2009', '5S', 'B', 'M', '003')");
+  bimesters("01", "B", "01", "003", {3.0, 3.0, 3.0, 3.0});
+  const FinalPositionResult r = run("5S", "B");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.notOver.isEmpty()) << r.message.toStdString();
+  EXPECT_EQ(rowsOf("SELECT ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATATIPTUR = 'B' "
+                   "AND ATADATBIM = '00' ORDER BY ATACODMAT"),
+            (QStringList{"001|8|A", "003|3|A"}));
+  EXPECT_EQ(rowsOf("SELECT OUTSITALU FROM UXADOUT WHERE OUTNUMMAT = '00005'"), QStringList{"A"});
+  // The papers conclude it, before the run as after it.
+  exec("DELETE FROM UXADOUT");
+  exec("UPDATE UXADHIS SET HISTIPRES = NULL");
+  uxa::academic::CardClasses classes(scope, uxa::academic::SubjectOrder::Stored);
+  const uxa::academic::CardClass* cls = classes.find("5S", "B");
+  ASSERT_TRUE(cls);
+  EXPECT_TRUE(yearConclusion(yearFacts(*cls, "01", false, false)).concluded());
+}
+
 // ---------------------------------------------------------------------------
 // The final position's form and the student register's option 5
 
@@ -581,11 +667,18 @@ TEST_F(FinalResultsTest, FinalPositionFormRunsTheChosenSerieAndHonoursAClosedYea
   messages.clear();
   serie->setEditText("5S");
   child<QToolButton>(f, "sb1")->click();
-  // 00003's year is not over: the message names what is missing.
+  // 00001's year is open and 00003's not over: the message names each with
+  // his reason, and says no success.
   EXPECT_EQ(messages.texts(),
-            QStringList{finalPositionSuccessMessage() + "\n\n" +
-                        yearsNotOverMessage({QString::fromUtf8("00003 (5S A nº 03): faltam as notas do 1º, 2º, 3º e 4º "
+            QStringList{finalPositionEndMessage(2, 2, 1) + "\n\n" +
+                        yearsNotOverMessage({QString::fromUtf8("00001 (5S A nº 01): média abaixo de 7,0 em PORT (6,5) e "
+                                                               "MAT (5,5); a escola o decide com as notas de "
+                                                               "recuperação e a posição final gerada de novo, com a "
+                                                               "situação do ano digitada em \"07 - Notas do "
+                                                               "Histórico\" ou com a aprovação do conselho de classe"),
+                                             QString::fromUtf8("00003 (5S A nº 03): faltam as notas do 1º, 2º, 3º e 4º "
                                                                "bimestres de MAT")})});
+  EXPECT_FALSE(messages.texts().value(0).contains("sucesso"));
   EXPECT_EQ(child<QLabel>(f, "lstatus")->text(), "  Série: 5S   turma : B  N.O: 01");
   EXPECT_EQ(transcriptYears().size(), 4);
 
@@ -627,7 +720,9 @@ TEST_F(FinalResultsTest, OptionFiveRunsTheFinalPositionOfThePupilOnScreen) {
   op->setCurrentIndex(4);
   child<QAbstractButton>(f, "btIr")->click();
   EXPECT_EQ(shown, QStringList{"Frm_GERACAO_POSICAO_FINAL_Unit"});
-  EXPECT_EQ(messages.texts(), QStringList{finalPositionSuccessMessage()});
+  EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(
+                                  "Geração da posição final concluída com sucesso: 1 aluno(s) com a situação do ano "
+                                  "decidida.")});
   // Only this pupil's rows, averaged under his own série and turma.
   EXPECT_EQ(rowsOf("SELECT NOTNUMMAT, NOTCODMAT, NOTAVANOT FROM UXADNOT ORDER BY 1, 2"),
             (QStringList{"00002|001|7", "00002|002|8", "00002|003|7"}));
@@ -815,8 +910,10 @@ TEST_F(FinalResultsTest, ResultsScreenConsultsCorrectsAndSavesTheClass) {
   EXPECT_EQ(child<QLabel>(f, "Lstatus")->text(), QString::fromUtf8("Alteração efetuada"));
   EXPECT_FALSE(child(f, "pnot")->isVisibleTo(f));
   EXPECT_TRUE(child(f, "Pcab")->isEnabled());
-  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|");
-  EXPECT_TRUE(finalResults().contains("01|A|03|002|00|9|R|"));
+  // A result saved here is the school's: its letter-grade column is NULL,
+  // which no run of the final position removes.
+  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|<null>");
+  EXPECT_TRUE(finalResults().contains("01|A|03|002|00|9|R|<null>"));
 }
 
 // Every way out of the results table with cells typed and not saved asks;
@@ -903,7 +1000,7 @@ TEST_F(FinalResultsTest, ResultsOfAnotherClassOverTypedCellsAskFirst) {
   messages.clear();
   child<QToolButton>(f, "fbtn_gravar3")->click();
   EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("; ").toStdString();
-  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|");
+  EXPECT_EQ(finalResults().value(0), "01|A|01|001|00|7|A|<null>");
   EXPECT_TRUE(f->close());
   EXPECT_TRUE(messages.texts().isEmpty());
 }
@@ -1037,8 +1134,11 @@ TEST(FinalSubjectRule, GradedSubjectsDecideAndExemptBimestersDoNotCount) {
       {"graded, 5,5", graded, {{"01", 5.0}, {"02", 6.0}, {"03", 6.0}, {"04", 6.0}}, {}, "5,5", "A", true, false},
       {"graded, 7,0", graded, {{"01", 6.5}, {"02", 7.0}, {"03", 7.0}, {"04", 7.0}}, {}, "7,0", "A", false, false},
       {"graded, 4,0", graded, {{"01", 4.0}, {"02", 4.0}}, {}, "4,0", "R", true, false},
-      {"never retains, no rows", neverRetains, {}, {}, "-", "A", true, false},
-      {"never retains, 2,0", neverRetains, {{"01", 2.0}}, {}, "2,0", "A", true, false},
+      // A subject that never retains holds no year open, whatever its mean.
+      {"never retains, no rows", neverRetains, {}, {}, "-", "A", false, false},
+      {"never retains, 2,0", neverRetains, {{"01", 2.0}}, {}, "2,0", "A", false, false},
+      {"never retains, 3,0", neverRetains, {{"01", 3.0}, {"02", 3.0}, {"03", 3.0}, {"04", 3.0}}, {}, "3,0", "A", false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1080,9 +1180,12 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
   struct Year {
     QList<int> missingBimesters;
     bool storedByRun, closed;
+    bool schoolOver = false;  // the school's graded séries have their 4th bimester
   };
   const Year over{{}, false, false}, june{{3, 4}, false, false}, run{{}, true, false}, runHalf{{4}, false, false},
-      closedHalf{{4}, false, true}, closedByRun{{}, true, true}, typedAfterRun{{}, false, false};
+      closedHalf{{4}, false, true}, closedByRun{{}, true, true}, typedAfterRun{{}, false, false},
+      runErased{{4}, true, false}, runErasedClosed{{4}, true, true}, schoolEnded{{}, false, false, true},
+      schoolClosed{{}, false, true}, runSchoolEnded{{}, true, false, true}, runJune{{}, true, false};
   struct Case {
     const char* name;
     QList<FinalSubjectResult> subjects;
@@ -1095,6 +1198,7 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
     bool retainedYear;
     Mend mend;
     bool takesGrades = true;
+    const char* runSituation = "";  // the run's letter that no longer holds
   };
   const Case cases[] = {
       {"approved", {eight}, false, false, "", false, over, YearOutcome::Approved, Conclusion::Concluded, false,
@@ -1126,18 +1230,29 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
        Conclusion::Stored, true, Mend::Transcript},
       {"stored R, the council approves", {retained}, false, true, "R", false, over, YearOutcome::CouncilApproved,
        Conclusion::Stored, true, Mend::Transcript},
+      // The run's letter counts only while the year as it is now gives it.
       {"the run's R, the council approves since", {retained}, false, true, "R", false, run,
-       YearOutcome::CouncilApproved, Conclusion::Stored, true, Mend::Run},
+       YearOutcome::CouncilApproved, Conclusion::Concluded, false, Mend::None, true, "R"},
       {"the run's R, grades corrected since", {eight}, false, false, "R", false, run, YearOutcome::Approved,
-       Conclusion::Stored, true, Mend::Run},
-      {"the run's R, the year closed", {eight}, false, false, "R", false, closedByRun, YearOutcome::Approved,
-       Conclusion::Stored, true, Mend::Transcript},
+       Conclusion::Concluded, false, Mend::None, true, "R"},
+      {"the run's R, the year closed, grades corrected", {eight}, false, false, "R", false, closedByRun,
+       YearOutcome::Approved, Conclusion::Concluded, false, Mend::None, true, "R"},
+      {"the run's A, still approved", {eight}, false, false, "A", false, run, YearOutcome::Approved,
+       Conclusion::Concluded, false, Mend::None},
+      {"the run's A, a grade erased since", {eight}, false, false, "A", false, runErased, YearOutcome::Approved,
+       Conclusion::Undecided, false, Mend::None, true, "A"},
+      {"the run's A, a grade erased, the year closed", {eight}, false, false, "A", false, runErasedClosed,
+       YearOutcome::Approved, Conclusion::Concluded, false, Mend::None},
+      {"the run's A, a subject added below 7,0", {eight, open}, false, false, "A", false, run, YearOutcome::Open,
+       Conclusion::Open, false, Mend::None, true, "A"},
+      {"the run's A, a subject added that retains", {eight, retained}, false, false, "A", false, run,
+       YearOutcome::Retained, Conclusion::Retained, true, Mend::None, true, "A"},
       {"R typed after a run", {eight}, false, false, "R", false, typedAfterRun, YearOutcome::Approved,
        Conclusion::Stored, true, Mend::Transcript},
       {"the run's R, still retained", {retained}, false, false, "R", false, run, YearOutcome::Retained,
        Conclusion::Stored, true, Mend::None},
       {"the run's T, the transfer undone", {eight}, false, false, "T", false, run, YearOutcome::Approved,
-       Conclusion::Stored, false, Mend::Run},
+       Conclusion::Concluded, false, Mend::None, true, "T"},
       {"stored C", {eight}, false, false, "C", false, over, YearOutcome::Approved, Conclusion::Stored, false,
        Mend::Transcript},
       {"stored T", {retained}, false, false, "T", false, over, YearOutcome::Retained, Conclusion::Stored, false,
@@ -1162,9 +1277,21 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
        YearOutcome::Approved, Conclusion::Concluded, false, Mend::None},
       {"a subject missing, the year closed", {open}, false, false, "", true, closedHalf, YearOutcome::Open,
        Conclusion::GradesMissing, false, Mend::None},
-      // A série whose subjects take no grades: attended to its end.
-      {"no grades taken", {}, false, false, "", true, june, YearOutcome::Approved, Conclusion::Concluded, false,
+      // A série whose subjects take no grades: over with the school's year.
+      {"no grades taken, June", {}, false, false, "", true, june, YearOutcome::Approved, Conclusion::Undecided, false,
        Mend::None, false},
+      {"no grades taken, the school's year ended", {}, false, false, "", true, schoolEnded, YearOutcome::Approved,
+       Conclusion::Concluded, false, Mend::None, false},
+      {"no grades taken, the year closed", {}, false, false, "", true, schoolClosed, YearOutcome::Approved,
+       Conclusion::Concluded, false, Mend::None, false},
+      {"no grades taken, June, the council approves", {}, false, true, "", true, june,
+       YearOutcome::CouncilApproved, Conclusion::Concluded, false, Mend::None, false},
+      {"no grades taken, June, A typed", {}, false, false, "A", true, june, YearOutcome::Approved,
+       Conclusion::Concluded, false, Mend::None, false},
+      {"no grades taken, the run's A in June", {}, false, false, "A", true, runJune, YearOutcome::Approved,
+       Conclusion::Undecided, false, Mend::None, false, "A"},
+      {"no grades taken, the run's A, the school's year ended", {}, false, false, "A", true, runSchoolEnded,
+       YearOutcome::Approved, Conclusion::Concluded, false, Mend::None, false},
       {"no grades taken, left", {}, true, false, "", true, june, YearOutcome::Left, Conclusion::Left, false,
        Mend::None, false},
       {"no grades taken, stored R", {}, false, false, "R", true, june, YearOutcome::Approved, Conclusion::Stored,
@@ -1183,13 +1310,19 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
     f.belowSeven = {QStringLiteral("Matemática (6,0)")};
     f.storedByRun = c.year.storedByRun;
     f.closed = c.year.closed;
+    f.schoolYearOver = c.year.schoolOver;
     const YearConclusion conclusion = yearConclusion(f);
+    EXPECT_EQ(conclusion.runSituation, QLatin1String(c.runSituation));
+    // A série without grades waits for the school's year, and says so.
+    EXPECT_EQ(conclusion.schoolYearPending, !c.takesGrades && c.conclusion == Conclusion::Undecided);
+    if (conclusion.schoolYearPending) EXPECT_TRUE(undecidedReason(conclusion).contains(QString::fromUtf8("ano letivo da escola ainda não terminou")));
     EXPECT_EQ(conclusion.kind, c.conclusion);
     EXPECT_EQ(conclusion.concluded(), c.conclusion == Conclusion::Concluded);
     EXPECT_EQ(conclusion.retained(), c.retainedYear);
     EXPECT_EQ(conclusion.mend, c.mend);
     // What keeps the year from being decided is named, never the run.
-    if (c.conclusion == Conclusion::Undecided || (c.conclusion == Conclusion::GradesMissing && c.year.closed))
+    if (c.takesGrades &&
+        (c.conclusion == Conclusion::Undecided || (c.conclusion == Conclusion::GradesMissing && c.year.closed)))
       EXPECT_EQ(conclusion.gaps.value(0).bimesters, c.year.missingBimesters);
     if (c.conclusion == Conclusion::Open) EXPECT_EQ(conclusion.belowSeven, f.belowSeven);
   }

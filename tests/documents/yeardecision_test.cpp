@@ -36,7 +36,8 @@
 // last two bimesters and the recovery exams not typed, no run) and in
 // December before the run: a year not over is neither concluded nor
 // retained, a kindergarten year (its grid takes no grades) is concluded
-// with or without absences, and a year whose grades are complete states
+// with or without absences once the school's year has ended (its graded
+// séries have their 4th bimester), never in June, and a year whose grades are complete states
 // before the run what the run then decides. Last, the sequences a school
 // goes through after a run (a council approval, a late transfer and its
 // undoing, a retention typed, grades corrected, a closed year) are run as
@@ -83,7 +84,7 @@ struct YearRows {
   QHash<QString, bool> retained;          // class position -> the run wrote an "R"
   QHash<QString, QString> means;          // position|subject -> the run's mean, printed
   QHash<QString, QStringList> subjectsNamed;  // MATDESMAT, and MATREDMAT -> subject codes
-  QHash<QString, QHash<QString, double>> gradedMeans;  // class position -> subject that takes grades -> the run's mean
+  QHash<QString, QHash<QString, double>> gradedMeans;  // class position -> subject that takes grades and may retain -> the run's mean
   QHash<QString, QString> situation;      // rgm|série -> OUTSITALU
   QSet<QString> gradeRows;                // position|subject|period of UXADMED
   QSet<QString> gradedRows;               // the same, holding a grade or a recovery grade
@@ -116,8 +117,8 @@ struct YearRows {
     if (e.left) return false;
     const QString stored = situation.value(e.rgm + '|' + e.serie);
     if (!stored.isEmpty()) return stored == "A";
-    if (takesNoGrades(e)) return true;
     if (e.council) return true;
+    if (takesNoGrades(e)) return schoolYearOver();
     if (!gradesComplete(e)) return false;
     const QString position = key(e.serie, e.turma, e.chamada);
     return retained.contains(position) && !retained.value(position) && !gradesMissing(e) &&
@@ -141,8 +142,8 @@ struct YearRows {
     return situation.value(e.rgm + '|' + e.serie) == "T" ? "T" : "";
   }
 
-  // Every mean the run wrote in a subject that takes grades and that he is
-  // not exempt from in the four bimesters is 7,0 or above.
+  // Every mean the run wrote in a subject that takes grades, may retain and
+  // that he is not exempt from in the four bimesters is 7,0 or above.
   bool allGradedAtSeven(const QString& position) const {
     const QHash<QString, double> means = gradedMeans.value(position);
     for (auto it = means.cbegin(); it != means.cend(); ++it)
@@ -153,6 +154,18 @@ struct YearRows {
     for (const char* p : {"01", "02", "03", "04"})
       if (!exemptions.contains(position + '|' + subject + '|' + p)) return false;
     return true;
+  }
+  // The school has reached its year's end: every série with a bimester grade
+  // in a subject that takes grades has one of the 4th bimester.
+  bool schoolYearOver() const {
+    QSet<QString> graded, fourth;
+    for (const QString& row : gradedRows) {
+      const QStringList f = row.split('|');  // série, turma, roll, subject, period
+      if (f[4] < "01" || f[4] > "04" || !gradedGrids.value(f[0] + '|' + f[1]).contains(f[3])) continue;
+      graded.insert(f[0]);
+      if (f[4] == "04") fourth.insert(f[0]);
+    }
+    return !graded.isEmpty() && graded == fourth;
   }
   // A class whose grid has subjects and none takes grades.
   bool takesNoGrades(const Enrolment& e) const {
@@ -216,7 +229,8 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              error) &&
          uxa::db::forEachRow(
              db,
-             "SELECT A.ATANUMSER, A.ATATIPTUR, A.ATANUMCHA, A.ATACODMAT, A.ATAVALNOT, A.ATATIPRES, M.MATAVANOT "
+             "SELECT A.ATANUMSER, A.ATATIPTUR, A.ATANUMCHA, A.ATACODMAT, A.ATAVALNOT, A.ATATIPRES, M.MATAVANOT, "
+             "M.MATREPROV "
              "FROM UXADATA A LEFT JOIN UXADMAT M ON M.MATNUMUNI = A.ATANUMUNI AND M.MATCODMAT = A.ATACODMAT "
              "WHERE A.ATANUMUNI = ? AND A.ATADATLET = ? AND A.ATADATBIM = '00'",
              scope,
@@ -225,7 +239,8 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
                rows->retained[position] = rows->retained.value(position) || r.text(5) == "R";
                rows->means[position + '|' + r.text(3)] =
                    uxa::core::Media::of(uxa::core::Decimal::fromDouble(r.value(4).toDouble())).printed();
-               if (r.text(6) != "N") rows->gradedMeans[position][r.text(3)] = r.value(4).toDouble();
+               // Only a subject that may retain holds a year open.
+               if (r.text(6) != "N" && r.text(7) == "S") rows->gradedMeans[position][r.text(3)] = r.value(4).toDouble();
              },
              error) &&
          uxa::db::forEachRow(
@@ -752,7 +767,8 @@ void compareTheSchool(uxa::demo::Size size) {
 struct Papers {
   bool certified = false;  // both certificate models (the back page, which any série prints)
   bool declared = false;   // the declaration of conclusion
-  bool ownSerie = false;   // both transfers name his own série
+  bool ownSerie = false;   // both transfers name his own série, as retained
+  bool inSerie = false;    // both transfers name his own série, retained or not decided
   bool known = true;       // false: a classmate has his name, the papers cannot tell them apart
 };
 
@@ -793,13 +809,18 @@ QHash<QString, Papers> papersOf(const uxa::core::Scope& scope, const YearRows& r
                                                  &run, &error))
         << cls.toStdString() << ": " << error.toStdString();
     for (const uxa::documents::DeclarationPupil& p : run.pupils) out[rgmOf.value(p.nome)].declared = true;
-    QHash<QString, int> own;
+    QHash<QString, int> own, in;
     for (auto kind : {uxa::documents::Declaration::Transferencia, uxa::documents::Declaration::TransferenciaUjo}) {
       EXPECT_TRUE(uxa::documents::readDeclarations(scope, selection, kind, false, &run, &error)) << error.toStdString();
-      for (const uxa::documents::DeclarationPupil& p : run.pupils)
+      for (const uxa::documents::DeclarationPupil& p : run.pupils) {
         if (p.retained) ++own[rgmOf.value(p.nome)];
+        if (p.retained || p.undecided) ++in[rgmOf.value(p.nome)];
+      }
     }
-    for (const uxa::roster::RosterPupil& p : pupils) out[p.rgm].ownSerie = own.value(p.rgm) == 2;
+    for (const uxa::roster::RosterPupil& p : pupils) {
+      out[p.rgm].ownSerie = own.value(p.rgm) == 2;
+      out[p.rgm].inSerie = in.value(p.rgm) == 2;
+    }
   }
   return out;
 }
@@ -827,14 +848,16 @@ QString absenceInTheKindergarten(QSqlDatabase db, const QString& unit, const QSt
 }
 
 struct Seasons {
-  int juneGraded = 0, juneRefusedByNumber = 0, kindergarten = 0, withAbsence = 0;
+  int juneGraded = 0, juneRefusedByNumber = 0, kindergarten = 0, withAbsence = 0, kindergartenRefused = 0;
+  int juneKindergartenAfterRuns = 0;
   int juneAfterRuns = 0, juneNamed = 0;
   int decemberComplete = 0, decemberUndecided = 0, concludedAfterRun = 0, decemberNamed = 0;
 };
 
-// The pupils a run named as not over: each one's year has grades still to
-// come, and his name says what is missing ("00012 (5S A nº 03): faltam as
-// notas do 3º e 4º bimestres de ...").
+// The pupils a run left undecided, each named with his reason: grades
+// still to come ("00012 (5S A nº 03): faltam as notas do 3º e 4º bimestres
+// de ..."), a mean below 7,0 in a year whose grades are complete, or a
+// kindergarten year before the school's year has ended.
 int namedNotOver(const QStringList& named, const YearRows& rows) {
   QHash<QString, const YearRows::Enrolment*> byRgm;
   for (const YearRows::Enrolment& e : rows.enrolments) byRgm.insert(e.rgm, &e);
@@ -842,8 +865,16 @@ int namedNotOver(const QStringList& named, const YearRows& rows) {
     const YearRows::Enrolment* e = byRgm.value(line.left(5));
     EXPECT_TRUE(e) << line.toStdString();
     if (!e) continue;
-    EXPECT_FALSE(rows.gradesComplete(*e) || e->left || e->council) << line.toStdString();
-    EXPECT_TRUE(line.contains(": faltam as notas do ") && line.contains(" bimestre")) << line.toStdString();
+    EXPECT_FALSE(e->left || e->council) << line.toStdString();
+    if (rows.takesNoGrades(*e))
+      EXPECT_TRUE(line.contains("o ano letivo da escola ainda não terminou") && !rows.schoolYearOver())
+          << line.toStdString();
+    else if (rows.gradesComplete(*e))
+      EXPECT_TRUE(line.contains(QString::fromUtf8(": média abaixo de 7,0 em ")) &&
+                  !rows.allGradedAtSeven(key(e->serie, e->turma, e->chamada)))
+          << line.toStdString();
+    else
+      EXPECT_TRUE(line.contains(": faltam as notas do ") && line.contains(" bimestre")) << line.toStdString();
     EXPECT_TRUE(rows.situation.value(e->rgm + '|' + e->serie).isEmpty()) << line.toStdString();
   }
   return int(named.size());
@@ -879,9 +910,13 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
       const Papers p = papers.value(e.rgm);
       if (!p.known) continue;
       EXPECT_EQ(p.certified, p.declared);
+      // A kindergarten year is over with the school's: not in June, whatever
+      // the date, and its transfer names the level he is in until then.
       if (before.takesNoGrades(e)) {
-        EXPECT_EQ(p.declared, !e.left);
+        EXPECT_EQ(before.schoolYearOver(), !june);
+        EXPECT_EQ(p.declared, !e.left && (!june || e.council));
         EXPECT_FALSE(p.ownSerie);
+        if (!e.left) EXPECT_EQ(p.inSerie, june && !e.council);
         ++seen->kindergarten;
         continue;
       }
@@ -895,17 +930,31 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
         ++seen->decemberComplete;
       }
     }
-    // Asked for by his number, a graded pupil in June is told the year is not over.
-    int asked = 0;
-    for (const YearRows::Enrolment& e : before.enrolments) {
-      if (!june || e.left || e.council || before.takesNoGrades(e) || asked++ % 15 != 0) continue;
+    // Asked for by his number in June, a kindergarten pupil is told the
+    // school's year has not ended.
+    // His declaration of conclusion asked for by his number: refused, with why.
+    const auto refusal = [&](const QString& rgm) {
       uxa::core::print::Selection one;
       one.choice = uxa::roster::Choice::Rgm;
-      one.rgm = e.rgm;
+      one.rgm = rgm;
       uxa::documents::DeclarationRun declaration;
       QString why;
       EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
                                                     &declaration, &why));
+      return why;
+    };
+    for (const YearRows::Enrolment& e : before.enrolments) {
+      if (!june || e.left || e.council || !before.takesNoGrades(e)) continue;
+      const QString why = refusal(e.rgm);
+      EXPECT_TRUE(why.contains("o ano letivo da escola ainda não terminou")) << why.toStdString();
+      ++seen->kindergartenRefused;
+      break;
+    }
+    // Asked for by his number, a graded pupil in June is told the year is not over.
+    int asked = 0;
+    for (const YearRows::Enrolment& e : before.enrolments) {
+      if (!june || e.left || e.council || before.takesNoGrades(e) || asked++ % 15 != 0) continue;
+      const QString why = refusal(e.rgm);
       EXPECT_TRUE(why.contains("o ano letivo de 2026 ainda não terminou", Qt::CaseInsensitive) &&
                   why.contains("faltam as notas do ") && why.contains("3º e 4º bimestres") && !why.contains("retido"))
           << why.toStdString();
@@ -931,7 +980,17 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
         for (const YearRows::Enrolment& e : afterRun.enrolments) {
           SCOPED_TRACE(e.rgm.toStdString() + " " + e.serie.toStdString() + " after a June run");
           const Papers p = decided.value(e.rgm);
-          if (!p.known || e.left || afterRun.takesNoGrades(e) || afterRun.gradesComplete(e)) continue;
+          if (!p.known || e.left) continue;
+          // The run decides no kindergarten year before the school's year
+          // ends (a pupil without a grade row it leaves out altogether).
+          if (afterRun.takesNoGrades(e)) {
+            const QString situation = afterRun.situation.value(e.rgm + '|' + e.serie);
+            EXPECT_TRUE(situation.isEmpty() || (e.council && situation == "A")) << situation.toStdString();
+            EXPECT_EQ(p.declared, e.council);
+            ++seen->juneKindergartenAfterRuns;
+            continue;
+          }
+          if (afterRun.gradesComplete(e)) continue;
           EXPECT_EQ(afterRun.situation.value(e.rgm + '|' + e.serie), e.council ? "A" : "");
           EXPECT_EQ(p.declared, e.council);
           EXPECT_EQ(p.certified, e.council);
@@ -972,13 +1031,13 @@ void compareTheSchoolsSeasons(uxa::demo::Size size) {
   }
   std::printf("June: %d graded pupils undecided (%d asked by number), %d still undecided after two runs (%d "
               "named by the runs); December: %d complete, %d undecided (%d named by the run), %d concluded after the "
-              "run; %d kindergarten pupil-years (%d classes with an absence)\n",
+              "run; %d kindergarten pupil-years (%d classes with an absence, %d kindergarten pupils after June runs)\n",
               seen.juneGraded, seen.juneRefusedByNumber, seen.juneAfterRuns, seen.juneNamed, seen.decemberComplete,
               seen.decemberUndecided, seen.decemberNamed, seen.concludedAfterRun, seen.kindergarten,
-              seen.withAbsence);
+              seen.withAbsence, seen.juneKindergartenAfterRuns);
   for (int n : {seen.juneGraded, seen.juneRefusedByNumber, seen.juneAfterRuns, seen.juneNamed,
                 seen.decemberComplete, seen.decemberNamed, seen.concludedAfterRun, seen.kindergarten,
-                seen.withAbsence})
+                seen.withAbsence, seen.kindergartenRefused, seen.juneKindergartenAfterRuns})
     EXPECT_GT(n, 0);
 }
 
@@ -990,13 +1049,12 @@ TEST(YearDecision, BeforeTheYearsEndTheLargeDemoSchoolCertifiesNoYearNotOver) {
   compareTheSchoolsSeasons(uxa::demo::Size::Large);
 }
 
-// What a school does after a run, step by step on two pupils of the demo
+// What a school does after a run, step by step on two pupils of a demo
 // school's last year (one the run approved, one it retained), each followed
 // by the série's run or not, and what the transcript year and the papers of
 // conclusion say then.
-TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
-  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
-                                 uxa::test::demoFill(uxa::demo::Size::Default));
+void redecideWhatChanged(uxa::demo::Size size) {
+  uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
   ASSERT_TRUE(school.ok()) << school.error().toStdString();
   QSqlDatabase db = school.db();
   const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
@@ -1044,6 +1102,70 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
   };
   const YearRows::Enrolment* const A = approved;
   const YearRows::Enrolment* const R = retained;
+  // A subject of his grid that may retain, and its 4th-bimester grade row.
+  const QString subject = rows.grids.value(A->serie + '|' + A->turma).value(0);
+  ASSERT_FALSE(subject.isEmpty());
+  const auto erased = [&](const YearRows::Enrolment* e, bool erase) {
+    const QVariantList at = {unit, year, e->serie, e->turma, e->chamada, subject};
+    EXPECT_TRUE(uxa::test::exec(db,
+                                erase ? "DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? "
+                                        "AND MEDTIPTUR = ? AND MEDNUMCHA = ? AND MEDCODMAT = ? AND MEDDATBIM = '04'"
+                                      : "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, "
+                                        "MEDCODMAT, MEDDATBIM, MEDVALNOT) VALUES (?, ?, ?, ?, ?, ?, '04', 8)",
+                                at, &error))
+        << error.toStdString();
+  };
+  // The transcript grade and final result the run holds of one subject.
+  const auto subjectRows = [&](const YearRows::Enrolment* e, const QString& code) {
+    QStringList out;
+    for (const char* sql : {"SELECT NOTAVANOT, NOTLETNOT FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTANOLET = ? AND "
+                            "NOTNUMSER = ? AND NOTNUMMAT = ? AND NOTCODMAT = ?",
+                            "SELECT ATAVALNOT, ATATIPRES, ATALETNOT FROM UXADATA WHERE ATANUMUNI = ? AND ATADATLET = ? "
+                            "AND ATANUMSER = ? AND ATATIPTUR = ? AND ATANUMCHA = ? AND ATACODMAT = ? AND "
+                            "ATADATBIM = '00'"}) {
+      const QVariantList at = QString(sql).contains("UXADNOT")
+                                  ? QVariantList{unit, year, e->serie, e->rgm, code}
+                                  : QVariantList{unit, year, e->serie, e->turma, e->chamada, code};
+      EXPECT_TRUE(uxa::db::forEachRow(
+          db, sql, at,
+          [&](const RowReader& r) {
+            QStringList f;
+            for (int i = 0; i < (QString(sql).contains("UXADNOT") ? 2 : 3); ++i)
+              f << (i == 0 ? QString::number(r.value(0).toDouble()) : r.text(i));
+            out << f.join('|');
+          },
+          &error))
+          << error.toStdString();
+    }
+    return out;
+  };
+  // A subject "PROJETO" that may retain (`retains` "S") added to his
+  // turma's grid, or taken off it (nullptr).
+  const auto added = [&](const char* retains) {
+    const QVariantList grid = {unit, year, A->serie, A->turma};
+    if (!retains) {
+      EXPECT_TRUE(uxa::test::exec(db, "DELETE FROM UXADGRD WHERE GRDNUMUNI = ? AND GRDANOLET = ? AND GRDNUMSER = ? "
+                                      "AND GRDTIPTUR = ? AND GRDCODMAT = '099'", grid, &error));
+      return;
+    }
+    EXPECT_TRUE(uxa::test::exec(db, "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATREPROV) "
+                                    "VALUES (?, '099', 'PROJETO', 'PROJ', ?)", {unit, retains}, &error))
+        << error.toStdString();
+    EXPECT_TRUE(uxa::test::exec(db, "INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, "
+                                    "GRDCODMAT) VALUES (?, ?, ?, ?, 'M', '099')", grid, &error))
+        << error.toStdString();
+  };
+  // The subject registered as never retaining, and 3,0 in each bimester.
+  const auto neverRetains = [&](const YearRows::Enrolment* e) {
+    EXPECT_TRUE(uxa::test::exec(db, "UPDATE UXADMAT SET MATREPROV = 'N' WHERE MATNUMUNI = ? AND MATCODMAT = '099'",
+                                {unit}, &error));
+    for (const char* period : {"01", "02", "03", "04"})
+      EXPECT_TRUE(uxa::test::exec(db,
+                                  "INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, "
+                                  "MEDCODMAT, MEDDATBIM, MEDVALNOT) VALUES (?, ?, ?, ?, ?, '099', ?, 3)",
+                                  {unit, year, e->serie, e->turma, e->chamada, QLatin1String(period)}, &error))
+          << error.toStdString();
+  };
   struct Step {
     const char* name;
     const YearRows::Enrolment* pupil;
@@ -1052,6 +1174,7 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
     const char* situation;  // the transcript year's then
     const char* why;        // empty: the papers of conclusion print; else a part of their refusal
     bool named = false;     // the run's message names him: a typed letter against his grades
+    std::function<void()> check = {};  // what else the step leaves
   };
   const Step steps[] = {
       {"the council approves after the run", R, [&] { his(R, "HISCONSELHO = 'S'"); }, true, "A", ""},
@@ -1061,8 +1184,9 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
        [&] { his(A, "HISTIPMAT = 'T', HISTRAN = ?", {QDate(2026, 9, 15)}); }, false, "A",
        "foi transferido(a) em 15/09/2026"},
       {"a transfer typed late, run", A, [] {}, true, "T", "foi transferido(a) em 15/09/2026"},
+      // The run's "T" no longer holds: the grades decide the year now.
       {"the transfer undone, before the run", A, [&] { his(A, "HISTIPMAT = 'N', HISTRAN = NULL"); }, false, "T",
-       "gere a posição final (\"91 - Posição Final\")"},
+       ""},
       {"the transfer undone, run", A, [] {}, true, "A", ""},
       {"a transfer after the year's end", A, [&] { his(A, "HISTIPMAT = 'T', HISTRAN = ?", {QDate(2027, 1, 10)}); },
        true, "A", ""},
@@ -1076,20 +1200,36 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
       {"an older program's \"R\" in the run's record column", A, [&] { his(A, "HISTIPRES = 'R'"); }, true, "R",
        "\"07 - Notas do Histórico\"", true},
       {"the typed retention cleared", A, [&] { typed(A, nullptr); }, true, "A", ""},
-      {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R",
+      // The run's "A" stands only while the year it came from does.
+      {"a 4th-bimester grade erased after the run", A, [&] { erased(A, true); }, false, "A",
        "gere a posição final (\"91 - Posição Final\")"},
+      {"the grade erased, run", A, [] {}, true, "", "faltam as notas do 4º bimestre de ", false,
+       [&] { EXPECT_EQ(subjectRows(A, subject), QStringList{}) << "the run's mean of an incomplete subject stays"; }},
+      {"the grade typed again, run", A, [&] { erased(A, false); }, true, "A", "", false,
+       [&] { EXPECT_EQ(subjectRows(A, subject).size(), 2); }},
+      {"a graded subject added to his grid after the run", A, [&] { added("S"); }, false, "A",
+       "gere a posição final (\"91 - Posição Final\")"},
+      {"the subject added, run", A, [] {}, true, "", "faltam as notas do 1º, 2º, 3º e 4º bimestres de PROJETO"},
+      {"the subject never retains, 3,0 in it, run", A, [&] { neverRetains(A); }, true, "A", "", false,
+       [&] { EXPECT_EQ(subjectRows(A, "099"), (QStringList{"3|*", "3|A|"})); }},
+      {"the subject removed from his grid, run", A, [&] { added(nullptr); }, true, "A", ""},
+      // The run's "R" no longer holds once the grades pass him.
+      {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R", ""},
       {"grades corrected to pass, run", R, [] {}, true, "A", ""},
       {"grades corrected to 6,0, run: the year open", R, [&] { grades(R, 6.0); }, true, "",
        "média abaixo de 7,0 em "},
       {"grades corrected to fail, run", R, [&] { grades(R, 2.0); }, true, "R",
        "registra a situação \"R\" (retido(a))"},
-      {"the year closed, then the council approves", R,
+      {"the year closed, a typed R, then the council approves", R,
        [&] {
          EXPECT_TRUE(uxa::test::exec(db, "UPDATE UXADPAR SET PARSITRES = 'S' WHERE PARNUMUNI = ? AND PARDATLET = ?",
                                      {unit, year}, &error));
+         his(R, "HISTIPRES = NULL");
          his(R, "HISCONSELHO = 'S'");
        },
        true, "R", "\"07 - Notas do Histórico\""},
+      // The run's own "R" in a closed year yields to the council's approval.
+      {"the year closed, the run's R, the council approves", R, [&] { his(R, "HISTIPRES = 'r'"); }, false, "R", ""},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -1143,7 +1283,16 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStands) {
       EXPECT_TRUE(why.contains(QString::fromUtf8(step.why))) << why.toStdString();
       EXPECT_TRUE(declared.contains(QString::fromUtf8(step.why))) << declared.toStdString();
     }
+    if (step.check) step.check();
   }
+}
+
+TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStandsInTheDefaultDemoSchool) {
+  redecideWhatChanged(uxa::demo::Size::Default);
+}
+
+TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStandsInTheLargeDemoSchool) {
+  redecideWhatChanged(uxa::demo::Size::Large);
 }
 
 // Every declaration (attendance, conclusion, transfer, in both wordings) of
