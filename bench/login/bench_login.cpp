@@ -130,14 +130,18 @@ int main(int argc, char** argv) {
           return uxa::bench::ms(t);
         },
         &one);
+    // Four desktops, connected, give their passwords together: the round
+    // lasts until the last of them is let in.
     for (int round = 0; round < kRounds; ++round) {
-      QElapsedTimer wall;
-      wall.start();
+      double took[kDesktops] = {};
       const QStringList errors = uxa::test::runDesktops(settings, kDesktops, [&](QSqlDatabase own, int who) {
+        QElapsedTimer t;
+        t.start();
         const GuessAnswer answer = logIn(own, marks[who]);
+        took[who] = uxa::bench::ms(t);
         return letInAtOnce(answer) ? QString() : QStringLiteral("desktop %1 not let in: %2").arg(who).arg(answer.error);
       });
-      four.add(uxa::bench::ms(wall));
+      four.add(*std::max_element(took, took + kDesktops));
       for (const QString& e : errors)
         if (!e.isEmpty()) ++notLetIn;
     }
