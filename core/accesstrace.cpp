@@ -351,17 +351,32 @@ bool isKnownDesktop(QSqlDatabase db, const QString& unit, const QString& digest,
   return found || err.isEmpty();
 }
 
-bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error) {
+namespace {
+
+// Runs `write` in a short transaction of its own, given the office clock's
+// moment and the desktop this connection comes from.
+bool writeNow(QSqlDatabase db, const std::function<bool(const QDateTime& at, const QString& desktop, QString* err)>& write,
+              QString* error) {
   return db::runInTransaction(
       db,
       [&](QString* err) {
         GuessMoment now;
         QString desktop;
-        if (!readGuessClock(db, &now, &desktop, err)) return false;
+        return readGuessClock(db, &now, &desktop, err) && write(now.at, desktop, err);
+      },
+      error);
+}
+
+}  // namespace
+
+bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error) {
+  return writeNow(
+      db,
+      [&](const QDateTime& at, const QString& desktop, QString* err) {
         return db::execute(db,
                            QStringLiteral("UPDATE OR INSERT INTO UXADEST (ESTNUMUNI, ESTCHAVE, ESTDATA, ESTENDERECO) "
                                           "VALUES (?, ?, ?, ?) MATCHING (ESTNUMUNI, ESTCHAVE)"),
-                           {unit, digest, now.at, desktop}, err);
+                           {unit, digest, at, desktop}, err);
       },
       error);
 }
@@ -506,13 +521,10 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
 
 bool recordRunLogRow(QSqlDatabase db, const QString& unit, const QString& name,
                      const std::function<QString(const QDateTime& moment)>& line, QString* error) {
-  return db::runInTransaction(
+  return writeNow(
       db,
-      [&](QString* err) {
-        GuessMoment now;
-        QString desktop;
-        if (!readGuessClock(db, &now, &desktop, err)) return false;
-        return db::execute(db, kInsertRow, {unit, name, now.at, line(now.at), QVariant()}, err);
+      [&](const QDateTime& at, const QString&, QString* err) {
+        return db::execute(db, kInsertRow, {unit, name, at, line(at), QVariant()}, err);
       },
       error);
 }

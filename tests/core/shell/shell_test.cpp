@@ -190,6 +190,16 @@ class ShellTest : public ::testing::Test {
     return out;
   }
 
+  // A working folder of another desktop, on the same database through `relay`'s address.
+  void otherDesktopFolder(QTemporaryDir& folder, const uxa::test::OtherAddress& relay) {
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& name : QDir(tdb.dir()).entryList(QDir::Files))
+      if (name != "caminho.txt") QFile::copy(QDir(tdb.dir()).filePath(name), folder.filePath(name));
+    QFile caminho(folder.filePath("caminho.txt"));
+    ASSERT_TRUE(caminho.open(QIODevice::WriteOnly));
+    caminho.write(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(relay.port()).arg(tdb.filePath()).toUtf8());
+  }
+
   TestDatabase tdb{"shell-school", fillSchool};
   DrivingRunner runner;
   uxa::test::GuessClock clock;
@@ -686,13 +696,7 @@ TEST_F(ShellTest, AGuessingDesktopLocksItselfWhileAnotherDesktopLogsIn) {
   ASSERT_EQ(reception.error(), "");
   // The reception desk's working folder: the same database, through its address.
   QTemporaryDir receptionDir;
-  ASSERT_TRUE(receptionDir.isValid());
-  for (const QString& name : QDir(tdb.dir()).entryList(QDir::Files))
-    if (name != "caminho.txt") QFile::copy(QDir(tdb.dir()).filePath(name), receptionDir.filePath(name));
-  QFile caminho(receptionDir.filePath("caminho.txt"));
-  ASSERT_TRUE(caminho.open(QIODevice::WriteOnly));
-  caminho.write(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(reception.port()).arg(tdb.filePath()).toUtf8());
-  caminho.close();
+  ASSERT_NO_FATAL_FAILURE(otherDesktopFolder(receptionDir, reception));
 
   for (int run = 0; run < 4; ++run) {  // three wrong passwords a run, and the fourth run is refused
     SCOPED_TRACE(run);
@@ -820,13 +824,7 @@ TEST_F(ShellTest, AKnownDesktopLogsInPastTheUnitsCeilingAndItsAddressLock) {
   uxa::test::OtherAddress reception(tdb.settings().port());
   ASSERT_EQ(reception.error(), "");
   QTemporaryDir receptionDir;
-  ASSERT_TRUE(receptionDir.isValid());
-  for (const QString& name : QDir(tdb.dir()).entryList(QDir::Files))
-    if (name != "caminho.txt") QFile::copy(QDir(tdb.dir()).filePath(name), receptionDir.filePath(name));
-  QFile caminho(receptionDir.filePath("caminho.txt"));
-  ASSERT_TRUE(caminho.open(QIODevice::WriteOnly));
-  caminho.write(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(reception.port()).arg(tdb.filePath()).toUtf8());
-  caminho.close();
+  ASSERT_NO_FATAL_FAILURE(otherDesktopFolder(receptionDir, reception));
 
   {
     auto w = start();
