@@ -36,6 +36,7 @@ benchmarks=(
   "report"
   "registers"
   "desktops"
+  "login"
   "academic FOLDER"
   "finalposition"
   "reportcards"

@@ -13,20 +13,31 @@
 // the user's name. A typed password is never written anywhere.
 //
 // Guesses are counted where they are made. The login's belong to the desktop
-// that typed them, as the database engine sees it (the client's address on a
-// server, the machine's name when the engine runs in this program), written
-// into each row's line ("Estação:..."). Where the engine runs in this
-// program, only this machine opens the file: every wrong password of the
-// unit is its own, whatever name the machine gives itself (a name is as easy
-// to change as a time zone). A password screen's belong to the
-// user who checks, whose name begins the line. A free password given by a
-// user who may give passwords (the users screen's right) is no guess: it is
-// neither recorded nor waited for; a taken one still is.
+// that typed them: a known desktop (below) by its mark, any other as the
+// database engine sees it (the client's address on a server, the machine's
+// name when the engine runs in this program). Each row says whose it was
+// (LOGQUEM, counted on the index, never by reading the lines) and its line
+// names the desktop ("Estação:..."). Where the engine runs in this program,
+// only this machine opens the file: every wrong password of the unit from a
+// desktop not known is its own, whatever name the machine gives itself. A
+// password screen's guesses belong to the user who checks, whose name begins
+// the line. A free password given by a user who may give passwords (the
+// users screen's right) is no guess: it is neither recorded nor waited for;
+// a taken one still is.
 //
-// The clock of the rows and of their count is one nobody at a desktop moves:
-// the server's on a server; where the engine runs in this program, the
-// operating system's universal time, never the process's time zone. Rows are
-// dated by it (LOGDATA); the line shows the office's time.
+// A known desktop is one where the right password of the unit was given in
+// the last kKnownDesktopDays days: it keeps a random mark in an owner-only
+// file of its working folder, and the database keeps the mark's SHA-256
+// digest (UXADEST) with the moment of that password. Its guesses are counted
+// by its mark whatever address it comes from, so that guesses from its
+// address by anyone else (a NAT, the server's own machine) neither slow nor
+// lock it, and it never meets the unit's ceiling.
+//
+// One clock for every row of the run log and for the count: the office's,
+// which nobody at a desktop moves: the server's on a server; where the engine
+// runs in this program, the system's own time zone (the one the machine is
+// set to, never the process's TZ). A row's line, its LOGDATA and the run-log
+// screen tell the same moment.
 //
 // The rule, for one kind of guess and one unit, on the rows of the run log
 // (so a new start, a kill or a second desktop changes nothing):
@@ -43,9 +54,14 @@
 //   right password too, unchecked) until a quarter of an hour after its
 //   newest: from there on one guess a quarter of an hour, about a hundred a
 //   day, however many starts try; the other desktops and users go on;
-// - guesses of one unit take their turns (its UXADUNI row is held while one
-//   is checked and recorded), so two programs guessing at once from one
-//   desktop count each other;
+// - the unit's ceiling: once the last day holds kSchoolCeiling wrong
+//   passwords of the unit, from wherever, a desktop that is not known is
+//   refused every login until the oldest of those is a day old, so that new
+//   addresses add nothing; known desktops go on;
+// - a guess is checked without holding anything; only a failure to record
+//   takes the unit's turn (its UXADUNI row, held for the count again and the
+//   insert), so that two programs guessing at once count each other while a
+//   right password never waits for another desktop's check;
 // - a failure that cannot be recorded is not answered: the guess is refused.
 // The login also ends its turn at the third wrong password of the run, and a
 // password screen closes at its third refusal.
@@ -65,6 +81,11 @@ inline constexpr std::chrono::hours kDelayWindow{1};
 inline constexpr std::chrono::hours kLockWindow{24};
 inline constexpr int kFailuresBeforeLock = 10;
 inline constexpr std::chrono::minutes kLockTime{15};
+// Wrong passwords of a unit in a day beyond which only known desktops log in.
+inline constexpr int kSchoolCeiling = 300;
+// How long a desktop stays known after the right password was given there.
+inline constexpr int kKnownDesktopDays = 90;
+
 
 enum class GuessKind {
   Login,           // a password at the login; a failure is a wrong one
@@ -90,8 +111,10 @@ std::chrono::milliseconds delayOf(int failures);
 // Until when the guesser is refused guesses of the kind; invalid when it is not.
 QDateTime lockedUntil(const GuessRecord& record, const QDateTime& now);
 
-// "Senha incorreta <dd/mm/yyyy hh:mm:ss> Unidade:01 Estação:192.168.0.12 Tentativa:2"
-QString wrongPasswordLine(const QString& unit, const QString& desktop, int attempt, const QDateTime& moment);
+// "Senha incorreta <dd/mm/yyyy hh:mm:ss> Unidade:01 Estação:192.168.0.12 Tentativa:2"; a
+// known desktop's also names its mark's tag: "... Estação:192.168.0.12 Marca:1a2b3c4d5e6f Tentativa:2".
+QString wrongPasswordLine(const QString& unit, const QString& desktop, int attempt, const QDateTime& moment,
+                          const QString& markTag = QString());
 // The desktop a wrong-password line names; empty when it names none.
 QString desktopOfLine(const QString& line);
 // "<user> Acesso negado <moment> Unidade:01 Programa:098"
@@ -110,6 +133,8 @@ QString passwordScreenClosedMessage();
 // The guesser (`who`: the desktop, or the user of a password screen) is
 // refused guesses of the kind in the unit until `until`.
 QString lockedMessage(GuessKind kind, const QString& unit, const QString& who, const QDateTime& until);
+// The unit's ceiling: desktops not known are refused logins until `until`.
+QString schoolLockedMessage(const QString& unit, const QDateTime& until);
 // A guess whose failure could not be recorded is not answered.
 QString notRecordedMessage(const QString& error);
 
@@ -123,6 +148,9 @@ struct Guess {
   // A password screen's: whether a free password counts as a guess; not for
   // a user who may give passwords.
   bool freeCounts = true;
+  // The login's: the digest of this desktop's mark (readDesktopMark); empty
+  // when it has none.
+  QString mark;
   // Checks the guess inside the judging transaction: true when it fails (a
   // wrong password, a taken one); false with `error` set when the check
   // itself could not be made.
@@ -138,40 +166,62 @@ struct GuessAnswer {
   Outcome outcome = Outcome::NotRecorded;
   std::chrono::milliseconds delay{0};  // to wait before answering
   QDateTime until;                     // Locked: refused until then
+  bool ceiling = false;                // Locked by the unit's ceiling, not by the guesser's own count
   QString who;                         // whose guesses were counted: the desktop or the user
   QString error;                       // NotRecorded: why
 };
 
-// Judges a guess in one short transaction: takes the unit's turn, reads the
-// guesser's record, refuses when it is locked, checks the guess, and records
-// it when it fails (and every check of a password screen that counts);
+// What the secretary reads of a guess refused (Locked, NotRecorded).
+QString refusalMessage(GuessKind kind, const QString& unit, const GuessAnswer& answer);
+
+// Judges a guess: reads the guesser's record and refuses when it is locked,
+// checks the guess, and records it when it fails (and every check of a
+// password screen that counts), in a short transaction of the unit's turn,
 // committed before it returns. The caller waits `delay` and only then answers.
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess);
 
 // Reads the record of one kind of guess for one unit and guesser (`who`: the
-// desktop, empty for every desktop, or the user of a password screen) at the
-// guesses' clock's `now`.
+// rows' LOGQUEM, empty for every row of the kind) at the office clock's `now`.
 bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
                      const QDateTime& now, GuessRecord* record, QString* error = nullptr);
+// Until when the unit's ceiling refuses desktops not known; invalid when it does not.
+bool readSchoolCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
+                       QString* error = nullptr);
 
-// A moment of the guesses' clock.
+// A moment of the office clock.
 struct GuessMoment {
-  QDateTime at;     // as the rows are dated and counted (a time without zone, held as UTC)
-  QDateTime shown;  // the same moment on the office's clock, for people
+  QDateTime at;             // as the rows are dated, written and counted (a time without zone, held as UTC)
   bool oneDesktop = false;  // the engine runs in this program: the unit's logins are all this machine's
 };
-// Reads the guesses' clock and the desktop this connection comes from, as
-// the engine sees it: the client's address on a server (its clock the
-// server's), the machine's name when the engine runs in this program (its
-// clock the system's universal time). False with the reason when it cannot.
+// Reads the office clock and the desktop this connection comes from, as the
+// engine sees it: the client's address on a server (the clock the server's),
+// the machine's name when the engine runs in this program (the clock the
+// system's time zone's). False with the reason when it cannot.
 bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error = nullptr);
-// A moment of the office's clock as the guesses' rows are dated (for the
-// bounds of a search among them); invalid when the clock cannot be read.
-QDateTime guessStampOf(QSqlDatabase db, const QDateTime& officeMoment, QString* error = nullptr);
-// The database server's clock.
-QDateTime serverNow(QSqlDatabase db, QString* error = nullptr);
 
-// Writes one run-log row at once (committed), at the server's moment:
+// The file of this desktop's mark, in its working folder.
+QString desktopMarkFileName();  // "estacao.chave"
+// The SHA-256 digest (hex) of the mark kept in `dir`; empty when there is none
+// (or what stands there is no mark, or no regular file).
+QString readDesktopMark(const QString& dir);
+// The digest of the mark of `dir`, made (random, owner-only) when there is
+// none; empty with the reason when it cannot be written.
+QString makeDesktopMark(const QString& dir, QString* error = nullptr);
+// What a known desktop's rows hold under LOGQUEM and its lines name: a tag
+// drawn from the digest, which tells nothing of it.
+QString markTag(const QString& digest);
+// Whether the desktop of `digest` is known in the unit at `now`.
+bool isKnownDesktop(QSqlDatabase db, const QString& unit, const QString& digest, const QDateTime& now, bool* known,
+                    QString* error = nullptr);
+// The right password was given at the desktop of `digest` (its own short
+// transaction): it is known from now on for kKnownDesktopDays days.
+bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error = nullptr);
+
+// Gives a database made before the guesses' columns its LOGQUEM, its indexes
+// and UXADEST; nothing when it has them. Run when the program opens it.
+bool prepareGuessTables(QSqlDatabase db, QString* error = nullptr);
+
+// Writes one run-log row at once (committed), at the office clock's moment:
 // `line` is given that moment. False with the reason when it cannot.
 bool recordRunLogRow(QSqlDatabase db, const QString& unit, const QString& name,
                      const std::function<QString(const QDateTime& moment)>& line, QString* error = nullptr);

@@ -115,13 +115,32 @@ CREATE TABLE UXADMOD (
 
 -- Run log: one row appended at each shutdown with the audit lines of the run.
 -- Rows are only appended, so the table has no key.
+-- A row of a password guess also says whose guess it was (LOGQUEM: the
+-- desktop's address or name, "#" and the tag of a known desktop's mark, or
+-- the user of a password screen), so that a guesser's day is counted on the
+-- index, never by reading the lines. A database made before LOGQUEM gets it,
+-- and the indexes below, when the program opens it (core/accesstrace.h).
 CREATE TABLE UXADLOG (
   LOGNUMUNI   VARCHAR(2),
   LOGUSU      VARCHAR(40),
   LOGDATA     TIMESTAMP,
-  LOGHIS      BLOB SUB_TYPE 1
+  LOGHIS      BLOB SUB_TYPE 1,
+  LOGQUEM     VARCHAR(60)
 );
 CREATE INDEX IX_UXADLOG_USU ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA);
+CREATE INDEX IX_UXADLOG_QUEM ON UXADLOG (LOGNUMUNI, LOGUSU, LOGQUEM, LOGDATA);
+CREATE DESCENDING INDEX IX_UXADLOG_RECENTES ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA);
+
+-- Desktops where the right password was given: the SHA-256 digest (hex) of
+-- the random mark each keeps in its working folder, and when the right
+-- password was last given there. The mark itself is never stored.
+CREATE TABLE UXADEST (
+  ESTNUMUNI   VARCHAR(2) NOT NULL,
+  ESTCHAVE    VARCHAR(64) NOT NULL,
+  ESTDATA     TIMESTAMP,
+  ESTENDERECO VARCHAR(60),
+  CONSTRAINT PK_UXADEST PRIMARY KEY (ESTNUMUNI, ESTCHAVE)
+);
 
 -- Numbering counters: the last student number (RGM) and guardian code issued.
 -- One row, shared by every unit of the database.

@@ -22,15 +22,9 @@ bool runLogLines(QSqlDatabase db, const QString& unit, const QString& user, cons
   lines->clear();
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   // The whole final day: every moment before the start of the next day.
-  QVariant first = QDateTime(from, QTime(0, 0));
-  QVariant last = QDateTime(to.addDays(1), QTime(0, 0));
-  // The guesses' rows are dated by a clock of their own: the office's days on it.
+  const QDateTime first(from, QTime(0, 0));
+  const QDateTime last(to.addDays(1), QTime(0, 0));
   const QString name = user.trimmed();
-  if (name == wrongPasswordName() || name == takenPasswordName() || name == checkedPasswordName()) {
-    first = guessStampOf(db, first.toDateTime(), error);
-    last = guessStampOf(db, last.toDateTime(), error);
-    if (!first.toDateTime().isValid() || !last.toDateTime().isValid()) return false;
-  }
   return db::forEachRow(
       db,
       QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? "

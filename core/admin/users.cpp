@@ -88,12 +88,8 @@ PasswordCheck checkNewPassword(ProgramForm* screen, int program, const QString& 
                  : checkedPasswordLine(scope.user, scope.unit, program, attempt, moment);
   };
   const GuessAnswer answer = judgeGuess(scope.db(), guess);
-  if (answer.outcome == GuessAnswer::Outcome::Locked) {
-    showError(lockedMessage(GuessKind::PasswordScreen, scope.unit, answer.who, answer.until));
-    return PasswordCheck::Refused;
-  }
-  if (answer.outcome == GuessAnswer::Outcome::NotRecorded) {
-    showError(notRecordedMessage(answer.error));
+  if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
+    showError(refusalMessage(GuessKind::PasswordScreen, scope.unit, answer));
     return PasswordCheck::Refused;
   }
   const QPointer<QObject> alive(screen);

@@ -188,15 +188,14 @@ void Tfrmpsw::confirm() {
   Guess guess;
   guess.kind = GuessKind::Login;
   guess.unit = unit.code;
+  guess.mark = readDesktopMark(context().workDir);
   guess.fails = [&](QString* error) { return !findUser(context().db(), unit.code, password, &user, error); };
   // A wrong password is on record before anything is answered, and the
   // answer, right or wrong, waits what this desktop's record says.
   const GuessAnswer answer = judgeGuess(context().db(), guess);
   if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
     edsen_->clear();
-    showError(answer.outcome == GuessAnswer::Outcome::Locked
-                  ? lockedMessage(GuessKind::Login, unit.code, answer.who, answer.until)
-                  : notRecordedMessage(answer.error));
+    showError(refusalMessage(GuessKind::Login, unit.code, answer));
     return;
   }
   const QPointer<Tfrmpsw> self(this);
@@ -211,6 +210,11 @@ void Tfrmpsw::confirm() {
     }
     return;
   }
+  // The right password makes this desktop known to the unit (or keeps it
+  // so): guesses from elsewhere, or from its address without its mark, do
+  // not keep it out. A mark that cannot be kept only leaves it unknown.
+  const QString mark = guess.mark.isEmpty() ? makeDesktopMark(context().workDir) : guess.mark;
+  if (!mark.isEmpty()) rememberDesktop(context().db(), unit.code, mark);
   if (user.mayChangeYear == QLatin1String("N")) main_->setYearEditable(false);
   main_->setLoggedUser(user.name, QDate::currentDate());
   loggedIn_ = true;

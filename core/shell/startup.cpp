@@ -1,5 +1,7 @@
 #include "core/shell/startup.h"
 
+#include "core/accesstrace.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QSqlDriver>
 #include <QThread>
+#include <cstdio>
 #include <csignal>
 #include <pthread.h>
 #include <condition_variable>
@@ -52,6 +55,16 @@ void checkEngineRoomBeforeWork(const db::ConnectionSettings& settings) {
     return db::lockFolderRoomMessage(folder);
   });
 }
+// A database made by an earlier version gets what this one counts guesses
+// on. A database that cannot take it now (another program holds the table)
+// still opens: the guesses then say why they are not answered.
+void bringUpToDate(QSqlDatabase db) {
+  if (!db.isOpen()) return;
+  QString error;
+  if (!prepareGuessTables(db, &error))
+    std::fprintf(stderr, "uxa: as colunas das tentativas de senha não puderam ser criadas: %s\n", qPrintable(error));
+}
+
 }  // namespace
 
 QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const QString& connectionName,
@@ -61,6 +74,7 @@ QSqlDatabase openProgramDatabase(const db::ConnectionSettings& settings, const Q
   bool timedOut = false;
   QSqlDatabase db = db::openDatabase(settings, connectionName, &text, &timedOut);
   if (timedOut) endAfterStuckOpen(text);
+  bringUpToDate(db);
   if (message) *message = text;
   return db;
 }
@@ -118,6 +132,7 @@ void DatabaseOpening::start() {
     bool timedOut = false;
     {
       QSqlDatabase db = db::openDatabase(settings, connectionName, &message, &timedOut);
+      bringUpToDate(db);
       if (db.isOpen()) db.driver()->moveToThread(taker);
     }
     // The database client set its own handlers of the termination signals in

@@ -42,7 +42,7 @@ TEST(ProgramFullDisk, TheEndKeepsTheYearFileWholeAndTheRunLogSaysWhy) {
 
   EXPECT_EQ(uxa::test::readBytes(QDir(work).filePath(QStringLiteral("ano.txt"))), QByteArray("1999\r\n"));
   EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden),
-            QStringList({"ano.txt", "caminho.txt", "enche.bin", "uxa.ini"}));
+            QStringList({"ano.txt", "caminho.txt", "enche.bin", "estacao.chave", "uxa.ini"}));
   QSqlDatabase check = office.connect(QStringLiteral("check"));
   ASSERT_TRUE(check.isOpen());
   const QString log = uxa::db::scalar(check, QStringLiteral("SELECT LOGHIS FROM UXADLOG WHERE LOGUSU = ?"),

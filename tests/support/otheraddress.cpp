@@ -20,6 +20,8 @@ struct OtherAddress::Shared {
   int port = 0;
   QString error;
   in_addr from{};
+  bool rotating = false;
+  std::atomic<int> relayed{0};
   int serverPort = 0;
   std::atomic<bool> stopping{false};
   std::mutex mutex;
@@ -36,6 +38,18 @@ sockaddr_in loopback(in_addr address, int port) {
   a.sin_addr = address;
   a.sin_port = htons(static_cast<uint16_t>(port));
   return a;
+}
+
+// The n-th address after `from` (n = 0: `from`), past the .0 and .255 of each block.
+in_addr nthAddress(in_addr from, int n) {
+  uint32_t a = ntohl(from.s_addr);
+  for (int i = 0; i < n; ++i) {
+    ++a;
+    while ((a & 0xff) == 0 || (a & 0xff) == 0xff) ++a;
+  }
+  in_addr out{};
+  out.s_addr = htonl(a);
+  return out;
 }
 
 // Passes bytes both ways until either side closes or the relay stops.
@@ -60,9 +74,11 @@ void pump(int a, int b, const std::atomic<bool>& stopping) {
 
 }  // namespace
 
-OtherAddress::OtherAddress(int serverPort, const QString& from) : shared_(std::make_shared<Shared>()) {
+OtherAddress::OtherAddress(int serverPort, const QString& from, Rotation rotation)
+    : shared_(std::make_shared<Shared>()) {
   Shared& s = *shared_;
   s.serverPort = serverPort;
+  s.rotating = rotation == Rotation::EachConnection;
   if (::inet_pton(AF_INET, from.toLatin1().constData(), &s.from) != 1) {
     s.error = QStringLiteral("not an address: ") + from;
     return;
@@ -86,7 +102,8 @@ OtherAddress::OtherAddress(int serverPort, const QString& from) : shared_(std::m
       const int client = ::accept4(shared->listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in source = loopback(shared->from, 0);
+      const int n = shared->relayed++;
+      sockaddr_in source = loopback(shared->rotating ? nthAddress(shared->from, n) : shared->from, 0);
       in_addr local{};
       local.s_addr = htonl(INADDR_LOOPBACK);
       sockaddr_in target = loopback(local, shared->serverPort);
@@ -119,6 +136,7 @@ OtherAddress::~OtherAddress() {
 }
 
 int OtherAddress::port() const { return shared_->port; }
+int OtherAddress::connections() const { return shared_->relayed; }
 QString OtherAddress::error() const { return shared_->error; }
 
 }  // namespace uxa::test

@@ -4,7 +4,9 @@
 // default), so the server sees a client at an address of its own, as it sees
 // the desktops of a school's network. Bytes pass unchanged both ways; the
 // relay only ever talks to addresses of this machine, and ends its
-// connections when it is destroyed.
+// connections when it is destroyed. A rotating relay gives each new
+// connection the next address (127.0.1.1, 127.0.1.2 ...), as a machine
+// with many addresses, or many machines, would.
 #include <QString>
 #include <memory>
 
@@ -12,8 +14,11 @@ namespace uxa::test {
 
 class OtherAddress {
  public:
-  // Relays to the server at 127.0.0.1:`serverPort` from `from`.
-  explicit OtherAddress(int serverPort, const QString& from = QStringLiteral("127.0.0.2"));
+  enum class Rotation { None, EachConnection };
+  // Relays to the server at 127.0.0.1:`serverPort` from `from`; rotating, from
+  // `from` for the first connection and the next address for each after it.
+  explicit OtherAddress(int serverPort, const QString& from = QStringLiteral("127.0.0.2"),
+                        Rotation rotation = Rotation::None);
   ~OtherAddress();
   OtherAddress(const OtherAddress&) = delete;
   OtherAddress& operator=(const OtherAddress&) = delete;
@@ -22,6 +27,8 @@ class OtherAddress {
   // the relay could not start (error() says why).
   int port() const;
   QString error() const;
+  // How many connections were relayed so far.
+  int connections() const;
 
  private:
   struct Shared;

@@ -156,7 +156,7 @@ TEST_F(RunLogTest, FailedLogInsAreShownUnderTheirOwnName) {
     ASSERT_EQ(answer.outcome, GuessAnswer::Outcome::Wrong) << answer.error.toStdString();
     EXPECT_EQ(answer.who, desktop);
   }
-  const QDate today = now.shown.date();
+  const QDate today = now.at.date();
   uxa::core::context().today = today;
   auto* f = open<Tfrm_cons_log>();
   f->findChild<QDateEdit*>("DATAFINAL")->setDate(today.addDays(1));  // a run past midnight
@@ -186,7 +186,7 @@ TEST_F(RunLogTest, FailedLogInsAreListedOnTheOfficesDay) {
   GuessMoment now;
   QString desktop;
   ASSERT_TRUE(readGuessClock(tdb.db(), &now, &desktop));
-  const QDate today = now.shown.date();
+  const QDate today = now.at.date();
   const struct {
     QDate from, to;
     int lines;

@@ -227,13 +227,13 @@ TEST_F(UsersTest, TheUsersChecksGoOnAcrossOpeningsAndLockHerPasswordChecks) {
   QString desktop;
   ASSERT_TRUE(readGuessClock(tdb.db(), &now, &desktop));
   for (int i = 0; i < 8; ++i)
-    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, ?)",
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS, LOGQUEM) VALUES ('01', ?, ?, ?, 'ANA')",
          {takenPasswordName(), now.at.addSecs(-3 * 3600 - i),
-          takenPasswordLine("ANA", "01", 98, 1, now.shown)});
+          takenPasswordLine("ANA", "01", 98, 1, now.at)});
   // Another user's checks, however many, are hers.
   for (int i = 0; i < 12; ++i)
-    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES ('01', ?, ?, ?)",
-         {checkedPasswordName(), now.at.addSecs(-60 - i), checkedPasswordLine("ANAMARIA", "01", 33, 1, now.shown)});
+    exec("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS, LOGQUEM) VALUES ('01', ?, ?, ?, 'ANAMARIA')",
+         {checkedPasswordName(), now.at.addSecs(-60 - i), checkedPasswordLine("ANAMARIA", "01", 33, 1, now.at)});
   messages.clear();
   auto* f = openOn(1);
   edit(f, "Ed_USUSENHA")->setText("QQ3");

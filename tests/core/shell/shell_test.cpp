@@ -21,11 +21,13 @@
 #include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <QToolButton>
 #include <csignal>
 #include <functional>
 
 #include "core/accesstrace.h"
+#include "core/admin/runlogstore.h"
 #include "core/shell/context.h"
 #include "core/shell/login.h"
 #include "core/shell/mainwindow.h"
@@ -37,6 +39,7 @@
 #include "platform/messages/messages.h"
 #include "platform/messages/runningwork.h"
 #include "tests/support/desktops.h"
+#include "tests/support/failurerows.h"
 #include "tests/support/guessclock.h"
 #include "tests/support/otheraddress.h"
 #include "tests/support/printers.h"
@@ -165,13 +168,14 @@ class ShellTest : public ::testing::Test {
     return out;
   }
 
-  // A wrong password of unit 01 on record at `at` (the guesses' clock), from `desktop` (none: an old row).
+  // A wrong password of unit 01 on record at `at` (the office clock), from `desktop` (none: an old row).
   void insertFailure(QSqlDatabase db, const QString& desktop, const QDateTime& at) {
     const QString line = desktop.isEmpty() ? QStringLiteral("Senha incorreta 01/01/2026 10:00:00 Unidade:01 Tentativa:1")
                                            : wrongPasswordLine("01", desktop, 1, at);
     QString error;
-    ASSERT_TRUE(uxa::db::execute(db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS) VALUES (?, ?, ?, ?)",
-                                 {"01", wrongPasswordName(), at, line}, &error))
+    ASSERT_TRUE(uxa::db::execute(
+        db, "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS, LOGQUEM) VALUES (?, ?, ?, ?, ?)",
+        {"01", wrongPasswordName(), at, line, desktop.isEmpty() ? QVariant() : QVariant(desktop)}, &error))
         << error.toStdString();
   }
 
@@ -184,6 +188,16 @@ class ShellTest : public ::testing::Test {
                         {wrongPasswordName()},
                         [&](const uxa::db::RowReader& row) { out << qint64(row.value(0).toDouble()); });
     return out;
+  }
+
+  // A working folder of another desktop, on the same database through `relay`'s address.
+  void otherDesktopFolder(QTemporaryDir& folder, const uxa::test::OtherAddress& relay) {
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& name : QDir(tdb.dir()).entryList(QDir::Files))
+      if (name != "caminho.txt") QFile::copy(QDir(tdb.dir()).filePath(name), folder.filePath(name));
+    QFile caminho(folder.filePath("caminho.txt"));
+    ASSERT_TRUE(caminho.open(QIODevice::WriteOnly));
+    caminho.write(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(relay.port()).arg(tdb.filePath()).toUtf8());
   }
 
   TestDatabase tdb{"shell-school", fillSchool};
@@ -428,7 +442,7 @@ TEST_F(ShellTest, TenFailuresOfADesktopInADayLockItsLogin) {
       << said.toStdString();
   const QDateTime until = QDateTime::fromString(said.section(QString::fromUtf8("até "), 1).left(19),
                                                 "dd/MM/yyyy hh:mm:ss");
-  EXPECT_LE(std::abs(until.secsTo(now.shown.addSecs(15 * 60))), 1) << said.toStdString();
+  EXPECT_LE(std::abs(until.secsTo(now.at.addSecs(15 * 60))), 1) << said.toStdString();
   EXPECT_TRUE(clock.waits.isEmpty());
   EXPECT_EQ(failureRows().size(), 10);
   sink.clear();
@@ -592,7 +606,10 @@ TEST_F(ShellTest, WrongPasswordsAndRefusedProgramsAreKeptInTheRunLog) {
   const QStringList failures = failureRows();
   ASSERT_EQ(failures.size(), 2);
   EXPECT_TRUE(failures[0].endsWith(" Tentativa:1")) << failures[0].toStdString();
-  EXPECT_TRUE(failures[1].endsWith(" Tentativa:2")) << failures[1].toStdString();
+  // The desktop is known since BETO's right password: its mistakes from
+  // then on are counted by its mark.
+  EXPECT_TRUE(failures[1].endsWith(QStringLiteral(" Marca:%1 Tentativa:1").arg(markTag(readDesktopMark(tdb.dir())))))
+      << failures[1].toStdString();
   EXPECT_FALSE(failures.join("").contains("ERR"));
 }
 
@@ -679,13 +696,7 @@ TEST_F(ShellTest, AGuessingDesktopLocksItselfWhileAnotherDesktopLogsIn) {
   ASSERT_EQ(reception.error(), "");
   // The reception desk's working folder: the same database, through its address.
   QTemporaryDir receptionDir;
-  ASSERT_TRUE(receptionDir.isValid());
-  for (const QString& name : QDir(tdb.dir()).entryList(QDir::Files))
-    if (name != "caminho.txt") QFile::copy(QDir(tdb.dir()).filePath(name), receptionDir.filePath(name));
-  QFile caminho(receptionDir.filePath("caminho.txt"));
-  ASSERT_TRUE(caminho.open(QIODevice::WriteOnly));
-  caminho.write(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(reception.port()).arg(tdb.filePath()).toUtf8());
-  caminho.close();
+  ASSERT_NO_FATAL_FAILURE(otherDesktopFolder(receptionDir, reception));
 
   for (int run = 0; run < 4; ++run) {  // three wrong passwords a run, and the fourth run is refused
     SCOPED_TRACE(run);
@@ -758,10 +769,99 @@ TEST_F(ShellTest, TheCountKeepsOneClockWhateverTheTimeZone) {
                                                 "dd/MM/yyyy hh:mm:ss");
   GuessMoment now;
   ASSERT_TRUE(readGuessClock(db, &now, &desktop));
-  const qint64 left = QDateTime(now.shown.date(), now.shown.time(), Qt::UTC)
+  const qint64 left = QDateTime(now.at.date(), now.at.time(), Qt::UTC)
                           .secsTo(QDateTime(until.date(), until.time(), Qt::UTC));
   EXPECT_GT(left, 0) << sink.texts()[0].toStdString();
   EXPECT_LE(left, 15 * 60 + 1) << sink.texts()[0].toStdString();
+}
+
+// One clock for a row: started under zones thirty-two hours apart, each
+// wrong password's line, its date and the run-log screen tell one moment,
+// the office's, which the program's time zone does not move.
+TEST_F(ShellTest, ARowsLineItsDateAndTheRunLogTellOneMoment) {
+  uxa::test::ScopedTimeZone zone;
+  QSqlDatabase db = tdb.connect("clock");
+  GuessMoment before;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &before, &desktop));
+  for (const char* name : {"XXX-20", "XXX+12"}) {
+    zone.set(name);
+    auto w = start();
+    login(*w, "1", {QStringLiteral("ERR%1").arg(name)});
+  }
+  GuessMoment after;
+  ASSERT_TRUE(readGuessClock(db, &after, &desktop));
+  const QDateTime epoch2000(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+  int rows = 0;
+  uxa::db::forEachRow(
+      db,
+      "SELECT LOGHIS, DATEDIFF(SECOND FROM CAST('2000-01-01 00:00:00' AS TIMESTAMP) TO LOGDATA) FROM UXADLOG "
+      "WHERE LOGUSU = ? ORDER BY LOGDATA",
+      {wrongPasswordName()}, [&](const uxa::db::RowReader& row) {
+        ++rows;
+        const QString line = row.value(0).toString();
+        QDateTime said = QDateTime::fromString(line.mid(16, 19), "dd/MM/yyyy hh:mm:ss");
+        said.setTimeZone(QTimeZone::utc());
+        const QDateTime dated = epoch2000.addSecs(qint64(row.value(1).toDouble()));
+        EXPECT_EQ(said, dated) << line.toStdString();
+        EXPECT_GE(dated, before.at.addSecs(-1)) << line.toStdString();
+        EXPECT_LE(dated, after.at.addSecs(1)) << line.toStdString();
+        QStringList listed;
+        EXPECT_TRUE(runLogLines(db, "01", wrongPasswordName(), said.date(), said.date(), &listed));
+        EXPECT_TRUE(listed.contains(line)) << line.toStdString() << " | " << listed.join('|').toStdString();
+      });
+  EXPECT_EQ(rows, 2);
+}
+
+// The office keeps logging in while the unit is past its ceiling of wrong
+// passwords and her desktop's address is locked by guesses made from it by
+// someone else: her desktop is known since her right password (its mark,
+// owner-only, beside uxa.ini), and counts only its own mistakes. The
+// reception desk, at another address and not known, is refused with the
+// ceiling's sentence, its right password too.
+TEST_F(ShellTest, AKnownDesktopLogsInPastTheUnitsCeilingAndItsAddressLock) {
+  if (!TestDatabase::serverMode()) GTEST_SKIP() << "desktops at addresses of their own reach a server";
+  uxa::test::OtherAddress reception(tdb.settings().port());
+  ASSERT_EQ(reception.error(), "");
+  QTemporaryDir receptionDir;
+  ASSERT_NO_FATAL_FAILURE(otherDesktopFolder(receptionDir, reception));
+
+  {
+    auto w = start();
+    login(*w, "1", {"ABC"});
+    ASSERT_EQ(context().usuarioLogado, "ANA");
+  }
+  const QString markFile = QDir(tdb.dir()).filePath(desktopMarkFileName());
+  EXPECT_EQ(QFile::permissions(markFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  QSqlDatabase db = tdb.connect("fill");
+  GuessMoment now;
+  QString desktop;
+  ASSERT_TRUE(readGuessClock(db, &now, &desktop));
+  QString error;
+  ASSERT_TRUE(uxa::test::addFailureRows(db, "01", kSchoolCeiling, now.at, 1000, &error)) << error.toStdString();
+  for (int i = 0; i < kFailuresBeforeLock; ++i) insertFailure(db, desktop, now.at.addSecs(-60 * i));
+
+  sink.clear();
+  {
+    auto w = start(receptionDir.path());
+    login(*w, "1", {"ABC"});
+    EXPECT_TRUE(context().usuarioLogado.isEmpty());
+  }
+  ASSERT_EQ(sink.texts().size(), 1);
+  EXPECT_TRUE(sink.texts()[0].startsWith(
+      QString::fromUtf8("Senhas incorretas demais na unidade 01 nas últimas 24 horas: até ")))
+      << sink.texts()[0].toStdString();
+  EXPECT_TRUE(clock.waits.isEmpty());
+
+  sink.clear();
+  auto w = start();
+  login(*w, "1", {"ERR1", "ABC"});
+  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+  EXPECT_EQ(clock.waits, (QList<qint64>{1000, 2000}));
+  const QString last = failureRows().last();
+  EXPECT_TRUE(last.endsWith(QStringLiteral(" Marca:%1 Tentativa:1").arg(markTag(readDesktopMark(tdb.dir())))))
+      << last.toStdString();
 }
 
 TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {

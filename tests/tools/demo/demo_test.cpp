@@ -164,7 +164,9 @@ TEST_F(DemoSchool, EveryTableButTheWorkTablesHasRows) {
   EXPECT_LE(c.students(), 150);
   EXPECT_LE(count(db(), QStringLiteral("SELECT COUNT(*) FROM UXADSES")), 8);
   for (auto it = c.rows.constBegin(); it != c.rows.constEnd(); ++it) {
-    if (it.key() == QLatin1String("ETIQ") || it.key() == QLatin1String("OCORREN"))
+    // The known desktops are made by a login, not by the demo.
+    if (it.key() == QLatin1String("ETIQ") || it.key() == QLatin1String("OCORREN") ||
+        it.key() == QLatin1String("UXADEST"))
       EXPECT_EQ(it.value(), 0) << it.key().toStdString();
     else
       EXPECT_GT(it.value(), 0) << it.key().toStdString();

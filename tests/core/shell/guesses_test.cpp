@@ -1,0 +1,278 @@
+// The unit's bound on guessing and the known desktops, judged as the login
+// judges a password, on connections that come from an address of their own
+// each (a relay that gives every connection a new loopback address).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <atomic>
+
+#include "core/accesstrace.h"
+#include "core/shell/login.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql.h"
+#include "tests/support/desktops.h"
+#include "tests/support/failurerows.h"
+#include "tests/support/otheraddress.h"
+#include "tests/support/testdatabase.h"
+
+using namespace uxa::core;
+using uxa::test::TestDatabase;
+
+namespace {
+
+constexpr QFileDevice::Permissions kNotOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+bool fillUnit(QSqlDatabase db, QString* err) {
+  return uxa::db::execute(db, "INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI, UNIESCOLA) VALUES ('01', 'ESCOLA', 1)", {},
+                          err) &&
+         uxa::db::execute(db,
+                          "INSERT INTO UXADUSU (USUNUMUNI, USUSENHA, USUDESUSU, USUPGMS, USUALTERA, USUGRUPO) "
+                          "VALUES ('01', 'ABC', 'ANA', 'S', 'S', 'SEC')",
+                          {}, err);
+}
+
+class GuessesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString(); }
+
+  // The login's judgement of `password` on `db`, from the desktop of `mark`.
+  static GuessAnswer judge(QSqlDatabase db, const QString& password, const QString& mark = QString()) {
+    Guess guess;
+    guess.unit = "01";
+    guess.mark = mark;
+    guess.fails = [db, password](QString* error) {
+      UserRow user;
+      return !findUser(db, "01", password, &user, error);
+    };
+    return judgeGuess(db, guess);
+  }
+
+  // A desktop where the right password was given: its mark's digest.
+  QString knownDesktop(QTemporaryDir& folder) {
+    const QString mark = makeDesktopMark(folder.path());
+    EXPECT_FALSE(mark.isEmpty());
+    QString error;
+    EXPECT_TRUE(rememberDesktop(tdb.db(), "01", mark, &error)) << error.toStdString();
+    return mark;
+  }
+
+  QDateTime now() {
+    GuessMoment moment;
+    QString desktop;
+    EXPECT_TRUE(readGuessClock(tdb.db(), &moment, &desktop));
+    return moment.at;
+  }
+
+  void addFailures(int count, int stepMs = 1000) {
+    QString error;
+    ASSERT_TRUE(uxa::test::addFailureRows(tdb.db(), "01", count, now(), stepMs, &error)) << error.toStdString();
+  }
+
+  int failures() {
+    return uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?", {wrongPasswordName()}).toInt();
+  }
+
+  // The records the engine read for this attachment so far.
+  static qint64 recordsRead(QSqlDatabase db) {
+    return uxa::db::scalar(db,
+                           "SELECT R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A "
+                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+        .toLongLong();
+  }
+
+  TestDatabase tdb{"guesses-unit", fillUnit};
+};
+
+// The mark is a random text in an owner-only file; the database keeps only
+// its digest, and its rows name a tag that tells nothing of either.
+TEST_F(GuessesTest, AMarkIsOwnerOnlyAndOnlyItsDigestIsStored) {
+  QTemporaryDir folder;
+  EXPECT_TRUE(readDesktopMark(folder.path()).isEmpty());
+  const QString digest = knownDesktop(folder);
+  const QString path = folder.filePath(desktopMarkFileName());
+  EXPECT_EQ(QFile::permissions(path) & kNotOwner, 0);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString mark = QString::fromLatin1(file.readAll()).trimmed();
+  EXPECT_EQ(mark.size(), 64);
+  EXPECT_EQ(readDesktopMark(folder.path()), digest);
+  EXPECT_EQ(makeDesktopMark(folder.path()), digest) << "a mark is made once";
+  EXPECT_NE(digest, mark);
+  EXPECT_FALSE(markTag(digest).isEmpty());
+  EXPECT_FALSE(digest.startsWith(markTag(digest)));
+  const QString stored = uxa::db::scalar(tdb.db(), "SELECT ESTCHAVE FROM UXADEST").toString();
+  EXPECT_EQ(stored, digest);
+  // Loosened by a copy, it is the owner's again when read.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  EXPECT_EQ(readDesktopMark(folder.path()), digest);
+  EXPECT_EQ(QFile::permissions(path) & kNotOwner, 0);
+  // What is no mark is none.
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("not a mark\r\n");
+  file.close();
+  EXPECT_TRUE(readDesktopMark(folder.path()).isEmpty());
+}
+
+// However many addresses the guesses come from, the unit answers no more
+// than its ceiling of wrong passwords in a day: four programs guessing at
+// once, each connection from a new address, get exactly what is left of
+// it. Past it a desktop that is not known is refused, its right password
+// too, while a known desktop, from yet another address, logs in at once and
+// keeps its own count.
+TEST_F(GuessesTest, NewAddressesMeetTheUnitsCeilingAndKnownDesktopsGoOn) {
+  if (!TestDatabase::serverMode()) GTEST_SKIP() << "addresses of their own reach a server";
+  uxa::test::OtherAddress relay(tdb.settings().port(), QStringLiteral("127.0.1.1"),
+                                uxa::test::OtherAddress::Rotation::EachConnection);
+  ASSERT_EQ(relay.error(), "");
+  uxa::db::ConnectionSettings rotating = tdb.settings();
+  rotating.database = QStringLiteral("127.0.0.1/%1:%2").arg(relay.port()).arg(tdb.filePath());
+
+  constexpr int kLeft = 8;
+  addFailures(kSchoolCeiling - kLeft);
+  std::atomic<int> wrong{0}, ceiling{0}, other{0};
+  constexpr int kEach = 2 * kLeft / 4;
+  for (int round = 0; round < kEach; ++round) {
+    const QStringList errors = uxa::test::runDesktops(rotating, 4, [&](QSqlDatabase db, int who) {
+      const GuessAnswer answer = judge(db, QStringLiteral("E%1%2").arg(round).arg(who));
+      if (answer.outcome == GuessAnswer::Outcome::Wrong) ++wrong;
+      else if (answer.outcome == GuessAnswer::Outcome::Locked && answer.ceiling) ++ceiling;
+      else ++other;
+      return answer.error;
+    });
+    EXPECT_EQ(errors, QStringList({"", "", "", ""}));
+  }
+  EXPECT_EQ(wrong, kLeft);
+  EXPECT_EQ(ceiling, 4 * kEach - kLeft);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(failures(), kSchoolCeiling);
+  EXPECT_GE(relay.connections(), 4 * kEach);  // the open's reachability probe is a connection too
+  // Each from an address of its own: no address met its own lock.
+  EXPECT_EQ(uxa::db::scalar(tdb.db(),
+                            "SELECT COUNT(DISTINCT LOGQUEM) FROM UXADLOG WHERE LOGQUEM STARTING WITH '127.0.1.'")
+                .toInt(),
+            kLeft);
+
+  // A right password from a new address is refused unchecked, and says until when.
+  {
+    QSqlDatabase db = uxa::db::openDatabase(rotating, "newcomer", nullptr, nullptr);
+    const GuessAnswer answer = judge(db, "ABC");
+    EXPECT_EQ(answer.outcome, GuessAnswer::Outcome::Locked);
+    EXPECT_TRUE(answer.ceiling);
+    EXPECT_TRUE(refusalMessage(GuessKind::Login, "01", answer)
+                    .startsWith(QString::fromUtf8("Senhas incorretas demais na unidade 01 nas últimas 24 horas: até ")))
+        << refusalMessage(GuessKind::Login, "01", answer).toStdString();
+  }
+  uxa::db::closeDatabase("newcomer");
+
+  // The known desktop, whatever address it now comes from.
+  QTemporaryDir folder;
+  const QString mark = knownDesktop(folder);
+  QSqlDatabase db = uxa::db::openDatabase(rotating, "known", nullptr, nullptr);
+  const struct {
+    const char* password;
+    GuessAnswer::Outcome outcome;
+    qint64 delayMs;
+  } steps[] = {{"ABC", GuessAnswer::Outcome::Right, 0},
+               {"ERR", GuessAnswer::Outcome::Wrong, 1000},
+               {"ABC", GuessAnswer::Outcome::Right, 2000}};
+  for (const auto& step : steps) {
+    const GuessAnswer answer = judge(db, step.password, mark);
+    EXPECT_EQ(answer.outcome, step.outcome) << step.password << " " << answer.error.toStdString();
+    EXPECT_EQ(answer.delay.count(), step.delayMs) << step.password;
+  }
+  const QString line = uxa::db::scalar(tdb.db(), "SELECT FIRST 1 LOGHIS FROM UXADLOG WHERE LOGQUEM = ?",
+                                       {"#" + markTag(mark)})
+                           .toString();
+  EXPECT_TRUE(line.contains(" Marca:" + markTag(mark) + " Tentativa:1")) << line.toStdString();
+  EXPECT_FALSE(line.contains(mark)) << line.toStdString();
+}
+
+// Whoever shares a known desktop's address (the server's own machine, a
+// NAT) locks that address, never the desktop: ten wrong passwords from
+// 127.0.0.1 without its mark, and the secretary there still logs in at once.
+TEST_F(GuessesTest, GuessesFromAKnownDesktopsAddressDoNotLockIt) {
+  if (!TestDatabase::serverMode()) GTEST_SKIP() << "addresses of their own reach a server";
+  QTemporaryDir folder;
+  const QString mark = knownDesktop(folder);
+  for (int i = 0; i < kFailuresBeforeLock; ++i)
+    EXPECT_EQ(judge(tdb.db(), QStringLiteral("E%1").arg(i)).outcome, GuessAnswer::Outcome::Wrong) << i;
+  EXPECT_EQ(judge(tdb.db(), "ABC").outcome, GuessAnswer::Outcome::Locked);
+  const GuessAnswer known = judge(tdb.db(), "ABC", mark);
+  EXPECT_EQ(known.outcome, GuessAnswer::Outcome::Right);
+  EXPECT_EQ(known.delay.count(), 0);
+  // A mark nobody gave the right password with is no known desktop.
+  QTemporaryDir stranger;
+  EXPECT_EQ(judge(tdb.db(), "ABC", makeDesktopMark(stranger.path())).outcome, GuessAnswer::Outcome::Locked);
+}
+
+// With twenty thousand wrong passwords in the day, the count is read on the
+// index: a known desktop's login reads a handful of rows, another desktop's
+// at most the ceiling's; and while another desktop holds the unit's row (a
+// check being recorded), a right password is answered, two at once too.
+TEST_F(GuessesTest, ARightPasswordReadsLittleAndWaitsForNoOtherDesktop) {
+  addFailures(20000, 4000);
+  QTemporaryDir first, second;
+  const QString marks[] = {knownDesktop(first), knownDesktop(second)};
+  QSqlDatabase db = tdb.connect("reader");
+  // The known desktop's login, and the ceiling's read that a desktop not
+  // known meets; each once before, so that the engine's reads of the
+  // statements' tables are not counted.
+  QDateTime until;
+  judge(db, "ABC", marks[0]);
+  ASSERT_TRUE(readSchoolCeiling(db, "01", now(), &until));
+  qint64 before = recordsRead(db);
+  judge(db, "ABC", marks[0]);
+  EXPECT_LE(recordsRead(db) - before, 20);
+  before = recordsRead(db);
+  ASSERT_TRUE(readSchoolCeiling(db, "01", now(), &until));
+  EXPECT_TRUE(until.isValid());
+  EXPECT_LE(recordsRead(db) - before, kSchoolCeiling + 20);
+
+  uxa::test::HeldRows held(tdb.settings(), "UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = ?", {"01"});
+  QString error;
+  ASSERT_TRUE(held.held(&error)) << error.toStdString();
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+    const GuessAnswer answer = judge(db, "ABC", marks[who]);
+    return answer.outcome == GuessAnswer::Outcome::Right ? QString() : QStringLiteral("not let in: ") + answer.error;
+  });
+  EXPECT_EQ(errors, QStringList({"", ""}));
+  held.release();
+  EXPECT_EQ(judge(db, "ERR", marks[0]).outcome, GuessAnswer::Outcome::Wrong);
+}
+
+// A database made before the guesses' columns gets them when the program
+// opens it, and its guesses are counted again.
+TEST_F(GuessesTest, AnOlderDatabaseGetsTheGuessesColumnsAndTable) {
+  {
+    QSqlDatabase db = tdb.connect("older");
+    QSqlQuery q(db);
+    for (const char* ddl : {"DROP INDEX IX_UXADLOG_QUEM", "DROP INDEX IX_UXADLOG_RECENTES", "DROP INDEX IX_UXADLOG_USU",
+                            "ALTER TABLE UXADLOG DROP LOGQUEM", "DROP TABLE UXADEST"}) {
+      ASSERT_TRUE(q.exec(ddl)) << ddl << ": " << q.lastError().text().toStdString();
+      db.commit();
+    }
+  }
+  uxa::db::closeDatabase("older");
+  for (int time = 0; time < 2; ++time) {
+    QString error;
+    ASSERT_TRUE(prepareGuessTables(tdb.db(), &error)) << error.toStdString();
+  }
+  EXPECT_EQ(uxa::db::scalar(tdb.db(),
+                            "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'UXADLOG' AND "
+                            "RDB$INDEX_NAME IN ('IX_UXADLOG_USU', 'IX_UXADLOG_QUEM', 'IX_UXADLOG_RECENTES')")
+                .toInt(),
+            3);
+  QTemporaryDir folder;
+  const QString mark = knownDesktop(folder);
+  EXPECT_EQ(judge(tdb.db(), "ERR", mark).outcome, GuessAnswer::Outcome::Wrong);
+  EXPECT_EQ(judge(tdb.db(), "ABC", mark).delay.count(), 2000);
+}
+
+}  // namespace
