@@ -1300,14 +1300,7 @@ TEST_F(StudentFormTest, EnterFollowsTheRowsOfTheScreen) {
 
 namespace {
 
-// A server of the test's own, made before the form's database so that the
-// database is reached through it; none in the run on the suite's server,
-// which these tests do not repeat.
-struct OwnServerFirst {
-  std::unique_ptr<uxa::test::OwnServer> server =
-      uxa::test::TestDatabase::serverMode() || !uxa::test::OwnServer::installed() ? nullptr
-                                                                         : std::make_unique<uxa::test::OwnServer>();
-};
+using uxa::test::OwnServerFirst;
 
 struct SilentCase {
   const char* name;
@@ -1403,11 +1396,14 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   const QString first = messages.entries[0].text.section('\n', 0, 0);
   std::printf("%s with the server silent: %lld ms, \"%s\"\n", GetParam().name, static_cast<long long>(waitedMs),
               first.toUtf8().constData());
-  EXPECT_TRUE(first.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
-                                            "gravado")
+  // What was kept: the typing of a save, the database of a search.
+  EXPECT_TRUE(first.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s%3")
                                  .arg(tdb.connectionString())
-                                 .arg(silent)))
+                                 .arg(silent)
+                                 .arg(saving ? QStringLiteral(": nada foi gravado, e o que foi digitado continua na tela.")
+                                             : QStringLiteral("; nada foi alterado no banco de dados."))))
       << first.toStdString();
+  EXPECT_FALSE(messages.entries[0].text.contains(QLatin1String("Firebird"))) << messages.entries[0].text.toStdString();
   EXPECT_EQ(textOf(f, typedBox), typed);
   // It drew while it waited (a form held by the server draws nothing until
   // it answers), under the notice of the seconds gone.
