@@ -30,6 +30,7 @@
 #include "core/shell/serverwaitnotice.h"
 #include "core/textfiles.h"
 #include "platform/db/errors.h"
+#include "platform/db/save.h"
 #include "platform/db/serverwait.h"
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
@@ -1308,6 +1309,7 @@ struct SilentCase {
   // Where the server stops: at once, or at the end of the first read the
   // button makes (the driver's end of its transaction).
   uxa::test::StopAt stopAt = uxa::test::StopAt::Now;
+  bool newPupil = false;  // "Novo" before the typing: the save draws the pupil's number first
 };
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
@@ -1342,7 +1344,10 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   const bool saving = QString::fromLatin1(GetParam().button) == QLatin1String("BtnGravar");
   const char* typedBox = saving ? "Ed_NOME" : "Ed_Localizar";
   const QString typed = saving ? QStringLiteral("ANA NOVA") : rgm;
-  if (saving) {
+  if (saving && GetParam().newPupil) {
+    click(f, "BtnNovo");
+    ASSERT_EQ(f->mode(), EntryMode::Inserting);
+  } else if (saving) {
     locate(f, rgm);
     ASSERT_EQ(f->mode(), EntryMode::Editing);
   }
@@ -1404,6 +1409,8 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
                                              : QStringLiteral("; nada foi alterado no banco de dados."))))
       << first.toStdString();
   EXPECT_FALSE(messages.entries[0].text.contains(QLatin1String("Firebird"))) << messages.entries[0].text.toStdString();
+  // A save cut at its first begin, the draw of the number's, is the save's failure.
+  if (saving) EXPECT_TRUE(first.startsWith(uxa::db::saveFailedMessage())) << first.toStdString();
   EXPECT_EQ(textOf(f, typedBox), typed);
   // It drew while it waited (a form held by the server draws nothing until
   // it answers), under the notice of the seconds gone.
@@ -1425,11 +1432,13 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
                 .toString()
                 .trimmed(),
             "ANA");
+  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM UXADALU")).toInt(), 1);
   uxa::db::closeDatabase(QStringLiteral("outro"));
 }
 
 const SilentCase kSilentCases[] = {
     {"Gravar", "BtnGravar"},
+    {"Gravar_a_new_pupil", "BtnGravar", uxa::test::StopAt::Now, true},
     {"Localizar", "BtnLocalizar"},
     {"Gravar_at_a_read_end", "BtnGravar", uxa::test::StopAt::AfterLastRow},
     {"Localizar_at_a_read_end", "BtnLocalizar", uxa::test::StopAt::AfterLastRow},

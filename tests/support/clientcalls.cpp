@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +46,7 @@ std::string callers() {
 }
 
 void check(const char* name) {
-  // The application's end closes what a test left open: the program ends
-  // its connections itself, within the end's deadline (detach.h).
-  if (uncheckedClientCalls > 0 || QCoreApplication::closingDown() || uxa::db::clientCallWatched()) return;
+  if (uncheckedClientCalls > 0 || clientCallsOver.load() || uxa::db::clientCallWatched()) return;
   ++outside;
   ADD_FAILURE() << name << " on the window's thread outside the watch: a server silent there would hold the window"
                 << callers();

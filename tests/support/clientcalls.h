@@ -21,6 +21,8 @@
 // alone.
 #include <ibase.h>
 
+#include <atomic>
+
 namespace uxa::test {
 
 enum class ClientCall {
@@ -67,6 +69,11 @@ class UncheckedClientCalls {
   UncheckedClientCalls(const UncheckedClientCalls&) = delete;
   UncheckedClientCalls& operator=(const UncheckedClientCalls&) = delete;
 };
+
+// Set once the tests have run: the application's end closes what a test
+// left open, where the program ends its connections itself within the end's
+// deadline (platform/db/detach.h).
+inline std::atomic<bool> clientCallsOver{false};
 
 // The calls the window's thread made outside the watch since the process
 // began (each also failed the test that made it).
