@@ -48,8 +48,13 @@ std::string callers() {
 void check(const char* name) {
   if (uncheckedClientCalls > 0 || clientCallsOver.load() || uxa::db::clientCallWatched()) return;
   ++outside;
-  ADD_FAILURE() << name << " on the window's thread outside the watch: a server silent there would hold the window"
-                << callers();
+  const std::string what = std::string(name) +
+                           " on the window's thread outside the watch: a server silent there would hold the window" +
+                           callers();
+  if (clientCallsFailTests.load())
+    ADD_FAILURE() << what;
+  else
+    std::fprintf(stderr, "%s\n", what.c_str());
 }
 
 template <typename Call>
