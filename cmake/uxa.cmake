@@ -17,7 +17,7 @@ endfunction()
 function(uxa_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} uxa_testsupport uxa_testmain GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} uxa_testsupport uxa_testmain uxa_test_clientcalls GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES

@@ -32,6 +32,7 @@
 #include "core/forms/keynavigation.h"
 #include "platform/db/errors.h"
 #include "platform/db/save.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "registers/guardiandialog.h"
@@ -849,6 +850,8 @@ std::optional<NextYearDecision> askNextYear(const NextYearFollow& follow) {
 }  // namespace
 
 bool TFrm_CadAluno_Unit::save(const std::optional<GradeTransfer>& transfer) {
+  // A server silent at any of its reads is told as the save's (serverwait.h).
+  const uxa::db::SaveUnderWay saving;
   btFecha_->setEnabled(true);
   if (mode_ == EntryMode::None) return false;
   // What was typed is checked before anything is drawn: drop-downs and

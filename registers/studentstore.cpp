@@ -728,7 +728,11 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
       case Step::Counter:
         r.auditLines << user + QStringLiteral(" Nova Chave-Ocr/Erro:") + reason + QStringLiteral(" - ") +
                             now + tail(in.rgm, in.codResp);
-        r.message = uxa::db::errorMessage(generatorFailedMessage(), r.error);
+        // A draw the connection cut is the save's failure, not the counter's.
+        r.message = uxa::db::errorMessage(uxa::db::errorCause(r.error) == uxa::db::ErrorCause::ConnectionLost
+                                              ? uxa::db::saveFailedMessage()
+                                              : generatorFailedMessage(),
+                                          r.error);
         r.messageTitle = QStringLiteral("Erro");
         break;
       case Step::Grades:

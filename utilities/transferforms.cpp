@@ -212,8 +212,11 @@ void Tfrm_backup::runBackup() {
     return;
   }
   if (!r.ok) {
-    // As after any error of a file: the form must be opened again.
-    uxa::showError(uxa::db::errorMessage(QString(), r.error));
+    // As after any error of a file: the form must be opened again. A server
+    // that went silent is told as the backup's.
+    const bool silent = uxa::db::errorCause(r.error) == uxa::db::ErrorCause::ConnectionLost;
+    uxa::showError(uxa::db::errorMessage(silent ? QStringLiteral("A cópia de segurança não foi feita.") : QString(),
+                                         r.error));
     return;
   }
   sb1_->setEnabled(true);

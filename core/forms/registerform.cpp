@@ -21,6 +21,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/rowsetmodel.h"
 #include "platform/db/save.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/messages/messages.h"
@@ -302,6 +303,8 @@ bool RegisterForm::edit() {
 QString RegisterForm::saveFailedText() const { return db::saveFailedMessage(); }
 
 bool RegisterForm::save() {
+  // A server silent at any of its reads is told as the save's (serverwait.h).
+  const db::SaveUnderWay saving;
   if (rows_.state() != db::RowSet::State::Edit && rows_.state() != db::RowSet::State::Insert) {
     showListPage();
     return false;

@@ -80,9 +80,10 @@ bool writeRunRecord(QSqlDatabase db, const QString& unitCode, const QString& use
     if (written) return true;
   }
   g_runRecordLost = true;
+  // Our sentence first; the engine's words, if any, on the line below it.
   const QByteArray line =
-      QStringLiteral("uxa: o registro desta execução não foi gravado no banco de dados: %1\n")
-          .arg(error.simplified())
+      (db::errorMessage(QStringLiteral("uxa: o registro desta execução não foi gravado no banco de dados."), error) +
+       QLatin1Char('\n'))
           .toUtf8();
   std::fputs(line.constData(), stderr);
   std::fflush(stderr);

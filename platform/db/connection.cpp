@@ -330,8 +330,12 @@ void closeDatabase(const QString& connectionName) {
   if (!QSqlDatabase::contains(connectionName)) return;
   {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    // The detach waits for the server's answer: a round trip like the others.
+    if (db.isOpen()) roundTrip(db.driver(), [&] {
+        db.close();
+        return true;
+      });
     forgetServer(db);
-    if (db.isOpen()) db.close();
   }
   QSqlDatabase::removeDatabase(connectionName);
 }

@@ -138,17 +138,26 @@ QString causeSentence(ErrorCause cause) {
     case ErrorCause::ConnectionLost: {
       // The program itself cut the connection to a server that kept silent.
       const SilentServer silent = silentServerCut();
+      // What was kept follows what was under way: a save's typing stays on
+      // its screen, a read (a search, the login, a backup's or a document's
+      // reading) changed nothing.
       if (!silent.server.isEmpty() && silent.atCommit)
         return QStringLiteral(
                    "O servidor do banco de dados \"%1\" não respondeu em %2 s enquanto uma gravação era "
-                   "confirmada: ela pode ter sido feita ou não. O que foi digitado continua na tela. Verifique a "
-                   "rede e o servidor, abra o programa novamente e confira o registro antes de gravar outra vez.")
+                   "confirmada: ela pode ter sido feita ou não. Verifique a rede e o servidor, abra o programa "
+                   "novamente e confira os dados antes de gravar outra vez.")
+            .arg(silent.server)
+            .arg(silent.seconds);
+      if (!silent.server.isEmpty() && lastRoundTripSaved())
+        return QStringLiteral(
+                   "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado, e o que foi "
+                   "digitado continua na tela. Verifique a rede e o servidor e abra o programa novamente.")
             .arg(silent.server)
             .arg(silent.seconds);
       if (!silent.server.isEmpty())
         return QStringLiteral(
-                   "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado, e o que foi "
-                   "digitado continua na tela. Verifique a rede e o servidor e abra o programa novamente.")
+                   "O servidor do banco de dados \"%1\" não respondeu em %2 s; nada foi alterado no banco de "
+                   "dados. Verifique a rede e o servidor e abra o programa novamente.")
             .arg(silent.server)
             .arg(silent.seconds);
       return QStringLiteral(
@@ -229,7 +238,11 @@ QString compose(const QString& whatFailed, ErrorCause cause, const QString& tech
   const QString reason = holder.isEmpty() || cause != ErrorCause::RowInUse
                              ? causeSentence(cause)
                              : QStringLiteral("Outro computador está %1. Tente novamente em instantes.").arg(holder);
-  return what + QLatin1Char(' ') + reason + QLatin1Char('\n') + oneLine(withoutHolder(technical));
+  // A connection the program cut for its server's silence is told whole by
+  // the sentence: the client's words for the cut ("Error reading data from
+  // the connection") would only mislead.
+  const bool cutHere = cause == ErrorCause::ConnectionLost && !silentServerCut().server.isEmpty();
+  return what + QLatin1Char(' ') + reason + (cutHere ? QString() : QLatin1Char('\n') + oneLine(withoutHolder(technical)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/db/errors.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -79,6 +80,7 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& value
   sql_ = sql;
   binds_ = values;
   QSqlQuery q(db);
+  const StatementDrop drop(q);
   q.setForwardOnly(true);
   if (!run(q, sql, values, error)) return false;
   const QSqlRecord rec = q.record();
@@ -522,6 +524,7 @@ bool RowSet::applyRow(const Row& row, bool isDelete, const QSet<QString>& tableC
 bool RowSet::applyUpdates(QString* error) {
   if (state_ == State::Edit || state_ == State::Insert) post();
   if (!hasPendingUpdates()) return true;
+  const SaveUnderWay saving;  // its read of the table's columns included
   if (table_.isEmpty()) {
     if (error) *error = QStringLiteral("tabela de gravação não definida");
     return false;

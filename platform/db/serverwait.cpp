@@ -56,6 +56,22 @@ ServerWaitNotice& notice() {
 }
 
 thread_local bool t_databaseThread = false;
+// Round trips the window's thread runs itself (a connection not watched, or
+// cut) under way: its client calls then are the watch's to take.
+thread_local int t_ownRoundTrips = 0;
+
+// Saves under way in this thread, and whether its last round trip was one's.
+thread_local int t_saves = 0;
+thread_local bool t_lastSaved = false;
+
+// Runs `work` where it is asked for, as a round trip of this thread.
+bool runHere(const std::function<bool()>& work) {
+  ++t_ownRoundTrips;
+  struct Leave {
+    ~Leave() { --t_ownRoundTrips; }
+  } leave;
+  return work();
+}
 
 // Commits of writing transactions on their way to a server (CommitInFlight):
 // one round trip at a time crosses to the database's thread, so a cut meets
@@ -234,8 +250,13 @@ bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std
 
 }  // namespace
 
+void saveBegins() { ++t_saves; }
+void saveEnds() { t_saves = qMax(0, t_saves - 1); }
+bool lastRoundTripSaved() { return t_lastSaved; }
+
 bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& work) {
-  if (!driver || t_databaseThread || !onWindowThread()) return work();
+  t_lastSaved = t_saves > 0;
+  if (!driver || t_databaseThread || !onWindowThread()) return runHere(work);
   QString server;
   bool watching = false;
   {
@@ -246,12 +267,13 @@ bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& work) {
     if (watching) server = it->server;
   }
   // Not under the lock: the driver's end of a transaction asks again.
-  if (!watching) return work();
+  if (!watching) return runHere(work);
   return watchedRoundTrip(driver, server, work);
 }
 
 bool attachmentRoundTrip(unsigned attachment, const std::function<bool()>& work) {
-  if (!attachment || t_databaseThread || !onWindowThread()) return work();
+  t_lastSaved = t_saves > 0;
+  if (!attachment || t_databaseThread || !onWindowThread()) return runHere(work);
   const QSqlDriver* driver = nullptr;
   QString server;
   {
@@ -263,9 +285,11 @@ bool attachmentRoundTrip(unsigned attachment, const std::function<bool()>& work)
       break;
     }
   }
-  if (!driver) return work();
+  if (!driver) return runHere(work);
   return watchedRoundTrip(driver, server, work);
 }
+
+bool clientCallWatched() { return t_ownRoundTrips > 0 || t_databaseThread || !onWindowThread(); }
 
 bool connectionCut(const QSqlDriver* driver) {
   std::lock_guard<std::mutex> lock(stateMutex());

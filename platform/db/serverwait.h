@@ -55,6 +55,15 @@ bool roundTrip(const QSqlDriver* driver, const std::function<bool()>& call);
 // connection's, `call` runs where it is asked for.
 bool attachmentRoundTrip(unsigned attachment, const std::function<bool()>& call);
 
+// Whether a call of the database client that this thread makes now is one
+// the watch takes: made by a thread other than the window's, by the
+// database's own, or by the window's inside roundTrip or attachmentRoundTrip
+// (on a connection watched or not: the way the call came is what counts, so
+// a test on a local file finds a call a server's silence would freeze). The
+// tests check it at every call of the client library that waits for an
+// answer (tests/support/clientcalls.h).
+bool clientCallWatched();
+
 // Whether the connection of `driver` was cut for its server's silence.
 bool connectionCut(const QSqlDriver* driver);
 
@@ -69,6 +78,23 @@ struct SilentServer {
   bool atCommit = false;
 };
 SilentServer silentServerCut();
+
+// A save under way in this thread: from the begin of its transaction
+// (transaction.h) to its commit or rollback. The round trips asked for
+// meanwhile are a save's; a message of a silent server says that nothing
+// was saved after a save's, and that nothing was changed after a read's.
+void saveBegins();
+void saveEnds();
+// The same for a whole user action that saves, from its first read on.
+class SaveUnderWay {
+ public:
+  SaveUnderWay() { saveBegins(); }
+  ~SaveUnderWay() { saveEnds(); }
+  SaveUnderWay(const SaveUnderWay&) = delete;
+  SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+};
+// Whether the last round trip this thread asked for was a save's.
+bool lastRoundTripSaved();
 
 // While one lives with `writes`, the commit of a transaction that wrote is on
 // its way to the server (SilentServer::atCommit).

@@ -16,12 +16,23 @@ namespace uxa::db {
 
 namespace {
 // A statement's round trips to the database, marked for the end's last line
-// (the rows' callbacks between them are not the database's).
-bool execMarked(QSqlQuery& query) {
+// (the rows' callbacks between them are not the database's). The count of
+// the rows a write changed is one more question to the server: it is asked
+// in the same round trip.
+bool execMarked(QSqlQuery& query, int* rowsAffected = nullptr) {
   const StatementRunning running;
-  return roundTrip(query.driver(), [&] { return query.exec(); });
+  return roundTrip(query.driver(), [&] {
+    if (!query.exec()) return false;
+    if (!rowsAffected) return true;
+    // A count the server did not give (its connection cut meanwhile) fails
+    // the write: the rows it changed are unknown, and its transaction is gone.
+    *rowsAffected = query.numRowsAffected();
+    return *rowsAffected >= 0;
+  });
 }
 }  // namespace
+
+StatementDrop::~StatementDrop() { endStatement(query_, nullptr); }
 
 bool nextMarked(QSqlQuery& query) {
   const StatementRunning running;
@@ -57,10 +68,15 @@ bool onlyReads(const QString& sql) {
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error,
              int* rowsAffected) {
   ReadingRun::beforeWrite(db);
+  const SaveUnderWay saving;
   QSqlQuery q(db);
-  if (!run(q, sql, values, error)) return false;
-  if (rowsAffected) *rowsAffected = q.numRowsAffected();
-  return true;
+  const StatementDrop drop(q);
+  if (!prepare(q, sql, values, error)) return false;
+  if (execMarked(q, rowsAffected)) return true;
+  if (error)
+    *error = q.lastError().isValid() ? engineText(q.lastError(), q.driver())
+                                     : QStringLiteral("Firebird: connection lost (the count of changed rows)");
+  return false;
 }
 
 QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
@@ -131,12 +147,20 @@ qint64 RowReader::integer(const QString& column, qint64 fallback) const {
 }
 
 bool endStatement(QSqlQuery& query, QString* error) {
-  // A query on no connection (one that never opened) began nothing.
-  if (!query.driver()) return true;
-  const TransactionEnds ends;
-  query.clear();
-  if (ends.failure().isEmpty()) return true;
-  if (error) *error = ends.failure();
+  // A query on no connection (one that never opened), or one that never
+  // held a statement or was ended, has nothing to end.
+  if (!query.driver() || query.lastQuery().isEmpty()) return true;
+  // The drop of the statement asks the server too: the whole of it is one
+  // round trip, and the end of the transaction is kept where it runs.
+  QString failure;
+  roundTrip(query.driver(), [&] {
+    const TransactionEnds ends;
+    query.clear();
+    failure = ends.failure();
+    return failure.isEmpty();
+  });
+  if (failure.isEmpty()) return true;
+  if (error) *error = failure;
   return false;
 }
 
@@ -152,6 +176,7 @@ bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
               const std::function<void(const RowReader& row)>& row, QString* error) {
   if (ReadingRun* run = ReadingRun::of(db)) return run->read(sql, values, row, true, error);
   QSqlQuery q(db);
+  const StatementDrop drop(q);
   q.setForwardOnly(true);
   if (!run(q, sql, values, error)) return false;
   const bool found = nextMarked(q);
@@ -189,6 +214,8 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
                                keyColumns.join(QLatin1String(", ")));
   return execute(db, sql, values, error);
 }
+
+Batch::~Batch() { endStatement(query_, nullptr); }
 
 Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
   ReadingRun::beforeWrite(db);
@@ -235,6 +262,8 @@ bool Batch::done(QString* error) {
 
 QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStringLiteral(": ") + error_; }
 
+PreparedSelect::~PreparedSelect() { endStatement(query_, nullptr); }
+
 PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(db) {
   query_.setForwardOnly(true);
   prepare(query_, sql, {}, &error_);
@@ -272,6 +301,7 @@ QHash<QString, ReadingRun*>& openRuns() {
 }  // namespace
 
 struct ReadingRun::Statement {
+  ~Statement() { endStatement(query, nullptr); }
   QSqlQuery query;
   QString error;  // why it could not be prepared
   bool walking = false;

@@ -40,7 +40,22 @@ bool nextMarked(QSqlQuery& query);
 // a read does not pass for done when its connection went under it.
 bool endStatement(QSqlQuery& query, QString* error);
 
-// Runs an INSERT, UPDATE or DELETE; `rowsAffected` receives the count.
+// Ends the statement of `query` (endStatement, its error left aside) when
+// it leaves its scope: a query that dies holding its statement drops it on
+// the server, a round trip made where it dies.
+class StatementDrop {
+ public:
+  explicit StatementDrop(QSqlQuery& query) : query_(query) {}
+  ~StatementDrop();
+  StatementDrop(const StatementDrop&) = delete;
+  StatementDrop& operator=(const StatementDrop&) = delete;
+
+ private:
+  QSqlQuery& query_;
+};
+
+// Runs an INSERT, UPDATE or DELETE; `rowsAffected` receives the count,
+// asked of the server in the statement's own round trip.
 bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values = {},
              QString* error = nullptr, int* rowsAffected = nullptr);
 
@@ -103,6 +118,9 @@ class Batch {
   // each row gives one value per column, in order, and the error names the
   // table.
   Batch(QSqlDatabase db, const QString& table, const QStringList& columns);
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
 
   // Runs the statement with `values` bound in order. False with the error of
   // this row, or of the row that failed before it.
@@ -130,6 +148,9 @@ class PreparedSelect {
  public:
   // Any SELECT with values only as '?' markers.
   PreparedSelect(QSqlDatabase db, const QString& sql);
+  ~PreparedSelect();
+  PreparedSelect(const PreparedSelect&) = delete;
+  PreparedSelect& operator=(const PreparedSelect&) = delete;
 
   // Runs the statement with `values` bound in order and calls `row` for each
   // row, in order. False with the driver's error text (the preparation's,

@@ -36,6 +36,8 @@ QMutex& statesMutex() {
 // The map is never locked across a round trip to the database: the window's
 // thread runs its loop meanwhile (serverwait.h), and what it runs may ask.
 Transaction::Transaction(QSqlDatabase db) : db_(db) {
+  // Until it ends, what reaches the database is a save's (serverwait.h).
+  saveBegins();
   bool begin = false;
   {
     QMutexLocker lock(&statesMutex());
@@ -54,6 +56,7 @@ Transaction::Transaction(QSqlDatabase db) : db_(db) {
 
 Transaction::~Transaction() {
   if (started_ && !finished_) rollback();
+  if (!started_) saveEnds();
 }
 
 bool Transaction::active(const QSqlDatabase& db) {
@@ -72,6 +75,9 @@ bool Transaction::commit(QString* error) {
     return false;
   }
   finished_ = true;
+  struct Ended {
+    ~Ended() { saveEnds(); }
+  } ended;
   bool failed = false;
   {
     QMutexLocker lock(&statesMutex());
@@ -95,6 +101,9 @@ bool Transaction::commit(QString* error) {
 void Transaction::rollback() {
   if (!started_ || finished_) return;
   finished_ = true;
+  struct Ended {
+    ~Ended() { saveEnds(); }
+  } ended;
   bool last = false;
   {
     QMutexLocker lock(&statesMutex());

@@ -8,14 +8,19 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 
 #include "core/forms/formrules.h"
 #include "core/numbers.h"
 #include "core/shell/programs.h"
+#include "core/shell/serverwaitnotice.h"
 #include "platform/db/errors.h"
 #include "platform/db/rowset.h"
+#include "platform/db/serverwait.h"
 #include "registers/masterregisters.h"
 #include "registers/occurrencereport.h"
 #include "registers/registers.h"
@@ -23,6 +28,8 @@
 #include "tests/core/forms/formfixture.h"
 #include "tests/registers/boxes.h"
 #include "tests/support/desktops.h"
+#include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 #include "platform/db/transactionstart.h"
 
 using namespace uxa::registers;
@@ -868,3 +875,128 @@ TEST_F(RegistersTest, SubjectBoxesShowTheLongestTextOfTheirColumns) {
     uxa::test::expectShowsTheLongest(tdb.db(), child<QLineEdit>(f, c.column), "UXADMAT", c.column,
                                      QString::fromUtf8(c.longest));
 }
+
+namespace {
+
+// A register's save through its row set, the server silent when the count of
+// the rows it changed is asked.
+struct SilentSaveCase {
+  const char* name;
+  std::function<RegisterForm*(RegistersTest*)> open;
+  const char* insert;  // the one row the register lists
+  const char* table;
+  const char* box;     // the description the secretary types
+};
+
+void PrintTo(const SilentSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class RegisterSaveOnASilentServer : public uxa::test::OwnServerFirst,
+                                    public RegistersTest,
+                                    public ::testing::WithParamInterface<SilentSaveCase> {
+ public:
+  template <typename Form>
+  RegisterForm* openForm() {
+    return open<Form>();
+  }
+
+ protected:
+  void SetUp() override {
+    if (!server) GTEST_SKIP() << "on a server of its own only, where one is installed";
+    ASSERT_TRUE(server->ok()) << server->error().toStdString();
+    RegistersTest::SetUp();
+  }
+  void TearDown() override {
+    if (server) server->thaw();
+    uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
+    uxa::db::setLockTimeoutSeconds(0);
+    uxa::db::setServerWaitNotice({});
+    RegistersTest::TearDown();
+  }
+};
+
+// "Editar", a new description, "Gravar": the update ran, and the server
+// stops answering when the row set asks how many rows it changed. The window
+// draws under the "Aguarde" meanwhile; within the lock time-out and a few
+// seconds the register says that the server did not answer and nothing was
+// saved, in Portuguese only; the description typed stays in its box, and the
+// database keeps the old one.
+TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
+  const SilentSaveCase& c = GetParam();
+  exec(QString::fromLatin1(c.insert));
+  RegisterForm* f = c.open(this);
+  f->show();
+  press(f, "BtnEditar");
+  type(f, QString::fromLatin1(c.box), QStringLiteral("NOVA"));
+  uxa::db::setLockTimeoutSeconds(1);
+  uxa::core::showServerWaits();
+  int waitsSeen = 0;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("AguardeServidor") && w->isVisible()) ++waitsSeen;
+  });
+  look.start(100);
+
+  uxa::test::stopServerAt(uxa::test::StopAt::RowCount, [this] { server->freeze(); });
+  // A round trip the watch misses holds this thread while the server is
+  // stopped: it answers again past the deadline, and the times below fail
+  // the test instead of hanging it.
+  uxa::test::ThawDeadline deadline(*server);
+  QElapsedTimer clock;
+  clock.start();
+  press(f, "BtnGravar");
+  const qint64 waitedMs = clock.elapsed();
+  deadline.done();
+  look.stop();
+  const bool stopped = uxa::test::serverStopped();
+  uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
+  ASSERT_TRUE(server->thaw());
+  ASSERT_TRUE(stopped) << "the server was never stopped";
+
+  const int silent = uxa::db::silentServerSeconds();
+  EXPECT_GE(waitedMs, silent * 1000 - 1000);
+  EXPECT_LT(waitedMs, 60000);  // a window held by the silent server would wait for ever
+  EXPECT_GT(waitsSeen, 0) << "no \"Aguarde\" while the server was silent";
+  ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
+  const QString said = messages.entries[0].text;
+  std::printf("%s with the server silent at the count: %lld ms, \"%s\"\n", c.name, static_cast<long long>(waitedMs),
+              said.toUtf8().constData());
+  EXPECT_TRUE(said.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
+                                           "gravado")
+                                .arg(tdb.connectionString())
+                                .arg(silent)))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QLatin1String("Firebird"))) << said.toStdString();
+  EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.box))->text(), QStringLiteral("NOVA"));
+
+  QSqlDatabase other = tdb.connect(QStringLiteral("outro"));
+  ASSERT_TRUE(other.isOpen());
+  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.table)))
+                .toInt(),
+            1);
+  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(c.box),
+                                                                            QString::fromLatin1(c.table)))
+                .toString()
+                .trimmed(),
+            QStringLiteral("ANTIGA"));
+}
+
+const SilentSaveCase kSilentSaves[] = {
+    {"subjects", [](RegistersTest* t) { return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<Tcad_mat>(); },
+     "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATGRAMAT, MATTIPMAT, MATAVANOT, MATREPROV) "
+     "VALUES ('01', '001', 'ANTIGA', 'ANT', '3', 'C', 'S', 'N')",
+     "UXADMAT", "MATDESMAT"},
+    {"areas",
+     [](RegistersTest* t) {
+       return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<TFrm_Cadastro_Area_Unit>();
+     },
+     "INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE) VALUES ('01', '01', 'ANTIGA')", "UXADARE",
+     "AREDESARE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Registers, RegisterSaveOnASilentServer, ::testing::ValuesIn(kSilentSaves),
+                         [](const ::testing::TestParamInfo<SilentSaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "core/shell/serverwaitnotice.h"
 #include "core/textfiles.h"
 #include "platform/db/errors.h"
+#include "platform/db/save.h"
 #include "platform/db/serverwait.h"
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
@@ -1300,14 +1301,7 @@ TEST_F(StudentFormTest, EnterFollowsTheRowsOfTheScreen) {
 
 namespace {
 
-// A server of the test's own, made before the form's database so that the
-// database is reached through it; none in the run on the suite's server,
-// which these tests do not repeat.
-struct OwnServerFirst {
-  std::unique_ptr<uxa::test::OwnServer> server =
-      uxa::test::TestDatabase::serverMode() || !uxa::test::OwnServer::installed() ? nullptr
-                                                                         : std::make_unique<uxa::test::OwnServer>();
-};
+using uxa::test::OwnServerFirst;
 
 struct SilentCase {
   const char* name;
@@ -1315,6 +1309,7 @@ struct SilentCase {
   // Where the server stops: at once, or at the end of the first read the
   // button makes (the driver's end of its transaction).
   uxa::test::StopAt stopAt = uxa::test::StopAt::Now;
+  bool newPupil = false;  // "Novo" before the typing: the save draws the pupil's number first
 };
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
@@ -1349,7 +1344,10 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   const bool saving = QString::fromLatin1(GetParam().button) == QLatin1String("BtnGravar");
   const char* typedBox = saving ? "Ed_NOME" : "Ed_Localizar";
   const QString typed = saving ? QStringLiteral("ANA NOVA") : rgm;
-  if (saving) {
+  if (saving && GetParam().newPupil) {
+    click(f, "BtnNovo");
+    ASSERT_EQ(f->mode(), EntryMode::Inserting);
+  } else if (saving) {
     locate(f, rgm);
     ASSERT_EQ(f->mode(), EntryMode::Editing);
   }
@@ -1403,11 +1401,16 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   const QString first = messages.entries[0].text.section('\n', 0, 0);
   std::printf("%s with the server silent: %lld ms, \"%s\"\n", GetParam().name, static_cast<long long>(waitedMs),
               first.toUtf8().constData());
-  EXPECT_TRUE(first.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
-                                            "gravado")
+  // What was kept: the typing of a save, the database of a search.
+  EXPECT_TRUE(first.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s%3")
                                  .arg(tdb.connectionString())
-                                 .arg(silent)))
+                                 .arg(silent)
+                                 .arg(saving ? QStringLiteral(": nada foi gravado, e o que foi digitado continua na tela.")
+                                             : QStringLiteral("; nada foi alterado no banco de dados."))))
       << first.toStdString();
+  EXPECT_FALSE(messages.entries[0].text.contains(QLatin1String("Firebird"))) << messages.entries[0].text.toStdString();
+  // A save cut at its first begin, the draw of the number's, is the save's failure.
+  if (saving) EXPECT_TRUE(first.startsWith(uxa::db::saveFailedMessage())) << first.toStdString();
   EXPECT_EQ(textOf(f, typedBox), typed);
   // It drew while it waited (a form held by the server draws nothing until
   // it answers), under the notice of the seconds gone.
@@ -1429,11 +1432,13 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
                 .toString()
                 .trimmed(),
             "ANA");
+  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM UXADALU")).toInt(), 1);
   uxa::db::closeDatabase(QStringLiteral("outro"));
 }
 
 const SilentCase kSilentCases[] = {
     {"Gravar", "BtnGravar"},
+    {"Gravar_a_new_pupil", "BtnGravar", uxa::test::StopAt::Now, true},
     {"Localizar", "BtnLocalizar"},
     {"Gravar_at_a_read_end", "BtnGravar", uxa::test::StopAt::AfterLastRow},
     {"Localizar_at_a_read_end", "BtnLocalizar", uxa::test::StopAt::AfterLastRow},

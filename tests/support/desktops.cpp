@@ -1,5 +1,7 @@
 #include "tests/support/desktops.h"
 
+#include "tests/support/clientcalls.h"
+
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -179,6 +181,7 @@ bool SaveAnswer::freedInTime(const Resaving& how, int timeoutSeconds) const {
 }
 
 qint64 settledPageWrites(QSqlDatabase db, const QStringList& tables) {
+  const UncheckedClientCalls counting;  // the test's own count of the writes
   for (const QString& table : tables) {
     QSqlQuery all(db);
     if (all.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table)) all.next();
@@ -200,6 +203,7 @@ qint64 settledPageWrites(QSqlDatabase db, const QStringList& tables) {
 }
 
 qint64 pageWrites(QSqlDatabase db) {
+  const UncheckedClientCalls counting;
   if (!db.isOpen() || !db.driver()) return -1;
   isc_db_handle handle = db.driver()->handle().value<isc_db_handle>();
   if (!handle) return -1;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 #include <csignal>
@@ -74,6 +75,14 @@ class OwnServer {
   bool started_ = false;
   QByteArray previous_;
   QString error_;
+};
+
+// A server of the test's own, made before a fixture's database (a base
+// class listed first) so that the database is reached through it; none in
+// the run on the suite's server, which such tests do not repeat.
+struct OwnServerFirst {
+  std::unique_ptr<OwnServer> server =
+      TestDatabase::serverMode() || !OwnServer::installed() ? nullptr : std::make_unique<OwnServer>();
 };
 
 // While one lives, `server` answers again `ms` at the latest after its

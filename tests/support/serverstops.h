@@ -1,17 +1,12 @@
 #pragma once
 // Stops the test's own server (ownserver.h) at a chosen round trip of the
-// database client: this header defines the executable's own
-// isc_dsql_prepare, isc_dsql_execute and isc_dsql_fetch, which Qt's Firebird
-// plugin binds to (the executable exports them, as the program exports its
-// isc_start_transaction: uxa_export_server_stops in tests/CMakeLists.txt) and
-// which pass on to the client library's. Include it in one source file of
-// an executable.
-#include <ibase.h>
-
+// database client, through the hook of the client's calls every test
+// executable defines (clientcalls.h).
 #include <atomic>
-#include <dlfcn.h>
 #include <functional>
 #include <mutex>
+
+#include "tests/support/clientcalls.h"
 
 namespace uxa::test {
 
@@ -23,6 +18,7 @@ enum class StopAt {
   Fetch,         // at the next row fetched
   AfterLastRow,  // once a read's last row was fetched: the driver's end of the read
   AfterExecute,  // once a statement ran: the save's next statement, commit or rollback
+  RowCount,      // when the count of the rows a statement changed is asked
 };
 
 namespace serverstops {
@@ -40,9 +36,24 @@ inline void stopIfAt(StopAt here) {
   if (freeze) freeze();
 }
 
-template <typename Function>
-Function clientLibrary(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+inline void onClientCall(ClientCall call, bool ended, ISC_STATUS result) {
+  switch (call) {
+    case ClientCall::Prepare:
+      if (!ended) stopIfAt(StopAt::Prepare);
+      break;
+    case ClientCall::Execute:
+      stopIfAt(ended ? StopAt::AfterExecute : StopAt::Execute);
+      break;
+    case ClientCall::Fetch:
+      if (!ended) stopIfAt(StopAt::Fetch);
+      if (ended && result == 100) stopIfAt(StopAt::AfterLastRow);
+      break;
+    case ClientCall::RowCount:
+      if (!ended) stopIfAt(StopAt::RowCount);
+      break;
+    default:
+      break;
+  }
 }
 }  // namespace serverstops
 
@@ -52,40 +63,10 @@ inline void stopServerAt(StopAt at, std::function<void()> freeze) {
   serverstops::freeze = std::move(freeze);
   serverstops::at = at;
   serverstops::armed = at != StopAt::Now;
+  setClientCallHook(at != StopAt::Now ? &serverstops::onClientCall : nullptr);
 }
 
 // Whether the armed stop was made.
 inline bool serverStopped() { return !serverstops::armed.load() && serverstops::at.load() != StopAt::Now; }
 
 }  // namespace uxa::test
-
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* transaction,
-                                                 isc_stmt_handle* statement, unsigned short length,
-                                                 const ISC_SCHAR* sql, unsigned short dialect, XSQLDA* sqlda) {
-  using Prepare = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const ISC_SCHAR*,
-                                 unsigned short, XSQLDA*);
-  static const Prepare real = uxa::test::serverstops::clientLibrary<Prepare>("isc_dsql_prepare");
-  uxa::test::serverstops::stopIfAt(uxa::test::StopAt::Prepare);
-  return real(status, transaction, statement, length, sql, dialect, sqlda);
-}
-
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* transaction,
-                                                 isc_stmt_handle* statement, unsigned short dialect,
-                                                 const XSQLDA* sqlda) {
-  using Execute = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
-  static const Execute real = uxa::test::serverstops::clientLibrary<Execute>("isc_dsql_execute");
-  uxa::test::serverstops::stopIfAt(uxa::test::StopAt::Execute);
-  const ISC_STATUS result = real(status, transaction, statement, dialect, sqlda);
-  uxa::test::serverstops::stopIfAt(uxa::test::StopAt::AfterExecute);
-  return result;
-}
-
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* statement, unsigned short dialect,
-                                               const XSQLDA* sqlda) {
-  using Fetch = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*);
-  static const Fetch real = uxa::test::serverstops::clientLibrary<Fetch>("isc_dsql_fetch");
-  uxa::test::serverstops::stopIfAt(uxa::test::StopAt::Fetch);
-  const ISC_STATUS result = real(status, statement, dialect, sqlda);
-  if (result == 100) uxa::test::serverstops::stopIfAt(uxa::test::StopAt::AfterLastRow);
-  return result;
-}

@@ -1,5 +1,7 @@
 #include "tests/support/testdatabase.h"
 
+#include "tests/support/clientcalls.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,8 @@ QString serverPassword() { return qEnvironmentVariable("ISC_PASSWORD"); }
 
 // Builds (once) the template for `key` and returns its path.
 QString templateFor(const QString& key, const ContentFunction& content, QString* error) {
+  // The test's own making of its database, which no window does.
+  const UncheckedClientCalls making;
   const QByteArray script = uxa::schema::script();
   if (script.isEmpty()) {
     *error = QStringLiteral("schema script not found");

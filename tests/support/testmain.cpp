@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/db/detach.h"
+#include "tests/support/clientcalls.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int failed = RUN_ALL_TESTS();
+  uxa::test::clientCallsOver = true;
   // A cancelled import undoes its rows in a thread of its own: the process
   // does not end under it.
   uxa::db::waitForRollbacksAside(60);

@@ -25,6 +25,7 @@
 #include "platform/db/sql.h"
 #include "platform/messages/messages.h"
 #include "platform/report/preview.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
 
@@ -126,6 +127,7 @@ class FormTest : public ::testing::Test {
   // The rows of a query, each row's columns joined with "|" (NULL as "<null>").
   QStringList rowsOf(const QString& sql, const QVariantList& values = {}) {
     QStringList out;
+    const UncheckedClientCalls reading;  // the test's own reading back
     QSqlQuery q(tdb.db());
     QString err;
     if (!uxa::db::prepare(q, sql, values, &err) || !q.exec()) {

@@ -44,6 +44,7 @@
 #include "tests/support/otheraddress.h"
 #include "tests/support/printers.h"
 #include "tests/support/smalldisk.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/timezone.h"
 
@@ -541,13 +542,16 @@ TEST_F(ShellTest, TwoProgramsOfOneDesktopGuessingAtOnceCountEachOther) {
 // A failure that cannot be recorded is not answered: the guess is refused
 // and says why, and no delay tells anything either.
 TEST_F(ShellTest, AGuessThatCannotBeRecordedIsRefused) {
-  QSqlDatabase db = tdb.connect("ddl");
-  QSqlQuery q(db);
-  ASSERT_TRUE(q.exec("CREATE EXCEPTION SEM_LOG 'sem log'")) << q.lastError().text().toStdString();
-  ASSERT_TRUE(q.exec("CREATE TRIGGER SEM_LOG_TRG FOR UXADLOG BEFORE INSERT AS BEGIN EXCEPTION SEM_LOG; END"))
-      << q.lastError().text().toStdString();
-  db.commit();
-  db.close();
+  {
+    const uxa::test::UncheckedClientCalls preparing;  // the test's own trigger
+    QSqlDatabase db = tdb.connect("ddl");
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE EXCEPTION SEM_LOG 'sem log'")) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("CREATE TRIGGER SEM_LOG_TRG FOR UXADLOG BEFORE INSERT AS BEGIN EXCEPTION SEM_LOG; END"))
+        << q.lastError().text().toStdString();
+    db.commit();
+    db.close();
+  }
   auto w = start();
   login(*w, "1", {"ERR1", "ABC"});
   ASSERT_EQ(sink.texts().size(), 1);
@@ -662,6 +666,7 @@ TEST_F(ShellTest, ShutdownKeepsTheYearAndTheRunLog) {
   QFile f(QDir(tdb.dir()).filePath("ano.txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("2024\r\n"));
+  const uxa::test::UncheckedClientCalls reading;  // the test's own reading back
   QSqlQuery q(tdb.connect("check"));
   ASSERT_TRUE(q.exec("SELECT LOGNUMUNI, LOGUSU, LOGHIS, LOGDATA FROM UXADLOG"));
   ASSERT_TRUE(q.next());
@@ -1045,6 +1050,7 @@ TEST_F(ShellTest, ADamagedDatabaseNeverLeadsToALoginWithAnEmptyYear) {
     QString err;
     ASSERT_TRUE(uxa::db::execute(spoil, "ALTER TABLE UXADPAR DROP CONSTRAINT PK_UXADPAR", {}, &err)) << err.toStdString();
     ASSERT_TRUE(uxa::db::execute(spoil, "ALTER TABLE UXADPAR DROP PARDATLET", {}, &err)) << err.toStdString();
+    const uxa::test::UncheckedClientCalls spoiling;
     spoil.close();
   }
   auto w = start();
@@ -1333,6 +1339,7 @@ TEST_F(ShellTest, ADatabaseHeldByAnotherProgramEndsTheStartWithItsMessage) {
   if (isql.isEmpty()) GTEST_SKIP() << "isql-fb is not installed";
   // Our own connection lets go of the file so that the other program takes it.
   const QString name = tdb.db().connectionName();
+  const uxa::test::UncheckedClientCalls ownConnection;  // the test's own letting go and taking back
   QSqlDatabase::database(name, false).close();
   QProcess other;
   other.setProgram(isql);

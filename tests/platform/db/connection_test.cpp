@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/fbadmin.h"
 #include "platform/files/files.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::db;
@@ -236,7 +237,10 @@ TEST(Open, DatabaseWithoutTheSystemTablesIsRefused) {
   QTemporaryDir dir;
   const QString path = dir.filePath("vazio.fdb");
   QString err;
-  ASSERT_TRUE(createDatabase(path, "SYSDBA", "x", "CREATE TABLE OUTRA (A INTEGER);", &err)) << err.toStdString();
+  {
+    const uxa::test::UncheckedClientCalls making;  // the tools make databases, never a window
+    ASSERT_TRUE(createDatabase(path, "SYSDBA", "x", "CREATE TABLE OUTRA (A INTEGER);", &err)) << err.toStdString();
+  }
   ConnectionSettings s{path, "SYSDBA", "x"};
   QString msg;
   EXPECT_FALSE(openDatabase(s, "notables", &msg).isOpen());

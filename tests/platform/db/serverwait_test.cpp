@@ -44,6 +44,9 @@ struct Case {
   // Whether the cut meets its commit on the way: the server may commit it
   // when it answers again, and the message may not say that nothing was saved.
   bool atCommit = false;
+  // Whether it saves: the message says that nothing was saved and the typing
+  // stays; a read's, that nothing was changed.
+  bool saves = true;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -54,6 +57,19 @@ bool save(QSqlDatabase db, QString* error) {
       [&](QString* e) {
         return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
                                 {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e);
+      },
+      error);
+}
+
+// A save that asks how many rows its update changed, as a row set's does.
+bool countedSave(QSqlDatabase db, QString* error) {
+  int changed = 0;
+  return uxa::db::runInTransaction(
+      db,
+      [&](QString* e) {
+        return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = ? WHERE UNINUMUNI = ?"),
+                                {QStringLiteral("NOME TROCADO"), QStringLiteral("01")}, e, &changed) &&
+               changed == 1;
       },
       error);
 }
@@ -94,12 +110,13 @@ const Case kCases[] = {
     {"a save at its execute", StopAt::Execute, save},
     {"a save at its commit", StopAt::AfterExecute, save, true, true},
     {"a save at its rollback", StopAt::AfterExecute, refusedSave, false},
-    {"a search", StopAt::Now, search},
-    {"a search at its prepare", StopAt::Prepare, search},
-    {"a search at its execute", StopAt::Execute, search},
-    {"a search at its first row", StopAt::Fetch, search},
-    {"a search at its end", StopAt::AfterLastRow, search},
-    {"a look-up without a row at its end", StopAt::AfterLastRow, firstRow},
+    {"a save at the count of its rows", StopAt::RowCount, countedSave},
+    {"a search", StopAt::Now, search, true, false, false},
+    {"a search at its prepare", StopAt::Prepare, search, true, false, false},
+    {"a search at its execute", StopAt::Execute, search, true, false, false},
+    {"a search at its first row", StopAt::Fetch, search, true, false, false},
+    {"a search at its end", StopAt::AfterLastRow, search, true, false, false},
+    {"a look-up without a row at its end", StopAt::AfterLastRow, firstRow, true, false, false},
 };
 
 class SilentServer : public ::testing::TestWithParam<Case> {
@@ -161,16 +178,23 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   EXPECT_GE(waitedMs, qint64(uxa::db::silentServerSeconds()) * 1000 - 1000);
   EXPECT_LT(waitedMs, kAnswerWithinMs);
   const QString message = uxa::db::errorMessage(QStringLiteral("Erro ao tentar gravar registro."), error);
-  const QString nothingSaved = QStringLiteral("não respondeu em %1 s: nada foi gravado").arg(uxa::db::silentServerSeconds());
-  if (GetParam().namesServer)
+  const QString nothingSaved = QStringLiteral("não respondeu em %1 s: nada foi gravado, e o que foi digitado continua "
+                                              "na tela.")
+                                   .arg(uxa::db::silentServerSeconds());
+  const QString nothingChanged =
+      QStringLiteral("não respondeu em %1 s; nada foi alterado no banco de dados.").arg(uxa::db::silentServerSeconds());
+  if (GetParam().namesServer) {
     EXPECT_TRUE(message.startsWith(QStringLiteral("Erro ao tentar gravar registro. O servidor do banco de dados \"%1\" %2")
                                        .arg(school.connectionString(),
                                             GetParam().atCommit
                                                 ? QStringLiteral("não respondeu em %1 s enquanto uma gravação era "
                                                                  "confirmada: ela pode ter sido feita ou não.")
                                                       .arg(uxa::db::silentServerSeconds())
-                                                : nothingSaved)))
+                                                : GetParam().saves ? nothingSaved : nothingChanged)))
       << message.toStdString();
+    // The cut is the program's: the client's English for it would mislead.
+    EXPECT_FALSE(message.contains(QLatin1String("Firebird"))) << message.toStdString();
+  }
   // The window's thread ran its events while it waited (a window held by
   // the server runs none until it answers), and the notice counted the
   // seconds up to the cut, then went.
