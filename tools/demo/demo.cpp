@@ -381,6 +381,9 @@ struct Student {
   // Flow between the years.
   bool active = false;    // enrolled in the year just generated and may go on
   bool retained = false;  // repeats the série next year
+  // The year ended with a mean from 5,0 to 6,5 in a subject that may retain:
+  // the school decided it on the transcript, the final position could not.
+  bool decidedBySchool = false;
   bool transferred = false;
   QString serie, turma;  // of the last enrolment
   QString firstSerie;
@@ -1076,6 +1079,7 @@ bool Generator::writeYear(int year) {
     }
     const int lastBim = e.transferBim ? e.transferBim - 1 : 4;
     bool failed = false;
+    bool open = false;
     for (const QString& subject : grid) {
       const int si = subjectIndex(subject);
       const SubjectDef& def = kSubjects[si];
@@ -1122,10 +1126,12 @@ bool Generator::writeYear(int year) {
         const double avg = m > 0 ? roundHalf(m) : 0.0;
         const QChar result = (avg < 5.0 && def.reprov == 'S') ? QLatin1Char('R') : QLatin1Char('A');
         if (result == QLatin1Char('R')) failed = true;
+        if (def.reprov == 'S' && avg >= 5.0 && avg < 7.0) open = true;
         finals.push_back({&e, subject, avg, result});
       }
     }
     s.retained = failed && !e.transferBim;
+    s.decidedBySchool = open && !failed && !e.transferBim;
   }
   if (!med.done(&error_)) return false;
 
@@ -1169,7 +1175,8 @@ bool Generator::writeYear(int year) {
       out.add({e.unit, s.rgm, y, e.serie, uxa::core::ownSchoolMark(), S("SÃO PAULO"), QStringLiteral("SP"),
                emptyText(), situation, hours});
       // The final position's own record: the letter it wrote, in lower case.
-      decided.append({situation.toLower(), e.unit, s.rgm, y});
+      // A year the school decided itself carries none.
+      if (!s.decidedBySchool) decided.append({situation.toLower(), e.unit, s.rgm, y});
     }
     if (!out.done(&error_)) return false;
     // The final position's own record of the situation it wrote.
