@@ -106,8 +106,9 @@ void setCouncil(QSqlDatabase db, const uxa::core::Scope& scope, const RosterPupi
       << error.toStdString();
 }
 
-// A pupil retained in a closed year, one who left during it and one who
-// concluded, each with a council mark; every card and record at its
+// A pupil retained in a closed year by the school, one retained by the
+// final position, one who left during the year and one who concluded, each
+// with a council mark; every card and record at its
 // bimester boxes "4" and "5".
 void compareTheCouncilMarks(uxa::demo::Size size) {
   uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
@@ -116,17 +117,32 @@ void compareTheCouncilMarks(uxa::demo::Size size) {
   QString error;
   const QList<Decided> before = decidedPupils(scope, &error);
   ASSERT_FALSE(before.isEmpty()) << error.toStdString();
-  const Decided *retained = nullptr, *left = nullptr, *concluded = nullptr;
+  const Decided *retained = nullptr, *retainedByRun = nullptr, *left = nullptr, *concluded = nullptr;
   for (const Decided& d : before) {
-    // A retention typed or written on the transcript stands before the council.
-    if (!retained && d.year.kind == Conclusion::Stored && d.year.situation == "R") retained = &d;
+    // Retained pupils the dot-matrix card prints (a pupil the register marks
+    // as transferred since gets none).
+    if (d.year.kind == Conclusion::Stored && d.year.situation == "R" && (!retained || !retainedByRun) &&
+        !kPapers[2].line(scope, d.pupil, 5, false).isEmpty()) {
+      if (!retained)
+        retained = &d;
+      else if (!retainedByRun)
+        retainedByRun = &d;
+    }
     if (!left && d.year.kind == Conclusion::Left) left = &d;
     // One of a graded série, whose cards print a line before the recovery exams too.
     if (!concluded && d.year.concluded() && d.year.situation == "A" && d.pupil.serie.front().isDigit())
       concluded = &d;
   }
-  ASSERT_TRUE(retained && left && concluded);
-  for (const Decided* d : {retained, left, concluded}) setCouncil(school.db(), scope, d->pupil);
+  ASSERT_TRUE(retained && retainedByRun && left && concluded);
+  // A retention the school typed on the transcript stands before the
+  // council; one the final position wrote holds only while the council has
+  // not approved him since.
+  ASSERT_TRUE(uxa::test::exec(school.db(),
+                              "UPDATE UXADHIS SET HISTIPRES = 'R' WHERE HISNUMUNI = ? AND HISANOLET = ? AND "
+                              "HISNUMMAT = ?",
+                              {scope.unit, scope.year, retained->pupil.rgm}, &error))
+      << error.toStdString();
+  for (const Decided* d : {retained, retainedByRun, left, concluded}) setCouncil(school.db(), scope, d->pupil);
 
   struct Case {
     const char* what;
@@ -135,7 +151,12 @@ void compareTheCouncilMarks(uxa::demo::Size size) {
     const char* yearEnd[3];      // box "5": Ujo card, Ujo record, dot-matrix card
   };
   const Case cases[] = {
-      {"retained", retained, Conclusion::Stored, {"RETIDO", "RESULTADO: RETIDO", "RESULTADO: REPROVADO"}},
+      {"retained by the school", retained, Conclusion::Stored,
+       {"RETIDO", "RESULTADO: RETIDO", "RESULTADO: REPROVADO"}},
+      {"retained by the run, approved by the council since",
+       retainedByRun,
+       Conclusion::Concluded,
+       {"APROVADO PELO CONSELHO", "RESULTADO: APROVADO PELO CONSELHO", "RESULTADO: APROVADO PELO CONSELHO"}},
       {"left during the year", left, Conclusion::Left, {"", "RESULTADO: TRANSFERÊNCIA", ""}},
       {"concluded",
        concluded,
