@@ -18,6 +18,7 @@
 #include "core/textfiles.h"
 #include "platform/db/detach.h"
 #include "platform/db/errors.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/dbase/dbase.h"
 #include "platform/files/files.h"
@@ -36,7 +37,7 @@ struct ColumnFormat {
 
 QHash<QString, ColumnFormat> columnFormats(QSqlDatabase db, const QString& table) {
   QHash<QString, ColumnFormat> formats;
-  const QSqlRecord record = db.record(table);
+  const QSqlRecord record = uxa::db::tableRecord(db, table);
   for (int i = 0; i < record.count(); ++i) formats.insert(record.fieldName(i).toUpper(), {record.field(i).metaType().id(), 0});
   uxa::db::forEachRow(
       db,
@@ -589,8 +590,16 @@ class WritingConnection {
   explicit WritingConnection(QSqlDatabase main)
       : name_(QStringLiteral("previous-import-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     db_ = QSqlDatabase::cloneDatabase(main, name_);
-    if (!db_.open() || !db_.transaction()) error_ = uxa::db::engineText(db_.lastError(), db_.driver());
-    else started_ = true;
+    // The attach goes to the program's server, under the watch of the
+    // program's connection; the round trips after it are watched on this
+    // connection's own, so that a silent server cuts this one.
+    const QString server = uxa::db::watchedServer(main);
+    const bool opened = uxa::db::roundTrip(server.isEmpty() ? db_.driver() : main.driver(), [this] { return db_.open(); });
+    if (opened && !server.isEmpty()) uxa::db::watchServer(db_, server);
+    if (!opened || !uxa::db::roundTrip(db_.driver(), [this] { return db_.transaction(); }))
+      error_ = uxa::db::engineText(db_.lastError(), db_.driver());
+    else
+      started_ = true;
   }
   ~WritingConnection() {
     if (started_ && !finished_) {
@@ -598,16 +607,17 @@ class WritingConnection {
         // The engine refuses to detach a connection with an open transaction:
         // it stays behind, and the program's end leaves it to the next open.
         uxa::db::leaveTransactionBehind();
-        db_.close();
+        close();
       } else if (leaving_ == Leave::Cancelled) {
+        uxa::db::forgetServer(db_);
         db_ = QSqlDatabase();
         uxa::db::rollBackAside(name_);
         return;
       } else {
-        db_.rollback();
+        uxa::db::roundTrip(db_.driver(), [this] { return db_.rollback(); });
       }
     }
-    db_.close();
+    close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
   }
@@ -619,9 +629,9 @@ class WritingConnection {
   QString error() const { return error_; }
   bool commit(QString* error) {
     finished_ = true;
-    if (db_.commit()) return true;
+    if (uxa::db::roundTrip(db_.driver(), [this] { return db_.commit(); })) return true;
     *error = uxa::db::engineText(db_.lastError(), db_.driver());
-    db_.rollback();
+    uxa::db::roundTrip(db_.driver(), [this] { return db_.rollback(); });
     return false;
   }
   // How the transaction ends when it is not committed (see above).
@@ -629,6 +639,16 @@ class WritingConnection {
   void leave(Leave how) { leaving_ = how; }
 
  private:
+  // The detach waits for the server's answer too.
+  void close() {
+    if (db_.isOpen())
+      uxa::db::roundTrip(db_.driver(), [this] {
+        db_.close();
+        return true;
+      });
+    uxa::db::forgetServer(db_);
+  }
+
   QString name_, error_;
   QSqlDatabase db_;
   bool started_ = false, finished_ = false;

@@ -70,7 +70,7 @@ bool readTable(QSqlDatabase db, const QString& dir, const BackupTable& t, int* r
     columns << header[i].toUpper();
     positions << i;
   }
-  const QSqlRecord record = db.record(t.table);
+  const QSqlRecord record = uxa::db::tableRecord(db, t.table);
   uxa::db::Batch batch(db, t.table, columns);
   for (int n = 1; n < lines->size(); ++n) {
     const QStringList fields = lines->at(n).split(QLatin1Char(';'));

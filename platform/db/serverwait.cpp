@@ -184,6 +184,12 @@ void forgetServer(const QSqlDatabase& db) {
   watched().remove(db.driver());
 }
 
+QString watchedServer(const QSqlDatabase& db) {
+  std::lock_guard<std::mutex> lock(stateMutex());
+  const auto it = watched().constFind(db.driver());
+  return it != watched().constEnd() ? it->server : QString();
+}
+
 CommitInFlight::CommitInFlight(bool writes) : writes_(writes) {
   if (writes_) ++commitsInFlight;
 }

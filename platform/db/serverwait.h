@@ -44,6 +44,9 @@ int silentServerSeconds();
 // connection string names it) from now until forgetServer.
 void watchServer(const QSqlDatabase& db, const QString& server);
 void forgetServer(const QSqlDatabase& db);
+// The server `db` is watched on (as watchServer was told it); empty when its
+// connection is not watched.
+QString watchedServer(const QSqlDatabase& db);
 
 // Runs `call`, one round trip of a connection whose driver is `driver`, as
 // said above, and returns what it returned (false once the server was cut).

@@ -419,6 +419,15 @@ bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* er
       error);
 }
 
+QSqlRecord tableRecord(QSqlDatabase db, const QString& table) {
+  QSqlRecord record;
+  roundTrip(db.driver(), [&] {
+    record = db.record(table);
+    return true;
+  });
+  return record;
+}
+
 QSet<QString> memoColumns(QSqlDatabase db) {
   static QMutex mutex;
   static QHash<QString, QSet<QString>> cache;

@@ -2,6 +2,7 @@
 // Direct statements with bound values.
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -219,6 +220,10 @@ class ReadingRun {
 // counter row, created when missing. Inside a Transaction the draw is undone
 // with it. Two desktops never draw the same number.
 bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* error = nullptr);
+
+// The columns of `table` as the driver describes them (their types), read
+// from the system tables in one round trip; empty when the read failed.
+QSqlRecord tableRecord(QSqlDatabase db, const QString& table);
 
 // Names of the text-blob (memo) columns of the database, upper case; read
 // once per connection from the system tables. Those columns are returned as

@@ -14,6 +14,7 @@
 #include "platform/db/sql.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::academic;
@@ -60,6 +61,7 @@ class CurriculumTest : public ::testing::Test {
   }
   // The rows of a query, columns joined with "|" (NULL as "<null>").
   QStringList rowsOf(const QString& sql, const QVariantList& values = {}) {
+    const uxa::test::UncheckedClientCalls reading;  // the test's own reading back
     QStringList out;
     QSqlQuery q(tdb.db());
     QString error;

@@ -5,6 +5,7 @@
 #include "academic/lookups.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/printers.h"
 
@@ -52,6 +53,7 @@ class RecordLookups : public ::testing::Test {
   }
   // AULNUMUNI and AULNUMDA1 of the class's lessons per bimester, from the database.
   QMap<QString, QPair<QString, double>> storedLessons(const QString& turma, const QString& subject) {
+    const uxa::test::UncheckedClientCalls reading;  // the test's own reading back
     QMap<QString, QPair<QString, double>> out;
     QSqlQuery q(tdb.db());
     QString err;

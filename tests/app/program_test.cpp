@@ -92,7 +92,7 @@ TEST(Program, TheStartLooksForNoMissingIcuLibrary) {
   if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
   uxa::test::TestDatabase tdb;
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  tdb.closeMain();  // the embedded engine lets one program at a time open the file
   QTemporaryDir traceDir;
   const QString tracePath = traceDir.filePath(QStringLiteral("opens.txt"));
   QProcess program;
@@ -155,7 +155,7 @@ TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     uxa::test::TestDatabase tdb;
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-    tdb.db().close();  // the embedded engine lets one program at a time open the file
+    tdb.closeMain();  // the embedded engine lets one program at a time open the file
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

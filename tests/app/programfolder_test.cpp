@@ -59,7 +59,7 @@ class ProgramFolder : public ::testing::Test {
     if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
     tdb_ = std::make_unique<uxa::test::TestDatabase>(QStringLiteral("program-office"), uxa::test::fillOffice);
     ASSERT_TRUE(tdb_->ok()) << tdb_->error().toStdString();
-    tdb_->db().close();  // the embedded engine lets one program at a time open the file
+    tdb_->closeMain();  // the embedded engine lets one program at a time open the file
   }
   void TearDown() override { uxa::files::setFileSetStepHook({}); }
   QString dir() const { return tdb_->dir(); }

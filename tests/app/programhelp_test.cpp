@@ -251,7 +251,7 @@ TEST_P(ProgramHelp, PlaysTheMovieInItsPanelAndTheProgramGoesOn) {
 
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  tdb.closeMain();  // the embedded engine lets one program at a time open the file
   QFile movie(QDir(tdb.dir()).filePath(QStringLiteral("cad_alunos_cd.swf")));
   ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
   movie.write(uxa::test::flashMovie({320, 240, 12, 24}));

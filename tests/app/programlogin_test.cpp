@@ -35,7 +35,7 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  tdb.closeMain();  // the embedded engine lets one program at a time open the file
 
   QProcess program;
   const uxa::test::KillOnLeave killer{program};

@@ -70,7 +70,7 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     out.failure = tdb.error();
     return out;
   }
-  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  tdb.closeMain();  // the embedded engine lets one program at a time open the file
   QFile origem(QDir(tdb.dir()).filePath(QStringLiteral("origem.TXT")));
   if (!origem.open(QIODevice::WriteOnly) || origem.write(source.toLocal8Bit() + "\r\n") <= 0) {
     out.failure = QStringLiteral("origem.TXT");
@@ -254,7 +254,7 @@ TEST(ProgramSignals, AStartUnderAnIgnoredHangUpKeepsIgnoringIt) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-  tdb.db().close();  // the embedded engine lets one program at a time open the file
+  tdb.closeMain();  // the embedded engine lets one program at a time open the file
   QProcess program;
   program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
   QByteArray said;
@@ -310,7 +310,7 @@ TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
   if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
   uxa::test::TestDatabase tdb(QStringLiteral("program-office"), uxa::test::fillOffice);
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-  tdb.db().close();
+  tdb.closeMain();
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -44,7 +44,7 @@ class StuckEngineEnd : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     if (uxa::test::TestDatabase::serverMode()) GTEST_SKIP() << "the program opens its own file";
     ASSERT_TRUE(office_.ok()) << office_.error().toStdString();
-    office_.db().close();  // the embedded engine lets one program at a time open the file
+    office_.closeMain();  // the embedded engine lets one program at a time open the file
     ASSERT_TRUE(runtime_.isValid());
     // The program and the other processes choose the database's lock folder
     // themselves, as in a user's session: the same one.

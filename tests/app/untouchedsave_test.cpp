@@ -32,6 +32,7 @@
 #include "registers/medicalform.h"
 #include "registers/studentform.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/clientcalls.h"
 
 using uxa::core::RegisterForm;
 using uxa::test::child;
@@ -133,6 +134,7 @@ class UntouchedSaves : public uxa::test::FormTest, public ::testing::WithParamIn
 
   // Every row of every table of the school, each column named with its value.
   QStringList everyRow() {
+    const uxa::test::UncheckedClientCalls reading;  // the test's own reading back
     QStringList tables;
     uxa::db::forEachRow(
         tdb.db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"), {},

@@ -51,10 +51,7 @@ void check(const char* name) {
   const std::string what = std::string(name) +
                            " on the window's thread outside the watch: a server silent there would hold the window" +
                            callers();
-  if (clientCallsFailTests.load())
-    ADD_FAILURE() << what;
-  else
-    std::fprintf(stderr, "%s\n", what.c_str());
+  ADD_FAILURE() << what;
 }
 
 template <typename Call>

@@ -11,8 +11,7 @@
 // - fails the test running when the window's thread makes it outside the
 //   watch (clientCallWatched, platform/db/serverwait.h), naming the call and
 //   the code that made it: a server silent at that moment would hold the
-//   window for good (in an executable that does not check yet, it writes
-//   the same to the error output);
+//   window for good;
 // - tells the test's hook (setClientCallHook) before it runs and after.
 // The program's own begin and ends of a transaction (isc_start_transaction,
 // isc_commit_transaction, isc_rollback_transaction: transactionstart.h) run
@@ -70,11 +69,6 @@ class UncheckedClientCalls {
   UncheckedClientCalls(const UncheckedClientCalls&) = delete;
   UncheckedClientCalls& operator=(const UncheckedClientCalls&) = delete;
 };
-
-// Whether a call outside the watch fails the test running; otherwise it is
-// written to the error output. Set by the executables that link
-// strictclientcalls.cpp (uxa_check_client_calls, tests/CMakeLists.txt).
-inline std::atomic<bool> clientCallsFailTests{false};
 
 // Set once the tests have run: the application's end closes what a test
 // left open, where the program ends its connections itself within the end's

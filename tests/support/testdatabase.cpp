@@ -157,6 +157,11 @@ uxa::db::ConnectionSettings TestDatabase::settings() const {
 
 QSqlDatabase TestDatabase::db() const { return QSqlDatabase::database(mainName_, false); }
 
+void TestDatabase::closeMain() {
+  const UncheckedClientCalls letting;
+  db().close();
+}
+
 QSqlDatabase TestDatabase::connect(const QString& name) {
   const QString full = mainName_ + QLatin1Char('-') + name;
   QString message;

@@ -39,6 +39,9 @@ class TestDatabase {
 
   // The main connection.
   QSqlDatabase db() const;
+  // Closes the main connection, so that another process opens the file (the
+  // embedded engine lets one at a time): the test's own detach, unchecked.
+  void closeMain();
   // Another connection to the same database, as a second desktop would have.
   QSqlDatabase connect(const QString& name);
   // Ends `victim`'s attachment from another connection, as a stopped server

@@ -22,6 +22,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/clientcalls.h"
 #include "tools/demo/demo.h"
 #include "utilities/backup.h"
 #include "utilities/restore.h"
@@ -678,6 +679,7 @@ TEST(BackupRestore, TheFilesReadBackIntoAnEmptyDatabaseGiveEveryRowValueForValue
       if (!columns.contains(c.toUpper())) columns << c.toUpper();
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(columns.join(", "), t.table);
     auto rows = [&](QSqlDatabase db) {
+      const uxa::test::UncheckedClientCalls reading;  // the test's own reading back
       QList<QVariantList> out;
       QSqlQuery q(db);
       q.setForwardOnly(true);

@@ -18,4 +18,3 @@ uxa_test(test_utilities_serielocks
   SOURCES serielocks_test.cpp
   LIBS uxa_utilities uxa_transfers uxa_registers_store uxa_platform_mdb
   LABELS server)
-uxa_check_client_calls(test_utilities_pupils)

@@ -217,7 +217,7 @@ TEST(EndGuard, ASaveWaitingForAHeldRowAnswersBeforeTheEnd) {
   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
   ASSERT_TRUE(uxa::db::execute(tdb.db(), QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES ('01', 'A')"),
                                {}, nullptr));
-  tdb.db().close();  // the embedded engine lets one process at a time open the file
+  tdb.closeMain();  // the embedded engine lets one process at a time open the file
   const Child child = runChild(QStringLiteral("save"), tdb.dir(), "saving", SIGTERM, 150);
   ASSERT_TRUE(child.failure.isEmpty()) << child.failure.toStdString();
   std::printf("a save held by another desktop: ended %lld ms after the signal\n", static_cast<long long>(child.endMs));

@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
 #include "schema/schema.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demo/demo.h"
 
@@ -25,6 +26,10 @@ using uxa::db::scalar;
 using uxa::demo::Size;
 
 namespace {
+
+// The demonstration tool runs from the command line and shows no window, and
+// these tests only read back what it made: no call here is a window's.
+const uxa::test::UncheckedClientCalls toolCalls;
 
 constexpr quint32 kSeed = 7;
 
