@@ -13,6 +13,7 @@
 #include "core/shell/login.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
+#include "tests/support/clientcalls.h"
 #include "tests/support/desktops.h"
 #include "tests/support/failurerows.h"
 #include "tests/support/otheraddress.h"
@@ -251,6 +252,8 @@ TEST_F(GuessesTest, ARightPasswordReadsLittleAndWaitsForNoOtherDesktop) {
 // opens it, and its guesses are counted again.
 TEST_F(GuessesTest, AnOlderDatabaseGetsTheGuessesColumnsAndTable) {
   {
+    // The test's own schema of an older program.
+    uxa::test::UncheckedClientCalls unchecked;
     QSqlDatabase db = tdb.connect("older");
     QSqlQuery q(db);
     for (const char* ddl : {"DROP INDEX IX_UXADLOG_QUEM", "DROP INDEX IX_UXADLOG_RECENTES", "DROP INDEX IX_UXADLOG_USU",
