@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "academic/classgrades.h"
 #include "academic/grademove.h"
@@ -346,7 +347,8 @@ class RowWriter {
 // Whether a stored row is one the run wrote, told from a row typed by the
 // school by the values only the run writes together: a transcript grade
 // with the workload 0 and the run's concept for the subject ("07" saves the
-// workload typed, NULL when none), a final result with its letter-grade
+// workload typed, 0 when none, so the run also asks for its final result
+// beside it), a final result with its letter-grade
 // column an empty text (the run's; "05" leaves it NULL).
 bool runTranscriptGrade(const QVariantList& stored, const QString& concept) {
   return stored.size() == 3 && !stored.at(1).isNull() && stored.at(1).toInt() == 0 && !stored.at(2).isNull() &&
@@ -435,7 +437,9 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
         const QStringList gradeKey = {p.rgm, s.subject}, resultKey = {p.turma, p.chamada, s.subject, period};
         const QVariantList* grade = grades.storedValues(gradeKey);
         const QVariantList* result = results.storedValues(resultKey);
-        if ((grade && runTranscriptGrade(*grade, s.concept) && !grades.remove(selection, gradeKey, error)) ||
+        // The run writes the grade beside a final result: a grade of the
+        // same look without one was typed on "07" with no workload.
+        if ((grade && result && runTranscriptGrade(*grade, s.concept) && !grades.remove(selection, gradeKey, error)) ||
             (!r.sharedPosition && result && runFinalResult(*result) && !results.remove(selection, resultKey, error)))
           return false;
         continue;
@@ -783,8 +787,10 @@ QString finalPositionEndMessage(int decided, int undecided, int skipped) {
   const QString left =
       skipped > 0 ? QStringLiteral(" %1 aluno(s) sem nenhuma nota lançada ficaram de fora.").arg(skipped) : QString();
   if (undecided == 0)
-    return finalPositionSuccessMessage().chopped(1) +
-           QStringLiteral(": %1 aluno(s) com a situação do ano decidida.").arg(decided) + left;
+    return QStringLiteral("Geração da posição final concluída com sucesso: %1 aluno(s) com a situação do ano "
+                          "decidida.")
+               .arg(decided) +
+           left;
   return QStringLiteral("Posição final gerada: %1 aluno(s) com a situação do ano decidida e %2 com o ano ainda não "
                         "decidido.")
              .arg(decided)
@@ -858,15 +864,23 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
                 !readGrades(db, k, &positions, e) || !readExemptions(db, k, &positions, e) ||
                 !readHolders(db, k, &positions, e))
               return false;
-            // A série without grades is decided by the school's year's end.
-            bool yearOver = false;
-            if (!schoolYearOver(scope.withYear(k.year), &yearOver, e)) return false;
             if (grids.isEmpty()) {
               stop = Stop::NoGrid;
               return true;
             }
+            // A class whose subjects take no grades is decided by the
+            // school's year's end, read once and only for such a class.
+            std::optional<bool> yearOver;
             for (const Pupil& p : pupils) {
               const QStringList grid = grids.value(p.turma);
+              const bool ungraded = !grid.isEmpty() && std::none_of(grid.cbegin(), grid.cend(), [&](const QString& s) {
+                return flags.value(s).takesGrades;
+              });
+              if (ungraded && !yearOver) {
+                bool over = false;
+                if (!schoolYearOver(scope.withYear(k.year), &over, e)) return false;
+                yearOver = over;
+              }
               const PositionRows position = positions.value(positionKey(p.turma, p.chamada));
               const PositionGrades grades = gradesOf(position, p.rgm);
               // A pupil without a grade row of his own is left out.
@@ -874,7 +888,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
                 ++result.skipped;
                 continue;
               }
-              rows << rowsOf(p, k.year, grid, grades, flags, subjectNames, yearOver);
+              rows << rowsOf(p, k.year, grid, grades, flags, subjectNames, yearOver.value_or(false));
               rows.last().sharedPosition = sharedPosition(position, p.rgm);
               if (rows.last().sharedPosition)
                 result.sharedPositions << pupilAt(p);

@@ -330,11 +330,6 @@ bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& ser
   return refusalAsError(uxa::core::lockSerie(db, unit, serie, &refusal, error), refusal, error);
 }
 
-bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error) {
-  QString refusal;
-  return refusalAsError(uxa::core::lockSeries(db, unit, series, &refusal, error), refusal, error);
-}
-
 QString seatsChangedMessage() {
   return QStringLiteral("Nada foi gravado: a turma mudou desde que foi lida nesta tela.");
 }

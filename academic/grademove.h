@@ -134,9 +134,6 @@ bool seatTaken(QSqlDatabase db, const uxa::core::ClassKey& key, const QString& c
 // (core::serieMissingMessage). A writer that refuses apart from failing
 // calls core::lockSerie / core::lockSeries itself.
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error);
-// Several séries, as core::lockSeries takes them, a série the unit does not
-// have as `error`.
-bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* error);
 
 // --- rows a screen writes by position --------------------------------------------
 

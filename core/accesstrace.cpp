@@ -373,10 +373,12 @@ bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest
   return writeNow(
       db,
       [&](const QDateTime& at, const QString& desktop, QString* err) {
-        return db::execute(db,
-                           QStringLiteral("UPDATE OR INSERT INTO UXADEST (ESTNUMUNI, ESTCHAVE, ESTDATA, ESTENDERECO) "
-                                          "VALUES (?, ?, ?, ?) MATCHING (ESTNUMUNI, ESTCHAVE)"),
-                           {unit, digest, at, desktop}, err);
+        return db::upsert(db, QStringLiteral("UXADEST"),
+                          {{QStringLiteral("ESTNUMUNI"), unit},
+                           {QStringLiteral("ESTCHAVE"), digest},
+                           {QStringLiteral("ESTDATA"), at},
+                           {QStringLiteral("ESTENDERECO"), desktop}},
+                          {QStringLiteral("ESTNUMUNI"), QStringLiteral("ESTCHAVE")}, err);
       },
       error);
 }

@@ -664,10 +664,17 @@ StudentSaveResult saveStudent(const uxa::core::Scope& scope, const StudentEntry&
             if (!readNextYearFollow(scope, year, rgm, before, change.after, &nextYear, &nextYearFollows, err))
               return false;
             // The next year's séries too, all at once in the one order; a
-            // série the unit no longer has refuses the save.
+            // série he goes into that the unit no longer has refuses the
+            // save (one he leaves may be gone: the save mends that).
             QStringList series{change.after.serie, before};
             if (nextYearFollows) series << nextYear.serie << nextYear.followingSerie;
-            if (change.moves() && !uxa::core::lockSeries(db, unit, series, &refusal, err)) return false;
+            QStringList absent;
+            if (change.moves() && !uxa::core::lockSeries(db, unit, series, &refusal, err, &absent)) return false;
+            for (const QString& into : {change.after.serie, nextYearFollows ? nextYear.followingSerie : QString()})
+              if (!into.isEmpty() && absent.contains(into)) {
+                refusal = uxa::core::serieMissingMessage(into);
+                return false;
+              }
             if (!checkPosition(db, unit, year, change, rgm, transfer.has_value(), &refusal, &serieRowsStay, err))
               return false;
             if (!refusal.isEmpty()) return false;

@@ -107,15 +107,11 @@ GradeImportResult importGrades(QSqlDatabase db, const uxa::mdb::Table& source, c
       // A code longer than the column's is no série of the unit.
       if (!serie.isEmpty() && serie.size() <= 2 && !series.contains(serie)) series << serie;
     }
-    // One at a time in code order, as lockSeries takes them: a série the
-    // unit does not have places no row, and the rest still go in.
-    series.sort();
-    QSet<QString> absent;
-    for (const QString& serie : series) {
-      QString missing;
-      if (!uxa::core::lockSerie(db, kUnit, serie, &missing, error) && missing.isEmpty()) return false;
-      if (!missing.isEmpty()) absent.insert(serie);
-    }
+    // A série the unit does not have places no row, and the rest still go in.
+    QStringList missingSeries;
+    QString refusal;
+    if (!uxa::core::lockSeries(db, kUnit, series, &refusal, error, &missingSeries)) return false;
+    const QSet<QString> absent(missingSeries.cbegin(), missingSeries.cend());
     // Who holds each class position of the unit, by year.
     QHash<QString, QSet<QString>> holders;
     if (!uxa::db::forEachRow(

@@ -40,8 +40,8 @@ const int kDayRows[] = {0, 5000, 50000};
 const QString kUnit = QStringLiteral("01");
 const QString kPassword = QStringLiteral("BANCO7");
 // Goal: a right password at a known desktop is let in within a second,
-// whatever the day holds, also four at once. On the development machine it
-// takes a few milliseconds; the goal is the "at once".
+// whatever the day holds, also four at once: to the secretary, at once. On
+// the development machine it takes a few milliseconds.
 constexpr double kGoalMs = 1000;
 
 // The peak resident memory of this process so far, in MB.
@@ -63,8 +63,11 @@ GuessAnswer logIn(QSqlDatabase db, const QString& mark) {
     uxa::core::UserRow user;
     return !uxa::core::findUser(db, kUnit, kPassword, &user, error);
   };
-  const GuessAnswer answer = uxa::core::judgeGuess(db, guess);
-  if (answer.outcome == GuessAnswer::Outcome::Right && !mark.isEmpty()) uxa::core::rememberDesktop(db, kUnit, mark);
+  GuessAnswer answer = uxa::core::judgeGuess(db, guess);
+  // A desktop the login could not remember was not let in as the program lets it in.
+  if (answer.outcome == GuessAnswer::Outcome::Right && !mark.isEmpty() &&
+      !uxa::core::rememberDesktop(db, kUnit, mark, &answer.error))
+    answer.outcome = GuessAnswer::Outcome::NotRecorded;
   return answer;
 }
 
@@ -147,21 +150,26 @@ int main(int argc, char** argv) {
     }
     // A desktop not known: let in under the ceiling, refused past it. Its
     // answer reads at most the ceiling's rows, however many the day holds.
+    // Where the engine runs in the program every desktop not known is this
+    // machine, whose own count the day's rows already lock.
+    const auto strangerAnswered = [&](const GuessAnswer& a) {
+      return rows == 0 ? a.outcome == GuessAnswer::Outcome::Right
+                       : a.outcome == GuessAnswer::Outcome::Locked && a.ceiling == settings.isRemote();
+    };
     GuessAnswer answer;
+    int strangerWrong = 0;
     uxa::bench::runRounds(
         kRounds,
         [&] {
           QElapsedTimer t;
           t.start();
           answer = logIn(db, QString());
-          return uxa::bench::ms(t);
+          const double took = uxa::bench::ms(t);
+          if (!strangerAnswered(answer)) ++strangerWrong;
+          return took;
         },
         &stranger);
-    // Where the engine runs in the program every desktop not known is this
-    // machine, whose own count the day's rows already lock.
-    const bool strangerRight = rows == 0 ? answer.outcome == GuessAnswer::Outcome::Right
-                                         : answer.outcome == GuessAnswer::Outcome::Locked &&
-                                               answer.ceiling == settings.isRemote();
+    const bool strangerRight = strangerWrong == 0;
     std::printf("%6d wrong passwords in the day: one desktop %s; four at once %s; a desktop not known (%s) %s\n",
                 rows, qPrintable(one.text()), qPrintable(four.text()),
                 answer.outcome == GuessAnswer::Outcome::Right ? "let in" : "refused", qPrintable(stranger.text()));

@@ -115,8 +115,8 @@ bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QStri
           {unit, serie}, [&](const uxa::db::RowReader&) { found = true; }, error)) {
     if (error && uxa::db::errorCause(*error) == uxa::db::ErrorCause::RowInUse)
       *error = uxa::db::heldBy(
-          QStringLiteral("gravando na série %1 (cadastro de alunos, notas, matrícula automática, ordenação "
-                         "alfabética ou o cadastro de classes)")
+          QStringLiteral("gravando na série %1 (cadastro de alunos, notas, posição final, matrícula automática, "
+                         "importação de notas, ordenação alfabética ou o cadastro de classes)")
               .arg(serie),
           *error);
     return false;
@@ -125,12 +125,17 @@ bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QStri
   return found;
 }
 
-bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* refusal, QString* error) {
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* refusal, QString* error,
+                QStringList* absent) {
   series.removeAll(QString());
   series.removeDuplicates();
   series.sort();
-  for (const QString& serie : series)
-    if (!lockSerie(db, unit, serie, refusal, error)) return false;
+  for (const QString& serie : series) {
+    if (lockSerie(db, unit, serie, refusal, error)) continue;
+    if (!absent || refusal->isEmpty()) return false;
+    *absent << serie;
+    refusal->clear();
+  }
   return true;
 }
 

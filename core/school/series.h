@@ -122,7 +122,10 @@ bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QStri
 // holds more than one série at once takes them through here: two desktops
 // that need some of the same séries then meet at the first one they share,
 // and one waits for the other instead of each holding what the other waits
-// for until the time-out.
-bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* refusal, QString* error);
+// for until the time-out. With `absent`, a série the unit does not have is
+// listed there and the rest are still taken, for a caller that refuses only
+// some of them (a série a pupil leaves may be gone; one he goes into may not).
+bool lockSeries(QSqlDatabase db, const QString& unit, QStringList series, QString* refusal, QString* error,
+                QStringList* absent = nullptr);
 
 }  // namespace uxa::core

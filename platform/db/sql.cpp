@@ -26,8 +26,10 @@ bool execMarked(QSqlQuery& query, int* rowsAffected = nullptr) {
     if (!rowsAffected) return true;
     // A count the server did not give (its connection cut meanwhile) fails
     // the write: the rows it changed are unknown, and its transaction is gone.
+    // The driver records that failure; a statement of a kind it does not
+    // count gives -1 with no error and ran as asked.
     *rowsAffected = query.numRowsAffected();
-    return *rowsAffected >= 0;
+    return *rowsAffected >= 0 || !query.lastError().isValid();
   });
 }
 }  // namespace
@@ -73,9 +75,7 @@ bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QS
   const StatementDrop drop(q);
   if (!prepare(q, sql, values, error)) return false;
   if (execMarked(q, rowsAffected)) return true;
-  if (error)
-    *error = q.lastError().isValid() ? engineText(q.lastError(), q.driver())
-                                     : QStringLiteral("Firebird: connection lost (the count of changed rows)");
+  if (error) *error = engineText(q.lastError(), q.driver());
   return false;
 }
 

@@ -623,6 +623,12 @@ TEST_F(FinalResultsTest, ASubjectIncompleteAgainLosesOnlyWhatTheRunWroteForIt) {
   // Run again, nothing else goes.
   ASSERT_TRUE(run("5S", "A").ok);
   EXPECT_EQ(subjectRows(), (QStringList{"NOT|003|7|80", "ATA|002|9|A"}));
+  // A grade typed on "07" without a workload looks like the run's, but the
+  // run never writes one without its final result: it stays.
+  exec("INSERT INTO UXADNOT (NOTNUMUNI, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTNUMMAT, NOTAVANOT, NOTCARHOR, NOTLETNOT) "
+       "VALUES ('01', '2009', '5S', '001', '00002', 6, 0, '')");
+  ASSERT_TRUE(run("5S", "A").ok);
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|001|6|0", "NOT|003|7|80", "ATA|002|9|A"}));
 }
 
 // A subject registered as never retaining gives its mean and "A", and

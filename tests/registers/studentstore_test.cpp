@@ -940,6 +940,17 @@ TEST_F(StudentPositionTest, ASerieRenamedBeforeTheSaveOrItsAnswerHoldsNoPupil) {
   clearRows();
   EXPECT_TRUE(saveStudent(scope, move).saved());
   EXPECT_EQ(position("00128"), "N1A09");
+  // A série he leaves that the unit no longer has (renamed under him by
+  // another program) does not stop the save that takes him out of it.
+  renameN1("NZ");
+  StudentEntry back = moved("A", "05");
+  back.aluno["ALUDATRG"] = "";
+  back.shown->matricula["HISNUMSER"] = "N1";
+  back.shown->matricula["HISNUMCHA"] = "09";
+  const StudentSaveResult saved = saveStudent(scope, back);
+  EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
+  EXPECT_EQ(position("00128"), "6SA05");
+  renameN1("N1");
 }
 
 // Another desktop holds 6S (placing a pupil there, or saving the série) for
