@@ -7,6 +7,7 @@
 #include "core/codelengths.h"
 #include "core/codes.h"
 #include "core/numbers.h"
+#include "core/school/series.h"
 #include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
@@ -20,19 +21,28 @@ using uxa::core::threeDigitCode;
 
 namespace {
 
-// Runs `write` in one transaction. `write` collects the audit texts of the
+// Runs `write` in one transaction, inside the lock of the série `serie` of
+// the unit (core::lockSerie): a série another desktop renamed meanwhile gets
+// no row, and the save says so. `write` collects the audit texts of the
 // rows it wrote; they are written only once the transaction has committed
 // (a retried attempt starts with none).
-CurriculumSaveResult writeAll(const Scope& scope, const std::function<bool(QStringList* audit, QString* error)>& write) {
+CurriculumSaveResult writeAll(const Scope& scope, const QString& unit, const QString& serie,
+                              const std::function<bool(QStringList* audit, QString* error)>& write) {
   CurriculumSaveResult result;
   QStringList audit;
+  QString missing;  // the refusal of a série the unit does not have
   const bool ok = db::runInTransaction(
       scope.db(),
       [&](QString* error) {
         audit.clear();
+        if (!uxa::core::lockSerie(scope.db(), unit, serie, &missing, error)) return false;
         return write(&audit, error);
       },
       &result.error);
+  if (!missing.isEmpty()) {
+    result.message = missing;
+    return result;
+  }
   if (!ok) {
     result.message = db::errorMessage(gradeSaveFailedMessage(), result.error);
     return result;
@@ -170,7 +180,7 @@ CurriculumSaveResult saveGrid(const Scope& scope, const ClassKey& k, const QStri
   if (!k.isComplete() || period.isEmpty()) return refused(invalidSelectionMessage());
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
   if (const QString tooLong = tooLongSubject(changes); !tooLong.isEmpty()) return refused(tooLong);
-  return writeAll(scope, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
     for (const GridChange& c : changes) {
       const QString typed = c.subject.trimmed();
       const QString subject = threeDigitCode(typed);
@@ -228,7 +238,7 @@ CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& k, const 
                          .arg(r.subject));
     orders << n.value;
   }
-  return writeAll(scope, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
     for (int i = 0; i < rows.size(); ++i) {
       int changed = 0;
       if (!db::execute(scope.db(),
@@ -268,7 +278,7 @@ CurriculumSaveResult saveWorkloads(const Scope& scope, const QString& serie, con
                   &hours, &message))
     return refused(message);
   const bool seed = !k.turma.isEmpty();
-  return writeAll(scope, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
     db::RowSet lessons;
     if (seed && !lessons.open(scope.db(),
                               QStringLiteral("SELECT * FROM UXADAUL WHERE AULNUMUNI = ? AND AULDATLET = ? "
@@ -329,7 +339,7 @@ CurriculumSaveResult saveLessons(const Scope& scope, const ClassKey& k, const QS
   if (!readCounts(rows, 999, true, QStringLiteral("Quantidade de aulas"), QStringLiteral("um número de 0 a 999"),
                   &counts, &message))
     return refused(message);
-  return writeAll(scope, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
     for (int i = 0; i < rows.size(); ++i) {
       const QString subject = threeDigitCode(rows[i].subject);
       if (subject.isEmpty()) continue;

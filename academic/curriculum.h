@@ -17,6 +17,11 @@
 // - A save writes all its rows in one transaction (all or none) and, only
 //   once it has committed, one audit line per row written; a ticked row is
 //   deleted without an audit line.
+// - A save takes its série first in that transaction (core::lockSerie): a
+//   série the unit no longer has (another desktop renamed it after the
+//   screen read it) is refused with core::serieMissingMessage and nothing
+//   is written; a save of the série's pupils or of the série itself on
+//   another desktop waits for it, or it for them.
 #include <QList>
 #include <QString>
 #include <QStringList>

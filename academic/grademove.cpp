@@ -350,9 +350,13 @@ ClaimedSave runClaimedWrites(QSqlDatabase db, const ClassKey& key, const QList<S
         save.refusal.clear();
         save.seatsChanged = false;
         if (!checkSeatClaims(db, key, claims, &save.refusal, error)) return false;
-        // A série the unit no longer has is no class to read again.
-        save.seatsChanged = !save.refusal.isEmpty() && save.refusal != uxa::core::serieMissingMessage(key.serie);
-        return !save.seatsChanged && writes(&save.refusal, error);
+        if (!save.refusal.isEmpty()) {
+          // Nothing is written, whatever the refusal; a série the unit no
+          // longer has is no class to read again.
+          save.seatsChanged = save.refusal != uxa::core::serieMissingMessage(key.serie);
+          return false;
+        }
+        return writes(&save.refusal, error);
       },
       &save.error);
   return save;

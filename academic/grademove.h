@@ -166,16 +166,18 @@ bool checkSeatClaims(QSqlDatabase db, const uxa::core::ClassKey& key, const QLis
 // What a save of rows by roll number did (runClaimedWrites).
 struct ClaimedSave {
   bool ok = false;
-  // Why nothing was written without a database error: a claim no longer
-  // holds (`seatsChanged`: the screen reads the class again), or the writes
-  // refused a row.
+  // Why nothing was written without a database error: the unit no longer
+  // has the série (core::serieMissingMessage), a claim no longer holds
+  // (`seatsChanged`: the screen reads the class again), or the writes
+  // refused a row. `ok` is then false: the transaction was rolled back.
   QString refusal;
   bool seatsChanged = false;
   QString error;  // the database's reason of a failure
 };
 // Runs `writes` in one transaction of its own after checkSeatClaims: the
-// save of a screen that writes rows by roll number. `writes` returns false
-// with its refusal or the database's error to write nothing.
+// save of a screen that writes rows by roll number. A refusal of
+// checkSeatClaims rolls the transaction back before `writes` runs. `writes`
+// returns false with its refusal or the database's error to write nothing.
 ClaimedSave runClaimedWrites(QSqlDatabase db, const uxa::core::ClassKey& key, const QList<SeatClaim>& claims,
                              const std::function<bool(QString* refusal, QString* error)>& writes);
 // Hands a claimed save to a store's result (its `message`, `error` and

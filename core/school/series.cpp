@@ -116,7 +116,8 @@ bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QStri
     if (error && uxa::db::errorCause(*error) == uxa::db::ErrorCause::RowInUse)
       *error = uxa::db::heldBy(
           QStringLiteral("gravando na série %1 (cadastro de alunos, notas, posição final, matrícula automática, "
-                         "importação de notas, ordenação alfabética ou o cadastro de classes)")
+                         "importação de notas, ordenação alfabética, grade curricular, carga horária, aulas dadas ou o "
+                         "cadastro de classes)")
               .arg(serie),
           *error);
     return false;

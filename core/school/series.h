@@ -15,10 +15,12 @@
 // Lists and boxes that show the séries by code ask for the code order.
 //
 // A pupil is placed only in a série the unit has: every writer that places
-// a pupil or his rows in a série takes the série through lockSerie /
+// a pupil or his rows in a série, or the série's curriculum (its grids,
+// workloads and lessons given), takes the série through lockSerie /
 // lockSeries inside its transaction, which both holds the série for it and
 // tells whether the unit has it, so that no writer can take the one without
-// the other.
+// the other. A writer told the série is gone writes nothing: it rolls back
+// and shows serieMissingMessage.
 //
 // The codes are given as registered; a caller that accepts typed codes
 // cleans them before asking.

@@ -9,9 +9,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 #include "academic/curriculum.h"
+#include "core/school/series.h"
+#include "platform/db/rowset.h"
 #include "platform/db/sql.h"
+#include "registers/seriesave.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 #include "tests/support/clientcalls.h"
@@ -24,8 +28,8 @@ using uxa::test::exec;
 namespace {
 
 // Unit 01 with four subjects and two teachers; class 5S A of 2009 has a grid
-// of two subjects under the morning; unit 02 has a class of the same name
-// with subjects and a teacher of the same codes under other names.
+// of two subjects under the morning; unit 02 has a série and a class of the
+// same name with subjects and a teacher of the same codes under other names.
 bool curriculumContent(QSqlDatabase db, QString* error) {
   const QString mat = QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES (?, ?, ?)");
   const QString pro = QStringLiteral("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO, PRONOMRED) VALUES (?, ?, ?, ?)");
@@ -44,6 +48,12 @@ bool curriculumContent(QSqlDatabase db, QString* error) {
                                                    {"01", "015", "MARIA SOUZA", "MARIA"},
                                                    {"02", "012", "OUTRO PROFESSOR", "OUTRO"}})
     if (!exec(db, pro, v, error)) return false;
+  for (const char* unit : {"01", "02"})
+    if (!exec(db,
+              QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) "
+                             "VALUES (?, '5S', '5ª SÉRIE', '1', 5)"),
+              {QString::fromLatin1(unit)}, error))
+      return false;
   return exec(db, grd, {"01", "001", "012", 2}, error) && exec(db, grd, {"01", "002", "015", null}, error) &&
          exec(db, grd, {"02", "001", "012", 1}, error) && exec(db, grd, {"02", "009", "012", null}, error);
 }
@@ -370,4 +380,82 @@ TEST_F(CurriculumTest, AnotherUnitsClassIsNeverShown) {
   scope.unit = QStringLiteral("03");
   ASSERT_TRUE(loadGrid(scope, curriculumClass(scope, "5S", "A"), QStringLiteral("M"), &rows));
   EXPECT_TRUE(rows.isEmpty());
+}
+
+// A curriculum screen is open on 5S; another desktop empties 5S A's grid
+// ("10") and renames 5S, which nothing of the unit uses any more ("24").
+// The screen's save finds the série gone: it says so and writes nothing.
+TEST_F(CurriculumTest, ASaveIntoASerieRenamedMeanwhileWritesNothing) {
+  struct Screen {
+    const char* name;
+    // Reads as the screen does and types; returns the save.
+    std::function<std::function<CurriculumSaveResult()>(const uxa::core::Scope&, const ClassKey&)> read;
+  } screens[] = {
+      {"10 - Grade Curricular",
+       [](const uxa::core::Scope& s, const ClassKey& k) {
+         return std::function<CurriculumSaveResult()>(
+             [=] { return saveGrid(s, k, QStringLiteral("M"), {{"001", "015", false}, {"3", "12", false}}); });
+       }},
+      {"the grid's order",
+       [](const uxa::core::Scope& s, const ClassKey& k) {
+         QList<OrderRow> rows;
+         EXPECT_TRUE(loadGridOrder(s, k, &rows));
+         for (OrderRow& r : rows) r.order = QStringLiteral("7");
+         return std::function<CurriculumSaveResult()>([=] { return saveGridOrder(s, k, rows); });
+       }},
+      {"09 - Carga Horária, seeding the lessons of A",
+       [](const uxa::core::Scope& s, const ClassKey&) {
+         QList<SubjectCount> rows;
+         EXPECT_TRUE(loadWorkloads(s, QStringLiteral("5S"), &rows));
+         for (SubjectCount& r : rows) r.count = QStringLiteral("80");
+         return std::function<CurriculumSaveResult()>(
+             [=] { return saveWorkloads(s, QStringLiteral("5S"), rows, QStringLiteral("A")); });
+       }},
+      {"06 - Aulas Dadas",
+       [](const uxa::core::Scope& s, const ClassKey& k) {
+         QList<SubjectCount> rows;
+         EXPECT_TRUE(loadLessons(s, k, QStringLiteral("01"), &rows));
+         for (SubjectCount& r : rows) r.count = QStringLiteral("12");
+         return std::function<CurriculumSaveResult()>([=] { return saveLessons(s, k, QStringLiteral("01"), rows); });
+       }},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    TestDatabase db{QStringLiteral("academic-curriculum"), curriculumContent};
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    QStringList log;
+    const uxa::core::Scope desk1 = uxa::test::workScope(db, QStringLiteral("01"), QStringLiteral("2009"), &log);
+    uxa::core::Scope desk2 = desk1;
+    desk2.connectionName = db.connect(QStringLiteral("desk2")).connectionName();
+    const ClassKey k = curriculumClass(desk1, QStringLiteral("5S"), QStringLiteral("A"));
+    const auto save = screen.read(desk1, k);
+
+    ASSERT_TRUE(saveGrid(desk2, k, QStringLiteral("M"), {{"001", "", true}, {"002", "", true}}).ok);
+    uxa::db::RowSet serie;
+    QString error;
+    ASSERT_TRUE(serie.open(desk2.db(), QStringLiteral("SELECT * FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER = '5S'"),
+                           {}, &error))
+        << error.toStdString();
+    serie.setUpdateTable(QStringLiteral("UXADCLA"), {QStringLiteral("CLANUMUNI"), QStringLiteral("CLACODSER")});
+    ASSERT_TRUE(serie.edit() && serie.setValue(QStringLiteral("CLACODSER"), QStringLiteral("5X")) && serie.post());
+    ASSERT_EQ(uxa::registers::saveSerie(serie, QStringLiteral("01"), QStringLiteral("5S"), QStringLiteral("5X"), 5, &error),
+              uxa::core::NumberedSave::Saved)
+        << error.toStdString();
+    const int linesBefore = int(log.size());
+
+    const CurriculumSaveResult r = save();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, uxa::core::serieMissingMessage(QStringLiteral("5S")));
+    const uxa::test::UncheckedClientCalls reading;
+    for (const char* table : {"UXADGRD", "UXADCHO", "UXADAUL"}) {
+      const QString prefix = QString::fromLatin1(table).mid(4, 3);
+      EXPECT_EQ(uxa::db::scalar(db.db(),
+                                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2NUMUNI = '01'")
+                                    .arg(QLatin1String(table), prefix))
+                    .toInt(),
+                0)
+          << table;
+    }
+    EXPECT_EQ(log.size(), linesBefore);
+  }
 }

@@ -15,6 +15,7 @@
 #include "academic/academicforms.h"
 #include "academic/countforms.h"
 #include "academic/gridforms.h"
+#include "core/school/series.h"
 #include "core/shell/programs.h"
 #include "tests/core/forms/formfixture.h"
 
@@ -37,6 +38,8 @@ class CurriculumFormsTest : public uxa::test::FormTest {
       exec(mat, v);
     const QString pro =
         QStringLiteral("INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO, PRONOMRED) VALUES (?, ?, ?, ?)");
+    exec(QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) "
+                        "VALUES ('01', '5S', '5ª SÉRIE', '1', 5)"));
     exec(pro, {"01", "012", "JOÃO DA SILVA", "JOÃO"});
     exec(pro, {"01", "015", "MARIA SOUZA", "MARIA"});
     gridRow("01", "M", "001", "012", 2);
@@ -403,6 +406,54 @@ TEST_F(CurriculumFormsTest, CancelThenSairNeverDropsTypedRows) {
     EXPECT_TRUE(messages.texts().isEmpty()) << s.name;
     EXPECT_TRUE(!form || form->isHidden()) << s.name;
     EXPECT_EQ(stored(), before) << s.name;
+    if (form) delete form.data();
+  }
+}
+
+// Another desktop renames the série a screen shows (its grid emptied
+// first, so that nothing keeps the code): the save says the unit no longer
+// has it, writes nothing, and the rows stay on the screen as typed.
+TEST_F(CurriculumFormsTest, ASaveIntoASerieRenamedMeanwhileKeepsTheTyping) {
+  struct Screen {
+    const char* name;
+    std::function<QDialog*()> open;
+    QList<std::pair<const char*, const char*>> boxes;
+    const char* consultButton;
+    const char* rows;
+    const char* save;
+  };
+  const Screen screens[] = {
+      {"grid", [this] { return open<Tentra_gra>(); }, {{"CBSER", "5S"}, {"CBTUR", "A"}, {"CBper", "M"}},
+       "fbtn_consulta6", "PGRA", "FlatButton1"},
+      {"workloads", [this] { return open<Tentra_CH>(); }, {{"CBSER", "5S"}}, "fbtn_consulta6", "PCAR", "fbtn_gravar6"},
+      {"lessons", [this] { return open<Tentra_aula>(); }, {{"CBSER", "5S"}, {"cbtur", "A"}, {"cbbim", "01"}},
+       "fbtn_consulta4", "PCAR", "fbtn_gravar4"},
+  };
+  const auto stored = [this] {
+    return grid() + rowsOf(QStringLiteral("SELECT * FROM UXADCHO")) + rowsOf(QStringLiteral("SELECT * FROM UXADAUL"));
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    QPointer<QDialog> form = s.open();
+    form->show();
+    consult(form, s.boxes, s.consultButton);
+    ASSERT_TRUE(shown(form, s.rows));
+    set(form, "F1", "15");
+    exec(QStringLiteral("DELETE FROM UXADGRD WHERE GRDNUMUNI = '01' AND GRDNUMSER = '5S'"));
+    exec(QStringLiteral("UPDATE UXADCLA SET CLACODSER = '5X' WHERE CLANUMUNI = '01' AND CLACODSER = '5S'"));
+    const QStringList before = stored();
+    messages.clear();
+    click(form, s.save);
+    EXPECT_EQ(messages.texts(), QStringList{uxa::core::serieMissingMessage(QStringLiteral("5S"))});
+    EXPECT_TRUE(shown(form, s.rows));
+    EXPECT_EQ(text(form, "F1"), "15");
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(auditTexts().isEmpty());
+    // The série and its grid as they were, for the next screen.
+    exec(QStringLiteral("UPDATE UXADCLA SET CLACODSER = '5S' WHERE CLANUMUNI = '01' AND CLACODSER = '5X'"));
+    gridRow("01", "M", "001", "012", 2);
+    gridRow("01", "M", "002", "015");
+    messages.answers = {uxa::MsgAnswer::Yes};
     if (form) delete form.data();
   }
 }

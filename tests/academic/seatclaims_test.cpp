@@ -13,13 +13,17 @@
 
 #include "academic/carddata.h"
 #include "academic/classgrades.h"
+#include "academic/curriculum.h"
 #include "academic/exemptions.h"
 #include "academic/finalresults.h"
 #include "academic/grademove.h"
 #include "academic/occurrences.h"
 #include "academic/studentgrades.h"
 #include "core/admin/reportcard.h"
+#include "core/school/series.h"
+#include "platform/db/rowset.h"
 #include "platform/db/sql.h"
+#include "registers/seriesave.h"
 #include "registers/studentstore.h"
 #include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
@@ -414,6 +418,130 @@ TEST_F(SeatClaimsTest, ScreensSavingWhileTheOtherDesktopMovesThePupilPutNothingO
     EXPECT_EQ(other, QStringList());
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(lost, 0);
+  }
+}
+
+namespace {
+
+// 1S A of 2026 holds ADRIANA alone at 01 (LÍNGUA PORTUGUESA 6,0 in bimester
+// 01); 2S A has the same seven subjects in its grid and nobody.
+bool goneContent(QSqlDatabase db, QString* error) {
+  bool ok = exec(db,
+                 QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) "
+                                "VALUES ('01', '1S', '1º ANO', '1', 1)"),
+                 {}, error) &&
+            exec(db,
+                 QStringLiteral("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLACODGRA, CLANUMSEQ) "
+                                "VALUES ('01', '2S', '2º ANO', '1', 2)"),
+                 {}, error);
+  for (int s = 1; ok && s <= 7; ++s) {
+    const QString code = QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'));
+    ok = exec(db, QStringLiteral("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', ?, ?)"),
+              {code, QStringLiteral("DISCIPLINA ") + code}, error);
+    for (const char* serie : {"1S", "2S"})
+      ok = ok && exec(db,
+                      QStringLiteral("INSERT INTO UXADGRD (GRDNUMUNI, GRDANOLET, GRDNUMSER, GRDTIPTUR, GRDTIPPER, "
+                                     "GRDCODMAT) VALUES ('01', '2026', ?, 'A', 'B', ?)"),
+                      {QString::fromLatin1(serie), code}, error);
+  }
+  return ok &&
+         exec(db, QStringLiteral("INSERT INTO UXADALU (ALUNUMUNI, ALUNUMMAT, ALUNOMALU, ALUTIPMAT) VALUES ('01', ?, "
+                                 "'ADRIANA MARTINS FERNANDES', 'N')"),
+              {kAdriana}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADHIS (HISNUMUNI, HISNUMMAT, HISANOLET, HISNUMSER, HISTIPTUR, HISNUMCHA, "
+                                 "HISTIPPER, HISTIPMAT) VALUES ('01', ?, '2026', '1S', 'A', '01', 'M', 'N')"),
+              {kAdriana}, error) &&
+         exec(db, QStringLiteral("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, "
+                                 "MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDFALME1, MEDNUMMAT) VALUES ('01', '2026', '1S', "
+                                 "'A', '01', '001', '01', 6, 0, 0, ?)"),
+              {kAdriana}, error);
+}
+
+// The register moves ADRIANA to 2S A 55 taking her rows along: the save
+// asks, and is saved again with the secretary's "take them". Empty when done.
+QString moveOutOfTheSerie(const Scope& scope) {
+  using namespace uxa::registers;
+  const StudentRecord rec = loadStudent(scope, kAdriana);
+  if (!rec.found) return QStringLiteral("not read: ") + rec.error;
+  StudentEntry e;
+  e.mode = EntryMode::Editing;
+  e.rgm = kAdriana;
+  e.tipoMatricula = QStringLiteral("N");
+  e.aluno = {{"ALUNOMALU", rec.aluno.value("ALUNOMALU").toString().trimmed()}};
+  for (const char* c : {"HISNUMSER", "HISTIPTUR", "HISNUMCHA", "HISTIPPER"})
+    e.matricula[c] = rec.matricula.value(c).toString().trimmed();
+  e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
+  e.matricula["HISNUMSER"] = QStringLiteral("2S");
+  e.matricula["HISNUMCHA"] = QStringLiteral("55");
+  const StudentSaveResult asked = saveStudent(scope, e);
+  if (asked.outcome != StudentSaveResult::Outcome::Asks || !asked.serieChange)
+    return QStringLiteral("did not ask: ") + asked.message + QLatin1Char(' ') + asked.error;
+  const StudentSaveResult r = saveStudent(
+      scope, e, std::nullopt, SerieChangeDecision{uxa::academic::SerieChangeChoice::Take, *asked.serieChange});
+  return r.saved() ? QString() : r.message + QLatin1Char(' ') + r.error;
+}
+
+// The grid screen's save of 1S A with every row ticked. Empty when done.
+QString emptyTheGrid(const Scope& scope) {
+  QList<GridChange> ticked;
+  for (int s = 1; s <= 7; ++s) ticked << GridChange{QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0')), QString(), true};
+  const CurriculumSaveResult r = saveGrid(scope, firstA(), QStringLiteral("B"), ticked);
+  return r.ok ? QString() : r.message;
+}
+
+// The séries register renames a série, as its screen does: the row read, its code
+// typed over, saved. Empty when done.
+QString renameTheSerie(const Scope& scope, const QString& from, const QString& to) {
+  uxa::db::RowSet rows;
+  QString error;
+  if (!rows.open(scope.db(), QStringLiteral("SELECT * FROM UXADCLA WHERE CLANUMUNI = '01' AND CLACODSER = ?"), {from},
+                 &error))
+    return error;
+  rows.setUpdateTable(QStringLiteral("UXADCLA"), {QStringLiteral("CLANUMUNI"), QStringLiteral("CLACODSER")});
+  if (!rows.edit() || !rows.setValue(QStringLiteral("CLACODSER"), to) || !rows.post())
+    return QStringLiteral("not typed");
+  return uxa::registers::saveSerie(rows, QStringLiteral("01"), from, to, 1, &error) ==
+                 uxa::core::NumberedSave::Saved
+             ? QString()
+             : error;
+}
+
+// Every row of the grade tables that names a série, by table: "UXADMED|2S".
+QStringList rowsBySerie(QSqlDatabase db) {
+  return rowsOf(db,
+                QStringLiteral("SELECT 'UXADMED', MEDNUMSER FROM UXADMED UNION ALL SELECT 'UXADATA', ATANUMSER FROM "
+                               "UXADATA UNION ALL SELECT 'UXADDSP', DSPNUMSER FROM UXADDSP UNION ALL SELECT 'UXADALOC', "
+                               "SERIE FROM UXADALOC"),
+                {});
+}
+
+}  // namespace
+
+// A grade screen is open on 1S A with ADRIANA at 01; the other desktop moves
+// her to 2S A 55 with her rows, empties 1S A's grid and renames 1S, which
+// nothing uses any more. The screen's save finds the série gone: it writes
+// nothing, says so, and is no move of a pupil to read the class again for.
+TEST_F(SeatClaimsTest, ASaveIntoASerieRenamedMeanwhileWritesNothing) {
+  for (const Store& store : kStores) {
+    SCOPED_TRACE(store.name);
+    TestDatabase db{QStringLiteral("academic-seriegone"), goneContent};
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    const Scope desk1 = desktopScope(db.db(), QStringLiteral("DESK1"));
+    const Scope desk2 = desktopScope(db.connect(QStringLiteral("desk2")), QStringLiteral("DESK2"));
+    const auto save = store.read(desk1, 0);
+    ASSERT_EQ(moveOutOfTheSerie(desk2), QString());
+    ASSERT_EQ(emptyTheGrid(desk2), QString());
+    ASSERT_EQ(renameTheSerie(desk2, QStringLiteral("1S"), QStringLiteral("1X")), QString());
+    const Answer refused = save();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.seatsChanged);
+    EXPECT_EQ(refused.message, uxa::core::serieMissingMessage(QStringLiteral("1S")));
+    EXPECT_EQ(rowsBySerie(db.db()), QStringList{"UXADMED|2S"});
+    EXPECT_EQ(uxa::db::trimmedText(uxa::db::scalar(
+                  db.db(), QStringLiteral("SELECT MEDNUMCHA || MEDNUMMAT FROM UXADMED WHERE MEDVALNOT = 6"))),
+              QStringLiteral("5500531"));
+    // The code may come back: nothing keeps it.
+    EXPECT_EQ(renameTheSerie(desk2, QStringLiteral("1X"), QStringLiteral("1S")), QString()) << "the code is back";
   }
 }
 
