@@ -27,6 +27,7 @@
 #include "registers/studentstore.h"
 #include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/printers.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::academic;
@@ -97,18 +98,30 @@ QString roll(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')
 // number typed over (`chamada` of his class), and with the class transfer
 // ("6 - TRANSFERENCIA DE TURMA (MÉDIAS)") when `transfer`: empty when saved,
 // else what the register said.
-QString saveNumber(const Scope& scope, const QString& rgm, const QString& chamada, bool transfer) {
+// The register's screen showing the pupil `rgm` as stored; false with what
+// went wrong in `error`.
+bool registerEntry(const Scope& scope, const QString& rgm, uxa::registers::StudentEntry* e, QString* error) {
   using namespace uxa::registers;
   const StudentRecord rec = loadStudent(scope, rgm);
-  if (!rec.found) return QStringLiteral("not read: ") + rec.error;
-  StudentEntry e;
-  e.mode = EntryMode::Editing;
-  e.rgm = rgm;
-  e.tipoMatricula = QStringLiteral("N");
-  e.aluno = {{"ALUNOMALU", rec.aluno.value("ALUNOMALU").toString().trimmed()}};
+  if (!rec.found) {
+    *error = QStringLiteral("not read: ") + rec.error;
+    return false;
+  }
+  e->mode = EntryMode::Editing;
+  e->rgm = rgm;
+  e->tipoMatricula = QStringLiteral("N");
+  e->aluno = {{"ALUNOMALU", rec.aluno.value("ALUNOMALU").toString().trimmed()}};
   for (const char* c : {"HISNUMSER", "HISTIPTUR", "HISNUMCHA", "HISTIPPER"})
-    e.matricula[c] = rec.matricula.value(c).toString().trimmed();
-  e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
+    e->matricula[c] = rec.matricula.value(c).toString().trimmed();
+  e->shown = StudentBoxes{QStringLiteral("N"), e->aluno, e->matricula, e->familia};
+  return true;
+}
+
+QString saveNumber(const Scope& scope, const QString& rgm, const QString& chamada, bool transfer) {
+  using namespace uxa::registers;
+  StudentEntry e;
+  QString error;
+  if (!registerEntry(scope, rgm, &e, &error)) return error;
   e.matricula["HISNUMCHA"] = chamada;
   const StudentSaveResult r =
       transfer ? saveStudent(scope, e, GradeTransfer{rgm, e.matricula.value("HISTIPTUR").toString(), chamada})
@@ -461,16 +474,9 @@ bool goneContent(QSqlDatabase db, QString* error) {
 // asks, and is saved again with the secretary's "take them". Empty when done.
 QString moveOutOfTheSerie(const Scope& scope) {
   using namespace uxa::registers;
-  const StudentRecord rec = loadStudent(scope, kAdriana);
-  if (!rec.found) return QStringLiteral("not read: ") + rec.error;
   StudentEntry e;
-  e.mode = EntryMode::Editing;
-  e.rgm = kAdriana;
-  e.tipoMatricula = QStringLiteral("N");
-  e.aluno = {{"ALUNOMALU", rec.aluno.value("ALUNOMALU").toString().trimmed()}};
-  for (const char* c : {"HISNUMSER", "HISTIPTUR", "HISNUMCHA", "HISTIPPER"})
-    e.matricula[c] = rec.matricula.value(c).toString().trimmed();
-  e.shown = StudentBoxes{QStringLiteral("N"), e.aluno, e.matricula, e.familia};
+  QString error;
+  if (!registerEntry(scope, kAdriana, &e, &error)) return error;
   e.matricula["HISNUMSER"] = QStringLiteral("2S");
   e.matricula["HISNUMCHA"] = QStringLiteral("55");
   const StudentSaveResult asked = saveStudent(scope, e);
