@@ -1,8 +1,9 @@
 // The right password at the login beside a day of wrong ones: with 0, 5,000
 // and 50,000 wrong passwords of the unit in the last day (as guesses from
 // thousands of addresses leave them), the time from the password's judgement
-// to the desktop let in (what the login asks of the database: the count, the
-// check, the desktop remembered), at one known desktop and at four at once,
+// to the desktop let in (what the login asks of the database: the guess
+// counted and put on record in the unit's turn, the check, its row taken
+// away again, the desktop remembered), at one known desktop and at four at once,
 // five rounds each; beside it, the answer a desktop not known gets (let in
 // while the unit is under its ceiling, refused past it). Prints the rounds
 // (first, best, median) and the peak memory. Fails when a right password at
