@@ -460,15 +460,19 @@ bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest
       db,
       [&](const QDateTime& at, const QString& desktop, QString* err) {
         paced = false;
-        // The unit's turn, so that desktops made known at once count each other.
-        if (!db::forEachRow(db, kLockUnit, {unit}, [](const db::RowReader&) {}, err)) return false;
-        bool known = false;
-        if (!isKnownDesktop(db, unit, digest, at, &known, err)) return false;
-        if (known)
-          return db::execute(db,
-                             QStringLiteral("UPDATE UXADEST SET ESTDATA = ?, ESTENDERECO = ? "
-                                            "WHERE ESTNUMUNI = ? AND ESTCHAVE = ?"),
-                             {at, desktop, unit, digest}, err);
+        // A known desktop stays so without waiting for anyone; a new one
+        // takes the unit's turn, so that desktops made known at once count
+        // each other.
+        for (const bool turnTaken : {false, true}) {
+          if (turnTaken && !db::forEachRow(db, kLockUnit, {unit}, [](const db::RowReader&) {}, err)) return false;
+          bool known = false;
+          if (!isKnownDesktop(db, unit, digest, at, &known, err)) return false;
+          if (known)
+            return db::execute(db,
+                               QStringLiteral("UPDATE UXADEST SET ESTDATA = ?, ESTENDERECO = ? "
+                                              "WHERE ESTNUMUNI = ? AND ESTCHAVE = ?"),
+                               {at, desktop, unit, digest}, err);
+        }
         const QVariant made =
             db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADEST WHERE ESTNUMUNI = ? AND ESTDESDE > ?"),
                        {unit, at.addDays(-kNewKnownDesktopDays)}, err);

@@ -27,6 +27,7 @@
 #include "core/shell/login.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
+#include "platform/db/transactionstart.h"
 #include "tests/support/desktops.h"
 #include "tests/support/failurerows.h"
 #include "tools/demo/demo.h"
@@ -116,8 +117,13 @@ int main(int argc, char** argv) {
     uxa::core::GuessMoment now;
     QString desktop;
     if (!uxa::core::readGuessClock(db, &now, &desktop, &error)) return uxa::bench::fail(error);
-    if (rows > 0 && !uxa::test::addFailureRows(db, kUnit, rows, now.at, 22 * 3600 * 1000 / rows, &error))
-      return uxa::bench::fail(error);
+    // One statement of many rows, which a loaded server may take longer
+    // over than a round trip is given before its connection is cut.
+    uxa::db::setLockTimeoutSeconds(600);
+    const bool filled =
+        rows == 0 || uxa::test::addFailureRows(db, kUnit, rows, now.at, 22 * 3600 * 1000 / rows, &error);
+    uxa::db::setLockTimeoutSeconds(0);
+    if (!filled) return uxa::bench::fail(error);
     const int held = uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?"),
                                      {uxa::core::wrongPasswordName()})
                          .toInt();
