@@ -92,14 +92,6 @@ QDateTime momentOf(const QVariant& millis) { return kEpoch.addMSecs(qint64(std::
 // zone's shift.
 QDateTime fieldsOf(const QDateTime& moment) { return QDateTime(moment.date(), moment.time(), Qt::UTC); }
 
-// A desktop's name as a line holds it: one word, of a sensible length.
-QString desktopWord(const QString& name) {
-  QString word;
-  for (const QChar c : name.trimmed())
-    if (!c.isSpace() && c.isPrint()) word += c;
-  return word.isEmpty() ? QStringLiteral("?") : word.left(60);
-}
-
 // The office's time zone where the engine runs in this program: the one the
 // machine is set to (/etc/localtime), which a TZ given to one start does not
 // move; universal time where the machine names none.
@@ -145,6 +137,22 @@ QString wrongPasswordLine(const QString& unit, const QString& desktop, int attem
   return QStringLiteral("Senha incorreta ") + unitAndMoment(unit, moment) + kDesktopLabel + desktopWord(desktop) +
          (markTag.isEmpty() ? QString() : QStringLiteral(" Marca:") + markTag) + QStringLiteral(" Tentativa:") +
          QString::number(attempt);
+}
+
+QString desktopWord(const QString& name) {
+  QString word;
+  for (const char32_t c : name.toUcs4()) {
+    if (QChar::isSpace(c) || !QChar::isPrint(c)) continue;
+    // What WIN1252 holds for certain, whatever its table: printable Latin-1.
+    const bool held = (c > 0x20 && c < 0x7F) || (c > 0xA0 && c <= 0xFF);
+    if (held && c != U'#')
+      word += QChar(c);
+    else if (c <= 0xFFFF)
+      word += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    else
+      word += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
+  }
+  return word.isEmpty() ? QStringLiteral("?") : word.left(60);
 }
 
 QString desktopOfLine(const QString& line) {
@@ -195,14 +203,50 @@ QString schoolLockedMessage(const QString& unit, const QDateTime& until) {
       .arg(kKnownDesktopDays);
 }
 
+QString knownDesktopLockedMessage(const QString& unit, const QString& markTag, const QDateTime& until) {
+  return QStringLiteral("Senhas incorretas demais nesta estação (a da marca %1 em %2) na unidade %3: o acesso por ela "
+                        "está bloqueado até %4. As outras estações entram normalmente.")
+      .arg(markTag, desktopMarkFileName(), unit.trimmed(), formatDateTime(until));
+}
+
+QString knownCeilingMessage(const QString& unit, const QDateTime& until) {
+  return QStringLiteral("Senhas incorretas demais nas estações conhecidas da unidade %1 nas últimas 24 horas: até %2 "
+                        "só entram as estações conhecidas sem senha incorreta nas últimas 24 horas.")
+      .arg(unit.trimmed(), formatDateTime(until));
+}
+
 QString refusalMessage(GuessKind kind, const QString& unit, const GuessAnswer& answer) {
   if (answer.outcome == GuessAnswer::Outcome::NotRecorded) return notRecordedMessage(answer.error);
-  return answer.ceiling ? schoolLockedMessage(unit, answer.until) : lockedMessage(kind, unit, answer.who, answer.until);
+  if (answer.outcome == GuessAnswer::Outcome::NotChecked) return notCheckedMessage(answer.error);
+  const bool known = kind == GuessKind::Login && !answer.mark.isEmpty();
+  if (answer.ceiling) return known ? knownCeilingMessage(unit, answer.until) : schoolLockedMessage(unit, answer.until);
+  return known ? knownDesktopLockedMessage(unit, answer.mark, answer.until)
+               : lockedMessage(kind, unit, answer.who, answer.until);
 }
 
 QString notRecordedMessage(const QString& error) {
   return db::errorMessage(QStringLiteral("A tentativa não pôde ser registrada no log: a senha não foi conferida."),
                           error);
+}
+
+QString notCheckedMessage(const QString& error) {
+  return db::errorMessage(
+      QStringLiteral("A tentativa foi registrada no log, mas a senha não pôde ser conferida: tente outra vez."), error);
+}
+
+QString desktopNotKnownMessage(const QString& unit, const QString& reason) {
+  return db::errorMessage(
+      QStringLiteral("Esta estação não passou a ser conhecida na unidade %1: ela entra normalmente, mas não quando a "
+                     "unidade passar do limite de senhas incorretas das estações que não são conhecidas.")
+          .arg(unit.trimmed()),
+      reason);
+}
+
+QString knownDesktopsPaceMessage() {
+  return QStringLiteral("A unidade já ganhou %1 estações conhecidas nos últimos %2 dias, o máximo; a senha certa "
+                        "dada aqui depois disso a torna conhecida.")
+      .arg(kNewKnownDesktops)
+      .arg(kNewKnownDesktopDays);
 }
 
 bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
@@ -239,18 +283,28 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
   return true;
 }
 
-bool readSchoolCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
-                       QString* error) {
+namespace {
+
+// Until when a ceiling of `ceiling` wrong passwords of the day, from known
+// desktops or from the others, holds. Its oldest failure is walked to on the
+// descending index of the unit's day, newest first: the rows read are the
+// ceiling's and those of the other kind of desktop among them, however many
+// older ones the day holds. A row of a known desktop names its tag under
+// LOGQUEM ("#..."), which no other name begins with (desktopWord); rows from
+// before LOGQUEM are no known desktop's.
+bool readCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, bool knownDesktops, int ceiling,
+                 QDateTime* until, QString* error) {
   *until = QDateTime();
   QString err;
-  // The ceiling's oldest failure, walked to on the descending index: at most
-  // kSchoolCeiling rows are read, however many the day holds.
   const bool found = db::firstRow(
       db,
       QStringLiteral("SELECT FIRST 1 SKIP ? %1 FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? "
-                     "AND LOGDATA > ? AND LOGDATA <= ? ORDER BY LOGNUMUNI DESC, LOGUSU DESC, LOGDATA DESC")
-          .arg(kMillisOf.arg(QStringLiteral("LOGDATA"))),
-      {kSchoolCeiling - 1, unit, wrongPasswordName(), now.addSecs(-kDaySeconds), now.addSecs(kDaySeconds)},
+                     "AND LOGDATA > ? AND LOGDATA <= ? AND %2 "
+                     "ORDER BY LOGNUMUNI DESC, LOGUSU DESC, LOGDATA DESC")
+          .arg(kMillisOf.arg(QStringLiteral("LOGDATA")),
+               knownDesktops ? QStringLiteral("LEFT(LOGQUEM, 1) = '#'")
+                             : QStringLiteral("COALESCE(LEFT(LOGQUEM, 1), '') <> '#'")),
+      {ceiling - 1, unit, wrongPasswordName(), now.addSecs(-kDaySeconds), now.addSecs(kDaySeconds)},
       [&](const db::RowReader& row) {
         const QDateTime lifted = std::min(momentOf(row.value(0)), now).addSecs(kDaySeconds);
         if (now < lifted) *until = lifted;
@@ -259,6 +313,34 @@ bool readSchoolCeiling(QSqlDatabase db, const QString& unit, const QDateTime& no
   if (error) *error = err;
   return found || err.isEmpty();
 }
+
+}  // namespace
+
+bool readSchoolCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
+                       QString* error) {
+  return readCeiling(db, unit, now, false, kSchoolCeiling, until, error);
+}
+
+bool readKnownCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
+                      QString* error) {
+  return readCeiling(db, unit, now, true, kKnownCeiling, until, error);
+}
+
+namespace {
+
+QString& machineNameForTests() {
+  static QString name;
+  return name;
+}
+
+QString machineName() {
+  const QString& given = machineNameForTests();
+  return given.isEmpty() ? QSysInfo::machineHostName() : given;
+}
+
+}  // namespace
+
+void setMachineNameForTests(const QString& name) { machineNameForTests() = name; }
 
 bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error) {
   bool read = false;
@@ -280,7 +362,7 @@ bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString
         }
         // The engine runs in this program, whose time zone anyone starting
         // it can set: the time of the zone the machine is set to.
-        *desktop = desktopWord(QSysInfo::machineHostName());
+        *desktop = desktopWord(machineName());
         now->at = fieldsOf(QDateTime::currentDateTimeUtc().toTimeZone(officeZone()));
         now->oneDesktop = true;
       },
@@ -332,7 +414,10 @@ QString makeDesktopMark(const QString& dir, QString* error) {
   QRandomGenerator::system()->generate(mark.begin(), mark.end());
   const QByteArray text = mark.toHex();
   WholeFile file(path);
-  if (!file.create(error) || file.write(text + "\r\n") != text.size() + 2 || !file.commit(error)) return QString();
+  if (!file.create(error)) return QString();
+  file.write(text + "\r\n");
+  // A write that failed (a full disk) is what commit() refuses, saying why.
+  if (!file.commit(error)) return QString();
   return digestOf(text);
 }
 
@@ -370,17 +455,41 @@ bool writeNow(QSqlDatabase db, const std::function<bool(const QDateTime& at, con
 }  // namespace
 
 bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error) {
-  return writeNow(
+  bool paced = false;
+  const bool ok = writeNow(
       db,
       [&](const QDateTime& at, const QString& desktop, QString* err) {
+        paced = false;
+        // A known desktop stays so without waiting for anyone; a new one
+        // takes the unit's turn, so that desktops made known at once count
+        // each other.
+        for (const bool turnTaken : {false, true}) {
+          if (turnTaken && !db::forEachRow(db, kLockUnit, {unit}, [](const db::RowReader&) {}, err)) return false;
+          bool known = false;
+          if (!isKnownDesktop(db, unit, digest, at, &known, err)) return false;
+          if (known)
+            return db::execute(db,
+                               QStringLiteral("UPDATE UXADEST SET ESTDATA = ?, ESTENDERECO = ? "
+                                              "WHERE ESTNUMUNI = ? AND ESTCHAVE = ?"),
+                               {at, desktop, unit, digest}, err);
+        }
+        const QVariant made =
+            db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADEST WHERE ESTNUMUNI = ? AND ESTDESDE > ?"),
+                       {unit, at.addDays(-kNewKnownDesktopDays)}, err);
+        if (!made.isValid()) return false;
+        if (made.toInt() >= kNewKnownDesktops) return paced = true;
         return db::upsert(db, QStringLiteral("UXADEST"),
                           {{QStringLiteral("ESTNUMUNI"), unit},
                            {QStringLiteral("ESTCHAVE"), digest},
                            {QStringLiteral("ESTDATA"), at},
+                           {QStringLiteral("ESTDESDE"), at},
                            {QStringLiteral("ESTENDERECO"), desktop}},
                           {QStringLiteral("ESTNUMUNI"), QStringLiteral("ESTCHAVE")}, err);
       },
       error);
+  if (!ok || !paced) return ok;
+  if (error) *error = knownDesktopsPaceMessage();
+  return false;
 }
 
 bool prepareGuessTables(QSqlDatabase db, QString* error) {
@@ -388,6 +497,7 @@ bool prepareGuessTables(QSqlDatabase db, QString* error) {
     const char* missing;  // counts what the step makes: 0 when it is missing
     const char* name;
     const char* make;
+    const char* then = nullptr;  // run once what it made is committed
   };
   // The same definitions as schema/uxa.sql; each step its own transaction,
   // since the engine uses a new column or table only once it is committed.
@@ -402,7 +512,10 @@ bool prepareGuessTables(QSqlDatabase db, QString* error) {
        "CREATE DESCENDING INDEX IX_UXADLOG_RECENTES ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA)"},
       {"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", "UXADEST",
        "CREATE TABLE UXADEST (ESTNUMUNI VARCHAR(2) NOT NULL, ESTCHAVE VARCHAR(64) NOT NULL, ESTDATA TIMESTAMP, "
-       "ESTENDERECO VARCHAR(60), CONSTRAINT PK_UXADEST PRIMARY KEY (ESTNUMUNI, ESTCHAVE))"},
+       "ESTENDERECO VARCHAR(60), ESTDESDE TIMESTAMP, CONSTRAINT PK_UXADEST PRIMARY KEY (ESTNUMUNI, ESTCHAVE))"},
+      {"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'UXADEST' AND RDB$FIELD_NAME = ?",
+       "ESTDESDE", "ALTER TABLE UXADEST ADD ESTDESDE TIMESTAMP",
+       "UPDATE UXADEST SET ESTDESDE = ESTDATA WHERE ESTDESDE IS NULL"},
   };
   for (const Step& step : steps) {
     QString err;
@@ -412,9 +525,10 @@ bool prepareGuessTables(QSqlDatabase db, QString* error) {
       return false;
     }
     if (held.toInt() > 0) continue;
-    if (!db::runInTransaction(
-            db, [&](QString* e) { return db::execute(db, QString::fromLatin1(step.make), {}, e); }, error))
-      return false;
+    for (const char* sql : {step.make, step.then})
+      if (sql && !db::runInTransaction(
+                     db, [&](QString* e) { return db::execute(db, QString::fromLatin1(sql), {}, e); }, error))
+        return false;
   }
   if (error) error->clear();
   return true;
@@ -429,13 +543,20 @@ struct Standing {
   bool ceiling = false;
 };
 
-bool readStanding(QSqlDatabase db, const Guess& guess, const QDateTime& now, const QString& who, bool ceilingHolds,
+// Which of the unit's ceilings the guesser may meet.
+enum class Ceiling { None, NotKnown, Known };
+
+bool readStanding(QSqlDatabase db, const Guess& guess, const QDateTime& now, const QString& who, Ceiling ceiling,
                   Standing* standing, QString* error) {
   *standing = Standing();
   if (!readGuessRecord(db, guess.kind, guess.unit, who, now, &standing->record, error)) return false;
   standing->until = lockedUntil(standing->record, now);
-  if (standing->until.isValid() || !ceilingHolds) return true;
-  if (!readSchoolCeiling(db, guess.unit, now, &standing->until, error)) return false;
+  if (standing->until.isValid() || ceiling == Ceiling::None) return true;
+  // A known desktop whose day is clear goes on past the known desktops' ceiling.
+  if (ceiling == Ceiling::Known && standing->record.lastDay == 0) return true;
+  const bool read = ceiling == Ceiling::Known ? readKnownCeiling(db, guess.unit, now, &standing->until, error)
+                                              : readSchoolCeiling(db, guess.unit, now, &standing->until, error);
+  if (!read) return false;
   standing->ceiling = standing->until.isValid();
   return true;
 }
@@ -447,14 +568,48 @@ GuessAnswer lockedAnswer(GuessAnswer answer, const Standing& standing) {
   return answer;
 }
 
+// The row a guess wrote before its check, found again by what it holds: a
+// guesser's rows are written one at a time in the unit's turn, so no other
+// of its rows has the same moment, unless it is the same (and then either
+// is as good).
+struct GuessRow {
+  QString unit, name, who;
+  QDateTime at;
+};
+
+const QString kRowOfGuess = QStringLiteral("LOGNUMUNI = ? AND LOGUSU = ? AND LOGQUEM = ? AND LOGDATA = ? ROWS 1");
+
+bool dropRow(QSqlDatabase db, const GuessRow& row) {
+  return db::runInTransaction(
+      db,
+      [&](QString* err) {
+        return db::execute(db, QStringLiteral("DELETE FROM UXADLOG WHERE ") + kRowOfGuess,
+                           {row.unit, row.name, row.who, row.at}, err);
+      },
+      nullptr);
+}
+
+bool rewriteRow(QSqlDatabase db, const GuessRow& row, const QString& name, const QString& line) {
+  return db::runInTransaction(
+      db,
+      [&](QString* err) {
+        return db::execute(db, QStringLiteral("UPDATE UXADLOG SET LOGUSU = ?, LOGHIS = ? WHERE ") + kRowOfGuess,
+                           {name, line, row.unit, row.name, row.who, row.at}, err);
+      },
+      nullptr);
+}
+
 }  // namespace
 
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   GuessAnswer answer;
-  const auto notRecorded = [&answer](const QString& error) {
-    answer.outcome = GuessAnswer::Outcome::NotRecorded;
+  const auto refused = [&answer](GuessAnswer::Outcome outcome, const QString& error) {
+    answer.outcome = outcome;
     answer.error = error;
     return answer;
+  };
+  const auto notRecorded = [&refused](const QString& error) {
+    return refused(GuessAnswer::Outcome::NotRecorded, error);
   };
   QString error;
   GuessMoment now;
@@ -470,54 +625,59 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   const QString who = !login ? guess.user.trimmed()
                       : known ? QStringLiteral("#") + tag
                       : now.oneDesktop ? QString() : desktop;
-  const bool ceilingHolds = login && !known && !now.oneDesktop;
+  const Ceiling ceiling = !login                       ? Ceiling::None
+                          : known                      ? Ceiling::Known
+                          : now.oneDesktop ? Ceiling::None : Ceiling::NotKnown;
   answer.who = login ? desktop : guess.user;
+  answer.mark = tag;
 
-  // Read and checked without holding anything: a right password waits for no
-  // other desktop's guess.
+  // On record before it is checked. The unit's turn is taken for the count
+  // again and the insert, so that guesses made at once count each other and
+  // the ceilings hold however many addresses and marks guess together.
   Standing standing;
-  if (!readStanding(db, guess, now.at, who, ceilingHolds, &standing, &error)) return notRecorded(error);
-  if (standing.until.isValid()) return lockedAnswer(answer, standing);
-  const bool failed = guess.fails(&error);
-  if (!error.isEmpty()) return notRecorded(error);
-  // A right password is no failure; nor is a free one given by a user who may give passwords.
-  if (!failed && (login || !guess.freeCounts)) {
-    answer.outcome = GuessAnswer::Outcome::Right;
-    // While the hour holds failures it waits as one more failure would.
-    if (login && standing.record.lastHour > 0) answer.delay = delayOf(standing.record.lastHour + 1);
-    return answer;
-  }
-
-  // On record before it is answered. The unit's turn is taken for the count
-  // again and the insert alone, so that guesses made at once count each
-  // other and the ceiling holds however many addresses guess together.
-  bool lockedMeanwhile = false;
+  GuessRow row;
+  bool locked = false;
   const bool ok = db::runInTransaction(
       db,
       [&](QString* err) {
         err->clear();
-        lockedMeanwhile = false;
+        locked = false;
         if (!db::forEachRow(db, kLockUnit, {guess.unit}, [](const db::RowReader&) {}, err)) return false;
         if (!readGuessClock(db, &now, &desktop, err)) return false;
-        if (!readStanding(db, guess, now.at, who, ceilingHolds, &standing, err)) return false;
-        if (standing.until.isValid()) return lockedMeanwhile = true;
+        if (!readStanding(db, guess, now.at, who, ceiling, &standing, err)) return false;
+        if (standing.until.isValid()) return locked = true;
         const int attempt = standing.record.lastDay + 1;
-        const QString rowWho = who.isEmpty() ? desktop : who;
-        if (login)
-          return db::execute(db, kInsertRow,
-                             {guess.unit, wrongPasswordName(), now.at,
-                              wrongPasswordLine(guess.unit, desktop, attempt, now.at, tag), rowWho},
-                             err);
-        return db::execute(db, kInsertRow,
-                           {guess.unit, failed ? takenPasswordName() : checkedPasswordName(), now.at,
-                            guess.line(now.at, attempt, failed), rowWho},
-                           err);
+        // Counted as a failure until its check says otherwise: a guess cut
+        // off before its answer stays on record as one.
+        row = {guess.unit, login ? wrongPasswordName() : checkedPasswordName(), who.isEmpty() ? desktop : who,
+               now.at};
+        const QString line = login ? wrongPasswordLine(guess.unit, desktop, attempt, now.at, tag)
+                                   : guess.line(now.at, attempt, false);
+        return db::execute(db, kInsertRow, {row.unit, row.name, row.at, line, row.who}, err);
       },
       &error);
   if (!ok) return notRecorded(error);
-  if (lockedMeanwhile) return lockedAnswer(answer, standing);
-  answer.outcome = failed ? GuessAnswer::Outcome::Wrong : GuessAnswer::Outcome::Right;
-  answer.delay = delayOf(standing.record.lastHour + 1);
+  if (locked) return lockedAnswer(answer, standing);
+
+  const bool failed = guess.fails(&error);
+  if (!error.isEmpty()) return refused(GuessAnswer::Outcome::NotChecked, error);
+  const std::chrono::milliseconds delay = delayOf(standing.record.lastHour + 1);
+  if (failed) {
+    // A taken password's row says so; a row that cannot be rewritten still counts.
+    if (!login)
+      rewriteRow(db, row, takenPasswordName(),
+                 guess.line(row.at, standing.record.lastDay + 1, true));
+    answer.outcome = GuessAnswer::Outcome::Wrong;
+    answer.delay = delay;
+    return answer;
+  }
+  answer.outcome = GuessAnswer::Outcome::Right;
+  // A right password is no failure, nor a free one given by a user who may
+  // give passwords (that one is not waited for either); a row that cannot be
+  // taken away only counts once more.
+  if (login || !guess.freeCounts) dropRow(db, row);
+  // A right password, while the hour holds failures, waits as one more failure would.
+  if (login ? standing.record.lastHour > 0 : guess.freeCounts) answer.delay = delay;
   return answer;
 }
 

@@ -17,21 +17,23 @@
 // database engine sees it (the client's address on a server, the machine's
 // name when the engine runs in this program). Each row says whose it was
 // (LOGQUEM, counted on the index, never by reading the lines) and its line
-// names the desktop ("Estação:..."). Where the engine runs in this program,
-// only this machine opens the file: every wrong password of the unit from a
-// desktop not known is its own, whatever name the machine gives itself. A
-// password screen's guesses belong to the user who checks, whose name begins
-// the line. A free password given by a user who may give passwords (the
-// users screen's right) is no guess: it is neither recorded nor waited for;
-// a taken one still is.
+// names the desktop ("Estação:..."), in characters the database's WIN1252
+// holds (desktopWord), so that no name keeps a guess off the record. Where
+// the engine runs in this program, only this machine opens the file: every
+// wrong password of the unit from a desktop not known is its own, whatever
+// name the machine gives itself. A password screen's guesses belong to the
+// user who checks, whose name begins the line.
 //
 // A known desktop is one where the right password of the unit was given in
 // the last kKnownDesktopDays days: it keeps a random mark in an owner-only
 // file of its working folder, and the database keeps the mark's SHA-256
-// digest (UXADEST) with the moment of that password. Its guesses are counted
-// by its mark whatever address it comes from, so that guesses from its
-// address by anyone else (a NAT, the server's own machine) neither slow nor
-// lock it, and it never meets the unit's ceiling.
+// digest (UXADEST) with the moment of that password and the moment it
+// became known. Its guesses are counted by its mark whatever address it
+// comes from, so that guesses from its address by anyone else (a NAT, the
+// server's own machine) neither slow nor lock it. A unit gains known
+// desktops at a bounded pace: at most kNewKnownDesktops new ones (or known
+// again after their days ran out) in any kNewKnownDesktopDays days; a right
+// password beyond that logs in, and its desktop stays not known, saying so.
 //
 // One clock for every row of the run log and for the count: the office's,
 // which nobody at a desktop moves: the server's on a server; where the engine
@@ -41,6 +43,17 @@
 //
 // The rule, for one kind of guess and one unit, on the rows of the run log
 // (so a new start, a kill or a second desktop changes nothing):
+// - every guess is on record before it is checked: it takes the unit's turn
+//   (its UXADUNI row, held for the count and the insert), is counted again
+//   and its row is written and committed; only then is the password
+//   compared. So guesses made at once count each other, no password is
+//   compared without its row, and no refusal follows a check. The row of a
+//   right password is then taken away again (a right password is no
+//   failure); a screen's row then says whether the password was taken, and
+//   a free password given by a user who may give passwords (the users
+//   screen's right) leaves none and is not waited for. A guess whose row
+//   cannot be written is refused unchecked; one whose check cannot be made
+//   stays on record, refused;
 // - a failure counts for the delay while it is less than an hour old, and
 //   for the lock while it is less than a day old (a row dated ahead of the
 //   clock, by a clock set back, counts as written now, up to a day ahead; a
@@ -54,15 +67,17 @@
 //   right password too, unchecked) until a quarter of an hour after its
 //   newest: from there on one guess a quarter of an hour, about a hundred a
 //   day, however many starts try; the other desktops and users go on;
-// - the unit's ceiling: once the last day holds kSchoolCeiling wrong
-//   passwords of the unit, from wherever, a desktop that is not known is
-//   refused every login until the oldest of those is a day old, so that new
-//   addresses add nothing; known desktops go on;
-// - a guess is checked without holding anything; only a failure to record
-//   takes the unit's turn (its UXADUNI row, held for the count again and the
-//   insert), so that two programs guessing at once count each other while a
-//   right password never waits for another desktop's check;
-// - a failure that cannot be recorded is not answered: the guess is refused.
+// - the unit's two ceilings, so that no address, mark or working folder
+//   widens what the unit answers: once the last day holds kSchoolCeiling
+//   wrong passwords from desktops that are not known, such a desktop is
+//   refused every login until the oldest of those is a day old (where the
+//   engine runs in this program the machine's own count already bounds
+//   them); once it holds kKnownCeiling wrong passwords from known desktops,
+//   a known desktop is refused every login while its own day holds a wrong
+//   password: one whose day is clear still logs in (each known desktop adds
+//   at most one answer a day past the ceiling, and the pace bounds how many
+//   there are). Known desktops never meet the first ceiling, nor the others
+//   the second.
 // The login also ends its turn at the third wrong password of the run, and a
 // password screen closes at its third refusal.
 #include <QDateTime>
@@ -81,10 +96,18 @@ inline constexpr std::chrono::hours kDelayWindow{1};
 inline constexpr std::chrono::hours kLockWindow{24};
 inline constexpr int kFailuresBeforeLock = 10;
 inline constexpr std::chrono::minutes kLockTime{15};
-// Wrong passwords of a unit in a day beyond which only known desktops log in.
+// Wrong passwords from desktops not known of a unit in a day beyond which
+// only known desktops log in.
 inline constexpr int kSchoolCeiling = 300;
+// Wrong passwords from known desktops of a unit in a day beyond which only
+// known desktops without a wrong password of their own in the day log in.
+inline constexpr int kKnownCeiling = 300;
 // How long a desktop stays known after the right password was given there.
 inline constexpr int kKnownDesktopDays = 90;
+// The pace at which a unit gains known desktops: at most kNewKnownDesktops
+// in any kNewKnownDesktopDays days.
+inline constexpr int kNewKnownDesktops = 10;
+inline constexpr int kNewKnownDesktopDays = 30;
 
 
 enum class GuessKind {
@@ -117,6 +140,12 @@ QString wrongPasswordLine(const QString& unit, const QString& desktop, int attem
                           const QString& markTag = QString());
 // The desktop a wrong-password line names; empty when it names none.
 QString desktopOfLine(const QString& line);
+// A desktop's name as a row holds it: one word of at most 60 characters, in
+// characters the database's WIN1252 holds: blanks and what does not print
+// are left out, and any other character (and "#", which begins a known
+// desktop's tag) is written "\u" and four hex digits ("\U" and eight
+// beyond them); "?" for a name left empty. A word is its own word.
+QString desktopWord(const QString& name);
 // "<user> Acesso negado <moment> Unidade:01 Programa:098"
 QString refusedProgramLine(const QString& user, const QString& unit, int program, const QDateTime& moment);
 // "<user> Senha recusada, já utilizada <moment> Unidade:01 Programa:098 Tentativa:1"
@@ -133,10 +162,23 @@ QString passwordScreenClosedMessage();
 // The guesser (`who`: the desktop, or the user of a password screen) is
 // refused guesses of the kind in the unit until `until`.
 QString lockedMessage(GuessKind kind, const QString& unit, const QString& who, const QDateTime& until);
+// A known desktop, named by its mark's tag, is refused logins until `until`.
+QString knownDesktopLockedMessage(const QString& unit, const QString& markTag, const QDateTime& until);
 // The unit's ceiling: desktops not known are refused logins until `until`.
 QString schoolLockedMessage(const QString& unit, const QDateTime& until);
-// A guess whose failure could not be recorded is not answered.
+// The known desktops' ceiling: those with a wrong password of their own in
+// the day are refused logins until `until`.
+QString knownCeilingMessage(const QString& unit, const QDateTime& until);
+// A guess whose row could not be written is not checked.
 QString notRecordedMessage(const QString& error);
+// A guess on record whose check could not be made.
+QString notCheckedMessage(const QString& error);
+// This desktop was not made known to the unit: `reason` says why (its mark
+// could not be written, the pace, the database).
+QString desktopNotKnownMessage(const QString& unit, const QString& reason);
+// The reason a right password's desktop is not made known: the unit gained
+// its new known desktops of the pace already.
+QString knownDesktopsPaceMessage();
 
 // One guess to judge (see judgeGuess).
 struct Guess {
@@ -151,9 +193,9 @@ struct Guess {
   // The login's: the digest of this desktop's mark (readDesktopMark); empty
   // when it has none.
   QString mark;
-  // Checks the guess inside the judging transaction: true when it fails (a
-  // wrong password, a taken one); false with `error` set when the check
-  // itself could not be made.
+  // Checks the guess once its row is on record: true when it fails (a wrong
+  // password, a taken one); false with `error` set when the check itself
+  // could not be made. It is called only for a guess on record.
   std::function<bool(QString* error)> fails;
   // A password screen's run-log line of the check at `moment`, the guesser's
   // n-th of the day; it begins with the user's name. The login's line is
@@ -162,22 +204,26 @@ struct Guess {
 };
 
 struct GuessAnswer {
-  enum class Outcome { Right, Wrong, Locked, NotRecorded };
+  // NotRecorded: its row could not be written, and it was not checked;
+  // NotChecked: on record, but the check could not be made.
+  enum class Outcome { Right, Wrong, Locked, NotRecorded, NotChecked };
   Outcome outcome = Outcome::NotRecorded;
   std::chrono::milliseconds delay{0};  // to wait before answering
   QDateTime until;                     // Locked: refused until then
-  bool ceiling = false;                // Locked by the unit's ceiling, not by the guesser's own count
-  QString who;                         // whose guesses were counted: the desktop or the user
-  QString error;                       // NotRecorded: why
+  bool ceiling = false;                // Locked by a ceiling of the unit, not by the guesser's own count
+  QString who;                         // the desktop (its address or name) or the user
+  QString mark;                        // a known desktop's tag (whose guesses were counted); empty for others
+  QString error;                       // NotRecorded, NotChecked: why
 };
 
-// What the secretary reads of a guess refused (Locked, NotRecorded).
+// What the secretary reads of a guess refused (Locked, NotRecorded, NotChecked).
 QString refusalMessage(GuessKind kind, const QString& unit, const GuessAnswer& answer);
 
-// Judges a guess: reads the guesser's record and refuses when it is locked,
-// checks the guess, and records it when it fails (and every check of a
-// password screen that counts), in a short transaction of the unit's turn,
-// committed before it returns. The caller waits `delay` and only then answers.
+// Judges a guess: in a short transaction of the unit's turn reads the
+// guesser's record, refuses when it is locked and otherwise writes the
+// guess's row and commits it; only then checks the guess, and takes the row
+// of a right password away again (see the rule above). The caller waits
+// `delay` and only then answers.
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess);
 
 // Reads the record of one kind of guess for one unit and guesser (`who`: the
@@ -187,6 +233,10 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
 // Until when the unit's ceiling refuses desktops not known; invalid when it does not.
 bool readSchoolCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
                        QString* error = nullptr);
+// Until when the known desktops' ceiling refuses those with a wrong password
+// of their own in the day; invalid when it does not.
+bool readKnownCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
+                      QString* error = nullptr);
 
 // A moment of the office clock.
 struct GuessMoment {
@@ -198,6 +248,9 @@ struct GuessMoment {
 // the machine's name when the engine runs in this program (the clock the
 // system's time zone's). False with the reason when it cannot.
 bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString* error = nullptr);
+// Tests name this machine as a process given another host name sees it
+// (where the engine runs in this program); an empty name restores the real one.
+void setMachineNameForTests(const QString& name);
 
 // The file of this desktop's mark, in its working folder.
 QString desktopMarkFileName();  // "estacao.chave"
@@ -214,11 +267,15 @@ QString markTag(const QString& digest);
 bool isKnownDesktop(QSqlDatabase db, const QString& unit, const QString& digest, const QDateTime& now, bool* known,
                     QString* error = nullptr);
 // The right password was given at the desktop of `digest` (its own short
-// transaction): it is known from now on for kKnownDesktopDays days.
+// transaction, in the unit's turn): a known desktop stays known for
+// kKnownDesktopDays days from now; another becomes known when the pace
+// allows. False with the reason when it is not known now (the reason is
+// knownDesktopsPaceMessage() when the pace held it back).
 bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error = nullptr);
 
 // Gives a database made before the guesses' columns its LOGQUEM, its indexes
-// and UXADEST; nothing when it has them. Run when the program opens it.
+// and UXADEST with ESTDESDE (a desktop known already counts as new from its
+// last right password); nothing when it has them. Run when the program opens it.
 bool prepareGuessTables(QSqlDatabase db, QString* error = nullptr);
 
 // Writes one run-log row at once (committed), at the office clock's moment:

@@ -132,13 +132,15 @@ CREATE INDEX IX_UXADLOG_QUEM ON UXADLOG (LOGNUMUNI, LOGUSU, LOGQUEM, LOGDATA);
 CREATE DESCENDING INDEX IX_UXADLOG_RECENTES ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA);
 
 -- Desktops where the right password was given: the SHA-256 digest (hex) of
--- the random mark each keeps in its working folder, and when the right
--- password was last given there. The mark itself is never stored.
+-- the random mark each keeps in its working folder, when the right password
+-- was last given there and since when it is known (the pace at which a unit
+-- gains known desktops). The mark itself is never stored.
 CREATE TABLE UXADEST (
   ESTNUMUNI   VARCHAR(2) NOT NULL,
   ESTCHAVE    VARCHAR(64) NOT NULL,
   ESTDATA     TIMESTAMP,
   ESTENDERECO VARCHAR(60),
+  ESTDESDE    TIMESTAMP,
   CONSTRAINT PK_UXADEST PRIMARY KEY (ESTNUMUNI, ESTCHAVE)
 );
 

@@ -1,8 +1,9 @@
 // The right password at the login beside a day of wrong ones: with 0, 5,000
 // and 50,000 wrong passwords of the unit in the last day (as guesses from
 // thousands of addresses leave them), the time from the password's judgement
-// to the desktop let in (what the login asks of the database: the count, the
-// check, the desktop remembered), at one known desktop and at four at once,
+// to the desktop let in (what the login asks of the database: the guess
+// counted and put on record in the unit's turn, the check, its row taken
+// away again, the desktop remembered), at one known desktop and at four at once,
 // five rounds each; beside it, the answer a desktop not known gets (let in
 // while the unit is under its ceiling, refused past it). Prints the rounds
 // (first, best, median) and the peak memory. Fails when a right password at
@@ -26,6 +27,7 @@
 #include "core/shell/login.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
+#include "platform/db/transactionstart.h"
 #include "tests/support/desktops.h"
 #include "tests/support/failurerows.h"
 #include "tools/demo/demo.h"
@@ -115,8 +117,13 @@ int main(int argc, char** argv) {
     uxa::core::GuessMoment now;
     QString desktop;
     if (!uxa::core::readGuessClock(db, &now, &desktop, &error)) return uxa::bench::fail(error);
-    if (rows > 0 && !uxa::test::addFailureRows(db, kUnit, rows, now.at, 22 * 3600 * 1000 / rows, &error))
-      return uxa::bench::fail(error);
+    // One statement of many rows, which a loaded server may take longer
+    // over than a round trip is given before its connection is cut.
+    uxa::db::setLockTimeoutSeconds(600);
+    const bool filled =
+        rows == 0 || uxa::test::addFailureRows(db, kUnit, rows, now.at, 22 * 3600 * 1000 / rows, &error);
+    uxa::db::setLockTimeoutSeconds(0);
+    if (!filled) return uxa::bench::fail(error);
     const int held = uxa::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?"),
                                      {uxa::core::wrongPasswordName()})
                          .toInt();

@@ -88,7 +88,7 @@ PasswordCheck checkNewPassword(ProgramForm* screen, int program, const QString& 
                  : checkedPasswordLine(scope.user, scope.unit, program, attempt, moment);
   };
   const GuessAnswer answer = judgeGuess(scope.db(), guess);
-  if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
+  if (answer.outcome != GuessAnswer::Outcome::Right && answer.outcome != GuessAnswer::Outcome::Wrong) {
     showError(refusalMessage(GuessKind::PasswordScreen, scope.unit, answer));
     return PasswordCheck::Refused;
   }

@@ -190,10 +190,10 @@ void Tfrmpsw::confirm() {
   guess.unit = unit.code;
   guess.mark = readDesktopMark(context().workDir);
   guess.fails = [&](QString* error) { return !findUser(context().db(), unit.code, password, &user, error); };
-  // A wrong password is on record before anything is answered, and the
-  // answer, right or wrong, waits what this desktop's record says.
+  // The password is on record before it is checked, and the answer, right
+  // or wrong, waits what this desktop's record says.
   const GuessAnswer answer = judgeGuess(context().db(), guess);
-  if (answer.outcome == GuessAnswer::Outcome::Locked || answer.outcome == GuessAnswer::Outcome::NotRecorded) {
+  if (answer.outcome != GuessAnswer::Outcome::Right && answer.outcome != GuessAnswer::Outcome::Wrong) {
     edsen_->clear();
     showError(refusalMessage(GuessKind::Login, unit.code, answer));
     return;
@@ -212,9 +212,12 @@ void Tfrmpsw::confirm() {
   }
   // The right password makes this desktop known to the unit (or keeps it
   // so): guesses from elsewhere, or from its address without its mark, do
-  // not keep it out. A mark that cannot be kept only leaves it unknown.
-  const QString mark = guess.mark.isEmpty() ? makeDesktopMark(context().workDir) : guess.mark;
-  if (!mark.isEmpty()) rememberDesktop(context().db(), unit.code, mark);
+  // not keep it out. A mark that cannot be kept, or the unit's pace of new
+  // known desktops, leaves it not known, and the secretary is told.
+  QString why;
+  const QString mark = guess.mark.isEmpty() ? makeDesktopMark(context().workDir, &why) : guess.mark;
+  if (mark.isEmpty() || !rememberDesktop(context().db(), unit.code, mark, &why))
+    showError(desktopNotKnownMessage(unit.code, why));
   if (user.mayChangeYear == QLatin1String("N")) main_->setYearEditable(false);
   main_->setLoggedUser(user.name, QDate::currentDate());
   loggedIn_ = true;

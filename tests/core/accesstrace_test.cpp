@@ -42,6 +42,32 @@ TEST(AccessTrace, EachLineNamesTheUnitTheMomentAndWhoAndWhatWhenThereAreAny) {
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
 
+// A desktop's name is stored in characters the database's WIN1252 holds:
+// any other is written as its code, so that no name keeps a guess off the
+// record and two names stay apart.
+TEST(AccessTrace, ADesktopsNameIsWrittenInCharactersTheDatabaseHolds) {
+  const struct {
+    QString name;
+    QString word;
+  } cases[] = {
+      {"RECEPCAO", "RECEPCAO"},
+      {QString::fromUtf8("SECRETARIA-JOÃO"), QString::fromUtf8("SECRETARIA-JOÃO")},
+      {QString::fromUtf8("ПК-1"), "\\u041f\\u041a-1"},
+      {QString::fromUtf8("PC🙂"), "PC\\U0001f642"},
+      {QString::fromUtf8("€ SALA"), "\\u20acSALA"},
+      // No name begins as a known desktop's tag does.
+      {"#PC", "\\u0023PC"},
+      {QString::fromUtf8("\u00a0\t"), "?"},
+      {QString(80, QChar(0x416)), QString("\\u0416").repeated(10)},
+  };
+  for (const auto& c : cases) {
+    const QString word = desktopWord(c.name);
+    EXPECT_EQ(word, c.word) << c.name.toStdString();
+    EXPECT_EQ(desktopWord(word), word) << "a word written again is the same";
+    for (const QChar ch : word) EXPECT_TRUE(ch.unicode() > 0x20 && ch.unicode() <= 0xFF && ch.unicode() != 0x7F);
+  }
+}
+
 // The count reads the desktop back from the line it wrote; a line written
 // before desktops were named (or any other line) names none.
 TEST(AccessTrace, TheDesktopIsReadBackFromItsLine) {
@@ -124,6 +150,22 @@ TEST(AccessTrace, TheLockedMessageSaysUntilWhen) {
   EXPECT_EQ(lockedMessage(GuessKind::PasswordScreen, "01", "ANA", until),
             QString::fromUtf8("Senhas novas conferidas demais por ANA na unidade 01: a troca de senha está bloqueada "
                               "até 05/03/2026 14:35:07."));
+  // A known desktop is locked by its mark, whatever address it comes from:
+  // the message names the mark, not the address.
+  GuessAnswer known;
+  known.outcome = GuessAnswer::Outcome::Locked;
+  known.until = until;
+  known.who = "192.168.0.12";
+  known.mark = "1a2b3c4d5e6f";
+  EXPECT_EQ(refusalMessage(GuessKind::Login, "02", known),
+            QString::fromUtf8("Senhas incorretas demais nesta estação (a da marca 1a2b3c4d5e6f em estacao.chave) na "
+                              "unidade 02: o acesso por ela está bloqueado até 05/03/2026 14:35:07. As outras estações "
+                              "entram normalmente."));
+  known.ceiling = true;
+  EXPECT_EQ(refusalMessage(GuessKind::Login, "02", known),
+            QString::fromUtf8("Senhas incorretas demais nas estações conhecidas da unidade 02 nas últimas 24 horas: "
+                              "até 05/03/2026 14:35:07 só entram as estações conhecidas sem senha incorreta nas "
+                              "últimas 24 horas."));
 }
 
 // No delay, no wait: the test clock is not even asked.

@@ -14,9 +14,10 @@
 namespace uxa::test {
 
 // `count` rows of unit `unit`, one a `stepMs` back from `newest` (the office
-// clock), each from an address of its own in 10.0.0.0/8.
+// clock), each from an address of its own in 10.0.0.0/8; with `knownDesktops`,
+// each from a known desktop of its own instead (a tag under LOGQUEM).
 inline bool addFailureRows(QSqlDatabase db, const QString& unit, int count, const QDateTime& newest, int stepMs,
-                           QString* error) {
+                           QString* error, bool knownDesktops = false) {
   return uxa::db::runInTransaction(
       db,
       [&](QString* err) {
@@ -30,8 +31,10 @@ inline bool addFailureRows(QSqlDatabase db, const QString& unit, int count, cons
                 "FROM N A JOIN N B ON A.I <= CAST(? AS INTEGER) / 1000 WHERE A.I * 1000 + B.I < CAST(? AS INTEGER)) "
                 "SELECT CAST(? AS VARCHAR(2)), CAST(? AS VARCHAR(40)), "
                 "DATEADD(MILLISECOND, -K * CAST(? AS INTEGER), CAST(? AS TIMESTAMP)), "
-                "'Senha incorreta Estação:' || QUEM, QUEM FROM R"),
-            {count, count, unit, uxa::core::wrongPasswordName(), stepMs, newest}, err);
+                "'Senha incorreta Estação:' || QUEM, COALESCE(CAST(? AS VARCHAR(1)), '') || QUEM FROM R"),
+            {count, count, unit, uxa::core::wrongPasswordName(), stepMs, newest,
+             knownDesktops ? QStringLiteral("#") : QString()},
+            err);
       },
       error);
 }

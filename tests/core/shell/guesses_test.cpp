@@ -8,11 +8,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "core/accesstrace.h"
 #include "core/shell/login.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql.h"
+#include "platform/db/transactionstart.h"
 #include "tests/support/clientcalls.h"
 #include "tests/support/desktops.h"
 #include "tests/support/failurerows.h"
@@ -215,9 +218,10 @@ TEST_F(GuessesTest, GuessesFromAKnownDesktopsAddressDoNotLockIt) {
 
 // With twenty thousand wrong passwords in the day, the count is read on the
 // index: a known desktop's login reads a handful of rows, another desktop's
-// at most the ceiling's; and while another desktop holds the unit's row (a
-// check being recorded), a right password is answered, two at once too.
-TEST_F(GuessesTest, ARightPasswordReadsLittleAndWaitsForNoOtherDesktop) {
+// at most the ceiling's. A guess goes on record in the unit's turn: while
+// another desktop holds the unit's row past the lock time-out, the guess is
+// refused unchecked, and once the row is free it is answered.
+TEST_F(GuessesTest, ARightPasswordReadsLittleAndNoGuessIsCheckedWithoutItsTurn) {
   addFailures(20000, 4000);
   QTemporaryDir first, second;
   const QString marks[] = {knownDesktop(first), knownDesktop(second)};
@@ -236,16 +240,194 @@ TEST_F(GuessesTest, ARightPasswordReadsLittleAndWaitsForNoOtherDesktop) {
   EXPECT_TRUE(until.isValid());
   EXPECT_LE(recordsRead(db) - before, kSchoolCeiling + 20);
 
-  uxa::test::HeldRows held(tdb.settings(), "UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = ?", {"01"});
-  QString error;
-  ASSERT_TRUE(held.held(&error)) << error.toStdString();
+  {
+    uxa::test::HeldRows held(tdb.settings(), "UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = ?", {"01"});
+    QString error;
+    ASSERT_TRUE(held.held(&error)) << error.toStdString();
+    uxa::db::setLockTimeoutSeconds(1);
+    int checks = 0;
+    Guess guess;
+    guess.unit = "01";
+    guess.mark = marks[1];
+    guess.fails = [&checks](QString*) {
+      ++checks;
+      return false;
+    };
+    const GuessAnswer answer = judgeGuess(db, guess);
+    uxa::db::setLockTimeoutSeconds(0);
+    EXPECT_EQ(answer.outcome, GuessAnswer::Outcome::NotRecorded);
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(refusalMessage(GuessKind::Login, "01", answer)
+                    .startsWith(QString::fromUtf8("A tentativa não pôde ser registrada no log: a senha não foi conferida.")))
+        << refusalMessage(GuessKind::Login, "01", answer).toStdString();
+  }
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
     const GuessAnswer answer = judge(db, "ABC", marks[who]);
     return answer.outcome == GuessAnswer::Outcome::Right ? QString() : QStringLiteral("not let in: ") + answer.error;
   });
   EXPECT_EQ(errors, QStringList({"", ""}));
-  held.release();
   EXPECT_EQ(judge(db, "ERR", marks[0]).outcome, GuessAnswer::Outcome::Wrong);
+}
+
+// Guesses sent at one moment: every password compared had its row written
+// and committed first (each check counts the rows there are and finds its
+// own among them), the rows are exactly the wrong passwords answered, and
+// no more are answered than the guesser's bound allows: one desktop's ten,
+// or through addresses that are new for every connection what is left of
+// the unit's ceiling. The right password sent among them is let in only
+// when its guess was on record, and its row does not stay.
+TEST_F(GuessesTest, EveryPasswordOfABurstIsOnRecordBeforeItIsChecked) {
+  const struct {
+    const char* name;
+    bool newAddresses;
+    int before;  // wrong passwords of the day already
+    int guesses;
+    int answerable;
+  } cases[] = {
+      {"one desktop", false, 0, 30, kFailuresBeforeLock},
+      {"a new address for each", true, kSchoolCeiling - 5, 40, 5},
+  };
+  uxa::db::setLockTimeoutSeconds(120);  // a burst waits its turns on a loaded machine too
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.newAddresses && !TestDatabase::serverMode()) continue;  // addresses of their own reach a server
+    QString error;
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), "DELETE FROM UXADLOG", {}, &error)) << error.toStdString();
+    if (c.before > 0) addFailures(c.before);
+    std::unique_ptr<uxa::test::OtherAddress> relay;
+    uxa::db::ConnectionSettings settings = tdb.settings();
+    if (c.newAddresses) {
+      relay = std::make_unique<uxa::test::OtherAddress>(settings.port(), QStringLiteral("127.0.1.1"),
+                                                        uxa::test::OtherAddress::Rotation::EachConnection);
+      ASSERT_EQ(relay->error(), "");
+      settings.database = QStringLiteral("127.0.0.1/%1:%2").arg(relay->port()).arg(tdb.filePath());
+    }
+    const int rightOne = c.guesses / 2;
+    std::atomic<int> wrongChecked{0}, checks{0}, unrecordedChecks{0};
+    std::atomic<int> wrong{0}, right{0}, locked{0}, other{0};
+    const QStringList errors = uxa::test::runDesktops(settings, c.guesses, [&](QSqlDatabase db, int who) {
+      const bool isRight = who == rightOne;
+      const QString password = isRight ? QStringLiteral("ABC") : QStringLiteral("E%1").arg(who);
+      Guess guess;
+      guess.unit = "01";
+      guess.fails = [&, db, isRight, password](QString* error) {
+        ++checks;
+        // Each wrong password checked so far had its row committed before
+        // its check began, and this one's own row is there too.
+        const int owed = c.before + (isRight ? wrongChecked.load() + 1 : ++wrongChecked);
+        const int rows = uxa::db::scalar(db, "SELECT COUNT(*) FROM UXADLOG WHERE LOGUSU = ?", {wrongPasswordName()},
+                                         error)
+                             .toInt();
+        if (rows < owed) ++unrecordedChecks;
+        UserRow user;
+        return !findUser(db, "01", password, &user, error);
+      };
+      const GuessAnswer answer = judgeGuess(db, guess);
+      switch (answer.outcome) {
+        case GuessAnswer::Outcome::Wrong: ++wrong; break;
+        case GuessAnswer::Outcome::Right: ++right; break;
+        case GuessAnswer::Outcome::Locked: ++locked; break;
+        default: ++other; return answer.error;
+      }
+      return QString();
+    });
+    EXPECT_EQ(errors, QStringList(c.guesses, QString()));
+    EXPECT_EQ(unrecordedChecks, 0);
+    EXPECT_EQ(checks, wrong + right);
+    EXPECT_LE(wrong, c.answerable);
+    // The right password's row, while it was there, may have kept one out.
+    EXPECT_GE(wrong, c.answerable - 1);
+    EXPECT_EQ(wrong + right + locked, c.guesses);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(failures(), c.before + wrong);
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+}
+
+// One user's right password, given at forty working folders: the unit gains
+// only its pace of new known desktops, the others stay not known (and say
+// why). With the unit at both ceilings, a known desktop whose day is clear
+// still logs in; then every folder guesses, and the unit answers each known
+// desktop one wrong password past its ceiling and the others none.
+TEST_F(GuessesTest, ManyKnownDesktopsMadeByOneUserAddNoAnswers) {
+  constexpr int kFolders = 40;
+  constexpr int kGuessesEach = 3;
+  std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  QStringList marks;
+  int madeKnown = 0;
+  QStringList refusals;
+  for (int i = 0; i < kFolders; ++i) {
+    folders.push_back(std::make_unique<QTemporaryDir>());
+    // As the login does after the right password.
+    ASSERT_EQ(judge(tdb.db(), "ABC").outcome, GuessAnswer::Outcome::Right) << i;
+    marks << makeDesktopMark(folders.back()->path());
+    ASSERT_FALSE(marks.last().isEmpty());
+    QString why;
+    if (rememberDesktop(tdb.db(), "01", marks.last(), &why))
+      ++madeKnown;
+    else
+      refusals << why;
+  }
+  EXPECT_EQ(madeKnown, kNewKnownDesktops);
+  EXPECT_EQ(refusals, QStringList(kFolders - kNewKnownDesktops, knownDesktopsPaceMessage()));
+  // A desktop known already stays so, past the pace.
+  QString error;
+  EXPECT_TRUE(rememberDesktop(tdb.db(), "01", marks[0], &error)) << error.toStdString();
+
+  // A day of guessing from elsewhere: both ceilings reached.
+  QString fill;
+  ASSERT_TRUE(uxa::test::addFailureRows(tdb.db(), "01", kSchoolCeiling, now(), 1000, &fill)) << fill.toStdString();
+  ASSERT_TRUE(uxa::test::addFailureRows(tdb.db(), "01", kKnownCeiling, now(), 1000, &fill, true))
+      << fill.toStdString();
+  QDateTime until;
+  ASSERT_TRUE(readKnownCeiling(tdb.db(), "01", now(), &until));
+  EXPECT_TRUE(until.isValid());
+  const GuessAnswer clear = judge(tdb.db(), "ABC", marks[0]);
+  EXPECT_EQ(clear.outcome, GuessAnswer::Outcome::Right);
+  EXPECT_EQ(clear.delay.count(), 0);
+
+  int answered = 0;
+  for (int round = 0; round < kGuessesEach; ++round)
+    for (int i = 0; i < kFolders; ++i) {
+      const GuessAnswer answer = judge(tdb.db(), QStringLiteral("E%1X%2").arg(i).arg(round), marks[i]);
+      if (answer.outcome == GuessAnswer::Outcome::Wrong) ++answered;
+      EXPECT_TRUE(answer.outcome == GuessAnswer::Outcome::Wrong || answer.outcome == GuessAnswer::Outcome::Locked)
+          << i << " " << answer.error.toStdString();
+    }
+  EXPECT_EQ(answered, kNewKnownDesktops);
+  EXPECT_EQ(failures(), kSchoolCeiling + kKnownCeiling + kNewKnownDesktops);
+  // The known desktop with a wrong password of its own is now refused, its
+  // right password too, and is told by its mark which ceiling holds.
+  const GuessAnswer after = judge(tdb.db(), "ABC", marks[0]);
+  EXPECT_EQ(after.outcome, GuessAnswer::Outcome::Locked);
+  EXPECT_TRUE(after.ceiling);
+  EXPECT_TRUE(refusalMessage(GuessKind::Login, "01", after)
+                  .startsWith(QString::fromUtf8("Senhas incorretas demais nas estações conhecidas da unidade 01 nas "
+                                                "últimas 24 horas: até ")))
+      << refusalMessage(GuessKind::Login, "01", after).toStdString();
+}
+
+// A desktop whose name the database's character set cannot hold (any
+// account can give its process such a name) is on record by a form of it
+// the database holds: its wrong password is counted and answered, its
+// right password let in, and two such names stay apart.
+TEST_F(GuessesTest, ADesktopNameTheDatabaseCannotHoldIsStillOnRecord) {
+  if (TestDatabase::serverMode()) GTEST_SKIP() << "a server names its desktops by their addresses";
+  struct NameBack {
+    ~NameBack() { setMachineNameForTests(QString()); }
+  } nameBack;
+  const QString names[] = {QString::fromUtf8("СЕКРЕТАРИЯ-ПК"), QString::fromUtf8("教务处🙂")};
+  for (const QString& name : names) {
+    setMachineNameForTests(name);
+    const QString word = desktopWord(name);
+    const GuessAnswer wrong = judge(tdb.db(), "ERR");
+    EXPECT_EQ(wrong.outcome, GuessAnswer::Outcome::Wrong) << wrong.error.toStdString();
+    EXPECT_EQ(wrong.who, word);
+    EXPECT_EQ(judge(tdb.db(), "ABC").outcome, GuessAnswer::Outcome::Right);
+    const QString line = uxa::db::scalar(tdb.db(), "SELECT LOGHIS FROM UXADLOG WHERE LOGQUEM = ?", {word}).toString();
+    EXPECT_TRUE(line.contains(QString::fromUtf8(" Estação:") + word + " Tentativa:")) << line.toStdString();
+  }
+  EXPECT_EQ(failures(), 2);
 }
 
 // A database made before the guesses' columns gets them when the program

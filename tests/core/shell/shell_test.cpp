@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <csignal>
+#include <sys/stat.h>
 #include <functional>
 
 #include "core/accesstrace.h"
@@ -539,8 +541,8 @@ TEST_F(ShellTest, TwoProgramsOfOneDesktopGuessingAtOnceCountEachOther) {
   EXPECT_EQ(counts, expected);
 }
 
-// A failure that cannot be recorded is not answered: the guess is refused
-// and says why, and no delay tells anything either.
+// A guess that cannot be recorded is not checked: it is refused and says
+// why, the right password as a wrong one, and no delay tells anything either.
 TEST_F(ShellTest, AGuessThatCannotBeRecordedIsRefused) {
   {
     const uxa::test::UncheckedClientCalls preparing;  // the test's own trigger
@@ -554,12 +556,12 @@ TEST_F(ShellTest, AGuessThatCannotBeRecordedIsRefused) {
   }
   auto w = start();
   login(*w, "1", {"ERR1", "ABC"});
-  ASSERT_EQ(sink.texts().size(), 1);
-  EXPECT_TRUE(sink.texts()[0].startsWith(QString::fromUtf8("A tentativa não pôde ser registrada no log: a senha não foi conferida.")))
-      << sink.texts()[0].toStdString();
+  ASSERT_EQ(sink.texts().size(), 2);
+  for (const QString& said : sink.texts())
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8("A tentativa não pôde ser registrada no log: a senha não foi conferida.")))
+        << said.toStdString();
   EXPECT_TRUE(clock.waits.isEmpty());
-  // A right password needs no record: it goes in.
-  EXPECT_EQ(context().usuarioLogado, "ANA");
+  EXPECT_TRUE(context().usuarioLogado.isEmpty());
 }
 
 // A wrong password and then the right one: the run goes on; the wrong one
@@ -867,6 +869,59 @@ TEST_F(ShellTest, AKnownDesktopLogsInPastTheUnitsCeilingAndItsAddressLock) {
   const QString last = failureRows().last();
   EXPECT_TRUE(last.endsWith(QStringLiteral(" Marca:%1 Tentativa:1").arg(markTag(readDesktopMark(tdb.dir())))))
       << last.toStdString();
+}
+
+// A mark the program cannot write (something else standing under its name,
+// a full disk) leaves the desktop not known, and the login says so, naming
+// the file; the secretary still logs in, and what stands there is left alone.
+TEST_F(ShellTest, AMarkThatCannotBeWrittenIsNamedAtTheLogin) {
+  QTemporaryDir outside;
+  const QString target = outside.filePath("alvo.txt");
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("da escola\n");
+  }
+  const QString markPath = QDir(tdb.dir()).filePath(desktopMarkFileName());
+  const struct {
+    const char* name;
+    std::function<bool()> plant;
+  } cases[] = {
+      {"a directory", [&] { return QDir().mkdir(markPath); }},
+      {"a link", [&] { return QFile::link(target, markPath); }},
+      {"a pipe", [&] { return ::mkfifo(QFile::encodeName(markPath).constData(), 0600) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.plant());
+    sink.clear();
+    auto w = start();
+    login(*w, "1", {"ABC"});
+    EXPECT_EQ(context().usuarioLogado, "ANA");
+    ASSERT_EQ(sink.texts().size(), 1) << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(sink.texts()[0].startsWith(QString::fromUtf8("Esta estação não passou a ser conhecida na unidade 01")))
+        << sink.texts()[0].toStdString();
+    EXPECT_TRUE(sink.texts()[0].contains(desktopMarkFileName())) << sink.texts()[0].toStdString();
+    EXPECT_EQ(uxa::db::scalar(tdb.connect("known"), "SELECT COUNT(*) FROM UXADEST").toInt(), 0);
+    EXPECT_TRUE(QFileInfo(markPath).isSymLink() || !QFileInfo(markPath).isFile());
+    QFileInfo(markPath).isDir() ? QDir(markPath).removeRecursively() : QFile::remove(markPath);
+  }
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("da escola\n"));
+}
+
+// On a full disk the mark cannot be written either: the reason says so.
+TEST(ShellRules, AMarkOnAFullDiskIsNotMadeAndSaysWhy) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath("trabalho");
+  const uxa::test::SmallDisk disk(work, 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  disk.fill();
+  QString error;
+  EXPECT_TRUE(makeDesktopMark(work, &error).isEmpty());
+  EXPECT_TRUE(error.contains(desktopMarkFileName())) << error.toStdString();
+  EXPECT_TRUE(readDesktopMark(work).isEmpty());
 }
 
 TEST_F(ShellTest, TerminationSignalsRunTheNormalShutdown) {
