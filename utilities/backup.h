@@ -88,8 +88,11 @@ struct BackupResult {
 // Puts back the previous backup in `dir` when a run was killed half way
 // (see above); false, with the reason, when it cannot. A run still going
 // (in this program or another) holds its journal and is left alone. Lines of
-// the journal naming files outside the working directory and the backup
-// folder are refused: `notice` then names them (the rest is put back).
+// the journal naming any file but the ten, "bak.bat" and the archives that
+// the pkzip lines of "bak.bat" write in the backup folder are refused, and a
+// file a line gives as new that the run did not write stays: `notice` then
+// names them (the rest is put back). A journal longer than the backup writes
+// is refused whole.
 bool recoverBackup(const QString& dir, QString* error = nullptr, QString* notice = nullptr);
 
 // What the start does before anything reads the working directory `workDir`:

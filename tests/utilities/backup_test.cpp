@@ -592,7 +592,8 @@ TEST_F(BackupSetTest, TheStartPutsBackOnlyTheBackupsOwnFiles) {
   const QStringList own = {"uxadalu.txt", "bak.bat", "backup/bakuxa.zip"};
   for (const QString& f : own) {
     ASSERT_TRUE(QFile::rename(path(f), path(f + ".anterior")));
-    writeBytes(path(f), "meio novo");
+    // The batch a run put in place names the archive it wrote next.
+    writeBytes(path(f), f == "bak.bat" ? "pkzip -a a:\\bakuxa *.txt\r\n" : "meio novo");
   }
   const QStringList others = {"uxa.fdb", "caminho.txt", "uxa.ini", "ANAuxa.log", "ano.txt", "basesite.db",
                               "backup/notas.txt"};

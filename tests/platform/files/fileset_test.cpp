@@ -257,7 +257,8 @@ TEST_F(FileSetTest, AJournalNamingFilesNotOfItsSetIsRefusedForThoseLinesOnly) {
     file.write("de fora");
   }
   const QString up = QDir(dir.path()).relativeFilePath(outside.path());
-  write({{"c.zip", "c novo"}, {"a.txt.anterior", "a antigo"}});
+  // A run cut after its files went in place: the new c.zip has its twin beside it.
+  write({{"c.zip", "c novo"}, {"c.zip.novo", "c novo"}, {"a.txt.anterior", "a antigo"}});
   write({{"a.txt", "a novo"}});
   const Contents school = {{"uxa.fdb", "banco"},         {"uxa.fdb.anterior", "banco velho"}, {"caminho.txt", "uxa.fdb"},
                            {"ANAuxa.log", "auditoria"}, {"sub/a.txt", "outro"}};
@@ -320,7 +321,11 @@ TEST_F(FileSetTest, WhatIsNoRegularFileIsNeverKeptRenamedOrRemoved) {
   };
   for (const Kind kind : {Pipe, Link}) {
     for (const Case& c : cases) {
-      write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}, {"c.zip", "c novo"}, {"conjunto.pendente", cut}});
+      write({{"a.txt", "a novo"},
+             {"a.txt.anterior", "a antigo"},
+             {"c.zip", "c novo"},
+             {"c.zip.novo", "c novo"},
+             {"conjunto.pendente", cut}});
       QFile::remove(path(c.planted));
       ASSERT_TRUE(plant(c.planted, kind));
       const Contents before = onDisk();
