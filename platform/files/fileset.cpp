@@ -311,8 +311,9 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
   }
   QStringList stays;
   const bool ok = restoreAll(entries, journal, error, &stays);
+  // In the journal's order (they were put back from its end).
   if (options.kept)
-    for (const QString& path : stays) *options.kept << here.relativeFilePath(path);
+    for (auto path = stays.crbegin(); path != stays.crend(); ++path) *options.kept << here.relativeFilePath(*path);
   file.close();  // the lock goes with it, once the journal is gone
   return ok;
 }
