@@ -136,6 +136,18 @@ namespace {
 // The journal of the backup's set of files in the working directory.
 QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("backup.pendente")); }
 
+// Whether a link stands in place of the backup folder of `workDir`, or, for
+// a folder under the working directory, of any folder on the way to it: a
+// link put there leads where the settings do not say.
+bool linkedBackupFolder(const QString& workDir) {
+  const QString base = QDir::cleanPath(QDir(workDir).absolutePath());
+  QString at = backupFolder(workDir);
+  if (QFileInfo(at).isSymLink()) return true;
+  for (; at.startsWith(base + QLatin1Char('/')); at = QFileInfo(at).absolutePath())
+    if (QFileInfo(at).isSymLink()) return true;
+  return false;
+}
+
 // The batch settings of the working directory `dir`: drive A: is the backup folder.
 uxa::zip::BatchSettings batchSettings(const QString& dir) {
   uxa::zip::BatchSettings settings;
@@ -170,7 +182,8 @@ uxa::files::SetFiles backupFiles(const QString& dir, Batch batch = Batch::AsItIs
   QStringList inFolder;
   for (const QString& a : archives)
     if (QFileInfo(a).absolutePath() == QFileInfo(folder).absoluteFilePath()) inFolder << QFileInfo(a).fileName();
-  files.named(folder, inFolder);
+  // Behind a link on the way to the folder no archive is the backup's.
+  if (!linkedBackupFolder(dir)) files.named(folder, inFolder);
   return files;
 }
 
@@ -328,7 +341,7 @@ QStringList recoverUnfinishedWrites(const QString& workDir) {
   uxa::removeUnfinishedFiles(workDir);
   // Never through a link put in place of the backup folder.
   const QString folder = backupFolder(workDir);
-  if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) uxa::removeUnfinishedFiles(folder);
+  if (QFileInfo(folder).isDir() && !linkedBackupFolder(workDir)) uxa::removeUnfinishedFiles(folder);
   return problems;
 }
 
@@ -373,7 +386,8 @@ bool canWriteIn(const QString& folder) {
 QString archiveRefusal(const QString& workDir, const QString& archive) {
   const QString folder = backupFolder(workDir);
   uxa::files::SetFiles where;
-  where.endingIn(workDir, QStringLiteral(".zip")).endingIn(folder, QStringLiteral(".zip"));
+  where.endingIn(workDir, QStringLiteral(".zip"));
+  if (!linkedBackupFolder(workDir)) where.endingIn(folder, QStringLiteral(".zip"));
   if (!where.contains(archive)) {
     const QFileInfo info(archive);
     return QStringLiteral("o arquivo %1 da pasta %2 não é gravado: o programa grava um arquivo compactado (.zip) só "
@@ -393,7 +407,7 @@ BackupFolder prepareBackupFolder(const QString& workDir) {
   BackupFolder folder;
   folder.path = backupFolder(workDir);
   const QFileInfo info(folder.path);
-  if (info.isSymLink()) {
+  if (linkedBackupFolder(workDir)) {
     // A link in place of the folder leads where the settings do not say.
     folder.problem = QStringLiteral("no lugar da pasta há um atalho");
   } else if (!info.exists()) {

@@ -289,6 +289,7 @@ TEST(BackupRun, AFolderThatCannotBeUsedIsNamedAndTheRunDoesNotSayFinalizado) {
       {"bloqueio", "não é uma pasta"},
       {"naoexiste/backup", "não foi possível criar a pasta"},  // a drive not mounted: never made
       {"atalho", "no lugar da pasta há um atalho"},            // a link put in place of the folder
+      {"atalho/backup", "no lugar da pasta há um atalho"},     // or of a folder on the way to it
   };
   for (const Case& c : cases) {
     TestDatabase tdb(kSmallKey, fillSmall);
@@ -686,6 +687,19 @@ TEST_F(BackupSetTest, AJournalReachesNoArchiveButTheOneTheRunWrote) {
          }
          e.refused = QStringList{"backup/bakuxa.zip"};
          return QByteArray("0\tbackup/bakuxa.zip\n");
+       }},
+      {"a link on the way to a pasta under the working folder",
+       [](const QString& work, const QString& outside, Expect& e) {
+         setBackupFolder(work, "backup/pen");
+         QDir(QDir(work).filePath("backup")).removeRecursively();
+         EXPECT_TRUE(QFile::link(outside, QDir(work).filePath("backup")));
+         EXPECT_TRUE(QDir(outside).mkdir("pen"));
+         for (const char* f : {"pen/bakuxa.zip", "pen/bakuxa.zip.novo"}) {
+           writeBytes(QDir(outside).filePath(f), "de fora");
+           e.files.insert(QDir(outside).filePath(f), "de fora");
+         }
+         e.refused = QStringList{"backup/pen/bakuxa.zip"};
+         return QByteArray("0\tbackup/pen/bakuxa.zip\n");
        }},
       {"a cut run's first archive, its twin beside it",
        [](const QString& work, const QString&, Expect& e) {
