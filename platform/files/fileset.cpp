@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -296,17 +297,25 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
   QList<Entry> entries;
   int from = 0;
   // Whole lines only: a line cut by a kill was never acted upon.
+  // A run writes one line for each file it takes in: a line met again
+  // says nothing more, and a second line for a file, or a line of another
+  // form, is no run's.
+  QSet<QByteArray> seen;
+  QSet<QString> targets;
   for (int end = text.indexOf('\n'); end >= 0; from = end + 1, end = text.indexOf('\n', from)) {
     const QByteArray line = text.mid(from, end - from);
-    if (line.size() < 3 || line[1] != '\t' || (line[0] != '0' && line[0] != '1')) continue;
-    const QString named = QString::fromUtf8(line.mid(2));
+    if (seen.contains(line)) continue;
+    seen.insert(line);
+    const bool wellFormed = line.size() >= 3 && line[1] == '\t' && (line[0] == '0' || line[0] == '1');
+    const QString named = QString::fromUtf8(wellFormed ? line.mid(2) : line);
     Entry e;
-    e.existed = line[0] == '1';
-    e.target = namedTarget(here, named, files);
-    if (e.target.isEmpty()) {
+    e.existed = line.startsWith('1');
+    e.target = wellFormed ? namedTarget(here, named, files) : QString();
+    if (e.target.isEmpty() || targets.contains(e.target)) {
       if (options.refused) *options.refused << named;
       continue;
     }
+    targets.insert(e.target);
     entries << e;
   }
   QStringList stays;

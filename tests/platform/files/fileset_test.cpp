@@ -540,3 +540,17 @@ TEST_F(FileSetTest, AJournalLongerThanItsSetWritesIsRefusedWholeWithItsCountOfLi
     EXPECT_EQ(onDisk(), before) << c.what << ": a.txt not put back, the journal kept";
   }
 }
+
+// A run writes one line for each file: the same line again changes nothing,
+// and a second line for a file ("0" after "1") or a line of another form is
+// refused and named, never skipped without a word.
+TEST_F(FileSetTest, ASecondLineForAFileOrALineOfAnotherFormIsRefusedAndNamed) {
+  write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}, {"conjunto.pendente", "1\ta.txt\n1\ta.txt\n0\ta.txt\nlixo\n"}});
+  QString error;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.refused = &refused;
+  ASSERT_TRUE(FileSet::recover(journal(), files(), &error, options)) << error.toStdString();
+  EXPECT_EQ(refused, QStringList({"a.txt", "lixo"}));
+  EXPECT_EQ(onDisk(), exact(kOld)) << "a.txt put back, not removed";
+}
