@@ -137,7 +137,10 @@ struct BatchOutcome {
 // Performs the pkzip lines of the batch `batchName` of the working directory
 // with libzip, the drive A: being the backup folder; reports each line that
 // is not a pkzip line, and each failure, in the memo. With `set`, each
-// archive is written as a file of that set, put in place with it.
+// archive is written as a file of that set, put in place with it; without,
+// only an archive (".zip", a regular file or none) of the working directory
+// or of the backup folder is written, and a line naming one elsewhere fails,
+// naming it.
 BatchOutcome performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
                           uxa::files::FileSet* set = nullptr);
 
@@ -163,7 +166,8 @@ struct SiteFilesResult {
 
 // A web-site run for the school year `ano`: the export, "inter.bat" written
 // when there is none (an existing one, edited by the school, is kept), its
-// pkzip lines performed into "internet.zip" (drive A: is not looked at), the
+// pkzip lines performed into "internet.zip" (drive A: is not looked at; an
+// edited line writes only where the backup's may, see performBatch), the
 // audit line " Arq. da Internet " and the closing memo lines. An export that
 // fails, or an "inter.bat" that cannot be written, stops the run with no
 // archive and no audit line.
