@@ -233,7 +233,7 @@ qint64 SetFiles::journalBound(const QString& journal) const {
     for (const QString& name : r.names)
       bound += 3 + here.relativeFilePath(QDir(r.folder).absoluteFilePath(name)).toUtf8().size() + kRoom;
   }
-  return bound;
+  return qMin(bound, FileSet::kMaxJournalBytes);
 }
 
 bool SetFiles::contains(const QString& path) const {
