@@ -141,7 +141,7 @@ QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLit
 // link put there leads where the settings do not say.
 bool linkedBackupFolder(const QString& workDir) {
   const QString base = QDir::cleanPath(QDir(workDir).absolutePath());
-  QString at = backupFolder(workDir);
+  QString at = QDir::cleanPath(QFileInfo(backupFolder(workDir)).absoluteFilePath());
   if (QFileInfo(at).isSymLink()) return true;
   for (; at.startsWith(base + QLatin1Char('/')); at = QFileInfo(at).absolutePath())
     if (QFileInfo(at).isSymLink()) return true;
