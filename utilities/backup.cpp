@@ -136,14 +136,54 @@ namespace {
 // The journal of the backup's set of files in the working directory.
 QString backupJournal(const QString& dir) { return QDir(dir).filePath(QStringLiteral("backup.pendente")); }
 
+// Whether a link stands in place of the backup folder of `workDir`, or, for
+// a folder under the working directory, of any folder on the way to it: a
+// link put there leads where the settings do not say.
+bool linkedBackupFolder(const QString& workDir) {
+  const QString base = QDir::cleanPath(QDir(workDir).absolutePath());
+  QString at = QDir::cleanPath(QFileInfo(backupFolder(workDir)).absoluteFilePath());
+  if (QFileInfo(at).isSymLink()) return true;
+  for (; at.startsWith(base + QLatin1Char('/')); at = QFileInfo(at).absolutePath())
+    if (QFileInfo(at).isSymLink()) return true;
+  return false;
+}
+
+// The batch settings of the working directory `dir`: drive A: is the backup folder.
+uxa::zip::BatchSettings batchSettings(const QString& dir) {
+  uxa::zip::BatchSettings settings;
+  settings.workDir = dir;
+  settings.drives.insert(QLatin1Char('a'), backupFolder(dir));
+  return settings;
+}
+
+QString batchPath(const QString& dir, const QString& batchName) {
+  const QString batch = uxa::findFileIgnoringCase(QDir(dir).filePath(batchName));
+  return batch.isEmpty() ? QDir(dir).filePath(batchName) : batch;
+}
+
+// Which batch names the backup's archives.
+enum class Batch { AsItIs, Default };
+
 // What a backup writes, and so all its journal may name: the ten files and
-// the batch file of the working directory, and the archives of the backup
-// folder.
-uxa::files::SetFiles backupFiles(const QString& dir) {
+// the batch file of the working directory, and, in the backup folder, the
+// archives that the pkzip lines of "bak.bat" name (of the batch the run
+// writes, or, with none there, "bakuxa.zip"); never a file of the backup
+// folder for its ending alone.
+uxa::files::SetFiles backupFiles(const QString& dir, Batch batch = Batch::AsItIs) {
   QStringList names{QStringLiteral("bak.bat")};
   for (const BackupTable& t : backupTables()) names << t.fileName();
   uxa::files::SetFiles files(QStringLiteral("da cópia de segurança"));
-  files.named(dir, names).endingIn(backupFolder(dir), QStringLiteral(".zip"));
+  files.named(dir, names);
+  const QString folder = backupFolder(dir);
+  const QString bat = batchPath(dir, QStringLiteral("bak.bat"));
+  const QStringList archives = batch == Batch::AsItIs && QFileInfo::exists(bat)
+                                   ? uxa::zip::batchArchives(bat, batchSettings(dir))
+                                   : QStringList{QDir(folder).filePath(QStringLiteral("bakuxa.zip"))};
+  QStringList inFolder;
+  for (const QString& a : archives)
+    if (QFileInfo(a).absolutePath() == QFileInfo(folder).absoluteFilePath()) inFolder << QFileInfo(a).fileName();
+  // Behind a link on the way to the folder no archive is the backup's.
+  if (!linkedBackupFolder(dir)) files.named(folder, inFolder);
   return files;
 }
 
@@ -277,13 +317,16 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
 
 bool recoverBackup(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  QStringList refused;
+  QStringList refused, kept;
   uxa::files::RecoverOptions options;
   options.refused = &refused;
+  options.kept = &kept;
   const uxa::files::SetFiles files = backupFiles(dir);
   const bool ok = uxa::files::FileSet::recover(backupJournal(dir), files, &reason, options);
-  if (!refused.isEmpty() && notice)
-    *notice = uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), files, refused);
+  QStringList notices;
+  if (!refused.isEmpty()) notices << uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), files, refused);
+  if (!kept.isEmpty()) notices << uxa::files::FileSet::keptFilesMessage(backupJournal(dir), files, kept);
+  if (notice) *notice = notices.join(QLatin1Char('\n'));
   if (ok) return true;
   if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
   return false;
@@ -296,8 +339,9 @@ QStringList recoverUnfinishedWrites(const QString& workDir) {
   if (!recoverBackup(workDir, &error, &notice)) problems << error;
   if (!notice.isEmpty()) problems << notice;
   uxa::removeUnfinishedFiles(workDir);
+  // Never through a link put in place of the backup folder.
   const QString folder = backupFolder(workDir);
-  if (QFileInfo(folder).isDir()) uxa::removeUnfinishedFiles(folder);
+  if (QFileInfo(folder).isDir() && !linkedBackupFolder(workDir)) uxa::removeUnfinishedFiles(folder);
   return problems;
 }
 
@@ -335,6 +379,26 @@ bool canWriteIn(const QString& folder) {
   return probe.open();
 }
 
+// Why a batch performed outside a set may not write `archive`: it writes
+// only where the backup's may be, an archive (".zip") of the working
+// directory or of the backup folder (never through a link in place of it),
+// and only over a regular file.
+QString archiveRefusal(const QString& workDir, const QString& archive) {
+  const QString folder = backupFolder(workDir);
+  uxa::files::SetFiles where;
+  where.endingIn(workDir, QStringLiteral(".zip"));
+  if (!linkedBackupFolder(workDir)) where.endingIn(folder, QStringLiteral(".zip"));
+  if (!where.contains(archive)) {
+    const QFileInfo info(archive);
+    return QStringLiteral("o arquivo %1 da pasta %2 não é gravado: o programa grava um arquivo compactado (.zip) só "
+                          "na pasta de trabalho (%3) ou na pasta de backup (%4).")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), QDir::toNativeSeparators(workDir),
+             QDir::toNativeSeparators(folder));
+  }
+  if (uxa::isOtherThanRegularFile(archive)) return uxa::notRegularFileMessage(archive);
+  return QString();
+}
+
 }  // namespace
 
 QString noDiskMessage() { return QStringLiteral("Não há Disco no drive A:\rTente novamente."); }
@@ -343,7 +407,10 @@ BackupFolder prepareBackupFolder(const QString& workDir) {
   BackupFolder folder;
   folder.path = backupFolder(workDir);
   const QFileInfo info(folder.path);
-  if (!info.exists() && !info.isSymLink()) {
+  if (linkedBackupFolder(workDir)) {
+    // A link in place of the folder leads where the settings do not say.
+    folder.problem = QStringLiteral("no lugar da pasta há um atalho");
+  } else if (!info.exists()) {
     folder.created = QDir(info.absolutePath()).mkdir(info.fileName());
     if (!folder.created) folder.problem = QStringLiteral("não foi possível criar a pasta");
   } else if (!info.isDir()) {
@@ -356,13 +423,11 @@ BackupFolder prepareBackupFolder(const QString& workDir) {
 BatchOutcome performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
                           uxa::files::FileSet* set) {
   BatchOutcome outcome;
-  uxa::zip::BatchSettings settings;
-  settings.workDir = workDir;
-  settings.drives.insert(QLatin1Char('a'), backupFolder(workDir));
+  uxa::zip::BatchSettings settings = batchSettings(workDir);
   if (set) settings.stage = [set](const QString& archive, QString* error) { return set->add(archive, error); };
-  const QString batch = uxa::findFileIgnoringCase(QDir(workDir).filePath(batchName));
+  if (!set) settings.refuse = [&](const QString& archive) { return archiveRefusal(workDir, archive); };
   const uxa::zip::BatchResult r =
-      uxa::zip::runBatch(batch.isEmpty() ? QDir(workDir).filePath(batchName) : batch, settings,
+      uxa::zip::runBatch(batchPath(workDir, batchName), settings,
                          monitor.progress ? uxa::zip::ZipProgress(monitor.progress) : uxa::zip::ZipProgress());
   outcome.cancelled = r.cancelled;
   if (!r.error.isEmpty()) {
@@ -397,7 +462,10 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   say(monitor, QStringLiteral("... "));
   BackupResult result;
   if (!recoverBackup(dir, &result.error)) return result;
-  uxa::files::FileSet set(backupJournal(dir), backupFiles(dir));
+  const QDir folder(dir);
+  // The run writes its own "bak.bat" unless the school keeps one (bak.bak).
+  const bool ownBatch = uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty();
+  uxa::files::FileSet set(backupJournal(dir), backupFiles(dir, ownBatch ? Batch::Default : Batch::AsItIs));
   result = stageBackupFiles(scope.db(), dir, set, monitor);
   if (!result.ok) return result;
   // From here on a failure puts the previous backup back and says so.
@@ -415,8 +483,7 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
     return result;
   };
 
-  const QDir folder(dir);
-  if (uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty()) {
+  if (ownBatch) {
     const QString batchFile = folder.filePath(QStringLiteral("bak.bat"));
     QString batchError;
     const QString staged = set.add(batchFile, &batchError);

@@ -88,8 +88,11 @@ struct BackupResult {
 // Puts back the previous backup in `dir` when a run was killed half way
 // (see above); false, with the reason, when it cannot. A run still going
 // (in this program or another) holds its journal and is left alone. Lines of
-// the journal naming files outside the working directory and the backup
-// folder are refused: `notice` then names them (the rest is put back).
+// the journal naming any file but the ten, "bak.bat" and the archives that
+// the pkzip lines of "bak.bat" write in the backup folder are refused, and a
+// file a line gives as new that the run did not write stays: `notice` then
+// names them (the rest is put back). A journal longer than the backup writes
+// is refused whole.
 bool recoverBackup(const QString& dir, QString* error = nullptr, QString* notice = nullptr);
 
 // What the start does before anything reads the working directory `workDir`:
@@ -134,7 +137,10 @@ struct BatchOutcome {
 // Performs the pkzip lines of the batch `batchName` of the working directory
 // with libzip, the drive A: being the backup folder; reports each line that
 // is not a pkzip line, and each failure, in the memo. With `set`, each
-// archive is written as a file of that set, put in place with it.
+// archive is written as a file of that set, put in place with it; without,
+// only an archive (".zip", a regular file or none) of the working directory
+// or of the backup folder is written, and a line naming one elsewhere fails,
+// naming it.
 BatchOutcome performBatch(const QString& workDir, const QString& batchName, const TransferMonitor& monitor,
                           uxa::files::FileSet* set = nullptr);
 
@@ -160,7 +166,8 @@ struct SiteFilesResult {
 
 // A web-site run for the school year `ano`: the export, "inter.bat" written
 // when there is none (an existing one, edited by the school, is kept), its
-// pkzip lines performed into "internet.zip" (drive A: is not looked at), the
+// pkzip lines performed into "internet.zip" (drive A: is not looked at; an
+// edited line writes only where the backup's may, see performBatch), the
 // audit line " Arq. da Internet " and the closing memo lines. An export that
 // fails, or an "inter.bat" that cannot be written, stops the run with no
 // archive and no audit line.

@@ -281,13 +281,16 @@ QString fullDiskMessage(const QString& basesite, const QString& reason) {
 
 bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  QStringList refused;
+  QStringList refused, kept;
   uxa::files::RecoverOptions options;
   options.refused = &refused;
+  options.kept = &kept;
   const uxa::files::SetFiles files = siteFiles(dir);
   const bool ok = uxa::files::FileSet::recover(siteJournal(dir), files, &reason, options);
-  if (!refused.isEmpty() && notice)
-    *notice = uxa::files::FileSet::refusedLinesMessage(siteJournal(dir), files, refused);
+  QStringList notices;
+  if (!refused.isEmpty()) notices << uxa::files::FileSet::refusedLinesMessage(siteJournal(dir), files, refused);
+  if (!kept.isEmpty()) notices << uxa::files::FileSet::keptFilesMessage(siteJournal(dir), files, kept);
+  if (notice) *notice = notices.join(QLatin1Char('\n'));
   if (ok) return true;
   if (error) *error = QStringLiteral("Os arquivos anteriores da exportação para a internet não puderam ser restaurados: ") + reason;
   return false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -78,6 +79,41 @@ QString namedTarget(const QDir& here, const QString& name, const SetFiles& files
   return files.contains(path) ? path : QString();
 }
 
+// Gives `e.target` its new content: a rename over a file that was there;
+// for one that was not, a second name (a copy where the file system has no
+// second links), the new content staying beside it as its twin until the
+// commit, so that only the run's own file is ever removed for that line.
+bool place(const FileSet::Entry& e, QString* error) {
+  const QString staged = FileSet::stagedName(e.target);
+  errno = 0;
+  if (e.existed) return replace(staged, e.target) || fail(error, writeFailure(e.target, errno));
+  if (::link(QFile::encodeName(staged).constData(), QFile::encodeName(e.target).constData()) == 0) return true;
+  // A file that came under the name during the run is replaced, as before.
+  if (errno == EEXIST) return replace(staged, e.target) || fail(error, writeFailure(e.target, errno));
+  QString why;
+  return copyWholeFile(staged, e.target, &why) || fail(error, FileSet::toldOfTarget(e.target, why));
+}
+
+// Whether the regular file `twin` stands beside `path` as its twin: the
+// same file, or (where the file system has no second links) the same bytes.
+bool isTwin(const QString& path, const QString& twin) {
+  struct stat a {}, b {};
+  if (::lstat(QFile::encodeName(path).constData(), &a) != 0 || ::lstat(QFile::encodeName(twin).constData(), &b) != 0 ||
+      !S_ISREG(a.st_mode) || !S_ISREG(b.st_mode))
+    return false;
+  if (a.st_ino == b.st_ino && a.st_dev == b.st_dev) return true;
+  if (a.st_size != b.st_size) return false;
+  QFile x, y;
+  if (!openForReading(x, path) || !openForReading(y, twin)) return false;
+  constexpr qint64 kBlock = 256 * 1024;
+  for (;;) {
+    const QByteArray bx = x.read(kBlock);
+    const QByteArray by = y.read(kBlock);
+    if (bx != by) return false;
+    if (bx.isEmpty()) return x.error() == QFileDevice::NoError && y.error() == QFileDevice::NoError;
+  }
+}
+
 // The first file that putting `entries` back would rename or remove and
 // that is no regular file (a kept one, or the file itself); empty when none.
 QString notRegularInTheWay(const QList<FileSet::Entry>& entries) {
@@ -90,6 +126,28 @@ QString notRegularInTheWay(const QList<FileSet::Entry>& entries) {
   return QString();
 }
 
+// "O diário <journal> tem <n> linhas (<bytes> bytes), mais do que um diário
+// <what> pode ter: ...". The lines are counted as far as a few megabytes go.
+QString tooLongMessage(const QString& journal, const SetFiles& files, QFile& file, qint64 size) {
+  constexpr qint64 kCounted = 64 * 1024 * 1024;
+  qint64 lines = 0;
+  qint64 read = 0;
+  char last = '\n';
+  while (read < kCounted) {
+    const QByteArray block = file.read(1024 * 1024);
+    if (block.isEmpty()) break;
+    lines += block.count('\n');
+    last = block.back();
+    read += block.size();
+  }
+  const bool whole = read >= size;
+  if (whole && last != '\n') ++lines;  // a last line without its end
+  return QStringLiteral("O diário %1 tem %2%3 linha(s) (%4 bytes), mais do que um diário %5 pode ter: não é um diário "
+                        "deste programa e foi deixado como está.")
+      .arg(QDir::toNativeSeparators(journal), whole ? QString() : QStringLiteral("mais de "), QString::number(lines),
+           QString::number(size), files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what());
+}
+
 QString notRestoredMessage(const QString& path) {
   const QFileInfo info(path);
   return QStringLiteral("no lugar do arquivo %1 da pasta %2 há um atalho, um canal ou um dispositivo, que o programa "
@@ -98,8 +156,11 @@ QString notRestoredMessage(const QString& path) {
       .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
 }
 
-// Puts one file back (see the header); each step may be done again.
-bool restore(const FileSet::Entry& e, QString* error) {
+// Puts one file back (see the header); each step may be done again. A file
+// that did not exist before and is not the run's (placed by this run, or
+// its twin beside it) stays, and goes to `stays`.
+bool restore(const FileSet::Entry& e, QString* error, QStringList* stays) {
+  const bool ours = e.placed || isTwin(e.target, FileSet::stagedName(e.target));
   removeStaged(e.target);
   const QString kept = FileSet::keptName(e.target);
   if (e.existed) {
@@ -109,19 +170,22 @@ bool restore(const FileSet::Entry& e, QString* error) {
       // Still there when it was a second link to the file it replaced.
       QFile::remove(kept);
     }
+  } else if (exists(e.target) && !ours) {
+    if (stays) *stays << e.target;
   } else if (exists(e.target) && !QFile::remove(e.target)) {
     return fail(error, e.target + QStringLiteral(": não foi possível remover o arquivo novo"));
   }
   return true;
 }
 
-bool restoreAll(const QList<FileSet::Entry>& entries, const QString& journal, QString* error) {
+bool restoreAll(const QList<FileSet::Entry>& entries, const QString& journal, QString* error,
+                QStringList* stays = nullptr) {
   // Checked before the first step: a set is put back whole or not touched.
   if (const QString other = notRegularInTheWay(entries); !other.isEmpty())
     return fail(error, notRestoredMessage(other));
   bool ok = true;
   // Backwards, so the files of the last step go back first.
-  for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error) && ok;
+  for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error, stays) && ok;
   // The files back under their names before the journal that says so goes.
   syncFolder(QFileInfo(journal).absolutePath());
   removeTemporaries(journal);
@@ -151,6 +215,27 @@ SetFiles& SetFiles::endingIn(const QString& folder, const QString& ending) {
   return *this;
 }
 
+QString SetFiles::notOfSetMessage(const QString& path) const {
+  const QFileInfo info(QFileInfo(path).absoluteFilePath());
+  return QStringLiteral("O arquivo %1 da pasta %2 não é um dos arquivos %3: o programa não o grava.")
+      .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
+           what_.isEmpty() ? QStringLiteral("deste conjunto") : what_);
+}
+
+qint64 SetFiles::journalBound(const QString& journal) const {
+  // Room for a folder written in another form than the one that counts here
+  // ("./", a name through a link, "sub/.."): a run's line is never longer.
+  constexpr qint64 kRoom = 256;
+  const QDir here = QFileInfo(journal).dir();
+  qint64 bound = 0;
+  for (const Rule& r : rules_) {
+    if (!r.ending.isEmpty()) return FileSet::kMaxJournalBytes;
+    for (const QString& name : r.names)
+      bound += 3 + here.relativeFilePath(QDir(r.folder).absoluteFilePath(name)).toUtf8().size() + kRoom;
+  }
+  return qMin(bound, FileSet::kMaxJournalBytes);
+}
+
 bool SetFiles::contains(const QString& path) const {
   const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
   const QString name = info.fileName();
@@ -160,7 +245,8 @@ bool SetFiles::contains(const QString& path) const {
   const QString liesIn = QFileInfo(info.absolutePath()).canonicalFilePath();
   if (liesIn.isEmpty()) return false;
   for (const Rule& r : rules_) {
-    if (QFileInfo(r.folder).canonicalFilePath() != liesIn) continue;
+    // A link in place of the folder leads elsewhere: nothing there is the set's.
+    if (QFileInfo(QDir::cleanPath(r.folder)).isSymLink() || QFileInfo(r.folder).canonicalFilePath() != liesIn) continue;
     if (r.names.contains(name)) return true;
     if (!r.ending.isEmpty() && name.size() > r.ending.size() && name.endsWith(r.ending, Qt::CaseInsensitive))
       return true;
@@ -202,27 +288,50 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
   }
   QFile file;
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  // A run writes one line per file of its set: a journal longer than that
+  // was written by no run, and is not read line by line.
+  if (qint64(st.st_size) > files.journalBound(journal))
+    return fail(error, tooLongMessage(journal, files, file, qint64(st.st_size)));
   const QByteArray text = file.read(kMaxJournalBytes);
   const QDir here = QFileInfo(journal).dir();
   QList<Entry> entries;
   int from = 0;
   // Whole lines only: a line cut by a kill was never acted upon.
+  // A run writes one line for each file it takes in: a line met again
+  // says nothing more, and a second line for a file, or a line of another
+  // form, is no run's.
+  QSet<QByteArray> seen;
+  QSet<QString> targets;
   for (int end = text.indexOf('\n'); end >= 0; from = end + 1, end = text.indexOf('\n', from)) {
     const QByteArray line = text.mid(from, end - from);
-    if (line.size() < 3 || line[1] != '\t' || (line[0] != '0' && line[0] != '1')) continue;
-    const QString named = QString::fromUtf8(line.mid(2));
+    if (seen.contains(line)) continue;
+    seen.insert(line);
+    const bool wellFormed = line.size() >= 3 && line[1] == '\t' && (line[0] == '0' || line[0] == '1');
+    const QString named = QString::fromUtf8(wellFormed ? line.mid(2) : line);
     Entry e;
-    e.existed = line[0] == '1';
-    e.target = namedTarget(here, named, files);
-    if (e.target.isEmpty()) {
+    e.existed = line.startsWith('1');
+    e.target = wellFormed ? namedTarget(here, named, files) : QString();
+    if (e.target.isEmpty() || targets.contains(e.target)) {
       if (options.refused) *options.refused << named;
       continue;
     }
+    targets.insert(e.target);
     entries << e;
   }
-  const bool ok = restoreAll(entries, journal, error);
+  QStringList stays;
+  const bool ok = restoreAll(entries, journal, error, &stays);
+  // In the journal's order (they were put back from its end).
+  if (options.kept)
+    for (auto path = stays.crbegin(); path != stays.crend(); ++path) *options.kept << here.relativeFilePath(*path);
   file.close();  // the lock goes with it, once the journal is gone
   return ok;
+}
+
+QString FileSet::keptFilesMessage(const QString& journal, const SetFiles& files, const QStringList& kept) {
+  return QStringLiteral("O diário %1 dá como novos arquivos que a gravação %2 interrompida não gravou, que o programa "
+                        "mantém: %3.")
+      .arg(QDir::toNativeSeparators(journal), files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what(),
+           kept.join(QStringLiteral(", ")));
 }
 
 QString FileSet::refusedLinesMessage(const QString& journal, const SetFiles& files, const QStringList& refused) {
@@ -284,10 +393,7 @@ QString FileSet::add(const QString& target, QString* error) {
   for (const Entry& e : entries_)
     if (e.target == path) return stagedName(path);
   if (!files_.contains(path)) {
-    const QFileInfo info(path);
-    fail(error, QStringLiteral("O arquivo %1 da pasta %2 não é um dos arquivos %3: o programa não o grava.")
-                    .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
-                         files_.what().isEmpty() ? QStringLiteral("deste conjunto") : files_.what()));
+    fail(error, files_.notOfSetMessage(path));
     return QString();
   }
   // What stands under the file's names and is no regular file is neither
@@ -338,8 +444,9 @@ bool FileSet::putInPlace(QString* error) {
     // the rename finds the whole file there, not an empty one.
     errno = 0;
     if (!allowed(QStringLiteral("put ") + e.target) || !makeOwnerOnly(stagedName(e.target)) ||
-        !syncFile(stagedName(e.target)) || !replace(stagedName(e.target), e.target))
+        !syncFile(stagedName(e.target)))
       return fail(error, writeFailure(e.target, errno));
+    if (!place(e, error)) return false;
     e.placed = true;
   }
   QStringList folders;
@@ -356,7 +463,11 @@ bool FileSet::commit(QString* error) {
     return fail(error, journal_ + QStringLiteral(": não foi possível remover o diário"));
   release();
   open_ = false;
-  for (const Entry& e : entries_) QFile::remove(keptName(e.target));
+  for (const Entry& e : entries_) {
+    QFile::remove(keptName(e.target));
+    // The twin of a file that was not there before.
+    if (!e.existed && isRegularFile(stagedName(e.target))) QFile::remove(stagedName(e.target));
+  }
   entries_.clear();
   return true;
 }

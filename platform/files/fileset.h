@@ -10,14 +10,22 @@
 // (relative to the journal's folder) and whether it existed, and the
 // present file is kept aside as "<file>.anterior" (a second link to it, or a
 // copy). The new content goes to "<file>.novo";
-// putInPlace renames each one over its file; commit removes the journal,
-// which is the moment the new set counts, and then the kept files.
+// putInPlace renames each one over its file, or, for a file that was not
+// there, gives it the file's name as a second link (a copy where the file
+// system has none) and keeps "<file>.novo" beside it as its twin; commit
+// removes the journal, which is the moment the new set counts, and then the
+// kept files and the twins.
 //
 // Until that moment the previous set can always be put back: rollback (or
 // recover, for a run that was stopped or killed and left its journal behind)
 // renames each kept file over its file, removes the files that did not exist
 // before and the ".novo" ones (with the temporary files a writer of them left,
-// "<file>.novo.XXXXXX"), and removes the journal last. Each step is one
+// "<file>.novo.XXXXXX"), and removes the journal last. A file that did not
+// exist before is removed only while its twin stands beside it (the same
+// file, or the same bytes): the line "0 <file>" of a journal says the run
+// found no file there, and a journal alone cannot make the program remove a
+// file that was there before the run (a twin takes the right to write in
+// that folder, with which the file could be removed anyway). Each step is one
 // rename, link or removal, so a run killed at any point leaves either the
 // whole previous set (once recovered) or the whole new one, and a recovery
 // stopped half way is simply done again. A journal that a running program
@@ -29,7 +37,9 @@
 // write (SetFiles), and that one declaration serves its runs and its
 // recovery: a run takes in no other file, and a recovery acts on no line
 // naming another (the school's database, the program's settings, the audit
-// logs...), which it refuses and names. Only regular files are renamed or
+// logs...), which it refuses and names. A journal longer than the lines of
+// every file of its set is none of a run's: it is refused whole, at once,
+// and named with its count of lines. Only regular files are renamed or
 // removed: a kept or present file that is a link, a pipe, a socket or a
 // device stops the recovery before anything is renamed, new content that is
 // one stops putInPlace before it renames anything, and both name it (a
@@ -44,9 +54,9 @@
 namespace uxa::files {
 
 // The files a set may write: names in a folder, or any name with a given
-// ending in a folder (the archives a school's batch file may name). A path
-// belongs when the folder it lies in, as the system resolves it, is the
-// declared folder.
+// ending in a folder. A path belongs when the folder it lies in, as the
+// system resolves it, is the declared folder, and that folder is no link
+// (a link put in place of a folder leads nowhere the set writes).
 class SetFiles {
  public:
   // `what`: the set as a sentence names it ("da cópia de segurança").
@@ -57,6 +67,13 @@ class SetFiles {
   SetFiles& endingIn(const QString& folder, const QString& ending);
   bool contains(const QString& path) const;
   const QString& what() const { return what_; }
+  // "O arquivo <name> da pasta <folder> não é um dos arquivos <what>: o
+  // programa não o grava."
+  QString notOfSetMessage(const QString& path) const;
+  // The most bytes a journal at `journal` can hold for this set: one line
+  // per file it names (with room for its folder written another way), or
+  // FileSet::kMaxJournalBytes when it takes files by their ending.
+  qint64 journalBound(const QString& journal) const;
 
  private:
   struct Rule {
@@ -76,6 +93,9 @@ struct RecoverOptions {
   // its folders, or a file it does not write): refused, never acted upon
   // (the rest is recovered).
   QStringList* refused = nullptr;
+  // The lines "0 <file>" whose file stands there and is not the run's (its
+  // twin is not beside it): the file was there before, and is kept.
+  QStringList* kept = nullptr;
 };
 
 class FileSet {
@@ -98,6 +118,9 @@ class FileSet {
                       const RecoverOptions& options = RecoverOptions());
   // "O diário <journal> nomeia arquivos que não são <what>, ...: <names>."
   static QString refusedLinesMessage(const QString& journal, const SetFiles& files, const QStringList& refused);
+  // "O diário <journal> dá como novos arquivos que a gravação <what>
+  // interrompida não gravou, que o programa mantém: <names>."
+  static QString keptFilesMessage(const QString& journal, const SetFiles& files, const QStringList& kept);
 
   // Takes `target` into the set (see above) and returns the name under which
   // the caller writes its new content ("<target>.novo", not there yet); empty,
@@ -105,7 +128,7 @@ class FileSet {
   // the journal or the kept copy cannot be written. Adding a file again
   // returns the same name.
   QString add(const QString& target, QString* error = nullptr);
-  // Renames the new content of each file added so far over the file.
+  // Puts the new content of each file added so far in place (see above).
   bool putInPlace(QString* error = nullptr);
   // The new set stays.
   bool commit(QString* error = nullptr);

@@ -34,6 +34,59 @@ QString resolve(const QString& name, const BatchSettings& settings, QString* mes
   return QDir(settings.workDir).filePath(path);
 }
 
+// The words of a pkzip line after its command and options (the archive,
+// then the files); empty for any other line, or one without files.
+QStringList pkzipWords(const QString& line) {
+  QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.isEmpty()) return {};
+  const QString command = words.takeFirst().toLower();
+  if (command != QLatin1String("pkzip") && command != QLatin1String("pkzip.exe")) return {};
+  // "-a" (add, the default) is the only option performed.
+  while (!words.isEmpty() && words.first().startsWith(QLatin1Char('-'))) {
+    if (words.first().compare(QLatin1String("-a"), Qt::CaseInsensitive) != 0) return {};
+    words.removeFirst();
+  }
+  if (words.size() < 2) return {};
+  return words;
+}
+
+// The archive a line's first word names: resolved, ".zip" added when it has
+// no extension, the path cleaned; empty, with `message`, when it cannot be.
+QString archivePath(const QString& word, const BatchSettings& settings, QString* message) {
+  QString archive = resolve(word, settings, message);
+  if (archive.isEmpty()) return archive;
+  if (QFileInfo(archive).suffix().isEmpty()) archive += QStringLiteral(".zip");
+  return QDir::cleanPath(QFileInfo(archive).absoluteFilePath());
+}
+
+// The text of the batch file; false, with the reason, when it cannot be
+// read or is too large.
+bool readBatch(const QString& batchFile, QString* text, QString* error) {
+  // A pipe or a device of the batch's name is never opened waiting on it.
+  QFile file;
+  if (!uxa::openForReading(file, batchFile, error)) return false;
+  // Read only that far: the size a file system gives may be none (a pipe).
+  const QByteArray bytes = file.read(kMaxBatchBytes + 1);
+  if (bytes.size() > kMaxBatchBytes) {
+    *error = QStringLiteral("%1: arquivo de lote com mais de %2 KB, não executado")
+                 .arg(QDir::toNativeSeparators(batchFile))
+                 .arg(kMaxBatchBytes / 1024);
+    return false;
+  }
+  QStringDecoder decoder("windows-1252");
+  *text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+  return true;
+}
+
+QStringList batchLines(const QString& text) {
+  QStringList out;
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (!line.trimmed().isEmpty()) out << line;
+  }
+  return out;
+}
+
 }  // namespace
 
 QStringList BatchResult::unsupported() const {
@@ -54,25 +107,20 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
                       bool* cancelled) {
   BatchLine out;
   out.text = line;
-  QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList words = pkzipWords(line);
   if (words.isEmpty()) return out;
-  const QString command = words.takeFirst().toLower();
-  if (command != QLatin1String("pkzip") && command != QLatin1String("pkzip.exe")) return out;
-  // "-a" (add, the default) is the only option performed.
-  while (!words.isEmpty() && words.first().startsWith(QLatin1Char('-'))) {
-    if (words.first().compare(QLatin1String("-a"), Qt::CaseInsensitive) != 0) return out;
-    words.removeFirst();
-  }
-  if (words.size() < 2) return out;
   auto failed = [&](const QString& message) {
     out.outcome = BatchLine::Failed;
     out.message = message;
     return out;
   };
   QString message;
-  QString archive = resolve(words.takeFirst(), settings, &message);
+  const QString archive = archivePath(words.takeFirst(), settings, &message);
   if (archive.isEmpty()) return failed(message);
-  if (QFileInfo(archive).suffix().isEmpty()) archive += QStringLiteral(".zip");
+  if (settings.refuse) {
+    message = settings.refuse(archive);
+    if (!message.isEmpty()) return failed(message);
+  }
   if (!QFileInfo(QFileInfo(archive).absolutePath()).isDir())
     return failed(QStringLiteral("Pasta inexistente: ") + QFileInfo(archive).absolutePath());
 
@@ -123,25 +171,25 @@ BatchLine performLine(const QString& line, const BatchSettings& settings, const 
   return out;
 }
 
+QStringList batchArchives(const QString& batchFile, const BatchSettings& settings) {
+  QString text, error;
+  if (!readBatch(batchFile, &text, &error)) return {};
+  QStringList out;
+  for (const QString& line : batchLines(text)) {
+    const QStringList words = pkzipWords(line);
+    if (words.isEmpty()) continue;
+    const QString archive = archivePath(words.first(), settings, &error);
+    if (!archive.isEmpty() && !out.contains(archive)) out << archive;
+  }
+  return out;
+}
+
 BatchResult runBatch(const QString& batchFile, const BatchSettings& settings, const ZipProgress& progress) {
   BatchResult result;
-  // A pipe or a device of the batch's name is never opened waiting on it.
-  QFile file;
-  if (!uxa::openForReading(file, batchFile, &result.error)) return result;
-  // Read only that far: the size a file system gives may be none (a pipe).
-  const QByteArray bytes = file.read(kMaxBatchBytes + 1);
-  if (bytes.size() > kMaxBatchBytes) {
-    result.error = QStringLiteral("%1: arquivo de lote com mais de %2 KB, não executado")
-                       .arg(QDir::toNativeSeparators(batchFile))
-                       .arg(kMaxBatchBytes / 1024);
-    return result;
-  }
-  QStringDecoder decoder("windows-1252");
-  const QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+  QString text;
+  if (!readBatch(batchFile, &text, &result.error)) return result;
   bool ok = true;
-  for (QString line : text.split(QLatin1Char('\n'))) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.trimmed().isEmpty()) continue;
+  for (const QString& line : batchLines(text)) {
     bool cancelled = false;
     result.lines << performLine(line, settings, progress, &cancelled);
     if (result.lines.last().outcome == BatchLine::Failed) ok = false;

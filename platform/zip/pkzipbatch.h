@@ -33,6 +33,9 @@ struct BatchSettings {
   // that receives its new content (empty, with the reason, to refuse), which
   // starts as a copy of the archive; the caller puts it in place.
   std::function<QString(const QString& archive, QString* error)> stage;
+  // When set, why the archive may not be written at all (empty when it
+  // may): such a line fails with that reason and touches nothing.
+  std::function<QString(const QString& archive)> refuse;
 };
 
 struct BatchLine {
@@ -55,6 +58,11 @@ struct BatchResult {
 // Performs the one line `line` (see above).
 BatchLine performLine(const QString& line, const BatchSettings& settings, const ZipProgress& progress = {},
                       bool* cancelled = nullptr);
+
+// The archives that the pkzip lines of `batchFile` write, resolved as
+// performLine resolves them (".zip" added, the path cleaned), in order;
+// none when the file cannot be read or is too large.
+QStringList batchArchives(const QString& batchFile, const BatchSettings& settings);
 
 // Reads `batchFile` (Windows-1252, CR LF or LF) and performs its lines in
 // order; a line that fails does not stop the lines after it; a cancel does.

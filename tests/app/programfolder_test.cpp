@@ -260,3 +260,48 @@ TEST_F(ProgramFolder, PipesSocketsAndLinksNamedLikeTemporariesNeitherHoldTheStar
   ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
+
+// Journals planted against what the school keeps, found by the start: one
+// giving as new the school's bak.bat and latest archive and naming another
+// archive of the backup folder, and one of a megabyte. The start names each
+// in a message before its login and touches none of those files; the long
+// one is not read, and waits as it is.
+TEST_F(ProgramFolder, APlantedJournalRemovesNothingTheSchoolKeepsAndALongOneIsNotRead) {
+  ASSERT_TRUE(QDir(dir()).mkpath("backup"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("bak.bat"), "pkzip a:\\bakuxa *.txt\r\n"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("bak.bak"), ""));
+  ASSERT_TRUE(uxa::test::writeBytes(path("backup/bakuxa.zip"), "a última da escola"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("backup/2023.zip"), "a de 2023"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt"), "meio novo"));
+  ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt.anterior"), "anterior"));
+  struct Case {
+    const char* what;
+    QByteArray journal;
+    bool read;  // recovered and gone, or left as it is
+  } cases[] = {
+      {"lines against the school's files", "0\tbak.bat\n0\tbackup/bakuxa.zip\n0\tbackup/2023.zip\n", true},
+      {"a megabyte of lines", QByteArray("1\tuxadalu.txt\n").repeated(80 * 1024), false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(uxa::test::writeBytes(path("backup.pendente"), c.journal));
+    const Contents before = onDisk(dir());
+    const Contents archives = onDisk(path("backup"));
+    QProcess program;
+    const uxa::test::KillOnLeave killer{program};
+    QByteArray said;
+    const quint16 port = uxa::test::freeLocalPort();
+    ASSERT_TRUE(uxa::test::startOnScreen(program, kProgram, QProcessEnvironment::systemEnvironment(), dir(), port));
+    ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox", 0)) << c.what << said.constData();
+    Contents after = onDisk(dir());
+    if (c.read) {
+      EXPECT_FALSE(after.contains("backup.pendente")) << c.what;
+      after.insert("backup.pendente", c.journal);
+    }
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_EQ(onDisk(path("backup")), archives) << c.what;
+    VncKeyboard keys;
+    ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
+    keys.stroke(VncKeyboard::Return);
+    EXPECT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0)) << c.what << said.constData();
+  }
+}

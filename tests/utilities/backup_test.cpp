@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,11 +288,16 @@ TEST(BackupRun, AFolderThatCannotBeUsedIsNamedAndTheRunDoesNotSayFinalizado) {
       {"bloqueio/backup", "não foi possível criar a pasta"},
       {"bloqueio", "não é uma pasta"},
       {"naoexiste/backup", "não foi possível criar a pasta"},  // a drive not mounted: never made
+      {"atalho", "no lugar da pasta há um atalho"},            // a link put in place of the folder
+      {"atalho/backup", "no lugar da pasta há um atalho"},     // or of a folder on the way to it
   };
   for (const Case& c : cases) {
     TestDatabase tdb(kSmallKey, fillSmall);
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     writeBytes(QDir(tdb.dir()).filePath("bloqueio"), "um arquivo");
+    const QString behind = QDir(tdb.dir()).filePath("destino");
+    ASSERT_TRUE(QDir().mkpath(behind));
+    ASSERT_TRUE(QFile::link(behind, QDir(tdb.dir()).filePath("atalho")));
     setBackupFolder(tdb.dir(), c.pasta);
     const QString where = QDir::toNativeSeparators(QDir(tdb.dir()).filePath(c.pasta));
     QStringList runLog, memo, messages;
@@ -309,6 +315,7 @@ TEST(BackupRun, AFolderThatCannotBeUsedIsNamedAndTheRunDoesNotSayFinalizado) {
     EXPECT_FALSE(QDir(tdb.dir()).exists("naoexiste"));
     EXPECT_TRUE(readBytes(QDir(tdb.dir()).filePath("uxadalu.txt")).contains("JOS")) << "the text files are there";
     EXPECT_EQ(runLog.size(), 1) << "not a failure of the run";
+    EXPECT_TRUE(QDir(behind).isEmpty()) << "nothing written through the link";
   }
 }
 
@@ -592,7 +599,8 @@ TEST_F(BackupSetTest, TheStartPutsBackOnlyTheBackupsOwnFiles) {
   const QStringList own = {"uxadalu.txt", "bak.bat", "backup/bakuxa.zip"};
   for (const QString& f : own) {
     ASSERT_TRUE(QFile::rename(path(f), path(f + ".anterior")));
-    writeBytes(path(f), "meio novo");
+    // The batch a run put in place names the archive it wrote next.
+    writeBytes(path(f), f == "bak.bat" ? "pkzip -a a:\\bakuxa *.txt\r\n" : "meio novo");
   }
   const QStringList others = {"uxa.fdb", "caminho.txt", "uxa.ini", "ANAuxa.log", "ano.txt", "basesite.db",
                               "backup/notas.txt"};
@@ -620,6 +628,175 @@ TEST_F(BackupSetTest, TheStartPutsBackOnlyTheBackupsOwnFiles) {
   for (const QString& f : others) EXPECT_EQ(identity(f), kept.value(f)) << f.toStdString();
   EXPECT_EQ(readBytes(path("caminho.txt.anterior")), "outro banco");
   EXPECT_FALSE(QFileInfo::exists(path("backup.pendente")));
+}
+
+// A journal planted against the school's archives: the start acts, outside
+// the ten files and "bak.bat", only on the archive "bak.bat" names in the
+// folder the settings name, never on another archive of that folder, never
+// through a link in place of it, and removes no file a line gives as new
+// unless the run's own twin stands beside it. A cut run's lines are still
+// put back.
+TEST_F(BackupSetTest, AJournalReachesNoArchiveButTheOneTheRunWrote) {
+  struct Expect {
+    QMap<QString, QByteArray> files;  // path -> bytes; empty: no file
+    QStringList refused, kept;        // as the journal names them
+  };
+  struct Case {
+    const char* what;
+    // Plants the case in the working folder `work` and the folder `outside`;
+    // the journal's text.
+    std::function<QByteArray(const QString& work, const QString& outside, Expect& e)> plant;
+  } cases[] = {
+      {"other archives of the backup folder",
+       [](const QString& work, const QString&, Expect& e) {
+         for (const char* f : {"backup/2023.zip", "backup/2024.zip"}) {
+           writeBytes(QDir(work).filePath(f), "da escola");
+           e.files.insert(QDir(work).filePath(f), "da escola");
+         }
+         writeBytes(QDir(work).filePath("backup/2024.zip.anterior"), "plantado");
+         e.refused = QStringList{"backup/2023.zip", "backup/2024.zip"};
+         return QByteArray("0\tbackup/2023.zip\n1\tbackup/2024.zip\n");
+       }},
+      {"the school's bak.bat and latest archive given as new",
+       [this](const QString& work, const QString&, Expect& e) {
+         writeBytes(QDir(work).filePath("bak.bak"), "");
+         for (const char* f : {"bak.bat", "backup/bakuxa.zip"}) e.files.insert(QDir(work).filePath(f), previous.value(f));
+         e.kept = QStringList{"bak.bat", "backup/bakuxa.zip"};
+         return QByteArray("0\tbak.bat\n0\tbackup/bakuxa.zip\n");
+       }},
+      {"a pasta outside the working folder",
+       [](const QString& work, const QString& outside, Expect& e) {
+         setBackupFolder(work, outside);
+         const QString up = QDir(work).relativeFilePath(outside);
+         for (const char* f : {"bakuxa.zip", "outro.zip"}) {
+           writeBytes(QDir(outside).filePath(f), "da escola");
+           e.files.insert(QDir(outside).filePath(f), "da escola");
+         }
+         e.refused = QStringList{up + "/outro.zip"};
+         e.kept = QStringList{up + "/bakuxa.zip"};
+         return ("0\t" + up + "/outro.zip\n0\t" + up + "/bakuxa.zip\n").toUtf8();
+       }},
+      {"a link in place of the backup folder",
+       [](const QString& work, const QString& outside, Expect& e) {
+         QDir(QDir(work).filePath("backup")).removeRecursively();
+         EXPECT_TRUE(QFile::link(outside, QDir(work).filePath("backup")));
+         // Even with a twin beside it, behind a link it is no file of the set.
+         for (const char* f : {"bakuxa.zip", "bakuxa.zip.novo"}) {
+           writeBytes(QDir(outside).filePath(f), "de fora");
+           e.files.insert(QDir(outside).filePath(f), "de fora");
+         }
+         e.refused = QStringList{"backup/bakuxa.zip"};
+         return QByteArray("0\tbackup/bakuxa.zip\n");
+       }},
+      {"a link on the way to a pasta under the working folder",
+       [](const QString& work, const QString& outside, Expect& e) {
+         setBackupFolder(work, "backup/pen");
+         QDir(QDir(work).filePath("backup")).removeRecursively();
+         EXPECT_TRUE(QFile::link(outside, QDir(work).filePath("backup")));
+         EXPECT_TRUE(QDir(outside).mkdir("pen"));
+         for (const char* f : {"pen/bakuxa.zip", "pen/bakuxa.zip.novo"}) {
+           writeBytes(QDir(outside).filePath(f), "de fora");
+           e.files.insert(QDir(outside).filePath(f), "de fora");
+         }
+         e.refused = QStringList{"backup/pen/bakuxa.zip"};
+         return QByteArray("0\tbackup/pen/bakuxa.zip\n");
+       }},
+      {"a cut run's first archive, its twin beside it",
+       [](const QString& work, const QString&, Expect& e) {
+         for (const char* f : {"backup/bakuxa.zip", "backup/bakuxa.zip.novo"}) {
+           writeBytes(QDir(work).filePath(f), "novo");
+           e.files.insert(QDir(work).filePath(f), QByteArray());
+         }
+         return QByteArray("0\tbackup/bakuxa.zip\n");
+       }},
+      {"a cut run's archive in a pasta outside",
+       [](const QString& work, const QString& outside, Expect& e) {
+         setBackupFolder(work, outside);
+         writeBytes(QDir(outside).filePath("bakuxa.zip"), "meio novo");
+         writeBytes(QDir(outside).filePath("bakuxa.zip.anterior"), "anterior");
+         e.files.insert(QDir(outside).filePath("bakuxa.zip"), "anterior");
+         e.files.insert(QDir(outside).filePath("bakuxa.zip.anterior"), QByteArray());
+         return ("1\t" + QDir(work).relativeFilePath(outside) + "/bakuxa.zip\n").toUtf8();
+       }},
+  };
+  QTemporaryDir cases_;
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString work = QDir(cases_.path()).filePath(QString::number(n) + "/trabalho");
+    const QString outside = QDir(cases_.path()).filePath(QString::number(n++) + "/pendrive");
+    copyFolder(tdb.dir(), work);
+    ASSERT_TRUE(QDir().mkpath(outside));
+    Expect e;
+    const QString journal = QDir(work).filePath("backup.pendente");
+    writeBytes(journal, c.plant(work, outside, e));
+    QStringList notices;
+    if (!e.refused.isEmpty())
+      notices << "O diário " + journal + " nomeia arquivos que não são da cópia de segurança, que o programa não "
+                                         "altera: " + e.refused.join(", ") + ".";
+    if (!e.kept.isEmpty())
+      notices << "O diário " + journal + " dá como novos arquivos que a gravação da cópia de segurança interrompida "
+                                         "não gravou, que o programa mantém: " + e.kept.join(", ") + ".";
+    const QStringList said = recoverUnfinishedWrites(work);
+    EXPECT_EQ(said, notices.isEmpty() ? QStringList() : QStringList{notices.join('\n')})
+        << c.what << ": " << said.join('|').toStdString();
+    for (auto f = e.files.cbegin(); f != e.files.cend(); ++f) {
+      if (f.value().isEmpty())
+        EXPECT_FALSE(QFileInfo::exists(f.key())) << c.what << ": " << f.key().toStdString();
+      else
+        EXPECT_EQ(readBytes(f.key()), f.value()) << c.what << ": " << f.key().toStdString();
+    }
+    EXPECT_EQ(readBytes(QDir(work).filePath("uxadalu.txt")), previous.value("uxadalu.txt")) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(journal)) << c.what;
+  }
+}
+
+// The site's batch writes its archive only where the backup's may be: an
+// archive (".zip") of the working folder or of the backup folder. A line
+// naming one elsewhere (absolute, "..\", the settings as the archive) is
+// refused and named, and nothing is written there.
+TEST_F(BackupSetTest, InterBatWritesItsArchiveOnlyWhereBakBatsMayBe) {
+  QTemporaryDir elsewhere;
+  const QString work = tdb.dir();
+  const QString up = QDir::cleanPath(QDir(work).filePath(".."));
+  const QByteArray ini = readBytes(path("uxa.ini"));
+  struct Case {
+    QString line;
+    QString archive;  // where the line would write
+    bool written;
+  } cases[] = {
+      {"pkzip " + elsewhere.path() + "/fora basesite.db uxa.ini caminho.txt", elsewhere.path() + "/fora.zip", false},
+      {"pkzip ..\\fora basesite.db uxa.ini", up + "/fora.zip", false},
+      {"pkzip uxa.ini aluno.txt", path("uxa.ini"), false},
+      {"pkzip a:\\site aluno.txt", path("backup/site.zip"), true},
+      {"pkzip site aluno.txt", path("site.zip"), true},
+  };
+  SiteExport exporter = [](const QString& dir, QString*) {
+    for (const char* f : {"basesite.db", "aluno.txt", "respons.txt", "discip.txt", "media.txt"})
+      writeBytes(QDir(dir).filePath(f), "do site");
+    return true;
+  };
+  for (const Case& c : cases) {
+    writeBytes(path("inter.bat"), (c.line + "\r\n").toUtf8());
+    QStringList memo;
+    TransferMonitor m;
+    m.line = [&](const QString& l) { memo << l; };
+    ASSERT_TRUE(runSiteFiles(scope, "2009", m, exporter).ok) << c.line.toStdString();
+    const QFileInfo at(c.archive);
+    const QString refusal = "Falha na compactação: " + c.line + " - o arquivo " + at.fileName() + " da pasta " +
+                            at.absolutePath() + " não é gravado: o programa grava um arquivo compactado (.zip) só na " +
+                            "pasta de trabalho (" + work + ") ou na pasta de backup (" + backupFolder(work) + ").";
+    if (c.written) {
+      EXPECT_EQ(*uxa::zip::entryNames(c.archive), QStringList{"aluno.txt"}) << c.line.toStdString();
+      EXPECT_FALSE(memo.join('\n').contains("Falha")) << memo.join('\n').toStdString();
+    } else {
+      EXPECT_TRUE(memo.contains(refusal)) << memo.join('\n').toStdString();
+      EXPECT_TRUE(memo.contains("Arquivo internet não compactado: a compactação dos arquivos falhou."));
+      if (c.archive == path("uxa.ini"))
+        EXPECT_EQ(readBytes(c.archive), ini);
+      else
+        EXPECT_FALSE(QFileInfo::exists(c.archive)) << c.archive.toStdString();
+    }
+  }
 }
 
 // What stands under a name the backup writes and is no regular file (a

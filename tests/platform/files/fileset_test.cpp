@@ -257,7 +257,8 @@ TEST_F(FileSetTest, AJournalNamingFilesNotOfItsSetIsRefusedForThoseLinesOnly) {
     file.write("de fora");
   }
   const QString up = QDir(dir.path()).relativeFilePath(outside.path());
-  write({{"c.zip", "c novo"}, {"a.txt.anterior", "a antigo"}});
+  // A run cut after its files went in place: the new c.zip has its twin beside it.
+  write({{"c.zip", "c novo"}, {"c.zip.novo", "c novo"}, {"a.txt.anterior", "a antigo"}});
   write({{"a.txt", "a novo"}});
   const Contents school = {{"uxa.fdb", "banco"},         {"uxa.fdb.anterior", "banco velho"}, {"caminho.txt", "uxa.fdb"},
                            {"ANAuxa.log", "auditoria"}, {"sub/a.txt", "outro"}};
@@ -320,7 +321,11 @@ TEST_F(FileSetTest, WhatIsNoRegularFileIsNeverKeptRenamedOrRemoved) {
   };
   for (const Kind kind : {Pipe, Link}) {
     for (const Case& c : cases) {
-      write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}, {"c.zip", "c novo"}, {"conjunto.pendente", cut}});
+      write({{"a.txt", "a novo"},
+             {"a.txt.anterior", "a antigo"},
+             {"c.zip", "c novo"},
+             {"c.zip.novo", "c novo"},
+             {"conjunto.pendente", cut}});
       QFile::remove(path(c.planted));
       ASSERT_TRUE(plant(c.planted, kind));
       const Contents before = onDisk();
@@ -436,4 +441,116 @@ TEST(NotRegularFiles, AreNeverOpenedRemovedWrittenThroughOrChanged) {
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
   EXPECT_EQ(t.readAll(), "alvo");
   EXPECT_EQ(QFileInfo(target).permissions(), before);
+}
+
+// The line "0 <file>" says the run found no file there: the recovery removes
+// the file only while the run's new content stands beside it as its twin
+// (the same file, or the same bytes where there are no second links). A
+// file that was there before (a journal planted against it) stays, and is
+// named.
+TEST_F(FileSetTest, ALineGivingAsNewAFileThatWasThereRemovesItOnlyBesideItsTwin) {
+  struct Case {
+    const char* what;
+    const char* twin;  // "<file>.novo": none, other bytes, the same bytes, the same file
+    bool removed;
+  } cases[] = {
+      {"no twin: the school's file", nullptr, false},
+      {"a twin of other bytes", "outro", false},
+      {"a twin of the same bytes: a run's copy", "same", true},
+      {"the same file: a run's second link", "link", true},
+  };
+  for (const Case& c : cases) {
+    write({{"c.zip", "da escola"}, {"conjunto.pendente", "0\tc.zip\n"}});
+    if (c.twin == QByteArray("outro")) write({{"c.zip.novo", "outro"}});
+    if (c.twin == QByteArray("same")) write({{"c.zip.novo", "da escola"}});
+    if (c.twin == QByteArray("link"))
+      ASSERT_EQ(::link(QFile::encodeName(path("c.zip")).constData(), QFile::encodeName(path("c.zip.novo")).constData()), 0);
+    QString error;
+    QStringList refused, kept;
+    uxa::files::RecoverOptions options;
+    options.refused = &refused;
+    options.kept = &kept;
+    ASSERT_TRUE(FileSet::recover(journal(), files(), &error, options)) << c.what << error.toStdString();
+    Contents expected = exact(kOld);
+    if (!c.removed) expected.insert("c.zip", "da escola");
+    EXPECT_EQ(onDisk(), expected) << c.what;
+    EXPECT_EQ(kept, c.removed ? QStringList() : QStringList{"c.zip"}) << c.what;
+    EXPECT_TRUE(refused.isEmpty()) << c.what;
+    QFile::remove(path("c.zip"));
+  }
+  EXPECT_EQ(FileSet::keptFilesMessage(journal(), uxa::files::SetFiles("da cópia de segurança"), {"bak.bat", "x.zip"}),
+            "O diário " + journal() + " dá como novos arquivos que a gravação da cópia de segurança interrompida não "
+                                      "gravou, que o programa mantém: bak.bat, x.zip.");
+}
+
+// A link put in place of a folder of the set leads elsewhere: neither a run
+// nor a recovery reaches a file through it.
+TEST_F(FileSetTest, ALinkInPlaceOfTheSetsFolderLeadsNowhereTheSetWrites) {
+  QTemporaryDir elsewhere;
+  const QString outside = QDir(elsewhere.path()).filePath("c.zip");
+  ASSERT_TRUE(uxa::test::writeBytes(outside, "de fora"));
+  ASSERT_TRUE(uxa::test::writeBytes(outside + ".novo", "de fora"));  // even a twin beside it
+  ASSERT_TRUE(QFile::link(elsewhere.path(), path("pasta")));
+  const uxa::files::SetFiles linked = uxa::files::SetFiles().named(path("pasta"), {"c.zip"});
+  EXPECT_FALSE(linked.contains(path("pasta/c.zip")));
+  EXPECT_FALSE(linked.contains(outside));
+  write({{"conjunto.pendente", "0\tpasta/c.zip\n"}});
+  QString error;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.refused = &refused;
+  ASSERT_TRUE(FileSet::recover(journal(), linked, &error, options)) << error.toStdString();
+  EXPECT_EQ(refused, QStringList{"pasta/c.zip"});
+  EXPECT_EQ(uxa::test::readBytes(outside), "de fora");
+  FileSet set(journal(), linked);
+  EXPECT_TRUE(set.add(path("pasta/c.zip"), &error).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
+// A journal longer than one line for each file of its set was written by no
+// run: it is refused whole before any line is read, left as it is, and
+// named with the lines it has.
+TEST_F(FileSetTest, AJournalLongerThanItsSetWritesIsRefusedWholeWithItsCountOfLines) {
+  write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}});
+  struct Case {
+    const char* what;
+    QByteArray text;
+    int lines;
+  } cases[] = {
+      {"a megabyte of lines", QByteArray("1\ta.txt\n").repeated(128 * 1024), 128 * 1024},
+      {"long lines, the last one without its end", QByteArray("1\t") + QByteArray(2000, 'a') + "\n1\ta.txt", 2},
+  };
+  for (const Case& c : cases) {
+    write({{"conjunto.pendente", c.text}});
+    const Contents before = onDisk();
+    QString error;
+    QStringList refused;
+    uxa::files::RecoverOptions options;
+    options.refused = &refused;
+    EXPECT_FALSE(FileSet::recover(journal(), uxa::files::SetFiles("da cópia de segurança").named(dir.path(), kNew.keys()),
+                                  &error, options))
+        << c.what;
+    EXPECT_EQ(error, QString("O diário %1 tem %2 linha(s) (%3 bytes), mais do que um diário da cópia de segurança pode "
+                             "ter: não é um diário deste programa e foi deixado como está.")
+                         .arg(journal())
+                         .arg(c.lines)
+                         .arg(c.text.size()))
+        << c.what;
+    EXPECT_TRUE(refused.isEmpty()) << c.what;
+    EXPECT_EQ(onDisk(), before) << c.what << ": a.txt not put back, the journal kept";
+  }
+}
+
+// A run writes one line for each file: the same line again changes nothing,
+// and a second line for a file ("0" after "1") or a line of another form is
+// refused and named, never skipped without a word.
+TEST_F(FileSetTest, ASecondLineForAFileOrALineOfAnotherFormIsRefusedAndNamed) {
+  write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}, {"conjunto.pendente", "1\ta.txt\n1\ta.txt\n0\ta.txt\nlixo\n"}});
+  QString error;
+  QStringList refused;
+  uxa::files::RecoverOptions options;
+  options.refused = &refused;
+  ASSERT_TRUE(FileSet::recover(journal(), files(), &error, options)) << error.toStdString();
+  EXPECT_EQ(refused, QStringList({"a.txt", "lixo"}));
+  EXPECT_EQ(onDisk(), exact(kOld)) << "a.txt put back, not removed";
 }
