@@ -295,6 +295,8 @@ bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
 
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error) {
+  // An export keeps nothing typed: its failure says only what was not done.
+  const db::NothingTypedKept nothingTyped;
   if (const QString tooLong = tooLongCode({{CodeKind::Year, ano}}); !tooLong.isEmpty()) {
     if (error) *error = tooLong;
     return false;
