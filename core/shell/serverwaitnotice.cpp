@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include "core/shell/login.h"
 #include "platform/db/errors.h"
 #include "platform/db/serverwait.h"
 
@@ -33,6 +34,9 @@ QString serverWaitText(const QString& server, int seconds, ServerWaitKind kind) 
 }
 
 ServerWaitKind currentServerWaitKind() {
+  // The login keeps nothing of a save: whatever it waits for, it is told
+  // as a read.
+  if (qobject_cast<const Tfrmpsw*>(QApplication::activeModalWidget())) return ServerWaitKind::Read;
   if (!db::lastRoundTripSaved()) return ServerWaitKind::Read;
   return db::typingKept() ? ServerWaitKind::TypedSave : ServerWaitKind::Save;
 }

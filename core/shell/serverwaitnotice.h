@@ -19,7 +19,8 @@ enum class ServerWaitKind {
 // Its text after `seconds` of silence.
 QString serverWaitText(const QString& server, int seconds, ServerWaitKind kind = ServerWaitKind::TypedSave);
 
-// The kind of the round trip this thread waits for now.
+// The kind of the round trip this thread waits for now (at the login a
+// read's, whatever the login waits for).
 ServerWaitKind currentServerWaitKind();
 
 // Shows it after `seconds` of silence, or removes it for -1.

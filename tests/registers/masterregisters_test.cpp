@@ -1034,7 +1034,7 @@ TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   EXPECT_GT(waitsSeen, 0) << "no \"Aguarde\" while the server was silent";
   ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
   const QString said = messages.entries[0].text;
-  std::printf("%s with the server silent at the count: %lld ms, \"%s\"\n", c.name, static_cast<long long>(waitedMs),
+  std::printf("%s with the server silent: %lld ms, \"%s\"\n", c.name, static_cast<long long>(waitedMs),
               said.toUtf8().constData());
   EXPECT_TRUE(said.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
                                            "gravado")

@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/shell/login.h"
 #include "core/shell/serverwaitnotice.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/errors.h"
 #include "platform/db/save.h"
 #include "platform/messages/messages.h"
@@ -167,6 +169,44 @@ TEST(ScreenFit, AReadsWaitSpeaksOfNoSave) {
                    .contains(QStringLiteral("digitado")));
   // Outside any save, this thread's round trips are reads.
   EXPECT_EQ(uxa::core::currentServerWaitKind(), uxa::core::ServerWaitKind::Read);
+}
+
+namespace {
+
+struct NoHost : uxa::core::LoginHost {
+  QWidget* hostWindow() override { return nullptr; }
+  QString connectionError() const override { return {}; }
+  bool awaitDatabase() override { return true; }
+  void setUnitLabel(const QString&) override {}
+  void setUnitLogo(const QByteArray&) override {}
+  void setSchoolModel(int) override {}
+  void setYearEditable(bool) override {}
+  void setLoggedUser(const QString&, const QDate&) override {}
+};
+
+}  // namespace
+
+// Whatever the login waits for, its wait speaks of nothing saved or typed;
+// a form's save says that its typing stays, a run's that nothing is saved.
+TEST(ScreenFit, TheWaitNamesWhatItWaitsFor) {
+  using uxa::core::ServerWaitKind;
+  const auto kindOfASave = [] {
+    const uxa::db::SaveUnderWay saving;
+    uxa::db::roundTrip(nullptr, [] { return true; });
+    return uxa::core::currentServerWaitKind();
+  };
+  EXPECT_EQ(kindOfASave(), ServerWaitKind::TypedSave);
+  {
+    const uxa::db::NothingTypedKept run;
+    EXPECT_EQ(kindOfASave(), ServerWaitKind::Save);
+  }
+  NoHost host;
+  uxa::core::Tfrmpsw login(&host);
+  login.setWindowModality(Qt::ApplicationModal);
+  login.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &login);
+  EXPECT_EQ(kindOfASave(), ServerWaitKind::Read);
+  login.hide();
 }
 
 int main(int argc, char** argv) {
