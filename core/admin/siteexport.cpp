@@ -527,7 +527,9 @@ bool exportaSite(const Scope& scope, const QString& ano, QTextEdit* memo) {
   QString error;
   const QString dir = scope.workDir.isEmpty() ? QDir::currentPath() : scope.workDir;
   if (exportaSite(scope.db(), dir, ano, progress, &error)) return true;
-  showError(error);
+  // A read of the school's database that failed comes as the engine's text:
+  // it is told in Portuguese (a message of ours stays as it is).
+  showError(uxa::db::errorMessage(QString(), error));
   return false;
 }
 
