@@ -84,6 +84,8 @@ bool readGuard(QSqlDatabase db, const uxa::core::Scope& scope, const QString& co
 
 YearlyRunResult runYearly(const uxa::core::Scope& scope, const YearlyRunOptions& options,
                           const QList<YearlyRunStep>& steps, const YearlyRunMonitor& monitor) {
+  // A run keeps nothing typed: its failure says only that nothing was saved.
+  const db::NothingTypedKept nothingTyped;
   YearlyRunResult result;
   QSqlDatabase db = scope.db();
   const QString column = yearFlagColumn(options.flag);

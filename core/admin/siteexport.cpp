@@ -298,6 +298,8 @@ bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
 
 bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const ExportProgress& progress,
                  QString* error) {
+  // An export keeps nothing typed: its failure says only what was not done.
+  const db::NothingTypedKept nothingTyped;
   if (const QString tooLong = tooLongCode({{CodeKind::Year, ano}}); !tooLong.isEmpty()) {
     if (error) *error = tooLong;
     return false;
@@ -528,7 +530,9 @@ bool exportaSite(const Scope& scope, const QString& ano, QTextEdit* memo) {
   QString error;
   const QString dir = scope.workDir.isEmpty() ? QDir::currentPath() : scope.workDir;
   if (exportaSite(scope.db(), dir, ano, progress, &error)) return true;
-  showError(error);
+  // A read of the school's database that failed comes as the engine's text:
+  // it is told in Portuguese (a message of ours stays as it is).
+  showError(uxa::db::errorMessage(QString(), error));
   return false;
 }
 

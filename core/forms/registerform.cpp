@@ -332,17 +332,29 @@ bool RegisterForm::save() {
   QString error;
   if (numbering_.isSet() && numbering_.caption.isEmpty())
     if (QWidget* codeBox = binder_.control(numbering_.field)) numbering_.caption = fieldCaption(codeBox);
+  // The row as the edit page stands, before the write posts it and draws its
+  // code: a failed write goes back to it.
+  QVariantMap typed;
+  for (const QString& f : rows_.fieldNames()) typed.insert(f, rows_.value(f));
   const NumberedSave saved = writeRow(inserting, &error);
   if (saved == NumberedSave::Refused) {
     // No retry would store it (a code that does not fit, the register's own
     // refusal): the typed row stays on the screen.
+    resumeEditing(inserting, typed);
     showError(error);
     return false;
   }
-  const bool ok = saved == NumberedSave::Saved;
-  const bool reloaded = saved == NumberedSave::Reloaded;
-  if (!ok) {
-    if (!reloaded) rows_.cancelUpdates();
+  if (saved == NumberedSave::Failed) {
+    // Nothing was written (a held row, a silent server, the database's
+    // refusal): the edit page stays as it was typed, and "Gravar" saves it
+    // again once the cause is gone.
+    resumeEditing(inserting, typed);
+    showError(db::errorMessage(saveFailedText(), error));
+    return false;
+  }
+  if (saved == NumberedSave::Reloaded) {
+    // The commit itself failed: the rows were read again as the database
+    // has them, and nobody can say whether the row is among them.
     showError(db::errorMessage(saveFailedText(), error));
     showListPage();
     return false;
@@ -350,6 +362,19 @@ bool RegisterForm::save() {
   afterSave(inserting);
   showListPage();
   return true;
+}
+
+void RegisterForm::resumeEditing(bool inserting, const QVariantMap& typed) {
+  if (rows_.state() == db::RowSet::State::Edit || rows_.state() == db::RowSet::State::Insert) return;
+  // The write posted the row and may have drawn its code: the pending change
+  // goes, and the row is edited again with the values it had. The controls
+  // were never touched; what they show was the last thing stored.
+  rows_.cancelUpdates();
+  if (inserting ? !rows_.append() : !rows_.edit()) {
+    showListPage();
+    return;
+  }
+  for (auto it = typed.cbegin(); it != typed.cend(); ++it) rows_.setValue(it.key(), it.value());
 }
 
 NumberedSave RegisterForm::writeRow(bool inserting, QString* error) {

@@ -9,11 +9,13 @@
 // ("Adicionar..." in the status label), "Editar" edits the current row
 // ("Editar..."); either puts the focus on the first field of the edit page.
 // "Gravar" validates, writes the row (committed before the user sees the
-// result) and returns to the list: a date box holding a day that does not
-// exist, a drop-down whose text is none of its items (acceptOnlyItems), a box
-// holding a character that Windows-1252 cannot store, or a required field
-// left empty, is refused with a message naming the box and nothing is
-// written. "Voltar" drops the changes, "Excluir" asks "Você deseja excluir
+// result) and returns to the list; a write that stored nothing (a row another
+// desktop holds, a silent server, any refusal) leaves the edit page as it was
+// typed, for "Gravar" to save once the cause is gone. A date box holding a
+// day that does not exist, a drop-down whose text is none of its items
+// (acceptOnlyItems), a box holding a character that Windows-1252 cannot
+// store, or a required field left empty, is refused with a message naming
+// the box and nothing is written. "Voltar" drops the changes, "Excluir" asks "Você deseja excluir
 // este registro ?" and deletes at once.
 // Enter and the Down arrow move to the next control, the Up arrow to the
 // previous one; Enter in the "Localizar:" box searches. Escape closes the
@@ -169,6 +171,10 @@ class RegisterForm : public ProgramForm {
   const QVariantMap& originalRow() const { return original_; }
   // Moves the grid to the row set's current row.
   void syncGrid();
+  // After a write that stored nothing: the row set edits (or adds) the row
+  // again with the values `typed` it had before the write; the edit page
+  // stays as it is.
+  void resumeEditing(bool inserting, const QVariantMap& typed);
 
   // The audit line goes to the user's audit file and the run log.
   void audit(const QString& line) const { scope().auditLine(line); }

@@ -70,7 +70,8 @@ QString engineText(const QSqlError& error, const QSqlDriver* driver) {
   const QString driverText = oneLine(error.driverText());
   if (!driverText.isEmpty() && driverText != body)
     body = body.isEmpty() ? driverText : body + QStringLiteral(" (") + driverText + QLatin1Char(')');
-  return head + QStringLiteral(": ") + body;
+  const QString text = head + QStringLiteral(": ") + body;
+  return driver && connectionCut(driver) ? QLatin1String(kCutConnectionMark) + QLatin1Char(' ') + text : text;
 }
 
 bool cannotBeWritten(const QString& text) {
@@ -116,6 +117,7 @@ ErrorCause errorCause(const QString& nativeCode, const QString& text) {
 }
 
 ErrorCause errorCause(const QString& error) {
+  if (error.contains(QLatin1String(kCutConnectionMark))) return ErrorCause::ConnectionLost;
   if (error.contains(QLatin1String(kHeldRowMark))) return ErrorCause::RowInUse;
   const QRegularExpressionMatch m = engineMark().match(error);
   if (!m.hasMatch()) return causeFromText(error);
@@ -148,10 +150,16 @@ QString causeSentence(ErrorCause cause) {
                    "novamente e confira os dados antes de gravar outra vez.")
             .arg(silent.server)
             .arg(silent.seconds);
-      if (!silent.server.isEmpty() && lastRoundTripSaved())
+      if (!silent.server.isEmpty() && lastRoundTripSaved() && typingKept())
         return QStringLiteral(
                    "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado, e o que foi "
                    "digitado continua na tela. Verifique a rede e o servidor e abra o programa novamente.")
+            .arg(silent.server)
+            .arg(silent.seconds);
+      if (!silent.server.isEmpty() && lastRoundTripSaved())
+        return QStringLiteral(
+                   "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado. Verifique a rede "
+                   "e o servidor e abra o programa novamente.")
             .arg(silent.server)
             .arg(silent.seconds);
       if (!silent.server.isEmpty())
@@ -192,6 +200,14 @@ QString causeSentence(ErrorCause cause) {
   }
   return {};
 }
+
+namespace {
+thread_local int t_nothingTypedKept = 0;
+}  // namespace
+
+NothingTypedKept::NothingTypedKept() { ++t_nothingTypedKept; }
+NothingTypedKept::~NothingTypedKept() { --t_nothingTypedKept; }
+bool typingKept() { return t_nothingTypedKept == 0; }
 
 namespace {
 const QLatin1String kHolderOpen("Em uso (");
@@ -242,7 +258,11 @@ QString compose(const QString& whatFailed, ErrorCause cause, const QString& tech
   // the sentence: the client's words for the cut ("Error reading data from
   // the connection") would only mislead.
   const bool cutHere = cause == ErrorCause::ConnectionLost && !silentServerCut().server.isEmpty();
-  return what + QLatin1Char(' ') + reason + (cutHere ? QString() : QLatin1Char('\n') + oneLine(withoutHolder(technical)));
+  // A held row is a wait, said in Portuguese: the engine's words for it
+  // ("deadlock", "update conflicts ...") tell the secretary nothing more.
+  const bool engineWait = cause == ErrorCause::RowInUse && !technical.contains(QLatin1String(kHeldRowMark));
+  const bool alone = cutHere || engineWait;
+  return what + QLatin1Char(' ') + reason + (alone ? QString() : QLatin1Char('\n') + oneLine(withoutHolder(technical)));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ ErrorCause errorCause(const QString& nativeCode, const QString& text);
 // How the error of an attempt that gave up on a row another desktop kept
 // taking begins (heldRowError, transaction.h).
 inline constexpr char kHeldRowMark[] = "Espera esgotada:";
+// How engineText() begins an error of a connection the program cut for its
+// server's silence (serverwait.h): whatever the client then said (a lost
+// connection, a handle no longer valid, an operation cancelled), the cut is
+// the cause.
+inline constexpr char kCutConnectionMark[] = "Conexão cortada:";
 // The cause of an error text: an engineText() (its code read back), or a
 // driver's text as it came.
 ErrorCause errorCause(const QString& error);
@@ -71,7 +76,23 @@ bool curedByWaiting(ErrorCause cause);
 
 // The reason in one Portuguese sentence ("Outro computador está alterando
 // este registro. Tente novamente em instantes."); empty for None.
+// A server cut for its silence is told by what was under way when it went
+// silent: a read changed nothing; a save wrote nothing, and what was typed
+// stays on its screen unless a NothingTypedKept lives.
 QString causeSentence(ErrorCause cause);
+
+// While one lives, the user action under way in this thread has nothing
+// typed that its failure keeps on a screen (a run over a class, an export):
+// a silent server's message then says that nothing was saved, and no more.
+class NothingTypedKept {
+ public:
+  NothingTypedKept();
+  ~NothingTypedKept();
+  NothingTypedKept(const NothingTypedKept&) = delete;
+  NothingTypedKept& operator=(const NothingTypedKept&) = delete;
+};
+// Whether the action under way keeps what was typed when its save fails.
+bool typingKept();
 
 // "Não foi possível concluir a operação."
 QString operationFailedMessage();
@@ -79,7 +100,11 @@ QString operationFailedMessage();
 // The message of a failed action. For an engine error:
 //   "<whatFailed> <reason>\n<engine's text>"
 // (whatFailed defaults to operationFailedMessage(); its "tente mais tarde"
-// only when curedByWaiting). For any other text (a
+// only when curedByWaiting). A row or série another desktop holds is told as
+// the wait it is, in Portuguese alone: the engine's words for it (a deadlock,
+// an update conflict) are left out, a Portuguese line of the wait
+// (heldRowError) is kept. A connection cut for its server's silence is told
+// by the sentence alone. For any other text (a
 // message of ours, or one made here already): `error` itself when whatFailed
 // is empty, otherwise whatFailed with `error` on the lines below. An empty
 // error gives whatFailed.

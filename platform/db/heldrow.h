@@ -5,9 +5,9 @@
 // desktop is placing pupils in) puts the words that say what holds it at
 // the head of the error (heldBy: "gravando na série 2M (...)", the words
 // after "Outro computador está "). errorMessage() (errors.h) then names it in
-// the message's first line, whichever caller shows the error, and the
-// engine's text stays the second line; heldRowError (transaction.h) keeps
-// the words, and the error is still a conflict to retry.
+// the message's first line, whichever caller shows the error, without the
+// engine's words for the clash; heldRowError (transaction.h) keeps the
+// words, and the error is still a conflict to retry.
 #include <QString>
 
 namespace uxa::db {

@@ -532,8 +532,13 @@ bool RowSet::applyUpdates(QString* error) {
   // Only the columns of the update table are written (a query may join others).
   QString err;
   QSet<QString> tableColumns;
-  forEachRow(db_, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
-             {table_}, [&](const RowReader& row) { tableColumns.insert(row.text(0).trimmed().toUpper()); }, &err);
+  // A read that failed (a lost connection, a silent server) is told as it
+  // failed: only a read that found no column means a table the database lacks.
+  if (!forEachRow(db_, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
+                  {table_}, [&](const RowReader& row) { tableColumns.insert(row.text(0).trimmed().toUpper()); }, &err)) {
+    if (error) *error = err;
+    return false;
+  }
   if (tableColumns.isEmpty()) {
     if (error) *error = QStringLiteral("tabela %1 não encontrada").arg(table_);
     return false;

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "academic/yearlyrun.h"
+#include "platform/db/errors.h"
+#include "platform/db/save.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
+#include "platform/db/transactionstart.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::academic;
@@ -239,4 +245,50 @@ TEST_F(YearlyRunTest, AuditLinesFollowTheOutermostCommit) {
     EXPECT_TRUE(runLog.isEmpty());
     EXPECT_EQ(classes(), callerCommits ? 1 : 0);
   }
+}
+
+namespace {
+
+class YearlyRunOnASilentServer : public uxa::test::OwnServerFirst, public YearlyRunTest {
+ protected:
+  void SetUp() override {
+    if (!server) GTEST_SKIP() << "on a server of its own only, where one is installed";
+    ASSERT_TRUE(server->ok()) << server->error().toStdString();
+    YearlyRunTest::SetUp();
+  }
+  void TearDown() override {
+    if (server) server->thaw();
+    uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
+    uxa::db::setLockTimeoutSeconds(0);
+  }
+};
+
+}  // namespace
+
+// A run ("92", a grid copy, a renumbering) keeps nothing typed: the server
+// silent under its write, the run says that the server did not answer and
+// nothing was saved, and nothing of a typing kept on a screen.
+TEST_F(YearlyRunOnASilentServer, SaysNothingWasSavedAndNothingOfTyping) {
+  parameters();
+  uxa::db::setLockTimeoutSeconds(1);
+  uxa::test::stopServerAt(uxa::test::StopAt::Execute, [this] { server->freeze(); });
+  uxa::test::ThawDeadline deadline(*server);
+  const YearlyRunResult r = runYearly(scope, options(), {writeClass("5S")}, {});
+  deadline.done();
+  const bool stopped = uxa::test::serverStopped();
+  uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
+  ASSERT_TRUE(server->thaw());
+  ASSERT_TRUE(stopped) << "the server was never stopped";
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.startsWith(uxa::db::saveFailedMessage() +
+                                   QStringLiteral(" O servidor do banco de dados \"%1\" não respondeu em %2 s: nada "
+                                                  "foi gravado. Verifique")
+                                       .arg(tdb.connectionString())
+                                       .arg(uxa::db::silentServerSeconds())))
+      << r.message.toStdString();
+  EXPECT_FALSE(r.message.contains(QStringLiteral("digitado"))) << r.message.toStdString();
+  EXPECT_FALSE(r.message.contains(QStringLiteral("Firebird"))) << r.message.toStdString();
+  QSqlDatabase other = tdb.connect(QStringLiteral("outro"));
+  ASSERT_TRUE(other.isOpen());
+  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM UXADCLA")).toInt(), 0);
 }

@@ -20,6 +20,7 @@
 #include "core/shell/serverwaitnotice.h"
 #include "platform/db/errors.h"
 #include "platform/db/rowset.h"
+#include "platform/db/save.h"
 #include "platform/db/serverwait.h"
 #include "registers/masterregisters.h"
 #include "registers/occurrencereport.h"
@@ -633,6 +634,78 @@ TEST_F(RegistersTest, ASerieWhosePupilsAnotherDesktopPlacesWaitsAndKeepsTheTypin
   EXPECT_EQ(rowsOf("SELECT CLACODSER, CLANUMSEQ FROM UXADCLA ORDER BY 1"), QStringList({"1M|21", "2M|25"}));
 }
 
+// Another desktop holds the row the register writes (it edits the same
+// subject, or adds the code this one draws): "Gravar" waits within the lock
+// time-out, then says so in Portuguese alone; the edit page stays as it was
+// typed, nothing is written, and once the other desktop lets go the same
+// "Gravar" saves it.
+TEST_F(RegistersTest, ASaveAnotherDesktopHoldsKeepsTheTypingAndSavesOnceFree) {
+  struct Case {
+    const char* what;
+    std::function<RegisterForm*()> open;
+    const char* rows;     // the register's rows before
+    bool adding;          // "Adicionar", else "Editar" on the first row
+    const char* box;
+    const char* held;     // what the other desktop holds
+    const char* stored;   // the register's rows read back
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"a subject edited", [this] { return open<Tcad_mat>(); },
+       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '001', 'ANTIGA')", false, "MATDESMAT",
+       "UPDATE UXADMAT SET MATDESMAT = MATDESMAT WHERE MATNUMUNI = '01'",
+       "SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY 1", "001|ANTIGA", "001|NOVA"},
+      {"an area edited", [this] { return open<TFrm_Cadastro_Area_Unit>(); },
+       "INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE) VALUES ('01', '01', 'ANTIGA')", false, "AREDESARE",
+       "UPDATE UXADARE SET AREDESARE = AREDESARE WHERE ARENUMUNI = '01'",
+       "SELECT ARECODARE, AREDESARE FROM UXADARE ORDER BY 1", "01|ANTIGA", "01|NOVA"},
+      {"a teacher edited", [this] { return open<TFrm_Cadastro_Prof_Unit>(); },
+       "INSERT INTO UXADPRO (PRONUMUNI, PRONUMCOD, PRONOMPRO) VALUES ('01', '001', 'ANTIGA')", false, "PRONOMPRO",
+       "UPDATE UXADPRO SET PRONOMPRO = PRONOMPRO WHERE PRONUMUNI = '01'",
+       "SELECT PRONUMCOD, PRONOMPRO FROM UXADPRO ORDER BY 1", "001|ANTIGA", "001|NOVA"},
+      {"a subject added under the code another desktop is adding", [this] { return open<Tcad_mat>(); },
+       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '001', 'ANTIGA')", true, "MATDESMAT",
+       "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', '002', 'DO OUTRO')",
+       "SELECT MATCODMAT, MATDESMAT FROM UXADMAT ORDER BY 1", "001|ANTIGA", "001|ANTIGA;002|NOVA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec(QString::fromLatin1(c.rows));
+    RegisterForm* f = c.open();
+    press(f, c.adding ? "BtnAdicionar" : "BtnEditar");
+    const QString status = f->statusLabel()->text();
+    type(f, QString::fromLatin1(c.box), QStringLiteral("NOVA"));
+    messages.clear();
+    uxa::db::setLockTimeoutSeconds(1);
+    {
+      uxa::test::HeldRows other(tdb.settings(), QString::fromLatin1(c.held), {});
+      QString error;
+      ASSERT_TRUE(other.held(&error)) << error.toStdString();
+      press(f, "BtnGravar");
+    }  // the other desktop lets go (rolls back)
+    uxa::db::setLockTimeoutSeconds(0);
+    ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
+    const QString said = messages.entries[0].text;
+    EXPECT_EQ(said.section('\n', 0, 0), uxa::db::saveFailedMessage() + QLatin1Char(' ') +
+                                             uxa::db::causeSentence(uxa::db::ErrorCause::RowInUse));
+    for (const char* english : {"Firebird", "deadlock", "conflict", "lock"})
+      EXPECT_FALSE(said.contains(QLatin1String(english), Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_TRUE(f->onEditPage());
+    EXPECT_EQ(f->statusLabel()->text(), status);
+    EXPECT_TRUE(f->hasUnsavedChanges());
+    EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.box))->text(), QStringLiteral("NOVA"));
+    EXPECT_EQ(rowsOf(QString::fromLatin1(c.stored)).join(';'), QString::fromLatin1(c.before));
+
+    messages.clear();
+    press(f, "BtnGravar");
+    EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_FALSE(f->onEditPage());
+    EXPECT_EQ(rowsOf(QString::fromLatin1(c.stored)).join(';'), QString::fromLatin1(c.after));
+    f->close();
+    exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(c.stored).section(QStringLiteral("FROM "), 1).section(' ', 0, 0));
+  }
+}
+
 // A série's code is what every enrolment, grade, grid and result of it
 // holds: "24" does not change it while any of them, of any year, names the
 // série, and says what does by kind, with the typing kept and the focus on
@@ -886,6 +959,7 @@ struct SilentSaveCase {
   const char* insert;  // the one row the register lists
   const char* table;
   const char* box;     // the description the secretary types
+  uxa::test::StopAt stopAt;  // where the server stops answering
 };
 
 void PrintTo(const SilentSaveCase& c, std::ostream* os) { *os << c.name; }
@@ -914,12 +988,13 @@ class RegisterSaveOnASilentServer : public uxa::test::OwnServerFirst,
   }
 };
 
-// "Editar", a new description, "Gravar": the update ran, and the server
-// stops answering when the row set asks how many rows it changed. The window
-// draws under the "Aguarde" meanwhile; within the lock time-out and a few
-// seconds the register says that the server did not answer and nothing was
-// saved, in Portuguese only; the description typed stays in its box, and the
-// database keeps the old one.
+// "Editar", a new description, "Gravar": the server stops answering at the
+// save's first read (the table's columns) or once the update ran, when the
+// row set asks how many rows it changed. The window draws under the
+// "Aguarde" meanwhile; within the lock time-out and a few seconds the
+// register says that the server did not answer and nothing was saved, in
+// Portuguese only, never a table that is missing; the edit page stays with
+// the description typed, and the database keeps the old one.
 TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   const SilentSaveCase& c = GetParam();
   exec(QString::fromLatin1(c.insert));
@@ -937,7 +1012,7 @@ TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   });
   look.start(100);
 
-  uxa::test::stopServerAt(uxa::test::StopAt::RowCount, [this] { server->freeze(); });
+  uxa::test::stopServerAt(c.stopAt, [this] { server->freeze(); });
   // A round trip the watch misses holds this thread while the server is
   // stopped: it answers again past the deadline, and the times below fail
   // the test instead of hanging it.
@@ -959,14 +1034,19 @@ TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   EXPECT_GT(waitsSeen, 0) << "no \"Aguarde\" while the server was silent";
   ASSERT_EQ(messages.entries.size(), 1) << messages.texts().join('|').toStdString();
   const QString said = messages.entries[0].text;
-  std::printf("%s with the server silent at the count: %lld ms, \"%s\"\n", c.name, static_cast<long long>(waitedMs),
+  std::printf("%s with the server silent: %lld ms, \"%s\"\n", c.name, static_cast<long long>(waitedMs),
               said.toUtf8().constData());
   EXPECT_TRUE(said.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
                                            "gravado")
                                 .arg(tdb.connectionString())
                                 .arg(silent)))
       << said.toStdString();
+  EXPECT_TRUE(said.startsWith(uxa::db::saveFailedMessage())) << said.toStdString();
+  EXPECT_TRUE(said.contains(QLatin1String("o que foi digitado continua na tela"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QLatin1String("Firebird"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QString::fromUtf8("não encontrada"))) << said.toStdString();
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_TRUE(f->hasUnsavedChanges());
   EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.box))->text(), QStringLiteral("NOVA"));
 
   QSqlDatabase other = tdb.connect(QStringLiteral("outro"));
@@ -985,13 +1065,24 @@ const SilentSaveCase kSilentSaves[] = {
     {"subjects", [](RegistersTest* t) { return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<Tcad_mat>(); },
      "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATGRAMAT, MATTIPMAT, MATAVANOT, MATREPROV) "
      "VALUES ('01', '001', 'ANTIGA', 'ANT', '3', 'C', 'S', 'N')",
-     "UXADMAT", "MATDESMAT"},
+     "UXADMAT", "MATDESMAT", uxa::test::StopAt::RowCount},
+    {"subjects_at_the_first_read",
+     [](RegistersTest* t) { return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<Tcad_mat>(); },
+     "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATGRAMAT, MATTIPMAT, MATAVANOT, MATREPROV) "
+     "VALUES ('01', '001', 'ANTIGA', 'ANT', '3', 'C', 'S', 'N')",
+     "UXADMAT", "MATDESMAT", uxa::test::StopAt::Fetch},
     {"areas",
      [](RegistersTest* t) {
        return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<TFrm_Cadastro_Area_Unit>();
      },
      "INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE) VALUES ('01', '01', 'ANTIGA')", "UXADARE",
-     "AREDESARE"},
+     "AREDESARE", uxa::test::StopAt::RowCount},
+    {"areas_at_the_first_read",
+     [](RegistersTest* t) {
+       return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<TFrm_Cadastro_Area_Unit>();
+     },
+     "INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE) VALUES ('01', '01', 'ANTIGA')", "UXADARE",
+     "AREDESARE", uxa::test::StopAt::Prepare},
 };
 
 INSTANTIATE_TEST_SUITE_P(Registers, RegisterSaveOnASilentServer, ::testing::ValuesIn(kSilentSaves),

@@ -1418,8 +1418,10 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   ASSERT_FALSE(notices.isEmpty());
   for (const QString& notice : notices) {
     bool known = false;
+    // A save's wait says that the typing stays, a search's that nothing changes.
+    const auto kind = saving ? uxa::core::ServerWaitKind::TypedSave : uxa::core::ServerWaitKind::Read;
     for (int seconds = 1; seconds <= silent; ++seconds)
-      known = known || notice == uxa::core::serverWaitText(tdb.connectionString(), seconds);
+      known = known || notice == uxa::core::serverWaitText(tdb.connectionString(), seconds, kind);
     EXPECT_TRUE(known) << notice.toStdString();
   }
   // The notice has gone with the wait.

@@ -956,7 +956,7 @@ TEST_F(StudentPositionTest, ASerieRenamedBeforeTheSaveOrItsAnswerHoldsNoPupil) {
 // Another desktop holds 6S (placing a pupil there, or saving the série) for
 // longer than the lock time-out: whatever path of the register waited for
 // it, the first line says in Portuguese which série is held and to try
-// again; the engine's text is at most the second line, and nothing moved.
+// again; no line of the engine's words follows, and nothing moved.
 TEST_F(StudentPositionTest, AWaitForAHeldSerieIsToldInPortugueseNamingIt) {
   StudentEntry fresh = newPupil("NOVO", "6S");
   fresh.matricula["HISNUMCHA"] = "09";
@@ -989,7 +989,8 @@ TEST_F(StudentPositionTest, AWaitForAHeldSerieIsToldInPortugueseNamingIt) {
     EXPECT_TRUE(lines[0].contains(QString::fromUtf8("Outro computador está gravando na série 6S")) &&
                 lines[0].endsWith("Tente novamente em instantes."))
         << r.message.toStdString();
-    EXPECT_FALSE(lines[0].contains("Firebird") || lines[0].contains("deadlock")) << r.message.toStdString();
+    for (const char* english : {"Firebird", "deadlock", "conflict", "lock"})
+      EXPECT_FALSE(r.message.contains(QLatin1String(english), Qt::CaseInsensitive)) << r.message.toStdString();
     EXPECT_EQ(position("00128"), "6SA05");
     EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM UXADALU WHERE ALUNOMALU = 'NOVO'"), 0);
   }

@@ -15,6 +15,7 @@
 
 #include "core/admin/siteexport.h"
 #include "core/textfiles.h"
+#include "platform/db/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/fileset.h"
 #include "tests/core/forms/formfixture.h"
@@ -217,6 +218,19 @@ TEST_F(SiteExportTest, TheMemoShowsTheProgressAndAFailureThatStopsTheExport) {
   ASSERT_EQ(messages.entries.size(), 1);
   EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
   EXPECT_FALSE(QFile::exists(QDir(tdb.dir()).filePath("nao-existe/aluno.txt")));
+}
+
+// The school's database lost under the export: the secretary reads why in
+// Portuguese, the engine's text at most below it.
+TEST_F(SiteExportTest, AReadOfTheSchoolThatFailsIsToldInPortuguese) {
+  QString err;
+  ASSERT_TRUE(tdb.cutConnection(tdb.db(), &err)) << err.toStdString();
+  QTextEdit memo;
+  EXPECT_FALSE(exportaSite(currentScope(), "2009", &memo));
+  ASSERT_EQ(messages.entries.size(), 1);
+  EXPECT_EQ(messages.entries[0].text.section('\n', 0, 0),
+            uxa::db::operationFailedMessage() + QLatin1Char(' ') +
+                uxa::db::causeSentence(uxa::db::ErrorCause::ConnectionLost));
 }
 
 TEST_F(SiteExportTest, AFailedCommitSaysSoAndLeavesThePreviousFilesAsTheyWere) {

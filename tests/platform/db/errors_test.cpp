@@ -138,7 +138,8 @@ TEST(EngineErrors, EachCodeGivesItsCauseAndTheTableMatchesTheEngine) {
 
     const QString shown = errorMessage(saveFailedMessage(), error);
     EXPECT_EQ(firstLine(shown), saveSentence(c.cause) + QLatin1Char(' ') + causeSentence(c.cause));
-    EXPECT_EQ(secondLine(shown), error);
+    // A held row is a wait, said in Portuguese alone.
+    EXPECT_EQ(secondLine(shown), c.cause == ErrorCause::RowInUse ? QString() : error);
     EXPECT_FALSE(speaksEnglish(firstLine(shown))) << firstLine(shown).toStdString();
   }
 }
@@ -243,11 +244,32 @@ TEST(EngineErrors, AWaitNamesWhatHoldsTheRow) {
   for (const QString& error : {held, timedOut}) {
     SCOPED_TRACE(error.toStdString());
     const QString shown = errorMessage(QString::fromUtf8("Não foi possível gravar dados do Histórico."), error);
-    EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), error == held ? 0 : 1);
     EXPECT_EQ(firstLine(shown), QString::fromUtf8("Não foi possível gravar dados do Histórico. Outro computador está "
                                                   "gravando na série 2M. Tente novamente em instantes."));
-    EXPECT_EQ(secondLine(shown), withoutHolder(error));
+    // The engine's words for the clash never show; the wait's own line, in
+    // Portuguese, does.
+    EXPECT_EQ(secondLine(shown), error == held ? QString() : withoutHolder(error));
+    EXPECT_FALSE(speaksEnglish(shown)) << shown.toStdString();
   }
+}
+
+// A connection the program cut for its server's silence fails whatever the
+// client then says (a lost connection, a handle no longer valid, a cancelled
+// operation): its error is the cut, never a refusal or a missing table.
+TEST(EngineErrors, ACutConnectionIsTheCauseWhateverTheClientSays) {
+  for (const char* text : {"Firebird -901: invalid transaction handle (expecting explicit transaction start) "
+                           "(Unable to execute query)",
+                           "Firebird -901: operation was cancelled (Could not fetch next item)",
+                           "Firebird -902: Error reading data from the connection. (Unable to prepare statement)"}) {
+    SCOPED_TRACE(text);
+    const QString cut = QLatin1String(kCutConnectionMark) + QLatin1Char(' ') + QString::fromUtf8(text);
+    EXPECT_EQ(errorCause(cut), ErrorCause::ConnectionLost);
+  }
+  // Without the mark, what the client said decides.
+  EXPECT_EQ(errorCause(QStringLiteral("Firebird -901: invalid transaction handle (expecting explicit transaction "
+                                      "start) (Unable to execute query)")),
+            ErrorCause::Other);
 }
 
 // --- real errors of a real database ---------------------------------------
@@ -281,7 +303,13 @@ class RealErrors : public ::testing::Test {
     const QString shown = errorMessage(saveFailedMessage(), error);
     EXPECT_EQ(firstLine(shown), saveSentence(cause) + QLatin1Char(' ') + causeSentence(cause));
     EXPECT_FALSE(speaksEnglish(firstLine(shown)));
-    EXPECT_TRUE(secondLine(shown).contains(QLatin1String(engineWords))) << shown.toStdString();
+    // A held row is a wait, said in Portuguese alone; other causes keep the
+    // engine's words as the second line.
+    if (cause == ErrorCause::RowInUse)
+      EXPECT_EQ(secondLine(shown), QString()) << shown.toStdString();
+    else
+      EXPECT_TRUE(secondLine(shown).contains(QLatin1String(engineWords))) << shown.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(engineWords))) << error.toStdString();
   }
 
   TestDatabase tdb;
