@@ -83,6 +83,11 @@ const CardClass* CardClasses::find(const QString& serie, const QString& turma, Q
   return cls.get();
 }
 
+void CardClasses::forget(const QString& serie, const QString& turma) {
+  const ClassKey key = scope_.classKey(serie, turma);
+  classes_.remove(key.serie + QLatin1Char('|') + key.turma);
+}
+
 std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period) {
   Decimal sum;
   qint64 count = 0;

@@ -86,6 +86,9 @@ class CardClasses {
   // the database's text in `error` when it cannot be read. A class without
   // a grid gives an empty subject list.
   const CardClass* find(const QString& serie, const QString& turma, QString* error = nullptr);
+  // Lets a class go once the run has taken what it needs of it (a pointer
+  // find gave for it is no longer valid); asked for again, it is read again.
+  void forget(const QString& serie, const QString& turma);
 
  private:
   uxa::core::Scope scope_;
@@ -136,6 +139,9 @@ class YearConclusions {
   static QStringList columns();
   // False with the database's text.
   bool conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion, QString* error = nullptr);
+  // Lets the grades of a class go once its pupils are decided, so that a run
+  // over many classes keeps one at a time; asked for again, it is read again.
+  void forgetClass(const QString& serie, const QString& turma) { classes_.forget(serie, turma); }
 
  private:
   uxa::core::Scope scope_;

@@ -143,7 +143,7 @@ QString issueDateLine(const QString& city) {
 }
 
 TranscriptPageReader::TranscriptPageReader(const uxa::core::Scope& scope)
-    : scope_(scope), particulars_(scope.db(), QLatin1String(kParticulars)), transcripts_(scope) {}
+    : scope_(scope), reading_(scope.db()), particulars_(scope.db(), QLatin1String(kParticulars)), transcripts_(scope) {}
 
 bool TranscriptPageReader::readUnit(QString* error) {
   if (unitRead_) return true;
@@ -173,34 +173,77 @@ bool TranscriptPageReader::read(TranscriptCourse course, const QString& rgm, con
   return true;
 }
 
-bool TranscriptPageReader::decideYears(const QString& rgm, Transcript* transcript, QString* error) {
+namespace {
+
+// The letter a transcript year of this school prints for what the year's
+// rule gives it: "T" left during the year, "A" concluded, "R" retained,
+// none for a year nobody decided; nothing (the letter stored stays) for a
+// letter of the school's that is not "A".
+std::optional<QString> printedSituation(const uxa::academic::YearConclusion& c) {
   using uxa::academic::Conclusion;
-  using uxa::academic::YearConclusions;
+  if (c.kind == Conclusion::Left) return QStringLiteral("T");
+  if (c.concluded()) return QStringLiteral("A");
+  if (c.retained()) return QStringLiteral("R");
+  if (c.kind == Conclusion::Stored) return std::nullopt;
+  return QString();
+}
+
+QString stayKey(const QString& rgm, const QString& serie) { return rgm + QLatin1Char('|') + serie; }
+
+}  // namespace
+
+bool TranscriptPageReader::decideYears(const QString& rgm, Transcript* transcript, QString* error) {
+  if (std::none_of(transcript->years.cbegin(), transcript->years.cend(),
+                   [](const TranscriptYear& y) { return y.ownSchool(); }))
+    return true;
+  // His enrolments of every year, in one read.
+  QList<uxa::roster::RosterPupil> stays;
+  if (!uxa::roster::readPupilYears(scope_, rgm, uxa::roster::RosterQuery(), &stays, error)) return false;
   for (TranscriptYear& y : transcript->years) {
     if (!y.ownSchool()) continue;
-    const uxa::core::Scope scope = scope_.withYear(y.year);
-    uxa::roster::RosterQuery query = uxa::roster::RosterQuery::withColumns(YearConclusions::columns());
-    query.selection.choice = uxa::roster::Choice::Rgm;
-    query.selection.rgm = rgm;
-    QList<uxa::roster::RosterPupil> pupils;
-    if (!uxa::roster::readRoster(scope, query, &pupils, error)) return false;
-    const auto enrolment = std::find_if(pupils.cbegin(), pupils.cend(),
-                                        [&](const uxa::roster::RosterPupil& p) { return p.serie == y.serie; });
+    const auto stay = std::find_if(stays.cbegin(), stays.cend(), [&](const uxa::roster::RosterPupil& p) {
+      return p.ano == y.year.trimmed() && p.serie == y.serie.trimmed();
+    });
     // A year typed for a série he was not enrolled in here stays as typed.
-    if (enrolment == pupils.cend()) continue;
-    std::shared_ptr<YearConclusions>& years = conclusions_[y.year];
-    if (!years) years = std::make_shared<YearConclusions>(scope);
-    uxa::academic::YearConclusion c;
-    if (!years->conclusionOf(*enrolment, &c, error)) return false;
-    if (c.kind == Conclusion::Left)
-      y.situation = QStringLiteral("T");
-    else if (c.concluded())
-      y.situation = QStringLiteral("A");
-    else if (c.retained())
-      y.situation = QStringLiteral("R");
-    else if (c.kind != Conclusion::Stored)
-      y.situation.clear();
+    if (stay == stays.cend()) continue;
+    std::optional<QString> situation;
+    if (!decideStay(*stay, &situation, error)) return false;
+    if (situation) y.situation = *situation;
   }
+  return true;
+}
+
+bool TranscriptPageReader::decideStay(const uxa::roster::RosterPupil& stay, std::optional<QString>* situation,
+                                      QString* error) {
+  DecidedYear& year = decided_[stay.ano];
+  const QString key = stayKey(stay.rgm, stay.serie);
+  if (const auto known = year.situations.constFind(key); known != year.situations.cend()) {
+    *situation = *known;
+    return true;
+  }
+  const uxa::core::Scope scope = scope_.withYear(stay.ano);
+  if (!year.rule) year.rule = std::make_shared<uxa::academic::YearConclusions>(scope);
+  // His whole class at once: its grades are read once for all its pupils,
+  // each pupil's year decided, and the grades let go.
+  QList<uxa::roster::RosterPupil> pupils;
+  const QString classId = stayKey(stay.serie, stay.turma);
+  if (!year.classes.contains(classId)) {
+    if (!uxa::roster::readClassPupils(scope, scope.classKey(stay.serie, stay.turma), uxa::roster::RosterQuery(),
+                                      &pupils, error))
+      return false;
+    year.classes.insert(classId);
+  }
+  if (std::none_of(pupils.cbegin(), pupils.cend(), [&](const uxa::roster::RosterPupil& p) {
+        return stayKey(p.rgm, p.serie) == key;
+      }))
+    pupils.append(stay);
+  for (const uxa::roster::RosterPupil& p : pupils) {
+    uxa::academic::YearConclusion c;
+    if (!year.rule->conclusionOf(p, &c, error)) return false;
+    year.situations.insert(stayKey(p.rgm, p.serie), printedSituation(c));
+  }
+  year.rule->forgetClass(stay.serie, stay.turma);
+  *situation = year.situations.value(key);
   return true;
 }
 

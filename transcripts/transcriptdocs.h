@@ -22,6 +22,7 @@
 #include <optional>
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 #include "core/print/printable.h"
@@ -31,6 +32,9 @@
 
 namespace uxa::academic {
 class YearConclusions;
+}
+namespace uxa::roster {
+struct RosterPupil;
 }
 
 namespace uxa::transcripts {
@@ -131,10 +135,21 @@ class TranscriptPageReader {
   // "T" whatever letter an earlier run left, a year concluded "A", one
   // retained "R", a typed letter itself, a year nobody decided none.
   bool decideYears(const QString& rgm, Transcript* transcript, QString* error);
-  // The years' rule by school year, read on first use.
-  QHash<QString, std::shared_ptr<uxa::academic::YearConclusions>> conclusions_;
+  // The letter the rule gives the year of the enrolment `stay` (nothing: the
+  // letter stored stays). The first pupil of a class asked for decides the
+  // whole class: its grades are read once and let go, and the run keeps only
+  // each pupil's letter, so a whole school's run holds one class at a time.
+  bool decideStay(const uxa::roster::RosterPupil& stay, std::optional<QString>* situation, QString* error);
+  struct DecidedYear {
+    std::shared_ptr<uxa::academic::YearConclusions> rule;  // the year's stored facts, read once
+    QSet<QString> classes;                                   // "série|turma" decided
+    QHash<QString, std::optional<QString>> situations;       // "rgm|série" -> printedSituation
+  };
+  QHash<QString, DecidedYear> decided_;  // by school year
 
   uxa::core::Scope scope_;
+  // The run's reads, each statement prepared once for every pupil and class.
+  uxa::db::ReadingRun reading_;
   uxa::db::PreparedSelect particulars_;
   TranscriptReader transcripts_;
   bool unitRead_ = false;

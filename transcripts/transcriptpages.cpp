@@ -152,13 +152,14 @@ YearColumns placeYears(TranscriptCourse course, const QList<TranscriptYear>& yea
 
 namespace {
 
-// The latest row of `serie` whose situation is none of `passedOver`, as
-// `course` prints it.
+// The latest row of `serie` whose year concluded it ("A": for a year of this
+// school, the letter the year's rule gives it), as `course` prints it. A
+// year retained, left, still studied or that nobody decided concluded nothing.
 std::optional<YearColumn> latestConcluded(TranscriptCourse course, const QList<TranscriptYear>& years,
-                                          const QString& serie, const QStringList& passedOver, const OwnSchool& own) {
+                                          const QString& serie, const OwnSchool& own) {
   std::optional<YearColumn> found;
   for (const TranscriptYear& row : years)
-    if (row.serie.trimmed() == serie && !passedOver.contains(row.situation.trimmed()))
+    if (row.serie.trimmed() == serie && row.situation.trimmed() == QLatin1String("A"))
       found = printedYear(course, row, own);
   return found;
 }
@@ -166,17 +167,13 @@ std::optional<YearColumn> latestConcluded(TranscriptCourse course, const QList<T
 }  // namespace
 
 std::optional<YearColumn> primaryConclusion(const QList<TranscriptYear>& years, const OwnSchool& own) {
-  return latestConcluded(TranscriptCourse::Secondary, years, QStringLiteral("9S"),
-                         {QStringLiteral("R"), QStringLiteral("T")}, own);
+  return latestConcluded(TranscriptCourse::Secondary, years, QStringLiteral("9S"), own);
 }
 
 std::optional<YearColumn> normalConclusion(const QList<TranscriptYear>& years, const QStringList& series,
                                            const OwnSchool& own) {
-  // A year retained, left or still being studied concluded nothing.
   for (const QString& serie : series)
-    if (auto found = latestConcluded(TranscriptCourse::Normal, years, serie,
-                                     {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C")}, own))
-      return found;
+    if (auto found = latestConcluded(TranscriptCourse::Normal, years, serie, own)) return found;
   return std::nullopt;
 }
 

@@ -95,14 +95,16 @@ YearColumns placeYears(TranscriptCourse course, const QList<TranscriptYear>& yea
 YearColumn printedYear(TranscriptCourse course, const TranscriptYear& row, const OwnSchool& own);
 
 // Secondary page: the conclusion of the primary course, from the latest "9S"
-// row that is neither retained nor transferred; nothing (the line prints "-")
-// when there is none.
+// row whose year concluded ("A"; a year of this school carries the letter the
+// year's rule gives it, none while nobody decided it); nothing (the line
+// prints "-") when there is none.
 std::optional<YearColumn> primaryConclusion(const QList<TranscriptYear>& years, const OwnSchool& own);
 
 // Teacher-training back page: the conclusion of the primary course (the
 // latest "8S" row) and of the secondary course (the latest "3C" row, else
-// "3E"), each from the rows neither retained, transferred nor being studied;
-// nothing (the block stays covered) when there is none.
+// "3E"), each from the rows whose year concluded ("A", as above): a year
+// retained, left, being studied or undecided concludes nothing; nothing (the
+// block stays covered) when there is none.
 std::optional<YearColumn> normalConclusion(const QList<TranscriptYear>& years, const QStringList& series,
                                            const OwnSchool& own);
 

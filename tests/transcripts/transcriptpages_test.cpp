@@ -195,6 +195,10 @@ TEST(TranscriptColumns, Conclusions) {
   EXPECT_EQ(primaryConclusion(years, own())->year, QStringLiteral("2004"));
   EXPECT_EQ(primaryConclusion(years, own())->school, QStringLiteral("Colégio Alfa"));
   EXPECT_FALSE(primaryConclusion({yearRow("2003", "9S", "T"), yearRow("2004", "8S", "A")}, own()));
+  // A year being studied, or one nobody decided (no letter), concluded nothing.
+  EXPECT_FALSE(primaryConclusion({yearRow("2003", "9S", "C")}, own()));
+  EXPECT_EQ(primaryConclusion({yearRow("2003", "9S", "A"), yearRow("2004", "9S", "")}, own())->year,
+            QStringLiteral("2003"));
   const QList<TranscriptYear> normal{yearRow("2000", "8S", "A"), yearRow("2003", "3E", "A", "KOVELA")};
   EXPECT_EQ(normalConclusion(normal, {"8S"}, own())->year, QStringLiteral("2000"));
   EXPECT_EQ(normalConclusion(normal, {"3C", "3E"}, own())->school, QStringLiteral("Colégio Alfa"));
@@ -211,6 +215,8 @@ TEST(TranscriptColumns, Conclusions) {
       {"retained", {yearRow("2020", "8S", "R")}, {"8S"}, nullptr},
       {"transferred", {yearRow("2020", "8S", "T")}, {"8S"}, nullptr},
       {"being studied", {yearRow("2020", "8S", "C")}, {"8S"}, nullptr},
+      {"nobody decided it", {yearRow("2020", "8S", "")}, {"8S"}, nullptr},
+      {"a 3C nobody decided, then 3E", {yearRow("2020", "3C", ""), yearRow("2022", "3E", "A")}, {"3C", "3E"}, "2022"},
       {"retained, then approved", {yearRow("2019", "8S", "R"), yearRow("2020", "8S", "A")}, {"8S"}, "2020"},
       {"approved, then retained again", {yearRow("2019", "8S", "A"), yearRow("2020", "8S", "R")}, {"8S"}, "2019"},
       {"a 3C that concluded nothing, then 3E",
