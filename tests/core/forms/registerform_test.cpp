@@ -170,7 +170,7 @@ TEST_F(RegisterFormTest, ARefusedValidationStaysOnTheEditPage) {
   EXPECT_EQ(areas(), QStringList{"01|01|ARTES|<null>"});
 }
 
-TEST_F(RegisterFormTest, AFailedSaveShowsItsMessageAndKeepsNothing) {
+TEST_F(RegisterFormTest, AFailedSaveShowsItsMessageWritesNothingAndKeepsTheTyping) {
   area("01", "01", "EXATAS");
   auto* f = open<AreaRegister>();
   ASSERT_TRUE(f->edit());
@@ -183,8 +183,9 @@ TEST_F(RegisterFormTest, AFailedSaveShowsItsMessageAndKeepsNothing) {
   // The form's sentence, and below it why the row could not be written.
   EXPECT_EQ(messages.entries[0].text, "Erro ao tentar gravar registro, tente mais tarde.\nRegistro não encontrado ou alterado por outro usuário.");
   EXPECT_EQ(messages.entries[0].icon, uxa::MsgIcon::Error);
-  EXPECT_FALSE(f->onEditPage());
-  EXPECT_FALSE(f->rows().hasPendingUpdates());
+  // The edit page stays as it was typed: nothing of it is lost, nothing written.
+  EXPECT_TRUE(f->onEditPage());
+  EXPECT_EQ(f->desc->text(), "NOVO NOME");
   EXPECT_TRUE(areas().isEmpty());
   EXPECT_TRUE(f->saves.isEmpty());
 }
