@@ -37,7 +37,8 @@ void showServerWaits() {
       shown->setAttribute(Qt::WA_ShowWithoutActivating);
       // Without a frame of the window manager's, its own.
       shown->setAttribute(Qt::WA_StyledBackground);
-      shown->setStyleSheet(QStringLiteral("QProgressDialog { border: 1px solid palette(dark); background: palette(window); }"));
+      shown->setStyleSheet(
+          QStringLiteral("QProgressDialog { border: 1px solid palette(dark); background: palette(window); }"));
       shown->setCancelButton(nullptr);
       shown->setRange(0, 0);
       shown->setMinimumDuration(0);
