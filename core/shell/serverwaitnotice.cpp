@@ -48,13 +48,23 @@ void showServerWait(const QString& server, int seconds, ServerWaitKind kind) {
     return;
   }
   if (!shown) {
-    shown = new QProgressDialog(QApplication::activeWindow());
+    // Nothing but paints is delivered while the round trip waits
+    // (serverwait.h): the notice is a window that no platform activates
+    // (the active window and its focus stay where they are, so no box is
+    // left meanwhile) and that is drawn without waiting for the window
+    // system to say so. Keys and clicks wait for the round trip's end
+    // anyway, and it goes before that.
+    shown = new QProgressDialog(QApplication::activeWindow(), Qt::ToolTip);
     shown->setObjectName(QStringLiteral("AguardeServidor"));
     shown->setWindowTitle(QStringLiteral("Aguarde"));
+    shown->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Without a frame of the window manager's, its own.
+    shown->setAttribute(Qt::WA_StyledBackground);
+    shown->setStyleSheet(
+        QStringLiteral("QProgressDialog { border: 1px solid palette(dark); background: palette(window); }"));
     shown->setCancelButton(nullptr);
     shown->setRange(0, 0);
     shown->setMinimumDuration(0);
-    shown->setWindowModality(Qt::ApplicationModal);
     // The sentence wraps, within the screen, and shows whole.
     auto* label = new QLabel(shown);
     label->setObjectName(QStringLiteral("AguardeTexto"));
@@ -65,6 +75,11 @@ void showServerWait(const QString& server, int seconds, ServerWaitKind kind) {
   }
   shown->setLabelText(serverWaitText(server, seconds, kind));
   shown->show();
+  // An override-redirect window is on the screen once asked for (and the
+  // offscreen one has no screen): painted now, not when the window system's
+  // word of it is read after the round trip.
+  shown->setAttribute(Qt::WA_Mapped);
+  shown->repaint();
 }
 
 void showServerWaits() {

@@ -3,8 +3,8 @@
 // answer (platform/db/serverwait.h): from its first second on, a window over
 // the program's windows says which server is silent, for how long, and when
 // the program gives it up; it goes once the round trip has ended. It takes
-// no input: the window under it waits for the answer. Its sentence wraps
-// within the screen, whole.
+// no input and activates nothing: the window under it waits for the answer,
+// its focus where it was. Its sentence wraps within the screen, whole.
 #include <QString>
 
 namespace uxa::core {

@@ -142,7 +142,7 @@ constexpr int kUnwindCheckMs = 20;
 void endWhenUnwound(QPointer<TMENU_REL> window) {
   if (!window) return;
   // A round trip to a server runs in the database's thread while the
-  // window's thread waits in a loop (platform/db/serverwait.h): it too is
+  // window's thread waits for it (platform/db/serverwait.h): it too is
   // waited for.
   if (uxa::workRunning() || uxa::db::Transaction::active(context().db()) || uxa::db::statementRunning() ||
       uxa::db::saveRunning()) {

@@ -4,11 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QEvent>
 #include <QHash>
 #include <QSqlDriver>
 #include <QThread>
-#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
@@ -26,11 +25,11 @@ namespace uxa::db {
 
 namespace {
 
-// How long the window's thread waits for an answer before it runs its loop:
-// nearly every round trip has ended by then.
+// How long the window's thread waits for an answer before it draws: nearly
+// every round trip has ended by then.
 constexpr int kQuickAnswerMs = 50;
-// How often the loop looks at the clock.
-constexpr int kTickMs = 200;
+// How long it waits for the answer between two draws of the window.
+constexpr int kDrawEveryMs = 100;
 
 struct Watched {
   QString server;
@@ -86,7 +85,6 @@ struct Call {
   std::condition_variable ended;
   bool done = false;      // under mutex
   bool result = false;    // under mutex
-  QEventLoop* loop = nullptr;  // under mutex: the window's loop waiting for it
 };
 
 // The database's thread: runs the calls handed to it, one at a time, in order.
@@ -132,7 +130,6 @@ class DatabaseThread {
       call->result = result;
       call->done = true;
       call->ended.notify_all();
-      if (call->loop) QMetaObject::invokeMethod(call->loop, "quit", Qt::QueuedConnection);
     }
   }
   std::mutex mutex_;
@@ -207,6 +204,15 @@ void setServerWaitNotice(ServerWaitNotice n) { notice() = std::move(n); }
 
 namespace {
 
+// Draws what the windows asked to draw: their layouts and their paints, and
+// nothing else. Every other event (a queued call, a timer, a key, the change
+// of the active window) waits for the round trip's end, so no handler of a
+// form runs inside the handler that asked for the round trip.
+void drawWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 // Runs `work` for the watched connection of `driver`, its server `server`.
 bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std::function<bool()>& work) {
   auto call = std::make_shared<Call>();
@@ -215,39 +221,29 @@ bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std
   QElapsedTimer clock;
   clock.start();
   DatabaseThread::instance().hand(call);
-  {
+  const auto answered = [&](int ms) {
     std::unique_lock<std::mutex> lock(call->mutex);
-    if (call->ended.wait_for(lock, std::chrono::milliseconds(kQuickAnswerMs), [&] { return call->done; }))
-      return call->result;
-  }
+    return call->ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return call->done; });
+  };
+  if (answered(kQuickAnswerMs)) return call->result;
 
-  QEventLoop loop;
-  {
-    std::lock_guard<std::mutex> lock(call->mutex);
-    if (call->done) return call->result;
-    call->loop = &loop;
-  }
+  // The window's thread waits in slices and, between them, only draws: the
+  // window keeps its face, the notice counts the seconds, and past the limit
+  // the connection is cut, which ends the round trip.
   const int limit = silentServerSeconds();
   int shown = 0;
-  QTimer tick;
-  tick.setInterval(kTickMs);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const int seconds = int(clock.elapsed() / 1000);
+  for (;;) {
+    drawWindows();
+    if (answered(kDrawEveryMs)) break;
+    const qint64 elapsed = clock.elapsed();
+    const int seconds = int(elapsed / 1000);
     if (seconds > shown && notice()) notice()(server, seconds);
     shown = qMax(shown, seconds);
-    if (clock.elapsed() >= qint64(limit) * 1000) cut(driver, limit);
-  });
-  tick.start();
-  // The window draws and its timers run; keys and clicks wait.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  tick.stop();
+    if (elapsed >= qint64(limit) * 1000) cut(driver, limit);
+  }
   bool result = false;
   {
-    std::unique_lock<std::mutex> lock(call->mutex);
-    call->loop = nullptr;
-    // The application's end ends every loop at once: the rest is waited for
-    // here (the query belongs to the caller).
-    call->ended.wait(lock, [&] { return call->done; });
+    std::lock_guard<std::mutex> lock(call->mutex);
     result = call->result;
   }
   if (shown > 0 && notice()) notice()(server, -1);

@@ -8,9 +8,13 @@
 // and a window's thread waiting there neither draws nor takes a key. So, on a
 // connection to a server (watchServer), a round trip asked for by the
 // window's thread runs in a thread of the database's own while the window's
-// thread runs a loop that takes no user input: the window keeps drawing, and
-// after a moment a notice (setServerWaitNotice) says how long the server has
-// been silent. Past silentServerSeconds() the connection is cut (the
+// thread waits for it and only draws: the windows' layouts and paints go on,
+// and after a moment a notice (setServerWaitNotice) says how long the server
+// has been silent. Nothing else runs meanwhile: a call a form queued, its
+// timers, a key or a click, the change of the active window all wait for the
+// round trip's end, so no handler of a form runs inside the handler that
+// asked for the round trip (a loop of events there would run them, in the
+// middle of its work, whenever the server was slow). Past silentServerSeconds() the connection is cut (the
 // client's fb_cancel_abort on the attachment): the round trip fails, the
 // save it belonged to rolls back (the server drops a transaction whose
 // connection went), and the message of the failure names the server and
@@ -114,7 +118,9 @@ class CommitInFlight {
 
 // The program's notice of a round trip waiting on a silent server: called
 // with the server and the whole seconds waited so far, about once a second
-// from the first second on, and with -1 once the round trip has ended.
+// from the first second on, and with -1 once the round trip has ended. No
+// event is delivered meanwhile but the windows' layouts and paints: the
+// notice shows itself, activating nothing, and paints itself at once.
 using ServerWaitNotice = std::function<void(const QString& server, int seconds)>;
 void setServerWaitNotice(ServerWaitNotice notice);
 

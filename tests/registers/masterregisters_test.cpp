@@ -1004,13 +1004,15 @@ TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   type(f, QString::fromLatin1(c.box), QStringLiteral("NOVA"));
   uxa::db::setLockTimeoutSeconds(1);
   uxa::core::showServerWaits();
-  int waitsSeen = 0;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("AguardeServidor") && w->isVisible()) ++waitsSeen;
-  });
-  look.start(100);
+  // The notice's paints while the save waits.
+  struct Waits : QObject {
+    int seen = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("AguardeServidor")) ++seen;
+      return false;
+    }
+  } waits;
+  qApp->installEventFilter(&waits);
 
   uxa::test::stopServerAt(c.stopAt, [this] { server->freeze(); });
   // A round trip the watch misses holds this thread while the server is
@@ -1022,7 +1024,8 @@ TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   press(f, "BtnGravar");
   const qint64 waitedMs = clock.elapsed();
   deadline.done();
-  look.stop();
+  qApp->removeEventFilter(&waits);
+  const int waitsSeen = waits.seen;
   const bool stopped = uxa::test::serverStopped();
   uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
   ASSERT_TRUE(server->thaw());

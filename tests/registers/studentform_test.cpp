@@ -1340,6 +1340,8 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   const QString rgm = store("ANA");
   TFrm_CadAluno_Unit* f = openRegister();
   f->show();
+  // On the screen (its showing taken): what it draws is seen.
+  QCoreApplication::processEvents();
   // What was typed: the pupil's new name, or the number to look for.
   const bool saving = QString::fromLatin1(GetParam().button) == QLatin1String("BtnGravar");
   const char* typedBox = saving ? "Ed_NOME" : "Ed_Localizar";
@@ -1355,25 +1357,26 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   uxa::db::setLockTimeoutSeconds(1);
   uxa::core::showServerWaits();
 
-  // The form is asked to draw every tenth of a second; what it draws, and
-  // the notice over it, are counted.
+  // Each time the notice over the form paints, what it says is kept and the
+  // form is asked to draw; what the form draws is counted.
   struct Paints : QObject {
+    QWidget* form = nullptr;
     int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++count;
+    QStringList notices;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Paint) return false;
+      if (o == form) ++count;
+      if (o->objectName() == QLatin1String("AguardeServidor"))
+        if (auto* label = o->findChild<QLabel*>()) {
+          notices << label->text();
+          form->update();
+        }
       return false;
     }
   } paints;
-  f->installEventFilter(&paints);
-  QStringList notices;
-  QTimer redraw;
-  QObject::connect(&redraw, &QTimer::timeout, [&] {
-    f->update();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("AguardeServidor") && w->isVisible())
-        if (auto* label = w->findChild<QLabel*>()) notices << label->text();
-  });
-  redraw.start(100);
+  paints.form = f;
+  qApp->installEventFilter(&paints);
+  const QStringList& notices = paints.notices;
 
   if (GetParam().stopAt == uxa::test::StopAt::Now)
     ASSERT_TRUE(server->freeze());
@@ -1388,7 +1391,7 @@ TEST_P(StudentFormOnASilentServer, IsNamedWithinSecondsWhileTheFormDraws) {
   click(f, GetParam().button);
   const qint64 waitedMs = clock.elapsed();
   deadline.done();
-  redraw.stop();
+  qApp->removeEventFilter(&paints);
   const bool stopped = GetParam().stopAt == uxa::test::StopAt::Now || uxa::test::serverStopped();
   uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
   ASSERT_TRUE(server->thaw());

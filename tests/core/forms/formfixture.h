@@ -108,12 +108,16 @@ class FormTest : public ::testing::Test {
     return f;
   }
 
-  // Opened, shown and active, as the keyboard and focus need it.
+  // Opened, shown and active, as the keyboard and focus need it, and settled
+  // as a person finds it before the first key: what it queued on showing
+  // (the focus of its opening box) has run. Nothing is left to run at a
+  // moment the machine's speed would choose.
   template <typename Form>
   Form* shown() {
     Form* f = open<Form>();
     f->show();
     QApplication::setActiveWindow(f);
+    QCoreApplication::sendPostedEvents();
     return f;
   }
 

@@ -1,16 +1,25 @@
 // A server that stops answering (the test's own server, stopped with SIGSTOP)
 // under a save and under a search made from the window's thread, at each kind
 // of round trip: the round trip is given up after silentServerSeconds() with
-// a message naming the server, the window's thread keeps running its events
-// meanwhile, and nothing of the save reaches the database (a commit already
-// on its way may: the message then says it may have been made).
+// a message naming the server, the window's thread draws meanwhile and runs
+// nothing else (a timer of the window waits for the round trip's end), and
+// nothing of the save reaches the database (a commit already on its way may:
+// the message then says it may have been made).
 //
 // The server is stopped at the chosen round trip (tests/support/serverstops.h).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <algorithm>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+#include "core/shell/serverwaitnotice.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/serverwait.h"
@@ -26,6 +35,21 @@ using uxa::test::TestDatabase;
 namespace {
 
 using uxa::test::StopAt;
+
+// A window of the test's that counts what it paints.
+class Paints : public QWidget {
+ public:
+  Paints() {
+    resize(200, 100);
+    show();
+    // Its showing is taken (the platform says it is exposed).
+    QCoreApplication::processEvents();
+  }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
 
 // The lock time-out of these tests: the server is given up 5 s after it.
 constexpr int kLockTimeout = 1;
@@ -142,16 +166,20 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   ASSERT_TRUE(uxa::db::execute(db, QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES (?, ?)"),
                                {QStringLiteral("01"), QStringLiteral("ESCOLA")}));
 
-  // What the window sees while it waits: its timers, and the notice.
-  int ticks = 0;
-  QTimer window;
-  QObject::connect(&window, &QTimer::timeout, [&] { ++ticks; });
-  window.start(100);
+  // What the window sees while it waits: the notice, and what it asks to
+  // draw (a window asked to draw at each notice); its timer, which must wait.
+  bool waiting = false;
+  int ticksWhileWaiting = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticksWhileWaiting += waiting ? 1 : 0; });
+  timer.start(0);
+  Paints window;
   QList<int> noticed;
   QString noticedServer;
   uxa::db::setServerWaitNotice([&](const QString& name, int seconds) {
     noticed << seconds;
     noticedServer = name;
+    window.update();
   });
 
   // A round trip the watch misses holds this thread for as long as the
@@ -165,7 +193,11 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
   QElapsedTimer clock;
   clock.start();
   QString error;
+  waiting = true;
+  const int paintsBefore = window.paints;
   const bool answered = GetParam().ask(db, &error);
+  const int paintsWhileWaiting = window.paints - paintsBefore;
+  waiting = false;
   const qint64 waitedMs = clock.elapsed();
   deadline.done();
   const bool stopped = GetParam().stopAt == StopAt::Now || uxa::test::serverStopped();
@@ -195,10 +227,11 @@ TEST_P(SilentServer, IsGivenUpWithinItsTimeWhileTheWindowRuns) {
     // The cut is the program's: the client's English for it would mislead.
     EXPECT_FALSE(message.contains(QLatin1String("Firebird"))) << message.toStdString();
   }
-  // The window's thread ran its events while it waited (a window held by
-  // the server runs none until it answers), and the notice counted the
-  // seconds up to the cut, then went.
-  EXPECT_GE(ticks, 3);
+  // The window drew while it waited (a window held by the server draws
+  // nothing until it answers), its timer did not run, and the notice counted
+  // the seconds up to the cut, then went.
+  EXPECT_GE(paintsWhileWaiting, 3);
+  EXPECT_EQ(ticksWhileWaiting, 0);
   ASSERT_GE(noticed.size(), 2);
   EXPECT_GE(noticed.first(), 1);
   EXPECT_TRUE(std::is_sorted(noticed.begin(), noticed.end() - 1));
@@ -229,5 +262,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, SilentServer, ::testing::ValuesIn(kCases),
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// A form that queued a call, started a timer and holds the focus in a box
+// when its button asks the server for a row; the server is silent until the
+// program's "Aguarde" is painted, so the round trip waits whatever the
+// machine's speed. Nothing of the form runs until the button's handler has
+// returned: the call and the timer run after it, and the box keeps the focus
+// in the active window (the notice took neither), so it is never left.
+TEST(SlowRoundTrip, RunsNoneOfTheFormsHandlersUntilItsHandlerReturns) {
+  if (!OwnServer::installed()) GTEST_SKIP() << "no Firebird server installed";
+  OwnServer server;
+  ASSERT_TRUE(server.ok()) << server.error().toStdString();
+  TestDatabase school;
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  QSqlDatabase db = school.db();
+  ASSERT_TRUE(uxa::db::execute(db, QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES (?, ?)"),
+                               {QStringLiteral("01"), QStringLiteral("ESCOLA")}));
+  // Far beyond the answer of a server that runs again: the thaw ends the wait.
+  const int previousTimeout = uxa::db::lockTimeoutSeconds();
+  uxa::db::setLockTimeoutSeconds(60);
+
+  QStringList happened;
+  QDialog form;
+  auto* box = new QLineEdit(&form);
+  auto* button = new QPushButton(QStringLiteral("Consultar"), &form);
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(box);
+  layout->addWidget(button);
+  QObject::connect(box, &QLineEdit::editingFinished, [&] { happened << "box left"; });
+  QString read;
+  QObject::connect(button, &QPushButton::clicked, [&] {
+    happened << "handler begins";
+    read = uxa::db::scalar(db, QStringLiteral("SELECT UNIDESUNI FROM UXADUNI WHERE UNINUMUNI = ?"),
+                           {QStringLiteral("01")})
+               .toString()
+               .trimmed();
+    happened << "handler ends";
+  });
+  form.show();
+  QApplication::setActiveWindow(&form);
+  box->setFocus();
+  box->setText(QStringLiteral("5S"));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(box->hasFocus());
+
+  uxa::core::showServerWaits();
+  struct ThawAtNotice : QObject {
+    OwnServer* server = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("AguardeServidor") && !painted) {
+        painted = true;
+        server->thaw();
+      }
+      return false;
+    }
+  } thawAtNotice;
+  thawAtNotice.server = &server;
+  qApp->installEventFilter(&thawAtNotice);
+
+  QMetaObject::invokeMethod(&form, [&] { happened << "queued call"; }, Qt::QueuedConnection);
+  QTimer::singleShot(0, &form, [&] { happened << "zero timer"; });
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] { happened << "timer"; });
+  timer.start(1);
+
+  uxa::test::ThawDeadline deadline(server);
+  ASSERT_TRUE(server.freeze());
+  button->click();
+  happened << "returned";
+  deadline.done();
+  // What waited runs now.
+  QElapsedTimer clock;
+  clock.start();
+  while (!(happened.contains("queued call") && happened.contains("zero timer") && happened.contains("timer")) &&
+         clock.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  qApp->removeEventFilter(&thawAtNotice);
+  uxa::db::setServerWaitNotice({});
+  uxa::db::setLockTimeoutSeconds(previousTimeout);
+
+  EXPECT_TRUE(thawAtNotice.painted) << "no \"Aguarde\" painted while the server was silent";
+  EXPECT_EQ(read, QStringLiteral("ESCOLA"));
+  EXPECT_EQ(happened.mid(0, 3).join(" / ").toStdString(), "handler begins / handler ends / returned")
+      << happened.join(" / ").toStdString();
+  for (const char* after : {"queued call", "zero timer", "timer"})
+    EXPECT_GT(happened.indexOf(after), happened.indexOf("returned")) << after << ": " << happened.join(" / ").toStdString();
+  EXPECT_FALSE(happened.contains("box left")) << happened.join(" / ").toStdString();
+  EXPECT_EQ(QApplication::activeWindow(), &form);
+  EXPECT_TRUE(box->hasFocus());
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->objectName() == QLatin1String("AguardeServidor") && w->isVisible());
+}
 
 }  // namespace
