@@ -1,6 +1,6 @@
 // A subject's final mean on every paper that prints one: the minutes of
-// final results, the dot-matrix card, the Ujo and class-average cards, the
-// individual and Ujo records. A subject whose bimesters are not all typed
+// final results, the dot-matrix and double cards, the Ujo and class-average
+// cards, the individual and Ujo records. A subject whose bimesters are not all typed
 // has none ("-", and no result resting on it) unless the school typed its
 // result; a subject whose bimesters are complete prints the rule's mean on
 // every layout. Then a whole demo school, each printed mean and year's
@@ -14,6 +14,7 @@
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
 #include "reportcards/classaveragecard.h"
+#include "reportcards/doublecard.h"
 #include "reportcards/individualrecord.h"
 #include "reportcards/matrixcard.h"
 #include "reportcards/ujocard.h"
@@ -52,6 +53,11 @@ const Layout kLayouts[] = {
     {"dot-matrix card",
      [](const CardClass& cls) {
        return Printed{uxa::reportcards::matrixCardLine(cls.subjects.first(), cls, kSeat).average, {}};
+     }},
+    {"double card, the year with its recovery exams",
+     [](const CardClass& cls) {
+       const auto line = uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QStringLiteral("5"));
+       return Printed{line.finalAverage, line.result};
      }},
     {"Ujo card, bimester 4",
      [](const CardClass& cls) {
@@ -257,6 +263,17 @@ void compareTheClass(const uxa::core::Scope& scope, const QString& serie, const 
     for (int k = 0; k < card.lines.size(); ++k)
       if (graded.at(k).fails != QLatin1String("N"))
         compare(card.lines.at(k).average, card.student.chamada, card.student.rgm, graded.at(k), "dot-matrix card");
+
+  uxa::reportcards::DoubleCardRun doubles;
+  ASSERT_TRUE(uxa::reportcards::doubleCardsOf(scope, pupils, QStringLiteral("5"), &doubles, &error))
+      << error.toStdString();
+  const QList<CardSubject> onTheDoubleCard =
+      uxa::academic::fitSlots(cls->subjects, uxa::reportcards::kDoubleCardSlots).printed;
+  for (const uxa::reportcards::DoubleCard& card : doubles.cards)
+    for (int k = 0; k < card.lines.size(); ++k)
+      if (onTheDoubleCard.at(k).registered && onTheDoubleCard.at(k).gradeKind != QLatin1String("N"))
+        compare(card.lines.at(k).finalAverage, card.student.chamada, card.student.rgm, onTheDoubleCard.at(k),
+                "double card");
 
   uxa::reportcards::UjoCards ujo;
   ASSERT_TRUE(uxa::reportcards::readUjoCards(scope, selection, {scope.year, 5}, &ujo, &error)) << error.toStdString();
