@@ -136,7 +136,7 @@ const CardClass* CardClasses::find(const QString& serie, const QString& turma, Q
   cls->key = key;
   if (!readCardSubjects(scope_, key, order_, &cls->subjects, error)) return nullptr;
   if (!loadClassGrades(scope_, {key, QString(), QString()}, &cls->grades, error)) return nullptr;
-  if (!readTypedResults(scope_, key, &cls->typedResults, error)) return nullptr;
+  if (typedResults_ && !readTypedResults(scope_, key, &cls->typedResults, error)) return nullptr;
   classes_.insert(id, cls);
   return cls.get();
 }

@@ -91,7 +91,11 @@ bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<Q
 // The classes of one document run, read on first use.
 class CardClasses {
  public:
-  CardClasses(const uxa::core::Scope& scope, SubjectOrder order) : scope_(scope), order_(order) {}
+  // `typedResults`: each class comes with the final results the school
+  // typed (CardClass::typedResults); a reader that prints no final mean
+  // leaves them unread.
+  CardClasses(const uxa::core::Scope& scope, SubjectOrder order, bool typedResults = true)
+      : scope_(scope), order_(order), typedResults_(typedResults) {}
 
   // The class of a série and class letter of the scope's year; null with
   // the database's text in `error` when it cannot be read. A class without
@@ -101,6 +105,7 @@ class CardClasses {
  private:
   uxa::core::Scope scope_;
   SubjectOrder order_;
+  bool typedResults_ = true;
   QHash<QString, std::shared_ptr<CardClass>> classes_;
 };
 
@@ -174,7 +179,8 @@ YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool
 // for and a paper of one class reads nothing of the others.
 class YearConclusions {
  public:
-  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code) {}
+  // The rule reads no final result the school typed: its classes leave them out.
+  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code, false) {}
   // The enrolment columns the rule reads (the council's approval, the
   // transfer's date, the final position's record), for a paper that prints
   // them too.
