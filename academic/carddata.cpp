@@ -1,6 +1,7 @@
 #include "academic/carddata.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 
 #include "core/codelengths.h"
@@ -71,6 +72,62 @@ bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<Q
   return true;
 }
 
+namespace {
+
+// The final results the school typed for a class: a run of the final
+// position writes an empty ATALETNOT, the final results screen clears it.
+bool readTypedResults(const uxa::core::Scope& scope, const ClassKey& key,
+                      QHash<QString, CardClass::TypedResult>* out, QString* error) {
+  return db::forEachRow(
+      scope.db(),
+      QStringLiteral("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = ? AND "
+                     "ATADATLET = ? AND ATANUMSER = ? AND ATATIPTUR = ? AND ATADATBIM = '00' AND ATALETNOT IS NULL"),
+      {key.unit, key.year, key.serie, key.turma},
+      [&](const db::RowReader& r) {
+        out->insert(uxa::core::Seat::normalRoll(r.text(0)) + QLatin1Char('|') + r.text(1),
+                    {uxa::core::GradeValue::fromColumn(r.value(2)), r.text(3)});
+      },
+      error);
+}
+
+// A fact of the scope's school year that `read` gives, read once for a
+// whole reading run when one is held (a whole-school print): the run drops
+// it at any write.
+bool yearFlag(const uxa::core::Scope& scope, const QString& name,
+              bool (*read)(const uxa::core::Scope&, bool*, QString*), bool* value, QString* error) {
+  db::ReadingRun* run = db::ReadingRun::of(scope.db());
+  std::any* kept =
+      run ? &run->kept(name + QLatin1Char('|') + scope.unit + QLatin1Char('|') + scope.year.trimmed()) : nullptr;
+  if (const bool* held = kept ? std::any_cast<bool>(kept) : nullptr) {
+    *value = *held;
+    return true;
+  }
+  if (!read(scope, value, error)) return false;
+  if (kept) *kept = *value;
+  return true;
+}
+
+const std::array<QString, 6> kFinalPeriods = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                              QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06")};
+
+std::array<GradeEntry, 6> subjectPeriods(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject) {
+  std::array<GradeEntry, 6> periods;
+  for (int i = 0; i < 6; ++i) periods[i] = cls.entry(seat, subject.code, kFinalPeriods[i]);
+  return periods;
+}
+
+FinalSubjectGrades subjectGrades(const std::array<GradeEntry, 6>& periods) {
+  FinalSubjectGrades grades;
+  for (int i = 0; i < 6; ++i) {
+    const GradeEntry& e = periods[i];
+    if (e.stored) grades.take(kFinalPeriods[i], e.grade, e.recovery);
+    if (e.exempt) grades.exempt(kFinalPeriods[i]);
+  }
+  return grades;
+}
+
+}  // namespace
+
 const CardClass* CardClasses::find(const QString& serie, const QString& turma, QString* error) {
   const ClassKey key = scope_.classKey(serie, turma);
   const QString id = key.serie + QLatin1Char('|') + key.turma;
@@ -79,6 +136,7 @@ const CardClass* CardClasses::find(const QString& serie, const QString& turma, Q
   cls->key = key;
   if (!readCardSubjects(scope_, key, order_, &cls->subjects, error)) return nullptr;
   if (!loadClassGrades(scope_, {key, QString(), QString()}, &cls->grades, error)) return nullptr;
+  if (typedResults_ && !readTypedResults(scope_, key, &cls->typedResults, error)) return nullptr;
   classes_.insert(id, cls);
   return cls.get();
 }
@@ -104,18 +162,48 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
 }
 
 FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject) {
-  FinalSubjectGrades grades;
-  for (const QString& period : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
-                                QStringLiteral("05"), QStringLiteral("06")}) {
-    const GradeEntry e = cls.entry(seat, subject.code, period);
-    if (e.stored) grades.take(period, e.grade, e.recovery);
-    if (e.exempt) grades.exempt(period);
+  return finalSubjectResult(subjectGrades(subjectPeriods(cls, seat, subject)),
+                            SubjectFlags::of(subject.gradeKind, subject.fails));
+}
+
+const CardClass::TypedResult* typedResult(const CardClass& cls, const PupilSeat& seat, const QString& subject) {
+  // A typed result names a roll number, not a pupil: at a number two
+  // enrolments share it is neither's.
+  if (cls.typedResults.isEmpty() || cls.grades.shared(seat.chamada)) return nullptr;
+  const auto typed = cls.typedResults.constFind(uxa::core::Seat::normalRoll(seat.chamada) + QLatin1Char('|') + subject);
+  return typed == cls.typedResults.constEnd() ? nullptr : &*typed;
+}
+
+SubjectFinal subjectFinal(const std::array<GradeEntry, 6>& periods, const CardSubject& subject,
+                          const CardClass::TypedResult* typed) {
+  SubjectFinal out;
+  const FinalSubjectGrades grades = subjectGrades(periods);
+  const FinalSubjectResult result = finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
+  if (result.complete()) {
+    out.has = true;
+    out.mean = result.mean;
+    out.letter = result.letter;
+    if (result.hasRows) out.annual = uxa::core::mediaFinal(grades.counted(), grades.r1(), grades.r2(), 4);
+    return out;
   }
-  return finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
+  if (!typed) return out;
+  out.has = out.typed = true;
+  if (const auto worth = typed->grade.worth()) out.mean = uxa::core::Media::of(*worth);
+  out.letter = typed->letter;
+  return out;
+}
+
+SubjectFinal subjectFinal(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject) {
+  return subjectFinal(subjectPeriods(cls, seat, subject), subject, typedResult(cls, seat, subject.code));
 }
 
 bool retainedInYear(const CardClass& cls, const PupilSeat& seat) {
-  return yearOutcome(cls, seat, false, false) == YearOutcome::Retained;
+  // Only a subject with its final mean retains: a mean worked out of some of
+  // the bimesters decides nothing.
+  return std::any_of(cls.subjects.cbegin(), cls.subjects.cend(), [&](const CardSubject& subject) {
+    const SubjectFinal final = subjectFinal(cls, seat, subject);
+    return final.has && final.letter.trimmed() == QLatin1String("R");
+  });
 }
 
 YearOutcome yearOutcome(const CardClass& cls, const PupilSeat& seat, bool left, bool council) {
@@ -140,45 +228,60 @@ QStringList YearConclusions::columns() {
   return {QStringLiteral("H.HISCONSELHO"), QStringLiteral("H.HISTRAN"), yearRunRecordColumn()};
 }
 
+bool YearConclusions::readYear(QString* error) {
+  if (yearRead_) return true;
+  if (!yearFlag(scope_, QStringLiteral("closed"), finalPositionDone, &closed_, error)) return false;
+  yearRead_ = true;
+  return true;
+}
+
+bool YearConclusions::readClass(const CardClass& cls, QString* error) {
+  const QString id = cls.key.serie + QLatin1Char('|') + cls.key.turma;
+  if (classesRead_.contains(id)) return true;
+  // The class's enrolments with their transcript years, one read through
+  // the enrolments' class index and the transcript years' key.
+  if (!db::forEachRow(
+          scope_.db(),
+          QStringLiteral("SELECT H.HISNUMMAT, H.HISNUMSER, H.HISCONSELHO, H.HISTRAN, H.HISTIPRES, O.OUTSITALU "
+                         "FROM UXADHIS H LEFT JOIN UXADOUT O ON O.OUTNUMUNI = H.HISNUMUNI AND O.OUTNUMMAT = "
+                         "H.HISNUMMAT AND O.OUTANOLET = H.HISANOLET AND O.OUTNUMSER = H.HISNUMSER "
+                         "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ?"),
+          {cls.key.unit, cls.key.year, cls.key.serie, cls.key.turma},
+          [&](const db::RowReader& r) {
+            enrolments_.insert(r.text(0) + QLatin1Char('|') + r.text(1),
+                               {r.text(5), r.text(2).trimmed() == QLatin1String("S"), r.value(3).toDate(), r.text(4)});
+          },
+          error))
+    return false;
+  classesRead_.insert(id);
+  return true;
+}
+
 bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion,
                                    QString* error) {
-  if (!storedRead_) {
-    if (!db::forEachRow(
-            scope_.db(),
-            QStringLiteral("SELECT OUTNUMMAT, OUTNUMSER, OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ?"),
-            {scope_.unit, scope_.year},
-            [&](const db::RowReader& r) { situations_.insert(r.text(0) + QLatin1Char('|') + r.text(1), r.text(2)); },
-            error))
-      return false;
-    if (!db::forEachRow(
-            scope_.db(),
-            QStringLiteral("SELECT HISNUMMAT, HISNUMSER, HISCONSELHO, HISTRAN, HISTIPRES FROM UXADHIS "
-                           "WHERE HISNUMUNI = ? AND HISANOLET = ?"),
-            {scope_.unit, scope_.year},
-            [&](const db::RowReader& r) {
-              enrolments_.insert(r.text(0) + QLatin1Char('|') + r.text(1),
-                                 {r.text(2).trimmed() == QLatin1String("S"), r.value(3).toDate(), r.text(4)});
-            },
-            error))
-      return false;
-    if (!finalPositionDone(scope_, &closed_, error)) return false;
-    storedRead_ = true;
-  }
   const CardClass* cls = classes_.find(pupil.serie, pupil.turma, error);
   if (!cls) return false;
+  return conclusionOf(pupil, *cls, conclusion, error);
+}
+
+bool YearConclusions::conclusionOf(const uxa::roster::RosterPupil& pupil, const CardClass& cls,
+                                   YearConclusion* conclusion, QString* error) {
+  if (!readYear(error) || !readClass(cls, error)) return false;
   const QString key = pupil.rgm + QLatin1Char('|') + pupil.serie;
   const Enrolment enrolment = enrolments_.value(key);
-  YearFacts f = yearFacts(*cls, {pupil.chamada, pupil.rgm}, leftInYear(pupil.tipo, enrolment.transfer, scope_.year),
+  YearFacts f = yearFacts(cls, {pupil.chamada, pupil.rgm}, leftInYear(pupil.tipo, enrolment.transfer, scope_.year),
                           enrolment.council);
-  f.stored = situations_.value(key);
+  f.stored = enrolment.situation;
   const QString ran = yearRunSituation(enrolment.record);
   f.storedByRun = !ran.isEmpty() && ran == f.stored.trimmed();
   f.closed = closed_;
   // Only a série without grades asks whether the school's year has ended:
-  // read once, when first needed.
+  // read once, when first needed (once for a whole reading run).
   if (!closed_ && !f.takesGrades) {
-    if (!schoolYearRead_ && !schoolYearOver(scope_, &schoolYearOver_, error)) return false;
-    schoolYearRead_ = true;
+    if (!schoolYearRead_) {
+      if (!yearFlag(scope_, QStringLiteral("schoolYearOver"), schoolYearOver, &schoolYearOver_, error)) return false;
+      schoolYearRead_ = true;
+    }
     f.schoolYearOver = schoolYearOver_;
   }
   *conclusion = yearConclusion(f);

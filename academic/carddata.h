@@ -8,12 +8,15 @@
 // A document run keeps its classes in one CardClasses: each class is read
 // the first time one of its pupils prints and kept for the rest of the run,
 // so a whole-série run reads every class once and every pupil prints his own
-// class's grid, grades and exemptions, never those of class "A".
+// class's grid, grades and exemptions, never those of class "A". With the
+// class come the final results the school typed (one read of UXADATA).
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -50,6 +53,14 @@ struct CardClass {
   uxa::core::ClassKey key;
   QList<CardSubject> subjects;       // every subject of the grid once, in the order asked for
   ClassGrades grades;  // seats, grades, exemptions, lessons
+  // The final results the school typed on the final results screen
+  // (UXADATA period "00" with ATALETNOT NULL, academic/finalresults.h), by
+  // roll number and subject ("07|001"): the value and its letter.
+  struct TypedResult {
+    uxa::core::GradeValue grade;
+    QString letter;
+  };
+  QHash<QString, TypedResult> typedResults;
 
   // A pupil's grade row in a subject and period ("01" to "06"); no grade,
   // no absences and stored = false when none is stored. An exempt seat's
@@ -80,7 +91,11 @@ bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<Q
 // The classes of one document run, read on first use.
 class CardClasses {
  public:
-  CardClasses(const uxa::core::Scope& scope, SubjectOrder order) : scope_(scope), order_(order) {}
+  // `typedResults`: each class comes with the final results the school
+  // typed (CardClass::typedResults); a reader that prints no final mean
+  // leaves them unread.
+  CardClasses(const uxa::core::Scope& scope, SubjectOrder order, bool typedResults = true)
+      : scope_(scope), order_(order), typedResults_(typedResults) {}
 
   // The class of a série and class letter of the scope's year; null with
   // the database's text in `error` when it cannot be read. A class without
@@ -93,6 +108,7 @@ class CardClasses {
  private:
   uxa::core::Scope scope_;
   SubjectOrder order_;
+  bool typedResults_ = true;
   QHash<QString, std::shared_ptr<CardClass>> classes_;
 };
 
@@ -107,9 +123,41 @@ std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QStri
 // flags: what a document prints as his result.
 FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject);
 
+// A subject's final mean as every paper prints it (the minutes of final
+// results, every card's final columns, every record's final mean): the one
+// place that says whether the subject has one.
+//   - Its bimesters complete (FinalSubjectResult::complete: a grade or an
+//     exemption in each of the four): the rule's mean (finalResult) and its
+//     letter; `annual` the mean of the bimesters before the recovery exams.
+//   - Otherwise, a result the school typed on the final results screen for
+//     his roll number (not a number two enrolments share): that value and
+//     letter, and no annual mean.
+//   - Otherwise none: the final columns print "-" and no letter rests on it,
+//     as the transcript prints no grade for it.
+// The bimester columns of a paper print as they are typed, whatever this says.
+struct SubjectFinal {
+  bool has = false;
+  bool typed = false;       // the result the school typed stands for the mean
+  uxa::core::Media annual;  // stage 4 (the bimesters alone); none when typed or without a mean
+  uxa::core::Media mean;    // stage 5, with the recovery exams "05" and "06"
+  QString letter;           // "A" or "R"; empty without a mean
+  // "#0.0", "-" without a mean.
+  QString printed() const { return has ? mean.printed() : QStringLiteral("-"); }
+  QString printedAnnual() const { return has ? annual.printed() : QStringLiteral("-"); }
+};
+SubjectFinal subjectFinal(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject);
+// The same from the pupil's rows of the subject in periods "01" to "06", in
+// that order (CardClass::entry), and the result the school typed for him
+// (typedResult), if any.
+SubjectFinal subjectFinal(const std::array<GradeEntry, 6>& periods, const CardSubject& subject,
+                          const CardClass::TypedResult* typed);
+// The result the school typed for the pupil at `seat` in `subject`; null
+// when none, or when two enrolments share his roll number.
+const CardClass::TypedResult* typedResult(const CardClass& cls, const PupilSeat& seat, const QString& subject);
+
 // The pupil's result of the year as the final position decides it: retained
-// when any subject of the class's grid, printed or not, retains him
-// (finalResult). Every document that prints a pupil's yearly result asks here.
+// when any subject of the class's grid, printed or not, retains him by its
+// final mean (subjectFinal: a subject without one retains nobody). Every document that prints a pupil's yearly result asks here.
 bool retainedInYear(const CardClass& cls, const PupilSeat& seat);
 
 // What the year decided for the pupil at roll number `chamada` (yearOutcome,
@@ -124,34 +172,47 @@ YearOutcome yearOutcome(const CardClass& cls, const PupilSeat& seat, bool left, 
 YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool council);
 
 // The year of each pupil of one paper run, as a paper that certifies it or
-// grants the next série asks it: the pupils' classes read on first use, the
-// situations of the scope's transcript years (UXADOUT), the enrolments'
-// council approval, transfer date and the final position's record (UXADHIS)
-// and whether the year's final position is closed read once (whether the
-// school's year has ended, schoolYearOver, once a pupil needs it), so that the
-// rule never depends on the columns a paper's own roster read asked for.
+// grants the next série asks it: the pupils' classes read on first use, and
+// with each class, in one read, its enrolments' council approval, transfer
+// date and the final position's record (UXADHIS) beside their transcript
+// years' situations (UXADOUT); whether the year's final position is closed
+// read once (whether the school's year has ended, schoolYearOver, once a
+// pupil needs it), and once for a whole reading run (platform/db/sql.h), so
+// that the rule never depends on the columns a paper's own roster read asked
+// for and a paper of one class reads nothing of the others.
 class YearConclusions {
  public:
-  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code) {}
+  // The rule reads no final result the school typed: its classes leave them out.
+  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code, false) {}
   // The enrolment columns the rule reads (the council's approval, the
   // transfer's date, the final position's record), for a paper that prints
   // them too.
   static QStringList columns();
   // False with the database's text.
   bool conclusionOf(const uxa::roster::RosterPupil& pupil, YearConclusion* conclusion, QString* error = nullptr);
+  // The same over the pupil's class as the paper has read it already (the
+  // order of its subjects is the paper's own: the rule reads none).
+  bool conclusionOf(const uxa::roster::RosterPupil& pupil, const CardClass& cls, YearConclusion* conclusion,
+                    QString* error = nullptr);
   // Lets the grades of a class go once its pupils are decided, so that a run
   // over many classes keeps one at a time; asked for again, it is read again.
   void forgetClass(const QString& serie, const QString& turma) { classes_.forget(serie, turma); }
 
  private:
+  bool readYear(QString* error);
+  bool readClass(const CardClass& cls, QString* error);
+
   uxa::core::Scope scope_;
   CardClasses classes_;
-  bool storedRead_ = false;
+  bool yearRead_ = false;
   bool closed_ = false;
   bool schoolYearRead_ = false;
   bool schoolYearOver_ = false;
-  QHash<QString, QString> situations_;  // student number|série -> OUTSITALU
+  // What is stored of the pupils' years, read a class at a time (with the
+  // class's enrolments), so that a paper of one class never reads the year.
+  QSet<QString> classesRead_;  // série|turma
   struct Enrolment {
+    QString situation;  // OUTSITALU
     bool council = false;
     QDate transfer;
     QString record;

@@ -121,7 +121,7 @@ const Wording kWordings[] = {
     {CourseStyle::Request, {"Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal"}},
     {CourseStyle::Attendance, {" da EDUCAÇÃO INFANTIL", " do Ensino Fundamental", " do Ensino Médio", ""}},
     // The conclusion has always printed the infantil course so.
-    {CourseStyle::Conclusion, {"da Educação Infsntil", "do Ensino Fundamental", "do Ensino Médio", ""}},
+    {CourseStyle::Conclusion, {"da Educação Infantil", "do Ensino Fundamental", "do Ensino Médio", ""}},
     {CourseStyle::Transfer, {" da Educação Infantil.", " do Ensino Fundamental.", " do Ensino Médio.", ""}},
     {CourseStyle::AttendanceUjo, {"Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Curso Normal"}},
     {CourseStyle::TransferUjo, {"EDUCAÇÃO INFANTIL.", "Ensino Fundamental.", "Ensino Médio.", ""}},

@@ -60,7 +60,7 @@ enum class CourseStyle {
   UjoRecord,     // "ENSINO FUNDAMENTAL", "Ensino Médio ", "CURSO NORMAL" (1N-4N, 1E-4E), "Curso Normal" (1M-4M)
   Request,       // "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Normal"
   Attendance,    // " da EDUCAÇÃO INFANTIL", " do Ensino Fundamental", " do Ensino Médio"
-  Conclusion,    // "da Educação Infsntil", "do Ensino Fundamental", "do Ensino Médio"
+  Conclusion,    // "da Educação Infantil", "do Ensino Fundamental", "do Ensino Médio"
   Transfer,      // " da Educação Infantil.", " do Ensino Fundamental.", " do Ensino Médio."
   AttendanceUjo, // "Educação Infantil", "Ensino Fundamental", "Ensino Médio", "Curso Normal"
   TransferUjo,   // "EDUCAÇÃO INFANTIL.", "Ensino Fundamental.", "Ensino Médio."

@@ -156,7 +156,7 @@ QStringList declarationText(Declaration kind, const DeclarationPupil& pupil, con
                   QStringLiteral(" no Curso ") + course + QStringLiteral("."),
               QStringLiteral("Informamos, ainda, que o(a) aluno(a) concluiu o referido curso em 20/12/") + year +
                   QStringLiteral(" e que seu ") +
-                  QStringLiteral("certificado sera expedido no prazo de 30 a 40 dias a contar desta data.")};
+                  QStringLiteral("certificado será expedido no prazo de 30 a 40 dias a contar desta data.")};
     case Declaration::Transferencia:
       return {kIndent +
                   QStringLiteral("Declaramos   para   fins   escolares,  que   deu   entrada neste estabelecimento de "

@@ -27,6 +27,17 @@ QString finalMinutesResult(const uxa::academic::YearConclusion& year) {
   return QString();
 }
 
+QList<Media> finalAverages(const CardClass& cls, const uxa::academic::PupilSeat& seat,
+                          const QList<CardSubject>& subjects) {
+  QList<Media> averages;
+  // A subject without its final mean (bimesters still to come) prints "-".
+  for (const CardSubject& s : subjects) {
+    const uxa::academic::SubjectFinal final = uxa::academic::subjectFinal(cls, seat, s);
+    averages << (final.has ? final.mean : Media());
+  }
+  return averages;
+}
+
 QStringList finalCells(const QList<Media>& averages, bool leftBefore, bool verso, const QString& result) {
   QStringList cells(kFinalColumns);
   if (leftBefore) cells[kFinalColumns - 1] = QStringLiteral("T");
@@ -102,8 +113,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
 
   uxa::academic::YearConclusions years(scope);
   for (const uxa::roster::RosterPupil& p : pupils) {
-    QList<Media> averages;
-    for (const CardSubject& s : fit.printed) averages << uxa::academic::finalResult(*cls, {p.chamada, p.rgm}, s).mean;
+    const QList<Media> averages = finalAverages(*cls, {p.chamada, p.rgm}, fit.printed);
     const bool nineYears = p.text(QStringLiteral("A.ALUNUM9S")) == QLatin1String("S");
     FinalMinutesPupil pupil;
     pupil.chamada = p.chamada;
@@ -112,7 +122,7 @@ bool readFinalMinutes(const uxa::core::Scope& scope, const uxa::core::print::Sel
     // Who left and who concluded are the rule's, whatever cut-off year was
     // typed, so the row never contradicts the certificate or the transcript.
     uxa::academic::YearConclusion year;
-    if (!years.conclusionOf(p, &year, error)) return false;
+    if (!years.conclusionOf(p, *cls, &year, error)) return false;
     const bool left = year.kind == uxa::academic::Conclusion::Left;
     pupil.cells = finalCells(averages, left, verso, left ? QString() : finalMinutesResult(year));
     rows->pupils.append(pupil);

@@ -21,10 +21,13 @@
 // school year never makes a pupil who concluded "T", nor prints the means
 // of one who left beside his "T".
 //
-// The average printed is the final position's mean (finalResult): a
-// bimester's grade counts as its recovery grade when that is higher, a
-// bimester the pupil is exempt from does not count, and the mean is
-// mediaFinal at stage 5 with the extra assessments "05" and "06".
+// The average printed is the final position's mean (subjectFinal,
+// academic/carddata.h): a bimester's grade counts as its recovery grade when
+// that is higher, a bimester the pupil is exempt from does not count, and
+// the mean is mediaFinal at stage 5 with the extra assessments "05" and
+// "06". A subject whose bimesters are not all typed has no mean ("-", as on
+// the transcript) unless the school typed its result on the final results
+// screen.
 //
 // The sheet has two sides: "Frente" with the page header, roll numbers,
 // names, averages and results; "Verso" with the column headings, the empty
@@ -53,6 +56,11 @@ constexpr int kFinalColumns = 16;
 // The minutes' letter for a pupil's year (see the top of this file): "A",
 // "R", "T" or empty.
 QString finalMinutesResult(const uxa::academic::YearConclusion& year);
+
+// The averages of a pupil's row, one for each of `subjects`: the final mean
+// (subjectFinal), none for a subject without one.
+QList<uxa::core::Media> finalAverages(const uxa::academic::CardClass& cls, const uxa::academic::PupilSeat& seat,
+                                      const QList<uxa::academic::CardSubject>& subjects);
 
 // The 16 cells of a pupil's row on the chosen side, `n` subjects printed;
 // `result` is finalMinutesResult, printed after the last subject; a pupil

@@ -109,19 +109,27 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
       }
       line.recoveryExamBold = uxa::core::notaEmDestaqueAno(o.year, line.recoveryExam);
     }
-    if (o.bimester == 4 || o.bimester == 5) {
-      const uxa::core::Media annual = uxa::core::mediaBimestres(best);
-      line.annual = annual.printed();
+    // A subject whose bimesters are not all typed has no mean: its year's
+    // columns keep "-" and no result rests on them.
+    const uxa::academic::SubjectFinal final =
+        o.bimester >= 4 ? uxa::academic::subjectFinal(cls, seat, s) : uxa::academic::SubjectFinal();
+    if (o.bimester == 4 || o.bimester == 5)
       line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                                   line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
-      if (o.bimester == 4) {
+    if ((o.bimester == 4 || o.bimester == 5) && final.has) {
+      const uxa::core::Media annual = uxa::core::mediaBimestres(best);
+      line.annual = annual.printed();
+      if (o.bimester == 4 && !final.typed) {
         // A subject with grade rows but no grade in them goes to recovery;
         // the subject's MATREPROV takes no part.
         line.result = annual.kind() == uxa::core::Media::Kind::None ? QStringLiteral("RE")
                                                                      : uxa::core::resultadoFinalB(annual, 4);
         line.final = line.annual;
       } else {
-        line.final = uxa::core::notaComRecuperacao(line.annual, line.recoveryExam);
+        // The year's final mean is the rule's, as the minutes print it (a
+        // result the school typed, at either box, with no annual mean).
+        if (final.typed) line.annual = final.printedAnnual();
+        line.final = final.printed();
         line.result = uxa::core::resultadoFinal(line.final, line.recoveryExam, 5, s.fails);
       }
     }
@@ -158,7 +166,7 @@ bool readClassAverageCards(const uxa::core::Scope& scope, const uxa::core::print
     // At the year's end the line states the year as every other paper does.
     if (options.bimester == 5) {
       uxa::academic::YearConclusion year;
-      if (!years.conclusionOf(p.student, &year, error)) return false;
+      if (!years.conclusionOf(p.student, *cls, &year, error)) return false;
       out->cards.last().resultLine = yearResultLine(year);
     }
   }

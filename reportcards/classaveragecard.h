@@ -18,8 +18,11 @@
 //   - The averages take each bimester's better value of grade and recovery
 //     grade. Choice "4": annual average (mediaBimestres), total absences,
 //     result resultadoFinalB, final average = annual average. Choice "5":
-//     the recovery exam prints, the final average is notaComRecuperacao and
-//     the result resultadoFinal. Other choices print no average or result.
+//     the recovery exam prints, the final average is the rule's
+//     (subjectFinal, academic/carddata.h) and the result resultadoFinal of
+//     it. Other choices print no average or result. With "4" and "5" a
+//     subject without its final mean (its bimesters not all typed, nor its
+//     result typed) prints "-" for its averages and no result.
 //   - A subject without a grade row in bimesters 1 to 4 prints its name and
 //     dashes and takes no part in the result line.
 //   - The chart has one pair of bars per subject of the grid, in grid order,

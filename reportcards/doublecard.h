@@ -10,6 +10,10 @@
 //        exemptions) and his register particulars into typed cards;
 // build: doubleCardDocument() lays them out; the texts of a subject row
 //        come from doubleCardLine(), a plain function of the class's rows.
+// A subject without its final mean (subjectFinal, academic/carddata.h: its
+// bimesters not all typed, nor its result typed) prints "-" for its means
+// and no result; the year with its recovery exams prints the rule's final
+// mean, and a result the school typed stands for it at either box.
 #include <QDate>
 #include <QList>
 #include <QString>

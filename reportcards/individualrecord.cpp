@@ -116,18 +116,23 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
                                   QStringLiteral("0"));
   };
 
+  // Whether the subject has its final mean: without one its mean columns
+  // print "-" and no code rests on them.
+  const uxa::academic::SubjectFinal final =
+      uxa::academic::subjectFinal(s.periods, s.subject, s.typed ? &*s.typed : nullptr);
+  const bool hasFinal = !s.subject.registered || final.has;
+
   if (!tavro) {
-    if (box == 4 && graded) {
+    if (box == 4 && graded && hasFinal) {
       l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
       l.mediaFinal = l.media;
-      l.totalFaltas = totalFaltas();
     }
+    if (box == 4 && graded) l.totalFaltas = totalFaltas();
     if (box == 5) {
-      if (graded) {
-        l.media = uxa::core::mediaFinal(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, r2,
-                                        QStringLiteral("4"));
-        l.mediaFinal = uxa::core::mediaFinal(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, r2,
-                                             QStringLiteral("5"));
+      if (graded && hasFinal) {
+        // The year's means are the rule's, as the minutes and the cards print them.
+        l.media = s.subject.registered ? final.printedAnnual() : kDash;
+        l.mediaFinal = s.subject.registered ? final.printed() : kDash;
         l.resultado = uxa::core::resultadoFinalB(l.mediaFinal, QStringLiteral("0"), 5, s.subject.fails);
         // A final mean of no grade counts 0: a subject with grade rows but no
         // grade, or missing from the subject register, retains the pupil.
@@ -153,21 +158,27 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
     else if (v >= passMark && v <= Decimal::fromInt(10))
       *code = QStringLiteral("AP");
   };
+  // The transcript grade of the years up to 2003 is the school's own.
+  const bool meanPrints = transcriptYear || hasFinal;
   if (box == 4 && graded) {
-    l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
-    if (transcriptYear) l.media = s.transcriptGrade;
-    l.mediaFinal = l.media;
+    if (meanPrints) {
+      l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
+      if (transcriptYear) l.media = s.transcriptGrade;
+      l.mediaFinal = l.media;
+    }
     l.totalFaltas = totalFaltas();
   }
-  l.resultado = QStringLiteral("AP");
+  l.resultado = box < 4 || meanPrints ? QStringLiteral("AP") : kDash;
   if (box == 5) {
-    if (graded) {
+    if (graded && meanPrints) {
       l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
       codeOf(l.media, &l.resultado);
       if (transcriptYear) {
         l.mediaFinal = s.transcriptGrade;
       } else {
-        l.mediaFinal = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 5);
+        l.mediaFinal = final.typed ? final.printed()
+                                   : uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3],
+                                                            l.recuperacao, 5);
         if (Decimal::parse(l.mediaFinal)) codeOf(l.mediaFinal, &l.resultado);
       }
     }
@@ -350,7 +361,7 @@ bool readIndividualRecords(const uxa::core::Scope& scope, const uxa::core::print
     if (!cls) return false;
     RecordPage page;
     page.pupil = p;
-    if (!years.conclusionOf(p, &page.year, error)) return false;
+    if (!years.conclusionOf(p, *cls, &page.year, error)) return false;
     const SlotFit fit = fitSlots(cls->subjects, slotCount);
     for (const QString& name : fit.leftOut) {
       if (named.contains(name)) continue;
@@ -361,6 +372,7 @@ bool readIndividualRecords(const uxa::core::Scope& scope, const uxa::core::print
       RecordSubject row;
       row.subject = subject;
       for (int i = 0; i < 6; ++i) row.periods[i] = cls->entry({p.chamada, p.rgm}, subject.code, QLatin1String(kPeriods[i]));
+      if (const auto* typed = uxa::academic::typedResult(*cls, {p.chamada, p.rgm}, subject.code)) row.typed = *typed;
       if (transcript &&
           !readTranscriptGrade(scope, p.rgm, subject.code, p.serie, scope.year, &row.transcriptGrade, error))
         return false;

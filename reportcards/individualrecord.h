@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <array>
 
@@ -48,6 +49,8 @@ struct RecordSubject {
   // The transcript grade of the subject (UXADNOT) as printed, "#0.0", or "-"
   // when there is none or it is 0; read only where the layout prints it.
   QString transcriptGrade = QStringLiteral("-");
+  // The final result the school typed for the pupil (typedResult), if any.
+  std::optional<uxa::academic::CardClass::TypedResult> typed;
 };
 
 // One pupil's page.
@@ -107,6 +110,10 @@ struct RecordLine {
 // percentage comes from the shared routines (core/grades.h,
 // core/formatting.h) on the printed cells; a stored 0 (no grade) prints "-"
 // and counts nowhere; a bimester without a lessons row counts 0 lessons.
+// A subject without its final mean (subjectFinal, academic/carddata.h: its
+// bimesters not all typed, nor its result typed) prints "-" in its mean
+// columns and no code; the default layout's whole year prints the rule's
+// annual and final means.
 RecordLine recordLine(const RecordSubject& subject, const RecordRules& rules);
 
 // The footer's result over the rows' codes: "RETIDO" when any code is "RT",

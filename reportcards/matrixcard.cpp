@@ -38,7 +38,6 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
   line.subject = subject.name;
   line.recovery = kBlank;
   const bool attendanceOnly = subject.fails == QLatin1String("N");
-  bool graded = false;
   for (int b = 0; b < 4; ++b) {
     line.grade[b] = kBlank;
     line.absences[b] = QStringLiteral("0");
@@ -51,14 +50,14 @@ MatrixCardLine matrixCardLine(const CardSubject& subject, const CardClass& cls, 
       continue;
     }
     line.grade[b] = e.grade.storedText();
-    graded = graded || e.grade.isGrade();
   }
   const uxa::academic::GradeEntry exam = cls.entry(seat, subject.code, QStringLiteral("05"));
   if (exam.stored) line.recovery = exam.grade.storedText();
 
   // The year's mean is the final position's, so the card and the minutes
-  // print the mean the year was decided on.
-  line.average = graded ? uxa::academic::finalResult(cls, seat, subject).mean.printed() : QStringLiteral("-");
+  // print the mean the year was decided on; a subject whose bimesters are
+  // not all typed has none ("-").
+  line.average = attendanceOnly ? QStringLiteral("-") : uxa::academic::subjectFinal(cls, seat, subject).printed();
   line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                               line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
   return line;
@@ -113,7 +112,7 @@ bool matrixCardsOf(const uxa::core::Scope& scope, const QList<uxa::roster::Roste
     for (const CardSubject& subject : fit.printed) card.lines << matrixCardLine(subject, *cls, {s.chamada, s.rgm});
     card.retained = matrixCardRetained(*cls, {s.chamada, s.rgm});
     card.council = council.contains(s.rgm);
-    if (!years.conclusionOf(s, &card.year, error)) return false;
+    if (!years.conclusionOf(s, *cls, &card.year, error)) return false;
     run->cards << card;
   }
   return true;

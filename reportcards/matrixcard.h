@@ -43,7 +43,7 @@ struct MatrixCardLine {
                         // attendance percentage for a subject that never fails
   QString absences[4];  // "0" when none (the page leaves it out)
   QString recovery;     // " " without a recovery row
-  QString average;      // the final position's mean (finalResult), "#0.0"; "-" when no bimester holds a grade
+  QString average;      // the final position's mean (subjectFinal), "#0.0"; "-" without one (bimesters not all typed)
   QString totalAbsences;
 };
 

@@ -72,10 +72,22 @@ UjoCardText ujoCardText(const CardClass& cls, const uxa::academic::PupilSeat& se
       if (e.stored && e.storedGrade && *e.storedGrade > Decimal()) line.recovery = oneDecimal(*e.storedGrade);
       line.recoveryBold = uxa::core::notaEmDestaqueAno(o.year, line.recovery);
     }
-    if (o.bimester == 4 && numeric) {
+    // A subject whose bimesters are not all typed has no mean: its year's
+    // columns keep "-" and no result rests on them.
+    const uxa::academic::SubjectFinal final =
+        o.bimester >= 4 && numeric ? uxa::academic::subjectFinal(cls, seat, s) : uxa::academic::SubjectFinal();
+    if (o.bimester == 4 && final.has && !final.typed) {
       line.annual = uxa::core::mediaBimestres(line.grade[0], line.grade[1], line.grade[2], line.grade[3], 4, s.code);
       line.final = uxa::core::notaComRecuperacao(line.annual, line.recovery);
       line.result = uxa::core::resultadoFinal(line.final, line.recovery, 4, s.fails);
+    }
+    // A result the school typed is the subject's final mean at either box.
+    if ((o.bimester == 5 || final.typed) && final.has) {
+      // The whole year with its recovery exam: the rule's means, as the
+      // minutes and the transcript print them.
+      line.annual = final.printedAnnual();
+      line.final = final.printed();
+      line.result = uxa::core::resultadoFinal(line.final, line.recovery, 5, s.fails);
     }
     codes << line.result;
     card.subjects.append(line);
@@ -100,7 +112,7 @@ bool readUjoCards(const uxa::core::Scope& scope, const uxa::core::print::Selecti
     const bool yearEnd = options.bimester == 5;
     const bool council = options.council || p.council;
     uxa::academic::YearConclusion year;
-    if ((yearEnd || council) && !years.conclusionOf(p.student, &year, error)) return false;
+    if ((yearEnd || council) && !years.conclusionOf(p.student, *cls, &year, error)) return false;
     const bool approved = councilConcludes(year, council);
     UjoCardOptions o = options;
     o.council = false;

@@ -17,10 +17,14 @@
 //   - A subject whose MATAVANOT is "N" has no numeric grades: its grade cells
 //     print "100%" up to the chosen bimester (1 to 4); in school model 7 a
 //     bimester with a grade row prints the attendance percentage instead.
-//   - Only bimester "4" prints averages and results: the annual average of
+//   - Bimester "4" prints averages and results: the annual average of
 //     the printed captions (mediaBimestres), the final average
 //     (notaComRecuperacao) and the result (resultadoFinal). Choice "5" also
-//     prints the recovery exam.
+//     prints the recovery exam, and the year's means as the rule gives them
+//     (subjectFinal, academic/carddata.h: the annual mean and the final mean
+//     with the recovery exams) with the result of that final mean. A subject
+//     without its final mean (its bimesters not all typed, nor its result
+//     typed) prints "-" there and no result.
 //   - A subject without a grade row in bimesters 1 to 4 prints its name and
 //     dashes and takes no part in the result line or the chart.
 //   - The result line comes from the subjects' codes (resultline.h); with

@@ -144,12 +144,21 @@ void fillBimesters(UjoSubjectRow* row, const CardClass& cls, const RecordPupil& 
   }
 }
 
-// Averages, totals and the subject's result code (full year only).
-QString fillYear(UjoSubjectRow* row, const QString& fails, const UjoOptions& options, UjoTotals* totals) {
+// Averages, totals and the subject's result code (full year only). A
+// subject without its final mean (`final`: its bimesters not all typed, nor
+// its result typed) keeps "-" in its means and gives no code; the whole
+// year with its recovery exam prints the rule's means.
+QString fillYear(UjoSubjectRow* row, const QString& fails, const uxa::academic::SubjectFinal& final,
+                 const UjoOptions& options, UjoTotals* totals) {
   using namespace uxa::core;
-  row->mediaAnual = mediaBimestres(row->notas[0].text, row->notas[1].text, row->notas[2].text, row->notas[3].text,
-                                   options.box);
-  row->mediaFinal = notaComRecuperacao(row->mediaAnual, row->recuperacao.text);
+  if (final.has && (options.box == 5 || final.typed)) {
+    row->mediaAnual = final.printedAnnual();
+    row->mediaFinal = final.printed();
+  } else if (final.has) {
+    row->mediaAnual = mediaBimestres(row->notas[0].text, row->notas[1].text, row->notas[2].text, row->notas[3].text,
+                                     options.box);
+    row->mediaFinal = notaComRecuperacao(row->mediaAnual, row->recuperacao.text);
+  }
   row->totalFaltas = somaFaltas6(row->faltas[0], row->faltas[1], row->faltas[2], row->faltas[3],
                                  QStringLiteral("0"), QStringLiteral("0"));
   row->totalAulas = somaFaltas4(row->aulas[0], row->aulas[1], row->aulas[2], row->aulas[3]);
@@ -159,6 +168,7 @@ QString fillYear(UjoSubjectRow* row, const QString& fails, const UjoOptions& opt
   }
   totals->totalFaltas += wholeNumber(row->totalFaltas);
   if (!(options.partial && noGrades(*row))) totals->totalAulas += wholeNumber(row->totalAulas);
+  if (!final.has) return kDash;
   return resultadoFinalB(row->mediaFinal, row->recuperacao.text, options.box == 4 ? 4 : 5, fails);
 }
 
@@ -214,7 +224,12 @@ UjoRecord ujoRecord(const RecordPupil& pupil, const QString& ano, const CardClas
         fillBimesters(&row, *cls, pupil, s.code, options, &totals);
       }
       QString code = QStringLiteral("AP");
-      if (fullYear) code = fillYear(&row, s.fails, options, &totals);
+      if (fullYear) {
+        const uxa::academic::SubjectFinal final =
+            s.registered ? uxa::academic::subjectFinal(*cls, {pupil.chamada, pupil.rgm}, s)
+                         : uxa::academic::SubjectFinal{true};
+        code = fillYear(&row, s.fails, final, options, &totals);
+      }
       applyResult(&row, code, pupil, options, &totals);
       rec.subjects.append(row);
     }
@@ -256,7 +271,7 @@ bool readUjoRecords(const uxa::core::Scope& scope, const Selection& selection, c
     const bool yearEnd = options.box == 5;
     const bool council = options.council || p.conselho.trimmed() == QLatin1String("S");
     uxa::academic::YearConclusion year;
-    if ((yearEnd || council) && !years.conclusionOf(p, &year, error)) return false;
+    if ((yearEnd || council) && !years.conclusionOf(p, *cls, &year, error)) return false;
     // The council's approval prints only where the rule concludes the year by it.
     const bool approved = councilConcludes(year, council);
     RecordPupil pupil = p;

@@ -27,6 +27,10 @@
 //     rules apply to the full-year boxes only: the bimester boxes "1" to "3"
 //     keep "Resultado:"; box "5" states the year by its one rule
 //     (ujoYearResult).
+//   - a subject without its final mean (subjectFinal, academic/carddata.h:
+//     its bimesters not all typed, nor its result typed) prints "-" for its
+//     averages and gives no result; box "5" prints the rule's annual and
+//     final means.
 //   - the mean of the final averages divides by the subjects that have one.
 #include <QDate>
 #include <QList>

@@ -9,7 +9,7 @@ uxa_test(test_finalminutes
   SOURCES finalminutes_test.cpp classfixture.h
   LIBS uxa_class_documents uxa_academic uxa_demo)
 uxa_test(test_yeardecision
-  SOURCES yeardecision_test.cpp yearendlines_test.cpp
+  SOURCES yeardecision_test.cpp yearendlines_test.cpp finalmeans_test.cpp
   LIBS uxa_class_documents uxa_academic uxa_reportcards uxa_reportcards_docs uxa_transcripts_docs uxa_declarations uxa_demo)
 uxa_test(test_classdocumentforms
   SOURCES classdocumentforms_test.cpp

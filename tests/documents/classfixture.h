@@ -32,6 +32,9 @@ inline uxa::academic::CardClass classWith(std::initializer_list<const char*> sub
     e.stored = true;
     e.grade = uxa::core::GradeValue::fromColumn(r.grade);
     e.recovery = uxa::core::GradeValue::fromColumn(r.recovery);
+    // The columns as stored, as the loader keeps them beside the values.
+    e.storedGrade = uxa::core::Decimal::fromDouble(r.grade);
+    e.storedRecovery = uxa::core::Decimal::fromDouble(r.recovery);
     cls.grades.addGrade(e);
   }
   return cls;

@@ -144,9 +144,9 @@ TEST(DeclarationTexts, ConclusionGivesTheSchoolYearsLastDay) {
             QStringLiteral("Declaro, para os devidos fins, que ANA LIMA, R.G. 12.345.678-9 foi aluno(a) regularmente "
                            "matriculado(a) neste Estabelecimento de Ensino no 8º ANO no Curso do Ensino Fundamental."));
   EXPECT_EQ(lines.at(1), QStringLiteral("Informamos, ainda, que o(a) aluno(a) concluiu o referido curso em 20/12/2008 e "
-                                        "que seu certificado sera expedido no prazo de 30 a 40 dias a contar desta data."));
-  // The infant school's words as the page has always printed them.
-  EXPECT_EQ(docs::courseWords(Declaration::Conclusao, QStringLiteral("N3")), QStringLiteral("da Educação Infsntil"));
+                                        "que seu certificado será expedido no prazo de 30 a 40 dias a contar desta data."));
+  // The infant school's words, spelt right.
+  EXPECT_EQ(docs::courseWords(Declaration::Conclusao, QStringLiteral("N3")), QStringLiteral("da Educação Infantil"));
 }
 
 // A pupil without an identity number is named without the ", R.G. " clause,

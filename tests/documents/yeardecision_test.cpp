@@ -1303,7 +1303,7 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStandsInTheLargeDemo
 TEST(YearDecision, EveryDeclarationOfEverySerieNamesItsCourseAndEndsItsSentence) {
   using uxa::documents::Declaration;
   const QStringList courses = {"Ensino Fundamental", "Ensino Médio", "Educação Infantil", "EDUCAÇÃO INFANTIL",
-                               "Educação Infsntil", "Curso Normal", "Curso Normal."};
+                               "Curso Normal", "Curso Normal."};
   // A dangling article or preposition before the full stop or at the end, a
   // blank before the full stop, an article that disagrees with the ordinal.
   const QRegularExpression dangling(QStringLiteral("(\\b(no|na|o|a|do|da|Curso)\\s*\\.?$)|( \\.)"));

@@ -143,12 +143,12 @@ TEST(UjoCardText, PrintsGradesAveragesAndResultsOfTheGradeRows) {
       {"an actual zero in bimester 1 prints 0,0 and counts as a zero",
        {{"01", "001", "01", 0.1}, {"01", "001", "02", 6.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 8.0}},
        4, {"0,0", "6,0", "7,0", "8,0"}, "5,5", "-", "5,5", "RE", "RECUPERAÇÃO"},
-      {"a stored 0 and -1 print - and are not counted",
+      {"a stored 0 and -1 print - and are no typed bimester: no mean, no result",
        {{"01", "001", "01", 0.0}, {"01", "001", "02", -1.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 8.0}},
-       4, {"-", "-", "7,0", "8,0"}, "7,5", "-", "7,5", "AP", "APROVADO"},
-      {"a NULL grade prints -",
-       {{"01", "001", "01", std::nullopt}, {"01", "001", "02", 6.0}}, 4, {"-", "6,0", "-", "-"}, "6,0", "-", "6,0",
-       "AP", "APROVADO"},
+       4, {"-", "-", "7,0", "8,0"}, "-", "-", "-", "-", ""},
+      {"a NULL grade prints -, and bimesters still to come leave no mean",
+       {{"01", "001", "01", std::nullopt}, {"01", "001", "02", 6.0}}, 4, {"-", "6,0", "-", "-"}, "-", "-", "-",
+       "-", ""},
       {"bimester 2 shows two bimesters and no result",
        {{"01", "001", "01", 4.0}, {"01", "001", "02", 5.0}, {"01", "001", "03", 9.0}}, 2, {"4,0", "5,0", "-", "-"},
        "-", "-", "-", "-", ""},
@@ -266,21 +266,28 @@ TEST(ClassAverageCardText, PrintsGradesRecoveriesExemptionsAndResults) {
       {"a grade above 0 prints over the exemption",
        {{"01", "001", "01", 5.0}, {"01", "001", "02", 0.0}}, {{"01", "001", "01"}, {"01", "001", "02"}}, 2, "S",
        {"5,0", "D", "-", "-"}, {"-", "-", "-", "-"}, "-", "-", "-", "-", "-", ""},
-      {"a stored 0 and -1 print - and are not counted",
+      {"a stored 0 and -1 print - and are no typed bimester: no mean, no result",
        {{"01", "001", "01", 0.0}, {"01", "001", "02", -1.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 0.1}},
-       {}, 4, "S", {"-", "-", "7,0", "0,1"}, {"-", "-", "-", "-"}, "3,5", "-", "-", "3,5", "RE", "RECUPERAÇÃO"},
-      {"no grade in the rows gives RE with 4",
+       {}, 4, "S", {"-", "-", "7,0", "0,1"}, {"-", "-", "-", "-"}, "-", "-", "-", "-", "-", ""},
+      {"rows without a grade give no mean and no result",
        {{"01", "001", "01", 0.0}, {"01", "001", "02", 0.0}}, {}, 4, "S", {"-", "-", "-", "-"},
-       {"-", "-", "-", "-"}, "-", "-", "-", "-", "RE", "RECUPERAÇÃO"},
+       {"-", "-", "-", "-"}, "-", "-", "-", "-", "-", ""},
+      {"an actual zero counts in the mean",
+       {{"01", "001", "01", 0.1}, {"01", "001", "02", 6.0}, {"01", "001", "03", 7.0}, {"01", "001", "04", 0.1}},
+       {}, 4, "S", {"0,1", "6,0", "7,0", "0,1"}, {"-", "-", "-", "-"}, "3,5", "-", "-", "3,5", "RE", "RECUPERAÇÃO"},
       {"with 4 a subject that never fails still goes to recovery",
-       {{"01", "001", "01", 2.0}, {"01", "001", "02", 3.0}}, {}, 4, "N", {"2,0", "3,0", "-", "-"},
-       {"-", "-", "-", "-"}, "2,5", "-", "-", "2,5", "RE", "RECUPERAÇÃO"},
-      {"with 5 the recovery exam makes the final average",
-       {{"01", "001", "01", 4.0}, {"01", "001", "02", 5.0}, {"01", "001", "05", 7.0}}, {}, 5, "S",
-       {"4,0", "5,0", "-", "-"}, {"-", "-", "-", "-"}, "4,5", "-", "7,0", "7,0", "AP", "APROVADO"},
+       {{"01", "001", "01", 2.0}, {"01", "001", "02", 3.0}, {"01", "001", "03", 2.0}, {"01", "001", "04", 3.0}}, {},
+       4, "N", {"2,0", "3,0", "2,0", "3,0"}, {"-", "-", "-", "-"}, "2,5", "-", "-", "2,5", "RE", "RECUPERAÇÃO"},
+      {"with 5 the final average is the rule's, with the recovery exam",
+       {{"01", "001", "01", 4.0}, {"01", "001", "02", 5.0}, {"01", "001", "03", 4.0}, {"01", "001", "04", 5.0},
+        {"01", "001", "05", 7.0}},
+       {}, 5, "S", {"4,0", "5,0", "4,0", "5,0"}, {"-", "-", "-", "-"}, "4,5", "-", "7,0", "6,0", "AP", "APROVADO"},
       {"with 5 a subject that never fails is approved",
-       {{"01", "001", "01", 2.0}, {"01", "001", "02", 3.0}}, {}, 5, "N", {"2,0", "3,0", "-", "-"},
-       {"-", "-", "-", "-"}, "2,5", "-", "-", "2,5", "AP", "APROVADO"},
+       {{"01", "001", "01", 2.0}, {"01", "001", "02", 3.0}, {"01", "001", "03", 2.0}, {"01", "001", "04", 3.0}}, {},
+       5, "N", {"2,0", "3,0", "2,0", "3,0"}, {"-", "-", "-", "-"}, "2,5", "-", "-", "2,5", "AP", "APROVADO"},
+      {"with 5 a bimester still to come leaves no final average",
+       {{"01", "001", "01", 4.0}, {"01", "001", "02", 5.0}, {"01", "001", "05", 7.0}}, {}, 5, "S",
+       {"4,0", "5,0", "-", "-"}, {"-", "-", "-", "-"}, "-", "-", "7,0", "-", "-", ""},
   };
   for (const Case& c : cases) {
     const CardClass cls = classOf({{"001", "PORTUGUES", "S", c.fails}}, c.rows, c.exemptions);
@@ -629,8 +636,9 @@ TEST_F(ChartCardForms, UjoSearchReadsTheCouncilBoxAndPreviewsTheCards) {
   uxa::test::child<QPushButton>(f, "PRINTA")->click();
   ASSERT_EQ(runner.previews.size(), 1u);
   // The box approves only a year the rule concludes: the first pupil's is
-  // still open (in recovery), the second's council mark concludes it.
-  EXPECT_EQ(runner.previews[0].texts("QRRES"), (QStringList{"RECUPERAÇÃO", "APROVADO PELO CONSELHO", ""}));
+  // not (his bimesters 3 and 4 are still to come, so no subject of his has
+  // a mean or a result yet), the second's council mark concludes it.
+  EXPECT_EQ(runner.previews[0].texts("QRRES"), (QStringList{"", "APROVADO PELO CONSELHO", ""}));
 }
 
 TEST_F(ChartCardForms, TheClassBoxListsTheClassesOfTheSerie) {

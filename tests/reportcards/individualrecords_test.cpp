@@ -95,9 +95,12 @@ TEST(IndividualRecordLine, PrintsEachCellByTheLayoutsRules) {
       {"box 1 fills bimester 1 only",
        subject({{1, 7.0, {}, 2, 40}, {2, 8.0, {}, 1, 40}}), rules(1),
        "PORTUGUES | 7,0 - - - | 2 - - - | - - 95,0% - - | -"},
-      {"a stored 0 is no grade and counts nowhere; 0.1 is a real zero",
+      {"a stored 0 is no grade: the bimester is not typed, so no mean; 0.1 is a real zero",
        subject({{1, 0.1}, {2, 0.0}, {3, 0.1}, {4, 6.0}}), rules(4),
-       "PORTUGUES | 0,0 - 0,1 6,0 | - - - - | 2,0 - 100 - 2,0 | -"},
+       "PORTUGUES | 0,0 - 0,1 6,0 | - - - - | - - 100 - - | -"},
+      {"0.1 is a real zero and counts in the mean",
+       subject({{1, 0.1}, {2, 8.0}, {3, 0.1}, {4, 6.0}}), rules(4),
+       "PORTUGUES | 0,0 8,0 0,1 6,0 | - - - - | 3,5 - 100 - 3,5 | -"},
       {"a recovery grade above the grade replaces it, a lower one does not",
        subject({{1, 4.0, 6.5}, {2, 5.0, 3.0}}), rules(2),
        "PORTUGUES | 6,5 5,0 - - | - - - - | - - - - - | -"},
@@ -140,7 +143,7 @@ TEST(IndividualRecordLine, PrintsEachCellByTheLayoutsRules) {
        "PORTUGUES | 5,0 5,0 5,0 5,0 | - - - - | 5,0 - 100 7,0 6,0 | AP"},
       {"model 6: \"Não\" leaves the final columns out",
        subject({{1, 7.0, {}, 2, 40}, {4, 7.0, {}, 0, 40}}), rules(5, RecordLayout::Tavro, "2006", "2025", false),
-       "PORTUGUES | 7,0 - - 7,0 | 2 - - - | - - - - - | AP"},
+       "PORTUGUES | 7,0 - - 7,0 | 2 - - - | - - - - - | -"},
   };
   for (const LineCase& c : cases) EXPECT_EQ(rowText(recordLine(c.subject, c.rules)), QString::fromUtf8(c.expected)) << c.name;
 }
