@@ -470,7 +470,9 @@ TranscriptSaveResult saveYearGrades(const Scope& scope, const YearEntry& typed, 
         if (written && !updateYearRow(db, key, key, row, std::nullopt, err)) return false;
         // A situation typed is the school's decision, whatever the final
         // position wrote before.
-        if (row.situation != stored.situation && !typedSituation(db, key, err)) return false;
+        if ((row.situation != stored.situation || typedSince(in.situation, in.readSituation)) &&
+            !typedSituation(db, key, err))
+          return false;
         StoredGrades storedGrades;
         if (!readStoredGrades(db, scope.unit, in.rgm, &storedGrades, err)) return false;
         GradeWriter writer(db);

@@ -40,10 +40,11 @@
 //     "e a escola não pode ser apagado") and nothing is written. "*" is never
 //     stored.
 //   - saveYearGrades writes the typed boxes of the year row and the typed
-//     grade rows together. A situation saved that differs from the stored
-//     one is the school's decision: the final position's record of the letter
-//     it wrote is withdrawn (typedSituation), so the letter stands even when
-//     it is the run's; a new year row confirmed with a situation likewise. The year row must exist (a deleted year takes no
+//     grade rows together. A situation typed (its box typed since it was
+//     read, the letter shown included, or saved other than the stored one)
+//     is the school's decision: the final position's record of the letter it
+//     wrote is withdrawn (typedSituation), so the letter stands even when it
+//     is the run's; a new year row confirmed with a situation likewise. The year row must exist (a deleted year takes no
 //     grades, so no grade is ever left without its year). A concept "-1"
 //     deletes the grade of its row. One audit line when anything was written.
 //   - saveRemark writes the remark of a level (remarkLevel of the série).

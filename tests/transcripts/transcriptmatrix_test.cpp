@@ -139,7 +139,9 @@ TEST_F(TranscriptMatrixTest, SaveWritesEveryTypedCellWithItsAuditLine) {
   EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");   // untouched, left alone
   EXPECT_EQ(stored("2010", "5S", "001"), "4| |200");     // the repeated year is left alone
   EXPECT_EQ(stored("2012", "6S", "002"), "8.5|A|9999");  // the concept stays
-  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|0");  // the number goes
+  // The number goes; its workload 0 (none typed) is stored as none, the
+  // mark of a grade the school typed.
+  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|<null>");
   EXPECT_EQ(stored("2006", "1S", "010"), "none");
   EXPECT_EQ(stored("2010", "5S", "003"), "3| |200");
   EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADNOT WHERE NOTNUMSER = '7S'").toInt(), 0);

@@ -487,8 +487,8 @@ TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
 }
 
 // What the entry saves is the school's, told apart from what the final
-// position wrote: a situation saved that differs from the stored one
-// withdraws the run's record ("a", "r", "t") from the enrolment of that year
+// position wrote: a situation typed (its box typed over, the letter shown
+// included, or saved other than the stored one) withdraws the run's record ("a", "r", "t") from the enrolment of that year
 // and série (another program's value stays), and a grade written without a
 // workload stores none (NULL), the grade corrected over the run's workload 0
 // included.
@@ -502,12 +502,14 @@ TEST_F(TranscriptStoreTest, WhatTheEntrySavesIsTheSchoolsNotTheFinalPositions) {
     const char* what;
     const char* stored;  // HISTIPRES before the save
     const char* typed;   // the situation box (the stored year shows "A")
+    bool typedOver;      // a letter typed in the box, whatever it shows now
     const char* after;
   } cases[] = {
-      {"the run's letter left as shown", "a", "A", "a"},
-      {"another letter typed over the run's", "a", "R", ""},
-      {"the letter cleared", "a", "", ""},
-      {"another program's value stays", "R", "R", "R"},
+      {"the run's letter left as shown", "a", "A", false, "a"},
+      {"the run's letter typed over itself", "a", "A", true, ""},
+      {"another letter typed over the run's", "a", "R", true, ""},
+      {"the letter cleared", "a", "", true, ""},
+      {"another program's value stays", "R", "R", true, "R"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -521,7 +523,7 @@ TEST_F(TranscriptStoreTest, WhatTheEntrySavesIsTheSchoolsNotTheFinalPositions) {
     e.readCity = e.city;
     e.readState = e.state;
     e.readRemark = e.remark;
-    e.readSituation = QStringLiteral("A");
+    if (!c.typedOver) e.readSituation = QStringLiteral("A");
     e.situation = QString::fromLatin1(c.typed);
     const TranscriptSaveResult r = saveYearGrades(scope, e, {});
     ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
