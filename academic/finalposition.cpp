@@ -773,30 +773,34 @@ bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
   // and of them the subjects of their grids that take grades without a grade
   // of the 4th bimester or an exemption from it.
   const QString takesGrades = QStringLiteral("(%1.MATAVANOT IS NULL OR %1.MATAVANOT <> 'N')");
+  // One pass: the positions with grades first (their grade rows read once),
+  // then their holders, then each position beside its grid's subjects.
   const QString sql =
       QStringLiteral(
-          "WITH P AS (SELECT DISTINCT D.MEDNUMSER AS S, D.MEDTIPTUR AS T, D.MEDNUMCHA AS C FROM UXADMED D "
+          "WITH Q AS (SELECT DISTINCT D.MEDNUMSER AS S, D.MEDTIPTUR AS T, D.MEDNUMCHA AS C FROM UXADMED D "
           "LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
           "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDDATBIM IN ('01', '02', '03', '04') "
-          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1 "
-          "AND EXISTS (SELECT 1 FROM UXADHIS H WHERE H.HISNUMUNI = D.MEDNUMUNI AND H.HISANOLET = D.MEDDATLET "
-          "AND H.HISNUMSER = D.MEDNUMSER AND H.HISTIPTUR = D.MEDTIPTUR AND H.HISNUMCHA = D.MEDNUMCHA "
+          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1), "
+          "P AS (SELECT Q.S, Q.T, Q.C FROM Q WHERE EXISTS (SELECT 1 FROM UXADHIS H WHERE H.HISNUMUNI = ? "
+          "AND H.HISANOLET = ? AND H.HISNUMSER = Q.S AND H.HISTIPTUR = Q.T AND H.HISNUMCHA = Q.C "
           "AND NOT (H.HISTIPMAT = 'T' AND (H.HISTRAN IS NULL OR H.HISTRAN < ?)))), "
           "G AS (SELECT DISTINCT R.GRDNUMSER AS S, R.GRDTIPTUR AS T, R.GRDCODMAT AS K FROM UXADGRD R "
           "LEFT JOIN UXADMAT N ON N.MATNUMUNI = R.GRDNUMUNI AND N.MATCODMAT = R.GRDCODMAT "
           "WHERE R.GRDNUMUNI = ? AND R.GRDANOLET = ? AND %2) "
-          "SELECT (SELECT COUNT(*) FROM P), "
-          "(SELECT COUNT(*) FROM P JOIN G ON G.S = P.S AND G.T = P.T "
-          "WHERE NOT EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = ? AND F.MEDDATLET = ? AND F.MEDNUMSER = P.S "
+          "SELECT COUNT(DISTINCT P.S || '|' || P.T || '|' || P.C), "
+          "SUM(CASE WHEN G.K IS NULL "
+          "OR EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = ? AND F.MEDDATLET = ? AND F.MEDNUMSER = P.S "
           "AND F.MEDTIPTUR = P.T AND F.MEDNUMCHA = P.C AND F.MEDCODMAT = G.K AND F.MEDDATBIM = '04' "
           "AND (F.MEDVALNOT > 0 OR F.MEDNOTREC > 0)) "
-          "AND NOT EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = ? AND X.DSPANOLET = ? AND X.DSPNUMSER = P.S "
-          "AND X.DSPTIPTUR = P.T AND X.DSPNUMCHA = P.C AND X.DSPCODMAT = G.K AND X.DSPDATBIM = '04')) "
-          "FROM RDB$DATABASE")
+          "OR EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = ? AND X.DSPANOLET = ? AND X.DSPNUMSER = P.S "
+          "AND X.DSPTIPTUR = P.T AND X.DSPNUMCHA = P.C AND X.DSPCODMAT = G.K AND X.DSPDATBIM = '04') "
+          "THEN 0 ELSE 1 END) "
+          "FROM P LEFT JOIN G ON G.S = P.S AND G.T = P.T")
           .arg(takesGrades.arg(QLatin1String("M")), takesGrades.arg(QLatin1String("N")));
   bool read = false;
   const bool ok = db::firstRow(
-      scope.db(), sql, {unit, year, QDateTime(yearEnd(year), QTime(0, 0)), unit, year, unit, year, unit, year},
+      scope.db(), sql,
+      {unit, year, unit, year, QDateTime(yearEnd(year), QTime(0, 0)), unit, year, unit, year, unit, year},
       [&](const db::RowReader& r) {
         read = true;
         *over = r.value(0).toInt() > 0 && r.value(1).toInt() == 0;
