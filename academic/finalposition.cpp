@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <array>
 #include <optional>
@@ -768,6 +769,13 @@ YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool l
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
   const QString year = scope.year.trimmed();
   const QVariant unit = scope.unit;
+  // Within a reading run (a whole-school print) it is read once.
+  db::ReadingRun* run = db::ReadingRun::of(scope.db());
+  std::any* kept = run ? &run->kept(QStringLiteral("schoolYearOver|%1|%2").arg(scope.unit, year)) : nullptr;
+  if (const bool* held = kept ? std::any_cast<bool>(kept) : nullptr) {
+    *over = *held;
+    return true;
+  }
   // The pupils with bimester grades in subjects that take grades (their
   // class positions, held by an enrolment of the year not gone during it),
   // and of them the subjects of their grids that take grades without a grade
@@ -807,6 +815,7 @@ bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
       },
       error);
   if (ok && !read) *over = false;
+  if (ok && kept) *kept = *over;
   return ok;
 }
 

@@ -276,7 +276,8 @@ YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool l
 // is a class position with grades that an enrolment of the year holds, its
 // pupil not gone during the year (leftInYear): a pupil who left takes no 4th
 // bimester, and a grade typed at an empty number names nobody. One grouped
-// query. False with the database's text.
+// query, run once within a reading run (uxa::db::ReadingRun). False with
+// the database's text.
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error = nullptr);
 
 // The final position's own record of what it wrote on a pupil's transcript
