@@ -6,8 +6,8 @@
 #include <QSet>
 #include <algorithm>
 #include <any>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "academic/classgrades.h"
