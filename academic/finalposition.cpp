@@ -1,10 +1,13 @@
 #include "academic/finalposition.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <any>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "academic/classgrades.h"
@@ -50,6 +53,7 @@ using Pupil = uxa::roster::RosterPupil;
 // One subject row to write, to UXADNOT and UXADATA.
 struct SubjectRow {
   QString subject;
+  QString name;     // as the message names it (its code when it has none)
   Media mean;
   QString letter;   // ATATIPRES
   QString concept;  // NOTLETNOT
@@ -212,6 +216,7 @@ PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, c
     const FinalSubjectResult result = finalSubjectResult(grades.value(subject), f);
     SubjectRow row;
     row.subject = subject;
+    row.name = subjectNames.value(subject, subject);
     row.mean = result.mean;
     row.letter = result.letter;
     row.concept = runConcept(f);
@@ -346,17 +351,26 @@ class RowWriter {
 
 // Whether a stored row is one the run wrote, told from a row typed by the
 // school by the values only the run writes together: a transcript grade
-// with the workload 0 and the run's concept for the subject ("07" saves the
-// workload typed, 0 when none, so the run also asks for its final result
-// beside it), a final result with its letter-grade
-// column an empty text (the run's; "05" leaves it NULL).
-bool runTranscriptGrade(const QVariantList& stored, const QString& concept) {
-  return stored.size() == 3 && !stored.at(1).isNull() && stored.at(1).toInt() == 0 && !stored.at(2).isNull() &&
-         db::trimmedText(stored.at(2)) == concept;
+// with the workload 0 (the transcript screens store a grade typed without a
+// workload with none, NULL) and a concept the run writes ("*" or an empty
+// text, whichever the subject's register says now), a final result with its
+// letter-grade column an empty text ("05" leaves it NULL).
+bool runTranscriptGrade(const QVariantList& stored) {
+  if (stored.size() != 3 || stored.at(1).isNull() || stored.at(1).toInt() != 0 || stored.at(2).isNull())
+    return false;
+  const QString concept = db::trimmedText(stored.at(2));
+  return concept.isEmpty() || concept == QLatin1String("*");
 }
 bool runFinalResult(const QVariantList& stored) {
   return stored.size() == 3 && !stored.at(2).isNull() && db::trimmedText(stored.at(2)).isEmpty();
 }
+
+// A grade column's value to the hundredth, as the run compares a typed value
+// with its mean.
+long long hundredths(const QVariant& value) { return std::llround(value.toDouble() * 100); }
+
+// A stored grade column as the message prints it ("9,0").
+QString printedColumn(const QVariant& value) { return GradeValue::fromColumn(value).storedText(); }
 
 QStringList names(std::initializer_list<const char*> list) {
   QStringList out;
@@ -398,7 +412,7 @@ QString pupilAt(const Pupil& p) {
 
 bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& serie, const QList<PupilRows>& rows,
                const std::function<void(const QString&)>& progress, QStringList* typedAgainstGrades,
-               QStringList* notOver, int* decided, QString* error) {
+               QStringList* typedRowsKept, QStringList* notOver, int* decided, QString* error) {
   const QVariantList selection = {scope.unit, scope.year, serie};
   RowWriter grades(db, QStringLiteral("UXADNOT"), names({"NOTNUMUNI", "NOTANOLET", "NOTNUMSER"}),
                    names({"NOTNUMMAT", "NOTCODMAT"}), names({"NOTAVANOT", "NOTCARHOR", "NOTLETNOT"}));
@@ -438,17 +452,36 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
         const QVariantList* grade = grades.storedValues(gradeKey);
         const QVariantList* result = results.storedValues(resultKey);
         // The run writes the grade beside a final result: a grade of the
-        // same look without one was typed on "07" with no workload.
-        if ((grade && result && runTranscriptGrade(*grade, s.concept) && !grades.remove(selection, gradeKey, error)) ||
+        // same look without one was typed by an earlier version of the
+        // transcript screens, which stored 0 for no workload.
+        if ((grade && result && runTranscriptGrade(*grade) && !grades.remove(selection, gradeKey, error)) ||
             (!r.sharedPosition && result && runFinalResult(*result) && !results.remove(selection, resultKey, error)))
           return false;
         continue;
       }
       const QVariant mean = meanColumn(s.mean);
-      if (!grades.write(selection, {p.rgm, s.subject}, {mean, 0, s.concept}, error) ||
-          (!r.sharedPosition &&
-           !results.write(selection, {p.turma, p.chamada, s.subject, period}, {mean, s.letter, noConcept}, error)))
+      const QStringList gradeKey = {p.rgm, s.subject}, resultKey = {p.turma, p.chamada, s.subject, period};
+      // What the school typed stays; it is named when the grades now give
+      // another value.
+      const QVariantList* grade = grades.storedValues(gradeKey);
+      if (grade && !runTranscriptGrade(*grade)) {
+        if (hundredths(grade->at(0)) != hundredths(mean))
+          *typedRowsKept << QStringLiteral("%1: %2 %3 no histórico (pela posição final, %4)")
+                                .arg(pupilAt(p), s.name, printedColumn(grade->at(0)), s.mean.printed());
+      } else if (!grades.write(selection, gradeKey, {mean, 0, s.concept}, error)) {
         return false;
+      }
+      if (r.sharedPosition) continue;
+      const QVariantList* result = results.storedValues(resultKey);
+      if (result && !runFinalResult(*result)) {
+        const QString letter = db::trimmedText(result->at(1));
+        if (hundredths(result->at(0)) != hundredths(mean) || letter != s.letter)
+          *typedRowsKept << QStringLiteral("%1: %2 %3 %4 na ata (pela posição final, %5 %6)")
+                                .arg(pupilAt(p), s.name, printedColumn(result->at(0)), letter, s.mean.printed(),
+                                     s.letter);
+      } else if (!results.write(selection, resultKey, {mean, s.letter, noConcept}, error)) {
+        return false;
+      }
     }
     const QString record = p.text(yearRunRecordColumn()).trimmed();
     const QString stored = decidedYears.storedText({p.rgm}, int(yearColumns.size()));
@@ -734,22 +767,72 @@ YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool l
 }
 
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
-  bool any = false, all = true;
-  const bool ok = db::forEachRow(
-      scope.db(),
-      QStringLiteral("SELECT D.MEDNUMSER, MAX(CASE WHEN D.MEDDATBIM = '04' THEN 1 ELSE 0 END) FROM UXADMED D "
-                     "LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
-                     "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDDATBIM IN ('01', '02', '03', '04') "
-                     "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND (M.MATAVANOT IS NULL OR M.MATAVANOT <> 'N') "
-                     "GROUP BY D.MEDNUMSER"),
-      {scope.unit, scope.year.trimmed()},
+  const QString year = scope.year.trimmed();
+  const QVariant unit = scope.unit;
+  // Within a reading run (a whole-school print) it is read once.
+  db::ReadingRun* run = db::ReadingRun::of(scope.db());
+  std::any* kept = run ? &run->kept(QStringLiteral("schoolYearOver|%1|%2").arg(scope.unit, year)) : nullptr;
+  if (const bool* held = kept ? std::any_cast<bool>(kept) : nullptr) {
+    *over = *held;
+    return true;
+  }
+  // The pupils with bimester grades in subjects that take grades (their
+  // class positions, held by an enrolment of the year not gone during it),
+  // and of them the subjects of their grids that take grades without a grade
+  // of the 4th bimester or an exemption from it.
+  const QString takesGrades = QStringLiteral("(%1.MATAVANOT IS NULL OR %1.MATAVANOT <> 'N')");
+  // One pass: the positions with grades first (their grade rows read once),
+  // then their holders, then each position beside its grid's subjects.
+  const QString sql =
+      QStringLiteral(
+          "WITH Q AS (SELECT DISTINCT D.MEDNUMSER AS S, D.MEDTIPTUR AS T, D.MEDNUMCHA AS C FROM UXADMED D "
+          "LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
+          "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDDATBIM IN ('01', '02', '03', '04') "
+          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1), "
+          "P AS (SELECT Q.S, Q.T, Q.C FROM Q WHERE EXISTS (SELECT 1 FROM UXADHIS H WHERE H.HISNUMUNI = ? "
+          "AND H.HISANOLET = ? AND H.HISNUMSER = Q.S AND H.HISTIPTUR = Q.T AND H.HISNUMCHA = Q.C "
+          "AND NOT (H.HISTIPMAT = 'T' AND (H.HISTRAN IS NULL OR H.HISTRAN < ?)))), "
+          "G AS (SELECT DISTINCT R.GRDNUMSER AS S, R.GRDTIPTUR AS T, R.GRDCODMAT AS K FROM UXADGRD R "
+          "LEFT JOIN UXADMAT N ON N.MATNUMUNI = R.GRDNUMUNI AND N.MATCODMAT = R.GRDCODMAT "
+          "WHERE R.GRDNUMUNI = ? AND R.GRDANOLET = ? AND %2) "
+          "SELECT COUNT(DISTINCT P.S || '|' || P.T || '|' || P.C), "
+          "SUM(CASE WHEN G.K IS NULL "
+          "OR EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = ? AND F.MEDDATLET = ? AND F.MEDNUMSER = P.S "
+          "AND F.MEDTIPTUR = P.T AND F.MEDNUMCHA = P.C AND F.MEDCODMAT = G.K AND F.MEDDATBIM = '04' "
+          "AND (F.MEDVALNOT > 0 OR F.MEDNOTREC > 0)) "
+          "OR EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = ? AND X.DSPANOLET = ? AND X.DSPNUMSER = P.S "
+          "AND X.DSPTIPTUR = P.T AND X.DSPNUMCHA = P.C AND X.DSPCODMAT = G.K AND X.DSPDATBIM = '04') "
+          "THEN 0 ELSE 1 END) "
+          "FROM P LEFT JOIN G ON G.S = P.S AND G.T = P.T")
+          .arg(takesGrades.arg(QLatin1String("M")), takesGrades.arg(QLatin1String("N")));
+  bool read = false;
+  const bool ok = db::firstRow(
+      scope.db(), sql,
+      {unit, year, unit, year, QDateTime(yearEnd(year), QTime(0, 0)), unit, year, unit, year, unit, year},
       [&](const db::RowReader& r) {
-        any = true;
-        all = all && r.value(1).toInt() > 0;
+        read = true;
+        *over = r.value(0).toInt() > 0 && r.value(1).toInt() == 0;
       },
       error);
-  if (!ok) return false;
-  *over = any && all;
+  if (ok && !read) *over = false;
+  if (ok && kept) *kept = *over;
+  return ok;
+}
+
+bool dropYearRunRecord(QSqlDatabase db, const QString& unit, const QString& rgm, const QString& year,
+                       const QString& serie, QString* error) {
+  const QString where = QStringLiteral(" WHERE HISNUMUNI = ? AND HISNUMMAT = ? AND HISANOLET = ? AND HISNUMSER = ?");
+  const QVariantList key = {unit, rgm, year, serie};
+  QStringList records;
+  if (!db::forEachRow(db, QStringLiteral("SELECT HISTIPRES FROM UXADHIS") + where, key,
+                      [&](const db::RowReader& r) { records << r.text(0); }, error))
+    return false;
+  // Only the run's own record goes; what another program left stays.
+  for (const QString& record : records)
+    if (!yearRunSituation(record).isEmpty() &&
+        !db::execute(db, QStringLiteral("UPDATE UXADHIS SET HISTIPRES = NULL") + where + QStringLiteral(" AND HISTIPRES = ?"),
+                     key + QVariantList{record}, error))
+      return false;
   return true;
 }
 
@@ -757,6 +840,12 @@ QString typedSituationsStoodMessage(const QStringList& pupils) {
   return QStringLiteral("A situação digitada no histórico foi mantida, embora as notas decidam outra, para: %1. "
                         "Confira-a em \"07 - Notas do Histórico\".")
       .arg(pupils.join(QStringLiteral(", ")));
+}
+
+QString typedResultsKeptMessage(const QStringList& rows) {
+  return QStringLiteral("Os resultados digitados pela escola foram mantidos, embora as notas deem outro valor:\n%1\n"
+                        "Confira-os em \"05 - Resultados por turma (ATA)\" e em \"07 - Notas do Histórico\".")
+      .arg(rows.join(QLatin1Char('\n')));
 }
 
 QString sharedPositionsResultsMessage(const QStringList& pupils) {
@@ -850,6 +939,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
             rows.clear();
             result.skipped = 0;
             result.typedAgainstGrades.clear();
+            result.typedRowsKept.clear();
             result.sharedPositions.clear();
             result.notOver.clear();
             result.decided = 0;
@@ -898,7 +988,7 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
               return true;
             }
             return writeRows(db, scope.withYear(k.year), k.serie, rows, progress, &result.typedAgainstGrades,
-                             &result.notOver, &result.decided, e);
+                             &result.typedRowsKept, &result.notOver, &result.decided, e);
           },
           &error))
     return failed();
@@ -914,6 +1004,8 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
   result.message = finalPositionEndMessage(result.decided, int(result.notOver.size()), result.skipped);
   if (!result.typedAgainstGrades.isEmpty())
     result.message += QStringLiteral("\n\n") + typedSituationsStoodMessage(result.typedAgainstGrades);
+  if (!result.typedRowsKept.isEmpty())
+    result.message += QStringLiteral("\n\n") + typedResultsKeptMessage(result.typedRowsKept);
   if (!result.sharedPositions.isEmpty())
     result.message += QStringLiteral("\n\n") + sharedPositionsResultsMessage(result.sharedPositions);
   // Last, as its list of pupils may be long: the box shows its first lines

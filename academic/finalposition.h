@@ -23,10 +23,15 @@
 // undone, corrected grades); a letter typed on the transcript screen stands
 // (it is the school's decision), and the pupils whose typed letter the
 // grades contradict ("A" where they retain, "R" where they approve) are
-// named in the message. A subject found incomplete loses the transcript
-// grade and final result an earlier run wrote for it (told from typed ones
-// by the values only the run writes: workload 0 and its concept, an empty
-// letter-grade text on the final result); what the school typed stays.
+// named in the message. The run writes over only the subject rows it wrote
+// itself, told from typed ones by the values only the run writes: a
+// transcript grade with workload 0 and its concept ("*" or an empty text; the
+// transcript screens store a grade typed without a workload with none, NULL),
+// a final result with an empty letter-grade text ("05" leaves it NULL). A
+// result or transcript grade the school typed stays as typed, and the message
+// names those whose value the grades would now change (subject and pupil).
+// A subject found incomplete loses the transcript grade and final result an
+// earlier run wrote for it; what the school typed stays.
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -36,6 +41,7 @@
 // Every query is bound to the scope's unit and year.
 #include <QDate>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -263,10 +269,15 @@ struct JudgedSubject {
 // council approved him. The run and the papers build the rule's facts here.
 YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool left, bool council);
 
-// Whether the scope's school has reached its year's end: some série of the
+// Whether the scope's school has reached its year's end: some pupil of the
 // unit holds bimester grades in subjects that take grades that year, and
-// every such série holds grades of the 4th bimester. False with the
-// database's text.
+// every such pupil has, in each subject of his turma's grid that takes
+// grades, a grade of the 4th bimester or an exemption from it. A pupil here
+// is a class position with grades that an enrolment of the year holds, its
+// pupil not gone during the year (leftInYear): a pupil who left takes no 4th
+// bimester, and a grade typed at an empty number names nobody. One grouped
+// query, run once within a reading run (uxa::db::ReadingRun). False with
+// the database's text.
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error = nullptr);
 
 // The final position's own record of what it wrote on a pupil's transcript
@@ -283,6 +294,14 @@ QString yearRunRecord(const QString& situation);
 // The situation a record says the run wrote ("a" -> "A"); empty when the
 // record is not the run's.
 QString yearRunSituation(const QString& record);
+// Makes the situation of a pupil's transcript year (unit, student number,
+// year, série) the school's: withdraws the run's record from his enrolment of
+// that year and série, so that a letter typed on a transcript screen, even
+// the one the run wrote before, stands as typed. A value another program left
+// in the column stays. Inside the caller's transaction; false with the
+// database's text.
+bool dropYearRunRecord(QSqlDatabase db, const QString& unit, const QString& rgm, const QString& year,
+                       const QString& serie, QString* error);
 
 // "POSIÇÃO FINAL JA FOI REALIZADA PARA ESTE ANO LETIVO"
 QString finalPositionDoneMessage();
@@ -300,6 +319,10 @@ QString finalPositionNoGridMessage();
 // The pupils whose situation typed on the transcript stood against their
 // grades ("00012 (5S)"), named after the success message.
 QString typedSituationsStoodMessage(const QStringList& pupils);
+// The subject rows the school typed that the run kept though the grades now
+// give another value ("00258 (3C A nº 05): HISTÓRIA 9,0 em \"05\" (pela
+// posição final, 7,5)"), named after the typed situations.
+QString typedResultsKeptMessage(const QStringList& rows);
 // The run's note of the pupils whose final results per subject it did not
 // write: another enrolment holds their class position too.
 QString sharedPositionsResultsMessage(const QStringList& pupils);
@@ -338,6 +361,10 @@ struct FinalPositionResult {
   // The pupils whose situation typed on the transcript stood against what
   // the grades decide ("00012 (5S)"); the message names them.
   QStringList typedAgainstGrades;
+  // The results typed on "05" and the transcript grades typed on the
+  // transcript screens that the run kept, though the grades now give another
+  // value, each with its subject and pupil; the message names them.
+  QStringList typedRowsKept;
   // The pupils whose class position another enrolment of the year holds too
   // ("00012 (5S A nº 03)"): their final results per subject, which name no
   // pupil, were not written; the message names them.

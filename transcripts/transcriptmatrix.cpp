@@ -375,7 +375,11 @@ TranscriptSaveResult saveYearRow(const Scope& scope, const QString& typedRgm, co
             return true;
           }
         }
-        if (!oldKey) return insertYearRow(db, newKey, v, totalValue, err);
+        // A situation typed is the school's decision, whatever the final
+        // position wrote before.
+        if (!oldKey)
+          return insertYearRow(db, newKey, v, totalValue, err) &&
+                 (v.situation.isEmpty() || typedSituation(db, newKey, err));
         if (moved) {
           int grades = 0;
           if (!countYearGrades(db, *oldKey, &grades, err)) return false;
@@ -386,16 +390,23 @@ TranscriptSaveResult saveYearRow(const Scope& scope, const QString& typedRgm, co
         }
         // The grid does not show the remark of the year: the stored one stays.
         v.remark.clear();
+        QString storedSituation;
         db::firstRow(db,
-                     QStringLiteral("SELECT OUTOBSESC FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? AND "
+                     QStringLiteral("SELECT OUTOBSESC, OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTNUMMAT = ? AND "
                                     "OUTANOLET = ? AND OUTNUMSER = ?"),
                      {oldKey->unit, oldKey->rgm, oldKey->year, oldKey->serie},
-                     [&](const db::RowReader& r) { v.remark = r.text(0); }, &readError);
+                     [&](const db::RowReader& r) {
+                       v.remark = r.text(0);
+                       storedSituation = r.text(1);
+                     },
+                     &readError);
         if (!readError.isEmpty()) {
           if (err) *err = readError;
           return false;
         }
-        return updateYearRow(db, *oldKey, newKey, v, totalValue, err);
+        return updateYearRow(db, *oldKey, newKey, v, totalValue, err) &&
+               ((!moved && storedSituation == v.situation) || v.situation.isEmpty() ||
+                typedSituation(db, newKey, err));
       },
       &error);
   if (!ok) return failedResult(error);

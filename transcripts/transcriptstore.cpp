@@ -432,7 +432,8 @@ TranscriptSaveResult confirmYear(const Scope& scope, const YearEntry& typed) {
         // An existing row takes only its school name now; the other boxes are
         // written with the grades.
         if (exists) return !typedSince(in.school, in.readSchool) || updateYearSchool(db, key, values.school, err);
-        return insertYearRow(db, key, values, std::nullopt, err);
+        return insertYearRow(db, key, values, std::nullopt, err) &&
+               (values.situation.isEmpty() || typedSituation(db, key, err));
       },
       &error);
   if (!ok) return failedResult(error);
@@ -467,6 +468,11 @@ TranscriptSaveResult saveYearGrades(const Scope& scope, const YearEntry& typed, 
         const YearRowValues row = withTypedBoxes(in, stored);
         written = !(row == stored);
         if (written && !updateYearRow(db, key, key, row, std::nullopt, err)) return false;
+        // A situation typed is the school's decision, whatever the final
+        // position wrote before.
+        if ((row.situation != stored.situation || typedSince(in.situation, in.readSituation)) &&
+            !typedSituation(db, key, err))
+          return false;
         StoredGrades storedGrades;
         if (!readStoredGrades(db, scope.unit, in.rgm, &storedGrades, err)) return false;
         GradeWriter writer(db);

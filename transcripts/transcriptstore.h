@@ -40,7 +40,11 @@
 //     "e a escola não pode ser apagado") and nothing is written. "*" is never
 //     stored.
 //   - saveYearGrades writes the typed boxes of the year row and the typed
-//     grade rows together. The year row must exist (a deleted year takes no
+//     grade rows together. A situation typed (its box typed since it was
+//     read, the letter shown included, or saved other than the stored one)
+//     is the school's decision: the final position's record of the letter it
+//     wrote is withdrawn (typedSituation), so the letter stands even when it
+//     is the run's; a new year row confirmed with a situation likewise. The year row must exist (a deleted year takes no
 //     grades, so no grade is ever left without its year). A concept "-1"
 //     deletes the grade of its row. One audit line when anything was written.
 //   - saveRemark writes the remark of a level (remarkLevel of the série).
@@ -294,7 +298,10 @@ struct GradeEntry {
   QString code;     // subject code; a row whose code is not a number above 0 is skipped
   GradeValue grade;  // the number typed, stored as it is (a blank cell and 0: no grade, stored 0)
   QString concept;   // stored as typed; "-1" deletes the row's grade
-  std::optional<int> workload;  // whole hours (9999: no workload); nothing for a blank cell, stored 0
+  // Whole hours (9999: no workload); nothing for a blank cell. A grade row
+  // written without a workload (none, or 0) stores none, NULL: the mark of a
+  // grade the school typed, which a run of the final position keeps.
+  std::optional<int> workload;
   // The cells typed since the grid read the row's stored grade: only they are
   // written over it. A row the grid read no grade into is typed throughout.
   bool gradeTyped = true;

@@ -1,5 +1,6 @@
 #include "transcripts/transcriptwrites.h"
 
+#include "academic/finalposition.h"
 #include "core/codelengths.h"
 #include "core/fieldmessages.h"
 #include "platform/db/errors.h"
@@ -133,6 +134,10 @@ bool updateYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowKey& new
   return db::execute(db, sql + QLatin1String(kYearWhere), values + keyValues(key), error);
 }
 
+bool typedSituation(QSqlDatabase db, const YearRowKey& key, QString* error) {
+  return uxa::academic::dropYearRunRecord(db, key.unit, key.rgm, key.year, key.serie, error);
+}
+
 QString gradeRowId(const QString& year, const QString& serie, const QString& subject) {
   return year + QLatin1Char('|') + serie + QLatin1Char('|') + subject;
 }
@@ -163,8 +168,10 @@ uxa::db::Batch& GradeWriter::batch(std::optional<uxa::db::Batch>& slot, const QS
   return *slot;
 }
 
-bool GradeWriter::writeChanged(const GradeKey& key, const GradeValues* stored, const GradeValues& row,
+bool GradeWriter::writeChanged(const GradeKey& key, const GradeValues* stored, const GradeValues& typed,
                                QString* error) {
+  GradeValues row = typed;
+  if (row.workload == 0) row.workload.reset();
   if (stored && *stored == row) return true;
   ++written_;
   const QVariant grade = row.grade ? QVariant(row.grade->toDouble()) : QVariant(QMetaType::fromType<double>());

@@ -71,6 +71,13 @@ bool insertYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowValues& 
 bool updateYearRow(QSqlDatabase db, const YearRowKey& key, const YearRowKey& newKey, const YearRowValues& values,
                    const std::optional<QVariant>& total, QString* error);
 
+// Makes the situation of the key's year row the school's: the final
+// position's record of the letter it wrote is withdrawn from the pupil's
+// enrolment of that year and série (academic/finalposition.h,
+// dropYearRunRecord), so that a letter typed here stands as typed even when
+// it is the one the run wrote before.
+bool typedSituation(QSqlDatabase db, const YearRowKey& key, QString* error);
+
 // The key of a grade row (UXADNOT).
 struct GradeKey {
   QString unit;
@@ -104,6 +111,10 @@ class GradeWriter {
  public:
   explicit GradeWriter(QSqlDatabase db) : db_(db) {}
   // Writes `row` unless it is what `stored` holds (null: no row is stored).
+  // A row written here is typed by the school: a workload of 0 (none typed)
+  // is stored as none, NULL, never the 0 the final position writes, so that
+  // a run of the final position tells the school's grade from its own and
+  // keeps it (academic/finalposition.h).
   bool writeChanged(const GradeKey& key, const GradeValues* stored, const GradeValues& row, QString* error);
   // Deletes the row that `stored` says exists (null: nothing to delete).
   bool removeStored(const GradeKey& key, const GradeValues* stored, QString* error);

@@ -231,6 +231,7 @@ void Tentra_his2::buildYearPanel() {
   g->setColumnStretch(1, 1);
   g->addWidget(buscar, 0, 5);
   g->addWidget(cancelar, 1, 5);
+  connect(esit_, &QLineEdit::textEdited, this, [this] { situationTyped_ = true; });
   connect(buscar, &QToolButton::clicked, this, &Tentra_his2::confirm);
   connect(cancelar, &QToolButton::clicked, this, &Tentra_his2::cancelYear);
 }
@@ -403,6 +404,7 @@ void Tentra_his2::showYear() {
     for (QLineEdit* e : {esco_, ecid_, euf_, eobs_, esit_}) e->clear();
   }
   yearShown_ = yearTexts();
+  situationTyped_ = false;
   gbcab_->setEnabled(false);
   gbout_->setEnabled(true);
   gbout_->show();
@@ -425,7 +427,9 @@ YearEntry Tentra_his2::yearEntry() const {
     e.readCity = yearShown_[1];
     e.readState = yearShown_[2];
     e.readRemark = yearShown_[3];
-    e.readSituation = yearShown_[4];
+    // A letter typed over the one shown, the same one included, is saved
+    // as typed.
+    if (!situationTyped_) e.readSituation = yearShown_[4];
   }
   return e;
 }
@@ -447,12 +451,17 @@ void Tentra_his2::confirm() {
     // A deleted year takes no grades.
     readPupil(mkrgm_->text());
     yearShown_ = yearTexts();
+    situationTyped_ = false;
     backToStudentEntry();
     return;
   }
   // A new row was written with every box; an existing one only with its school.
-  if (isNew) yearShown_ = yearTexts();
-  else yearShown_[0] = esco_->text();
+  if (isNew) {
+    yearShown_ = yearTexts();
+    situationTyped_ = false;
+  } else {
+    yearShown_[0] = esco_->text();
+  }
   if (!readPupil(mkrgm_->text())) return;
   gbout_->setEnabled(false);
   loadGrid();

@@ -117,6 +117,9 @@ class Tentra_his2 : public uxa::core::ProgramForm {
   bool fillingGrid_ = false;
   // What the panels showed when they were loaded or last saved.
   QStringList yearShown_;
+  // A letter was typed in the situation box since the year row was shown,
+  // the very letter shown included: the save makes it the school's.
+  bool situationTyped_ = false;
   QString remarkShown_;
   QString remarkLevel_;
 };

@@ -140,8 +140,9 @@ class FinalResultsTest : public uxa::test::FormTest {
 // The final position
 
 TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) {
-  // Rows written by hand before: a transcript grade with a workload, a
-  // transcript year "T" with its total workload.
+  // Rows written by hand before: a transcript grade with a workload (the
+  // run keeps it and names it), a transcript year "T" with its total
+  // workload.
   exec("INSERT INTO UXADNOT (NOTNUMUNI, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTNUMMAT, NOTAVANOT, NOTCARHOR, NOTLETNOT) "
        "VALUES ('01', '2009', '5S', '001', '00001', 9.5, 120, 'X')");
   exec("INSERT INTO UXADOUT (OUTNUMUNI, OUTNUMMAT, OUTANOLET, OUTNUMSER, OUTNOMESC, OUTSITALU, OUTTOTCHO) "
@@ -167,12 +168,16 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
             QString::fromUtf8(
                 "Posição final gerada: 3 aluno(s) com a situação do ano decidida e 1 com o ano ainda não decidido. "
                 "1 aluno(s) sem nenhuma nota lançada ficaram de fora.\n\n"
+                "Os resultados digitados pela escola foram mantidos, embora as notas deem outro valor:\n"
+                "00001 (5S A nº 01): PORT 9,5 no histórico (pela posição final, 6,5)\n"
+                "Confira-os em \"05 - Resultados por turma (ATA)\" e em \"07 - Notas do Histórico\".\n\n"
                 "A situação do ano não foi gerada para 1 aluno(s), cujo ano ainda não está decidido (nem o resultado "
                 "das disciplinas incompletas):\n"
                 "00001 (5S A nº 01): média abaixo de 7,0 em PORT (6,5) e MAT (5,5); a escola o decide com as notas "
                 "de recuperação e a posição final gerada de novo, com a situação do ano digitada em \"07 - Notas do "
                 "Histórico\" ou com a aprovação do conselho de classe"));
   EXPECT_EQ(r.decided, 3);
+  EXPECT_EQ(r.typedRowsKept.size(), 1);
   EXPECT_EQ(r.pupils, 4);
   EXPECT_EQ(r.skipped, 1);  // 00004 has no grade row
   EXPECT_EQ(r.subjects, 10);
@@ -181,7 +186,7 @@ TEST_F(FinalResultsTest, FinalPositionAveragesAWholeSerieIntoTheTranscriptRows) 
   EXPECT_EQ(progress.back(), "  Série: 5S   turma : B  N.O: 01");
 
   EXPECT_EQ(transcriptGrades(), (QStringList{
-                                    "01|00001|5S|001|6.5|0|",   // 6,25 to 6,3, then 6,5
+                                    "01|00001|5S|001|9.5|120|X",  // typed: kept
                                     "01|00001|5S|002|5.5|0|",   // four grades summing to 23,0
                                     "01|00001|5S|003|1|0|*",    // never retains
                                     "01|00002|5S|001|7|0|",     // the recovery 6,0 replaced 4,0

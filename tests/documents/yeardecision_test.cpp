@@ -44,6 +44,7 @@
 // a table on two pupils.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -51,6 +52,7 @@
 #include <functional>
 
 #include "academic/finalposition.h"
+#include "academic/finalresults.h"
 #include "core/roster/roster.h"
 #include "core/school/series.h"
 #include "documents/declarationdocs.h"
@@ -63,6 +65,7 @@
 #include "tests/support/demoschool.h"
 #include "tests/support/fixtures.h"
 #include "transcripts/transcriptdocs.h"
+#include "transcripts/transcriptstore.h"
 
 namespace {
 
@@ -155,17 +158,28 @@ struct YearRows {
       if (!exemptions.contains(position + '|' + subject + '|' + p)) return false;
     return true;
   }
-  // The school has reached its year's end: every série with a bimester grade
-  // in a subject that takes grades has one of the 4th bimester.
+  // The school has reached its year's end: some pupil (a class position an
+  // enrolment of the year holds, its pupil not gone during it) has a bimester
+  // grade in a subject of his grid that takes grades, and every such pupil
+  // has, in each of those subjects, a grade or an exemption in the 4th
+  // bimester.
   bool schoolYearOver() const {
-    QSet<QString> graded, fourth;
+    QSet<QString> held, pupils;
+    for (const Enrolment& e : enrolments)
+      if (!e.left) held.insert(key(e.serie, e.turma, e.chamada));
     for (const QString& row : gradedRows) {
       const QStringList f = row.split('|');  // série, turma, roll, subject, period
-      if (f[4] < "01" || f[4] > "04" || !gradedGrids.value(f[0] + '|' + f[1]).contains(f[3])) continue;
-      graded.insert(f[0]);
-      if (f[4] == "04") fourth.insert(f[0]);
+      const QString position = key(f[0], f[1], f[2]);
+      if (f[4] >= "01" && f[4] <= "04" && gradedGrids.value(f[0] + '|' + f[1]).contains(f[3]) &&
+          held.contains(position))
+        pupils.insert(position);
     }
-    return !graded.isEmpty() && graded == fourth;
+    for (const QString& position : pupils)
+      for (const QString& subject : gradedGrids.value(position.section('|', 0, 1))) {
+        const QString fourth = position + '|' + subject + "|04";
+        if (!gradedRows.contains(fourth) && !exemptions.contains(fourth)) return false;
+      }
+    return !pupils.isEmpty();
   }
   // A class whose grid has subjects and none takes grades.
   bool takesNoGrades(const Enrolment& e) const {
@@ -911,12 +925,13 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
       if (!p.known) continue;
       EXPECT_EQ(p.certified, p.declared);
       // A kindergarten year is over with the school's: not in June, whatever
-      // the date, and its transfer names the level he is in until then.
+      // the date, nor in December while a graded pupil still lacks his 4th
+      // bimester; its transfer names the level he is in until then.
       if (before.takesNoGrades(e)) {
-        EXPECT_EQ(before.schoolYearOver(), !june);
-        EXPECT_EQ(p.declared, !e.left && (!june || e.council));
+        if (june) EXPECT_FALSE(before.schoolYearOver());
+        EXPECT_EQ(p.declared, !e.left && (before.schoolYearOver() || e.council));
         EXPECT_FALSE(p.ownSerie);
-        if (!e.left) EXPECT_EQ(p.inSerie, june && !e.council);
+        if (!e.left) EXPECT_EQ(p.inSerie, !before.schoolYearOver() && !e.council);
         ++seen->kindergarten;
         continue;
       }
@@ -1049,6 +1064,147 @@ TEST(YearDecision, BeforeTheYearsEndTheLargeDemoSchoolCertifiesNoYearNotOver) {
   compareTheSchoolsSeasons(uxa::demo::Size::Large);
 }
 
+// The kindergarten's year ends with the school's, as its graded pupils reach
+// their 4th bimester, step by step from June on a demo school's last year:
+// one 4th-bimester grade typed early in each graded série ends nothing; the
+// 4th bimester typed for every pupil but one subject of one pupil ends
+// nothing; that subject exempted there, or the pupil gone during the year,
+// ends it; the same pupil gone after the year's end does not; the year
+// closed ends it. At each step the rule, the stored rows counted apart and
+// the kindergarten's papers agree.
+TEST(YearDecision, TheKindergartenConcludesOnlyWhenEveryGradedPupilHasHisFourthBimester) {
+  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
+                                 uxa::test::demoFill(uxa::demo::Size::Default));
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  QSqlDatabase db = school.db();
+  const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
+  const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
+  QString error;
+  const auto exec = [&](const char* sql, QVariantList values = {}) {
+    EXPECT_TRUE(uxa::test::exec(db, sql, QVariantList{unit, year} + values, &error)) << error.toStdString() << sql;
+  };
+  exec("DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDDATBIM > '02'");
+  exec("DELETE FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPDATBIM > '02'");
+  YearRows june;
+  ASSERT_TRUE(readYear(db, unit, year, &june, &error)) << error.toStdString();
+  // The kindergarten pupils, and one graded pupil who stays to the end with
+  // a grade in the first subject of his grid that takes grades.
+  YearRows kindergarten = june;
+  kindergarten.enrolments.clear();
+  const YearRows::Enrolment* graded = nullptr;
+  QString subject;
+  for (const YearRows::Enrolment& e : june.enrolments) {
+    if (june.takesNoGrades(e) && !e.left) kindergarten.enrolments << e;
+    const QString first = june.gradedGrids.value(e.serie + '|' + e.turma).value(0);
+    if (!graded && !e.enrolledT && !first.isEmpty() &&
+        june.gradedRows.contains(key(e.serie, e.turma, e.chamada) + '|' + first + "|01")) {
+      graded = &e;
+      subject = first;
+    }
+  }
+  ASSERT_FALSE(kindergarten.enrolments.isEmpty());
+  ASSERT_TRUE(graded);
+  const QVariantList at = {graded->serie, graded->turma, graded->chamada};
+  const auto transferred = [&](const QDate& day) {
+    EXPECT_TRUE(uxa::test::exec(db,
+                                "UPDATE UXADHIS SET HISTIPMAT = 'T', HISTRAN = ? WHERE HISNUMUNI = ? AND "
+                                "HISANOLET = ? AND HISNUMMAT = ?",
+                                {QDateTime(day, QTime(0, 0)), unit, year, graded->rgm}, &error))
+        << error.toStdString();
+  };
+  const struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool over;
+  } steps[] = {
+      {"June", [] {}, false},
+      {"one 4th-bimester grade typed early in each graded série",
+       [&] {
+         exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+              "MEDVALNOT) SELECT D.MEDNUMUNI, D.MEDDATLET, D.MEDNUMSER, D.MEDTIPTUR, D.MEDNUMCHA, D.MEDCODMAT, '04', "
+              "8 FROM UXADMED D WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDDATBIM = '01' AND D.MEDVALNOT > 0 "
+              "AND NOT EXISTS (SELECT 1 FROM UXADMED E WHERE E.MEDNUMUNI = D.MEDNUMUNI AND E.MEDDATLET = "
+              "D.MEDDATLET AND E.MEDNUMSER = D.MEDNUMSER AND E.MEDDATBIM = '01' AND E.MEDVALNOT > 0 AND "
+              "(E.MEDTIPTUR || E.MEDNUMCHA || E.MEDCODMAT) < (D.MEDTIPTUR || D.MEDNUMCHA || D.MEDCODMAT))");
+       },
+       false},
+      {"the 4th bimester typed for every pupil in every subject but one of one pupil",
+       [&] {
+         exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+              "MEDVALNOT) SELECT DISTINCT H.HISNUMUNI, H.HISANOLET, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, "
+              "G.GRDCODMAT, '04', 8 FROM UXADHIS H JOIN UXADGRD G ON G.GRDNUMUNI = H.HISNUMUNI AND G.GRDANOLET = "
+              "H.HISANOLET AND G.GRDNUMSER = H.HISNUMSER AND G.GRDTIPTUR = H.HISTIPTUR LEFT JOIN UXADMAT M ON "
+              "M.MATNUMUNI = G.GRDNUMUNI AND M.MATCODMAT = G.GRDCODMAT WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? "
+              "AND (M.MATAVANOT IS NULL OR M.MATAVANOT <> 'N') AND NOT EXISTS (SELECT 1 FROM UXADMED E WHERE "
+              "E.MEDNUMUNI = H.HISNUMUNI AND E.MEDDATLET = H.HISANOLET AND E.MEDNUMSER = H.HISNUMSER AND "
+              "E.MEDTIPTUR = H.HISTIPTUR AND E.MEDNUMCHA = H.HISNUMCHA AND E.MEDCODMAT = G.GRDCODMAT AND "
+              "E.MEDDATBIM = '04')");
+         exec("DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? AND MEDTIPTUR = ? AND "
+              "MEDNUMCHA = ? AND MEDCODMAT = ? AND MEDDATBIM = '04'",
+              at + QVariantList{subject});
+       },
+       false},
+      {"an absence typed in that subject's 4th bimester: a row without a grade",
+       [&] {
+         exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
+              "MEDFALME1) VALUES (?, ?, ?, ?, ?, ?, '04', 2)",
+              at + QVariantList{subject});
+       },
+       false},
+      {"the pupil exempted from it in the 4th bimester",
+       [&] {
+         exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
+              "VALUES (?, ?, ?, ?, ?, ?, '04')",
+              at + QVariantList{subject});
+       },
+       true},
+      {"the exemption withdrawn, the pupil transferred in September",
+       [&] {
+         exec("DELETE FROM UXADDSP WHERE DSPNUMUNI = ? AND DSPANOLET = ? AND DSPNUMSER = ? AND DSPTIPTUR = ? AND "
+              "DSPNUMCHA = ? AND DSPCODMAT = ? AND DSPDATBIM = '04'",
+              at + QVariantList{subject});
+         transferred(QDate(2026, 9, 15));
+       },
+       true},
+      {"the transfer dated after the year's end", [&] { transferred(QDate(2027, 1, 10)); }, false},
+      {"the year closed", [&] { exec("UPDATE UXADPAR SET PARSITRES = 'S' WHERE PARNUMUNI = ? AND PARDATLET = ?"); },
+       true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    bool over = false;
+    ASSERT_TRUE(uxa::academic::schoolYearOver(scope, &over, &error)) << error.toStdString();
+    YearRows rows;
+    ASSERT_TRUE(readYear(db, unit, year, &rows, &error)) << error.toStdString();
+    bool closed = false;
+    ASSERT_TRUE(uxa::academic::finalPositionDone(scope, &closed, &error));
+    EXPECT_EQ(over || closed, step.over);
+    if (!closed) EXPECT_EQ(rows.schoolYearOver(), over) << "the rule and the rows counted apart disagree";
+    // The kindergarten's papers: concluded with the school's year, else
+    // refused with why, and the transfer names the level he is in.
+    const QHash<QString, Papers> papers = papersOf(scope, kindergarten);
+    for (const YearRows::Enrolment& e : kindergarten.enrolments) {
+      const Papers p = papers.value(e.rgm);
+      if (!p.known) continue;
+      EXPECT_EQ(p.declared, step.over || e.council) << e.rgm.toStdString();
+      EXPECT_EQ(p.inSerie, !step.over && !e.council) << e.rgm.toStdString();
+    }
+    for (const YearRows::Enrolment& e : kindergarten.enrolments) {
+      if (e.council || step.over) continue;
+      uxa::core::print::Selection one;
+      one.choice = uxa::roster::Choice::Rgm;
+      one.rgm = e.rgm;
+      uxa::documents::DeclarationRun declaration;
+      QString why;
+      EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
+                                                    &declaration, &why));
+      EXPECT_TRUE(why.contains("o ano letivo da escola ainda não terminou")) << why.toStdString();
+      break;
+    }
+  }
+}
+
 // What a school does after a run, step by step on two pupils of a demo
 // school's last year (one the run approved, one it retained), each followed
 // by the série's run or not, and what the transcript year and the papers of
@@ -1166,6 +1322,50 @@ void redecideWhatChanged(uxa::demo::Size size) {
                                   {unit, year, e->serie, e->turma, e->chamada, QLatin1String(period)}, &error))
           << error.toStdString();
   };
+  // The secretary's "07 - Notas do Histórico": the year panel as it shows the
+  // stored row with `letter` typed in its situation box (nullptr: left as
+  // shown), and the grade cells typed.
+  const auto on07 = [&](const YearRows::Enrolment* e, const char* letter,
+                        const QList<uxa::transcripts::GradeEntry>& cells = {}) {
+    QString shown;
+    EXPECT_TRUE(uxa::db::forEachRow(
+        db, "SELECT OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND OUTNUMMAT = ? AND OUTNUMSER = ?",
+        {unit, year, e->rgm, e->serie}, [&](const RowReader& r) { shown = r.text(0); }, &error));
+    uxa::transcripts::YearEntry entry;
+    entry.rgm = e->rgm;
+    entry.year = year;
+    entry.serie = e->serie;
+    entry.ownSchool = true;
+    entry.readSchool = entry.readCity = entry.readState = entry.readRemark = QString();
+    entry.situation = letter ? QString::fromLatin1(letter) : shown;
+    entry.readSituation = shown;
+    const uxa::transcripts::TranscriptSaveResult r = uxa::transcripts::saveYearGrades(scope, entry, cells);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+  };
+  // A transcript grade corrected on "07": the grade cell alone, its workload
+  // left as the run wrote it.
+  const auto gradeCell = [&](const QString& code, const char* grade) {
+    uxa::transcripts::GradeEntry cell;
+    cell.row = 1;
+    cell.code = code;
+    cell.grade = uxa::core::GradeValue::stored(*uxa::core::Decimal::parse(QString::fromLatin1(grade)));
+    cell.conceptTyped = cell.workloadTyped = false;
+    return cell;
+  };
+  // A result corrected on "05 - Resultados por turma (ATA)".
+  const auto on05 = [&](const YearRows::Enrolment* e, const QString& code, const char* cell) {
+    uxa::academic::ResultCell c;
+    c.chamada = e->chamada;
+    c.subject = code;
+    c.changed = true;
+    c.value = uxa::academic::readResultCell(QString::fromLatin1(cell), true);
+    c.rgm = e->rgm;
+    const uxa::academic::ResultSaveResult r =
+        uxa::academic::saveFinalResults(scope, scope.classKey(e->serie, e->turma), {c});
+    EXPECT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+  };
+  // The message of the last run.
+  QString lastRun;
   struct Step {
     const char* name;
     const YearRows::Enrolment* pupil;
@@ -1213,6 +1413,30 @@ void redecideWhatChanged(uxa::demo::Size size) {
       {"the subject never retains, 3,0 in it, run", A, [&] { neverRetains(A); }, true, "A", "", false,
        [&] { EXPECT_EQ(subjectRows(A, "099"), (QStringList{"3|*", "3|A|"})); }},
       {"the subject removed from his grid, run", A, [&] { added(nullptr); }, true, "A", ""},
+      // What the school corrected stays through a run again, named.
+      {"a result corrected on \"05\", a transcript grade on \"07\" (its workload left), run", A,
+       [&] {
+         on05(A, subject, "9,9");
+         on07(A, nullptr, {gradeCell(subject, "9,9")});
+       },
+       true, "A", "", false,
+       [&] {
+         EXPECT_EQ(subjectRows(A, subject), (QStringList{"9.9|", "9.9|A|"}));
+         const QString pupil = A->rgm + " (" + A->serie + " " + A->turma + QString::fromUtf8(" nº ") + A->chamada + "): ";
+         EXPECT_TRUE(lastRun.contains("Os resultados digitados pela escola foram mantidos") &&
+                     lastRun.contains(pupil) && lastRun.contains(" 9,9 no histórico (pela posição final, ") &&
+                     lastRun.contains(" 9,9 A na ata (pela posição final, "))
+             << lastRun.toStdString();
+       }},
+      {"the corrections stand run after run", A, [] {}, true, "A", "", false,
+       [&] { EXPECT_EQ(subjectRows(A, subject), (QStringList{"9.9|", "9.9|A|"})); }},
+      // A letter typed on "07" is the school's, even the run's own: in an
+      // open year the run the refusal advises leaves it.
+      {"grades corrected to 6,0 after the run: its \"A\" no longer holds", A, [&] { grades(A, 6.0); }, false, "A",
+       "gere a posição final (\"91 - Posição Final\")"},
+      {"\"R\" typed on \"07\"", A, [&] { on07(A, "R"); }, false, "R", "registra a situação \"R\""},
+      {"\"A\" typed on \"07\" over it", A, [&] { on07(A, "A"); }, false, "A", ""},
+      {"the run the refusal advised, the year open: the typed \"A\" stands", A, [] {}, true, "A", ""},
       // The run's "R" no longer holds once the grades pass him.
       {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R", ""},
       {"grades corrected to pass, run", R, [] {}, true, "A", ""},
@@ -1230,6 +1454,13 @@ void redecideWhatChanged(uxa::demo::Size size) {
        true, "R", "\"07 - Notas do Histórico\""},
       // The run's own "R" in a closed year yields to the council's approval.
       {"the year closed, the run's R, the council approves", R, [&] { his(R, "HISTIPRES = 'r'"); }, false, "R", ""},
+      // In a closed year the refusal sends the school to "07": what it types
+      // there stands, the letter the run wrote included.
+      {"the year closed, the run's \"A\" no longer holds", A, [&] { his(A, "HISTIPRES = 'a'"); }, false, "A",
+       "o ano está encerrado: registre a situação do ano em \"07 - Notas do Histórico\""},
+      {"the year closed, \"R\" typed on \"07\"", A, [&] { on07(A, "R"); }, false, "R",
+       "registra a situação \"R\""},
+      {"the year closed, \"A\" typed on \"07\" over it", A, [&] { on07(A, "A"); }, false, "A", ""},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -1241,6 +1472,7 @@ void redecideWhatChanged(uxa::demo::Size size) {
       ASSERT_TRUE(uxa::academic::finalPositionDone(scope, &closed, &error));
       EXPECT_EQ(r.ok, !closed) << r.message.toStdString();
       EXPECT_EQ(r.message.contains(e->rgm + " (" + e->serie + ")"), step.named) << r.message.toStdString();
+      lastRun = r.message;
     }
     QString situation;
     ASSERT_TRUE(uxa::db::forEachRow(

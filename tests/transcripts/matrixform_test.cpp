@@ -292,7 +292,8 @@ TEST_F(MatrixFormTest, NewSubjectRowsTakeACodeOrASearchByName) {
 
   stg1()->item(row, gradeColumn("6S"))->setText(QStringLiteral("6,5"));
   child<QPushButton>(form, "Btgrava2")->click();
-  EXPECT_EQ(stored("2012", "6S", "004"), "6.5| |0");
+  // No workload typed: none stored, the mark of a grade the school typed.
+  EXPECT_EQ(stored("2012", "6S", "004"), "6.5| |<null>");
 }
 
 TEST_F(MatrixFormTest, YearRowsAreAppliedAtOnceFromTheGrid) {

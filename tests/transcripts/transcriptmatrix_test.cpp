@@ -139,7 +139,9 @@ TEST_F(TranscriptMatrixTest, SaveWritesEveryTypedCellWithItsAuditLine) {
   EXPECT_EQ(stored("2011", "5S", "001"), "6.5| |200");   // untouched, left alone
   EXPECT_EQ(stored("2010", "5S", "001"), "4| |200");     // the repeated year is left alone
   EXPECT_EQ(stored("2012", "6S", "002"), "8.5|A|9999");  // the concept stays
-  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|0");  // the number goes
+  // The number goes; its workload 0 (none typed) is stored as none, the
+  // mark of a grade the school typed.
+  EXPECT_EQ(stored("2012", "6S", "010"), "<null>|B|<null>");
   EXPECT_EQ(stored("2006", "1S", "010"), "none");
   EXPECT_EQ(stored("2010", "5S", "003"), "3| |200");
   EXPECT_EQ(scalar(tdb.db(), "SELECT COUNT(*) FROM UXADNOT WHERE NOTNUMSER = '7S'").toInt(), 0);
@@ -444,4 +446,35 @@ TEST_F(TranscriptMatrixTest, RandomInterleavingsOfBothScreensLoseNoUpdate) {
     }
   }
   EXPECT_EQ(lost, 0) << firstLost.join('\n').toStdString();
+}
+
+// A situation the matrix saves other than the stored one is the school's:
+// the final position's record of the letter it wrote is withdrawn from the
+// enrolment of that year and série; a row saved with its letter unchanged
+// leaves it, and another program's value stays.
+TEST_F(TranscriptMatrixTest, ASituationChangedOnTheMatrixIsTheSchools) {
+  const struct {
+    const char* what;
+    const char* record;     // HISTIPRES before (the stored year shows "A")
+    const char* situation;  // saved
+    const char* after;
+  } cases[] = {
+      {"the letter unchanged, the total typed", "a", "A", "a"},
+      {"another letter", "a", "R", ""},
+      {"another program's value", "R", "R", "R"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADOUT SET OUTSITALU = 'A' WHERE OUTNUMUNI = '01' AND "
+                                          "OUTNUMMAT = '00001' AND OUTANOLET = '2011'", {}, nullptr));
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADHIS SET HISTIPRES = ? WHERE HISNUMUNI = '01' AND "
+                                          "HISNUMMAT = '00001' AND HISANOLET = '2011'",
+                                {QString::fromLatin1(c.record)}, nullptr));
+    const TranscriptSaveResult r = saveYearRow(scope, "1", YearKey{"2011", "5S"},
+                                               {"2011", "5S", "KOVELA", "", "SP", c.situation, "900"});
+    ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+    EXPECT_EQ(uxa::db::trimmedText(scalar(tdb.db(), "SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND "
+                                                    "HISNUMMAT = '00001' AND HISANOLET = '2011'")),
+              QString::fromLatin1(c.after));
+  }
 }

@@ -485,3 +485,73 @@ TEST_F(TranscriptStoreTest, OnlyWhatWasTypedSinceTheReadIsWritten) {
     if (!c.audited) EXPECT_EQ(uxa::test::transcriptTables(tdb.db()), before) << c.what;
   }
 }
+
+// What the entry saves is the school's, told apart from what the final
+// position wrote: a situation typed (its box typed over, the letter shown
+// included, or saved other than the stored one) withdraws the run's record ("a", "r", "t") from the enrolment of that year
+// and série (another program's value stays), and a grade written without a
+// workload stores none (NULL), the grade corrected over the run's workload 0
+// included.
+TEST_F(TranscriptStoreTest, WhatTheEntrySavesIsTheSchoolsNotTheFinalPositions) {
+  const auto record = [&] {
+    return uxa::db::trimmedText(scalar(tdb.db(),
+                                       "SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND HISNUMMAT = '00001' "
+                                       "AND HISANOLET = '2011'"));
+  };
+  struct Case {
+    const char* what;
+    const char* stored;  // HISTIPRES before the save
+    const char* typed;   // the situation box (the stored year shows "A")
+    bool typedOver;      // a letter typed in the box, whatever it shows now
+    const char* after;
+  } cases[] = {
+      {"the run's letter left as shown", "a", "A", false, "a"},
+      {"the run's letter typed over itself", "a", "A", true, ""},
+      {"another letter typed over the run's", "a", "R", true, ""},
+      {"the letter cleared", "a", "", true, ""},
+      {"another program's value stays", "R", "R", true, "R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                                "UPDATE UXADOUT SET OUTSITALU = 'A' WHERE OUTNUMUNI = '01' AND OUTANOLET = '2011'", {},
+                                nullptr));
+    ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADHIS SET HISTIPRES = ? WHERE HISANOLET = '2011'",
+                                {QString::fromLatin1(c.stored)}, nullptr));
+    YearEntry e = entry("2011", "5S");
+    e.readSchool = e.school;
+    e.readCity = e.city;
+    e.readState = e.state;
+    e.readRemark = e.remark;
+    if (!c.typedOver) e.readSituation = QStringLiteral("A");
+    e.situation = QString::fromLatin1(c.typed);
+    const TranscriptSaveResult r = saveYearGrades(scope, e, {});
+    ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+    EXPECT_EQ(year("2011", "5S", "OUTSITALU"), QString::fromLatin1(c.typed));
+    EXPECT_EQ(record(), QString::fromLatin1(c.after));
+  }
+
+  // A grade as the run writes it (workload 0), its grade corrected; a new
+  // grade without a workload.
+  ASSERT_TRUE(uxa::test::exec(tdb.db(),
+                              "INSERT INTO UXADNOT (NOTNUMUNI, NOTNUMMAT, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTAVANOT, "
+                              "NOTLETNOT, NOTCARHOR) VALUES ('01', '00001', '2011', '5S', '002', 7, '', 0)",
+                              {}, nullptr));
+  GradeEntry corrected = uxa::test::typedRow(1, "2", "9,0", "", "0");
+  corrected.conceptTyped = corrected.workloadTyped = false;
+  YearEntry e = entry("2011", "5S");
+  e.readSchool = e.school;
+  e.readCity = e.city;
+  e.readState = e.state;
+  e.readRemark = e.remark;
+  e.readSituation = e.situation;
+  const TranscriptSaveResult r =
+      saveYearGrades(scope, e, {corrected, uxa::test::typedRow(2, "3", "8,0", "", "")});
+  ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+  EXPECT_EQ(scalar(tdb.db(),
+                   "SELECT COUNT(*) FROM UXADNOT WHERE NOTNUMUNI = '01' AND NOTNUMMAT = '00001' AND NOTANOLET = "
+                   "'2011' AND NOTNUMSER = '5S' AND NOTCODMAT IN ('002', '003') AND NOTCARHOR IS NULL AND "
+                   "NOTAVANOT > 7.5")
+                .toInt(),
+            2);
+}

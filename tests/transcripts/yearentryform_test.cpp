@@ -455,3 +455,37 @@ TEST_F(YearEntryTest, ZeroOpensTheNameLookUp) {
   EXPECT_TRUE(child<QLineEdit>(f, "MKANO")->hasFocus());
   uxa::core::FormRegistry::instance().variable("Tentra_his2") = nullptr;
 }
+
+// A letter typed in the situation box over the one shown, the same letter
+// included, is the school's decision: the save withdraws the final
+// position's record of the letter it wrote; a box left as shown leaves it.
+TEST_F(YearEntryTest, ALetterTypedOverTheRunsOwnIsTheSchools) {
+  const struct {
+    const char* what;
+    const char* keys;  // typed in the situation box after selecting it; nullptr: left as shown
+    const char* record;
+  } cases[] = {
+      {"left as shown", nullptr, "a"},
+      {"the same letter typed again", "a", ""},
+      {"another letter typed", "r", ""},
+  };
+  Tentra_his2* f = form();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("UPDATE UXADOUT SET OUTSITALU = 'A' WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00001' AND OUTANOLET = '2011'");
+    exec("UPDATE UXADHIS SET HISTIPRES = 'a' WHERE HISNUMUNI = '01' AND HISNUMMAT = '00001' AND HISANOLET = '2011'");
+    header(f, "1", "2011", "5S");
+    ASSERT_EQ(text(f, "ESIT"), "A");
+    if (c.keys) {
+      QLineEdit* box = child<QLineEdit>(f, "ESIT");
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromLatin1(c.keys));
+    }
+    click(f, "fbtn_consulta5B");
+    click(f, "fbtn_gravar5B");
+    EXPECT_EQ(yearColumn("00001", "2011", "5S", "OUTSITALU"), QString::fromLatin1(c.keys ? c.keys : "a").toUpper());
+    EXPECT_EQ(uxa::db::trimmedText(scalar("SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND HISNUMMAT = "
+                                          "'00001' AND HISANOLET = '2011'")),
+              QString::fromLatin1(c.record));
+  }
+}
