@@ -78,6 +78,7 @@ namespace {
 // position writes an empty ATALETNOT, the final results screen clears it.
 bool readTypedResults(const uxa::core::Scope& scope, const ClassKey& key,
                       QHash<QString, CardClass::TypedResult>* out, QString* error) {
+  if (!uxa::core::codesFit(key)) return true;
   return db::forEachRow(
       scope.db(),
       QStringLiteral("SELECT ATANUMCHA, ATACODMAT, ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = ? AND "
@@ -238,6 +239,8 @@ bool YearConclusions::readYear(QString* error) {
 bool YearConclusions::readClass(const CardClass& cls, QString* error) {
   const QString id = cls.key.serie + QLatin1Char('|') + cls.key.turma;
   if (classesRead_.contains(id)) return true;
+  // A code no class can have holds no enrolment.
+  if (!uxa::core::codesFit(cls.key)) return true;
   // The class's enrolments with their transcript years, one read through
   // the enrolments' class index and the transcript years' key.
   if (!db::forEachRow(
@@ -245,8 +248,12 @@ bool YearConclusions::readClass(const CardClass& cls, QString* error) {
           QStringLiteral("SELECT H.HISNUMMAT, H.HISNUMSER, H.HISCONSELHO, H.HISTRAN, H.HISTIPRES, O.OUTSITALU "
                          "FROM UXADHIS H LEFT JOIN UXADOUT O ON O.OUTNUMUNI = H.HISNUMUNI AND O.OUTNUMMAT = "
                          "H.HISNUMMAT AND O.OUTANOLET = H.HISANOLET AND O.OUTNUMSER = H.HISNUMSER "
-                         "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND H.HISTIPTUR = ?"),
-          {cls.key.unit, cls.key.year, cls.key.serie, cls.key.turma},
+                         "WHERE H.HISNUMUNI = ? AND H.HISANOLET = ? AND H.HISNUMSER = ? AND ") +
+              // An enrolment without a turma is the class without one.
+              (cls.key.turma.trimmed().isEmpty() ? QStringLiteral("(H.HISTIPTUR IS NULL OR H.HISTIPTUR = '')")
+                                                 : QStringLiteral("H.HISTIPTUR = ?")),
+          cls.key.turma.trimmed().isEmpty() ? QVariantList{cls.key.unit, cls.key.year, cls.key.serie}
+                                            : QVariantList{cls.key.unit, cls.key.year, cls.key.serie, cls.key.turma},
           [&](const db::RowReader& r) {
             enrolments_.insert(r.text(0) + QLatin1Char('|') + r.text(1),
                                {r.text(5), r.text(2).trimmed() == QLatin1String("S"), r.value(3).toDate(), r.text(4)});

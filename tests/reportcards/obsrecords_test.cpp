@@ -141,8 +141,10 @@ TEST(UjoRecordTexts, ResultLineFollowsTheSubjectsInGridOrder) {
 }
 
 TEST(UjoRecordTexts, CellsAveragesAndTotals) {
-  // 001: a recovery exam below the annual mean still replaces it; 002: a
-  // stored 0 and -1 print "-" and the real zero "0,0" counts; 003 has no rows.
+  // 001: at the year's end the final mean is the rule's, its recovery exam
+  // counted as the final position counts it; 002: a stored 0 and -1 print "-"
+  // and the real zero "0,0" prints, but with a bimester missing the subject
+  // has no mean yet; 003 has no rows.
   QList<Grade> grades = year("001", 6, 7, 8, 7);
   grades << Grade{"001", "05", 5.5} << Grade{"002", "01", 0, 3, 10} << Grade{"002", "02", -1, 0, 10}
          << Grade{"002", "03", 0.1, 0, 10} << Grade{"002", "04", 9, 1, 0};
@@ -157,7 +159,7 @@ TEST(UjoRecordTexts, CellsAveragesAndTotals) {
   EXPECT_EQ(port.mediaAnual, "7,0");
   EXPECT_EQ(port.recuperacao.text, "5,5");
   EXPECT_TRUE(port.recuperacao.bold);
-  EXPECT_EQ(port.mediaFinal, "5,5");
+  EXPECT_EQ(port.mediaFinal, "6,5");
   EXPECT_EQ(port.totalFaltas, "3");
   EXPECT_EQ(port.totalAulas, "40");
 
@@ -166,7 +168,8 @@ TEST(UjoRecordTexts, CellsAveragesAndTotals) {
   EXPECT_EQ(mat.notas[1].text, "-");
   EXPECT_EQ(mat.notas[2].text, "0,0");
   EXPECT_FALSE(mat.notas[2].bold);
-  EXPECT_EQ(mat.mediaAnual, "4,5");  // (0 + 9) / 2
+  EXPECT_EQ(mat.mediaAnual, "-");  // the 2nd bimester still to come
+  EXPECT_EQ(mat.mediaFinal, "-");
   EXPECT_EQ(mat.aulas[3], "-");      // a grade row without lessons keeps its grade
   EXPECT_EQ(mat.notas[3].text, "9,0");
 
@@ -176,11 +179,12 @@ TEST(UjoRecordTexts, CellsAveragesAndTotals) {
 
   EXPECT_EQ(r.faltas[0], "4");
   EXPECT_EQ(r.aulas[3], "10");
-  // The mean of the final averages counts the two subjects that have one.
-  EXPECT_EQ(r.mediaFinal, "5,0");
+  // The mean of the final averages counts the one subject that has one.
+  EXPECT_EQ(r.mediaFinal, "6,5");
   EXPECT_EQ(r.totalFaltas, "7");
   EXPECT_EQ(r.totalAulas, "70");
-  EXPECT_EQ(r.resultado, "RESULTADO: RETIDO");
+  // No subject retains him (the document prints the year's rule here).
+  EXPECT_EQ(r.resultado, "RESULTADO: APROVADO");
 }
 
 // An exempt bimester prints "D" and its stored grade counts in no mean,
