@@ -776,42 +776,46 @@ bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
     *over = *held;
     return true;
   }
-  // The pupils with bimester grades in subjects that take grades (their
-  // class positions, held by an enrolment of the year not gone during it),
-  // and of them the subjects of their grids that take grades without a grade
-  // of the 4th bimester or an exemption from it.
+  // Two existence questions, each stopping at its first row: is there a
+  // pupil with bimester grades in subjects that take grades (a class
+  // position with such a grade, held by an enrolment of the year not gone
+  // during it), and is there such a pupil lacking, in a subject of his
+  // grid that takes grades, a grade of the 4th bimester or an exemption from
+  // it. The second walks the enrolments beside their grids' subjects and
+  // looks each 4th bimester up by its key; only a pair without one asks
+  // whether the position holds grades at all.
   const QString takesGrades = QStringLiteral("(%1.MATAVANOT IS NULL OR %1.MATAVANOT <> 'N')");
-  // One pass: the positions with grades first (their grade rows read once),
-  // then their holders, then each position beside its grid's subjects.
+  const QString held = QStringLiteral(
+      "H.HISNUMUNI = ? AND H.HISANOLET = ? AND NOT (H.HISTIPMAT = 'T' AND (H.HISTRAN IS NULL OR H.HISTRAN < ?))");
+  const QString graded =
+      QStringLiteral(
+          "EXISTS (SELECT 1 FROM UXADMED D LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
+          "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDNUMSER = H.HISNUMSER AND D.MEDTIPTUR = H.HISTIPTUR "
+          "AND D.MEDNUMCHA = H.HISNUMCHA AND D.MEDDATBIM IN ('01', '02', '03', '04') "
+          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1)")
+          .arg(takesGrades.arg(QLatin1String("M")));
   const QString sql =
       QStringLiteral(
-          "WITH Q AS (SELECT DISTINCT D.MEDNUMSER AS S, D.MEDTIPTUR AS T, D.MEDNUMCHA AS C FROM UXADMED D "
-          "LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
-          "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDDATBIM IN ('01', '02', '03', '04') "
-          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1), "
-          "P AS (SELECT Q.S, Q.T, Q.C FROM Q WHERE EXISTS (SELECT 1 FROM UXADHIS H WHERE H.HISNUMUNI = ? "
-          "AND H.HISANOLET = ? AND H.HISNUMSER = Q.S AND H.HISTIPTUR = Q.T AND H.HISNUMCHA = Q.C "
-          "AND NOT (H.HISTIPMAT = 'T' AND (H.HISTRAN IS NULL OR H.HISTRAN < ?)))), "
-          "G AS (SELECT DISTINCT R.GRDNUMSER AS S, R.GRDTIPTUR AS T, R.GRDCODMAT AS K FROM UXADGRD R "
+          "SELECT CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H WHERE %1 AND %2) THEN 1 ELSE 0 END, "
+          "CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H JOIN UXADGRD R ON R.GRDNUMUNI = H.HISNUMUNI "
+          "AND R.GRDANOLET = H.HISANOLET AND R.GRDNUMSER = H.HISNUMSER AND R.GRDTIPTUR = H.HISTIPTUR "
           "LEFT JOIN UXADMAT N ON N.MATNUMUNI = R.GRDNUMUNI AND N.MATCODMAT = R.GRDCODMAT "
-          "WHERE R.GRDNUMUNI = ? AND R.GRDANOLET = ? AND %2) "
-          "SELECT COUNT(DISTINCT P.S || '|' || P.T || '|' || P.C), "
-          "SUM(CASE WHEN G.K IS NULL "
-          "OR EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = ? AND F.MEDDATLET = ? AND F.MEDNUMSER = P.S "
-          "AND F.MEDTIPTUR = P.T AND F.MEDNUMCHA = P.C AND F.MEDCODMAT = G.K AND F.MEDDATBIM = '04' "
-          "AND (F.MEDVALNOT > 0 OR F.MEDNOTREC > 0)) "
-          "OR EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = ? AND X.DSPANOLET = ? AND X.DSPNUMSER = P.S "
-          "AND X.DSPTIPTUR = P.T AND X.DSPNUMCHA = P.C AND X.DSPCODMAT = G.K AND X.DSPDATBIM = '04') "
-          "THEN 0 ELSE 1 END) "
-          "FROM P LEFT JOIN G ON G.S = P.S AND G.T = P.T")
-          .arg(takesGrades.arg(QLatin1String("M")), takesGrades.arg(QLatin1String("N")));
+          "WHERE %1 AND %3 "
+          "AND NOT EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = H.HISNUMUNI AND F.MEDDATLET = H.HISANOLET "
+          "AND F.MEDNUMSER = H.HISNUMSER AND F.MEDTIPTUR = H.HISTIPTUR AND F.MEDNUMCHA = H.HISNUMCHA "
+          "AND F.MEDCODMAT = R.GRDCODMAT AND F.MEDDATBIM = '04' AND (F.MEDVALNOT > 0 OR F.MEDNOTREC > 0)) "
+          "AND NOT EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = H.HISNUMUNI AND X.DSPANOLET = H.HISANOLET "
+          "AND X.DSPNUMSER = H.HISNUMSER AND X.DSPTIPTUR = H.HISTIPTUR AND X.DSPNUMCHA = H.HISNUMCHA "
+          "AND X.DSPCODMAT = R.GRDCODMAT AND X.DSPDATBIM = '04') "
+          "AND %2) THEN 1 ELSE 0 END FROM RDB$DATABASE")
+          .arg(held, graded, takesGrades.arg(QLatin1String("N")));
+  const QVariant left = QDateTime(yearEnd(year), QTime(0, 0));
   bool read = false;
   const bool ok = db::firstRow(
-      scope.db(), sql,
-      {unit, year, unit, year, QDateTime(yearEnd(year), QTime(0, 0)), unit, year, unit, year, unit, year},
+      scope.db(), sql, {unit, year, left, unit, year, unit, year, left, unit, year},
       [&](const db::RowReader& r) {
         read = true;
-        *over = r.value(0).toInt() > 0 && r.value(1).toInt() == 0;
+        *over = r.value(0).toInt() == 1 && r.value(1).toInt() == 0;
       },
       error);
   if (ok && !read) *over = false;

@@ -275,9 +275,10 @@ YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool l
 // grades, a grade of the 4th bimester or an exemption from it. A pupil here
 // is a class position with grades that an enrolment of the year holds, its
 // pupil not gone during the year (leftInYear): a pupil who left takes no 4th
-// bimester, and a grade typed at an empty number names nobody. One grouped
-// query, run once within a reading run (uxa::db::ReadingRun). False with
-// the database's text.
+// bimester, and a grade typed at an empty number names nobody. One query of
+// two existence tests that stop at their first row (a school midway through
+// its year answers at its first pupil lacking the 4th bimester), run once
+// within a reading run (uxa::db::ReadingRun). False with the database's text.
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error = nullptr);
 
 // The final position's own record of what it wrote on a pupil's transcript
