@@ -336,6 +336,7 @@ struct Compared {
   int left = 0, approved = 0, retainedCards = 0, retainedYears = 0, pages = 0, certificates = 0, refused = 0;
   int ownSerieTransfers = 0, refusedByNumber = 0, averageCards = 0;
   int council = 0, typedT = 0, typedC = 0, noGradeRows = 0, subjectLost = 0, exempt = 0;
+  int conclusionBlocks = 0;
 };
 
 // What the secretary changed after the first run, by student number.
@@ -427,7 +428,7 @@ const TranscriptCourse kCourses[] = {TranscriptCourse::EightYear, TranscriptCour
 // The printed transcripts of a pupil against the year the run decided:
 // `retained` (the run retained him, no council approval) or passed.
 void comparePages(uxa::transcripts::TranscriptPageReader& reader, const YearRows::Enrolment& e, const QString& year,
-                  bool retained, const QString& situation, Compared* total) {
+                  bool retained, bool concluded, const QString& situation, Compared* total) {
   for (TranscriptCourse course : kCourses) {
     // The pages that print the year: its course's, and the next course's
     // conclusion of the course it ends.
@@ -446,6 +447,20 @@ void comparePages(uxa::transcripts::TranscriptPageReader& reader, const YearRows
         if (conclusion) EXPECT_NE(conclusion->year, year) << where << ": a conclusion of a retained year";
       EXPECT_FALSE(page.sentence.contains("concluiu") && page.sentence.contains(year))
           << where << ": " << page.sentence.toStdString();
+    }
+    // The block that certifies the end of the course this série closes names
+    // the year only where it stands concluded, and names it where it does.
+    const std::optional<uxa::transcripts::YearColumn>* block =
+        (course == TranscriptCourse::Secondary && e.serie == "9S") ||
+                (course == TranscriptCourse::Normal && e.serie == "8S")
+            ? &page.conclusion
+            : course == TranscriptCourse::Normal && e.serie == "3C" ? &page.secondConclusion : nullptr;
+    if (block) {
+      ++total->conclusionBlocks;
+      if (*block && (*block)->year == year)
+        EXPECT_EQ(situation, "A") << where << ": a conclusion of a year that does not stand concluded";
+      else if (concluded)
+        ADD_FAILURE() << where << ": no conclusion of a year concluded";
     }
     if (course != TranscriptCourse::NineYear) continue;
     const int column = uxa::transcripts::transcriptColumn(course, e.serie, year);
@@ -532,7 +547,9 @@ void compareTheYear(const uxa::test::TestDatabase& school, const QString& unit, 
       ++total->retainedYears;
       EXPECT_TRUE(situation == "R" || situation == "T") << e.rgm.toStdString() << " " << position.toStdString();
     }
-    comparePages(reader, e, year, retained, situation, total);
+    // Approved by his grades, complete, and standing "A": the year is concluded.
+    const bool concluded = !retained && rows.allGradedAtSeven(position) && rows.gradesComplete(e) && situation == "A";
+    comparePages(reader, e, year, retained, concluded, situation, total);
     if (testing::Test::HasFatalFailure()) return;
   }
 
@@ -771,6 +788,7 @@ void compareTheSchool(uxa::demo::Size size) {
     EXPECT_GT(done, 0);
   EXPECT_GT(total.ownSerieTransfers, 0);
   EXPECT_GT(total.averageCards, 0);
+  EXPECT_GT(total.conclusionBlocks, 0);
 }
 
 // ---------------------------------------------------------------------------
