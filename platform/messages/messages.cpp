@@ -87,7 +87,10 @@ BoundedText boundedMessage(const QString& text, int maxLines) {
   // A first line longer than the whole room is cut rather than left out.
   if (shown.isEmpty()) shown << lines.first().left(maxLines * kWrappedLine) + QStringLiteral("…");
   const qsizetype more = lines.size() - shown.size();
-  shown << QStringLiteral("… e mais %1 linha(s): a mensagem inteira está nos detalhes (botão abaixo).").arg(more);
+  // A single line cut has no line more to count.
+  shown << (more > 0
+                ? QStringLiteral("… e mais %1 linha(s): a mensagem inteira está nos detalhes (botão abaixo).").arg(more)
+                : QStringLiteral("… a mensagem inteira está nos detalhes (botão abaixo)."));
   return {shown.join(QLatin1Char('\n')), text};
 }
 

@@ -42,6 +42,8 @@ TEST(BoundedMessage, ShowsTheFirstLinesAndCountsTheRest) {
       {"a first line wider than the room is cut", huge + "\nfim",
        huge.left(uxa::kShownLines * uxa::kWrappedLine) +
            "…\n… e mais 1 linha(s): a mensagem inteira está nos detalhes (botão abaixo)."},
+      {"a single line wider than the room is cut, no line counted", huge,
+       huge.left(uxa::kShownLines * uxa::kWrappedLine) + "…\n… a mensagem inteira está nos detalhes (botão abaixo)."},
   };
   for (const Case& c : cases) {
     const uxa::BoundedText b = uxa::boundedMessage(c.text);
