@@ -53,16 +53,27 @@ CONF
   isql-fb -q -user SYSDBA "$root/security3.fdb" -i "$root/user.sql"
   rm -f "$root/user.sql"
   setsid /usr/sbin/firebird >"$root/server.log" 2>&1 < /dev/null &
-  echo $! > "$root/pid"
+  server=$!
+  echo "$server" > "$root/pid"
+  # The server is up once its port answers and has failed once it has ended:
+  # those are what is waited for, however long a machine busy with other work
+  # takes to start it. The limit (FBSERVER_START_LIMIT seconds) only keeps a
+  # server that does neither from holding the run for ever.
+  limit=$((SECONDS + ${FBSERVER_START_LIMIT:-600}))
   up=0
-  for _ in $(seq 1 100); do
+  while kill -0 "$server" 2>/dev/null && [ "$SECONDS" -lt "$limit" ]; do
     if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then up=1; break; fi
     sleep 0.1
   done
   # The port answers, and it is this server that answers.
-  if [ "$up" = 1 ] && ! kill -0 "$(cat "$root/pid")" 2>/dev/null; then up=0; fi
+  if [ "$up" = 1 ] && ! kill -0 "$server" 2>/dev/null; then up=0; fi
   if [ "$up" != 1 ]; then
-    echo "fbserver: the server did not start" >&2
+    if kill -0 "$server" 2>/dev/null; then
+      echo "fbserver: the server did not listen on port $port within ${FBSERVER_START_LIMIT:-600} s" >&2
+      kill -9 "$server" 2>/dev/null || true
+    else
+      echo "fbserver: the server ended before it listened on port $port" >&2
+    fi
     cat "$root/server.log" >&2 || true
     exit 1
   fi

@@ -34,6 +34,7 @@
 #include "core/shell/serverwaitnotice.h"
 #include "core/shell/startup.h"
 #include "core/shell/termination.h"
+#include "core/shell/windowsshown.h"
 #include "platform/db/connection.h"
 #include "platform/db/detach.h"
 #include "platform/db/transaction.h"
@@ -333,6 +334,7 @@ bool TMENU_REL::completeStartUp() {
   // Another program on the same database is stuck in the engine.
   if (opening_ && opening_->timedOut()) endAfterStuckOpen(message);
   const bool open = opening_ && opening_->database().isOpen();
+  reportDatabaseOpened(open);
   if (!open && message == uxa::db::databaseInUseMessage()) {
     // Another copy of the program holds the file: there is nothing to log in to.
     showError(message);

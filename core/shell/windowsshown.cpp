@@ -42,6 +42,12 @@ class WindowReporter : public QObject {
 
 }  // namespace
 
+void reportDatabaseOpened(bool open) {
+  if (qEnvironmentVariableIsEmpty("UXA_REPORT_WINDOWS")) return;
+  std::fputs(open ? "uxa: database opened\n" : "uxa: database not opened\n", stderr);
+  std::fflush(stderr);
+}
+
 void reportWindowsShown() {
   if (qEnvironmentVariableIsEmpty("UXA_REPORT_WINDOWS") || !qApp) return;
   qApp->installEventFilter(new WindowReporter(qApp));

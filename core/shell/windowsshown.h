@@ -13,4 +13,11 @@ namespace uxa::core {
 // main() once the application exists.
 void reportWindowsShown();
 
+// With UXA_REPORT_WINDOWS set, says "uxa: database opened" (or "uxa: database
+// not opened") once the start's open of the database has ended and the
+// program's handlers of the termination signals are back: the engine opens
+// the file more than once on its way, so what drives the program learns
+// that the open has ended from the program, not from the files it holds.
+void reportDatabaseOpened(bool open);
+
 }  // namespace uxa::core

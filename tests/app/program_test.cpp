@@ -28,6 +28,7 @@
 #include "platform/messages/messages.h"
 #include "tests/app/loginrun.h"
 #include "tests/app/programdriver.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::core;
@@ -160,28 +161,23 @@ TEST(Program, ATerminationSignalDuringTheLoginEndsIt) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(tdb.dir());
     program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
     program.start(kProgram, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    bool opened = false;
-    for (int i = 0; i < 600 && !opened && program.state() == QProcess::Running; ++i) {
-      opened = uxa::test::holdsOpen(program.processId(), tdb.filePath());
-      if (!opened) QThread::msleep(50);
-    }
-    ASSERT_TRUE(opened) << "the program never opened its database: "
-                        << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(program.waitForStarted(uxa::test::scaledMs(10000))) << program.errorString().toStdString();
     QByteArray said;
-    ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0)) << "no login: " << said.toStdString();
+    ASSERT_TRUE(uxa::test::waitForDatabaseOpened(program, &said))
+        << "the program never opened its database: " << uxa::test::howItEnded(program, &said).toStdString();
+    ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: login shown", 0))
+        << "no login: " << uxa::test::howItEnded(program, &said).toStdString();
     ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
-    if (!program.waitForFinished(15000)) {
-      program.kill();
-      program.waitForFinished();
-      FAIL() << "signal " << signal << ": the program kept running";
-    }
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal;
-    EXPECT_EQ(program.exitCode(), 0) << signal << program.readAllStandardError().toStdString();
+    const bool ended = program.waitForFinished(uxa::test::scaledMs(15000));
+    const std::string how = uxa::test::howItEnded(program, &said).toStdString();
+    ASSERT_TRUE(ended) << "signal " << signal << ": the program kept running: " << how;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal << ": " << how;
+    EXPECT_EQ(program.exitCode(), 0) << signal << ": " << how;
   }
 }
 

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
@@ -26,17 +27,9 @@
 #include "platform/db/sql.h"
 #include "platform/dbase/dbase.h"
 #include "tests/support/previoustables.h"
+#include "tests/support/slowdown.h"
 
 namespace uxa::test {
-
-// True once process `pid` holds `file` open (the program opened its database).
-inline bool holdsOpen(qint64 pid, const QString& file) {
-  const QString wanted = QFileInfo(file).canonicalFilePath();
-  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-  for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (fd.symLinkTarget() == wanted) return true;
-  return false;
-}
 
 // Processor time process `pid` has used so far, in milliseconds (-1 when it
 // is gone): an idle window uses none, running work uses it all the time.
@@ -84,6 +77,34 @@ inline bool writeFamilies(const QString& folder, int families, QString* error) {
                                 uxa::test::previousInstalmentFields(), {}, QStringLiteral("LDID/87"), {}, error);
 }
 
+// How `program` ended, for a failure message: by itself with its exit status,
+// by a signal (named), or not at all (it is then ended here, and the message
+// says the test ended it), followed by what it wrote on its standard error
+// (`said`, what was read of it so far, and the rest). A test that starts the
+// program says this wherever the program did not do what the test waited for.
+inline QString howItEnded(QProcess& program, QByteArray* said) {
+  QString how;
+  if (program.state() != QProcess::NotRunning && !program.waitForFinished(0)) {
+    how = QStringLiteral("it was still running (ended by the test)");
+    // Through its end, so that the next start finds the database as a run leaves it.
+    program.terminate();
+    if (!program.waitForFinished(scaledMs(10000))) {
+      program.kill();
+      program.waitForFinished();
+    }
+  } else if (program.exitStatus() == QProcess::CrashExit) {
+    // For a process a signal ended, QProcess keeps the signal's number as its exit code.
+    how = QStringLiteral("it was ended by signal %1 (%2)")
+              .arg(program.exitCode())
+              .arg(QString::fromLocal8Bit(strsignal(program.exitCode())));
+  } else {
+    how = QStringLiteral("it ended by itself with exit status %1").arg(program.exitCode());
+  }
+  *said += program.readAllStandardError();
+  return how + (said->trimmed().isEmpty() ? QStringLiteral("; nothing on its standard error")
+                                          : QStringLiteral("; its standard error:\n") + QString::fromLocal8Bit(*said));
+}
+
 // A free port on the loopback for the program's screen.
 inline quint16 freeLocalPort() {
   QTcpServer probe;
@@ -91,20 +112,39 @@ inline quint16 freeLocalPort() {
   return probe.serverPort();
 }
 
-// How long a step of the program may take on a machine loaded by other
-// work: a start, a window coming up, a statement.
-inline constexpr int kStepLimitMs = 60000;
+// How long a step of the program may take before the test gives up on it: a
+// start, a window coming up, a statement. A minute on a quiet machine, more
+// on one loaded by other work (slowdown.h); only a bound for a step that
+// never comes.
+inline int stepLimitMs() { return scaledMs(60000); }
 
 // Reads what `program` says on its error output into `said` until `line`
 // comes at or after position `from` of it (where `said` stood before the
 // step that makes the program say it), for at most `limitMs`. False when
 // the program ended or did not say it in time.
 inline bool waitForSaid(QProcess& program, QByteArray* said, const QByteArray& line, qsizetype from,
-                        int limitMs = kStepLimitMs) {
+                        int limitMs = stepLimitMs()) {
   const QDeadlineTimer limit(limitMs);
   for (;;) {
     *said += program.readAllStandardError();
     if (said->indexOf(line, from) >= 0) return true;
+    if (program.state() != QProcess::Running || limit.hasExpired()) return false;
+    program.waitForReadyRead(50);
+  }
+}
+
+// Waits until the program started with UXA_REPORT_WINDOWS says that its
+// start's open of the database has ended (core/shell/windowsshown.h): true
+// when the database opened, false when it did not, when the program ended or
+// when it said nothing within the step's limit. The files the program holds
+// tell nothing of it: the engine opens the database's file, closes it and
+// opens it again on its way.
+inline bool waitForDatabaseOpened(QProcess& program, QByteArray* said) {
+  const QDeadlineTimer limit(stepLimitMs());
+  for (;;) {
+    *said += program.readAllStandardError();
+    if (said->contains("uxa: database opened\n")) return true;
+    if (said->contains("uxa: database not opened\n")) return false;
     if (program.state() != QProcess::Running || limit.hasExpired()) return false;
     program.waitForReadyRead(50);
   }
@@ -123,7 +163,7 @@ inline bool startOnScreen(QProcess& program, const QString& exe, QProcessEnviron
   program.setWorkingDirectory(dir);
   program.setReadChannel(QProcess::StandardError);
   program.start(exe, {});
-  return program.waitForStarted(10000);
+  return program.waitForStarted(scaledMs(10000));
 }
 
 // Starts the program as startOnScreen does and waits until it says it has
@@ -132,9 +172,10 @@ inline bool startOnScreen(QProcess& program, const QString& exe, QProcessEnviron
 // error so far goes to `said`.
 inline QString startUntilLogin(QProcess& program, const QString& exe, QProcessEnvironment env, const QString& dir,
                                quint16 port, QByteArray* said) {
-  if (!startOnScreen(program, exe, std::move(env), dir, port)) return QStringLiteral("the program did not start");
+  if (!startOnScreen(program, exe, std::move(env), dir, port))
+    return QStringLiteral("the program did not start: ") + program.errorString();
   if (!waitForSaid(program, said, "uxa: login shown", 0))
-    return QStringLiteral("no login drawn: ") + QString::fromLocal8Bit(*said);
+    return QStringLiteral("no login drawn: ") + howItEnded(program, said);
   return QString();
 }
 
@@ -208,7 +249,7 @@ struct KillOnLeave {
 
 // Connects `keys` to the program's screen at `port`, trying for a minute.
 inline bool connectKeyboard(VncKeyboard& keys, quint16 port) {
-  const QDeadlineTimer limit(kStepLimitMs);
+  const QDeadlineTimer limit(stepLimitMs());
   while (!keys.open(port)) {
     if (limit.hasExpired()) return false;
     QThread::msleep(50);

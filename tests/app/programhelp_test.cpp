@@ -20,19 +20,21 @@
 
 #include "tests/app/programdriver.h"
 #include "tests/support/helpmovies.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
 
 const QString kProgramDir = QStringLiteral(UXA_PROGRAM_DIR);
 const QString kProgramFile = QStringLiteral(UXA_PROGRAM_FILE);
-// Every wait: a machine busy with the rest of the suite takes its time.
-constexpr int kWaitMs = 60000;
+// Every wait's bound: a minute on a quiet machine, more on one busy with the
+// rest of the suite (slowdown.h). What is waited for is the event itself.
+int waitMs() { return uxa::test::scaledMs(60000); }
 
 // Polls `done` every 50 ms for at most `ms`, or until `gaveUp` says there is
 // no point waiting (the program ended).
 bool waitFor(const std::function<bool()>& done, const std::function<bool()>& gaveUp = [] { return false; },
-             int ms = kWaitMs) {
+             int ms = waitMs()) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) {
@@ -101,7 +103,7 @@ class XServer {
     QProcess p;
     p.setProcessEnvironment(environment());
     p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(10000)) {
+    if (!p.waitForFinished(uxa::test::scaledMs(10000))) {
       p.kill();
       p.waitForFinished();
       return false;
@@ -172,12 +174,17 @@ struct Attempt {
 Attempt playOnce(XServer& x, const QString& programFile, const QString& dir) {
   QProcess program;
   QProcessEnvironment env = x.environment();
-  // The program says when it has drawn the login: keys typed before would be lost.
+  // The program says when it has drawn the login (keys typed before would be
+  // lost) and each window it shows or that takes the keys: each key is typed
+  // once the window that takes it is there.
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
+  env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(dir);
+  program.setReadChannel(QProcess::StandardError);
   program.start(programFile, {});
-  if (!program.waitForStarted(10000)) return {Attempt::Missed, "the program did not start"};
+  if (!program.waitForStarted(uxa::test::scaledMs(10000)))
+    return {Attempt::Missed, "the program did not start: " + program.errorString().toStdString()};
   const qint64 pid = program.processId();
   QByteArray said;
   auto ended = [&] {
@@ -185,13 +192,11 @@ Attempt playOnce(XServer& x, const QString& programFile, const QString& dir) {
     said += program.readAllStandardError();
     return program.state() == QProcess::NotRunning;
   };
-  auto stop = [&] {
-    if (program.state() != QProcess::NotRunning) {
-      program.terminate();
-      if (!program.waitForFinished(10000)) program.kill(), program.waitForFinished();
-    }
-    said += program.readAllStandardError();
-    return said.toStdString();
+  // How the program ended (or that the test ended it), and what it said.
+  auto stop = [&] { return uxa::test::howItEnded(program, &said).toStdString(); };
+  // Waits until the program says `line` (after position `from` of what it said).
+  auto says = [&](const QByteArray& line, qsizetype from) {
+    return uxa::test::waitForSaid(program, &said, line, from, waitMs());
   };
   auto crashed = [&] { return program.state() == QProcess::NotRunning && program.exitStatus() == QProcess::CrashExit; };
   auto showing = [&](const QString& title) { return waitFor([&] { return x.focus(pid, title); }, ended); };
@@ -200,27 +205,33 @@ Attempt playOnce(XServer& x, const QString& programFile, const QString& dir) {
     return {crashed() ? Attempt::Crashed : Attempt::Missed, "the login was never drawn: " + stop()};
   if (!showing(QStringLiteral("^Usu")))
     return {crashed() ? Attempt::Crashed : Attempt::Missed, "the login has no window on the display: " + stop()};
+  qsizetype from = said.size();
   x.type(QStringLiteral("1"));
   x.keys({QStringLiteral("Return")});
   x.type(QStringLiteral("ABC"));
   x.keys({QStringLiteral("Return")});
-  if (!showing(QStringLiteral("^Trivelqua$")))
+  // Without a window manager the main window is shown, but nothing gives it
+  // the keys: the test does (showing).
+  if (!says("uxa: shown TMENU_REL\n", from) || !showing(QStringLiteral("^Trivelqua$")))
     return {crashed() ? Attempt::Crashed : Attempt::Missed, "the main window never came: " + stop()};
   // Utilitários, its first entry "90 - Ajuda". The screen opens inside the
-  // main window as the entry's key is handled, and the program takes its
-  // keys in the order typed: the next ones reach the screen. Its list has the
-  // keyboard: "1 - Cadastro de Alunos", then "Ok".
+  // main window as the entry's key is handled. Its list has the keyboard:
+  // "1 - Cadastro de Alunos", then "Ok".
+  from = said.size();
   x.keys({QStringLiteral("alt+u")});
+  if (!says("uxa: shown menu Utilitários\n", from))
+    return {crashed() ? Attempt::Crashed : Attempt::Missed, "the menu Utilitários never came: " + stop()};
+  from = said.size();
   x.keys({QStringLiteral("Return")});
+  if (!says("uxa: shown TFRM_HELP\n", from))
+    return {crashed() ? Attempt::Crashed : Attempt::Missed, "the help screen never came: " + stop()};
   x.type(QStringLiteral("1"));
   x.keys({QStringLiteral("Tab"), QStringLiteral("space")});
 
   const bool played =
       waitFor([&] { return x.pixelsOfColour(uxa::test::kMovieBackground) > 5000; }, ended);
   if (ended())
-    return {crashed() ? Attempt::Crashed : Attempt::Missed,
-            std::string("the program ended after \"Ok\" (") + (crashed() ? "signal " : "exit code ") +
-                std::to_string(program.exitCode()) + "): " + stop()};
+    return {crashed() ? Attempt::Crashed : Attempt::Missed, "the program ended after \"Ok\": " + stop()};
   if (!played) return {Attempt::Missed, "the movie did not show on the screen: " + stop()};
   if (!hasLoaded(pid, "libQt6WebEngineCore")) return {Attempt::Missed, "the web engine was not loaded: " + stop()};
   // A moment more with the movie playing: the program is still there.

@@ -47,8 +47,8 @@ TEST(ProgramLogin, ThreeWrongPasswordsEndItWithItsSentenceAndLeaveTheirTrace) {
   const QDateTime before = QDateTime::currentDateTimeUtc();
   const QString started = startAtLogin(program, tdb.dir(), keys, &said, env);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-  for (int i = 0; i < 3000 && !uxa::test::holdsOpen(program.processId(), tdb.filePath()); ++i) QThread::msleep(20);
-  ASSERT_TRUE(uxa::test::holdsOpen(program.processId(), tdb.filePath())) << "the database never opened";
+  ASSERT_TRUE(uxa::test::waitForDatabaseOpened(program, &said))
+      << "the database never opened: " << uxa::test::howItEnded(program, &said).toStdString();
 
   keys.type(QStringLiteral("1"));
   keys.stroke(VncKeyboard::Return);

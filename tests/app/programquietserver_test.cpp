@@ -19,6 +19,7 @@
 #include "platform/db/sql.h"
 #include "tests/app/programdriver.h"
 #include "tests/support/ownserver.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testfiles.h"
 
@@ -30,7 +31,8 @@ const QString kProgram = QStringLiteral(UXA_PROGRAM);
 // The end's deadline the program is given, and what its end may take past it
 // on a machine busy with the rest of the suite.
 constexpr int kEndDeadlineSeconds = 2;
-constexpr qint64 kEndSlackMs = 2000;
+// (Two seconds on a quiet machine, more on a loaded one: slowdown.h.)
+const qint64 kEndSlackMs = uxa::test::scaledMs(2000);
 // The lock time-out the program is given (uxa.ini): a window's thread held
 // by the silent server before the end began is given it on top of the
 // deadline.

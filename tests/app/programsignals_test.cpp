@@ -20,6 +20,7 @@
 
 #include "platform/db/sql.h"
 #include "tests/app/programdriver.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 using uxa::test::VncKeyboard;
@@ -29,14 +30,13 @@ namespace {
 const QString kProgram = QStringLiteral(UXA_PROGRAM);
 // Families in the previous system's table: an import of a second or two.
 constexpr int kFamilies = 30000;
-// From the signal to the end of the process: the end's own deadline (5 s,
-// past which the program cuts its end with another status), with as much
-// again for a machine loaded by other work. The times are printed; how fast
-// the end is belongs to the benchmarks.
-constexpr qint64 kEndDeadlineMs = 10000;
-// From the program's start to its login on the screen: far beyond a start on
-// a quiet machine (a fraction of a second), for one loaded by other work.
-constexpr qint64 kStartDeadlineMs = 60000;
+// The end's own deadline (5 s on a quiet machine, past which the program
+// cuts its end with another status), handed to the program grown with the
+// machine's load (slowdown.h), and the bound of the time from the signal to
+// the end of the process: that deadline and as much again. The times are
+// printed; how fast the end is belongs to the benchmarks.
+int endDeadlineSeconds() { return uxa::test::scaledSeconds(5); }
+qint64 endBoundMs(int deadlineSeconds) { return 2000LL * deadlineSeconds; }
 
 enum class Moment { Login, MainWindow, Import };
 const char* nameOf(Moment m) {
@@ -59,6 +59,7 @@ struct Outcome {
   int runLogRowsOfAna = 0;
   int guardians = 0;
   QString errors;  // what the program wrote on its standard error
+  int endDeadlineSeconds = 0;  // the end's deadline the program was given
 };
 
 // Starts the program on a copy of the office's database, brings it to
@@ -86,54 +87,44 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   env.insert(QStringLiteral("UXA_REPORT_LOGIN_SHOWN"), QStringLiteral("1"));
   // And each window it shows: keys are typed once the window that takes them is there.
   env.insert(QStringLiteral("UXA_REPORT_WINDOWS"), QStringLiteral("1"));
+  out.endDeadlineSeconds = endDeadlineSeconds();
+  env.insert(QStringLiteral("UXA_DB_END_DEADLINE"), QString::number(out.endDeadlineSeconds));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(tdb.dir());
   program.setReadChannel(QProcess::StandardError);  // where "login shown" comes
   program.start(kProgram, {});
-  if (!program.waitForStarted(10000)) {
-    out.failure = QStringLiteral("the program did not start");
+  if (!program.waitForStarted(uxa::test::scaledMs(10000))) {
+    out.failure = QStringLiteral("the program did not start: ") + program.errorString();
     return out;
   }
   const qint64 pid = program.processId();
   QByteArray said;
+  // What the test waited for did not come: the failure says how the program
+  // ended (or that it was still running), and what it said.
   auto stop = [&](const QString& why) {
-    program.kill();
-    program.waitForFinished();
-    out.failure = why + QStringLiteral(": ") + QString::fromLocal8Bit(said + program.readAllStandardError());
+    out.failure = why + QStringLiteral(": ") + uxa::test::howItEnded(program, &said);
     return out;
   };
 
   // The login is drawn once the program's event loop runs, and its screen
   // answers from then on. On a loaded machine a start takes long: it is
-  // waited for as long as it takes, up to kStartDeadlineMs, and a start that
+  // waited for as long as it takes, up to the step's limit, and a start that
   // never came that far is reported as a start, not as a failed signal.
   QElapsedTimer sinceStart;
   sinceStart.start();
-  while (!said.contains("uxa: login shown") && program.state() == QProcess::Running &&
-         sinceStart.elapsed() < kStartDeadlineMs) {
-    program.waitForReadyRead(50);
-    said += program.readAllStandardError();
-  }
-  if (!said.contains("uxa: login shown"))
+  if (!uxa::test::waitForSaid(program, &said, "uxa: login shown", 0))
     return stop(QStringLiteral("the start: no login drawn within %1 s").arg(sinceStart.elapsed() / 1000));
   VncKeyboard keys;
-  bool connected = false;
-  while (!connected && program.state() == QProcess::Running && sinceStart.elapsed() < kStartDeadlineMs) {
-    connected = keys.open(port);
-    if (!connected) QThread::msleep(50);
-  }
-  if (!connected)
+  if (!uxa::test::connectKeyboard(keys, port))
     return stop(QStringLiteral("the start: no screen on port %1 within %2 s").arg(port).arg(sinceStart.elapsed() / 1000));
   out.startMs = sinceStart.elapsed();
 
   if (moment != Moment::Login) {
     // The login shows while the database still opens, and what is typed
     // waits for the open: the main window's time below counts from the open.
-    while (!uxa::test::holdsOpen(pid, tdb.filePath()) && program.state() == QProcess::Running &&
-           sinceStart.elapsed() < kStartDeadlineMs)
-      QThread::msleep(20);
-    if (!uxa::test::holdsOpen(pid, tdb.filePath()))
-      return stop(QStringLiteral("the start: the database was not open within %1 s").arg(sinceStart.elapsed() / 1000));
+    if (!uxa::test::waitForDatabaseOpened(program, &said))
+      return stop(QStringLiteral("the start: the database was not opened (%1 s after the start)")
+                      .arg(sinceStart.elapsed() / 1000));
     if (!uxa::test::logInAsAna(program, keys, &said)) return stop(QStringLiteral("no main window"));
   }
   if (moment == Moment::Import) {
@@ -159,7 +150,7 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
     const qint64 before = uxa::test::processorMs(pid);
     keys.stroke(VncKeyboard::Return);
     // The import is under way once the program works without pause.
-    const QDeadlineTimer limit(uxa::test::kStepLimitMs);
+    const QDeadlineTimer limit(uxa::test::stepLimitMs());
     bool working = false;
     while (!working && !limit.hasExpired() && program.state() == QProcess::Running) {
       QThread::msleep(20);
@@ -169,11 +160,12 @@ Outcome runUntilSignal(Moment moment, int signal, int delayMs, const QString& so
   }
 
   QThread::msleep(delayMs);
-  if (program.state() != QProcess::Running) return stop(QStringLiteral("the program ended before the signal"));
+  if (program.state() != QProcess::Running || program.waitForFinished(0))
+    return stop(QStringLiteral("the program ended before the signal"));
   QElapsedTimer sinceSignal;
   sinceSignal.start();
   ::kill(pid_t(pid), signal);
-  out.ended = program.waitForFinished(15000);
+  out.ended = program.waitForFinished(int(endBoundMs(out.endDeadlineSeconds)) + uxa::test::scaledMs(5000));
   out.endMs = sinceSignal.elapsed();
   if (!out.ended) {
     program.kill();
@@ -227,13 +219,13 @@ TEST(ProgramSignals, EndItCleanlyAtTheLoginInTheMainWindowAndDuringAnImport) {
     if (o.failure.startsWith(QStringLiteral("the start")))
       FAIL() << what << ": the program's start failed before any signal was sent (" << o.failure.toStdString() << ")";
     ASSERT_TRUE(o.failure.isEmpty()) << what << ": " << o.failure.toStdString();
-    ASSERT_TRUE(o.ended) << what << ": still running";
+    ASSERT_TRUE(o.ended) << what << ": still running; it said: " << o.errors.toStdString();
     std::printf("%-40s started in %lld ms, ended in %lld ms\n", what.c_str(), static_cast<long long>(o.startMs),
                 static_cast<long long>(o.endMs));
     times << o.endMs;
     EXPECT_FALSE(o.killedBySignal) << what << o.errors.toStdString();
     EXPECT_EQ(o.exitCode, 0) << what << o.errors.toStdString();
-    EXPECT_LE(o.endMs, kEndDeadlineMs) << what;
+    EXPECT_LE(o.endMs, endBoundMs(o.endDeadlineSeconds)) << what;
     EXPECT_FALSE(o.errors.contains(QStringLiteral("Driver not loaded"))) << what << o.errors.toStdString();
     // The run log: one row of the user who logged in, none without a login.
     EXPECT_EQ(o.runLogRows, moment == Moment::Login ? 0 : 1) << what;
@@ -258,30 +250,33 @@ TEST(ProgramSignals, AStartUnderAnIgnoredHangUpKeepsIgnoringIt) {
   QProcess program;
   program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
   QByteArray said;
-  const QString started = uxa::test::startUntilLogin(program, kProgram, QProcessEnvironment::systemEnvironment(),
-                                                     tdb.dir(), uxa::test::freeLocalPort(), &said);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const int deadline = endDeadlineSeconds();
+  env.insert(QStringLiteral("UXA_DB_END_DEADLINE"), QString::number(deadline));
+  const QString started =
+      uxa::test::startUntilLogin(program, kProgram, env, tdb.dir(), uxa::test::freeLocalPort(), &said);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   const qint64 pid = program.processId();
-  for (int i = 0; i < 3000 && !uxa::test::holdsOpen(pid, tdb.filePath()) && program.state() == QProcess::Running; ++i)
-    QThread::msleep(20);
-  ASSERT_TRUE(uxa::test::holdsOpen(pid, tdb.filePath())) << "the database was not open within 60 s";
-  QThread::msleep(500);  // the open has ended and the program's handlers are in place
+  // Once the open has ended, the program's handlers are in place.
+  ASSERT_TRUE(uxa::test::waitForDatabaseOpened(program, &said))
+      << "the database was not opened: " << uxa::test::howItEnded(program, &said).toStdString();
 
   ASSERT_EQ(::kill(pid_t(pid), SIGHUP), 0);
-  EXPECT_FALSE(program.waitForFinished(1500)) << "a SIGHUP ended it: " << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(program.waitForFinished(1500))
+      << "a SIGHUP ended it: " << uxa::test::howItEnded(program, &said).toStdString();
   ASSERT_EQ(program.state(), QProcess::Running);
 
   QElapsedTimer sinceSignal;
   sinceSignal.start();
   ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
-  const bool ended = program.waitForFinished(15000);
+  const bool ended = program.waitForFinished(int(endBoundMs(deadline)) + uxa::test::scaledMs(5000));
   const qint64 endMs = sinceSignal.elapsed();
-  if (!ended) program.kill();
-  ASSERT_TRUE(ended) << "SIGTERM did not end it";
+  const std::string how = uxa::test::howItEnded(program, &said).toStdString();
+  ASSERT_TRUE(ended) << "SIGTERM did not end it: " << how;
   std::printf("under an ignored SIGHUP, SIGTERM ended it in %lld ms\n", static_cast<long long>(endMs));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  EXPECT_LE(endMs, kEndDeadlineMs);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << how;
+  EXPECT_EQ(program.exitCode(), 0) << how;
+  EXPECT_LE(endMs, endBoundMs(deadline));
 }
 
 namespace {
@@ -319,13 +314,16 @@ TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(tdb.dir());
     program.start(kProgram, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(uxa::test::scaledMs(10000))) << program.errorString().toStdString();
     const qint64 pid = program.processId();
+    QByteArray said;
+    const int limitMs = uxa::test::scaledMs(30000);
     QElapsedTimer clock;
     clock.start();
-    while (!catches(pid, signal) && program.state() == QProcess::Running && clock.elapsed() < 30000)
+    while (!catches(pid, signal) && program.state() == QProcess::Running && clock.elapsed() < limitMs)
       QThread::usleep(200);
-    ASSERT_TRUE(catches(pid, signal)) << "no handler within 30 s";
+    ASSERT_TRUE(catches(pid, signal)) << "no handler within " << limitMs / 1000 << " s: "
+                                      << uxa::test::howItEnded(program, &said).toStdString();
     const qint64 handlerMs = clock.elapsed();
     // The handler is there before the application: its screen is not served yet.
     QTcpSocket screen;
@@ -333,13 +331,12 @@ TEST(ProgramSignals, ASignalAtTheFirstInstantEndsTheRunThroughItsEnd) {
     EXPECT_FALSE(screen.waitForConnected(200)) << "the handler came after the application had started";
     screen.abort();
     ASSERT_EQ(::kill(pid_t(pid), signal), 0);
-    const bool ended = program.waitForFinished(30000);
-    if (!ended) program.kill();
-    ASSERT_TRUE(ended) << strsignal(signal) << " at the first instant did not end it";
-    const QByteArray said = program.readAllStandardError();
+    const bool ended = program.waitForFinished(limitMs);
+    const std::string how = uxa::test::howItEnded(program, &said).toStdString();
+    ASSERT_TRUE(ended) << strsignal(signal) << " at the first instant did not end it: " << how;
     std::printf("%s %lld ms after the start: ended %lld ms later\n", strsignal(signal),
                 static_cast<long long>(handlerMs), static_cast<long long>(clock.elapsed() - handlerMs));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << strsignal(signal) << " ended it by itself";
-    EXPECT_EQ(program.exitCode(), 0) << strsignal(signal) << ": " << said.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << strsignal(signal) << " ended it by itself: " << how;
+    EXPECT_EQ(program.exitCode(), 0) << strsignal(signal) << ": " << how;
   }
 }

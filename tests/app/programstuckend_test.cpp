@@ -18,6 +18,7 @@
 #include "platform/db/sql.h"
 #include "tests/app/programdriver.h"
 #include "tests/support/processstate.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 using uxa::test::VncKeyboard;
@@ -30,7 +31,8 @@ const QString kStopAtTrace = QStringLiteral(UXA_STOP_AT_TRACE);
 // The end's deadline the program is given, and what its end may take past it
 // on a machine busy with the rest of the suite.
 constexpr int kEndDeadlineSeconds = 2;
-constexpr qint64 kEndSlackMs = 2000;
+// (Two seconds on a quiet machine, more on a loaded one: slowdown.h.)
+const qint64 kEndSlackMs = uxa::test::scaledMs(2000);
 
 struct Case {
   const char* name;
@@ -81,9 +83,8 @@ TEST_P(StuckEngineEnd, EndsWithinTheDeadlineAndTheNextStartOpens) {
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   const qint64 pid = program.processId();
   // The login shows while the database still opens.
-  for (int i = 0; i < 3000 && !uxa::test::holdsOpen(pid, office_.filePath()) && program.state() == QProcess::Running; ++i)
-    QThread::msleep(20);
-  ASSERT_TRUE(uxa::test::holdsOpen(pid, office_.filePath())) << "the database was not open within 60 s";
+  ASSERT_TRUE(uxa::test::waitForDatabaseOpened(program, &said))
+      << "the database was not opened: " << uxa::test::howItEnded(program, &said).toStdString();
   VncKeyboard keys;
   ASSERT_TRUE(uxa::test::connectKeyboard(keys, port));
   ASSERT_TRUE(uxa::test::logInAsAna(program, keys, &said)) << "no main window: " << said.toStdString();

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <sys/types.h>
 
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 namespace uxa::test {
@@ -57,13 +58,27 @@ class OwnServer {
   bool thaw() { return sendToServer(SIGCONT); }
 
  private:
+  // The script ends by itself once the server listens or has failed; a
+  // busy machine may take minutes to start one, and the bound only keeps a
+  // script that never ends from hanging the test.
   bool script(const QStringList& args) {
     QProcess p;
     p.start("bash", QStringList{sourceDir() + "/scripts/fbserver.sh"} + args);
-    const bool done = p.waitForFinished(60000) && p.exitCode() == 0;
-    if (!done) error_ = QString::fromLocal8Bit(p.readAllStandardError());
-    return done;
+    const int limitMs = scaledMs(kScriptLimitMs);
+    if (!p.waitForFinished(limitMs)) {
+      p.kill();
+      p.waitForFinished();
+      error_ = QStringLiteral("scripts/fbserver.sh %1 did not end within %2 s: %3")
+                   .arg(args.value(0))
+                   .arg(limitMs / 1000)
+                   .arg(QString::fromLocal8Bit(p.readAllStandardError()));
+      return false;
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    error_ = QString::fromLocal8Bit(p.readAllStandardError());
+    return false;
   }
+  static constexpr int kScriptLimitMs = 120000;
   bool sendToServer(int signal) {
     QFile pid(dir_.filePath(QStringLiteral("pid")));
     if (!pid.open(QIODevice::ReadOnly)) return false;

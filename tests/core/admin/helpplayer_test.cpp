@@ -31,6 +31,7 @@
 #include "core/shell/programs.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/support/helpmovies.h"
+#include "tests/support/slowdown.h"
 
 using namespace uxa::core;
 using uxa::test::FormTest;
@@ -45,20 +46,25 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// The bound of a wait on the web engine: half a minute on a quiet machine,
+// more on one busy with the rest of the suite (slowdown.h).
+int engineWaitMs() { return uxa::test::scaledMs(30000); }
+
 // The value of a script in the page, through the event loop. The answer
 // may come after the wait has given up: it then goes nowhere.
 QVariant evaluate(QWebEngineView* view, const QString& script) {
   auto result = std::make_shared<std::optional<QVariant>>();
   view->page()->runJavaScript(script, [result](const QVariant& v) { *result = v; });
-  (void)QTest::qWaitFor([&] { return result->has_value(); }, 30000);
+  (void)QTest::qWaitFor([&] { return result->has_value(); }, engineWaitMs());
   return result->value_or(QVariant());
 }
 
-// Polls `script` in the page until it gives something, for at most 30 s.
+// Polls `script` in the page until it gives something, for at most the bound.
 QVariant waitInPage(QWebEngineView* view, const QString& script) {
+  const int limitMs = engineWaitMs();
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 30000) {
+  while (clock.elapsed() < limitMs) {
     if (!view) return {};
     const QVariant v = evaluate(view, script);
     if (v.isValid() && !v.isNull() && v.toString() != QLatin1String("")) return v;
@@ -221,7 +227,7 @@ TEST_F(HelpPlayerTest, SaysWhatKeepsAMovieFromPlayingAndGoesOn) {
   // The program goes on: its event loop still runs.
   bool ran = false;
   QTimer::singleShot(0, [&] { ran = true; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, engineWaitMs()));
 }
 
 int main(int argc, char** argv) {

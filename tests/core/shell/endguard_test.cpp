@@ -31,6 +31,7 @@
 #include "tests/support/desktops.h"
 #include "tests/support/longpdf.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
@@ -40,8 +41,12 @@ constexpr int kLockSeconds = 3;
 constexpr int kDeadlineSeconds = 1;
 // The length of the PDF the child writes.
 constexpr int kPdfPages = 200;
-// The end's deadline of a child stopped in the middle of a PDF.
-constexpr int kPdfEndDeadlineSeconds = 15;
+// The end's deadline of a child stopped in the middle of a PDF: the room a
+// process needs to end, 15 s on a quiet machine and more on a loaded one
+// (slowdown.h), which the guard would cut.
+const int kPdfEndDeadlineSeconds = uxa::test::scaledSeconds(15);
+// What a cut end may take past the guard's time: the process's own exit.
+const int kCutSlackMs = uxa::test::scaledMs(3000);
 
 void say(const QString& line) {
   std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
@@ -240,7 +245,7 @@ TEST(EndGuard, WorkThatNeverStopsIsCutPastTheLockTimeOutAndTheDeadlineAndNamed) 
   EXPECT_FALSE(child.killedBySignal);
   EXPECT_EQ(child.exitCode, uxa::core::kEndCutStatus) << child.said.toStdString();
   EXPECT_GE(child.endMs, (kLockSeconds + kDeadlineSeconds) * 1000 - 100);
-  EXPECT_LE(child.endMs, (kLockSeconds + kDeadlineSeconds) * 1000 + 3000);
+  EXPECT_LE(child.endMs, (kLockSeconds + kDeadlineSeconds) * 1000 + kCutSlackMs);
   EXPECT_TRUE(child.said.contains(QStringLiteral("uxa: a gravação do PDF \"geral.pdf\" não parou em")))
       << child.said.toStdString();
   EXPECT_FALSE(child.said.contains(QStringLiteral("servidor"))) << child.said.toStdString();

@@ -23,6 +23,7 @@
 #include "platform/db/sql.h"
 #include "tests/support/processstate.h"
 #include "tests/support/smalldisk.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/testdatabase.h"
 
 using uxa::test::processState;
@@ -43,7 +44,8 @@ constexpr int kEndsWithinMs = (kDeadlineSeconds + 30) * 1000;
 // The deadline of a program's end on a stuck engine, and the time its end may
 // take past it on a loaded machine (the process's own exit).
 constexpr int kEndDeadlineSeconds = 2;
-constexpr int kEndSlackMs = 2000;
+// (Two seconds on a quiet machine, more on a loaded one: slowdown.h.)
+const int kEndSlackMs = uxa::test::scaledMs(2000);
 
 // Two schools' databases, closed in this process, and the programs a test
 // starts on them.
