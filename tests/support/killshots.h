@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/files/fileset.h"
 #include "tests/support/testfiles.h"
@@ -74,6 +75,26 @@ struct KillPoint {
   QByteArray journal;    // the journal as the run left it (empty: none)
   QString folder;        // the folder after the next start
   QStringList said;      // what the start that ended said
+
+  // Where the kill was, for a failure's text.
+  std::string where() const {
+    return "the run killed before " + runStep.toStdString() + ", the start before " + recoveryStep.toStdString();
+  }
+  // What the start says of the run it undid, the set's journal `journalName`
+  // `what` ("da cópia de segurança"): the files the journal named, those
+  // there before the run, then those it brought; nothing when it named none.
+  QStringList undoneSays(const QString& what, const QString& journalName) const {
+    QStringList restored, removed;
+    for (const QByteArray& line : journal.split('\n'))
+      if (!line.isEmpty()) (line.startsWith("1") ? restored : removed) << QString::fromUtf8(line.mid(2));
+    QStringList parts;
+    if (!restored.isEmpty()) parts << QStringLiteral("ficam os arquivos anteriores ") + restored.join(QStringLiteral(", "));
+    if (!removed.isEmpty())
+      parts << QStringLiteral("os arquivos que ela criava foram removidos: ") + removed.join(QStringLiteral(", "));
+    if (parts.isEmpty()) return {};
+    return {QStringLiteral("A gravação %1 foi interrompida e o programa a desfez (diário %2): %3.")
+                .arg(what, QDir(folder).filePath(journalName), parts.join(QStringLiteral("; ")))};
+  }
 };
 
 // The run `run` writes in `work` (its journal `journalName` there); `start`

@@ -503,20 +503,8 @@ TEST_F(BackupSetTest, AKillAtAnyStepOfTheRunOrOfTheStartLeavesTheBackupWholeAndS
         [&](const uxa::test::KillPoint& k) {
           ++points;
           if (whole.isEmpty()) whole = backupSet(c.work);
-          const std::string at = std::string(c.what) + ", the run killed before " + k.runStep.toStdString() +
-                                 ", the start before " + k.recoveryStep.toStdString();
-          QStringList restored, removed;
-          for (const QByteArray& line : k.journal.split('\n'))
-            if (!line.isEmpty()) (line.startsWith("1") ? restored : removed) << QString::fromUtf8(line.mid(2));
-          QStringList parts;
-          if (!restored.isEmpty()) parts << "ficam os arquivos anteriores " + restored.join(", ");
-          if (!removed.isEmpty()) parts << "os arquivos que ela criava foram removidos: " + removed.join(", ");
-          const QStringList says =
-              parts.isEmpty() ? QStringList()
-                              : QStringList{"A gravação da cópia de segurança foi interrompida e o programa a desfez "
-                                            "(diário " + QDir(k.folder).filePath("backup.pendente") + "): " +
-                                            parts.join("; ") + "."};
-          EXPECT_EQ(k.said, says) << at;
+          const std::string at = std::string(c.what) + ", " + k.where();
+          EXPECT_EQ(k.said, k.undoneSays("da cópia de segurança", "backup.pendente")) << at;
           EXPECT_EQ(describe(backupSet(k.folder)), describe(k.afterCommit ? whole : c.before)) << at;
         });
     EXPECT_GT(points, 200) << c.what;

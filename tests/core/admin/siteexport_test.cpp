@@ -331,20 +331,8 @@ TEST_F(SiteExportTest, AKillAtAnyStepOfTheExportOrOfTheStartLeavesTheFiveWholeAn
         [&](const uxa::test::KillPoint& k) {
           ++points;
           if (whole.isEmpty()) whole = uxa::test::filesBelow(c.work);
-          const std::string at = std::string(c.what) + ", the export killed before " + k.runStep.toStdString() +
-                                 ", the start before " + k.recoveryStep.toStdString();
-          QStringList restored, removed;
-          for (const QByteArray& line : k.journal.split('\n'))
-            if (!line.isEmpty()) (line.startsWith("1") ? restored : removed) << QString::fromUtf8(line.mid(2));
-          QStringList parts;
-          if (!restored.isEmpty()) parts << "ficam os arquivos anteriores " + restored.join(", ");
-          if (!removed.isEmpty()) parts << "os arquivos que ela criava foram removidos: " + removed.join(", ");
-          const QStringList says =
-              parts.isEmpty() ? QStringList()
-                              : QStringList{"A gravação da exportação para a internet foi interrompida e o programa a "
-                                            "desfez (diário " + QDir(k.folder).filePath("basesite.pendente") + "): " +
-                                            parts.join("; ") + "."};
-          EXPECT_EQ(k.said, says) << at;
+          const std::string at = std::string(c.what) + ", " + k.where();
+          EXPECT_EQ(k.said, k.undoneSays("da exportação para a internet", "basesite.pendente")) << at;
           EXPECT_EQ(uxa::test::filesBelow(k.folder).keys(), (k.afterCommit ? whole : c.before).keys()) << at;
           EXPECT_EQ(uxa::test::filesBelow(k.folder), k.afterCommit ? whole : c.before) << at;
         });
