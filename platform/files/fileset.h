@@ -131,8 +131,10 @@ class FileSet {
 
   // Puts back the previous files of a run that left its journal behind and
   // no longer holds it; true when there was none, a running program holds
-  // it, or all went back. A failure keeps the journal for the next try. A
-  // journal that is no regular file is left alone and named.
+  // it, all went back, or it was refused for its length and moved aside.
+  // A failure keeps the journal for the next try. A journal that is no
+  // regular file is left alone and named. With no journal left, the kept
+  // files and twins of a finished run go.
   static bool recover(const QString& journal, const SetFiles& files, QString* error = nullptr,
                       const RecoverOptions& options = RecoverOptions());
   // recover, and what it did in the secretary's words: `notice` tells of
