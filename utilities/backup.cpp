@@ -317,17 +317,7 @@ BackupResult stageBackupFiles(QSqlDatabase db, const QString& dir, uxa::files::F
 
 bool recoverBackup(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  QStringList refused, kept;
-  uxa::files::RecoverOptions options;
-  options.refused = &refused;
-  options.kept = &kept;
-  const uxa::files::SetFiles files = backupFiles(dir);
-  const bool ok = uxa::files::FileSet::recover(backupJournal(dir), files, &reason, options);
-  QStringList notices;
-  if (!refused.isEmpty()) notices << uxa::files::FileSet::refusedLinesMessage(backupJournal(dir), files, refused);
-  if (!kept.isEmpty()) notices << uxa::files::FileSet::keptFilesMessage(backupJournal(dir), files, kept);
-  if (notice) *notice = notices.join(QLatin1Char('\n'));
-  if (ok) return true;
+  if (uxa::files::FileSet::recoverAndTell(backupJournal(dir), backupFiles(dir), &reason, notice)) return true;
   if (error) *error = QStringLiteral("A cópia de segurança anterior não pôde ser restaurada: ") + reason;
   return false;
 }
@@ -461,7 +451,11 @@ BackupResult runBackup(const Scope& scope, const TransferMonitor& monitor) {
   say(monitor, QStringLiteral("... "));
   say(monitor, QStringLiteral("... "));
   BackupResult result;
-  if (!recoverBackup(dir, &result.error)) return result;
+  // A backup another program left cut (the start put back its own), or a
+  // journal set aside: the memo says so before this run's lines.
+  QString recovered;
+  if (!recoverBackup(dir, &result.error, &recovered)) return result;
+  if (!recovered.isEmpty()) say(monitor, recovered);
   const QDir folder(dir);
   // The run writes its own "bak.bat" unless the school keeps one (bak.bak).
   const bool ownBatch = uxa::findFileIgnoringCase(folder.filePath(QStringLiteral("bak.bak"))).isEmpty();

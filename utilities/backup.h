@@ -90,9 +90,11 @@ struct BackupResult {
 // (in this program or another) holds its journal and is left alone. Lines of
 // the journal naming any file but the ten, "bak.bat" and the archives that
 // the pkzip lines of "bak.bat" write in the backup folder are refused, and a
-// file a line gives as new that the run did not write stays: `notice` then
-// names them (the rest is put back). A journal longer than the backup writes
-// is refused whole.
+// file a line gives as new that the run did not write stays (the rest is put
+// back). A journal longer than the backup writes is refused whole and moved
+// aside, so backups go on. `notice` says each of these, and names the files
+// of a run undone; the kept files and twins a run stopped after its commit
+// left go without a word.
 bool recoverBackup(const QString& dir, QString* error = nullptr, QString* notice = nullptr);
 
 // What the start does before anything reads the working directory `workDir`:
@@ -100,8 +102,8 @@ bool recoverBackup(const QString& dir, QString* error = nullptr, QString* notice
 // files are never left part new and part old; and the files that the
 // program's whole-file writer left half written beside their names (a kill,
 // a power cut; uxa::removeUnfinishedFiles) go from the working directory and
-// the backup folder. The messages of what could not be put back; none when
-// all went well.
+// the backup folder. The messages of what was undone, refused or set aside
+// and of what could not be put back; none when nothing was left.
 QStringList recoverUnfinishedWrites(const QString& workDir);
 
 // Writes the ten files into `dir` as one set (see above).

@@ -281,17 +281,7 @@ QString fullDiskMessage(const QString& basesite, const QString& reason) {
 
 bool recoverSiteExport(const QString& dir, QString* error, QString* notice) {
   QString reason;
-  QStringList refused, kept;
-  uxa::files::RecoverOptions options;
-  options.refused = &refused;
-  options.kept = &kept;
-  const uxa::files::SetFiles files = siteFiles(dir);
-  const bool ok = uxa::files::FileSet::recover(siteJournal(dir), files, &reason, options);
-  QStringList notices;
-  if (!refused.isEmpty()) notices << uxa::files::FileSet::refusedLinesMessage(siteJournal(dir), files, refused);
-  if (!kept.isEmpty()) notices << uxa::files::FileSet::keptFilesMessage(siteJournal(dir), files, kept);
-  if (notice) *notice = notices.join(QLatin1Char('\n'));
-  if (ok) return true;
+  if (uxa::files::FileSet::recoverAndTell(siteJournal(dir), siteFiles(dir), &reason, notice)) return true;
   if (error) *error = QStringLiteral("Os arquivos anteriores da exportação para a internet não puderam ser restaurados: ") + reason;
   return false;
 }
@@ -323,7 +313,9 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
   // only then do they take their places. The memo's lines of the tables wait
   // for that moment, so "finalizado" is never said of a file that stays old.
   const QDir folder(dir);
-  if (!recoverSiteExport(dir, error)) return false;
+  QString recovered;
+  if (!recoverSiteExport(dir, error, &recovered)) return false;
+  if (!recovered.isEmpty()) add(recovered);
   uxa::files::FileSet files(siteJournal(dir), siteFiles(dir));
   QList<std::pair<QString, bool>> memoLines;  // and whether each tells of a failure
   auto say = [&](const QString& line) { memoLines.append({line, false}); };

@@ -85,8 +85,9 @@ bool exportaSite(QSqlDatabase db, const QString& dir, const QString& ano, const 
 // (the start does it, and each export before it begins); false, with the
 // reason, when they cannot go back. An export still going (in this program
 // or another) holds its journal and is left alone; lines of the journal
-// naming files outside `dir` are refused, and a file a line gives as new that
-// the export did not write stays: `notice` names them.
+// naming files outside `dir` are refused, a file a line gives as new that
+// the export did not write stays, and a journal longer than an export writes
+// is moved aside: `notice` says so, and names the files of an export undone.
 bool recoverSiteExport(const QString& dir, QString* error = nullptr, QString* notice = nullptr);
 
 // The export of the scope's database into its working directory, with the

@@ -1,11 +1,14 @@
 #include "platform/files/fileset.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,11 +50,17 @@ bool keep(const QString& source, const QString& kept, QString* error) {
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
 // The new content of `target`, and the temporary files of a writer of it
-// that was stopped half way (libzip writes "<target>.novo.XXXXXX" first).
+// that was stopped half way: libzip writes "<target>.novo.XXXXXX" first, and
+// SQLite keeps its own journal of the site's new database beside it
+// ("<target>.novo-journal"; "-wal" and "-shm" in its other mode), which,
+// left there, it would play back into the next run's new copy.
 void removeStaged(const QString& target) {
-  // Only a regular file: a link or a pipe of that name is no one's new content.
-  if (isRegularFile(FileSet::stagedName(target))) QFile::remove(FileSet::stagedName(target));
-  removeTemporaries(FileSet::stagedName(target));
+  const QString staged = FileSet::stagedName(target);
+  // Only regular files: a link or a pipe of those names is no one's.
+  for (const QString& name : {staged, staged + QStringLiteral("-journal"), staged + QStringLiteral("-wal"),
+                              staged + QStringLiteral("-shm")})
+    if (isRegularFile(name)) QFile::remove(name);
+  removeTemporaries(staged);
 }
 
 QString heldMessage(const QString& journal) {
@@ -65,6 +74,53 @@ bool sameFile(int fd, const QString& path) {
   struct stat byFd {}, byName {};
   return ::fstat(fd, &byFd) == 0 && ::lstat(QFile::encodeName(path).constData(), &byName) == 0 &&
          byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev;
+}
+
+// The set as a sentence names it.
+QString setWhat(const SetFiles& files) {
+  return files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what();
+}
+
+// Makes the journal `journal` new and holds it: its descriptor, or -1 with
+// errno, and `there` set when a journal is there already (another run's, or
+// one left behind). A recovery that came between the creation and the lock
+// took it away: it is then none of this caller's either.
+int holdNewJournal(const QString& journal, bool* there) {
+  *there = false;
+  const int fd = ::open(QFile::encodeName(journal).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *there = errno == EEXIST;
+    return -1;
+  }
+  if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !sameFile(fd, journal)) {
+    ::close(fd);
+    *there = true;
+    return -1;
+  }
+  return fd;
+}
+
+// Removes the kept files and twins that stand beside the set's files with
+// no journal naming them: a run stopped after its commit left them. Only
+// while the caller holds a journal of the set, so that a run beginning
+// meanwhile keeps its own.
+void removeLeftovers(const SetFiles& files) {
+  for (const QString& left : files.leftBeside())
+    if (allowed(QStringLiteral("stray ") + left)) QFile::remove(left);
+}
+
+// As removeLeftovers, holding a journal of its own for the time (none is
+// made when nothing is left). A run that holds the set, or a folder that
+// takes no file, leaves them to the next start or run.
+void tidyLeftovers(const QString& journal, const SetFiles& files) {
+  if (files.leftBeside().isEmpty()) return;
+  bool there = false;
+  const int fd = holdNewJournal(journal, &there);
+  if (fd < 0) return;
+  removeLeftovers(files);
+  ::unlink(QFile::encodeName(journal).constData());
+  ::close(fd);
 }
 
 // A journal's line names a file of the set by its path relative to the
@@ -127,8 +183,8 @@ QString notRegularInTheWay(const QList<FileSet::Entry>& entries) {
 }
 
 // "O diário <journal> tem <n> linhas (<bytes> bytes), mais do que um diário
-// <what> pode ter: ...". The lines are counted as far as a few megabytes go.
-QString tooLongMessage(const QString& journal, const SetFiles& files, QFile& file, qint64 size) {
+// <what> pode ter". The lines are counted as far as a few megabytes go.
+QString tooLongSentence(const QString& journal, const SetFiles& files, QFile& file, qint64 size) {
   constexpr qint64 kCounted = 64 * 1024 * 1024;
   qint64 lines = 0;
   qint64 read = 0;
@@ -142,10 +198,49 @@ QString tooLongMessage(const QString& journal, const SetFiles& files, QFile& fil
   }
   const bool whole = read >= size;
   if (whole && last != '\n') ++lines;  // a last line without its end
-  return QStringLiteral("O diário %1 tem %2%3 linha(s) (%4 bytes), mais do que um diário %5 pode ter: não é um diário "
-                        "deste programa e foi deixado como está.")
+  return QStringLiteral("O diário %1 tem %2%3 linha(s) (%4 bytes), mais do que um diário %5 pode ter")
       .arg(QDir::toNativeSeparators(journal), whole ? QString() : QStringLiteral("mais de "), QString::number(lines),
-           QString::number(size), files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what());
+           QString::number(size), setWhat(files));
+}
+
+// Moves a refused journal aside, never over another file, under a dated
+// name that no start reads: the set's runs can then make theirs again. The
+// new name; empty, with errno, when it could not go.
+QString moveAside(const QString& journal) {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QByteArray from = QFile::encodeName(journal);
+  for (int n = 1; n <= 100; ++n) {
+    const QString aside = journal + QStringLiteral(".recusado-") + stamp +
+                          (n > 1 ? QLatin1Char('-') + QString::number(n) : QString());
+    if (exists(aside)) continue;
+    const QByteArray to = QFile::encodeName(aside);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    // A file system without the no-replace form: the name was free just now.
+    if ((errno == EINVAL || errno == ENOSYS) && replace(journal, aside)) return aside;
+    return QString();
+  }
+  errno = EEXIST;
+  return QString();
+}
+
+// What a journal refused for its length came to: moved aside (the runs go
+// on), or left where it is, which keeps every run of the set from making its
+// own, and the secretary is told what to do.
+QString movedAsideMessage(const QString& sentence, const SetFiles& files, const QString& aside) {
+  return sentence + QStringLiteral(": não é um diário deste programa, que não o leu nem alterou arquivo algum por ele. "
+                                   "O programa o guardou à parte como %1, que não lê mais, e as gravações %2 seguem "
+                                   "normalmente; esse arquivo pode ser apagado.")
+                        .arg(QDir::toNativeSeparators(aside), setWhat(files));
+}
+
+QString notMovedMessage(const QString& sentence, const QString& journal, const SetFiles& files, int systemError) {
+  return sentence +
+         QStringLiteral(": não é um diário deste programa e foi deixado como está, pois o programa não conseguiu "
+                        "guardá-lo à parte. Enquanto ele estiver na pasta %1, nenhuma gravação %2 pode ser feita: "
+                        "apague-o ou mova-o para outra pasta e abra o programa novamente.\n%3")
+             .arg(QDir::toNativeSeparators(QFileInfo(journal).absolutePath()), setWhat(files),
+                  QString::fromLocal8Bit(std::strerror(systemError)));
 }
 
 QString notRestoredMessage(const QString& path) {
@@ -156,40 +251,73 @@ QString notRestoredMessage(const QString& path) {
       .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
 }
 
+// What a recovery made of the lines of its journal, for its message.
+struct Undone {
+  QStringList restored;  // there before the run, and what they were
+  QStringList removed;   // brought by the run, and gone
+  QStringList stays;     // given as new, not the run's: kept
+};
+
+// The new content of `target` goes (removeStaged).
+bool unstage(const QString& target, QString* error) {
+  if (!allowed(QStringLiteral("unstage ") + target))
+    return fail(error, target + QStringLiteral(": não foi possível remover o arquivo novo"));
+  removeStaged(target);
+  return true;
+}
+
 // Puts one file back (see the header); each step may be done again. A file
 // that did not exist before and is not the run's (placed by this run, or
-// its twin beside it) stays, and goes to `stays`.
-bool restore(const FileSet::Entry& e, QString* error, QStringList* stays) {
-  const bool ours = e.placed || isTwin(e.target, FileSet::stagedName(e.target));
-  removeStaged(e.target);
-  const QString kept = FileSet::keptName(e.target);
+// its twin beside it) stays.
+bool restore(const FileSet::Entry& e, QString* error, Undone* undone) {
   if (e.existed) {
+    const QString kept = FileSet::keptName(e.target);
+    if (!unstage(e.target, error)) return false;
     if (exists(kept)) {
-      if (!replace(kept, e.target))
+      if (!allowed(QStringLiteral("restore ") + e.target) || !replace(kept, e.target))
         return fail(error, e.target + QStringLiteral(": não foi possível restaurar o arquivo anterior"));
       // Still there when it was a second link to the file it replaced.
-      QFile::remove(kept);
+      if (exists(kept) && allowed(QStringLiteral("unkeep ") + e.target)) QFile::remove(kept);
     }
-  } else if (exists(e.target) && !ours) {
-    if (stays) *stays << e.target;
-  } else if (exists(e.target) && !QFile::remove(e.target)) {
-    return fail(error, e.target + QStringLiteral(": não foi possível remover o arquivo novo"));
+    undone->restored << e.target;
+    return true;
   }
+  const bool present = exists(e.target);
+  if (present && !e.placed && !isTwin(e.target, FileSet::stagedName(e.target))) {
+    undone->stays << e.target;
+    return unstage(e.target, error);
+  }
+  // The run's file before its twin: stopped between the two, the next
+  // recovery finds the twin alone, never the file without the twin that
+  // shows it is the run's.
+  if (present && (!allowed(QStringLiteral("remove ") + e.target) || !QFile::remove(e.target)))
+    return fail(error, e.target + QStringLiteral(": não foi possível remover o arquivo novo"));
+  if (!unstage(e.target, error)) return false;
+  undone->removed << e.target;
   return true;
 }
 
 bool restoreAll(const QList<FileSet::Entry>& entries, const QString& journal, QString* error,
-                QStringList* stays = nullptr) {
+                Undone* undone = nullptr) {
   // Checked before the first step: a set is put back whole or not touched.
   if (const QString other = notRegularInTheWay(entries); !other.isEmpty())
     return fail(error, notRestoredMessage(other));
+  Undone ignored;
+  if (!undone) undone = &ignored;
   bool ok = true;
   // Backwards, so the files of the last step go back first.
-  for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error, stays) && ok;
-  // The files back under their names before the journal that says so goes.
-  syncFolder(QFileInfo(journal).absolutePath());
+  for (auto e = entries.crbegin(); e != entries.crend(); ++e) ok = restore(*e, error, undone) && ok;
+  // In the journal's order.
+  for (QStringList* names : {&undone->restored, &undone->removed, &undone->stays})
+    std::reverse(names->begin(), names->end());
+  // The files back under their names, in every folder of the set, before
+  // the journal that says so goes.
+  QStringList folders{QFileInfo(journal).absolutePath()};
+  for (const FileSet::Entry& e : entries)
+    if (!folders.contains(QFileInfo(e.target).absolutePath())) folders << QFileInfo(e.target).absolutePath();
+  for (const QString& folder : folders) syncFolder(folder);
   removeTemporaries(journal);
-  if (ok && exists(journal) && !QFile::remove(journal))
+  if (ok && exists(journal) && (!allowed(QStringLiteral("unjournal")) || !QFile::remove(journal)))
     return fail(error, journal + QStringLiteral(": não foi possível remover o diário"));
   return ok;
 }
@@ -236,6 +364,29 @@ qint64 SetFiles::journalBound(const QString& journal) const {
   return qMin(bound, FileSet::kMaxJournalBytes);
 }
 
+QStringList SetFiles::leftBeside() const {
+  const QStringList endings{QStringLiteral(".novo"), QStringLiteral(".anterior")};
+  QStringList out;
+  for (const Rule& r : rules_) {
+    const QDir folder(r.folder);
+    QStringList names;
+    if (r.ending.isEmpty()) {
+      for (const QString& name : r.names)
+        for (const QString& ending : endings) names << name + ending;
+    } else {
+      QStringList filters;
+      for (const QString& ending : endings) filters << QLatin1Char('*') + r.ending + ending;
+      names = folder.entryList(filters, QDir::Files | QDir::Hidden | QDir::System);
+    }
+    for (const QString& name : names) {
+      const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
+      const QString target = path.left(path.lastIndexOf(QLatin1Char('.')));
+      if (!out.contains(path) && isRegularFile(path) && contains(target)) out << path;
+    }
+  }
+  return out;
+}
+
 bool SetFiles::contains(const QString& path) const {
   const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
   const QString name = info.fileName();
@@ -266,6 +417,7 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
   if (options.refused) options.refused->clear();
   if (!exists(journal)) {
     removeTemporaries(journal);  // a journal whose first writing was stopped
+    tidyLeftovers(journal, files);
     return true;
   }
   const QByteArray name = QFile::encodeName(journal);
@@ -274,8 +426,9 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);
     return fail(error, QStringLiteral("%1 não é um diário deste programa (não é um arquivo comum) e foi deixado como "
-                                      "está.")
-                           .arg(QDir::toNativeSeparators(journal)));
+                                      "está. Enquanto ele estiver lá, nenhuma gravação %2 pode ser feita: remova-o e "
+                                      "abra o programa novamente.")
+                           .arg(QDir::toNativeSeparators(journal), setWhat(files)));
   }
   // A run still writing its set holds its journal: its files are its own
   // until it ends, and it ends them itself.
@@ -289,9 +442,16 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
   QFile file;
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   // A run writes one line per file of its set: a journal longer than that
-  // was written by no run, and is not read line by line.
-  if (qint64(st.st_size) > files.journalBound(journal))
-    return fail(error, tooLongMessage(journal, files, file, qint64(st.st_size)));
+  // was written by no run, and is not read line by line. Left where it is,
+  // it would keep every later run from making its own: it goes aside.
+  if (qint64(st.st_size) > files.journalBound(journal)) {
+    const QString sentence = tooLongSentence(journal, files, file, qint64(st.st_size));
+    const QString aside = moveAside(journal);
+    const int why = errno;
+    if (aside.isEmpty()) return fail(error, notMovedMessage(sentence, journal, files, why));
+    if (options.setAside) *options.setAside = movedAsideMessage(sentence, files, aside);
+    return true;
+  }
   const QByteArray text = file.read(kMaxJournalBytes);
   const QDir here = QFileInfo(journal).dir();
   QList<Entry> entries;
@@ -318,47 +478,71 @@ bool FileSet::recover(const QString& journal, const SetFiles& files, QString* er
     targets.insert(e.target);
     entries << e;
   }
-  QStringList stays;
-  const bool ok = restoreAll(entries, journal, error, &stays);
-  // In the journal's order (they were put back from its end).
-  if (options.kept)
-    for (auto path = stays.crbegin(); path != stays.crend(); ++path) *options.kept << here.relativeFilePath(*path);
+  Undone undone;
+  const bool ok = restoreAll(entries, journal, error, &undone);
+  auto tell = [&](QStringList* to, const QStringList& paths) {
+    if (to)
+      for (const QString& path : paths) *to << here.relativeFilePath(path);
+  };
+  tell(options.kept, undone.stays);
+  if (ok) {
+    tell(options.restored, undone.restored);
+    tell(options.removed, undone.removed);
+  }
   file.close();  // the lock goes with it, once the journal is gone
+  if (ok) tidyLeftovers(journal, files);
   return ok;
+}
+
+bool FileSet::recoverAndTell(const QString& journal, const SetFiles& files, QString* error, QString* notice) {
+  QStringList refused, kept, restored, removed;
+  QString setAside;
+  RecoverOptions options;
+  options.refused = &refused;
+  options.kept = &kept;
+  options.restored = &restored;
+  options.removed = &removed;
+  options.setAside = &setAside;
+  const bool ok = recover(journal, files, error, options);
+  QStringList notices;
+  if (!setAside.isEmpty()) notices << setAside;
+  if (!restored.isEmpty() || !removed.isEmpty()) notices << undoneMessage(journal, files, restored, removed);
+  if (!refused.isEmpty()) notices << refusedLinesMessage(journal, files, refused);
+  if (!kept.isEmpty()) notices << keptFilesMessage(journal, files, kept);
+  if (notice) *notice = notices.join(QLatin1Char('\n'));
+  return ok;
+}
+
+QString FileSet::undoneMessage(const QString& journal, const SetFiles& files, const QStringList& restored,
+                               const QStringList& removed) {
+  QStringList parts;
+  if (!restored.isEmpty()) parts << QStringLiteral("ficam os arquivos anteriores ") + restored.join(QStringLiteral(", "));
+  if (!removed.isEmpty())
+    parts << QStringLiteral("os arquivos que ela criava foram removidos: ") + removed.join(QStringLiteral(", "));
+  return QStringLiteral("A gravação %1 foi interrompida e o programa a desfez (diário %2): %3.")
+      .arg(setWhat(files), QDir::toNativeSeparators(journal), parts.join(QStringLiteral("; ")));
 }
 
 QString FileSet::keptFilesMessage(const QString& journal, const SetFiles& files, const QStringList& kept) {
   return QStringLiteral("O diário %1 dá como novos arquivos que a gravação %2 interrompida não gravou, que o programa "
                         "mantém: %3.")
-      .arg(QDir::toNativeSeparators(journal), files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what(),
-           kept.join(QStringLiteral(", ")));
+      .arg(QDir::toNativeSeparators(journal), setWhat(files), kept.join(QStringLiteral(", ")));
 }
 
 QString FileSet::refusedLinesMessage(const QString& journal, const SetFiles& files, const QStringList& refused) {
   return QStringLiteral("O diário %1 nomeia arquivos que não são %2, que o programa não altera: %3.")
-      .arg(QDir::toNativeSeparators(journal), files.what().isEmpty() ? QStringLiteral("deste conjunto") : files.what(),
-           refused.join(QStringLiteral(", ")));
+      .arg(QDir::toNativeSeparators(journal), setWhat(files), refused.join(QStringLiteral(", ")));
 }
 
 bool FileSet::takeJournal(QString* error) {
-  const QByteArray name = QFile::encodeName(journal_);
-  {
-    // Made new and held from the first file of the run to its end, so that
-    // a start meanwhile (recover) leaves the run's files alone; one that is
-    // there already belongs to a run that has not ended.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) return fail(error, heldMessage(journal_));
-      return fail(error, writeFailure(journal_, errno));
-    }
-    // A recovery that came between the creation and the lock took the
-    // journal away: this run then holds no journal and stops.
-    if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !sameFile(fd, journal_)) {
-      ::close(fd);
-      return fail(error, heldMessage(journal_));
-    }
-    lock_ = fd;
-  }
+  // Made new and held from the first file of the run to its end, so that a
+  // start meanwhile (recover) leaves the run's files alone; one that is
+  // there already belongs to a run that has not ended.
+  bool there = false;
+  lock_ = holdNewJournal(journal_, &there);
+  if (lock_ < 0) return fail(error, there ? heldMessage(journal_) : writeFailure(journal_, errno));
+  // What a run stopped after its commit left beside the set's files.
+  removeLeftovers(files_);
   return true;
 }
 
@@ -464,6 +648,8 @@ bool FileSet::commit(QString* error) {
   release();
   open_ = false;
   for (const Entry& e : entries_) {
+    // Stopped here, what is left beside the new set goes with the next start.
+    if (!allowed(QStringLiteral("tidy ") + e.target)) continue;
     QFile::remove(keptName(e.target));
     // The twin of a file that was not there before.
     if (!e.existed && isRegularFile(stagedName(e.target))) QFile::remove(stagedName(e.target));

@@ -25,7 +25,9 @@
 // file, or the same bytes): the line "0 <file>" of a journal says the run
 // found no file there, and a journal alone cannot make the program remove a
 // file that was there before the run (a twin takes the right to write in
-// that folder, with which the file could be removed anyway). Each step is one
+// that folder, with which the file could be removed anyway). So such a file
+// goes before its twin: a recovery stopped between the two finds the twin
+// alone and removes it, never the file without its twin. Each step is one
 // rename, link or removal, so a run killed at any point leaves either the
 // whole previous set (once recovered) or the whole new one, and a recovery
 // stopped half way is simply done again. A journal that a running program
@@ -33,18 +35,25 @@
 // alone, and a second run in the same folder is refused while the first
 // holds it.
 //
+// A run stopped just after its commit leaves its kept files and twins
+// beside the new set: with no journal they belong to no run, and the next
+// start (recover) or the next run removes them, holding a journal
+// meanwhile so that no run starting at that moment loses its own.
+//
 // A journal is a file anyone may write. Each set declares the files it may
 // write (SetFiles), and that one declaration serves its runs and its
 // recovery: a run takes in no other file, and a recovery acts on no line
 // naming another (the school's database, the program's settings, the audit
 // logs...), which it refuses and names. A journal longer than the lines of
-// every file of its set is none of a run's: it is refused whole, at once,
-// and named with its count of lines. Only regular files are renamed or
-// removed: a kept or present file that is a link, a pipe, a socket or a
-// device stops the recovery before anything is renamed, new content that is
-// one stops putInPlace before it renames anything, and both name it (a
-// recovery leaves such new content where it is). A run never opens, copies
-// or keeps a file of the set that is none.
+// every file of its set is none of a run's: it is never read, and is moved
+// aside whole under a dated name no start reads
+// ("<journal>.recusado-AAAAMMDD-HHMMSS"), so the set's runs go on; it is
+// named with its count of lines and its new name. Only regular files are
+// renamed or removed: a kept or present file that is a link, a pipe, a
+// socket or a device stops the recovery before anything is renamed, new
+// content that is one stops putInPlace before it renames anything, and both
+// name it (a recovery leaves such new content where it is). A run never
+// opens, copies or keeps a file of the set that is none.
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -74,6 +83,9 @@ class SetFiles {
   // per file it names (with room for its folder written another way), or
   // FileSet::kMaxJournalBytes when it takes files by their ending.
   qint64 journalBound(const QString& journal) const;
+  // The kept files ("<file>.anterior") and new contents ("<file>.novo")
+  // beside the set's files that stand there now as regular files.
+  QStringList leftBeside() const;
 
  private:
   struct Rule {
@@ -96,6 +108,13 @@ struct RecoverOptions {
   // The lines "0 <file>" whose file stands there and is not the run's (its
   // twin is not beside it): the file was there before, and is kept.
   QStringList* kept = nullptr;
+  // The files of the run undone, as its journal names them: those that were
+  // there before it and are again what they were, and those it brought,
+  // which are gone.
+  QStringList* restored = nullptr;
+  QStringList* removed = nullptr;
+  // The message of a journal refused for its length and moved aside.
+  QString* setAside = nullptr;
 };
 
 class FileSet {
@@ -112,10 +131,22 @@ class FileSet {
 
   // Puts back the previous files of a run that left its journal behind and
   // no longer holds it; true when there was none, a running program holds
-  // it, or all went back. A failure keeps the journal for the next try. A
-  // journal that is no regular file is left alone and named.
+  // it, all went back, or it was refused for its length and moved aside.
+  // A failure keeps the journal for the next try. A journal that is no
+  // regular file is left alone and named. With no journal left, the kept
+  // files and twins of a finished run go.
   static bool recover(const QString& journal, const SetFiles& files, QString* error = nullptr,
                       const RecoverOptions& options = RecoverOptions());
+  // recover, and what it did in the secretary's words: `notice` tells of
+  // the run undone, of lines refused, of files kept and of a journal moved
+  // aside (empty when there was nothing to say); `error` why the previous
+  // set could not be put back.
+  static bool recoverAndTell(const QString& journal, const SetFiles& files, QString* error, QString* notice);
+  // "A gravação <what> foi interrompida e o programa a desfez (diário
+  // <journal>): ficam os arquivos anteriores <restored>; os arquivos que ela
+  // criava foram removidos: <removed>."
+  static QString undoneMessage(const QString& journal, const SetFiles& files, const QStringList& restored,
+                               const QStringList& removed);
   // "O diário <journal> nomeia arquivos que não são <what>, ...: <names>."
   static QString refusedLinesMessage(const QString& journal, const SetFiles& files, const QStringList& refused);
   // "O diário <journal> dá como novos arquivos que a gravação <what>
@@ -160,9 +191,15 @@ class FileSet {
   bool open_ = false;  // added to, and neither committed nor rolled back
 };
 
-// For tests: asked before each step of a run that changes a file ("journal",
-// "keep <file>", "put <file>", "commit"); answering false makes that step
-// fail as a full disk would. An empty hook removes it.
+// For tests: asked before each step that changes a file. A run: "journal",
+// "keep <file>", "put <file>", "commit", then "tidy <file>" for each file
+// (its kept file or twin goes). A recovery or a rollback: "unstage <file>"
+// (its new content goes), "restore <file>" and "unkeep <file>" (the kept
+// file goes back, and its second name goes), "remove <file>" (a file the
+// run brought), "unjournal"; and "stray <name>" for each kept file or twin
+// a finished run left. Answering false makes that step fail as a full disk
+// would (a kept file or twin left after the commit simply stays). An empty
+// hook removes it.
 void setFileSetStepHook(std::function<bool(const QString& step)> hook);
 
 }  // namespace uxa::files

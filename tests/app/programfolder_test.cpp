@@ -265,26 +265,29 @@ TEST_F(ProgramFolder, PipesSocketsAndLinksNamedLikeTemporariesNeitherHoldTheStar
 // giving as new the school's bak.bat and latest archive and naming another
 // archive of the backup folder, and one of a megabyte. The start names each
 // in a message before its login and touches none of those files; the long
-// one is not read, and waits as it is.
-TEST_F(ProgramFolder, APlantedJournalRemovesNothingTheSchoolKeepsAndALongOneIsNotRead) {
+// one is not read, and is moved aside whole under a dated name, so that
+// backups go on. A kept file of the ten that no journal names is what a
+// backup stopped after its commit left: it goes.
+TEST_F(ProgramFolder, APlantedJournalRemovesNothingTheSchoolKeepsAndALongOneIsMovedAsideUnread) {
   ASSERT_TRUE(QDir(dir()).mkpath("backup"));
   ASSERT_TRUE(uxa::test::writeBytes(path("bak.bat"), "pkzip a:\\bakuxa *.txt\r\n"));
   ASSERT_TRUE(uxa::test::writeBytes(path("bak.bak"), ""));
   ASSERT_TRUE(uxa::test::writeBytes(path("backup/bakuxa.zip"), "a última da escola"));
   ASSERT_TRUE(uxa::test::writeBytes(path("backup/2023.zip"), "a de 2023"));
   ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt"), "meio novo"));
-  ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt.anterior"), "anterior"));
   struct Case {
     const char* what;
     QByteArray journal;
-    bool read;  // recovered and gone, or left as it is
+    bool read;  // recovered and gone, or moved aside unread
   } cases[] = {
       {"lines against the school's files", "0\tbak.bat\n0\tbackup/bakuxa.zip\n0\tbackup/2023.zip\n", true},
       {"a megabyte of lines", QByteArray("1\tuxadalu.txt\n").repeated(80 * 1024), false},
   };
   for (const Case& c : cases) {
+    ASSERT_TRUE(uxa::test::writeBytes(path("uxadalu.txt.anterior"), "anterior"));
     ASSERT_TRUE(uxa::test::writeBytes(path("backup.pendente"), c.journal));
-    const Contents before = onDisk(dir());
+    Contents before = onDisk(dir());
+    before.remove("backup.pendente");
     const Contents archives = onDisk(path("backup"));
     QProcess program;
     const uxa::test::KillOnLeave killer{program};
@@ -293,9 +296,13 @@ TEST_F(ProgramFolder, APlantedJournalRemovesNothingTheSchoolKeepsAndALongOneIsNo
     ASSERT_TRUE(uxa::test::startOnScreen(program, kProgram, QProcessEnvironment::systemEnvironment(), dir(), port));
     ASSERT_TRUE(uxa::test::waitForSaid(program, &said, "uxa: active QMessageBox", 0)) << c.what << said.constData();
     Contents after = onDisk(dir());
+    EXPECT_FALSE(after.contains("backup.pendente")) << c.what;
     if (c.read) {
-      EXPECT_FALSE(after.contains("backup.pendente")) << c.what;
-      after.insert("backup.pendente", c.journal);
+      before.remove("uxadalu.txt.anterior");
+    } else {
+      const QStringList aside = QDir(dir()).entryList({"backup.pendente.recusado-*"}, QDir::Files);
+      ASSERT_EQ(aside.size(), 1) << c.what;
+      EXPECT_EQ(after.take(aside[0]), c.journal) << c.what;
     }
     EXPECT_EQ(after, before) << c.what;
     EXPECT_EQ(onDisk(path("backup")), archives) << c.what;

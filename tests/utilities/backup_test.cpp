@@ -21,6 +21,7 @@
 #include "platform/zip/zip.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/killshots.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/clientcalls.h"
@@ -344,15 +345,7 @@ std::string describe(const FileBytes& files) {
   return out.join(", ").toStdString();
 }
 
-void copyFolder(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (f.isDir())
-      copyFolder(f.filePath(), QDir(to).filePath(f.fileName()));
-    else if (f.suffix() != "fdb")
-      QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()));
-  }
-}
+using uxa::test::copyFolder;
 
 class BackupSetTest : public ::testing::Test {
  protected:
@@ -419,8 +412,8 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
   ASSERT_TRUE(runBackup(scope, {}).ok);
   uxa::files::setFileSetStepHook({});
   const FileBytes next = backupSet(tdb.dir());
-  ASSERT_GE(steps.size(), 24) << "ten files and the archive, each kept and put, and the commit";
-  ASSERT_EQ(steps.last(), "commit");
+  const int commit = steps.indexOf("commit");
+  ASSERT_GE(commit, 24) << "ten files and the archive, each kept and put, and the commit";
 
   // A run in a folder left by a kill between two renames puts the old set
   // back first, then writes the new one whole.
@@ -451,8 +444,10 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
     writeBytes(QDir(started).filePath("uxadalu.txt.uxa-Ab12Cd"), "meio arquivo");
     writeBytes(QDir(started).filePath("backup/bakuxa.bat.uxa-Cd34Ef"), "meio arquivo");
     writeBytes(QDir(started).filePath("backup/bakuxa.zip.antigo"), "da escola");
-    EXPECT_EQ(recoverUnfinishedWrites(started), QStringList()) << i;
-    FileBytes expected = previous;
+    for (const QString& said : recoverUnfinishedWrites(started))
+      EXPECT_TRUE(said.startsWith("A gravação da cópia de segurança foi interrompida e o programa a desfez"))
+          << i << said.toStdString();
+    FileBytes expected = i <= commit ? previous : next;
     expected.insert("backup/bakuxa.zip.antigo", "da escola");
     EXPECT_EQ(describe(backupSet(started)), describe(expected))
         << "started after a kill before step " << i << " " << steps[i].toStdString();
@@ -463,7 +458,7 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
     const QString shot = QDir(shots.path()).filePath(QString::number(i));
     QString error;
     ASSERT_TRUE(recoverBackup(shot, &error)) << error.toStdString();
-    EXPECT_EQ(describe(backupSet(shot)), describe(previous))
+    EXPECT_EQ(describe(backupSet(shot)), describe(i <= commit ? previous : next))
         << "killed before step " << i << " " << steps[i].toStdString();
   }
 
@@ -475,6 +470,45 @@ TEST_F(BackupSetTest, ARunKilledAtAnyStepLeavesOneWholeSetAndTheNextRunRecovers)
   for (const BackupTable& t : backupTables()) {
     EXPECT_EQ(again.value(t.fileName()), next.value(t.fileName())) << t.fileName().toStdString();
     EXPECT_EQ(*uxa::zip::readEntry(QDir(killed).filePath("backup/bakuxa.zip"), t.fileName()), next.value(t.fileName()));
+  }
+}
+
+// A school's first backup (no file of it there, not even the backup
+// folder) and a backup over the previous one, killed before any step of the
+// run, and the start's recovery killed before any step of its own: the start
+// after that leaves the backup as it was before the run (for a first one:
+// none of its files) or, once the run had committed, the whole new one, with
+// nothing beside it, and says which files stay as they were and which it
+// removed; never that it keeps a file of the run.
+TEST_F(BackupSetTest, AKillAtAnyStepOfTheRunOrOfTheStartLeavesTheBackupWholeAndSaysWhatWasUndone) {
+  QTemporaryDir firstFolder, shots;
+  struct Case {
+    const char* what;
+    QString work;
+    FileBytes before;
+  } cases[] = {
+      {"a first backup", firstFolder.path(), {}},
+      {"a backup over the previous one", tdb.dir(), previous},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    uxa::core::Scope there = scope;
+    there.workDir = c.work;
+    FileBytes whole;
+    int points = 0;
+    uxa::test::forEveryKill(
+        c.work, "backup.pendente", QDir(shots.path()).filePath(QString::number(n++)),
+        [&] { ASSERT_TRUE(runBackup(there, {}).ok) << c.what; },
+        [](const QString& dir) { return recoverUnfinishedWrites(dir); },
+        [&](const uxa::test::KillPoint& k) {
+          ++points;
+          if (whole.isEmpty()) whole = backupSet(c.work);
+          const std::string at = std::string(c.what) + ", " + k.where();
+          EXPECT_EQ(k.said, k.undoneSays("da cópia de segurança", "backup.pendente")) << at;
+          EXPECT_EQ(describe(backupSet(k.folder)), describe(k.afterCommit ? whole : c.before)) << at;
+        });
+    EXPECT_GT(points, 200) << c.what;
+    EXPECT_TRUE(whole.contains("backup/bakuxa.zip")) << c.what;
   }
 }
 
@@ -621,7 +655,9 @@ TEST_F(BackupSetTest, TheStartPutsBackOnlyTheBackupsOwnFiles) {
   writeBytes(path("backup.pendente"), lines);
 
   EXPECT_EQ(recoverUnfinishedWrites(tdb.dir()),
-            QStringList{"O diário " + path("backup.pendente") +
+            QStringList{"A gravação da cópia de segurança foi interrompida e o programa a desfez (diário " +
+                        path("backup.pendente") + "): ficam os arquivos anteriores " + own.join(", ") + ".\nO diário " +
+                        path("backup.pendente") +
                         " nomeia arquivos que não são da cópia de segurança, que o programa não altera: " +
                         others.join(", ") + "."});
   for (const QString& f : own) EXPECT_EQ(readBytes(path(f)), previous.value(f)) << f.toStdString();
@@ -640,6 +676,7 @@ TEST_F(BackupSetTest, AJournalReachesNoArchiveButTheOneTheRunWrote) {
   struct Expect {
     QMap<QString, QByteArray> files;  // path -> bytes; empty: no file
     QStringList refused, kept;        // as the journal names them
+    QStringList restored, removed;    // the lines of a run undone
   };
   struct Case {
     const char* what;
@@ -707,6 +744,7 @@ TEST_F(BackupSetTest, AJournalReachesNoArchiveButTheOneTheRunWrote) {
            writeBytes(QDir(work).filePath(f), "novo");
            e.files.insert(QDir(work).filePath(f), QByteArray());
          }
+         e.removed = QStringList{"backup/bakuxa.zip"};
          return QByteArray("0\tbackup/bakuxa.zip\n");
        }},
       {"a cut run's archive in a pasta outside",
@@ -716,6 +754,7 @@ TEST_F(BackupSetTest, AJournalReachesNoArchiveButTheOneTheRunWrote) {
          writeBytes(QDir(outside).filePath("bakuxa.zip.anterior"), "anterior");
          e.files.insert(QDir(outside).filePath("bakuxa.zip"), "anterior");
          e.files.insert(QDir(outside).filePath("bakuxa.zip.anterior"), QByteArray());
+         e.restored = QStringList{QDir(work).relativeFilePath(outside) + "/bakuxa.zip"};
          return ("1\t" + QDir(work).relativeFilePath(outside) + "/bakuxa.zip\n").toUtf8();
        }},
   };
@@ -730,6 +769,12 @@ TEST_F(BackupSetTest, AJournalReachesNoArchiveButTheOneTheRunWrote) {
     const QString journal = QDir(work).filePath("backup.pendente");
     writeBytes(journal, c.plant(work, outside, e));
     QStringList notices;
+    if (!e.restored.isEmpty())
+      notices << "A gravação da cópia de segurança foi interrompida e o programa a desfez (diário " + journal +
+                     "): ficam os arquivos anteriores " + e.restored.join(", ") + ".";
+    if (!e.removed.isEmpty())
+      notices << "A gravação da cópia de segurança foi interrompida e o programa a desfez (diário " + journal +
+                     "): os arquivos que ela criava foram removidos: " + e.removed.join(", ") + ".";
     if (!e.refused.isEmpty())
       notices << "O diário " + journal + " nomeia arquivos que não são da cópia de segurança, que o programa não "
                                          "altera: " + e.refused.join(", ") + ".";

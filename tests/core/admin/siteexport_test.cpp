@@ -19,6 +19,7 @@
 #include "platform/files/files.h"
 #include "platform/files/fileset.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/killshots.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 
@@ -286,6 +287,58 @@ TEST_F(SiteExportTest, AFailedCommitSaysSoAndLeavesThePreviousFilesAsTheyWere) {
   ASSERT_TRUE(run());
   EXPECT_TRUE(file("aluno.txt").contains("OUTRO NOME"));
   EXPECT_EQ(siteRows("SELECT nome FROM aluno WHERE rgm = '00002'"), QStringList{"OUTRO NOME"});
+}
+
+// The site's first export in a folder and an export over the previous one,
+// killed before any step, and the start's recovery killed before any step of
+// its own: the start after that leaves the five files as they were before
+// the export (after a first one: none of them) or, once it had committed,
+// the whole new five, with nothing beside them, and says which stay as they
+// were and which it removed; never that it keeps a file of the export.
+TEST_F(SiteExportTest, AKillAtAnyStepOfTheExportOrOfTheStartLeavesTheFiveWholeAndSaysWhatWasUndone) {
+  QTemporaryDir firstFolder, previousFolder, shots;
+  ExportProgress quiet;
+  QString err;
+  ASSERT_TRUE(exportaSite(tdb.db(), previousFolder.path(), "2009", quiet, &err)) << err.toStdString();
+  const QMap<QString, QByteArray> previous = uxa::test::filesBelow(previousFolder.path());
+  ASSERT_EQ(previous.size(), 5);
+  exec("UPDATE UXADALU SET ALUNOMALU = 'OUTRO NOME' WHERE ALUNUMMAT = '00002'");
+  struct Case {
+    const char* what;
+    QString work;
+    QMap<QString, QByteArray> before;
+  } cases[] = {
+      {"a first export", firstFolder.path(), {}},
+      {"an export over the previous one", previousFolder.path(), previous},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    QMap<QString, QByteArray> whole;
+    int points = 0;
+    uxa::test::forEveryKill(
+        c.work, "basesite.pendente", QDir(shots.path()).filePath(QString::number(n++)),
+        [&] {
+          QString error;
+          ASSERT_TRUE(exportaSite(tdb.db(), c.work, "2009", quiet, &error)) << c.what << error.toStdString();
+        },
+        [](const QString& dir) {
+          QString problem, notice;
+          QStringList said;
+          if (!recoverSiteExport(dir, &problem, &notice)) said << problem;
+          if (!notice.isEmpty()) said << notice;
+          return said;
+        },
+        [&](const uxa::test::KillPoint& k) {
+          ++points;
+          if (whole.isEmpty()) whole = uxa::test::filesBelow(c.work);
+          const std::string at = std::string(c.what) + ", " + k.where();
+          EXPECT_EQ(k.said, k.undoneSays("da exportação para a internet", "basesite.pendente")) << at;
+          EXPECT_EQ(uxa::test::filesBelow(k.folder).keys(), (k.afterCommit ? whole : c.before).keys()) << at;
+          EXPECT_EQ(uxa::test::filesBelow(k.folder), k.afterCommit ? whole : c.before) << at;
+        });
+    EXPECT_GT(points, 30) << c.what;
+    EXPECT_TRUE(whole.value("aluno.txt").contains("OUTRO NOME")) << c.what;
+  }
 }
 
 // A full working folder at any moment of an export (the previous site's

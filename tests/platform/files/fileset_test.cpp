@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,14 +80,16 @@ class FileSetTest : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-// The steps of one run of replaceAll, in order.
-const QStringList kSteps = {"journal", "keep a.txt", "journal", "keep b.txt", "journal",
-                            "put a.txt", "put b.txt", "put c.zip", "commit"};
+// The steps of one run of replaceAll, in order: up to its commit, then
+// what it leaves beside the new set goes.
+const QStringList kSteps = {"journal",   "keep a.txt", "journal",   "keep b.txt", "journal",   "put a.txt",
+                            "put b.txt", "put c.zip",  "commit",    "tidy a.txt", "tidy b.txt", "tidy c.zip"};
+const int kCommit = kSteps.indexOf("commit");
 
 }  // namespace
 
 TEST_F(FileSetTest, AFailureAtAnyStepLeavesThePreviousSetExactly) {
-  for (int failing = 0; failing < kSteps.size(); ++failing) {
+  for (int failing = 0; failing <= kCommit; ++failing) {
     int step = 0;
     uxa::files::setFileSetStepHook([&](const QString&) { return step++ != failing; });
     QString error;
@@ -125,12 +130,114 @@ TEST_F(FileSetTest, AProcessKilledBetweenTwoStepsLeavesOneWholeSetAndTheNextRunR
     QString error;
     ASSERT_TRUE(FileSet::recover(journal(), files(), &error)) << error.toStdString();
     ASSERT_TRUE(FileSet::recover(journal(), files(), &error)) << "a second recovery finds nothing to do";
-    EXPECT_EQ(onDisk(), killed ? exact(kOld) : exact(kNew))
+    EXPECT_EQ(onDisk(), killAt <= kCommit ? exact(kOld) : exact(kNew))
         << "killed at step " << killAt << " " << kSteps.value(killAt).toStdString();
 
     ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
     EXPECT_EQ(onDisk(), exact(kNew)) << "the next run after step " << killAt;
   }
+}
+
+// A first run (none of its files there before) and a run over the old set,
+// each killed before any step of its own, then the start's recovery killed
+// before any step of its own: the start after that leaves the old set whole
+// (after a first run: none of its files) or, once the run had committed, the
+// new one, with nothing beside it, and says which files it put back and which
+// it removed. A file the run brought goes before its twin, so a recovery
+// stopped between the two never takes the run's file for one that was there.
+TEST_F(FileSetTest, AKillAtAnyStepOfARunOrOfTheRecoveryLeavesOneWholeSetAndSaysWhatWasUndone) {
+  struct Case {
+    const char* what;
+    Contents before;
+    QStringList existed;  // of the files the run takes in (a.txt, b.txt, c.zip)
+  } cases[] = {
+      {"a first run", {}, {}},
+      {"a run over the old set", kOld, {"a.txt", "b.txt"}},
+  };
+  // `act` in a child process killed before its step `killAt`; whether it was.
+  auto killedBefore = [](int killAt, const std::function<void()>& act) {
+    const pid_t child = fork();
+    if (child == 0) {
+      int step = 0;
+      uxa::files::setFileSetStepHook([&](const QString&) {
+        if (step++ == killAt) ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+      act();
+      ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFSIGNALED(status);
+  };
+  auto run = [this] {
+    QString error;
+    replaceAll(kNew, &error);
+  };
+  auto recovery = [this](QString* notice) {
+    QString error;
+    EXPECT_TRUE(FileSet::recoverAndTell(journal(), files(), &error, notice)) << error.toStdString();
+  };
+  for (const Case& c : cases) {
+    auto reset = [&] {
+      for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) QFile::remove(path(name));
+      write(c.before);
+    };
+    QStringList steps;
+    reset();
+    uxa::files::setFileSetStepHook([&](const QString& step) {
+      steps << step;
+      return true;
+    });
+    run();
+    uxa::files::setFileSetStepHook({});
+    const int commit = steps.indexOf("commit");
+    ASSERT_GT(commit, 0) << c.what;
+    for (int runKill = 0; runKill < steps.size(); ++runKill) {
+      const std::string at = std::string(c.what) + ", killed before step " + std::to_string(runKill) + " " +
+                             steps[runKill].toStdString();
+      // What the start that ends says: the files the journal named.
+      QStringList restored, removed;
+      const int taken = int(steps.mid(0, runKill).count("journal"));
+      for (const QString& f : kNew.keys().mid(0, taken)) (c.existed.contains(f) ? restored : removed) << f;
+      QStringList parts;
+      if (!restored.isEmpty()) parts << "ficam os arquivos anteriores " + restored.join(", ");
+      if (!removed.isEmpty()) parts << "os arquivos que ela criava foram removidos: " + removed.join(", ");
+      const QString says = runKill > commit || parts.isEmpty() ? QString()
+                                                               : "A gravação deste conjunto foi interrompida e o programa "
+                                                                 "a desfez (diário " + journal() + "): " + parts.join("; ") + ".";
+      const Contents whole = runKill > commit ? exact(kNew) : exact(c.before);
+
+      reset();
+      ASSERT_TRUE(killedBefore(runKill, run)) << at;
+      QString notice;
+      recovery(&notice);
+      EXPECT_EQ(onDisk(), whole) << at;
+      EXPECT_EQ(notice, says) << at;
+      recovery(&notice);
+      EXPECT_EQ(notice, QString()) << at << ": a second start has nothing to say";
+
+      for (int recoveryKill = 0;; ++recoveryKill) {
+        reset();
+        ASSERT_TRUE(killedBefore(runKill, run)) << at;
+        if (!killedBefore(recoveryKill, [&] { recovery(nullptr); })) break;
+        recovery(&notice);
+        EXPECT_EQ(onDisk(), whole) << at << ", the start killed before its step " << recoveryKill;
+        EXPECT_EQ(notice, says) << at << ", the start killed before its step " << recoveryKill;
+      }
+      if (runKill > commit) {
+        // No start between: the next run removes what was left too.
+        reset();
+        ASSERT_TRUE(killedBefore(runKill, run)) << at;
+        QString error;
+        ASSERT_TRUE(replaceAll(kNew, &error)) << error.toStdString();
+        EXPECT_EQ(onDisk(), exact(kNew)) << at << ": the next run";
+      }
+    }
+  }
+  EXPECT_EQ(FileSet::undoneMessage(journal(), uxa::files::SetFiles("da cópia de segurança"), {}, {"uxadalu.txt", "backup/bakuxa.zip"}),
+            "A gravação da cópia de segurança foi interrompida e o programa a desfez (diário " + journal() +
+                "): os arquivos que ela criava foram removidos: uxadalu.txt, backup/bakuxa.zip.");
 }
 
 TEST_F(FileSetTest, TheTemporaryFilesOfAWriterStoppedHalfWayGoWithTheRecoveryOrTheNextRun) {
@@ -200,7 +307,7 @@ TEST(FileErrors, AFullDiskIsNamedAsSuchWithTheFile) {
 // at each step of the run, and a second run is refused with a sentence;
 // once the run has ended, its set is the one in place.
 TEST_F(FileSetTest, ARunningSetIsLeftAloneByARecoveryAndASecondRunAtEveryStep) {
-  for (int pauseAt = 0; pauseAt < kSteps.size(); ++pauseAt) {
+  for (int pauseAt = 0; pauseAt <= kCommit; ++pauseAt) {
     write(kOld);
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
       if (!kOld.contains(name) || kOld.value(name).isEmpty()) QFile::remove(path(name));
@@ -508,10 +615,12 @@ TEST_F(FileSetTest, ALinkInPlaceOfTheSetsFolderLeadsNowhereTheSetWrites) {
 }
 
 // A journal longer than one line for each file of its set was written by no
-// run: it is refused whole before any line is read, left as it is, and
-// named with the lines it has.
-TEST_F(FileSetTest, AJournalLongerThanItsSetWritesIsRefusedWholeWithItsCountOfLines) {
-  write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}});
+// run: it is never read, no file is touched for it, and it is moved aside
+// whole under a dated name no start reads, so that the set's runs go on; the
+// message names it with its lines and its new name. A link in its place is
+// no regular file: it is neither read, moved nor followed.
+TEST_F(FileSetTest, AJournalLongerThanItsSetWritesIsMovedAsideUnreadAndTheRunsGoOn) {
+  const uxa::files::SetFiles backup = uxa::files::SetFiles("da cópia de segurança").named(dir.path(), kNew.keys());
   struct Case {
     const char* what;
     QByteArray text;
@@ -521,24 +630,47 @@ TEST_F(FileSetTest, AJournalLongerThanItsSetWritesIsRefusedWholeWithItsCountOfLi
       {"long lines, the last one without its end", QByteArray("1\t") + QByteArray(2000, 'a') + "\n1\ta.txt", 2},
   };
   for (const Case& c : cases) {
+    write({{"a.txt", "a novo"}, {"a.txt.anterior", "a antigo"}});
     write({{"conjunto.pendente", c.text}});
-    const Contents before = onDisk();
-    QString error;
-    QStringList refused;
-    uxa::files::RecoverOptions options;
-    options.refused = &refused;
-    EXPECT_FALSE(FileSet::recover(journal(), uxa::files::SetFiles("da cópia de segurança").named(dir.path(), kNew.keys()),
-                                  &error, options))
+    Contents before = onDisk();
+    before.remove("conjunto.pendente");
+    QString error, notice;
+    ASSERT_TRUE(FileSet::recoverAndTell(journal(), backup, &error, &notice)) << c.what << error.toStdString();
+    const QStringList aside = QDir(dir.path()).entryList({"conjunto.pendente.recusado-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << c.what;
+    EXPECT_TRUE(QRegularExpression("^conjunto\\.pendente\\.recusado-\\d{8}-\\d{6}$").match(aside[0]).hasMatch())
+        << aside[0].toStdString();
+    EXPECT_EQ(notice, QString("O diário %1 tem %2 linha(s) (%3 bytes), mais do que um diário da cópia de segurança pode "
+                              "ter: não é um diário deste programa, que não o leu nem alterou arquivo algum por ele. O "
+                              "programa o guardou à parte como %4, que não lê mais, e as gravações da cópia de segurança "
+                              "seguem normalmente; esse arquivo pode ser apagado.")
+                          .arg(journal())
+                          .arg(c.lines)
+                          .arg(c.text.size())
+                          .arg(path(aside[0])))
         << c.what;
-    EXPECT_EQ(error, QString("O diário %1 tem %2 linha(s) (%3 bytes), mais do que um diário da cópia de segurança pode "
-                             "ter: não é um diário deste programa e foi deixado como está.")
-                         .arg(journal())
-                         .arg(c.lines)
-                         .arg(c.text.size()))
-        << c.what;
-    EXPECT_TRUE(refused.isEmpty()) << c.what;
-    EXPECT_EQ(onDisk(), before) << c.what << ": a.txt not put back, the journal kept";
+    EXPECT_EQ(uxa::test::readBytes(path(aside[0])), c.text) << c.what << ": moved whole";
+    Contents after = onDisk();
+    after.remove(aside[0]);
+    EXPECT_EQ(after, before) << c.what << ": a.txt not put back";
+    ASSERT_TRUE(replaceAll(kNew, &error)) << c.what << ": the next run goes on: " << error.toStdString();
+    ASSERT_TRUE(FileSet::recover(journal(), backup, &error)) << error.toStdString();
+    EXPECT_EQ(uxa::test::readBytes(path(aside[0])), c.text) << c.what << ": never read again";
+    QFile::remove(path(aside[0]));
   }
+
+  QTemporaryDir elsewhere;
+  const QString far = QDir(elsewhere.path()).filePath("longo");
+  ASSERT_TRUE(uxa::test::writeBytes(far, cases[0].text));
+  ASSERT_TRUE(QFile::link(far, journal()));
+  QString error;
+  EXPECT_FALSE(FileSet::recover(journal(), backup, &error));
+  EXPECT_EQ(error, journal() + " não é um diário deste programa (não é um arquivo comum) e foi deixado como está. "
+                               "Enquanto ele estiver lá, nenhuma gravação da cópia de segurança pode ser feita: "
+                               "remova-o e abra o programa novamente.");
+  EXPECT_TRUE(QFileInfo(journal()).isSymLink());
+  EXPECT_EQ(uxa::test::readBytes(far), cases[0].text);
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.recusado-*"}, QDir::Files | QDir::System), QStringList());
 }
 
 // A run writes one line for each file: the same line again changes nothing,
