@@ -766,9 +766,65 @@ YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool l
   return f;
 }
 
+namespace {
+
+// The terms of the questions about the school's year's end, over an
+// enrolment H of the scope's unit and year:
+//   - `held`: H is not gone during the year (its values: unit, year, the
+//     year's end);
+//   - `graded`: H's class position holds a bimester grade in a subject that
+//     takes grades (its values: unit, year);
+//   - `lacking`: a subject R of H's grid (kGridOfEnrolment, or R with
+//     kSubjectOfGrid where kEnrolmentGrid holds), registered as N, takes
+//     grades and has at H's position neither a grade of the 4th bimester nor
+//     an exemption from it (no values).
+struct YearEndTerms {
+  QString held, graded, lacking;
+  QVariantList heldValues, gradedValues;
+};
+
+const QString kEnrolmentGrid = QStringLiteral(
+    "R.GRDNUMUNI = H.HISNUMUNI AND R.GRDANOLET = H.HISANOLET AND R.GRDNUMSER = H.HISNUMSER "
+    "AND R.GRDTIPTUR = H.HISTIPTUR");
+const QString kSubjectOfGrid =
+    QStringLiteral("LEFT JOIN UXADMAT N ON N.MATNUMUNI = R.GRDNUMUNI AND N.MATCODMAT = R.GRDCODMAT");
+const QString kGridOfEnrolment = QStringLiteral("JOIN UXADGRD R ON ") + kEnrolmentGrid + QLatin1Char(' ') + kSubjectOfGrid;
+
+YearEndTerms yearEndTerms(const uxa::core::Scope& scope) {
+  const QString year = scope.year.trimmed();
+  const QString takesGrades = QStringLiteral("(%1.MATAVANOT IS NULL OR %1.MATAVANOT <> 'N')");
+  YearEndTerms t;
+  t.held = QStringLiteral(
+      "H.HISNUMUNI = ? AND H.HISANOLET = ? AND NOT (H.HISTIPMAT = 'T' AND (H.HISTRAN IS NULL OR H.HISTRAN < ?))");
+  t.heldValues = {scope.unit, year, QDateTime(yearEnd(year), QTime(0, 0))};
+  t.graded =
+      QStringLiteral(
+          "EXISTS (SELECT 1 FROM UXADMED D LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
+          "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDNUMSER = H.HISNUMSER AND D.MEDTIPTUR = H.HISTIPTUR "
+          "AND D.MEDNUMCHA = H.HISNUMCHA AND D.MEDDATBIM IN ('01', '02', '03', '04') "
+          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1)")
+          .arg(takesGrades.arg(QLatin1String("M")));
+  t.gradedValues = {scope.unit, year};
+  t.lacking =
+      QStringLiteral(
+          "%1 AND NOT EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = H.HISNUMUNI AND F.MEDDATLET = H.HISANOLET "
+          "AND F.MEDNUMSER = H.HISNUMSER AND F.MEDTIPTUR = H.HISTIPTUR AND F.MEDNUMCHA = H.HISNUMCHA "
+          "AND F.MEDCODMAT = R.GRDCODMAT AND F.MEDDATBIM = '04' AND (F.MEDVALNOT > 0 OR F.MEDNOTREC > 0)) "
+          "AND NOT EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = H.HISNUMUNI AND X.DSPANOLET = H.HISANOLET "
+          "AND X.DSPNUMSER = H.HISNUMSER AND X.DSPTIPTUR = H.HISTIPTUR AND X.DSPNUMCHA = H.HISNUMCHA "
+          "AND X.DSPCODMAT = R.GRDCODMAT AND X.DSPDATBIM = '04')")
+          .arg(takesGrades.arg(QLatin1String("N")));
+  return t;
+}
+
+QString openYearPupilKey(const QString& serie, const QString& turma, const QString& chamada, const QString& rgm) {
+  return serie + QLatin1Char('|') + turma + QLatin1Char('|') + chamada + QLatin1Char('|') + rgm;
+}
+
+}  // namespace
+
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
   const QString year = scope.year.trimmed();
-  const QVariant unit = scope.unit;
   // Within a reading run (a whole-school print) it is read once.
   db::ReadingRun* run = db::ReadingRun::of(scope.db());
   std::any* kept = run ? &run->kept(QStringLiteral("schoolYearOver|%1|%2").arg(scope.unit, year)) : nullptr;
@@ -784,35 +840,15 @@ bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
   // it. The second walks the enrolments beside their grids' subjects and
   // looks each 4th bimester up by its key; only a pair without one asks
   // whether the position holds grades at all.
-  const QString takesGrades = QStringLiteral("(%1.MATAVANOT IS NULL OR %1.MATAVANOT <> 'N')");
-  const QString held = QStringLiteral(
-      "H.HISNUMUNI = ? AND H.HISANOLET = ? AND NOT (H.HISTIPMAT = 'T' AND (H.HISTRAN IS NULL OR H.HISTRAN < ?))");
-  const QString graded =
-      QStringLiteral(
-          "EXISTS (SELECT 1 FROM UXADMED D LEFT JOIN UXADMAT M ON M.MATNUMUNI = D.MEDNUMUNI AND M.MATCODMAT = D.MEDCODMAT "
-          "WHERE D.MEDNUMUNI = ? AND D.MEDDATLET = ? AND D.MEDNUMSER = H.HISNUMSER AND D.MEDTIPTUR = H.HISTIPTUR "
-          "AND D.MEDNUMCHA = H.HISNUMCHA AND D.MEDDATBIM IN ('01', '02', '03', '04') "
-          "AND (D.MEDVALNOT > 0 OR D.MEDNOTREC > 0) AND %1)")
-          .arg(takesGrades.arg(QLatin1String("M")));
-  const QString sql =
-      QStringLiteral(
-          "SELECT CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H WHERE %1 AND %2) THEN 1 ELSE 0 END, "
-          "CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H JOIN UXADGRD R ON R.GRDNUMUNI = H.HISNUMUNI "
-          "AND R.GRDANOLET = H.HISANOLET AND R.GRDNUMSER = H.HISNUMSER AND R.GRDTIPTUR = H.HISTIPTUR "
-          "LEFT JOIN UXADMAT N ON N.MATNUMUNI = R.GRDNUMUNI AND N.MATCODMAT = R.GRDCODMAT "
-          "WHERE %1 AND %3 "
-          "AND NOT EXISTS (SELECT 1 FROM UXADMED F WHERE F.MEDNUMUNI = H.HISNUMUNI AND F.MEDDATLET = H.HISANOLET "
-          "AND F.MEDNUMSER = H.HISNUMSER AND F.MEDTIPTUR = H.HISTIPTUR AND F.MEDNUMCHA = H.HISNUMCHA "
-          "AND F.MEDCODMAT = R.GRDCODMAT AND F.MEDDATBIM = '04' AND (F.MEDVALNOT > 0 OR F.MEDNOTREC > 0)) "
-          "AND NOT EXISTS (SELECT 1 FROM UXADDSP X WHERE X.DSPNUMUNI = H.HISNUMUNI AND X.DSPANOLET = H.HISANOLET "
-          "AND X.DSPNUMSER = H.HISNUMSER AND X.DSPTIPTUR = H.HISTIPTUR AND X.DSPNUMCHA = H.HISNUMCHA "
-          "AND X.DSPCODMAT = R.GRDCODMAT AND X.DSPDATBIM = '04') "
-          "AND %2) THEN 1 ELSE 0 END FROM RDB$DATABASE")
-          .arg(held, graded, takesGrades.arg(QLatin1String("N")));
-  const QVariant left = QDateTime(yearEnd(year), QTime(0, 0));
+  const YearEndTerms t = yearEndTerms(scope);
+  const QString sql = QStringLiteral(
+                          "SELECT CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H WHERE %1 AND %2) THEN 1 ELSE 0 END, "
+                          "CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H %4 WHERE %1 AND %3 AND %2) THEN 1 ELSE 0 END "
+                          "FROM RDB$DATABASE")
+                          .arg(t.held, t.graded, t.lacking, kGridOfEnrolment);
   bool read = false;
   const bool ok = db::firstRow(
-      scope.db(), sql, {unit, year, left, unit, year, unit, year, left, unit, year},
+      scope.db(), sql, t.heldValues + t.gradedValues + t.heldValues + t.gradedValues,
       [&](const db::RowReader& r) {
         read = true;
         *over = r.value(0).toInt() == 1 && r.value(1).toInt() == 0;
@@ -821,6 +857,100 @@ bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error) {
   if (ok && !read) *over = false;
   if (ok && kept) *kept = *over;
   return ok;
+}
+
+bool readSchoolYearOpening(const uxa::core::Scope& scope, SchoolYearOpening* out, QString* error) {
+  *out = SchoolYearOpening();
+  QSqlDatabase db = scope.db();
+  const YearEndTerms t = yearEndTerms(scope);
+  // The pupils the school's year waits for, in the unit's order of séries.
+  QList<OpenYearPupil> pupils;
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT, A.ALUNOMALU FROM UXADHIS H "
+                         "LEFT JOIN UXADALU A ON A.ALUNUMUNI = H.HISNUMUNI AND A.ALUNUMMAT = H.HISNUMMAT "
+                         "LEFT JOIN UXADCLA C ON C.CLANUMUNI = H.HISNUMUNI AND C.CLACODSER = H.HISNUMSER "
+                         "WHERE %1 AND EXISTS (SELECT 1 FROM UXADGRD R %4 WHERE %5 AND %3) AND %2 "
+                         "ORDER BY C.CLANUMSEQ NULLS LAST, H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT")
+              .arg(t.held, t.graded, t.lacking, kSubjectOfGrid, kEnrolmentGrid),
+          t.heldValues + t.gradedValues,
+          [&](const db::RowReader& r) {
+            if (pupils.size() < kOpenYearPupilsNamed)
+              pupils.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), {}});
+            else
+              ++out->more;
+          },
+          error))
+    return false;
+  if (pupils.isEmpty()) {
+    // Nobody to wait for: either no pupil has grades yet, or the year has
+    // just ended.
+    QString e;
+    const QVariant graded = db::scalar(
+        db, QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM UXADHIS H WHERE %1 AND %2) THEN 1 ELSE 0 END "
+                           "FROM RDB$DATABASE")
+                .arg(t.held, t.graded),
+        t.heldValues + t.gradedValues, &e);
+    if (!e.isEmpty()) {
+      if (error) *error = e;
+      return false;
+    }
+    out->anyGraded = graded.toInt() == 1;
+    return true;
+  }
+  out->anyGraded = true;
+  // Their subjects still without the 4th bimester.
+  QHash<QString, int> at;
+  QStringList marks;
+  QVariantList rgms;
+  for (int i = 0; i < pupils.size(); ++i) {
+    const OpenYearPupil& p = pupils[i];
+    at.insert(openYearPupilKey(p.serie, p.turma, p.chamada, p.rgm), i);
+    if (!rgms.contains(p.rgm)) {
+      rgms << p.rgm;
+      marks << QStringLiteral("?");
+    }
+  }
+  if (!db::forEachRow(
+          db,
+          QStringLiteral("SELECT H.HISNUMSER, H.HISTIPTUR, H.HISNUMCHA, H.HISNUMMAT, R.GRDCODMAT, N.MATDESMAT "
+                         "FROM UXADHIS H %1 WHERE %2 AND H.HISNUMMAT IN (%3) AND %4 ORDER BY R.GRDCODMAT")
+              .arg(kGridOfEnrolment, t.held, marks.join(QStringLiteral(", ")), t.lacking),
+          t.heldValues + rgms,
+          [&](const db::RowReader& r) {
+            const auto i = at.constFind(openYearPupilKey(r.text(0), r.text(1), r.text(2), r.text(3)));
+            if (i == at.constEnd()) return;
+            const QString name = r.text(5);
+            pupils[*i].subjects << (name.isEmpty() ? r.text(4) : name);
+          },
+          error))
+    return false;
+  out->pupils = pupils;
+  return true;
+}
+
+QString schoolYearOpeningText(const SchoolYearOpening& o) {
+  const QString closed = QStringLiteral(
+      "ou quando o ano for encerrado (\"Resultados Efetuados\" S em \"30 - Cadastro de Parametros\").");
+  if (!o.anyGraded)
+    return QStringLiteral("Nenhum aluno tem notas lançadas neste ano letivo: o ano letivo da escola termina quando as "
+                          "séries com notas tiverem as notas do 4º bimestre, ") +
+           closed;
+  if (o.pupils.isEmpty())
+    return QStringLiteral("As séries com notas já têm agora as notas do 4º bimestre: peça o documento de novo.");
+  // What to do first, with the count, so that a message box cut to its
+  // first lines still says it; then the pupils, one a line.
+  const int count = int(o.pupils.size()) + o.more;
+  QStringList lines{QStringLiteral("Faltam as notas do 4º bimestre (ou a dispensa) de %1 aluno(s)%2; o ano letivo da "
+                                   "escola termina quando forem digitadas, ")
+                            .arg(count)
+                            .arg(o.more > 0 ? QStringLiteral(", os %1 primeiros abaixo").arg(o.pupils.size())
+                                            : QString()) +
+                    closed.chopped(1) + QLatin1Char(':')};
+  for (const OpenYearPupil& p : o.pupils)
+    lines << QStringLiteral("%1 %2 nº %3 - %4 (RGM %5): %6")
+                 .arg(p.serie, p.turma, uxa::core::Seat::normalRoll(p.chamada), p.name, p.rgm, namesText(p.subjects));
+  return lines.join(QLatin1Char('\n'));
 }
 
 bool dropYearRunRecord(QSqlDatabase db, const QString& unit, const QString& rgm, const QString& year,

@@ -281,6 +281,33 @@ YearFacts subjectFacts(const QList<JudgedSubject>& subjects, bool anyRow, bool l
 // within a reading run (uxa::db::ReadingRun). False with the database's text.
 bool schoolYearOver(const uxa::core::Scope& scope, bool* over, QString* error = nullptr);
 
+// What keeps the school's year open, read only when a refusal tells it
+// (schoolYearOver answers the yes or no alone): the pupils it waits for, in
+// the unit's order of séries (CLANUMSEQ), then turma and number, each with
+// the subjects of his grid that take grades and still have neither a grade
+// of the 4th bimester nor an exemption from it; the first
+// kOpenYearPupilsNamed of them, and how many more.
+struct OpenYearPupil {
+  QString serie;
+  QString turma;
+  QString chamada;
+  QString rgm;
+  QString name;
+  QStringList subjects;  // their names (the code of one without), by code
+};
+struct SchoolYearOpening {
+  bool anyGraded = false;  // a pupil has bimester grades this year
+  QList<OpenYearPupil> pupils;
+  int more = 0;  // the pupils past those named
+};
+constexpr int kOpenYearPupilsNamed = 10;
+bool readSchoolYearOpening(const uxa::core::Scope& scope, SchoolYearOpening* out, QString* error = nullptr);
+// The lines that tell the secretary what keeps the school's year open: how
+// many pupils lack the 4th bimester and that closing the year ends it too,
+// then the pupils named, one a line with their subjects ("1M A nº 08 - NOME
+// (RGM 00123): Português"); or that no pupil has grades yet.
+QString schoolYearOpeningText(const SchoolYearOpening& opening);
+
 // The final position's own record of what it wrote on a pupil's transcript
 // year, on the enrolment's result column (HISTIPRES): the letter it wrote in
 // lower case ("a", "r", "t"), a mark no earlier program wrote there (older

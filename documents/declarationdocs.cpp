@@ -116,7 +116,13 @@ bool concludedPupils(const uxa::core::Scope& scope, const Selection& selection, 
       continue;
     }
     if (selection.choice != Choice::Rgm) continue;
-    if (error) *error = notConcludedMessage(p, c, scope.year, paper);
+    if (!error) return false;
+    *error = notConcludedMessage(p, c, scope.year, paper);
+    // A year that waits for the school's names what keeps the school's open,
+    // read now that it is told.
+    uxa::academic::SchoolYearOpening opening;
+    if (c.schoolYearPending && !uxa::academic::readSchoolYearOpening(scope, &opening, error)) return false;
+    if (c.schoolYearPending) *error += QLatin1Char('\n') + uxa::academic::schoolYearOpeningText(opening);
     return false;
   }
   *pupils = kept;

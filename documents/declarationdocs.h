@@ -91,7 +91,9 @@ QString gradesMissingMessage(const QString& rgm, const QString& serie, const QSt
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
                            const QList<uxa::academic::SubjectGap>& gaps, const QString& paper);
 // The same for any year not over (undecidedReason): a série without grades
-// whose school's year has not ended says so.
+// whose school's year has not ended says so; refusing a pupil asked for by
+// his number, the paper then names what keeps the school's year open
+// (schoolYearOpeningText, academic/finalposition.h).
 QString yearNotOverMessage(const QString& rgm, const QString& serie, const QString& year,
                            const uxa::academic::YearConclusion& conclusion, const QString& paper);
 // His grades neither approve nor retain him: the subjects below 7,0

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/forms/formhelpers.h"
 #include "core/forms/entrygrid.h"
@@ -65,24 +66,38 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
 }
 
 // A pick list of the year grid: a drop-down that also takes a typed text.
+// An item chosen or a text typed that is what the cell already holds changes
+// nothing in the grid, so no change is signalled; `chosenAgain`, when set,
+// hears of it.
 class PickListDelegate : public QStyledItemDelegate {
  public:
-  PickListDelegate(QStringList items, QObject* parent) : QStyledItemDelegate(parent), items_(std::move(items)) {}
+  PickListDelegate(QStringList items, QObject* parent, std::function<void(int row)> chosenAgain = {})
+      : QStyledItemDelegate(parent), items_(std::move(items)), chosenAgain_(std::move(chosenAgain)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->addItems(items_);
+    // Only what the user picks or types is a choice; an editor opened and
+    // left is not.
+    const auto chosen = [box] { box->setProperty(kChosen, true); };
+    connect(box, &QComboBox::activated, box, chosen);
+    connect(box->lineEdit(), &QLineEdit::textEdited, box, chosen);
     return box;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    model->setData(index, static_cast<QComboBox*>(editor)->currentText().trimmed().toUpper());
+    const QString text = static_cast<QComboBox*>(editor)->currentText().trimmed().toUpper();
+    const bool same = text == index.data().toString();
+    model->setData(index, text);
+    if (same && editor->property(kChosen).toBool() && chosenAgain_) chosenAgain_(index.row());
   }
 
  private:
+  static constexpr const char* kChosen = "chosen";
   QStringList items_;
+  std::function<void(int row)> chosenAgain_;
 };
 
 // The matrix's columns: the subject's code (typed on a new row) and name,
@@ -186,7 +201,7 @@ void TFrm_dig_hist::buildYearPanel() {
   dbgout_->setItemDelegateForColumn(kSerie, new PickListDelegate(matrixSeries(), dbgout_));
   dbgout_->setItemDelegateForColumn(
       kSituacao, new PickListDelegate({QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("R")},
-                                      dbgout_));
+                                      dbgout_, [this](int row) { situationChosenAgain(row); }));
   dbgout_->setSelectionMode(QAbstractItemView::SingleSelection);
   dbgout_->installEventFilter(this);
   connect(dbgout_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -348,6 +363,9 @@ namespace {
 // The stored key of a year grid row, kept on its year cell; empty for a row
 // not stored yet.
 constexpr int kStoredKeyRole = Qt::UserRole + 1;
+// The situation a stored row showed when it was read or last saved, kept on
+// its situation cell; none once a letter was chosen there since.
+constexpr int kShownSituationRole = Qt::UserRole + 2;
 
 QString cellText(const QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
@@ -368,6 +386,7 @@ void TFrm_dig_hist::fillYearRows(const QList<TranscriptYear>& years) {
                              y.totalWorkload ? QString::number(*y.totalWorkload) : QString()};
     for (int c = 0; c < kYearColumns; ++c) dbgout_->setItem(r, c, new QTableWidgetItem(texts[c]));
     dbgout_->item(r, kAno)->setData(kStoredKeyRole, QStringList{y.year, y.serie});
+    dbgout_->item(r, kSituacao)->setData(kShownSituationRole, y.situation);
   }
   filling_ = false;
 }
@@ -384,6 +403,9 @@ void TFrm_dig_hist::applyYearRow(int row) {
     return;
   }
   const std::optional<YearKey> stored = key.isEmpty() ? std::nullopt : std::optional<YearKey>(YearKey{key[0], key[1]});
+  QTableWidgetItem* situation = dbgout_->item(row, kSituacao);
+  const QVariant shown = situation ? situation->data(kShownSituationRole) : QVariant();
+  if (shown.isValid()) edit.readSituation = shown.toString();
   const TranscriptSaveResult result = saveYearRow(scope(), rgm_, stored, edit);
   if (!result.ok()) {
     if (!pendingYearRows_.contains(row)) pendingYearRows_ << row;
@@ -393,7 +415,18 @@ void TFrm_dig_hist::applyYearRow(int row) {
   pendingYearRows_.removeAll(row);
   filling_ = true;
   dbgout_->item(row, kAno)->setData(kStoredKeyRole, QStringList{edit.year, edit.serie.toUpper()});
+  if (situation) situation->setData(kShownSituationRole, edit.situation.toUpper());
   filling_ = false;
+}
+
+void TFrm_dig_hist::situationChosenAgain(int row) {
+  QTableWidgetItem* situation = dbgout_->item(row, kSituacao);
+  if (!situation) return;
+  // The letter shown, chosen again, is the school's: saved as typed.
+  filling_ = true;
+  situation->setData(kShownSituationRole, QVariant());
+  filling_ = false;
+  applyYearRow(row);
 }
 
 void TFrm_dig_hist::insertYearRow() {

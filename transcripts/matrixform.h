@@ -2,7 +2,9 @@
 // Program 8, "08 - Notas do Histórico Mod 2": a pupil's whole transcript on
 // one screen. The header finds the pupil (MKRGM, BUSCAR); the year panel
 // (GBOUT) lists the pupil's year rows in a grid (DBGout) typed in place, each
-// row saved or deleted at once through the store, and F8 there opens the
+// row saved or deleted at once through the store (a letter chosen on a row's
+// situation cell is saved as typed, the one it shows chosen again included),
+// and F8 there opens the
 // remark of the chosen level (Pmem); BUSCAR of the year panel loads every
 // grade as one matrix of subjects by série (STG1), saved as a whole by
 // GRAVAR (transcripts/transcriptmatrix.h holds the rules of both).
@@ -56,6 +58,8 @@ class TFrm_dig_hist : public uxa::core::ProgramForm {
   void searchStudent();
   void fillYearRows(const QList<TranscriptYear>& years);
   void applyYearRow(int row);
+  // The situation shown chosen again on its cell, which changes no text.
+  void situationChosenAgain(int row);
   void insertYearRow();
   void deleteYearRow();
   void openRemark();

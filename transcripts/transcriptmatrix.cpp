@@ -404,9 +404,10 @@ TranscriptSaveResult saveYearRow(const Scope& scope, const QString& typedRgm, co
           if (err) *err = readError;
           return false;
         }
+        // A letter the row keeps as shown, unchanged, leaves the record.
+        const bool kept = !moved && storedSituation == v.situation && !typedSince(v.situation, typed.readSituation);
         return updateYearRow(db, *oldKey, newKey, v, totalValue, err) &&
-               ((!moved && storedSituation == v.situation) || v.situation.isEmpty() ||
-                typedSituation(db, newKey, err));
+               (kept || v.situation.isEmpty() || typedSituation(db, newKey, err));
       },
       &error);
   if (!ok) return failedResult(error);

@@ -39,7 +39,12 @@
 //
 // A year row is saved or deleted at once, each in its own transaction: the
 // year 1900 to 2100, a known série, the situation "A", "T", "C", "R" or none,
-// the total workload a whole number or empty. A year row that holds grades is
+// the total workload a whole number or empty. A situation saved is the
+// school's decision - a new row's, one other than the stored, or one typed
+// since the grid showed the row, the letter shown chosen again included: the
+// final position's record of the letter it wrote is withdrawn
+// (typedSituation), so the letter stands even when it is the run's. A row
+// saved for another of its boxes leaves the record. A year row that holds grades is
 // neither deleted nor moved to another year or série (its grades would be left
 // without their year); a row is not saved over another of the same year and
 // série. A failure leaves the database as it was and the caller keeps the
@@ -164,6 +169,10 @@ struct YearRowEdit {
   QString state;
   QString situation;
   QString totalWorkload;  // OUTTOTCHO: a whole number, or empty for none
+  // The situation the grid showed when the row was read, while its cell was
+  // not typed since; nothing once it was typed (the same letter chosen again
+  // included) or for a row the save should take as typed.
+  ReadText readSituation = std::nullopt;
 };
 
 // The key of a stored year row.

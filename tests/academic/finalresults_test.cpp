@@ -1339,6 +1339,55 @@ TEST(YearConclusionRule, AStoredSituationDecidesElseTheGradesOfAYearThatIsOver) 
   }
 }
 
+// What keeps the school's year open, as a refusal tells it: how many pupils,
+// with closing the year as the other way out, then each pupil named on a
+// line with his class position and subjects; a school without grades says so.
+TEST(YearConclusionRule, TheSchoolsOpenYearIsToldPupilByPupil) {
+  const auto pupil = [](int n, QStringList subjects) {
+    return OpenYearPupil{QStringLiteral("4S"), QStringLiteral("B"), QString::number(n),
+                         QStringLiteral("000%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("ALUNO %1").arg(n),
+                         subjects};
+  };
+  SchoolYearOpening two;
+  two.anyGraded = true;
+  two.pupils = {pupil(8, {QStringLiteral("PORTUGUÊS")}),
+                pupil(16, {QStringLiteral("MATEMÁTICA"), QStringLiteral("INGLÊS"), QStringLiteral("ARTE")})};
+  SchoolYearOpening many = two;
+  many.more = 3;
+  SchoolYearOpening none;
+  SchoolYearOpening ended;
+  ended.anyGraded = true;
+  const QString closed =
+      QString::fromUtf8("ou quando o ano for encerrado (\"Resultados Efetuados\" S em \"30 - Cadastro de Parametros\").");
+  const struct {
+    const char* what;
+    const SchoolYearOpening& opening;
+    QString text;
+  } cases[] = {
+      {"two pupils", two,
+       QString::fromUtf8("Faltam as notas do 4º bimestre (ou a dispensa) de 2 aluno(s); o ano letivo da escola termina "
+                         "quando forem digitadas, ") +
+           closed.chopped(1) +
+           QString::fromUtf8(":\n"
+                             "4S B nº 08 - ALUNO 8 (RGM 00008): PORTUGUÊS\n"
+                             "4S B nº 16 - ALUNO 16 (RGM 00016): MATEMÁTICA, INGLÊS e ARTE")},
+      {"more than are named", many,
+       QString::fromUtf8("Faltam as notas do 4º bimestre (ou a dispensa) de 5 aluno(s), os 2 primeiros abaixo; o ano "
+                         "letivo da escola termina quando forem digitadas, ") +
+           closed.chopped(1) +
+           QString::fromUtf8(":\n"
+                             "4S B nº 08 - ALUNO 8 (RGM 00008): PORTUGUÊS\n"
+                             "4S B nº 16 - ALUNO 16 (RGM 00016): MATEMÁTICA, INGLÊS e ARTE")},
+      {"no pupil with grades", none,
+       QString::fromUtf8("Nenhum aluno tem notas lançadas neste ano letivo: o ano letivo da escola termina quando as "
+                         "séries com notas tiverem as notas do 4º bimestre, ") +
+           closed},
+      {"the year ended since", ended,
+       QString::fromUtf8("As séries com notas já têm agora as notas do 4º bimestre: peça o documento de novo.")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(schoolYearOpeningText(c.opening), c.text) << c.what;
+}
+
 TEST(YearConclusionRule, APupilLeavesDuringTheYearUntilItsEnd) {
   struct Case {
     const char* type;

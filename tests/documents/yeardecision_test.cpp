@@ -65,6 +65,7 @@
 #include "tests/support/demoschool.h"
 #include "tests/support/fixtures.h"
 #include "transcripts/transcriptdocs.h"
+#include "transcripts/transcriptmatrix.h"
 #include "transcripts/transcriptstore.h"
 
 namespace {
@@ -87,6 +88,7 @@ struct YearRows {
   QHash<QString, bool> retained;          // class position -> the run wrote an "R"
   QHash<QString, QString> means;          // position|subject -> the run's mean, printed
   QHash<QString, QStringList> subjectsNamed;  // MATDESMAT, and MATREDMAT -> subject codes
+  QHash<QString, QString> subjectName;        // subject code -> MATDESMAT
   QHash<QString, QHash<QString, double>> gradedMeans;  // class position -> subject that takes grades and may retain -> the run's mean
   QHash<QString, QString> situation;      // rgm|série -> OUTSITALU
   QSet<QString> gradeRows;                // position|subject|period of UXADMED
@@ -164,6 +166,13 @@ struct YearRows {
   // has, in each of those subjects, a grade or an exemption in the 4th
   // bimester.
   bool schoolYearOver() const {
+    bool anyGraded = false;
+    return openYear(&anyGraded).isEmpty() && anyGraded;
+  }
+  // The pupils the school's year waits for: class position -> the subjects
+  // of his grid that take grades without a grade or an exemption in the 4th
+  // bimester. `anyGraded`: some pupil counts at all.
+  QHash<QString, QStringList> openYear(bool* anyGraded) const {
     QSet<QString> held, pupils;
     for (const Enrolment& e : enrolments)
       if (!e.left) held.insert(key(e.serie, e.turma, e.chamada));
@@ -174,12 +183,14 @@ struct YearRows {
           held.contains(position))
         pupils.insert(position);
     }
+    QHash<QString, QStringList> open;
     for (const QString& position : pupils)
       for (const QString& subject : gradedGrids.value(position.section('|', 0, 1))) {
         const QString fourth = position + '|' + subject + "|04";
-        if (!gradedRows.contains(fourth) && !exemptions.contains(fourth)) return false;
+        if (!gradedRows.contains(fourth) && !exemptions.contains(fourth)) open[position] << subject;
       }
-    return !pupils.isEmpty();
+    *anyGraded = !pupils.isEmpty();
+    return open;
   }
   // A class whose grid has subjects and none takes grades.
   bool takesNoGrades(const Enrolment& e) const {
@@ -299,6 +310,7 @@ bool readYear(QSqlDatabase db, const QString& unit, const QString& year, YearRow
              [&](const RowReader& r) {
                rows->subjectsNamed[r.text(1)] << r.text(0);
                rows->subjectsNamed[r.text(2)] << r.text(0);
+               rows->subjectName[r.text(0)] = r.text(1);
              },
              error);
 }
@@ -879,6 +891,66 @@ QString absenceInTheKindergarten(QSqlDatabase db, const QString& unit, const QSt
   return QString();
 }
 
+// Unit 01's last year of the default demo school, as the tests build it.
+struct DefaultDemoYear {
+  uxa::test::TestDatabase school{uxa::test::demoKey(uxa::demo::Size::Default),
+                                 uxa::test::demoFill(uxa::demo::Size::Default)};
+  QSqlDatabase db = school.db();
+  const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
+  const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
+};
+
+// The declaration of conclusion of the pupil `rgm` asked for by his number:
+// refused, and why.
+QString conclusionRefused(const uxa::core::Scope& scope, const QString& rgm) {
+  uxa::core::print::Selection one;
+  one.choice = uxa::roster::Choice::Rgm;
+  one.rgm = rgm;
+  uxa::documents::DeclarationRun declaration;
+  QString why;
+  EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
+                                                &declaration, &why));
+  return why;
+}
+
+// A refusal because the school's year has not ended names what keeps it
+// open, as the stored rows give it: how many pupils the year waits for and
+// that closing the year ends it, then each of them, up to ten, on a line of
+// his own ("1M A nº 08 - NOME (RGM 00123): PORTUGUÊS") with every subject he
+// lacks. Returns the pupils named, "série turma nº NN".
+QStringList expectNamesTheOpenYear(const QString& why, const YearRows& rows) {
+  bool anyGraded = false;
+  const QHash<QString, QStringList> open = rows.openYear(&anyGraded);
+  EXPECT_TRUE(why.contains(QString::fromUtf8("ou quando o ano for encerrado (\"Resultados Efetuados\" S em "
+                                             "\"30 - Cadastro de Parametros\")")))
+      << why.toStdString();
+  if (!open.isEmpty())
+    EXPECT_TRUE(why.contains(QStringLiteral("de %1 aluno(s)%2;")
+                                 .arg(open.size())
+                                 .arg(open.size() > 10 ? QStringLiteral(", os 10 primeiros abaixo") : QString())))
+        << why.toStdString();
+  QHash<QString, QString> byShown;  // "série turma nº NN" -> position
+  for (const QString& position : open.keys()) {
+    const QStringList f = position.split('|');
+    byShown.insert(f[0] + ' ' + f[1] + QString::fromUtf8(" nº ") + uxa::core::Seat::normalRoll(f[2]), position);
+  }
+  const QRegularExpression line(QString::fromUtf8("^(\\S+ \\S+ nº \\S+) - .* \\(RGM \\d{5}\\): (.+)$"));
+  QStringList named;
+  for (const QString& text : why.split('\n')) {
+    const QRegularExpressionMatch m = line.match(text);
+    if (!m.hasMatch()) continue;
+    named << m.captured(1);
+    const QString position = byShown.value(m.captured(1));
+    EXPECT_FALSE(position.isEmpty()) << "named, yet not keeping the year open: " << text.toStdString();
+    for (const QString& subject : open.value(position))
+      EXPECT_TRUE(m.captured(2).contains(rows.subjectName.value(subject, subject))) << text.toStdString();
+  }
+  EXPECT_EQ(named.size(), std::min<int>(open.size(), 10)) << why.toStdString();
+  EXPECT_EQ(QSet<QString>(named.begin(), named.end()).size(), named.size()) << why.toStdString();
+  if (!anyGraded) EXPECT_TRUE(why.contains("Nenhum aluno tem notas")) << why.toStdString();
+  return named;
+}
+
 struct Seasons {
   int juneGraded = 0, juneRefusedByNumber = 0, kindergarten = 0, withAbsence = 0, kindergartenRefused = 0;
   int juneKindergartenAfterRuns = 0;
@@ -966,20 +1038,12 @@ void compareTheSeasons(uxa::demo::Size size, const char* unit, Seasons* seen) {
     // Asked for by his number in June, a kindergarten pupil is told the
     // school's year has not ended.
     // His declaration of conclusion asked for by his number: refused, with why.
-    const auto refusal = [&](const QString& rgm) {
-      uxa::core::print::Selection one;
-      one.choice = uxa::roster::Choice::Rgm;
-      one.rgm = rgm;
-      uxa::documents::DeclarationRun declaration;
-      QString why;
-      EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
-                                                    &declaration, &why));
-      return why;
-    };
+    const auto refusal = [&](const QString& rgm) { return conclusionRefused(scope, rgm); };
     for (const YearRows::Enrolment& e : before.enrolments) {
       if (!june || e.left || e.council || !before.takesNoGrades(e)) continue;
       const QString why = refusal(e.rgm);
       EXPECT_TRUE(why.contains("o ano letivo da escola ainda não terminou")) << why.toStdString();
+      expectNamesTheOpenYear(why, before);
       ++seen->kindergartenRefused;
       break;
     }
@@ -1091,12 +1155,11 @@ TEST(YearDecision, BeforeTheYearsEndTheLargeDemoSchoolCertifiesNoYearNotOver) {
 // closed ends it. At each step the rule, the stored rows counted apart and
 // the kindergarten's papers agree.
 TEST(YearDecision, TheKindergartenConcludesOnlyWhenEveryGradedPupilHasHisFourthBimester) {
-  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
-                                 uxa::test::demoFill(uxa::demo::Size::Default));
-  ASSERT_TRUE(school.ok()) << school.error().toStdString();
-  QSqlDatabase db = school.db();
-  const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
-  const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
+  DefaultDemoYear demo;
+  ASSERT_TRUE(demo.school.ok()) << demo.school.error().toStdString();
+  QSqlDatabase db = demo.db;
+  const QString unit = demo.unit, year = demo.year;
+  const uxa::core::Scope& scope = demo.scope;
   QString error;
   const auto exec = [&](const char* sql, QVariantList values = {}) {
     EXPECT_TRUE(uxa::test::exec(db, sql, QVariantList{unit, year} + values, &error)) << error.toStdString() << sql;
@@ -1134,6 +1197,7 @@ TEST(YearDecision, TheKindergartenConcludesOnlyWhenEveryGradedPupilHasHisFourthB
     const char* name;
     std::function<void()> change;
     bool over;
+    bool waitsForHim = false;  // the year waits for the graded pupil's one subject alone
   } steps[] = {
       {"June", [] {}, false},
       {"one 4th-bimester grade typed early in each graded série",
@@ -1161,14 +1225,14 @@ TEST(YearDecision, TheKindergartenConcludesOnlyWhenEveryGradedPupilHasHisFourthB
               "MEDNUMCHA = ? AND MEDCODMAT = ? AND MEDDATBIM = '04'",
               at + QVariantList{subject});
        },
-       false},
+       false, true},
       {"an absence typed in that subject's 4th bimester: a row without a grade",
        [&] {
          exec("INSERT INTO UXADMED (MEDNUMUNI, MEDDATLET, MEDNUMSER, MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, "
               "MEDFALME1) VALUES (?, ?, ?, ?, ?, ?, '04', 2)",
               at + QVariantList{subject});
        },
-       false},
+       false, true},
       {"the pupil exempted from it in the 4th bimester",
        [&] {
          exec("INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM) "
@@ -1184,7 +1248,7 @@ TEST(YearDecision, TheKindergartenConcludesOnlyWhenEveryGradedPupilHasHisFourthB
          transferred(QDate(2026, 9, 15));
        },
        true},
-      {"the transfer dated after the year's end", [&] { transferred(QDate(2027, 1, 10)); }, false},
+      {"the transfer dated after the year's end", [&] { transferred(QDate(2027, 1, 10)); }, false, true},
       {"the year closed", [&] { exec("UPDATE UXADPAR SET PARSITRES = 'S' WHERE PARNUMUNI = ? AND PARDATLET = ?"); },
        true},
   };
@@ -1210,17 +1274,72 @@ TEST(YearDecision, TheKindergartenConcludesOnlyWhenEveryGradedPupilHasHisFourthB
     }
     for (const YearRows::Enrolment& e : kindergarten.enrolments) {
       if (e.council || step.over) continue;
-      uxa::core::print::Selection one;
-      one.choice = uxa::roster::Choice::Rgm;
-      one.rgm = e.rgm;
-      uxa::documents::DeclarationRun declaration;
-      QString why;
-      EXPECT_FALSE(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
-                                                    &declaration, &why));
+      const QString why = conclusionRefused(scope, e.rgm);
       EXPECT_TRUE(why.contains("o ano letivo da escola ainda não terminou")) << why.toStdString();
+      const QStringList named = expectNamesTheOpenYear(why, rows);
+      // The one subject of the one pupil the year still waits for.
+      if (step.waitsForHim)
+        EXPECT_EQ(named, QStringList{graded->serie + ' ' + graded->turma + QString::fromUtf8(" nº ") +
+                                     uxa::core::Seat::normalRoll(graded->chamada)});
       break;
     }
   }
+}
+
+// In December the default demo school's year waits for a dozen pupils, each
+// without a grade of the 4th bimester in a subject or two: the declaration of
+// conclusion of a kindergarten pupil asked for by his number is refused
+// naming ten of them with their subjects, counting the rest, and saying that
+// closing the year ends it. Once the year waits for two pupils of two séries
+// alone, it names those two.
+TEST(YearDecision, TheKindergartensRefusalNamesWhoKeepsTheSchoolsYearOpen) {
+  DefaultDemoYear demo;
+  ASSERT_TRUE(demo.school.ok()) << demo.school.error().toStdString();
+  QString error;
+  YearRows rows;
+  ASSERT_TRUE(readYear(demo.db, demo.unit, demo.year, &rows, &error)) << error.toStdString();
+  const YearRows::Enrolment* pupil = nullptr;
+  for (const YearRows::Enrolment& e : rows.enrolments)
+    if (!pupil && rows.takesNoGrades(e) && !e.left && !e.council) pupil = &e;
+  ASSERT_TRUE(pupil);
+  const auto refusal = [&] {
+    const QString why = conclusionRefused(demo.scope, pupil->rgm);
+    EXPECT_TRUE(why.contains("o ano letivo da escola ainda não terminou")) << why.toStdString();
+    return why;
+  };
+  bool anyGraded = false;
+  const QHash<QString, QStringList> open = rows.openYear(&anyGraded);
+  ASSERT_GT(open.size(), 10) << "the demo school no longer holds more pupils than a refusal names";
+  expectNamesTheOpenYear(refusal(), rows);
+
+  // Every 4th bimester the year waits for exempted but those of two pupils
+  // of two séries.
+  QStringList kept;
+  QString keptSerie;
+  QStringList positions = open.keys();
+  std::sort(positions.begin(), positions.end());
+  for (const QString& position : positions) {
+    const QStringList f = position.split('|');
+    if (kept.size() < 2 && f[0] != keptSerie) {
+      keptSerie = f[0];
+      kept << f[0] + ' ' + f[1] + QString::fromUtf8(" nº ") + uxa::core::Seat::normalRoll(f[2]);
+      continue;
+    }
+    for (const QString& subject : open.value(position))
+      ASSERT_TRUE(uxa::test::exec(demo.db,
+                                  "INSERT INTO UXADDSP (DSPNUMUNI, DSPANOLET, DSPNUMSER, DSPTIPTUR, DSPNUMCHA, "
+                                  "DSPCODMAT, DSPDATBIM) VALUES (?, ?, ?, ?, ?, ?, '04')",
+                                  {demo.unit, demo.year, f[0], f[1], f[2], subject}, &error))
+          << error.toStdString();
+  }
+  ASSERT_EQ(kept.size(), 2);
+  YearRows two;
+  ASSERT_TRUE(readYear(demo.db, demo.unit, demo.year, &two, &error)) << error.toStdString();
+  const QString why = refusal();
+  QStringList named = expectNamesTheOpenYear(why, two);
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, kept) << why.toStdString();
+  EXPECT_TRUE(why.contains("de 2 aluno(s);")) << why.toStdString();
 }
 
 // What a school does after a run, step by step on two pupils of a demo
@@ -1360,6 +1479,35 @@ void redecideWhatChanged(uxa::demo::Size size) {
     const uxa::transcripts::TranscriptSaveResult r = uxa::transcripts::saveYearGrades(scope, entry, cells);
     EXPECT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
   };
+  // The secretary's "08 - Notas do Histórico Mod 2": the pupil's year row as
+  // its grid shows it, `letter` chosen on its situation cell.
+  const auto on08 = [&](const YearRows::Enrolment* e, const char* letter) {
+    uxa::transcripts::YearRowEdit row{year, e->serie};
+    EXPECT_TRUE(uxa::db::forEachRow(
+        db,
+        "SELECT OUTNOMESC, OUTCIDESC, OUTESTESC, OUTTOTCHO FROM UXADOUT WHERE OUTNUMUNI = ? AND OUTANOLET = ? AND "
+        "OUTNUMMAT = ? AND OUTNUMSER = ?",
+        {unit, year, e->rgm, e->serie},
+        [&](const RowReader& r) {
+          row.school = r.text(0);
+          row.city = r.text(1);
+          row.state = r.text(2);
+          row.totalWorkload = r.text(3);
+        },
+        &error));
+    row.situation = QString::fromLatin1(letter);
+    const uxa::transcripts::TranscriptSaveResult r =
+        uxa::transcripts::saveYearRow(scope, e->rgm, uxa::transcripts::YearKey{year, e->serie}, row);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
+  };
+  // The final position's record of the letter it wrote on his year is gone.
+  const auto noRunRecord = [&] {
+    QString record;
+    EXPECT_TRUE(uxa::db::forEachRow(
+        db, "SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = ? AND HISANOLET = ? AND HISNUMMAT = ?",
+        {unit, year, A->rgm}, [&](const RowReader& r) { record = r.text(0); }, &error));
+    EXPECT_EQ(record, "");
+  };
   // A transcript grade corrected on "07": the grade cell alone, its workload
   // left as the run wrote it.
   const auto gradeCell = [&](const QString& code, const char* grade) {
@@ -1455,6 +1603,12 @@ void redecideWhatChanged(uxa::demo::Size size) {
       {"\"R\" typed on \"07\"", A, [&] { on07(A, "R"); }, false, "R", "registra a situação \"R\""},
       {"\"A\" typed on \"07\" over it", A, [&] { on07(A, "A"); }, false, "A", ""},
       {"the run the refusal advised, the year open: the typed \"A\" stands", A, [] {}, true, "A", ""},
+      // The same on "08": the run's "A" chosen again on the matrix's year row.
+      {"the run's \"A\" again, no longer holding", A, [&] { his(A, "HISTIPRES = 'a'"); }, false, "A",
+       "gere a posição final (\"91 - Posição Final\")"},
+      {"\"A\" chosen again over it on \"08\"", A, [&] { on08(A, "A"); }, false, "A", "", false, noRunRecord},
+      {"the run the refusal advised: the \"A\" saved on \"08\" stands", A, [] {}, true, "A", "", false,
+       noRunRecord},
       // The run's "R" no longer holds once the grades pass him.
       {"grades corrected to pass, before the run", R, [&] { grades(R, 8.0); }, false, "R", ""},
       {"grades corrected to pass, run", R, [] {}, true, "A", ""},

@@ -2,16 +2,21 @@
 // database: the pupil search, the matrix as loaded, cells saved and read back
 // with their audit lines (a concept over a number, "-1", a refused workload, a
 // failed save that keeps every typed cell), new subject rows, the year rows
-// applied at once from their grid, and the remark of the chosen level.
+// applied at once from their grid (the letter shown chosen again included),
+// and the remark of the chosen level.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <functional>
 
+#include "core/shell/programs.h"
 #include "tests/core/forms/formfixture.h"
 #include "tests/transcripts/transcriptfixture.h"
 #include "transcripts/matrixform.h"
@@ -398,3 +403,84 @@ TEST_F(MatrixFormTest, LeavingTypedValuesAsksFirst) {
 }
 
 }  // namespace
+
+// The letter a year row shows, chosen again on its situation cell, changes
+// no text, yet it is the school's choice: the row is saved and the final
+// position's record of the letter it wrote is withdrawn, as for another
+// letter. A letter is chosen by typing it, by picking it from the list (its
+// keys included) or by confirming it with Enter; the cell's editor left by
+// Tab, or the row saved for another box, leaves the record. On the screen
+// the menu entry opens, through the real opener.
+TEST_F(MatrixFormTest, TheLetterShownChosenAgainOnItsCellIsSaved) {
+  registerTranscriptMatrixForms();
+  const uxa::core::MenuEntry* entry = nullptr;
+  for (const uxa::core::MenuEntry& m : uxa::core::menuTable())
+    if (m.item == QLatin1String("sec08")) entry = &m;
+  ASSERT_TRUE(entry);
+  const auto record = [this] {
+    return uxa::db::trimmedText(scalar("SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND HISNUMMAT = '00001' "
+                                       "AND HISANOLET = '2011'"));
+  };
+  // The 2011 row (5S, "A"): the sixth of the grid, its situation the sixth column.
+  constexpr int kRow = 5, kSituation = 5;
+  const struct {
+    const char* what;
+    std::function<void(QTableWidget* grid, QComboBox* box)> act;  // box: the cell's editor, open
+    Qt::Key leave;      // the key that leaves the editor
+    const char* city;   // OUTCIDESC after
+    const char* after;  // HISTIPRES after
+  } cases[] = {
+      {"the editor opened and left by Tab", [](QTableWidget*, QComboBox*) {}, Qt::Key_Tab, "SÃO PAULO", "a"},
+      {"the city typed on the row, the letter as shown",
+       [](QTableWidget* grid, QComboBox*) { grid->item(kRow, 3)->setText(QStringLiteral("SAO PAULO")); },
+       Qt::Key_Tab, "SAO PAULO", "a"},
+      {"the letter shown confirmed with Enter", [](QTableWidget*, QComboBox*) {}, Qt::Key_Return, "SAO PAULO", ""},
+      {"the letter typed again", [](QTableWidget*, QComboBox* box) {
+         box->lineEdit()->selectAll();
+         QTest::keyClicks(box->lineEdit(), "a");
+       },
+       Qt::Key_Tab, "SAO PAULO", ""},
+      {"another letter and back with the list's keys", [](QTableWidget*, QComboBox* box) {
+         QTest::keyClick(box, Qt::Key_Down);
+         QTest::keyClick(box, Qt::Key_Up);
+       },
+       Qt::Key_Tab, "SAO PAULO", ""},
+  };
+  QStringList done;
+  runner.driver = [&](QDialog* d) {
+    d->show();
+    QApplication::setActiveWindow(d);
+    QCoreApplication::sendPostedEvents();
+    child<QLineEdit>(d, "MKRGM")->setText(QStringLiteral("1"));
+    child<QPushButton>(d, "Btbusca")->click();
+    auto* grid = child<QTableWidget>(d, "DBGout");
+    ASSERT_EQ(grid->item(kRow, 0)->text(), "2011");
+    ASSERT_EQ(grid->item(kRow, kSituation)->text(), "A");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      exec("UPDATE UXADHIS SET HISTIPRES = 'a' WHERE HISNUMUNI = '01' AND HISNUMMAT = '00001' AND "
+           "HISANOLET = '2011'");
+      const QModelIndex cell = grid->model()->index(kRow, kSituation);
+      grid->setCurrentIndex(cell);
+      grid->edit(cell);
+      auto* box = qobject_cast<QComboBox*>(grid->indexWidget(cell));
+      ASSERT_TRUE(box);
+      c.act(grid, box);
+      QTest::keyClick(box, c.leave);
+      // The delegate commits and closes its editor on Enter through a queued call.
+      QCoreApplication::sendPostedEvents();
+      EXPECT_FALSE(grid->indexWidget(cell));
+      EXPECT_EQ(grid->item(kRow, kSituation)->text(), "A");
+      EXPECT_EQ(rowsOf("SELECT OUTCIDESC, OUTSITALU FROM UXADOUT WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00001' "
+                       "AND OUTANOLET = '2011'"),
+                QStringList{QString::fromUtf8(c.city) + QStringLiteral("|A")});
+      EXPECT_EQ(record(), QString::fromLatin1(c.after));
+      done << QString::fromUtf8(c.what);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("/").toStdString();
+    child<QPushButton>(d, "Btfecha")->click();
+  };
+  EXPECT_TRUE(uxa::core::openEntry(*entry, nullptr));
+  EXPECT_EQ(runner.shown, QStringList{"Frm_dig_hist"});
+  EXPECT_EQ(done.size(), 5);
+}

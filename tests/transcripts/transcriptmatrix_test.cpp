@@ -448,20 +448,24 @@ TEST_F(TranscriptMatrixTest, RandomInterleavingsOfBothScreensLoseNoUpdate) {
   EXPECT_EQ(lost, 0) << firstLost.join('\n').toStdString();
 }
 
-// A situation the matrix saves other than the stored one is the school's:
-// the final position's record of the letter it wrote is withdrawn from the
-// enrolment of that year and série; a row saved with its letter unchanged
-// leaves it, and another program's value stays.
-TEST_F(TranscriptMatrixTest, ASituationChangedOnTheMatrixIsTheSchools) {
+// A situation the matrix saves is the school's - one other than the stored,
+// or one typed since the row was read, the run's own letter chosen again
+// included: the final position's record of the letter it wrote is withdrawn
+// from the enrolment of that year and série; a row saved for another box with
+// its letter as shown leaves it, and another program's value stays.
+TEST_F(TranscriptMatrixTest, ASituationSavedOnTheMatrixIsTheSchools) {
   const struct {
     const char* what;
     const char* record;     // HISTIPRES before (the stored year shows "A")
     const char* situation;  // saved
+    bool typed;             // its cell typed since the row was read
     const char* after;
   } cases[] = {
-      {"the letter unchanged, the total typed", "a", "A", "a"},
-      {"another letter", "a", "R", ""},
-      {"another program's value", "R", "R", "R"},
+      {"the letter as shown, the total typed", "a", "A", false, "a"},
+      {"the run's letter chosen again", "a", "A", true, ""},
+      {"another letter", "a", "R", true, ""},
+      {"the row as shown, its letter other than the stored one", "a", "R", false, ""},
+      {"another program's value", "R", "R", true, "R"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -470,8 +474,9 @@ TEST_F(TranscriptMatrixTest, ASituationChangedOnTheMatrixIsTheSchools) {
     ASSERT_TRUE(uxa::test::exec(tdb.db(), "UPDATE UXADHIS SET HISTIPRES = ? WHERE HISNUMUNI = '01' AND "
                                           "HISNUMMAT = '00001' AND HISANOLET = '2011'",
                                 {QString::fromLatin1(c.record)}, nullptr));
-    const TranscriptSaveResult r = saveYearRow(scope, "1", YearKey{"2011", "5S"},
-                                               {"2011", "5S", "KOVELA", "", "SP", c.situation, "900"});
+    YearRowEdit row{"2011", "5S", "KOVELA", "", "SP", c.situation, "900"};
+    if (!c.typed) row.readSituation = QString::fromLatin1(c.situation);
+    const TranscriptSaveResult r = saveYearRow(scope, "1", YearKey{"2011", "5S"}, row);
     ASSERT_TRUE(r.ok()) << r.message.toStdString() << r.error.toStdString();
     EXPECT_EQ(uxa::db::trimmedText(scalar(tdb.db(), "SELECT HISTIPRES FROM UXADHIS WHERE HISNUMUNI = '01' AND "
                                                     "HISNUMMAT = '00001' AND HISANOLET = '2011'")),
