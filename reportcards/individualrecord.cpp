@@ -128,12 +128,14 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
     return fourTyped ? uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, estagio)
                      : kDash;
   };
+  // The 4th bimester's means: of the four bimesters, the result typed as the final.
+  auto fourthBimesterMeans = [&] {
+    l.media = cellsMean(4);
+    l.mediaFinal = final.typed ? final.printed() : l.media;
+  };
 
   if (!tavro) {
-    if (box == 4 && graded && hasFinal) {
-      l.media = cellsMean(4);
-      l.mediaFinal = final.typed ? final.printed() : l.media;
-    }
+    if (box == 4 && graded && hasFinal) fourthBimesterMeans();
     if (box == 4 && graded) l.totalFaltas = totalFaltas();
     if (box == 5) {
       if (graded && hasFinal) {
@@ -171,8 +173,7 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
     if (transcriptYear) {
       l.media = l.mediaFinal = s.transcriptGrade;
     } else if (meanPrints) {
-      l.media = cellsMean(4);
-      l.mediaFinal = final.typed ? final.printed() : l.media;
+      fourthBimesterMeans();
     }
     l.totalFaltas = totalFaltas();
   }
