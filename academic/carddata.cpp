@@ -137,7 +137,7 @@ const CardClass* CardClasses::find(const QString& serie, const QString& turma, Q
   cls->key = key;
   if (!readCardSubjects(scope_, key, order_, &cls->subjects, error)) return nullptr;
   if (!loadClassGrades(scope_, {key, QString(), QString()}, &cls->grades, error)) return nullptr;
-  if (typedResults_ && !readTypedResults(scope_, key, &cls->typedResults, error)) return nullptr;
+  if (!readTypedResults(scope_, key, &cls->typedResults, error)) return nullptr;
   classes_.insert(id, cls);
   return cls.get();
 }
@@ -163,8 +163,10 @@ std::optional<Decimal> classAverage(const CardClass& cls, const QString& subject
 }
 
 FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject) {
-  return finalSubjectResult(subjectGrades(subjectPeriods(cls, seat, subject)),
-                            SubjectFlags::of(subject.gradeKind, subject.fails));
+  const FinalSubjectResult byGrades = finalSubjectResult(subjectGrades(subjectPeriods(cls, seat, subject)),
+                                                         SubjectFlags::of(subject.gradeKind, subject.fails));
+  const CardClass::TypedResult* typed = typedResult(cls, seat, subject.code);
+  return typed ? withTypedResult(byGrades, typed->grade, typed->letter) : byGrades;
 }
 
 const CardClass::TypedResult* typedResult(const CardClass& cls, const PupilSeat& seat, const QString& subject) {
@@ -179,18 +181,16 @@ SubjectFinal subjectFinal(const std::array<GradeEntry, 6>& periods, const CardSu
                           const CardClass::TypedResult* typed) {
   SubjectFinal out;
   const FinalSubjectGrades grades = subjectGrades(periods);
-  const FinalSubjectResult result = finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
-  if (result.complete()) {
-    out.has = true;
-    out.mean = result.mean;
-    out.letter = result.letter;
-    if (result.hasRows) out.annual = uxa::core::mediaFinal(grades.counted(), grades.r1(), grades.r2(), 4);
-    return out;
-  }
-  if (!typed) return out;
-  out.has = out.typed = true;
-  if (const auto worth = typed->grade.worth()) out.mean = uxa::core::Media::of(*worth);
-  out.letter = typed->letter;
+  const FinalSubjectResult byGrades = finalSubjectResult(grades, SubjectFlags::of(subject.gradeKind, subject.fails));
+  out.complete = byGrades.complete();
+  if (out.complete && byGrades.hasRows) out.annual = uxa::core::mediaFinal(grades.counted(), grades.r1(), grades.r2(), 4);
+  // What the school typed comes first; the grades' mean only when complete.
+  const FinalSubjectResult result = typed ? withTypedResult(byGrades, typed->grade, typed->letter) : byGrades;
+  if (!result.complete()) return out;
+  out.has = true;
+  out.typed = result.typed;
+  out.mean = result.mean;
+  out.letter = result.letter;
   return out;
 }
 
@@ -199,11 +199,11 @@ SubjectFinal subjectFinal(const CardClass& cls, const PupilSeat& seat, const Car
 }
 
 bool retainedInYear(const CardClass& cls, const PupilSeat& seat) {
-  // Only a subject with its final mean retains: a mean worked out of some of
-  // the bimesters decides nothing.
+  // Only a subject with its final result retains: a mean worked out of some
+  // of the bimesters decides nothing.
   return std::any_of(cls.subjects.cbegin(), cls.subjects.cend(), [&](const CardSubject& subject) {
-    const SubjectFinal final = subjectFinal(cls, seat, subject);
-    return final.has && final.letter.trimmed() == QLatin1String("R");
+    const FinalSubjectResult result = finalResult(cls, seat, subject);
+    return result.complete() && result.retained();
   });
 }
 

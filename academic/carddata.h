@@ -88,14 +88,11 @@ struct SerieNames {
 bool readSerieNames(const uxa::core::Scope& scope, const QString& serie, QHash<QString, SerieNames>* known,
                     QString* error = nullptr);
 
-// The classes of one document run, read on first use.
+// The classes of one document run, read on first use, each with the final
+// results the school typed (CardClass::typedResults).
 class CardClasses {
  public:
-  // `typedResults`: each class comes with the final results the school
-  // typed (CardClass::typedResults); a reader that prints no final mean
-  // leaves them unread.
-  CardClasses(const uxa::core::Scope& scope, SubjectOrder order, bool typedResults = true)
-      : scope_(scope), order_(order), typedResults_(typedResults) {}
+  CardClasses(const uxa::core::Scope& scope, SubjectOrder order) : scope_(scope), order_(order) {}
 
   // The class of a série and class letter of the scope's year; null with
   // the database's text in `error` when it cannot be read. A class without
@@ -108,7 +105,6 @@ class CardClasses {
  private:
   uxa::core::Scope scope_;
   SubjectOrder order_;
-  bool typedResults_ = true;
   QHash<QString, std::shared_ptr<CardClass>> classes_;
 };
 
@@ -117,33 +113,38 @@ class CardClasses {
 // nothing when no seat has one. The exact mean, not rounded.
 std::optional<uxa::core::Decimal> classAverage(const CardClass& cls, const QString& subject, const QString& period);
 
-// The final position's decision in `subject` for the pupil at `seat`
-// (finalSubjectResult), from the grade rows of periods "01" to
-// "06" the class holds for him, his exemptions and the subject register's
-// flags: what a document prints as his result.
+// The year's decision in `subject` for the pupil at `seat`, as the final
+// position and every paper take it: the result the school typed for him on
+// the final results screen (typedResult, withTypedResult) when there is one,
+// else the rule's on the grade rows of periods "01" to "06" the class holds
+// for him, his exemptions and the subject register's flags
+// (finalSubjectResult).
 FinalSubjectResult finalResult(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject);
 
 // A subject's final mean as every paper prints it (the minutes of final
-// results, every card's final columns, every record's final mean): the one
-// place that says whether the subject has one.
-//   - Its bimesters complete (FinalSubjectResult::complete: a grade or an
-//     exemption in each of the four): the rule's mean (finalResult) and its
-//     letter; `annual` the mean of the bimesters before the recovery exams.
-//   - Otherwise, a result the school typed on the final results screen for
-//     his roll number (not a number two enrolments share): that value and
-//     letter, and no annual mean.
+// results, every card's final columns, every record's final mean) and the
+// year's rule reads it (finalResult): the one place that says whether the
+// subject has one.
+//   - A result the school typed on the final results screen for his roll
+//     number (not a number two enrolments share): that value and letter,
+//     its bimesters complete or not.
+//   - Otherwise, its bimesters complete (FinalSubjectResult::complete: a
+//     grade or an exemption in each of the four): the rule's mean and letter.
 //   - Otherwise none: the final columns print "-" and no letter rests on it,
 //     as the transcript prints no grade for it.
+// `annual`, the mean of the bimesters before the recovery exams, is there
+// only when the four are complete: no paper prints a mean of some of them.
 // The bimester columns of a paper print as they are typed, whatever this says.
 struct SubjectFinal {
   bool has = false;
   bool typed = false;       // the result the school typed stands for the mean
-  uxa::core::Media annual;  // stage 4 (the bimesters alone); none when typed or without a mean
-  uxa::core::Media mean;    // stage 5, with the recovery exams "05" and "06"
-  QString letter;           // "A" or "R"; empty without a mean
+  bool complete = false;    // the four bimesters hold a grade or an exemption each
+  uxa::core::Media annual;  // stage 4 (the bimesters alone); none unless complete
+  uxa::core::Media mean;    // the typed result, or stage 5 with the recovery exams "05" and "06"
+  QString letter;           // "A" or "R" (or the letter typed); empty without a mean
   // "#0.0", "-" without a mean.
   QString printed() const { return has ? mean.printed() : QStringLiteral("-"); }
-  QString printedAnnual() const { return has ? annual.printed() : QStringLiteral("-"); }
+  QString printedAnnual() const { return complete ? annual.printed() : QStringLiteral("-"); }
 };
 SubjectFinal subjectFinal(const CardClass& cls, const PupilSeat& seat, const CardSubject& subject);
 // The same from the pupil's rows of the subject in periods "01" to "06", in
@@ -157,7 +158,8 @@ const CardClass::TypedResult* typedResult(const CardClass& cls, const PupilSeat&
 
 // The pupil's result of the year as the final position decides it: retained
 // when any subject of the class's grid, printed or not, retains him by its
-// final mean (subjectFinal: a subject without one retains nobody). Every document that prints a pupil's yearly result asks here.
+// final result (finalResult: a subject without one retains nobody). Every
+// document that prints a pupil's yearly result asks here.
 bool retainedInYear(const CardClass& cls, const PupilSeat& seat);
 
 // What the year decided for the pupil at roll number `chamada` (yearOutcome,
@@ -182,8 +184,8 @@ YearFacts yearFacts(const CardClass& cls, const PupilSeat& seat, bool left, bool
 // for and a paper of one class reads nothing of the others.
 class YearConclusions {
  public:
-  // The rule reads no final result the school typed: its classes leave them out.
-  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code, false) {}
+  // The rule reads the final results the school typed with each class.
+  explicit YearConclusions(const uxa::core::Scope& scope) : scope_(scope), classes_(scope, SubjectOrder::Code) {}
   // The enrolment columns the rule reads (the council's approval, the
   // transfer's date, the final position's record), for a paper that prints
   // them too.

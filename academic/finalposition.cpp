@@ -50,14 +50,25 @@ struct PositionRows {
 
 using Pupil = uxa::roster::RosterPupil;
 
+// A result the school typed on the final results screen ("05").
+struct TypedResult {
+  GradeValue grade;
+  QString letter;
+};
+// By class position (positionKey), then subject code.
+using TypedResults = QHash<QString, QHash<QString, TypedResult>>;
+
 // One subject row to write, to UXADNOT and UXADATA.
 struct SubjectRow {
   QString subject;
   QString name;     // as the message names it (its code when it has none)
-  Media mean;
-  QString letter;   // ATATIPRES
+  Media mean;       // by the grades
+  QString letter;   // ATATIPRES, by the grades
   QString concept;  // NOTLETNOT
   bool complete = true;  // its bimesters are typed: its final result may be written
+  // The result the school typed for him: the subject's final, which the
+  // transcript grade carries.
+  std::optional<GradeValue> typed;
 };
 
 struct PupilRows {
@@ -93,13 +104,15 @@ QString runConcept(const SubjectFlags& flags) { return flags.mayRetain ? QString
 
 // Walks the rows of `table` in the selection: `select` names the columns
 // read, `prefix` the table's columns' prefix (unit, year, série and turma
-// columns are prefix + NUMUNI, `yearColumn`, NUMSER, TIPTUR); `order`, when
-// given, sorts them.
+// columns are prefix + NUMUNI, `yearColumn`, NUMSER, TIPTUR); `condition`,
+// when given, keeps only the rows it holds for; `order`, when given, sorts
+// them.
 bool forEachSelected(QSqlDatabase db, const uxa::core::ClassKey& k, const QString& select, const QString& table,
-                     const QString& prefix, const QString& yearColumn, const QString& order,
-                     const std::function<void(const db::RowReader&)>& row, QString* error) {
+                     const QString& prefix, const QString& yearColumn, const QString& condition,
+                     const QString& order, const std::function<void(const db::RowReader&)>& row, QString* error) {
   QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3NUMUNI = ? AND %4 = ? AND %3NUMSER = ?")
                     .arg(select, table, prefix, prefix + yearColumn);
+  if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
   QVariantList values = {k.unit, k.year, k.serie};
   if (!k.turma.isEmpty()) {
     sql += QStringLiteral(" AND %1TIPTUR = ?").arg(prefix);
@@ -113,7 +126,7 @@ bool forEachSelected(QSqlDatabase db, const uxa::core::ClassKey& k, const QStrin
 bool readGrids(QSqlDatabase db, const uxa::core::ClassKey& k, QMap<QString, QStringList>* grids, QString* error) {
   return forEachSelected(
       db, k, QStringLiteral("DISTINCT GRDTIPTUR, GRDCODMAT"), QStringLiteral("UXADGRD"), QStringLiteral("GRD"),
-      QStringLiteral("ANOLET"), QStringLiteral("GRDTIPTUR, GRDCODMAT"),
+      QStringLiteral("ANOLET"), QString(), QStringLiteral("GRDTIPTUR, GRDCODMAT"),
       [&](const db::RowReader& r) { (*grids)[r.text(0)] << r.text(1); }, error);
 }
 
@@ -148,7 +161,7 @@ bool readGrades(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, Po
                 QString* error) {
   return forEachSelected(
       db, k, QStringLiteral("MEDTIPTUR, MEDNUMCHA, MEDCODMAT, MEDDATBIM, MEDVALNOT, MEDNOTREC, MEDNUMMAT"),
-      QStringLiteral("UXADMED"), QStringLiteral("MED"), QStringLiteral("DATLET"), QString(),
+      QStringLiteral("UXADMED"), QStringLiteral("MED"), QStringLiteral("DATLET"), QString(), QString(),
       [&](const db::RowReader& r) {
         (*positions)[positionKey(r.text(0), r.text(1))].grades
             << NamedGrade{r.text(6), r.text(2), r.text(3), GradeValue::fromColumn(r.value(4)),
@@ -162,7 +175,7 @@ bool readExemptions(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString
                     QString* error) {
   return forEachSelected(
       db, k, QStringLiteral("DSPTIPTUR, DSPNUMCHA, DSPCODMAT, DSPDATBIM"), QStringLiteral("UXADDSP"),
-      QStringLiteral("DSP"), QStringLiteral("ANOLET"), QString(),
+      QStringLiteral("DSP"), QStringLiteral("ANOLET"), QString(), QString(),
       [&](const db::RowReader& r) {
         (*positions)[positionKey(r.text(0), r.text(1))].exemptions << qMakePair(r.text(2), r.text(3));
       },
@@ -175,8 +188,22 @@ bool readHolders(QSqlDatabase db, const uxa::core::ClassKey& k, QHash<QString, P
                  QString* error) {
   return forEachSelected(
       db, k, QStringLiteral("HISTIPTUR, HISNUMCHA, HISNUMMAT"), QStringLiteral("UXADHIS"), QStringLiteral("HIS"),
-      QStringLiteral("ANOLET"), QString(),
+      QStringLiteral("ANOLET"), QString(), QString(),
       [&](const db::RowReader& r) { (*positions)[positionKey(r.text(0), r.text(1))].holders.insert(r.text(2)); },
+      error);
+}
+
+// The final results the school typed on "05" in the selection (the yearly
+// record whose letter-grade column is NULL: a run writes an empty text).
+bool readTypedResults(QSqlDatabase db, const uxa::core::ClassKey& k, TypedResults* typed, QString* error) {
+  return forEachSelected(
+      db, k, QStringLiteral("ATATIPTUR, ATANUMCHA, ATACODMAT, ATAVALNOT, ATATIPRES"), QStringLiteral("UXADATA"),
+      QStringLiteral("ATA"), QStringLiteral("DATLET"), QStringLiteral("ATADATBIM = '00' AND ATALETNOT IS NULL"),
+      QString(),
+      [&](const db::RowReader& r) {
+        (*typed)[positionKey(r.text(0), r.text(1))].insert(r.text(2),
+                                                           {GradeValue::fromColumn(r.value(3)), r.text(4)});
+      },
       error);
 }
 
@@ -200,12 +227,14 @@ PositionGrades gradesOf(const PositionRows& position, const QString& rgm) {
   return out;
 }
 
-// The rows of one pupil, from his grid and the grades of his class
-// position; his year as the rule decides it (`schoolYearOver`: the school
-// has reached its year's end).
+// The rows of one pupil, from his grid, the grades of his class position
+// and the results the school typed there (by subject; none at a position
+// two enrolments share); his year as the rule decides it, a typed result
+// standing for the grades' (`schoolYearOver`: the school has reached its
+// year's end).
 PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, const PositionGrades& grades,
-                 const QHash<QString, SubjectFlags>& flags, const QHash<QString, QString>& subjectNames,
-                 bool schoolYearOver) {
+                 const QHash<QString, TypedResult>& typed, const QHash<QString, SubjectFlags>& flags,
+                 const QHash<QString, QString>& subjectNames, bool schoolYearOver) {
   PupilRows out;
   out.pupil = p;
   QList<JudgedSubject> judged;
@@ -221,7 +250,10 @@ PupilRows rowsOf(const Pupil& p, const QString& year, const QStringList& grid, c
     row.letter = result.letter;
     row.concept = runConcept(f);
     row.complete = result.complete();
-    judged.append({subjectNames.value(subject, subject), f.takesGrades, result});
+    const auto school = typed.constFind(subject);
+    if (school != typed.cend()) row.typed = school->grade;
+    judged.append({subjectNames.value(subject, subject), f.takesGrades,
+                   school == typed.cend() ? result : withTypedResult(result, school->grade, school->letter)});
     out.subjects << row;
   }
   YearFacts facts = subjectFacts(judged, anyRow, leftInYear(p.tipo, p.value(kTransferColumn).toDate(), year),
@@ -445,9 +477,10 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
       progress(QStringLiteral("  Série: ") + p.serie + QStringLiteral("   turma : ") + p.turma +
                QStringLiteral("  N.O: ") + p.chamada);
     for (const SubjectRow& s : r.subjects) {
-      // A subject whose bimesters are still to come has no final result yet:
-      // what an earlier run wrote for it goes, what the school typed stays.
-      if (!s.complete) {
+      // A subject whose bimesters are still to come has no final result yet,
+      // unless the school typed it: what an earlier run wrote for it goes,
+      // what the school typed stays.
+      if (!s.complete && !s.typed) {
         const QStringList gradeKey = {p.rgm, s.subject}, resultKey = {p.turma, p.chamada, s.subject, period};
         const QVariantList* grade = grades.storedValues(gradeKey);
         const QVariantList* result = results.storedValues(resultKey);
@@ -462,20 +495,22 @@ bool writeRows(QSqlDatabase db, const uxa::core::Scope& scope, const QString& se
       const QVariant mean = meanColumn(s.mean);
       const QStringList gradeKey = {p.rgm, s.subject}, resultKey = {p.turma, p.chamada, s.subject, period};
       // What the school typed stays; it is named when the grades now give
-      // another value.
+      // another value. The transcript grade the run writes is the subject's
+      // final: the result typed on "05", else the grades' mean.
       const QVariantList* grade = grades.storedValues(gradeKey);
       if (grade && !runTranscriptGrade(*grade)) {
-        if (hundredths(grade->at(0)) != hundredths(mean))
+        if (s.complete && hundredths(grade->at(0)) != hundredths(mean))
           *typedRowsKept << QStringLiteral("%1: %2 %3 no histórico (pela posição final, %4)")
                                 .arg(pupilAt(p), s.name, printedColumn(grade->at(0)), s.mean.printed());
-      } else if (!grades.write(selection, gradeKey, {mean, 0, s.concept}, error)) {
+      } else if (!grades.write(selection, gradeKey, {s.typed ? s.typed->columnValue() : mean, 0, s.concept},
+                               error)) {
         return false;
       }
       if (r.sharedPosition) continue;
       const QVariantList* result = results.storedValues(resultKey);
       if (result && !runFinalResult(*result)) {
         const QString letter = db::trimmedText(result->at(1));
-        if (hundredths(result->at(0)) != hundredths(mean) || letter != s.letter)
+        if (s.complete && (hundredths(result->at(0)) != hundredths(mean) || letter != s.letter))
           *typedRowsKept << QStringLiteral("%1: %2 %3 %4 na ata (pela posição final, %5 %6)")
                                 .arg(pupilAt(p), s.name, printedColumn(result->at(0)), letter, s.mean.printed(),
                                      s.letter);
@@ -584,6 +619,15 @@ FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const Su
   // A subject without grade rows cannot retain: there is nothing to judge.
   result.letter = uxa::core::resultadoAnual(result.mean, result.judged && flags.mayRetain && result.hasRows);
   return result;
+}
+
+FinalSubjectResult withTypedResult(FinalSubjectResult byGrades, const GradeValue& grade, const QString& letter) {
+  byGrades.typed = true;
+  byGrades.missingBimesters.clear();
+  const std::optional<uxa::core::Decimal> worth = grade.worth();
+  byGrades.mean = worth ? Media::of(*worth) : Media();
+  byGrades.letter = letter.trimmed().toUpper();
+  return byGrades;
 }
 
 YearOutcome yearOutcome(const QList<FinalSubjectResult>& subjects, bool left, bool council) {
@@ -1082,11 +1126,12 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
             QHash<QString, QString> subjectNames;
             QList<Pupil> pupils;
             QHash<QString, PositionRows> positions;
+            TypedResults typed;
             if (!lockSeriePositions(db, k.unit, k.serie, e) || !readGrids(db, k, &grids, e) ||
                 !readSubjectFlags(db, k.unit, &flags, &subjectNames, e) ||
                 !readPupils(scope.withYear(k.year), k, normalRgm(request.rgm), &pupils, e) ||
                 !readGrades(db, k, &positions, e) || !readExemptions(db, k, &positions, e) ||
-                !readHolders(db, k, &positions, e))
+                !readHolders(db, k, &positions, e) || !readTypedResults(db, k, &typed, e))
               return false;
             if (grids.isEmpty()) {
               stop = Stop::NoGrid;
@@ -1112,10 +1157,14 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
                 ++result.skipped;
                 continue;
               }
-              rows << rowsOf(p, k.year, grid, grades, flags, subjectNames, yearOver.value_or(false));
-              rows.last().sharedPosition = sharedPosition(position, p.rgm);
-              if (rows.last().sharedPosition)
-                result.sharedPositions << pupilAt(p);
+              // A typed result names a number, not a pupil: at a number two
+              // enrolments share it is neither's.
+              const bool shared = sharedPosition(position, p.rgm);
+              rows << rowsOf(p, k.year, grid, grades,
+                             shared ? QHash<QString, TypedResult>() : typed.value(positionKey(p.turma, p.chamada)),
+                             flags, subjectNames, yearOver.value_or(false));
+              rows.last().sharedPosition = shared;
+              if (shared) result.sharedPositions << pupilAt(p);
             }
             if (rows.isEmpty()) {
               stop = Stop::NoPupil;
@@ -1148,8 +1197,9 @@ FinalPositionResult runFinalPosition(const uxa::core::Scope& scope, const FinalP
   result.pupils = int(rows.size());
   for (const PupilRows& r : rows) {
     result.subjects += int(r.subjects.size());
-    // Only a subject whose bimesters are all typed has its rows written.
-    for (const SubjectRow& s : r.subjects) result.subjectRowsWritten += s.complete ? 1 : 0;
+    // Only a subject whose bimesters are all typed, or whose result the
+    // school typed, has its rows written.
+    for (const SubjectRow& s : r.subjects) result.subjectRowsWritten += s.complete || s.typed ? 1 : 0;
   }
   return result;
 }

@@ -30,8 +30,11 @@
 // a final result with an empty letter-grade text ("05" leaves it NULL). A
 // result or transcript grade the school typed stays as typed, and the message
 // names those whose value the grades would now change (subject and pupil).
-// A subject found incomplete loses the transcript grade and final result an
-// earlier run wrote for it; what the school typed stays.
+// A final result typed on "05" is the subject's final, its bimesters complete
+// or not: the year is decided on it (withTypedResult) and the transcript
+// grade the run writes carries it. A subject found incomplete, without such a
+// result, loses the transcript grade and final result an earlier run wrote
+// for it; what the school typed stays.
 //
 // A pupil whose class position has no grade row is left out. A run edits the
 // rows a previous run wrote and adds none (a row that already holds the run's
@@ -115,20 +118,29 @@ struct FinalSubjectResult {
   bool hasRows = false;  // the subject holds a counted grade row of the pupil
   bool judged = true;    // false: takes no grades, or exempt in the four bimesters
   bool mayRetain = false;
+  bool typed = false;    // the mean and letter are a result the school typed (withTypedResult)
   // A judged subject's bimesters (1 to 4) without a grade or an exemption.
   QList<int> missingBimesters;
-  bool retained() const { return letter == QLatin1String("R"); }
-  // Every bimester of a judged subject holds a grade or an exemption: its
-  // final result may be written.
+  // Only a judged subject that may retain retains, whatever letter it holds.
+  bool retained() const { return judged && mayRetain && letter == QLatin1String("R"); }
+  // Every bimester of a judged subject holds a grade or an exemption, or the
+  // school typed its result: it has its final result.
   bool complete() const { return missingBimesters.isEmpty(); }
   // Withholds the year's "A": a judged subject that may retain, whose mean
   // is below 7,0.
   bool keepsYearOpen() const;
-  // A judged subject that may retain and holds no grade row of the pupil:
-  // his grades in it are missing.
-  bool gradesMissing() const { return judged && mayRetain && !hasRows; }
+  // A judged subject that may retain and holds no grade row of the pupil
+  // nor a result the school typed: his grades in it are missing.
+  bool gradesMissing() const { return judged && mayRetain && !hasRows && !typed; }
 };
 FinalSubjectResult finalSubjectResult(const FinalSubjectGrades& grades, const SubjectFlags& flags);
+// The subject's result once the school typed one on the final results
+// screen ("05", academic/finalresults.h): the typed grade (a grade of no
+// value is no mean) and letter are its final mean and letter, its bimesters
+// complete or not, for the year's rule and every paper alike. `byGrades`
+// keeps what the register says of the subject and whether it holds rows.
+FinalSubjectResult withTypedResult(FinalSubjectResult byGrades, const uxa::core::GradeValue& grade,
+                                   const QString& letter);
 
 // What the year decided for a pupil, from his subjects' results
 // (finalSubjectResult), his enrolment type and the class council: the one
@@ -384,7 +396,7 @@ struct FinalPositionResult {
   int subjects = 0;
   // Of those, the rows written, each to UXADNOT and, unless another enrolment
   // holds the pupil's position too, to UXADATA: a subject whose bimesters are
-  // still to come has none.
+  // still to come has none, unless the school typed its result on "05".
   int subjectRowsWritten = 0;
   // The pupils whose situation typed on the transcript stood against what
   // the grades decide ("00012 (5S)"); the message names them.

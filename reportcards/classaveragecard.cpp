@@ -127,11 +127,14 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
         line.final = line.annual;
       } else {
         // The year's final mean is the rule's, as the minutes print it (a
-        // result the school typed, at either box, with no annual mean).
+        // result the school typed, at either box, beside the rule's annual
+        // mean, which only four bimesters typed give).
         if (final.typed) line.annual = final.printedAnnual();
         line.final = final.printed();
         line.result = uxa::core::resultadoFinal(line.final, line.recoveryExam, 5, s.fails);
       }
+      // No result rests on a final mean of "-".
+      if (line.final == QLatin1String("-")) line.result = QStringLiteral("-");
     }
     codes << line.result;
     card.subjects.append(line);

@@ -21,8 +21,9 @@
 //     the recovery exam prints, the final average is the rule's
 //     (subjectFinal, academic/carddata.h) and the result resultadoFinal of
 //     it. Other choices print no average or result. With "4" and "5" a
-//     subject without its final mean (its bimesters not all typed, nor its
-//     result typed) prints "-" for its averages and no result.
+//     result the school typed is the final average, and a subject without
+//     its four bimesters typed prints "-" for its annual average (and for
+//     its final one, unless its result was typed); no result beside a "-".
 //   - A subject without a grade row in bimesters 1 to 4 prints its name and
 //     dashes and takes no part in the result line.
 //   - The chart has one pair of bars per subject of the grid, in grid order,

@@ -81,25 +81,28 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
   if (n != 4 && n != 5) return line;
   line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                               line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
-  // A subject whose bimesters are not all typed has no mean: its year's
-  // columns keep "-" and no result rests on them.
+  // A subject whose bimesters are not all typed has no mean of them: its
+  // annual column keeps "-", and its final one the result the school typed,
+  // if any; no result rests on a "-".
   const uxa::academic::SubjectFinal final = uxa::academic::subjectFinal(cls, seat, subject);
   if (!final.has) return line;
+  uxa::core::Media annual;
+  if (final.complete)
+    annual = n == 4 ? uxa::core::mediaFinalB(best, exam.grade, 4) : uxa::core::mediaFinal(best, exam.grade, second, 4);
+  line.annual = annual.printed();
   if (final.typed) {
     line.finalAverage = final.printed();
     line.result = uxa::core::resultadoFinal(final.mean, exam.grade, 5, subject.fails);
   } else if (n == 4) {
-    const uxa::core::Media annual = uxa::core::mediaFinalB(best, exam.grade, 4);
-    line.annual = line.finalAverage = annual.printed();
+    line.finalAverage = line.annual;
     line.result = uxa::core::resultadoFinal(annual, exam.grade, 4, subject.fails);
   } else {
-    const uxa::core::Media annual = uxa::core::mediaFinal(best, exam.grade, second, 4);
-    line.annual = annual.printed();
     // The year's final mean is the rule's, as the minutes print it.
     line.finalAverage = final.printed();
     line.result = uxa::core::resultadoFinal(annual, exam.grade, 5,
                                             second.isGrade() ? QStringLiteral("AC") : subject.fails);
   }
+  if (line.finalAverage == kDash) line.result = kDash;
   return line;
 }
 

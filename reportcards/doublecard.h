@@ -10,10 +10,11 @@
 //        exemptions) and his register particulars into typed cards;
 // build: doubleCardDocument() lays them out; the texts of a subject row
 //        come from doubleCardLine(), a plain function of the class's rows.
-// A subject without its final mean (subjectFinal, academic/carddata.h: its
-// bimesters not all typed, nor its result typed) prints "-" for its means
-// and no result; the year with its recovery exams prints the rule's final
-// mean, and a result the school typed stands for it at either box.
+// A subject prints its annual mean only with its four bimesters typed, and
+// its final mean as the rule has it (subjectFinal, academic/carddata.h): a
+// result the school typed stands for it at either box, else the year with
+// its recovery exams prints the rule's final mean; without one "-", and no
+// result code beside a "-" (a subject exempt in the four bimesters included).
 #include <QDate>
 #include <QList>
 #include <QString>

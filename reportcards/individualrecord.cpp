@@ -117,16 +117,25 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
   };
 
   // Whether the subject has its final mean: without one its mean columns
-  // print "-" and no code rests on them.
+  // print "-" and no code rests on them. A mean of the bimesters is worked
+  // out only when the four are typed (`fourTyped`); a result the school
+  // typed is the final mean at any box.
   const uxa::academic::SubjectFinal final =
       uxa::academic::subjectFinal(s.periods, s.subject, s.typed ? &*s.typed : nullptr);
   const bool hasFinal = !s.subject.registered || final.has;
+  const bool fourTyped = !s.subject.registered || final.complete;
+  auto cellsMean = [&](int estagio) {
+    return fourTyped ? uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, estagio)
+                     : kDash;
+  };
+  // The 4th bimester's means: of the four bimesters, the result typed as the final.
+  auto fourthBimesterMeans = [&] {
+    l.media = cellsMean(4);
+    l.mediaFinal = final.typed ? final.printed() : l.media;
+  };
 
   if (!tavro) {
-    if (box == 4 && graded && hasFinal) {
-      l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
-      l.mediaFinal = l.media;
-    }
+    if (box == 4 && graded && hasFinal) fourthBimesterMeans();
     if (box == 4 && graded) l.totalFaltas = totalFaltas();
     if (box == 5) {
       if (graded && hasFinal) {
@@ -161,24 +170,24 @@ RecordLine recordLine(const RecordSubject& s, const RecordRules& rules) {
   // The transcript grade of the years up to 2003 is the school's own.
   const bool meanPrints = transcriptYear || hasFinal;
   if (box == 4 && graded) {
-    if (meanPrints) {
-      l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
-      if (transcriptYear) l.media = s.transcriptGrade;
-      l.mediaFinal = l.media;
+    if (transcriptYear) {
+      l.media = l.mediaFinal = s.transcriptGrade;
+    } else if (meanPrints) {
+      fourthBimesterMeans();
     }
     l.totalFaltas = totalFaltas();
   }
   l.resultado = box < 4 || meanPrints ? QStringLiteral("AP") : kDash;
   if (box == 5) {
     if (graded && meanPrints) {
-      l.media = uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.recuperacao, 4);
-      codeOf(l.media, &l.resultado);
+      // The layout's own means of the four bimesters typed; a result the
+      // school typed is the final mean and gives the code.
+      l.media = cellsMean(4);
+      if (fourTyped) codeOf(l.media, &l.resultado);
       if (transcriptYear) {
         l.mediaFinal = s.transcriptGrade;
       } else {
-        l.mediaFinal = final.typed ? final.printed()
-                                   : uxa::core::mediaFinalB(l.nota[0], l.nota[1], l.nota[2], l.nota[3],
-                                                            l.recuperacao, 5);
+        l.mediaFinal = final.typed ? final.printed() : cellsMean(5);
         if (Decimal::parse(l.mediaFinal)) codeOf(l.mediaFinal, &l.resultado);
       }
     }

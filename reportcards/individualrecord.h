@@ -110,10 +110,12 @@ struct RecordLine {
 // percentage comes from the shared routines (core/grades.h,
 // core/formatting.h) on the printed cells; a stored 0 (no grade) prints "-"
 // and counts nowhere; a bimester without a lessons row counts 0 lessons.
-// A subject without its final mean (subjectFinal, academic/carddata.h: its
-// bimesters not all typed, nor its result typed) prints "-" in its mean
-// columns and no code; the default layout's whole year prints the rule's
-// annual and final means.
+// A mean of the bimesters prints only where the four are typed (subjectFinal,
+// academic/carddata.h), "-" otherwise; a result the school typed is the final
+// mean at box 4 and 5, in both layouts, its bimesters complete or not; a
+// subject with neither prints "-" in its mean columns and no code. The
+// default layout's whole year prints the rule's annual and final means, the
+// model-6 layout its own means of the four bimesters.
 RecordLine recordLine(const RecordSubject& subject, const RecordRules& rules);
 
 // The footer's result over the rows' codes: "RETIDO" when any code is "RT",

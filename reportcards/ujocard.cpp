@@ -89,6 +89,8 @@ UjoCardText ujoCardText(const CardClass& cls, const uxa::academic::PupilSeat& se
       line.final = final.printed();
       line.result = uxa::core::resultadoFinal(line.final, line.recovery, 5, s.fails);
     }
+    // No result rests on a final mean of "-".
+    if (line.final == QLatin1String("-")) line.result = QStringLiteral("-");
     codes << line.result;
     card.subjects.append(line);
   }

@@ -22,9 +22,10 @@
 //     (notaComRecuperacao) and the result (resultadoFinal). Choice "5" also
 //     prints the recovery exam, and the year's means as the rule gives them
 //     (subjectFinal, academic/carddata.h: the annual mean and the final mean
-//     with the recovery exams) with the result of that final mean. A subject
-//     without its final mean (its bimesters not all typed, nor its result
-//     typed) prints "-" there and no result.
+//     with the recovery exams) with the result of that final mean. A result
+//     the school typed is the final mean at either box; a subject without
+//     its four bimesters typed prints "-" for its annual mean (and for its
+//     final one, unless its result was typed); no result beside a "-".
 //   - A subject without a grade row in bimesters 1 to 4 prints its name and
 //     dashes and takes no part in the result line or the chart.
 //   - The result line comes from the subjects' codes (resultline.h); with

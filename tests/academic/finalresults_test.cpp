@@ -614,26 +614,29 @@ TEST_F(FinalResultsTest, ASubjectIncompleteAgainLosesOnlyWhatTheRunWroteForIt) {
   ASSERT_TRUE(years.conclusionOf(pupils.front(), &year));
   EXPECT_EQ(year.kind, Conclusion::Undecided);
   EXPECT_EQ(year.runSituation, "A");
-  EXPECT_EQ(undecidedReason(year), QString::fromUtf8("faltam as notas do 4º bimestre de PORT, MAT e ART"));
+  // MAT's result typed on "05" is its final, its 4th bimester or not.
+  EXPECT_EQ(undecidedReason(year), QString::fromUtf8("faltam as notas do 4º bimestre de PORT e ART"));
   EXPECT_TRUE(runChangedText(year).contains("gere a posição final (\"91 - Posição Final\")"));
 
+  // The run takes back its PORT rows; MAT's transcript grade carries the
+  // result typed on "05".
   const FinalPositionResult again = run("5S", "A");
   ASSERT_TRUE(again.ok);
-  EXPECT_EQ(subjectRows(), (QStringList{"NOT|003|7|80", "ATA|002|9|A"}));
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|002|9|0", "NOT|003|7|80", "ATA|002|9|A"}));
   EXPECT_EQ(rowsOf("SELECT OUTSITALU, HISTIPRES FROM UXADOUT JOIN UXADHIS ON HISNUMUNI = OUTNUMUNI AND "
                    "HISNUMMAT = OUTNUMMAT AND HISANOLET = OUTANOLET WHERE OUTNUMUNI = '01' AND OUTNUMMAT = '00002'"),
             QStringList{"<null>|<null>"});
   EXPECT_TRUE(again.notOver.contains(
-      QString::fromUtf8("00002 (5S A nº 02): faltam as notas do 4º bimestre de PORT, MAT e ART")));
+      QString::fromUtf8("00002 (5S A nº 02): faltam as notas do 4º bimestre de PORT e ART")));
   // Run again, nothing else goes.
   ASSERT_TRUE(run("5S", "A").ok);
-  EXPECT_EQ(subjectRows(), (QStringList{"NOT|003|7|80", "ATA|002|9|A"}));
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|002|9|0", "NOT|003|7|80", "ATA|002|9|A"}));
   // A grade typed on "07" without a workload looks like the run's, but the
   // run never writes one without its final result: it stays.
   exec("INSERT INTO UXADNOT (NOTNUMUNI, NOTANOLET, NOTNUMSER, NOTCODMAT, NOTNUMMAT, NOTAVANOT, NOTCARHOR, NOTLETNOT) "
        "VALUES ('01', '2009', '5S', '001', '00002', 6, 0, '')");
   ASSERT_TRUE(run("5S", "A").ok);
-  EXPECT_EQ(subjectRows(), (QStringList{"NOT|001|6|0", "NOT|003|7|80", "ATA|002|9|A"}));
+  EXPECT_EQ(subjectRows(), (QStringList{"NOT|001|6|0", "NOT|002|9|0", "NOT|003|7|80", "ATA|002|9|A"}));
 }
 
 // A subject registered as never retaining gives its mean and "A", and

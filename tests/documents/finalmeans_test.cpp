@@ -1,9 +1,9 @@
 // A subject's final mean on every paper that prints one: the minutes of
 // final results, the dot-matrix and double cards, the Ujo and class-average
-// cards, the individual and Ujo records. A subject whose bimesters are not all typed
-// has none ("-", and no result resting on it) unless the school typed its
-// result; a subject whose bimesters are complete prints the rule's mean on
-// every layout. Then a whole demo school, each printed mean and year's
+// cards, the individual and Ujo records. A result the school typed is the
+// subject's final mean on every layout, its bimesters complete or not; else
+// a subject whose bimesters are complete prints the rule's mean, and one
+// whose bimesters are not all typed none ("-", and no result resting on it). Then a whole demo school, each printed mean and year's
 // result against the rule asked directly.
 #include <gtest/gtest.h>
 
@@ -116,6 +116,10 @@ TEST(FinalMeans, ASubjectPrintsItsFinalMeanOnEveryLayoutOnlyWhenItHasOne) {
   };
   CardClass typed = oneSubject({{"01", "001", "01", 7.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 6.0}});
   typed.typedResults.insert(QStringLiteral("01|001"), {uxa::core::GradeValue::fromColumn(8.5), QStringLiteral("A")});
+  CardClass typedOverGrades = oneSubject({{"01", "001", "01", 7.0}, {"01", "001", "02", 8.0},
+                                          {"01", "001", "03", 6.0}, {"01", "001", "04", 9.0}});
+  typedOverGrades.typedResults.insert(QStringLiteral("01|001"),
+                                      {uxa::core::GradeValue::fromColumn(9.0), QStringLiteral("A")});
   const Case cases[] = {
       {"the four bimesters typed",
        oneSubject({{"01", "001", "01", 7.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 6.0},
@@ -136,6 +140,8 @@ TEST(FinalMeans, ASubjectPrintsItsFinalMeanOnEveryLayoutOnlyWhenItHasOne) {
                    {"01", "001", "05", 9.0}}),
        "-"},
       {"a bimester missing, its result typed by the school", typed, "8,5"},
+      {"the four bimesters typed, another result typed by the school", typedOverGrades, "9,0"},
+      {"exempt in the four bimesters", oneSubject({}, {"01", "02", "03", "04"}), "-"},
   };
   for (const Case& c : cases) {
     for (const Layout& layout : kLayouts) {
@@ -161,17 +167,19 @@ TEST(FinalMeans, TheBimesterColumnsPrintAsTyped) {
 // ---------------------------------------------------------------------------
 // A whole demo school
 
-// The rule's final mean of a subject as printed: its mean when the
-// bimesters are complete, the result the school typed otherwise, or "-".
+// The rule's final mean of a subject as printed: the result the school
+// typed, else its mean when the bimesters are complete, or "-".
 struct Expected {
   const CardClass* cls = nullptr;
   QHash<QString, QString> typed;  // chamada|subject -> typed value
 
+  bool isTyped(const QString& chamada, const CardSubject& s) const {
+    return !cls->grades.shared(chamada) && typed.contains(uxa::core::Seat::normalRoll(chamada) + '|' + s.code);
+  }
   QString mean(const QString& chamada, const QString& rgm, const CardSubject& s) const {
+    if (isTyped(chamada, s)) return typed.value(uxa::core::Seat::normalRoll(chamada) + '|' + s.code);
     const uxa::academic::FinalSubjectResult r = uxa::academic::finalResult(*cls, {chamada, rgm}, s);
-    if (r.complete()) return r.mean.printed();
-    if (cls->grades.shared(chamada)) return QStringLiteral("-");
-    return typed.value(uxa::core::Seat::normalRoll(chamada) + '|' + s.code, QStringLiteral("-"));
+    return r.complete() ? r.mean.printed() : QStringLiteral("-");
   }
 };
 
@@ -221,7 +229,7 @@ void compareTheClass(const uxa::core::Scope& scope, const QString& serie, const 
     EXPECT_EQ(printed, want) << paper << " " << rgm.toStdString() << " " << s.code.toStdString();
     ++tally->compared;
     if (want == QLatin1String("-") && !uxa::academic::finalResult(*cls, {chamada, rgm}, s).complete()) ++tally->dashes;
-    if (want != QLatin1String("-") && !uxa::academic::finalResult(*cls, {chamada, rgm}, s).complete()) ++tally->typed;
+    if (expected.isTyped(chamada, s)) ++tally->typed;
   };
   uxa::core::print::Selection selection;
   selection.choice = uxa::roster::Choice::Turma;

@@ -49,21 +49,26 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "academic/finalposition.h"
 #include "academic/finalresults.h"
+#include "core/print/registry.h"
 #include "core/roster/roster.h"
 #include "core/school/series.h"
+#include "documents/classdocuments.h"
 #include "documents/declarationdocs.h"
 #include "documents/finalminutes.h"
 #include "platform/db/sql.h"
 #include "reportcards/classaveragecard.h"
+#include "reportcards/documents.h"
 #include "reportcards/individualrecord.h"
 #include "reportcards/matrixcard.h"
 #include "reportcards/ujorecord.h"
 #include "tests/support/demoschool.h"
 #include "tests/support/fixtures.h"
+#include "transcripts/documents.h"
 #include "transcripts/transcriptdocs.h"
 #include "transcripts/transcriptmatrix.h"
 #include "transcripts/transcriptstore.h"
@@ -340,6 +345,15 @@ void runEverySerie(const uxa::core::Scope& scope, QSqlDatabase db, QStringList* 
         {scope.unit, scope.year, serie}, [&](const RowReader& r) { *classes << serie + '|' + r.text(0); }, &error))
         << error.toStdString();
   }
+}
+
+// Every série of the scope's unit run, then what the year's tables say.
+void runTheYear(const uxa::core::Scope& scope, QSqlDatabase db, YearRows* rows) {
+  QStringList classes;
+  runEverySerie(scope, db, &classes);
+  if (testing::Test::HasFatalFailure()) return;
+  QString error;
+  ASSERT_TRUE(readYear(db, scope.unit, scope.year, rows, &error)) << error.toStdString();
 }
 
 // What a school's comparison went through, so that a school whose rows miss
@@ -1346,18 +1360,32 @@ TEST(YearDecision, TheKindergartensRefusalNamesWhoKeepsTheSchoolsYearOpen) {
 // school's last year (one the run approved, one it retained), each followed
 // by the série's run or not, and what the transcript year and the papers of
 // conclusion say then.
+// A result saved on "05 - Resultados por turma (ATA)" as the secretary
+// types it in the pupil's cell: over the result the table showed there
+// (`shown`), or in a cell that showed none.
+void correctOn05(const uxa::core::Scope& scope, const YearRows::Enrolment& e, const QString& code, const char* cell,
+                 bool shown = true) {
+  uxa::academic::ResultCell c;
+  c.chamada = e.chamada;
+  c.subject = code;
+  c.changed = true;
+  c.value = uxa::academic::readResultCell(QString::fromLatin1(cell), shown);
+  c.rgm = e.rgm;
+  const uxa::academic::ResultSaveResult r =
+      uxa::academic::saveFinalResults(scope, scope.classKey(e.serie, e.turma), {c});
+  EXPECT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+}
+
 void redecideWhatChanged(uxa::demo::Size size) {
   uxa::test::TestDatabase school(uxa::test::demoKey(size), uxa::test::demoFill(size));
   ASSERT_TRUE(school.ok()) << school.error().toStdString();
   QSqlDatabase db = school.db();
   const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
   const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
-  QStringList classes;
-  runEverySerie(scope, db, &classes);
+  YearRows rows;
+  runTheYear(scope, db, &rows);
   if (testing::Test::HasFatalFailure()) return;
   QString error;
-  YearRows rows;
-  ASSERT_TRUE(readYear(db, unit, year, &rows, &error)) << error.toStdString();
   const YearRows::Enrolment *approved = nullptr, *retained = nullptr;
   for (const YearRows::Enrolment& e : rows.enrolments) {
     if (e.enrolledT || e.council) continue;
@@ -1518,17 +1546,8 @@ void redecideWhatChanged(uxa::demo::Size size) {
     cell.conceptTyped = cell.workloadTyped = false;
     return cell;
   };
-  // A result corrected on "05 - Resultados por turma (ATA)".
   const auto on05 = [&](const YearRows::Enrolment* e, const QString& code, const char* cell) {
-    uxa::academic::ResultCell c;
-    c.chamada = e->chamada;
-    c.subject = code;
-    c.changed = true;
-    c.value = uxa::academic::readResultCell(QString::fromLatin1(cell), true);
-    c.rgm = e->rgm;
-    const uxa::academic::ResultSaveResult r =
-        uxa::academic::saveFinalResults(scope, scope.classKey(e->serie, e->turma), {c});
-    EXPECT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+    correctOn05(scope, *e, code, cell);
   };
   // The message of the last run.
   QString lastRun;
@@ -1697,6 +1716,280 @@ TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStandsInTheDefaultDe
 
 TEST(YearDecision, TheRunReDecidesWhatChangedAndATypedLetterStandsInTheLargeDemoSchool) {
   redecideWhatChanged(uxa::demo::Size::Large);
+}
+
+// ---------------------------------------------------------------------------
+// A result corrected on "05"
+
+using uxa::report::ItemKind;
+using uxa::report::Page;
+using uxa::report::PageItem;
+
+// The documents of the table, as the program's menus run them.
+const uxa::core::print::DocumentTable& documentTable() {
+  static const uxa::core::print::DocumentTable table = [] {
+    uxa::core::print::DocumentTable t;
+    uxa::reportcards::registerReportCardDocuments(t);
+    uxa::transcripts::registerTranscriptDocuments(t);
+    uxa::documents::registerClassDocuments(t);
+    return t;
+  }();
+  return table;
+}
+
+// The page model of one document of the table for `selection`.
+uxa::report::Document pagesOf(const uxa::core::Scope& scope, const QString& id,
+                              const uxa::core::print::Selection& selection) {
+  uxa::core::print::DocumentRows rows;
+  QString error;
+  const uxa::core::print::Printable printable = uxa::core::print::runDocument(
+      documentTable(), id, scope, selection, {}, QDate(2026, 12, 15), &rows, &error);
+  EXPECT_FALSE(printable.isEmpty()) << id.toStdString() << ": " << error.toStdString();
+  return printable.render();
+}
+
+// The texts by item name of the printed row that holds an item printing
+// `text` and an item named `needed` (any, when empty): the items level with
+// it on its page.
+QHash<QString, QString> rowOf(const uxa::report::Document& doc, const std::function<bool(const QString&)>& text,
+                              const QString& needed) {
+  for (const Page& page : doc.pages)
+    for (const PageItem& item : page.items) {
+      if (item.kind != ItemKind::Text || !text(item.text)) continue;
+      QHash<QString, QString> row;
+      for (const PageItem& other : page.items)
+        if (other.kind == ItemKind::Text && std::abs(other.rect.top() - item.rect.top()) < 0.01)
+          row.insert(other.name, other.text);
+      if (needed.isEmpty() || row.contains(needed)) return row;
+    }
+  return {};
+}
+
+// A name as the dot-matrix printer prints it: capitals without accents.
+QString plain(const QString& text) {
+  QString out;
+  for (QChar c : text.normalized(QString::NormalizationForm_D))
+    if (c.unicode() < 128) out += c.toUpper();
+  return out;
+}
+
+// A result the school corrects on "05" is the subject's final grade and
+// letter for the year's rule and on every paper that prints a final mean,
+// its bimesters complete or not: one subject with its four bimesters typed,
+// another without its 4th, then a retention typed over complete grades.
+// Every layout is read from its page model through the document table, at
+// the 4th bimester and at the whole year: the final mean is the typed
+// result, the annual mean of the subject missing a bimester is "-" (no
+// mean of the bimesters present), no result code stands beside a "-"; the
+// minutes, the transcript, the declaration of conclusion and the year's
+// rule say the same of the year.
+TEST(YearDecision, AResultCorrectedOnTheFinalResultsScreenIsTheSubjectsFinalOnEveryPaper) {
+  uxa::test::TestDatabase school(uxa::test::demoKey(uxa::demo::Size::Default),
+                                 uxa::test::demoFill(uxa::demo::Size::Default));
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  QSqlDatabase db = school.db();
+  const QString unit = QStringLiteral("01"), year = QStringLiteral("2026");
+  const uxa::core::Scope scope = uxa::test::workScope(school, unit, year);
+  YearRows rows;
+  runTheYear(scope, db, &rows);
+  if (testing::Test::HasFatalFailure()) return;
+  QString error;
+  // A secondary pupil the run concluded, with two subjects that may retain.
+  const YearRows::Enrolment* pupil = nullptr;
+  for (const YearRows::Enrolment& e : rows.enrolments)
+    if (!pupil && !e.enrolledT && !e.council && (e.serie == "1C" || e.serie == "2C") &&
+        rows.situation.value(e.rgm + '|' + e.serie) == "A" && rows.gradesComplete(e) &&
+        rows.grids.value(e.serie + '|' + e.turma).size() >= 2)
+      pupil = &e;
+  ASSERT_TRUE(pupil);
+  const YearRows::Enrolment& e = *pupil;
+  const QString complete = rows.grids.value(e.serie + '|' + e.turma).at(0);
+  const QString incomplete = rows.grids.value(e.serie + '|' + e.turma).at(1);
+  uxa::academic::CardClasses classesRead(scope, uxa::academic::SubjectOrder::Code);
+  const uxa::academic::CardClass* cls = classesRead.find(e.serie, e.turma, &error);
+  ASSERT_TRUE(cls) << error.toStdString();
+  QHash<QString, uxa::academic::CardSubject> subjects;
+  for (const uxa::academic::CardSubject& s : cls->subjects) subjects.insert(s.code, s);
+  const QString byGrades = rows.means.value(key(e.serie, e.turma, e.chamada) + '|' + complete);
+  ASSERT_NE(byGrades, "9,9");
+
+  const auto run = [&] {
+    const uxa::academic::FinalPositionResult r = uxa::academic::runFinalPosition(scope, {e.serie, "", ""});
+    EXPECT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+    return r.message;
+  };
+  const struct State {
+    const char* name;
+    std::function<void()> change;
+    const char* first;   // the complete subject's final on every paper
+    const char* second;  // the final of the subject missing its 4th bimester
+    bool concluded;      // the year: concluded, else retained
+  } states[] = {
+      {"9,9 typed over complete grades, 8,5 for a subject missing its 4th bimester",
+       [&] {
+         EXPECT_TRUE(uxa::test::exec(db,
+                                     "DELETE FROM UXADMED WHERE MEDNUMUNI = ? AND MEDDATLET = ? AND MEDNUMSER = ? AND "
+                                     "MEDTIPTUR = ? AND MEDNUMCHA = ? AND MEDCODMAT = ? AND MEDDATBIM = '04'",
+                                     {unit, year, e.serie, e.turma, e.chamada, incomplete}, &error))
+             << error.toStdString();
+         // The run takes back its result of the subject now incomplete.
+         run();
+         correctOn05(scope, e, complete, "9,9");
+         correctOn05(scope, e, incomplete, "8,5", false);
+       },
+       "9,9", "8,5", true},
+      {"a retention typed over complete grades", [&] { correctOn05(scope, e, complete, "4,0R"); }, "4,0", "8,5",
+       false},
+  };
+  for (const State& state : states) {
+    SCOPED_TRACE(state.name);
+    state.change();
+    const QString message = run();
+    // The run keeps what the school typed and names it where the grades give another.
+    EXPECT_TRUE(message.contains(QStringLiteral(" %1 %2 na ata (pela posição final, %3 A)")
+                                     .arg(QLatin1String(state.first), state.concluded ? "A" : "R", byGrades)))
+        << message.toStdString();
+    const QString want[2] = {QLatin1String(state.first), QLatin1String(state.second)};
+    const QString codes[2] = {complete, incomplete};
+
+    // The year's rule, the situation the run wrote and the transcript grades.
+    uxa::roster::RosterQuery query;
+    query.selection.choice = uxa::roster::Choice::Rgm;
+    query.selection.rgm = e.rgm;
+    QList<uxa::roster::RosterPupil> roster;
+    ASSERT_TRUE(uxa::roster::readRoster(scope, query, &roster, &error)) << error.toStdString();
+    ASSERT_EQ(roster.size(), 1);
+    uxa::academic::YearConclusions rule(scope);
+    uxa::academic::YearConclusion decided;
+    ASSERT_TRUE(rule.conclusionOf(roster.first(), &decided, &error)) << error.toStdString();
+    EXPECT_EQ(decided.concluded(), state.concluded) << uxa::academic::undecidedReason(decided).toStdString();
+    EXPECT_EQ(decided.retained(), !state.concluded);
+    const QString letter = state.concluded ? "A" : "R";
+    YearRows after;
+    ASSERT_TRUE(readYear(db, unit, year, &after, &error)) << error.toStdString();
+    EXPECT_EQ(after.situation.value(e.rgm + '|' + e.serie), letter);
+    for (int i = 0; i < 2; ++i) {
+      QString transcriptGrade;
+      ASSERT_TRUE(uxa::db::forEachRow(
+          db, "SELECT NOTAVANOT FROM UXADNOT WHERE NOTNUMUNI = ? AND NOTANOLET = ? AND NOTNUMMAT = ? AND NOTCODMAT = ?",
+          {unit, year, e.rgm, codes[i]},
+          [&](const RowReader& r) { transcriptGrade = uxa::core::GradeValue::fromColumn(r.value(0)).printed(); },
+          &error));
+      EXPECT_EQ(transcriptGrade, want[i]) << codes[i].toStdString();
+    }
+
+    // Every card and record of the pupil, at the 4th bimester and the whole year.
+    const struct Paper {
+      const char* id;
+      const char* annual;  // the item of the annual mean
+      const char* final;   // the item of the final mean
+      const char* code;    // the item of the subject's result code; nullptr: none
+    } papers[] = {
+        {"ficha-individual", "qrMA", "qrFIM", nullptr},   {"ficha-individual-tavro", "qrMA", "qrFIM", nullptr},
+        {"ficha-individual-ujo", "qrma", "qrmf", nullptr}, {"boletim-duplo", "qrma", "QRmf", "qrfim"},
+        {"boletim-ujo", "qrma", "qrmf", "qrfim"},         {"boletim-media-classe", "qrma", "qrmf", "qrfim"},
+    };
+    for (const Paper& paper : papers)
+      for (const char* box : {"4", "5"}) {
+        SCOPED_TRACE(std::string(paper.id) + " box " + box);
+        uxa::core::print::Selection one;
+        one.choice = uxa::roster::Choice::Rgm;
+        one.rgm = e.rgm;
+        one.bimestre = QLatin1String(box);
+        const uxa::report::Document doc = pagesOf(scope, QLatin1String(paper.id), one);
+        for (int i = 0; i < 2; ++i) {
+          const QString name = subjects.value(codes[i]).name;
+          const QHash<QString, QString> row =
+              rowOf(doc, [&](const QString& t) { return t == name; }, QLatin1String(paper.final));
+          EXPECT_EQ(row.value(QLatin1String(paper.final)), want[i]) << name.toStdString();
+          // Three bimesters give no annual mean.
+          if (i == 1) EXPECT_EQ(row.value(QLatin1String(paper.annual)), "-") << name.toStdString();
+        }
+        // No code beside a final mean of "-", on any subject's row.
+        if (paper.code)
+          for (const Page& page : doc.pages)
+            for (const PageItem& item : page.items) {
+              if (item.name != QLatin1String(paper.final) || item.text != "-") continue;
+              for (const PageItem& other : page.items)
+                if (other.name == QLatin1String(paper.code) && std::abs(other.rect.top() - item.rect.top()) < 0.01)
+                  EXPECT_EQ(other.text, "-") << "a code beside \"-\" at " << item.rect.top();
+            }
+      }
+
+    // The dot-matrix card prints the final mean at its column 66.
+    {
+      uxa::core::print::Selection one;
+      one.choice = uxa::roster::Choice::Rgm;
+      one.rgm = e.rgm;
+      one.bimestre = QStringLiteral("5");
+      const uxa::report::Document doc = pagesOf(scope, QStringLiteral("boletim-matricial"), one);
+      for (int i = 0; i < 2; ++i) {
+        const QString name = plain(subjects.value(codes[i]).name).left(12);
+        QString line;
+        for (const Page& page : doc.pages)
+          for (const PageItem& item : page.items)
+            if (line.isEmpty() && item.name.endsWith(QLatin1String("C1")) && plain(item.text).startsWith(name))
+              line = item.name.chopped(2);
+        ASSERT_FALSE(line.isEmpty()) << name.toStdString();
+        EXPECT_EQ(doc.texts(line + QStringLiteral("C66")).value(0), want[i]) << "dot-matrix card " << name.toStdString();
+      }
+    }
+
+    // The minutes of the class: his row's subject cells and the year's letter.
+    {
+      uxa::core::print::Selection turma;
+      turma.choice = uxa::roster::Choice::Turma;
+      turma.serie = e.serie;
+      turma.turma = e.turma;
+      const uxa::report::Document doc = pagesOf(scope, QStringLiteral("ata-resultados"), turma);
+      QHash<QString, int> column;  // MATREDMAT (and "Obs", the year's letter) -> column
+      static const QRegularExpression header(QStringLiteral("^MAT(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+      for (const PageItem& item : doc.pages.front().items)
+        if (const auto m = header.match(item.name); m.hasMatch() && !item.text.isEmpty())
+          column.insert(item.text, m.captured(1).toInt());
+      const QHash<QString, QString> row =
+          rowOf(doc, [&](const QString& t) { return t == roster.first().nome; }, QStringLiteral("QRDBchama"));
+      static const QRegularExpression cell(QStringLiteral("^B\\d+M(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+      QHash<int, QString> cells;
+      for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (const auto m = cell.match(it.key()); m.hasMatch()) cells.insert(m.captured(1).toInt(), it.value());
+      for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(cells.value(column.value(subjects.value(codes[i]).shortName)), want[i]) << "minutes";
+      EXPECT_EQ(cells.value(column.value(QStringLiteral("Obs"))), letter) << "minutes";
+
+    }
+
+    // His transcript: the grades of the year and its situation.
+    {
+      uxa::core::print::Selection one;
+      one.choice = uxa::roster::Choice::Rgm;
+      one.rgm = e.rgm;
+      const uxa::report::Document doc = pagesOf(scope, QStringLiteral("historico-medio"), one);
+      const int yearColumn = uxa::transcripts::transcriptColumn(TranscriptCourse::Secondary, e.serie, year);
+      static const QRegularExpression grade(QStringLiteral("^N\\d+(\\d)S$"));
+      for (int i = 0; i < 2; ++i) {
+        const QString name = subjects.value(codes[i]).name;
+        const QHash<QString, QString> row = rowOf(doc, [&](const QString& t) { return t == name; }, QString());
+        QString printed;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+          if (const auto m = grade.match(it.key()); m.hasMatch() && m.captured(1).toInt() == yearColumn)
+            printed = it.value();
+        EXPECT_EQ(printed, want[i]) << "transcript " << name.toStdString();
+      }
+      uxa::transcripts::TranscriptPage page;
+      ASSERT_TRUE(uxa::transcripts::readTranscriptPage(scope, TranscriptCourse::Secondary, e.rgm, {}, &page, &error))
+          << error.toStdString();
+      EXPECT_EQ(page.years.column(yearColumn).situation, letter) << "transcript";
+    }
+    uxa::documents::DeclarationRun declaration;
+    uxa::core::print::Selection one;
+    one.choice = uxa::roster::Choice::Rgm;
+    one.rgm = e.rgm;
+    EXPECT_EQ(uxa::documents::readDeclarations(scope, one, uxa::documents::Declaration::Conclusao, false,
+                                               &declaration, &error),
+              state.concluded)
+        << error.toStdString();
+  }
 }
 
 // Every declaration (attendance, conclusion, transfer, in both wordings) of

@@ -542,8 +542,10 @@ TEST_F(ChartCardDocuments, PdfOfEachLayoutReadsBack) {
                                     avgCards.get(), &error));
   const QString avgText = pdfText(classAverageCardDocument(avgCards, QString(), QDate(2009, 6, 1)).render());
   for (const char* expected : {"ESCOLA MODELO", "BOLETIM DE NOTAS E FALTAS", "D - Dispensado na disciplina",
-                               "TURMA", "ALUNO", "RECUPERAÇÃO", "MATEMATICA"})
+                               "TURMA", "ALUNO", "MATEMATICA"})
     EXPECT_TRUE(avgText.contains(QString::fromUtf8(expected))) << expected;
+  // The Arts take no grades: their mean of "-" sends nobody to recovery.
+  EXPECT_FALSE(avgText.contains(QString::fromUtf8("RECUPERAÇÃO")));
 }
 
 // A run of thousands of cards goes to one PDF: a card with its chart drawn as
