@@ -83,6 +83,22 @@ bool letInAtOnce(const GuessAnswer& answer) {
   return answer.outcome == GuessAnswer::Outcome::Right && answer.delay.count() == 0;
 }
 
+// Rounds of the right password at the known desktop of `mark`: how many
+// were not let in at once.
+int knownDesktopRounds(QSqlDatabase db, const QString& mark, uxa::bench::Rounds* rounds) {
+  int notLetIn = 0;
+  uxa::bench::runRounds(
+      kRounds,
+      [&] {
+        QElapsedTimer t;
+        t.start();
+        if (!letInAtOnce(logIn(db, mark))) ++notLetIn;
+        return uxa::bench::ms(t);
+      },
+      rounds);
+  return notLetIn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,16 +152,7 @@ int main(int argc, char** argv) {
     verdict.check(held == rows, QStringLiteral("%1 wrong passwords asked for, %2 written").arg(rows).arg(held));
 
     uxa::bench::Rounds one, four, stranger;
-    int notLetIn = 0;
-    uxa::bench::runRounds(
-        kRounds,
-        [&] {
-          QElapsedTimer t;
-          t.start();
-          if (!letInAtOnce(logIn(db, marks[0]))) ++notLetIn;
-          return uxa::bench::ms(t);
-        },
-        &one);
+    int notLetIn = knownDesktopRounds(db, marks[0], &one);
     // Four desktops, connected, give their passwords together: the round
     // lasts until the last of them is let in.
     for (int round = 0; round < kRounds; ++round) {
@@ -203,16 +210,7 @@ int main(int argc, char** argv) {
   // guess in a loop (refused from a read: desktops not known, past the
   // unit's ceiling on a server, this machine's own count on the embedded engine).
   const auto knownRounds = [&](const char* beside, uxa::bench::Rounds* rounds) {
-    int notLetIn = 0;
-    uxa::bench::runRounds(
-        kRounds,
-        [&] {
-          QElapsedTimer t;
-          t.start();
-          if (!letInAtOnce(logIn(db, marks[0]))) ++notLetIn;
-          return uxa::bench::ms(t);
-        },
-        rounds);
+    const int notLetIn = knownDesktopRounds(db, marks[0], rounds);
     verdict.check(notLetIn == 0, QStringLiteral("beside %1: %2 right passwords not let in at once").arg(beside).arg(notLetIn));
     verdict.goal(QStringLiteral("beside %1, first round").arg(beside), rounds->first(), kGoalMs);
     verdict.goal(QStringLiteral("beside %1, median").arg(beside), rounds->median(), kGoalMs);
