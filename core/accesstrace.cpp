@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -649,9 +650,9 @@ struct Guesser {
 };
 
 // Where the guesser stands by each of `views` (the ceilings read only where
-// its own count leaves it free).
+// its own count leaves it free, and only for the first `ceilingViews`).
 bool readStandings(QSqlDatabase db, const Guesser& guesser, const QDateTime& now, const std::vector<Counted>& views,
-                   std::vector<Standing>* standings, QString* error) {
+                   std::vector<Standing>* standings, QString* error, size_t ceilingViews = SIZE_MAX) {
   std::vector<GuessRecord> records;
   if (!readRecords(db, guesser.guess.kind, guesser.guess.unit, guesser.who, now, views, &records, error))
     return false;
@@ -660,7 +661,7 @@ bool readStandings(QSqlDatabase db, const Guesser& guesser, const QDateTime& now
     Standing& standing = (*standings)[v];
     standing.record = records[v];
     standing.until = lockedUntil(standing.record, now);
-    if (standing.until.isValid() || guesser.ceiling == Ceiling::None) continue;
+    if (standing.until.isValid() || guesser.ceiling == Ceiling::None || v >= ceilingViews) continue;
     // A known desktop whose day is clear goes on past the known desktops' ceiling.
     if (guesser.ceiling == Ceiling::Known && standing.record.lastDay == 0) continue;
     const bool known = guesser.ceiling == Ceiling::Known;
@@ -809,15 +810,17 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
 
   // A guesser that its failures on record refuse is refused from this read:
   // it writes nothing and waits for nothing, however often it guesses.
+  // Its line counts every guess of the day on record, a check under way too.
   std::vector<Standing> before;
-  if (!readStandings(db, guesser, now.at, {settledRows(now.at)}, &before, &error)) return notRecorded(error);
+  if (!readStandings(db, guesser, now.at, {settledRows(now.at), everyRow()}, &before, &error, 1))
+    return notRecorded(error);
   if (before.front().until.isValid()) return lockedAnswer(answer, before.front());
 
   // On record before it is checked: its row, in a short transaction of its
   // own that nobody else waits for. Counted as a failure until its check
   // says otherwise: a guess cut off before its answer stays on record as one.
   GuessRow row;
-  const int attempt = before.front().record.lastDay + 1;
+  const int attempt = before.back().record.lastDay + 1;
   const bool written = db::runInTransaction(
       db,
       [&](QString* err) {
