@@ -522,66 +522,46 @@ bool writeNow(QSqlDatabase db, const std::function<bool(const QDateTime& at, con
 }  // namespace
 
 bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error) {
-  // Nothing here waits on another desktop: a new known desktop is written
-  // pending first and counted with every other one pending, so that
-  // desktops made known at once count each other. The only row that can be
-  // held is this desktop's own (another start in its folder): not for long.
+  bool paced = false;
+  // A desktop made known takes a row of the unit that nothing else takes
+  // (its empty mark), so that desktops made known at once count each
+  // other; it waits for it a second at most, and a known desktop, a login
+  // and a guess never take it: one frozen there keeps only new desktops
+  // from being known, never a desktop from logging in.
   const db::LockWaitLimit shortWait(1);
-  const auto madeSince = [&](const QDateTime& at, QString* err) {
-    return db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADEST WHERE ESTNUMUNI = ? AND ESTDESDE > ?"),
-                      {unit, at.addDays(-kNewKnownDesktopDays)}, err);
-  };
-  enum class Step { Known, Paced, Pending } step = Step::Pending;
-  QDateTime since;
-  bool ok = writeNow(
+  const bool ok = writeNow(
       db,
       [&](const QDateTime& at, const QString& desktop, QString* err) {
-        bool known = false;
-        if (!isKnownDesktop(db, unit, digest, at, &known, err)) return false;
-        if (known) {
-          step = Step::Known;
-          return db::execute(db,
-                             QStringLiteral("UPDATE UXADEST SET ESTDATA = ?, ESTENDERECO = ? "
-                                            "WHERE ESTNUMUNI = ? AND ESTCHAVE = ?"),
-                             {at, desktop, unit, digest}, err);
+        paced = false;
+        for (const bool turnTaken : {false, true}) {
+          if (turnTaken && !db::execute(db,
+                                        QStringLiteral("UPDATE OR INSERT INTO UXADEST (ESTNUMUNI, ESTCHAVE) "
+                                                       "VALUES (?, '') MATCHING (ESTNUMUNI, ESTCHAVE)"),
+                                        {unit}, err))
+            return false;
+          bool known = false;
+          if (!isKnownDesktop(db, unit, digest, at, &known, err)) return false;
+          if (known)
+            return db::execute(db,
+                               QStringLiteral("UPDATE UXADEST SET ESTDATA = ?, ESTENDERECO = ? "
+                                              "WHERE ESTNUMUNI = ? AND ESTCHAVE = ?"),
+                               {at, desktop, unit, digest}, err);
         }
-        const QVariant made = madeSince(at, err);
+        const QVariant made =
+            db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM UXADEST WHERE ESTNUMUNI = ? AND ESTDESDE > ?"),
+                       {unit, at.addDays(-kNewKnownDesktopDays)}, err);
         if (!made.isValid()) return false;
-        if (made.toInt() >= kNewKnownDesktops) {
-          step = Step::Paced;
-          return true;
-        }
-        step = Step::Pending;
-        since = at;
-        // New since now, and not known until the count below says so.
+        if (made.toInt() >= kNewKnownDesktops) return paced = true;
         return db::upsert(db, QStringLiteral("UXADEST"),
                           {{QStringLiteral("ESTNUMUNI"), unit},
                            {QStringLiteral("ESTCHAVE"), digest},
-                           {QStringLiteral("ESTDATA"), QVariant(QMetaType(QMetaType::QDateTime))},
+                           {QStringLiteral("ESTDATA"), at},
                            {QStringLiteral("ESTDESDE"), at},
                            {QStringLiteral("ESTENDERECO"), desktop}},
                           {QStringLiteral("ESTNUMUNI"), QStringLiteral("ESTCHAVE")}, err);
       },
       error);
-  if (ok && step == Step::Pending) {
-    // Counted again with itself and every desktop made known meanwhile.
-    const QVariant made = madeSince(since, error);
-    ok = made.isValid();
-    if (ok && made.toInt() > kNewKnownDesktops) step = Step::Paced;
-    ok = ok && db::runInTransaction(
-                   db,
-                   [&](QString* err) {
-                     return db::execute(db,
-                                        step == Step::Paced
-                                            ? QStringLiteral("DELETE FROM UXADEST WHERE ESTNUMUNI = ? AND "
-                                                             "ESTCHAVE = ? AND ESTDATA IS NULL")
-                                            : QStringLiteral("UPDATE UXADEST SET ESTDATA = ESTDESDE WHERE "
-                                                             "ESTNUMUNI = ? AND ESTCHAVE = ?"),
-                                        {unit, digest}, err);
-                   },
-                   error);
-  }
-  if (!ok || step != Step::Paced) return ok;
+  if (!ok || !paced) return ok;
   if (error) *error = knownDesktopsPaceMessage();
   return false;
 }

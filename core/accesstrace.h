@@ -280,11 +280,11 @@ QString markTag(const QString& digest);
 // Whether the desktop of `digest` is known in the unit at `now`.
 bool isKnownDesktop(QSqlDatabase db, const QString& unit, const QString& digest, const QDateTime& now, bool* known,
                     QString* error = nullptr);
-// The right password was given at the desktop of `digest` (short
-// transactions that wait for no other desktop): a known desktop stays known
-// for kKnownDesktopDays days from now; another is written pending, counted
-// with the others new in the pace's days (pending ones too) and becomes
-// known when the pace allows. False with the reason when it is not known now (the reason is
+// The right password was given at the desktop of `digest` (its own short
+// transaction): a known desktop stays known for kKnownDesktopDays days from
+// now, waiting for no other desktop; another becomes known when the pace
+// allows, in the turn of the unit's desktops made known (a row of UXADEST
+// that only they take, waited for a second at most). False with the reason when it is not known now (the reason is
 // knownDesktopsPaceMessage() when the pace held it back).
 bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error = nullptr);
 

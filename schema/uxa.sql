@@ -137,7 +137,8 @@ CREATE DESCENDING INDEX IX_UXADLOG_RECENTES ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDA
 -- Desktops where the right password was given: the SHA-256 digest (hex) of
 -- the random mark each keeps in its working folder, when the right password
 -- was last given there and since when it is known (the pace at which a unit
--- gains known desktops). The mark itself is never stored.
+-- gains known desktops). The mark itself is never stored. A row with an empty
+-- mark is the unit's turn for making desktops known.
 CREATE TABLE UXADEST (
   ESTNUMUNI   VARCHAR(2) NOT NULL,
   ESTCHAVE    VARCHAR(64) NOT NULL,

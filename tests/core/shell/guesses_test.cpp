@@ -116,7 +116,7 @@ TEST_F(GuessesTest, AMarkIsOwnerOnlyAndOnlyItsDigestIsStored) {
   EXPECT_NE(digest, mark);
   EXPECT_FALSE(markTag(digest).isEmpty());
   EXPECT_FALSE(digest.startsWith(markTag(digest)));
-  const QString stored = uxa::db::scalar(tdb.db(), "SELECT ESTCHAVE FROM UXADEST").toString();
+  const QString stored = uxa::db::scalar(tdb.db(), "SELECT ESTCHAVE FROM UXADEST WHERE ESTCHAVE <> ''").toString();
   EXPECT_EQ(stored, digest);
   // Loosened by a copy, it is the owner's again when read.
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
@@ -644,6 +644,45 @@ TEST_F(GuessesTest, ADesktopStoppedOrCutOffAtAnyStepOfItsGuessKeepsNoOtherOut) {
   }
   stranger = QSqlDatabase();
   uxa::db::closeDatabase("stranger");
+}
+
+
+// Desktops given the right password at once count each other for the pace:
+// however many there are, no more become known than it allows. One frozen
+// while it is made known keeps the others from being made known for a
+// second at most each (they are told why), and a known desktop not at all.
+TEST_F(GuessesTest, DesktopsMadeKnownAtOnceKeepThePace) {
+  constexpr int kDesktops = 2 * kNewKnownDesktops;
+  std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  QStringList marks;
+  for (int i = 0; i < kDesktops + 1; ++i) {
+    folders.push_back(std::make_unique<QTemporaryDir>());
+    marks << makeDesktopMark(folders.back()->path());
+  }
+  const QString known = knownDesktop(*folders.back());
+  std::atomic<int> paced{0};
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), kDesktops, [&](QSqlDatabase db, int who) {
+    QString why;
+    if (rememberDesktop(db, "01", marks[who], &why)) return QString();
+    if (why == knownDesktopsPaceMessage()) ++paced;
+    return why.contains(QString::fromUtf8("Outro computador")) || why == knownDesktopsPaceMessage() ? QString() : why;
+  });
+  EXPECT_EQ(errors, QStringList(kDesktops, QString()));
+  const int made = uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADEST WHERE ESTDATA IS NOT NULL").toInt();
+  EXPECT_LE(made, kNewKnownDesktops);
+  EXPECT_GE(paced, 1);
+
+  uxa::test::HeldRows frozen(tdb.settings(), "UPDATE UXADEST SET ESTDATA = NULL WHERE ESTNUMUNI = ? AND ESTCHAVE = ''",
+                             {"01"}, 120);
+  QString error;
+  ASSERT_TRUE(frozen.held(&error)) << error.toStdString();
+  EXPECT_TRUE(rememberDesktop(tdb.db(), "01", known, &error)) << error.toStdString();
+  QTemporaryDir newcomer;
+  QElapsedTimer took;
+  took.start();
+  EXPECT_FALSE(rememberDesktop(tdb.db(), "01", makeDesktopMark(newcomer.path()), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_LT(took.elapsed(), 30000);  // a bound against a hang, not a measure
 }
 
 }  // namespace
