@@ -10,8 +10,11 @@
 #include <QTimeZone>
 #include <QEventLoop>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -76,8 +79,8 @@ QString screenLine(const QString& user, const QString& what, const QString& unit
          QStringLiteral(" Tentativa:") + QString::number(attempt);
 }
 
-const QString kInsertRow =
-    QStringLiteral("INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS, LOGQUEM) VALUES (?, ?, ?, ?, ?)");
+const QString kInsertRow = QStringLiteral(
+    "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS, LOGQUEM, LOGVEZ) VALUES (?, ?, ?, ?, ?, ?)");
 
 const QString kDesktopLabel = QStringLiteral(" Estação:");
 
@@ -111,7 +114,6 @@ QTimeZone officeZone() {
 
 constexpr qint64 kDaySeconds = std::chrono::seconds(kLockWindow).count();
 
-const QString kLockUnit = QStringLiteral("SELECT UNINUMUNI FROM UXADUNI WHERE UNINUMUNI = ? WITH LOCK");
 
 }  // namespace
 
@@ -191,7 +193,7 @@ QString lockedMessage(GuessKind kind, const QString& unit, const QString& who, c
   if (kind == GuessKind::Login)
     return QStringLiteral("Senhas incorretas demais nesta estação (%1) na unidade %2: o acesso por ela está "
                           "bloqueado até %3. As outras estações entram normalmente.")
-        .arg(desktopWord(who), unit.trimmed(), when);
+        .arg(who.trimmed(), unit.trimmed(), when);
   return QStringLiteral("Senhas novas conferidas demais por %1 na unidade %2: a troca de senha está bloqueada até %3.")
       .arg(who.trimmed(), unit.trimmed(), when);
 }
@@ -221,7 +223,7 @@ QString refusalMessage(GuessKind kind, const QString& unit, const GuessAnswer& a
   const bool known = kind == GuessKind::Login && !answer.mark.isEmpty();
   if (answer.ceiling) return known ? knownCeilingMessage(unit, answer.until) : schoolLockedMessage(unit, answer.until);
   return known ? knownDesktopLockedMessage(unit, answer.mark, answer.until)
-               : lockedMessage(kind, unit, answer.who, answer.until);
+               : lockedMessage(kind, unit, answer.name.isEmpty() ? answer.who : answer.name, answer.until);
 }
 
 QString notRecordedMessage(const QString& error) {
@@ -249,33 +251,84 @@ QString knownDesktopsPaceMessage() {
       .arg(kNewKnownDesktopDays);
 }
 
-bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
-                     const QDateTime& now, GuessRecord* record, QString* error) {
-  *record = GuessRecord();
+namespace {
+
+// Which rows of guesses a count takes for failures. A row whose password is
+// being checked (LOGVEZ set) is one only for some counts: see judgeGuess.
+struct Counted {
+  QString sql;  // a condition on the row
+  QVariantList values;
+};
+
+Counted everyRow() { return {QStringLiteral("1 = 1"), {}}; }
+
+// What every count after a guess's own row is written leaves out: that row.
+Counted notMine(Counted counted, double mine) {
+  if (mine == 0) return counted;
+  counted.sql = QStringLiteral("(%1) AND LOGVEZ IS DISTINCT FROM ?").arg(counted.sql);
+  counted.values << mine;
+  return counted;
+}
+
+// The failures on record: rows answered, and rows of checks that never
+// ended (cut off, killed, frozen past kCheckTime); not a check under way.
+Counted settledRows(const QDateTime& now, double mine = 0) {
+  return notMine({QStringLiteral("LOGVEZ IS NULL OR LOGDATA <= ?"),
+                  {now.addMSecs(-std::chrono::milliseconds(kCheckTime).count())}},
+                 mine);
+}
+
+// Every other row, a check under way as if it failed.
+Counted everyOtherRow(double mine) { return notMine(everyRow(), mine); }
+
+// The failures on record and the checks under way before the guess of
+// `turn` (or with no turn drawn yet, which may be before it).
+Counted rowsBefore(const QDateTime& now, double turn) {
+  return notMine({QStringLiteral("LOGVEZ IS NULL OR LOGDATA <= ? OR LOGVEZ < ?"),
+                  {now.addMSecs(-std::chrono::milliseconds(kCheckTime).count()), turn}},
+                 turn);
+}
+
+// One record for each of `views`, read on the index of the guesser's rows.
+bool readRecords(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who, const QDateTime& now,
+                 const std::vector<Counted>& views, std::vector<GuessRecord>* records, QString* error) {
+  records->assign(views.size(), GuessRecord());
   const QStringList names = kind == GuessKind::Login ? QStringList{wrongPasswordName()}
                                                      : QStringList{takenPasswordName(), checkedPasswordName()};
+  QStringList columns;
+  QVariantList values;
+  for (const Counted& view : views) {
+    columns << QStringLiteral("COUNT(IIF(%1, 1, NULL))").arg(view.sql)
+            << QStringLiteral("COUNT(IIF(LOGDATA > ? AND (%1), 1, NULL))").arg(view.sql)
+            << kMillisOf.arg(QStringLiteral("MAX(IIF(%1, LOGDATA, NULL))").arg(view.sql));
+    values << view.values << now.addSecs(-std::chrono::seconds(kDelayWindow).count()) << view.values
+           << view.values;
+  }
   // One name a read, on the index of the guesser's rows (a list of names
   // would lead the engine to the unit's day instead): a guesser has a
   // handful a day (ten, then one a quarter of an hour), however many the unit holds.
   for (const QString& name : names) {
-    QVariantList values{now.addSecs(-std::chrono::seconds(kDelayWindow).count()), unit, name};
-    if (!who.isEmpty()) values << who;
-    values << now.addSecs(-kDaySeconds) << now.addSecs(kDaySeconds);
+    QVariantList bound = values;
+    bound << unit << name;
+    if (!who.isEmpty()) bound << who;
+    bound << now.addSecs(-kDaySeconds) << now.addSecs(kDaySeconds);
     const bool read = db::firstRow(
         db,
-        QStringLiteral("SELECT COUNT(*), COUNT(IIF(LOGDATA > ?, 1, NULL)), %1 FROM UXADLOG "
-                       "WHERE LOGNUMUNI = ? AND LOGUSU = ? %2 AND LOGDATA > ? AND LOGDATA <= ?")
-            .arg(kMillisOf.arg(QStringLiteral("MAX(LOGDATA)")),
-                 who.isEmpty() ? QString() : QStringLiteral("AND LOGQUEM = ?")),
-        values,
+        QStringLiteral("SELECT %1 FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? %2 AND LOGDATA > ? AND LOGDATA <= ?")
+            .arg(columns.join(QStringLiteral(", ")), who.isEmpty() ? QString() : QStringLiteral("AND LOGQUEM = ?")),
+        bound,
         [&](const db::RowReader& row) {
-          const int day = row.value(0).toInt();
-          if (day == 0) return;
-          record->lastDay += day;
-          record->lastHour += row.value(1).toInt();
-          // A row dated ahead of the clock counts as written now.
-          const QDateTime newest = std::min(momentOf(row.value(2)), now);
-          if (!record->newest.isValid() || newest > record->newest) record->newest = newest;
+          for (size_t v = 0; v < views.size(); ++v) {
+            const int at = int(3 * v);
+            const int day = row.value(at).toInt();
+            if (day == 0) continue;
+            GuessRecord& record = (*records)[v];
+            record.lastDay += day;
+            record.lastHour += row.value(at + 1).toInt();
+            // A row dated ahead of the clock counts as written now.
+            const QDateTime newest = std::min(momentOf(row.value(at + 2)), now);
+            if (!record.newest.isValid() || newest > record.newest) record.newest = newest;
+          }
         },
         error);
     if (!read) return false;
@@ -283,28 +336,40 @@ bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const
   return true;
 }
 
+}  // namespace
+
+bool readGuessRecord(QSqlDatabase db, GuessKind kind, const QString& unit, const QString& who,
+                     const QDateTime& now, GuessRecord* record, QString* error) {
+  std::vector<GuessRecord> records;
+  const bool read = readRecords(db, kind, unit, who, now, {everyRow()}, &records, error);
+  *record = records.front();
+  return read;
+}
+
 namespace {
 
 // Until when a ceiling of `ceiling` wrong passwords of the day, from known
-// desktops or from the others, holds. Its oldest failure is walked to on the
-// descending index of the unit's day, newest first: the rows read are the
-// ceiling's and those of the other kind of desktop among them, however many
-// older ones the day holds. A row of a known desktop names its tag under
-// LOGQUEM ("#..."), which no other name begins with (desktopWord); rows from
-// before LOGQUEM are no known desktop's.
+// desktops or from the others, holds by the rows `counted` takes. Its oldest
+// failure is walked to on the descending index of the unit's day, newest
+// first: the rows read are the ceiling's and those of the other kind of
+// desktop among them, however many older ones the day holds. A row of a
+// known desktop names its tag under LOGQUEM ("#..."), which no other name
+// begins with (desktopWord); rows from before LOGQUEM are no known desktop's.
 bool readCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, bool knownDesktops, int ceiling,
-                 QDateTime* until, QString* error) {
+                 const Counted& counted, QDateTime* until, QString* error) {
   *until = QDateTime();
   QString err;
   const bool found = db::firstRow(
       db,
       QStringLiteral("SELECT FIRST 1 SKIP ? %1 FROM UXADLOG WHERE LOGNUMUNI = ? AND LOGUSU = ? "
-                     "AND LOGDATA > ? AND LOGDATA <= ? AND %2 "
+                     "AND LOGDATA > ? AND LOGDATA <= ? AND %2 AND (%3) "
                      "ORDER BY LOGNUMUNI DESC, LOGUSU DESC, LOGDATA DESC")
           .arg(kMillisOf.arg(QStringLiteral("LOGDATA")),
                knownDesktops ? QStringLiteral("LEFT(LOGQUEM, 1) = '#'")
-                             : QStringLiteral("COALESCE(LEFT(LOGQUEM, 1), '') <> '#'")),
-      {ceiling - 1, unit, wrongPasswordName(), now.addSecs(-kDaySeconds), now.addSecs(kDaySeconds)},
+                             : QStringLiteral("COALESCE(LEFT(LOGQUEM, 1), '') <> '#'"),
+               counted.sql),
+      QVariantList{ceiling - 1, unit, wrongPasswordName(), now.addSecs(-kDaySeconds), now.addSecs(kDaySeconds)} +
+          counted.values,
       [&](const db::RowReader& row) {
         const QDateTime lifted = std::min(momentOf(row.value(0)), now).addSecs(kDaySeconds);
         if (now < lifted) *until = lifted;
@@ -318,12 +383,12 @@ bool readCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, boo
 
 bool readSchoolCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
                        QString* error) {
-  return readCeiling(db, unit, now, false, kSchoolCeiling, until, error);
+  return readCeiling(db, unit, now, false, kSchoolCeiling, everyRow(), until, error);
 }
 
 bool readKnownCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now, QDateTime* until,
                       QString* error) {
-  return readCeiling(db, unit, now, true, kKnownCeiling, until, error);
+  return readCeiling(db, unit, now, true, kKnownCeiling, everyRow(), until, error);
 }
 
 namespace {
@@ -355,14 +420,16 @@ bool readGuessClock(QSqlDatabase db, GuessMoment* now, QString* desktop, QString
         const QString address = row.value(1).toString().trimmed();
         if (!address.isEmpty()) {
           const qsizetype port = address.lastIndexOf(QLatin1Char('/'));
-          *desktop = desktopWord(port > 0 ? address.left(port) : address);
+          now->name = port > 0 ? address.left(port) : address;
+          *desktop = desktopWord(now->name);
           now->at = momentOf(row.value(0));
           now->oneDesktop = false;
           return;
         }
         // The engine runs in this program, whose time zone anyone starting
         // it can set: the time of the zone the machine is set to.
-        *desktop = desktopWord(machineName());
+        now->name = machineName();
+        *desktop = desktopWord(now->name);
         now->at = fieldsOf(QDateTime::currentDateTimeUtc().toTimeZone(officeZone()));
         now->oneDesktop = true;
       },
@@ -456,15 +523,22 @@ bool writeNow(QSqlDatabase db, const std::function<bool(const QDateTime& at, con
 
 bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error) {
   bool paced = false;
+  // A desktop made known takes a row of the unit that nothing else takes
+  // (its empty mark), so that desktops made known at once count each
+  // other; it waits for it a second at most, and a known desktop, a login
+  // and a guess never take it: one frozen there keeps only new desktops
+  // from being known, never a desktop from logging in.
+  const db::LockWaitLimit shortWait(1);
   const bool ok = writeNow(
       db,
       [&](const QDateTime& at, const QString& desktop, QString* err) {
         paced = false;
-        // A known desktop stays so without waiting for anyone; a new one
-        // takes the unit's turn, so that desktops made known at once count
-        // each other.
         for (const bool turnTaken : {false, true}) {
-          if (turnTaken && !db::forEachRow(db, kLockUnit, {unit}, [](const db::RowReader&) {}, err)) return false;
+          if (turnTaken && !db::execute(db,
+                                        QStringLiteral("UPDATE OR INSERT INTO UXADEST (ESTNUMUNI, ESTCHAVE) "
+                                                       "VALUES (?, '') MATCHING (ESTNUMUNI, ESTCHAVE)"),
+                                        {unit}, err))
+            return false;
           bool known = false;
           if (!isKnownDesktop(db, unit, digest, at, &known, err)) return false;
           if (known)
@@ -504,6 +578,8 @@ bool prepareGuessTables(QSqlDatabase db, QString* error) {
   static const Step steps[] = {
       {"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'UXADLOG' AND RDB$FIELD_NAME = ?",
        "LOGQUEM", "ALTER TABLE UXADLOG ADD LOGQUEM VARCHAR(60)"},
+      {"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'UXADLOG' AND RDB$FIELD_NAME = ?",
+       "LOGVEZ", "ALTER TABLE UXADLOG ADD LOGVEZ DOUBLE PRECISION"},
       {"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", "IX_UXADLOG_USU",
        "CREATE INDEX IX_UXADLOG_USU ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA)"},
       {"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", "IX_UXADLOG_QUEM",
@@ -546,18 +622,34 @@ struct Standing {
 // Which of the unit's ceilings the guesser may meet.
 enum class Ceiling { None, NotKnown, Known };
 
-bool readStanding(QSqlDatabase db, const Guess& guess, const QDateTime& now, const QString& who, Ceiling ceiling,
-                  Standing* standing, QString* error) {
-  *standing = Standing();
-  if (!readGuessRecord(db, guess.kind, guess.unit, who, now, &standing->record, error)) return false;
-  standing->until = lockedUntil(standing->record, now);
-  if (standing->until.isValid() || ceiling == Ceiling::None) return true;
-  // A known desktop whose day is clear goes on past the known desktops' ceiling.
-  if (ceiling == Ceiling::Known && standing->record.lastDay == 0) return true;
-  const bool read = ceiling == Ceiling::Known ? readKnownCeiling(db, guess.unit, now, &standing->until, error)
-                                              : readSchoolCeiling(db, guess.unit, now, &standing->until, error);
-  if (!read) return false;
-  standing->ceiling = standing->until.isValid();
+// Whose guess is judged, and how its rows are counted.
+struct Guesser {
+  const Guess& guess;
+  QString who;  // the rows' LOGQUEM that count; empty for every row of the unit
+  Ceiling ceiling;
+};
+
+// Where the guesser stands by each of `views` (the ceilings read only where
+// its own count leaves it free, and only for the first `ceilingViews`).
+bool readStandings(QSqlDatabase db, const Guesser& guesser, const QDateTime& now, const std::vector<Counted>& views,
+                   std::vector<Standing>* standings, QString* error, size_t ceilingViews = SIZE_MAX) {
+  std::vector<GuessRecord> records;
+  if (!readRecords(db, guesser.guess.kind, guesser.guess.unit, guesser.who, now, views, &records, error))
+    return false;
+  standings->assign(views.size(), Standing());
+  for (size_t v = 0; v < views.size(); ++v) {
+    Standing& standing = (*standings)[v];
+    standing.record = records[v];
+    standing.until = lockedUntil(standing.record, now);
+    if (standing.until.isValid() || guesser.ceiling == Ceiling::None || v >= ceilingViews) continue;
+    // A known desktop whose day is clear goes on past the known desktops' ceiling.
+    if (guesser.ceiling == Ceiling::Known && standing.record.lastDay == 0) continue;
+    const bool known = guesser.ceiling == Ceiling::Known;
+    if (!readCeiling(db, guesser.guess.unit, now, known, known ? kKnownCeiling : kSchoolCeiling, views[v],
+                     &standing.until, error))
+      return false;
+    standing.ceiling = standing.until.isValid();
+  }
   return true;
 }
 
@@ -568,35 +660,96 @@ GuessAnswer lockedAnswer(GuessAnswer answer, const Standing& standing) {
   return answer;
 }
 
-// The row a guess wrote before its check, found again by what it holds: a
-// guesser's rows are written one at a time in the unit's turn, so no other
-// of its rows has the same moment, unless it is the same (and then either
-// is as good).
+// The row a guess writes before its check. While the check is under way
+// LOGVEZ holds a number of its own: first a random negative one, then, if
+// the guess must know which checks under way came before it, its turn (the
+// number of the transaction that drew it, which the engine gives in the
+// order transactions begin). Rows are found again by what they hold.
 struct GuessRow {
   QString unit, name, who;
   QDateTime at;
+  double mark = 0;
 };
 
-const QString kRowOfGuess = QStringLiteral("LOGNUMUNI = ? AND LOGUSU = ? AND LOGQUEM = ? AND LOGDATA = ? ROWS 1");
+const QString kRowOfGuess =
+    QStringLiteral("LOGNUMUNI = ? AND LOGUSU = ? AND LOGQUEM = ? AND LOGDATA = ? AND LOGVEZ = ?");
 
-bool dropRow(QSqlDatabase db, const GuessRow& row) {
-  return db::runInTransaction(
-      db,
-      [&](QString* err) {
-        return db::execute(db, QStringLiteral("DELETE FROM UXADLOG WHERE ") + kRowOfGuess,
-                           {row.unit, row.name, row.who, row.at}, err);
-      },
-      nullptr);
+QVariantList rowValues(const GuessRow& row) { return {row.unit, row.name, row.who, row.at, row.mark}; }
+
+// A number no other check under way holds: negative, exact in a double.
+double pendingMark() { return -double((QRandomGenerator::system()->generate64() >> 12) + 1); }
+
+bool changeRow(QSqlDatabase db, const QString& sql, const QVariantList& values) {
+  return db::runInTransaction(db, [&](QString* err) { return db::execute(db, sql, values, err); }, nullptr);
 }
 
-bool rewriteRow(QSqlDatabase db, const GuessRow& row, const QString& name, const QString& line) {
-  return db::runInTransaction(
+// The check ended: the row stays a failure (renamed, for a screen's taken password).
+bool settleRow(QSqlDatabase db, const GuessRow& row, const QString& name = QString(), const QString& line = QString()) {
+  if (name.isEmpty())
+    return changeRow(db, QStringLiteral("UPDATE UXADLOG SET LOGVEZ = NULL WHERE ") + kRowOfGuess, rowValues(row));
+  return changeRow(db, QStringLiteral("UPDATE UXADLOG SET LOGVEZ = NULL, LOGUSU = ?, LOGHIS = ? WHERE ") + kRowOfGuess,
+                   QVariantList{name, line} + rowValues(row));
+}
+
+bool dropRow(QSqlDatabase db, const GuessRow& row) {
+  return changeRow(db, QStringLiteral("DELETE FROM UXADLOG WHERE ") + kRowOfGuess, rowValues(row));
+}
+
+// Draws the guess's turn, after its row was committed.
+bool drawTurn(QSqlDatabase db, GuessRow* row, QString* error) {
+  double turn = 0;
+  const bool drawn = db::runInTransaction(
       db,
       [&](QString* err) {
-        return db::execute(db, QStringLiteral("UPDATE UXADLOG SET LOGUSU = ?, LOGHIS = ? WHERE ") + kRowOfGuess,
-                           {name, line, row.unit, row.name, row.who, row.at}, err);
+        const QVariant number = db::scalar(db, QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), {}, err);
+        if (!number.isValid()) return false;
+        turn = number.toDouble();
+        return db::execute(db, QStringLiteral("UPDATE UXADLOG SET LOGVEZ = ? WHERE ") + kRowOfGuess,
+                           QVariantList{turn} + rowValues(*row), err);
       },
-      nullptr);
+      error);
+  if (drawn) row->mark = turn;
+  return drawn;
+}
+
+enum class Verdict { Check, Locked, Failed };
+
+// Decides, with the guess's own row on record, whether its password is
+// checked. Every other row counts, a check under way as a failure: a guess
+// that is free so is checked. One that the failures on record alone lock
+// is refused. Between the two, the checks under way decide: the guess
+// draws its turn and waits for those before it (or without a turn yet) to
+// end, or to be a kCheckTime old, when they count as failures; the checks
+// after it wait for it in turn. So guesses made at once count each other,
+// however many there are no more are checked than the guesser's bounds allow,
+// and a right password is not refused for a check that ends as right.
+Verdict decide(QSqlDatabase db, const Guesser& guesser, GuessRow* row, Standing* standing, GuessRecord* onRecord,
+               QString* error) {
+  QElapsedTimer waited;
+  waited.start();
+  bool turnDrawn = false;
+  for (;;) {
+    GuessMoment now;
+    QString desktop;
+    if (!readGuessClock(db, &now, &desktop, error)) return Verdict::Failed;
+    std::vector<Standing> by;
+    const Counted counted = turnDrawn ? rowsBefore(now.at, row->mark) : everyOtherRow(row->mark);
+    if (!readStandings(db, guesser, now.at, {counted, settledRows(now.at, row->mark)}, &by, error))
+      return Verdict::Failed;
+    *onRecord = by[1].record;
+    if (!by[0].until.isValid()) return Verdict::Check;
+    *standing = by[1].until.isValid() ? by[1] : by[0];
+    if (by[1].until.isValid()) return Verdict::Locked;
+    if (!turnDrawn) {
+      if (!drawTurn(db, row, error)) return Verdict::Failed;
+      turnDrawn = true;
+      continue;
+    }
+    // Checks under way end in moments and count as failures past
+    // kCheckTime: the wait cannot pass it by much.
+    if (waited.elapsed() > 4 * std::chrono::milliseconds(kCheckTime).count()) return Verdict::Locked;
+    QThread::msleep(20);
+  }
 }
 
 }  // namespace
@@ -622,51 +775,73 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   const QString tag = known ? markTag(guess.mark) : QString();
   // Whose rows count: a known desktop's mark, else the address (every row of
   // the unit where only this machine opens the file); a screen's user.
-  const QString who = !login ? guess.user.trimmed()
-                      : known ? QStringLiteral("#") + tag
-                      : now.oneDesktop ? QString() : desktop;
-  const Ceiling ceiling = !login                       ? Ceiling::None
-                          : known                      ? Ceiling::Known
-                          : now.oneDesktop ? Ceiling::None : Ceiling::NotKnown;
+  const Guesser guesser{guess,
+                        !login  ? guess.user.trimmed()
+                        : known ? QStringLiteral("#") + tag
+                        : now.oneDesktop ? QString()
+                                         : desktop,
+                        !login           ? Ceiling::None
+                        : known          ? Ceiling::Known
+                        : now.oneDesktop ? Ceiling::None
+                                         : Ceiling::NotKnown};
   answer.who = login ? desktop : guess.user;
+  answer.name = login ? now.name : guess.user;
   answer.mark = tag;
 
-  // On record before it is checked. The unit's turn is taken for the count
-  // again and the insert, so that guesses made at once count each other and
-  // the ceilings hold however many addresses and marks guess together.
-  Standing standing;
+  // A guesser that its failures on record refuse is refused from this read:
+  // it writes nothing and waits for nothing, however often it guesses.
+  // Its line counts every guess of the day on record, a check under way too.
+  std::vector<Standing> before;
+  if (!readStandings(db, guesser, now.at, {settledRows(now.at), everyRow()}, &before, &error, 1))
+    return notRecorded(error);
+  if (before.front().until.isValid()) return lockedAnswer(answer, before.front());
+
+  // On record before it is checked: its row, in a short transaction of its
+  // own that nobody else waits for. Counted as a failure until its check
+  // says otherwise: a guess cut off before its answer stays on record as one.
   GuessRow row;
-  bool locked = false;
-  const bool ok = db::runInTransaction(
+  const int attempt = before.back().record.lastDay + 1;
+  const bool written = db::runInTransaction(
       db,
       [&](QString* err) {
-        err->clear();
-        locked = false;
-        if (!db::forEachRow(db, kLockUnit, {guess.unit}, [](const db::RowReader&) {}, err)) return false;
         if (!readGuessClock(db, &now, &desktop, err)) return false;
-        if (!readStanding(db, guess, now.at, who, ceiling, &standing, err)) return false;
-        if (standing.until.isValid()) return locked = true;
-        const int attempt = standing.record.lastDay + 1;
-        // Counted as a failure until its check says otherwise: a guess cut
-        // off before its answer stays on record as one.
-        row = {guess.unit, login ? wrongPasswordName() : checkedPasswordName(), who.isEmpty() ? desktop : who,
-               now.at};
+        row = {guess.unit, login ? wrongPasswordName() : checkedPasswordName(),
+               guesser.who.isEmpty() ? desktop : guesser.who, now.at, pendingMark()};
         const QString line = login ? wrongPasswordLine(guess.unit, desktop, attempt, now.at, tag)
                                    : guess.line(now.at, attempt, false);
-        return db::execute(db, kInsertRow, {row.unit, row.name, row.at, line, row.who}, err);
+        return db::execute(db, kInsertRow, {row.unit, row.name, row.at, line, row.who, row.mark}, err);
       },
       &error);
-  if (!ok) return notRecorded(error);
-  if (locked) return lockedAnswer(answer, standing);
+  if (!written) return notRecorded(error);
+
+  Standing standing;
+  GuessRecord onRecord;
+  switch (decide(db, guesser, &row, &standing, &onRecord, &error)) {
+    case Verdict::Check:
+      break;
+    case Verdict::Locked:
+      // Refused unchecked; its row stays, a guess like any other.
+      settleRow(db, row);
+      return lockedAnswer(answer, standing);
+    case Verdict::Failed:
+      settleRow(db, row);
+      return refused(GuessAnswer::Outcome::NotChecked, error);
+  }
 
   const bool failed = guess.fails(&error);
-  if (!error.isEmpty()) return refused(GuessAnswer::Outcome::NotChecked, error);
-  const std::chrono::milliseconds delay = delayOf(standing.record.lastHour + 1);
+  if (!error.isEmpty()) {
+    settleRow(db, row);
+    return refused(GuessAnswer::Outcome::NotChecked, error);
+  }
+  // Checks under way elsewhere are no failures yet: a right password is not
+  // slowed by another's, and the answer's time is the same either way.
+  const std::chrono::milliseconds delay = delayOf(onRecord.lastHour + 1);
   if (failed) {
-    // A taken password's row says so; a row that cannot be rewritten still counts.
-    if (!login)
-      rewriteRow(db, row, takenPasswordName(),
-                 guess.line(row.at, standing.record.lastDay + 1, true));
+    // A taken password's row says so; a row that cannot be settled still counts.
+    if (login)
+      settleRow(db, row);
+    else
+      settleRow(db, row, takenPasswordName(), guess.line(row.at, attempt, true));
     answer.outcome = GuessAnswer::Outcome::Wrong;
     answer.delay = delay;
     return answer;
@@ -674,10 +849,13 @@ GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess) {
   answer.outcome = GuessAnswer::Outcome::Right;
   // A right password is no failure, nor a free one given by a user who may
   // give passwords (that one is not waited for either); a row that cannot be
-  // taken away only counts once more.
-  if (login || !guess.freeCounts) dropRow(db, row);
+  // taken away counts as a failure once kCheckTime has passed.
+  if (login || !guess.freeCounts)
+    dropRow(db, row);
+  else
+    settleRow(db, row);
   // A right password, while the hour holds failures, waits as one more failure would.
-  if (login ? standing.record.lastHour > 0 : guess.freeCounts) answer.delay = delay;
+  if (login ? onRecord.lastHour > 0 : guess.freeCounts) answer.delay = delay;
   return answer;
 }
 
@@ -686,7 +864,7 @@ bool recordRunLogRow(QSqlDatabase db, const QString& unit, const QString& name,
   return writeNow(
       db,
       [&](const QDateTime& at, const QString&, QString* err) {
-        return db::execute(db, kInsertRow, {unit, name, at, line(at), QVariant()}, err);
+        return db::execute(db, kInsertRow, {unit, name, at, line(at), QVariant(), QVariant()}, err);
       },
       error);
 }

@@ -43,24 +43,34 @@
 //
 // The rule, for one kind of guess and one unit, on the rows of the run log
 // (so a new start, a kill or a second desktop changes nothing):
-// - every guess is on record before it is checked: it takes the unit's turn
-//   (its UXADUNI row, held for the count and the insert), is counted again
-//   and its row is written and committed; only then is the password
-//   compared. So guesses made at once count each other, no password is
-//   compared without its row, and no refusal follows a check. The row of a
-//   right password is then taken away again (a right password is no
-//   failure); a screen's row then says whether the password was taken, and
-//   a free password given by a user who may give passwords (the users
-//   screen's right) leaves none and is not waited for. A guess whose row
-//   cannot be written is refused unchecked; one whose check cannot be made
-//   stays on record, refused;
+// - every guess is on record before it is checked, and no guess holds
+//   anything another desktop waits for. A guesser that its failures on
+//   record refuse (its own count, a ceiling) is refused from a read, and
+//   writes nothing. Any other guess writes its row in a short transaction of
+//   its own and commits it, then is counted again with every other row of
+//   the guesser, a check still under way (LOGVEZ set) as a failure: free so,
+//   its password is compared; locked by the failures on record alone, it is
+//   refused unchecked and its row stays. Between the two the checks under
+//   way before it decide: it draws its turn and waits for them to end (at
+//   most until they are kCheckTime old: a check cut off, killed or frozen
+//   counts as a failure then). So guesses made at once count each other, no
+//   password is compared without its row, no more are compared than the
+//   bounds allow, and a desktop frozen or cut off at any moment of its guess
+//   keeps no other out. The row of a right password is then taken away
+//   again (a right password is no failure); a screen's row then says
+//   whether the password was taken, and a free password given by a user who
+//   may give passwords (the users screen's right) leaves none and is not
+//   waited for. A guess whose row cannot be written is refused unchecked;
+//   one whose check cannot be made stays on record, refused;
 // - a failure counts for the delay while it is less than an hour old, and
 //   for the lock while it is less than a day old (a row dated ahead of the
 //   clock, by a clock set back, counts as written now, up to a day ahead; a
 //   row further ahead is a clock gone wrong and is left out);
 // - the n-th failure of the hour is answered after 2^(n-1) s, at most a
 //   minute; a right password, while the hour holds n failures, waits as the
-//   (n+1)-th would, so the answer's time tells nothing. The hour, like the
+//   (n+1)-th would, so the answer's time tells nothing. A check under way
+//   is no failure of the hour yet: guesses at once, right passwords above
+//   all, do not slow each other. The hour, like the
 //   day, is the guesser's: the desktop's at the login, the user's on a screen;
 // - once the day holds ten failures of one desktop (of one user on a
 //   screen), that desktop (that user) is refused every guess of the kind (a
@@ -96,6 +106,9 @@ inline constexpr std::chrono::hours kDelayWindow{1};
 inline constexpr std::chrono::hours kLockWindow{24};
 inline constexpr int kFailuresBeforeLock = 10;
 inline constexpr std::chrono::minutes kLockTime{15};
+// How long a check of a password may be under way: a row still checked
+// after it is a guess cut off, and counts as a failure.
+inline constexpr std::chrono::seconds kCheckTime{2};
 // Wrong passwords from desktops not known of a unit in a day beyond which
 // only known desktops log in.
 inline constexpr int kSchoolCeiling = 300;
@@ -159,8 +172,8 @@ QString checkedPasswordLine(const QString& user, const QString& unit, int progra
 QString loginEndedMessage();
 // The sentence of a password screen closed after its third refused password.
 QString passwordScreenClosedMessage();
-// The guesser (`who`: the desktop, or the user of a password screen) is
-// refused guesses of the kind in the unit until `until`.
+// The guesser (`who`: the desktop as the machine calls it, or the user of a
+// password screen) is refused guesses of the kind in the unit until `until`.
 QString lockedMessage(GuessKind kind, const QString& unit, const QString& who, const QDateTime& until);
 // A known desktop, named by its mark's tag, is refused logins until `until`.
 QString knownDesktopLockedMessage(const QString& unit, const QString& markTag, const QDateTime& until);
@@ -211,7 +224,8 @@ struct GuessAnswer {
   std::chrono::milliseconds delay{0};  // to wait before answering
   QDateTime until;                     // Locked: refused until then
   bool ceiling = false;                // Locked by a ceiling of the unit, not by the guesser's own count
-  QString who;                         // the desktop (its address or name) or the user
+  QString who;                         // the desktop (its address or name) as its rows name it, or the user
+  QString name;                        // the desktop as the machine calls it (its messages say so), or the user
   QString mark;                        // a known desktop's tag (whose guesses were counted); empty for others
   QString error;                       // NotRecorded, NotChecked: why
 };
@@ -219,11 +233,10 @@ struct GuessAnswer {
 // What the secretary reads of a guess refused (Locked, NotRecorded, NotChecked).
 QString refusalMessage(GuessKind kind, const QString& unit, const GuessAnswer& answer);
 
-// Judges a guess: in a short transaction of the unit's turn reads the
-// guesser's record, refuses when it is locked and otherwise writes the
-// guess's row and commits it; only then checks the guess, and takes the row
-// of a right password away again (see the rule above). The caller waits
-// `delay` and only then answers.
+// Judges a guess: refuses it from a read when the guesser is locked;
+// otherwise writes the guess's row and commits it, counts again with it and
+// only then checks the guess, and takes the row of a right password away
+// again (see the rule above). The caller waits `delay` and only then answers.
 GuessAnswer judgeGuess(QSqlDatabase db, const Guess& guess);
 
 // Reads the record of one kind of guess for one unit and guesser (`who`: the
@@ -242,6 +255,7 @@ bool readKnownCeiling(QSqlDatabase db, const QString& unit, const QDateTime& now
 struct GuessMoment {
   QDateTime at;             // as the rows are dated, written and counted (a time without zone, held as UTC)
   bool oneDesktop = false;  // the engine runs in this program: the unit's logins are all this machine's
+  QString name;             // the desktop as the engine sees it, as the machine calls it (its rows hold desktopWord)
 };
 // Reads the office clock and the desktop this connection comes from, as the
 // engine sees it: the client's address on a server (the clock the server's),
@@ -267,14 +281,15 @@ QString markTag(const QString& digest);
 bool isKnownDesktop(QSqlDatabase db, const QString& unit, const QString& digest, const QDateTime& now, bool* known,
                     QString* error = nullptr);
 // The right password was given at the desktop of `digest` (its own short
-// transaction, in the unit's turn): a known desktop stays known for
-// kKnownDesktopDays days from now; another becomes known when the pace
-// allows. False with the reason when it is not known now (the reason is
+// transaction): a known desktop stays known for kKnownDesktopDays days from
+// now, waiting for no other desktop; another becomes known when the pace
+// allows, in the turn of the unit's desktops made known (a row of UXADEST
+// that only they take, waited for a second at most). False with the reason when it is not known now (the reason is
 // knownDesktopsPaceMessage() when the pace held it back).
 bool rememberDesktop(QSqlDatabase db, const QString& unit, const QString& digest, QString* error = nullptr);
 
-// Gives a database made before the guesses' columns its LOGQUEM, its indexes
-// and UXADEST with ESTDESDE (a desktop known already counts as new from its
+// Gives a database made before the guesses' columns its LOGQUEM and LOGVEZ,
+// its indexes and UXADEST with ESTDESDE (a desktop known already counts as new from its
 // last right password); nothing when it has them. Run when the program opens it.
 bool prepareGuessTables(QSqlDatabase db, QString* error = nullptr);
 

@@ -118,14 +118,17 @@ CREATE TABLE UXADMOD (
 -- A row of a password guess also says whose guess it was (LOGQUEM: the
 -- desktop's address or name, "#" and the tag of a known desktop's mark, or
 -- the user of a password screen), so that a guesser's day is counted on the
--- index, never by reading the lines. A database made before LOGQUEM gets it,
--- and the indexes below, when the program opens it (core/accesstrace.h).
+-- index, never by reading the lines. While a guess's password is checked its
+-- row holds a number in LOGVEZ (NULL once answered). A database made before
+-- LOGQUEM or LOGVEZ gets them, and the indexes below, when the program opens
+-- it (core/accesstrace.h).
 CREATE TABLE UXADLOG (
   LOGNUMUNI   VARCHAR(2),
   LOGUSU      VARCHAR(40),
   LOGDATA     TIMESTAMP,
   LOGHIS      BLOB SUB_TYPE 1,
-  LOGQUEM     VARCHAR(60)
+  LOGQUEM     VARCHAR(60),
+  LOGVEZ      DOUBLE PRECISION
 );
 CREATE INDEX IX_UXADLOG_USU ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA);
 CREATE INDEX IX_UXADLOG_QUEM ON UXADLOG (LOGNUMUNI, LOGUSU, LOGQUEM, LOGDATA);
@@ -134,7 +137,8 @@ CREATE DESCENDING INDEX IX_UXADLOG_RECENTES ON UXADLOG (LOGNUMUNI, LOGUSU, LOGDA
 -- Desktops where the right password was given: the SHA-256 digest (hex) of
 -- the random mark each keeps in its working folder, when the right password
 -- was last given there and since when it is known (the pace at which a unit
--- gains known desktops). The mark itself is never stored.
+-- gains known desktops). The mark itself is never stored. A row with an empty
+-- mark is the unit's turn for making desktops known.
 CREATE TABLE UXADEST (
   ESTNUMUNI   VARCHAR(2) NOT NULL,
   ESTCHAVE    VARCHAR(64) NOT NULL,

@@ -2,11 +2,14 @@
 // and 50,000 wrong passwords of the unit in the last day (as guesses from
 // thousands of addresses leave them), the time from the password's judgement
 // to the desktop let in (what the login asks of the database: the guess
-// counted and put on record in the unit's turn, the check, its row taken
-// away again, the desktop remembered), at one known desktop and at four at once,
+// counted, put on record and counted again, the check, its row taken away
+// again, the desktop remembered), at one known desktop and at four at once,
 // five rounds each; beside it, the answer a desktop not known gets (let in
 // while the unit is under its ceiling, refused past it). Prints the rounds
-// (first, best, median) and the peak memory. Fails when a right password at
+// (first, best, median) and the peak memory; then, beside the day of
+// 50,000, the right password at a known desktop while another desktop is
+// frozen in the middle of its guess, and while 24 locked desktops guess in a
+// loop. Fails when a right password at
 // a known desktop was not let in at once (refused, or made to wait), when a
 // desktop not known got the wrong answer, or when a first or median round
 // missed the goal.
@@ -16,9 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench/support/benchstats.h"
@@ -77,6 +83,22 @@ bool letInAtOnce(const GuessAnswer& answer) {
   return answer.outcome == GuessAnswer::Outcome::Right && answer.delay.count() == 0;
 }
 
+// Rounds of the right password at the known desktop of `mark`: how many
+// were not let in at once.
+int knownDesktopRounds(QSqlDatabase db, const QString& mark, uxa::bench::Rounds* rounds) {
+  int notLetIn = 0;
+  uxa::bench::runRounds(
+      kRounds,
+      [&] {
+        QElapsedTimer t;
+        t.start();
+        if (!letInAtOnce(logIn(db, mark))) ++notLetIn;
+        return uxa::bench::ms(t);
+      },
+      rounds);
+  return notLetIn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,16 +152,7 @@ int main(int argc, char** argv) {
     verdict.check(held == rows, QStringLiteral("%1 wrong passwords asked for, %2 written").arg(rows).arg(held));
 
     uxa::bench::Rounds one, four, stranger;
-    int notLetIn = 0;
-    uxa::bench::runRounds(
-        kRounds,
-        [&] {
-          QElapsedTimer t;
-          t.start();
-          if (!letInAtOnce(logIn(db, marks[0]))) ++notLetIn;
-          return uxa::bench::ms(t);
-        },
-        &one);
+    int notLetIn = knownDesktopRounds(db, marks[0], &one);
     // Four desktops, connected, give their passwords together: the round
     // lasts until the last of them is let in.
     for (int round = 0; round < kRounds; ++round) {
@@ -189,6 +202,54 @@ int main(int argc, char** argv) {
     verdict.goal(QStringLiteral("%1 rows, one desktop, median").arg(rows), one.median(), kGoalMs);
     verdict.goal(QStringLiteral("%1 rows, four at once, first round").arg(rows), four.first(), kGoalMs);
     verdict.goal(QStringLiteral("%1 rows, four at once, median").arg(rows), four.median(), kGoalMs);
+  }
+  // Beside the day of 50,000: the right password at a known desktop while
+  // another desktop is frozen in the middle of its guess (its row written
+  // and not committed, another's committed with its check never ended, the
+  // unit's row held by a save that never ends), and while 24 locked desktops
+  // guess in a loop (refused from a read: desktops not known, past the
+  // unit's ceiling on a server, this machine's own count on the embedded engine).
+  const auto knownRounds = [&](const char* beside, uxa::bench::Rounds* rounds) {
+    const int notLetIn = knownDesktopRounds(db, marks[0], rounds);
+    verdict.check(notLetIn == 0, QStringLiteral("beside %1: %2 right passwords not let in at once").arg(beside).arg(notLetIn));
+    verdict.goal(QStringLiteral("beside %1, first round").arg(beside), rounds->first(), kGoalMs);
+    verdict.goal(QStringLiteral("beside %1, median").arg(beside), rounds->median(), kGoalMs);
+  };
+  {
+    QString held;
+    const QString pending = QStringLiteral(
+        "INSERT INTO UXADLOG (LOGNUMUNI, LOGUSU, LOGDATA, LOGHIS, LOGQUEM, LOGVEZ) "
+        "VALUES (?, ?, CURRENT_TIMESTAMP, 'Senha incorreta', '10.9.9.9', -1)");
+    if (!uxa::db::execute(db, pending, {kUnit, uxa::core::wrongPasswordName()}, &held)) return uxa::bench::fail(held);
+    uxa::test::HeldRows frozenInsert(settings, pending, {kUnit, uxa::core::wrongPasswordName()}, 600);
+    uxa::test::HeldRows frozenSave(settings, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = ?"),
+                                   {kUnit}, 600);
+    if (!frozenInsert.held(&held) || !frozenSave.held(&held)) return uxa::bench::fail(QStringLiteral("frozen: ") + held);
+    uxa::bench::Rounds beside;
+    knownRounds("a frozen desktop", &beside);
+    std::printf("beside a frozen desktop (50,000 wrong passwords in the day): one known desktop %s\n",
+                qPrintable(beside.text()));
+  }
+  {
+    constexpr int kLocked = 24;
+    std::atomic<bool> stop{false};
+    std::atomic<int> refused{0}, answered{0};
+    std::thread guessers([&] {
+      uxa::test::runDesktops(settings, kLocked, [&](QSqlDatabase own, int) {
+        while (!stop) (logIn(own, QString()).outcome == GuessAnswer::Outcome::Locked ? refused : answered) += 1;
+        return QString();
+      });
+    });
+    QElapsedTimer busy;
+    busy.start();
+    while (refused < kLocked && busy.elapsed() < 60000) QThread::msleep(10);
+    uxa::bench::Rounds beside;
+    knownRounds("24 locked desktops", &beside);
+    stop = true;
+    guessers.join();
+    verdict.check(answered == 0, QStringLiteral("%1 guesses of locked desktops answered").arg(answered.load()));
+    std::printf("beside 24 locked desktops guessing in a loop (%d refused meanwhile): one known desktop %s\n",
+                refused.load(), qPrintable(beside.text()));
   }
   std::printf("peak memory %.1f MB\n", peakMb());
   return verdict.exitCode();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -24,6 +25,7 @@ struct OtherAddress::Shared {
   std::atomic<int> relayed{0};
   int serverPort = 0;
   std::atomic<bool> stopping{false};
+  std::atomic<bool> cut{false};
   std::mutex mutex;
   std::vector<int> sockets;  // every socket of every relayed connection
   std::thread acceptor;
@@ -52,11 +54,16 @@ in_addr nthAddress(in_addr from, int n) {
   return out;
 }
 
-// Passes bytes both ways until either side closes or the relay stops.
-void pump(int a, int b, const std::atomic<bool>& stopping) {
+// Passes bytes both ways until either side closes or the relay stops; once
+// cut, passes nothing and leaves both sides open.
+void pump(int a, int b, const std::atomic<bool>& stopping, const std::atomic<bool>& cut) {
   pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
   char buffer[65536];
   while (!stopping) {
+    if (cut) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
     const int ready = ::poll(fds, 2, 200);
     if (ready < 0 && errno != EINTR) return;
     for (int i = 0; i < 2; ++i) {
@@ -117,7 +124,7 @@ OtherAddress::OtherAddress(int serverPort, const QString& from, Rotation rotatio
       shared->sockets.push_back(client);
       shared->sockets.push_back(server);
       shared->threads.emplace_back([shared, client, server] {
-        pump(client, server, shared->stopping);
+        pump(client, server, shared->stopping, shared->cut);
         ::shutdown(client, SHUT_RDWR);
         ::shutdown(server, SHUT_RDWR);
       });
@@ -134,6 +141,8 @@ OtherAddress::~OtherAddress() {
   for (int socket : s.sockets) ::close(socket);
   if (s.listener >= 0) ::close(s.listener);
 }
+
+void OtherAddress::cut() { shared_->cut = true; }
 
 int OtherAddress::port() const { return shared_->port; }
 int OtherAddress::connections() const { return shared_->relayed; }

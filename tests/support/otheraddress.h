@@ -27,6 +27,10 @@ class OtherAddress {
   // the relay could not start (error() says why).
   int port() const;
   QString error() const;
+  // From now on nothing passes either way, as when a network cable is
+  // pulled: every connection stays open on both sides, silent, until the
+  // relay is destroyed (new ones are still accepted, and are as silent).
+  void cut();
   // How many connections were relayed so far.
   int connections() const;
 

@@ -3,12 +3,17 @@
 // each (a relay that gives every connection a new loopback address).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/accesstrace.h"
@@ -20,6 +25,7 @@
 #include "tests/support/desktops.h"
 #include "tests/support/failurerows.h"
 #include "tests/support/otheraddress.h"
+#include "tests/support/processstate.h"
 #include "tests/support/testdatabase.h"
 
 using namespace uxa::core;
@@ -110,7 +116,7 @@ TEST_F(GuessesTest, AMarkIsOwnerOnlyAndOnlyItsDigestIsStored) {
   EXPECT_NE(digest, mark);
   EXPECT_FALSE(markTag(digest).isEmpty());
   EXPECT_FALSE(digest.startsWith(markTag(digest)));
-  const QString stored = uxa::db::scalar(tdb.db(), "SELECT ESTCHAVE FROM UXADEST").toString();
+  const QString stored = uxa::db::scalar(tdb.db(), "SELECT ESTCHAVE FROM UXADEST WHERE ESTCHAVE <> ''").toString();
   EXPECT_EQ(stored, digest);
   // Loosened by a copy, it is the owner's again when read.
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
@@ -218,10 +224,9 @@ TEST_F(GuessesTest, GuessesFromAKnownDesktopsAddressDoNotLockIt) {
 
 // With twenty thousand wrong passwords in the day, the count is read on the
 // index: a known desktop's login reads a handful of rows, another desktop's
-// at most the ceiling's. A guess goes on record in the unit's turn: while
-// another desktop holds the unit's row past the lock time-out, the guess is
-// refused unchecked, and once the row is free it is answered.
-TEST_F(GuessesTest, ARightPasswordReadsLittleAndNoGuessIsCheckedWithoutItsTurn) {
+// at most the ceiling's. A guess takes nothing another desktop holds: with
+// the unit's row held by a save that never ends, a password is answered.
+TEST_F(GuessesTest, ARightPasswordReadsLittleAndWaitsForNoHeldRow) {
   addFailures(20000, 4000);
   QTemporaryDir first, second;
   const QString marks[] = {knownDesktop(first), knownDesktop(second)};
@@ -244,22 +249,8 @@ TEST_F(GuessesTest, ARightPasswordReadsLittleAndNoGuessIsCheckedWithoutItsTurn) 
     uxa::test::HeldRows held(tdb.settings(), "UPDATE UXADUNI SET UNIDESUNI = UNIDESUNI WHERE UNINUMUNI = ?", {"01"});
     QString error;
     ASSERT_TRUE(held.held(&error)) << error.toStdString();
-    uxa::db::setLockTimeoutSeconds(1);
-    int checks = 0;
-    Guess guess;
-    guess.unit = "01";
-    guess.mark = marks[1];
-    guess.fails = [&checks](QString*) {
-      ++checks;
-      return false;
-    };
-    const GuessAnswer answer = judgeGuess(db, guess);
-    uxa::db::setLockTimeoutSeconds(0);
-    EXPECT_EQ(answer.outcome, GuessAnswer::Outcome::NotRecorded);
-    EXPECT_EQ(checks, 0);
-    EXPECT_TRUE(refusalMessage(GuessKind::Login, "01", answer)
-                    .startsWith(QString::fromUtf8("A tentativa não pôde ser registrada no log: a senha não foi conferida.")))
-        << refusalMessage(GuessKind::Login, "01", answer).toStdString();
+    const GuessAnswer answer = judge(db, "ABC", marks[1]);
+    EXPECT_EQ(answer.outcome, GuessAnswer::Outcome::Right) << answer.error.toStdString();
   }
   const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
     const GuessAnswer answer = judge(db, "ABC", marks[who]);
@@ -335,11 +326,15 @@ TEST_F(GuessesTest, EveryPasswordOfABurstIsOnRecordBeforeItIsChecked) {
     EXPECT_EQ(unrecordedChecks, 0);
     EXPECT_EQ(checks, wrong + right);
     EXPECT_LE(wrong, c.answerable);
-    // The right password's row, while it was there, may have kept one out.
+    // A check that a loaded machine kept past kCheckTime counted as a failure.
     EXPECT_GE(wrong, c.answerable - 1);
     EXPECT_EQ(wrong + right + locked, c.guesses);
     EXPECT_EQ(other, 0);
-    EXPECT_EQ(failures(), c.before + wrong);
+    // A guess refused once its row was written keeps it; one refused from
+    // the read wrote none. No row is left as if its check were under way.
+    EXPECT_GE(failures(), c.before + wrong);
+    EXPECT_LE(failures(), c.before + wrong + locked);
+    EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADLOG WHERE LOGVEZ IS NOT NULL").toInt(), 0);
   }
   uxa::db::setLockTimeoutSeconds(0);
 }
@@ -428,6 +423,13 @@ TEST_F(GuessesTest, ADesktopNameTheDatabaseCannotHoldIsStillOnRecord) {
     EXPECT_TRUE(line.contains(QString::fromUtf8(" Estação:") + word + " Tentativa:")) << line.toStdString();
   }
   EXPECT_EQ(failures(), 2);
+  // Locked, the desktop is named to the secretary as the machine calls it.
+  addFailures(kFailuresBeforeLock);
+  const GuessAnswer locked = judge(tdb.db(), "ABC");
+  ASSERT_EQ(locked.outcome, GuessAnswer::Outcome::Locked);
+  const QString message = refusalMessage(GuessKind::Login, "01", locked);
+  EXPECT_TRUE(message.contains(QString::fromUtf8("nesta estação (") + names[1] + ")")) << message.toStdString();
+  EXPECT_FALSE(message.contains("\\u")) << message.toStdString();
 }
 
 // A database made before the guesses' columns gets them when the program
@@ -439,7 +441,7 @@ TEST_F(GuessesTest, AnOlderDatabaseGetsTheGuessesColumnsAndTable) {
     QSqlDatabase db = tdb.connect("older");
     QSqlQuery q(db);
     for (const char* ddl : {"DROP INDEX IX_UXADLOG_QUEM", "DROP INDEX IX_UXADLOG_RECENTES", "DROP INDEX IX_UXADLOG_USU",
-                            "ALTER TABLE UXADLOG DROP LOGQUEM", "DROP TABLE UXADEST"}) {
+                            "ALTER TABLE UXADLOG DROP LOGQUEM", "ALTER TABLE UXADLOG DROP LOGVEZ", "DROP TABLE UXADEST"}) {
       ASSERT_TRUE(q.exec(ddl)) << ddl << ": " << q.lastError().text().toStdString();
       db.commit();
     }
@@ -458,6 +460,229 @@ TEST_F(GuessesTest, AnOlderDatabaseGetsTheGuessesColumnsAndTable) {
   const QString mark = knownDesktop(folder);
   EXPECT_EQ(judge(tdb.db(), "ERR", mark).outcome, GuessAnswer::Outcome::Wrong);
   EXPECT_EQ(judge(tdb.db(), "ABC", mark).delay.count(), 2000);
+}
+
+
+// Right passwords given at once do not slow each other: desktops sharing one
+// address (a NAT, or one machine where the engine runs in the program) each
+// wait what the hour's failures on record say, as alone, never for another's
+// check under way; one failure short of the lock, each is let in.
+TEST_F(GuessesTest, RightPasswordsAtOnceDoNotSlowOrRefuseEachOther) {
+  const struct {
+    const char* name;
+    int failuresBefore;
+  } cases[] = {{"a clear day", 0}, {"one wrong password short of the lock", kFailuresBeforeLock - 1}};
+  constexpr int kDesktops = 6, kRounds = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString error;
+    ASSERT_TRUE(uxa::db::execute(tdb.db(), "DELETE FROM UXADLOG", {}, &error)) << error.toStdString();
+    for (int i = 0; i < c.failuresBefore; ++i) ASSERT_EQ(judge(tdb.db(), "ERR").outcome, GuessAnswer::Outcome::Wrong);
+    const qint64 delay = c.failuresBefore == 0 ? 0 : delayOf(c.failuresBefore + 1).count();
+    for (int round = 0; round < kRounds; ++round) {
+      const QStringList errors = uxa::test::runDesktops(tdb.settings(), kDesktops, [&](QSqlDatabase db, int) {
+        const GuessAnswer answer = judge(db, "ABC");
+        if (answer.outcome != GuessAnswer::Outcome::Right) return QStringLiteral("not let in: ") + answer.error;
+        return answer.delay.count() == delay ? QString() : QStringLiteral("waited %1 ms").arg(answer.delay.count());
+      });
+      EXPECT_EQ(errors, QStringList(kDesktops, QString())) << round;
+    }
+    EXPECT_EQ(failures(), c.failuresBefore);
+  }
+}
+
+// Desktops locked by their own wrong passwords, guessing in a loop, are
+// refused from a read: they write nothing, and the right password of another
+// desktop is let in at once beside them.
+TEST_F(GuessesTest, LockedDesktopsGuessingInALoopCostTheOthersNothing) {
+  constexpr int kGuessers = 24;
+  // On a server the guessers share an address of their own, which their
+  // wrong passwords lock; where the engine runs in the program they are this
+  // machine, whose wrong passwords lock every desktop not known.
+  std::unique_ptr<uxa::test::OtherAddress> relay;
+  uxa::db::ConnectionSettings locked = tdb.settings();
+  if (TestDatabase::serverMode()) {
+    relay = std::make_unique<uxa::test::OtherAddress>(tdb.settings().port(), QStringLiteral("127.0.4.1"));
+    ASSERT_EQ(relay->error(), "");
+    locked.database = QStringLiteral("127.0.0.1/%1:%2").arg(relay->port()).arg(tdb.filePath());
+  }
+  {
+    QSqlDatabase db = uxa::db::openDatabase(locked, "locker", nullptr, nullptr);
+    for (int i = 0; i < kFailuresBeforeLock; ++i)
+      ASSERT_EQ(judge(db, QStringLiteral("E%1").arg(i)).outcome, GuessAnswer::Outcome::Wrong) << i;
+    ASSERT_EQ(judge(db, "ABC").outcome, GuessAnswer::Outcome::Locked);
+  }
+  uxa::db::closeDatabase("locker");
+  QTemporaryDir folder;
+  const QString mark = knownDesktop(folder);
+  const int rowsBefore = uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADLOG").toInt();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> refused{0};
+  QStringList errors;
+  std::thread guessers([&] {
+    errors = uxa::test::runDesktops(locked, kGuessers, [&](QSqlDatabase db, int who) {
+      for (int i = 0; !stop; ++i) {
+        const GuessAnswer answer = judge(db, QStringLiteral("G%1X%2").arg(who).arg(i));
+        if (answer.outcome != GuessAnswer::Outcome::Locked) return QStringLiteral("answered %1").arg(int(answer.outcome));
+        ++refused;
+      }
+      return QString();
+    });
+  });
+  QElapsedTimer busy;
+  busy.start();
+  while (refused < 2 * kGuessers && busy.elapsed() < 120000) QThread::msleep(20);
+  EXPECT_GE(refused, 2 * kGuessers);
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer took;
+    took.start();
+    const GuessAnswer answer = judge(tdb.db(), "ABC", mark);
+    EXPECT_EQ(answer.outcome, GuessAnswer::Outcome::Right) << i << " " << answer.error.toStdString();
+    EXPECT_EQ(answer.delay.count(), 0) << i;
+    EXPECT_LT(took.elapsed(), 30000) << i;  // a bound against a hang, not a measure
+  }
+  if (TestDatabase::serverMode()) {
+    // A desktop not known, at an address of its own.
+    uxa::test::OtherAddress other(tdb.settings().port(), QStringLiteral("127.0.4.2"));
+    uxa::db::ConnectionSettings settings = tdb.settings();
+    settings.database = QStringLiteral("127.0.0.1/%1:%2").arg(other.port()).arg(tdb.filePath());
+    {
+      QSqlDatabase db = uxa::db::openDatabase(settings, "stranger", nullptr, nullptr);
+      EXPECT_EQ(judge(db, "ABC").outcome, GuessAnswer::Outcome::Right);
+    }
+    uxa::db::closeDatabase("stranger");
+  }
+  stop = true;
+  guessers.join();
+  EXPECT_EQ(errors, QStringList(kGuessers, QString()));
+  EXPECT_EQ(uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADLOG").toInt(), rowsBefore);
+}
+
+// A desktop stopped (a laptop suspended, a process stopped) or cut off from
+// the network at any step of its guess, whatever it then holds: another
+// desktop's right password is answered, a known desktop's and one at an
+// address of its own. The stopped desktop is another program
+// (test_guesstool), stopped at each of its steps in turn; cut off, its
+// link stops passing anything (a relay of the test's own) and it goes on
+// into the silence. Each comes from an address of its own, so that its
+// wrong passwords lock none of the others.
+TEST_F(GuessesTest, ADesktopStoppedOrCutOffAtAnyStepOfItsGuessKeepsNoOtherOut) {
+  if (!TestDatabase::serverMode()) GTEST_SKIP() << "several programs on one database reach a server";
+  QTemporaryDir folder;
+  const QString mark = knownDesktop(folder);
+  uxa::test::OtherAddress strangerRelay(tdb.settings().port(), QStringLiteral("127.0.5.1"));
+  ASSERT_EQ(strangerRelay.error(), "");
+  uxa::db::ConnectionSettings strangerSettings = tdb.settings();
+  strangerSettings.database = QStringLiteral("127.0.0.1/%1:%2").arg(strangerRelay.port()).arg(tdb.filePath());
+  QSqlDatabase stranger = uxa::db::openDatabase(strangerSettings, "stranger", nullptr, nullptr);
+  ASSERT_TRUE(stranger.isOpen());
+
+  const auto othersLetIn = [&](const char* beside) {
+    for (const bool known : {true, false}) {
+      QElapsedTimer took;
+      took.start();
+      const GuessAnswer answer = known ? judge(tdb.db(), "ABC", mark) : judge(stranger, "ABC");
+      EXPECT_EQ(answer.outcome, GuessAnswer::Outcome::Right)
+          << beside << (known ? ": known desktop " : ": desktop not known ") << answer.error.toStdString();
+      EXPECT_EQ(answer.delay.count(), 0) << beside;
+      EXPECT_LT(took.elapsed(), 30000) << beside;  // a bound against a hang, not a measure
+    }
+  };
+  const struct {
+    const char* name;
+    bool cut;
+  } ways[] = {{"stopped", false}, {"cut off", true}};
+  int address = 0;
+  for (const auto& way : ways) {
+    int steps = 0;
+    for (int step = 1; step < 200; ++step) {
+      const std::string where = std::string(way.name) + " at step " + std::to_string(step);
+      SCOPED_TRACE(where);
+      uxa::test::OtherAddress relay(tdb.settings().port(),
+                                    QStringLiteral("127.0.6.%1").arg(1 + address++ % 250));
+      ASSERT_EQ(relay.error(), "");
+      QProcess tool;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("ISC_USER", tdb.settings().user);
+      env.insert("ISC_PASSWORD", tdb.settings().password);
+      tool.setProcessEnvironment(env);
+      tool.start(UXA_GUESS_TOOL, {QStringLiteral("127.0.0.1/%1:%2").arg(relay.port()).arg(tdb.filePath()), "01",
+                                  QStringLiteral("E%1").arg(step), QString::number(step)});
+      ASSERT_TRUE(tool.waitForStarted());
+      QElapsedTimer started;
+      started.start();
+      while (!tool.waitForFinished(20) && uxa::test::processState(tool.processId()) != 'T' &&
+             started.elapsed() < 60000) {
+      }
+      if (tool.state() == QProcess::NotRunning) {
+        const QString end = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        EXPECT_TRUE(end.startsWith("fim errada ")) << end.toStdString();
+        steps = end.section(' ', 2).toInt();
+        break;
+      }
+      ASSERT_EQ(uxa::test::processState(tool.processId()), 'T');
+      if (way.cut) {
+        relay.cut();
+        ::kill(pid_t(tool.processId()), SIGCONT);
+      }
+      othersLetIn(where.c_str());
+      if (way.cut) {
+        tool.kill();
+      } else {
+        ::kill(pid_t(tool.processId()), SIGCONT);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        const QString end = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        EXPECT_TRUE(end.endsWith(QStringLiteral("fim errada %1").arg(step)) ||
+                    end.contains(QStringLiteral("fim errada ")))
+            << end.toStdString();
+      }
+      tool.waitForFinished(60000);
+    }
+    SCOPED_TRACE(way.name);
+    EXPECT_GT(steps, 5) << "every step of a guess was tried";
+  }
+  stranger = QSqlDatabase();
+  uxa::db::closeDatabase("stranger");
+}
+
+
+// Desktops given the right password at once count each other for the pace:
+// however many there are, no more become known than it allows. One frozen
+// while it is made known keeps the others from being made known for a
+// second at most each (they are told why), and a known desktop not at all.
+TEST_F(GuessesTest, DesktopsMadeKnownAtOnceKeepThePace) {
+  constexpr int kDesktops = 2 * kNewKnownDesktops;
+  std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  QStringList marks;
+  for (int i = 0; i < kDesktops + 1; ++i) {
+    folders.push_back(std::make_unique<QTemporaryDir>());
+    marks << makeDesktopMark(folders.back()->path());
+  }
+  const QString known = knownDesktop(*folders.back());
+  std::atomic<int> paced{0};
+  const QStringList errors = uxa::test::runDesktops(tdb.settings(), kDesktops, [&](QSqlDatabase db, int who) {
+    QString why;
+    if (rememberDesktop(db, "01", marks[who], &why)) return QString();
+    if (why == knownDesktopsPaceMessage()) ++paced;
+    return why.contains(QString::fromUtf8("Outro computador")) || why == knownDesktopsPaceMessage() ? QString() : why;
+  });
+  EXPECT_EQ(errors, QStringList(kDesktops, QString()));
+  const int made = uxa::db::scalar(tdb.db(), "SELECT COUNT(*) FROM UXADEST WHERE ESTDATA IS NOT NULL").toInt();
+  EXPECT_LE(made, kNewKnownDesktops);
+  EXPECT_GE(paced, 1);
+
+  uxa::test::HeldRows frozen(tdb.settings(), "UPDATE UXADEST SET ESTDATA = NULL WHERE ESTNUMUNI = ? AND ESTCHAVE = ''",
+                             {"01"}, 120);
+  QString error;
+  ASSERT_TRUE(frozen.held(&error)) << error.toStdString();
+  EXPECT_TRUE(rememberDesktop(tdb.db(), "01", known, &error)) << error.toStdString();
+  QTemporaryDir newcomer;
+  QElapsedTimer took;
+  took.start();
+  EXPECT_FALSE(rememberDesktop(tdb.db(), "01", makeDesktopMark(newcomer.path()), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_LT(took.elapsed(), 30000);  // a bound against a hang, not a measure
 }
 
 }  // namespace

@@ -505,9 +505,11 @@ TEST_F(ShellTest, FailuresDatedAheadOfTheClockStillCount) {
   EXPECT_EQ(clock.waits, QList<qint64>{2000});
 }
 
-// Two programs at one desktop guessing at once take their turns: between
+// Two programs at one desktop guessing at once count each other: between
 // them no more guesses are answered than the day allows the desktop, each
-// failure is on record with its own count, and the rest are refused as locked.
+// failure is on record, and the rest are refused as locked (a guess refused
+// once its row was written keeps it; the count its line gives is the
+// desktop's day as it found it).
 TEST_F(ShellTest, TwoProgramsOfOneDesktopGuessingAtOnceCountEachOther) {
   constexpr int kEach = 8;
   QList<GuessAnswer::Outcome> outcomes[2];
@@ -532,13 +534,13 @@ TEST_F(ShellTest, TwoProgramsOfOneDesktopGuessingAtOnceCountEachOther) {
     for (GuessAnswer::Outcome o : list) (o == GuessAnswer::Outcome::Wrong ? wrong : locked) += 1;
   EXPECT_EQ(wrong, kFailuresBeforeLock);
   EXPECT_EQ(locked, 2 * kEach - kFailuresBeforeLock);
-  QStringList counts;
-  for (const QString& row : failureRows()) counts << row.section("Tentativa:", 1);
-  counts.sort();
-  QStringList expected;
-  for (int n = 1; n <= kFailuresBeforeLock; ++n) expected << QString::number(n);
-  expected.sort();
-  EXPECT_EQ(counts, expected);
+  const QStringList rows = failureRows();
+  EXPECT_GE(rows.size(), kFailuresBeforeLock);
+  EXPECT_LE(rows.size(), 2 * kEach);
+  for (const QString& row : rows) {
+    const int count = row.section("Tentativa:", 1).toInt();
+    EXPECT_TRUE(count >= 1 && count <= rows.size()) << row.toStdString();
+  }
 }
 
 // A guess that cannot be recorded is not checked: it is refused and says
