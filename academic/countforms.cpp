@@ -78,6 +78,7 @@ void Tentra_CH::consult() {
   const bool ok = loadWorkloads(scope(), gridClass.serie, &rows_, &error);
   if (!loaded(ok, error, rows_, gridClass)) return;
   shownSerie_ = gridClass.serie;
+  seen_ = uxa::core::seeSerie(scope(), gridClass.serie);
   codePanel()->setRows(countPanelRows(rows_));
   showRows(QStringLiteral("Consultando Grade Curricular"));
   focusFirstCell(1);
@@ -91,7 +92,7 @@ void Tentra_CH::save() {
     seedTurma_->setFocus();
     return;
   }
-  const CurriculumSaveResult result = saveWorkloads(scope(), shownSerie_, countsFromPanel(codePanel(), rows_), turma);
+  const CurriculumSaveResult result = saveWorkloads(scope(), shownSerie_, countsFromPanel(codePanel(), rows_), turma, seen_);
   if (!result.ok) {
     uxa::showError(result.message);
     return;
@@ -131,6 +132,7 @@ void Tentra_aula::consult() {
   if (!loaded(ok, error, rows_, k)) return;
   class_ = k;
   shownPeriod_ = period;
+  seen_ = uxa::core::seeSerie(scope(), k.serie);
   codePanel()->setRows(countPanelRows(rows_));
   showRows(QStringLiteral("Consultando aulas dadas"));
   focusFirstCell(1);
@@ -138,7 +140,7 @@ void Tentra_aula::consult() {
 
 void Tentra_aula::save() {
   if (!uxa::core::refuseUnstorableText(this)) return;
-  const CurriculumSaveResult result = saveLessons(scope(), class_, shownPeriod_, countsFromPanel(codePanel(), rows_));
+  const CurriculumSaveResult result = saveLessons(scope(), class_, shownPeriod_, countsFromPanel(codePanel(), rows_), seen_);
   if (!result.ok) {
     uxa::showError(result.message);
     return;

@@ -35,6 +35,7 @@ class Tentra_CH : public CurriculumScreen {
   QCheckBox* seed_;
   bool consultedSeed_ = false;  // "Aulas dadas" as the consult left it
   QString shownSerie_;
+  uxa::core::SerieSeen seen_ = {};  // the série in the unit's register at the consult
   QList<SubjectCount> rows_;
 };
 
@@ -52,6 +53,7 @@ class Tentra_aula : public CurriculumScreen {
   QComboBox* period_;
   ClassKey class_;
   QString shownPeriod_;
+  uxa::core::SerieSeen seen_ = {};  // the série in the unit's register at the consult
   QList<SubjectCount> rows_;
 };
 

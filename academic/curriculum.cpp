@@ -22,11 +22,11 @@ using uxa::core::threeDigitCode;
 namespace {
 
 // Runs `write` in one transaction, inside the lock of the série `serie` of
-// the unit (core::lockSerie): a série another desktop renamed meanwhile gets
+// the unit (core::lockSerie): a série the unit does not have gets
 // no row, and the save says so. `write` collects the audit texts of the
 // rows it wrote; they are written only once the transaction has committed
 // (a retried attempt starts with none).
-CurriculumSaveResult writeAll(const Scope& scope, const QString& unit, const QString& serie,
+CurriculumSaveResult writeAll(const Scope& scope, const QString& unit, const QString& serie, uxa::core::SerieSeen seen,
                               const std::function<bool(QStringList* audit, QString* error)>& write) {
   CurriculumSaveResult result;
   QStringList audit;
@@ -35,7 +35,7 @@ CurriculumSaveResult writeAll(const Scope& scope, const QString& unit, const QSt
       scope.db(),
       [&](QString* error) {
         audit.clear();
-        if (!uxa::core::lockSerie(scope.db(), unit, serie, &missing, error)) return false;
+        if (!uxa::core::lockSerie(scope.db(), unit, serie, &missing, error, seen)) return false;
         return write(&audit, error);
       },
       &result.error);
@@ -176,11 +176,11 @@ bool loadGrid(const Scope& scope, const ClassKey& k, const QString& period, QLis
 }
 
 CurriculumSaveResult saveGrid(const Scope& scope, const ClassKey& k, const QString& period,
-                              const QList<GridChange>& changes) {
+                              const QList<GridChange>& changes, uxa::core::SerieSeen seen) {
   if (!k.isComplete() || period.isEmpty()) return refused(invalidSelectionMessage());
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
   if (const QString tooLong = tooLongSubject(changes); !tooLong.isEmpty()) return refused(tooLong);
-  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, seen, [&](QStringList* audit, QString* error) {
     for (const GridChange& c : changes) {
       const QString typed = c.subject.trimmed();
       const QString subject = threeDigitCode(typed);
@@ -227,7 +227,8 @@ bool loadGridOrder(const Scope& scope, const ClassKey& k, QList<OrderRow>* rows,
       [&](const db::RowReader& r) { *rows << OrderRow{r.text(0), r.text(1), r.text(2), r.text(3)}; }, error);
 }
 
-CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& k, const QList<OrderRow>& rows) {
+CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& k, const QList<OrderRow>& rows,
+                                   uxa::core::SerieSeen seen) {
   if (!k.isComplete()) return refused(invalidSelectionMessage());
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
   QList<QVariant> orders;
@@ -238,7 +239,7 @@ CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& k, const 
                          .arg(r.subject));
     orders << n.value;
   }
-  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, seen, [&](QStringList* audit, QString* error) {
     for (int i = 0; i < rows.size(); ++i) {
       int changed = 0;
       if (!db::execute(scope.db(),
@@ -266,7 +267,7 @@ bool loadWorkloads(const Scope& scope, const QString& serie, QList<SubjectCount>
 }
 
 CurriculumSaveResult saveWorkloads(const Scope& scope, const QString& serie, const QList<SubjectCount>& rows,
-                                   const QString& seedTurma) {
+                                   const QString& seedTurma, uxa::core::SerieSeen seen) {
   const ClassKey k = curriculumClass(scope, serie, seedTurma);
   if (k.serie.isEmpty()) return refused(invalidSelectionMessage());
   if (const QString tooLong = uxa::core::tooLongCode(ClassKey::of(k.unit, k.year, serie, seedTurma));
@@ -278,7 +279,7 @@ CurriculumSaveResult saveWorkloads(const Scope& scope, const QString& serie, con
                   &hours, &message))
     return refused(message);
   const bool seed = !k.turma.isEmpty();
-  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, seen, [&](QStringList* audit, QString* error) {
     db::RowSet lessons;
     if (seed && !lessons.open(scope.db(),
                               QStringLiteral("SELECT * FROM UXADAUL WHERE AULNUMUNI = ? AND AULDATLET = ? "
@@ -331,7 +332,7 @@ bool loadLessons(const Scope& scope, const ClassKey& k, const QString& period, Q
 }
 
 CurriculumSaveResult saveLessons(const Scope& scope, const ClassKey& k, const QString& period,
-                                 const QList<SubjectCount>& rows) {
+                                 const QList<SubjectCount>& rows, uxa::core::SerieSeen seen) {
   if (!k.isComplete() || period.isEmpty()) return refused(invalidSelectionMessage());
   if (const QString tooLong = uxa::core::tooLongCode(k); !tooLong.isEmpty()) return refused(tooLong);
   QList<QVariant> counts;
@@ -339,7 +340,7 @@ CurriculumSaveResult saveLessons(const Scope& scope, const ClassKey& k, const QS
   if (!readCounts(rows, 999, true, QStringLiteral("Quantidade de aulas"), QStringLiteral("um número de 0 a 999"),
                   &counts, &message))
     return refused(message);
-  return writeAll(scope, k.unit, k.serie, [&](QStringList* audit, QString* error) {
+  return writeAll(scope, k.unit, k.serie, seen, [&](QStringList* audit, QString* error) {
     for (int i = 0; i < rows.size(); ++i) {
       const QString subject = threeDigitCode(rows[i].subject);
       if (subject.isEmpty()) continue;

@@ -18,15 +18,17 @@
 //   once it has committed, one audit line per row written; a ticked row is
 //   deleted without an audit line.
 // - A save takes its série first in that transaction (core::lockSerie): a
-//   série the unit no longer has (another desktop renamed it after the
-//   screen read it) is refused with core::serieMissingMessage and nothing
-//   is written; a save of the série's pupils or of the série itself on
+//   série the unit does not have (another desktop removed it after the
+//   screen read it, or it was never registered: `seen`, what the screen's
+//   consult saw, tells which) is refused with core::serieMissingMessage and
+//   nothing is written; a save of the série's pupils or of the série itself on
 //   another desktop waits for it, or it for them.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include "core/school/series.h"
 #include "core/scope.h"
 #include "core/values.h"
 
@@ -92,7 +94,7 @@ struct GridChange {
 // keeping its order. Audit line per row written:
 // " grade curicular SERIE:.. TURMA:.. Discip.:" + the subject as typed.
 CurriculumSaveResult saveGrid(const Scope& scope, const ClassKey& classKey, const QString& period,
-                              const QList<GridChange>& changes);
+                              const QList<GridChange>& changes, uxa::core::SerieSeen seen = {});
 
 // ---------------------------------------------------------------------------
 // The order of a class's subjects in the documents
@@ -108,7 +110,8 @@ struct OrderRow {
 bool loadGridOrder(const Scope& scope, const ClassKey& classKey, QList<OrderRow>* rows, QString* error = nullptr);
 
 // Sets the order of each row (" Ordem da grade SERIE:.. Discip.:.." per row).
-CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& classKey, const QList<OrderRow>& rows);
+CurriculumSaveResult saveGridOrder(const Scope& scope, const ClassKey& classKey, const QList<OrderRow>& rows,
+                                   uxa::core::SerieSeen seen = {});
 
 // ---------------------------------------------------------------------------
 // Annual workloads of a série and lessons given to a class
@@ -129,7 +132,7 @@ bool loadWorkloads(const Scope& scope, const QString& serie, QList<SubjectCount>
 // bimesters "01" to "04" to a quarter of each stored workload, in the same
 // transaction.
 CurriculumSaveResult saveWorkloads(const Scope& scope, const QString& serie, const QList<SubjectCount>& rows,
-                                   const QString& seedTurma = QString());
+                                   const QString& seedTurma = QString(), uxa::core::SerieSeen seen = {});
 
 // The subjects of the class's grid with the lessons given in the period.
 bool loadLessons(const Scope& scope, const ClassKey& classKey, const QString& period, QList<SubjectCount>* rows,
@@ -137,6 +140,6 @@ bool loadLessons(const Scope& scope, const ClassKey& classKey, const QString& pe
 
 // Writes the lessons given (" Aulas dadas SERIE:.. TURMA:.. Discip.:.." per row).
 CurriculumSaveResult saveLessons(const Scope& scope, const ClassKey& classKey, const QString& period,
-                                 const QList<SubjectCount>& rows);
+                                 const QList<SubjectCount>& rows, uxa::core::SerieSeen seen = {});
 
 }  // namespace uxa::academic

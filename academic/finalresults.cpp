@@ -45,6 +45,19 @@ QString classWithoutGridMessage() { return QStringLiteral("Turma não existe no 
 QString resultUpdateFailedMessage() { return QStringLiteral("Erro ao tentar atualizar registro."); }
 QString resultInsertFailedMessage() { return QStringLiteral("Erro ao tentar gravar registro."); }
 
+QString resultCellRefusedMessage(const ResultCell& cell, bool exists) {
+  const QString roll = uxa::core::Seat::normalRoll(cell.chamada);
+  const QString who = cell.pupil.trimmed().isEmpty() ? roll : QStringLiteral("%1 (%2)").arg(roll, cell.pupil.trimmed());
+  const QString subject = cell.subjectName.trimmed().isEmpty() ? cell.subject : cell.subjectName.trimmed();
+  const QString takes =
+      exists ? QStringLiteral("uma nota de 0 a 10 com vírgula (\"7,5\"), seguida ou não da letra do resultado (\"5R\")")
+             : QStringLiteral("uma nota de 0 a 10 com vírgula (\"7,5\"); a letra do resultado (\"5R\") só vai onde o "
+                              "aluno já tem resultado nesta disciplina");
+  return QStringLiteral("%1\nNº %2, disciplina %3: \"%4\" não foi aceito. A célula recebe %5. Nada foi gravado, e o "
+                        "que foi digitado continua na tela.")
+      .arg(exists ? resultUpdateFailedMessage() : resultInsertFailedMessage(), who, subject, cell.typed.trimmed(), takes);
+}
+
 QString resultCellText(const std::optional<GradeValue>& result) {
   if (!result) return QStringLiteral("-");
   return plainNumber(result->storedValue().value_or(Decimal()).rounded(2));
@@ -172,7 +185,7 @@ ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core
     if (!exists && v.letter.isEmpty()) v.letter = newResultLetter(v.grade);
     if (!v.ok) {
       result.refused = i;
-      result.message = exists ? resultUpdateFailedMessage() : resultInsertFailedMessage();
+      result.message = resultCellRefusedMessage(c, exists);
       return result;
     }
     writes << Write{chamada, c.subject.left(3), v, exists};

@@ -82,7 +82,18 @@ struct ResultCell {
   bool changed = false;   // typed over: not "-", not empty, not as shown when loaded
   ResultCellValue value;  // as read for the result the table showed (or none)
   QString rgm;            // the pupil the table showed at the roll number; empty: nobody
+  // What names the cell in a refusal: the text typed, the pupil's name and
+  // the subject's abbreviation (the subject code when empty).
+  QString typed;
+  QString pupil;
+  QString subjectName;
 };
+
+// The refusal of a changed cell that could not be read: the Part's
+// "Erro ao tentar gravar registro." (a new result) or "Erro ao tentar
+// atualizar registro." (a correction), then the cell by roll number, pupil
+// and subject, what was typed and what the cell takes.
+QString resultCellRefusedMessage(const ResultCell& cell, bool exists);
 
 struct ResultSaveResult {
   bool ok = false;
@@ -97,7 +108,8 @@ struct ResultSaveResult {
 // changed number still holds the pupil the table showed there alone
 // (seatsChanged otherwise, nothing written). A changed cell that could not be read
 // refuses the whole save with the message of its kind (correction or new
-// result, as the table stands in the database) and nothing is written. A new
+// result, as the table stands in the database, resultCellRefusedMessage)
+// and nothing is written. A new
 // result written without a letter gets "R" below 6,0 and "A" otherwise.
 ResultSaveResult saveFinalResults(const uxa::core::Scope& scope, const uxa::core::ClassKey& classKey,
                                   const QList<ResultCell>& cells);

@@ -325,6 +325,12 @@ bool refusalAsError(bool taken, const QString& refusal, QString* error) {
 }
 }  // namespace
 
+uxa::core::SerieSeen claimsSeen(const QList<SeatClaim>& claims) {
+  for (const SeatClaim& c : claims)
+    if (!c.rgm.isEmpty()) return uxa::core::SerieSeen::Registered;
+  return uxa::core::SerieSeen::Unknown;
+}
+
 bool lockSeriePositions(QSqlDatabase db, const QString& unit, const QString& serie, QString* error) {
   QString refusal;
   return refusalAsError(uxa::core::lockSerie(db, unit, serie, &refusal, error), refusal, error);
@@ -353,7 +359,7 @@ ClaimedSave runClaimedWrites(QSqlDatabase db, const ClassKey& key, const QList<S
         if (!save.refusal.isEmpty()) {
           // Nothing is written, whatever the refusal; a série the unit no
           // longer has is no class to read again.
-          save.seatsChanged = save.refusal != uxa::core::serieMissingMessage(key.serie);
+          save.seatsChanged = save.refusal != uxa::core::serieMissingMessage(key.serie, claimsSeen(claims));
           return false;
         }
         return writes(&save.refusal, error);
@@ -480,7 +486,7 @@ bool checkSeatClaims(QSqlDatabase db, const ClassKey& key, const QList<SeatClaim
                      QString* error) {
   refusal->clear();
   if (claims.isEmpty()) return true;
-  if (!uxa::core::lockSerie(db, key.unit, key.serie, refusal, error)) return !refusal->isEmpty();
+  if (!uxa::core::lockSerie(db, key.unit, key.serie, refusal, error, claimsSeen(claims))) return !refusal->isEmpty();
   // Who holds each number of the class now, read once.
   QHash<QString, QList<Enrolled>> holders;
   if (!db::forEachRow(

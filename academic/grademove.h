@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/school/series.h"
 #include "core/scope.h"
 #include "core/values.h"
 #include "platform/db/errors.h"
@@ -152,11 +153,16 @@ QString seatsReloadedMessage();
 // What a screen adds to it when it goes back to the choice of the class.
 QString seatsConsultAgainMessage();
 
+// What a screen's claims tell of their série: a pupil shown at a number
+// was placed there while the unit had the série (a pupil is placed only in
+// a série the unit has), so the série is gone since the screen read it.
+uxa::core::SerieSeen claimsSeen(const QList<SeatClaim>& claims);
+
 // Takes the série's positions for the caller's transaction
 // (core::lockSerie) and checks that each claimed position is still held
 // by the pupil the screen loaded there and by no one else. `refusal` is empty
-// when every claim holds; core::serieMissingMessage when the unit no longer
-// has the série; otherwise seatsChangedMessage() and one line for
+// when every claim holds; core::serieMissingMessage (as claimsSeen tells it)
+// when the unit no longer has the série; otherwise seatsChangedMessage() and one line for
 // each pupil who moved (where to) or left, or whose number
 // another pupil now holds too. Call it first in the save's transaction and
 // write nothing when `refusal` is not empty.

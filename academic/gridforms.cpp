@@ -93,6 +93,7 @@ void Tentra_gra::consult() {
   }
   class_ = k;
   shownPeriod_ = period;
+  seen_ = uxa::core::seeSerie(scope(), k.serie);
   QList<PanelRow> shown;
   for (const GridRow& r : rows.mid(0, CodePanel::kRows))
     shown << PanelRow{{r.subject, r.teacher}, {r.subjectName, r.teacherName}, false};
@@ -109,7 +110,7 @@ void Tentra_gra::save() {
     const PanelRow row = codePanel()->row(r);
     changes << GridChange{row.values.value(0), row.values.value(1), row.ticked};
   }
-  const CurriculumSaveResult result = saveGrid(scope(), class_, shownPeriod_, changes);
+  const CurriculumSaveResult result = saveGrid(scope(), class_, shownPeriod_, changes, seen_);
   if (!result.ok) {
     uxa::showError(result.message);
     return;
@@ -190,6 +191,7 @@ void Tfrm_ord_grade::load() {
     return;
   }
   rows_ = rows_.mid(0, CodePanel::kRows);
+  seen_ = uxa::core::seeSerie(scope(), class_.serie);
   QList<PanelRow> shown;
   for (const OrderRow& r : rows_) shown << PanelRow{{r.subject, r.order}, {r.subjectName, QString()}, false};
   panel_->setRows(shown);
@@ -200,7 +202,7 @@ void Tfrm_ord_grade::save() {
   QList<OrderRow> typed = rows_;
   for (int r = 0; r < typed.size(); ++r) typed[r].order = panel_->row(r).values.value(1);
   if (!typed.isEmpty()) {
-    const CurriculumSaveResult result = saveGridOrder(scope(), class_, typed);
+    const CurriculumSaveResult result = saveGridOrder(scope(), class_, typed, seen_);
     if (!result.ok) {
       uxa::showError(result.message);
       return;

@@ -40,6 +40,7 @@ class Tentra_gra : public CurriculumScreen {
   // The class and period of the rows shown: the save writes to them.
   ClassKey class_;
   QString shownPeriod_;
+  uxa::core::SerieSeen seen_ = {};  // the série in the unit's register at the consult
 };
 
 class Tfrm_ord_grade : public uxa::core::ProgramForm {
@@ -54,6 +55,7 @@ class Tfrm_ord_grade : public uxa::core::ProgramForm {
   void save();
 
   ClassKey class_;
+  uxa::core::SerieSeen seen_ = {};  // the série in the unit's register at the load
   QList<OrderRow> rows_;
   uxa::core::CodePanel* panel_;
 };

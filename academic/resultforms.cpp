@@ -187,7 +187,8 @@ void Tentra_res::save() {
   QList<QPair<int, int>> where;
   for (int r = 0; r < table_.chamadas.size(); ++r) {
     for (int c = 0; c < table_.subjects.size(); ++c) {
-      ResultCell cell{table_.chamadas.at(r), table_.subjects.at(c).code, typedOver(r, c), {}, table_.rgms.value(r)};
+      ResultCell cell{table_.chamadas.at(r), table_.subjects.at(c).code, typedOver(r, c), {}, table_.rgms.value(r),
+                      grid_->value(r, c), table_.nomes.value(r), table_.subjects.at(c).abbreviation};
       if (cell.changed) cell.value = readResultCell(grid_->value(r, c), table_.cells.at(r).at(c).has_value());
       cells << cell;
       where << qMakePair(r, c);

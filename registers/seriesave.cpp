@@ -25,10 +25,9 @@ QString sequenceTakenMessage(qint64 number, const QString& holder) {
 }
 
 QString serieBusyMessage(const QString& serie) {
-  return QStringLiteral("A série %1 não foi gravada: outro computador está colocando alunos nessa série (cadastro de "
-                        "alunos, matrícula automática ou ordenação alfabética). O que foi digitado continua na tela: "
-                        "grave de novo em instantes.")
-      .arg(serie);
+  return QStringLiteral("A série %1 não foi gravada: outro computador está gravando nessa série (%2). O que foi "
+                        "digitado continua na tela: grave de novo em instantes.")
+      .arg(serie, uxa::core::serieHolders());
 }
 
 namespace {
@@ -87,9 +86,12 @@ bool lockUnitSeries(QSqlDatabase db, const QString& unit, QString* error) {
 }  // namespace
 
 QString seriesBeingSavedMessage(const QString& serie) {
-  return QStringLiteral("A série %1 não foi gravada: outro computador está gravando uma série desta unidade, e as duas "
-                        "não podem ficar com a mesma \"Seqüencia\". O que foi digitado continua na tela: grave de novo "
-                        "em instantes.")
+  // The unit's row is what every série's save takes for the numbers; the
+  // unit's register and a login's count of wrong passwords take it as well.
+  return QStringLiteral("A série %1 não foi gravada: outro computador está com o registro desta unidade em uso (o "
+                        "cadastro de unidades sendo alterado, outra série desta unidade sendo gravada ou uma entrada "
+                        "no programa sendo conferida), e a \"Seqüencia\" só é conferida com ele livre. O que foi "
+                        "digitado continua na tela: grave de novo em instantes.")
       .arg(serie);
 }
 
@@ -105,8 +107,8 @@ QString serieCodeTakenMessage(const QString& stored, const QString& typed, const
 }
 
 QString serieGoneMessage(const QString& stored) {
-  return QStringLiteral("A série %1 não foi gravada: outro computador a renomeou no cadastro de classes depois que "
-                        "esta tela a leu. O que foi digitado continua na tela: saia e abra o cadastro de novo para "
+  return QStringLiteral("A série %1 não foi gravada: outro computador a removeu do cadastro de classes (ou mudou o "
+                        "seu código) depois que esta tela a leu. O que foi digitado continua na tela: saia e abra o cadastro de novo para "
                         "ver as séries como estão.")
       .arg(stored);
 }

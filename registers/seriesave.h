@@ -42,17 +42,18 @@ namespace uxa::registers {
 QString sequenceRangeMessage();
 // "A "Seqüencia" 21 já é da série 1M: ..."
 QString sequenceTakenMessage(qint64 number, const QString& holder);
-// "A série 2M não foi gravada: outro computador está colocando alunos nessa
-// série ..."
+// "A série 2M não foi gravada: outro computador está gravando nessa série
+// (...)", naming every kind of screen that takes a série (core::serieHolders).
 QString serieBusyMessage(const QString& serie);
-// "A série 2M não foi gravada: outro computador está gravando uma série
-// desta unidade ..." (the unit's row held until the time-out)
+// "A série 2M não foi gravada: outro computador está com o registro desta
+// unidade em uso ..." (the unit's row held until the time-out: the unit's
+// register, another série's save or a login's count of wrong passwords)
 QString seriesBeingSavedMessage(const QString& serie);
 // "A série 1M não foi gravada: a unidade já tem a série 1M (1º MÉDIO) ..."
 // for a new série (`stored` empty), "A série 1S não foi renomeada para 1M:
 // ..." for a renamed one; `holderName` the name of the série that has it.
 QString serieCodeTakenMessage(const QString& stored, const QString& typed, const QString& holderName);
-// "A série 1S não foi gravada: outro computador a renomeou ..."
+// "A série 1S não foi gravada: outro computador a removeu do cadastro ..."
 QString serieGoneMessage(const QString& stored);
 // "A série 1S não foi renomeada para 1X: o código 1S está em 22
 // matrícula(s), ..." naming what keeps the stored code (`uses`, by kind).

@@ -15,6 +15,25 @@ uxa::core::ClassKey targetClass(const uxa::core::Scope& scope, const GridTarget&
   return uxa::core::ClassKey::of(scope.unit, target.year, target.serie, target.turma);
 }
 
+// Takes every série the copy writes into before its first row, in the one
+// order of every writer of séries (core::lockSeries); refuses the run when
+// the unit lacks one of them.
+bool lockTargetSeries(uxa::academic::YearlyRun& run, const QList<GridOriginRow>& rows, const GridTarget& target,
+                      QString* error) {
+  const QString serie = target.serie.trimmed();
+  QStringList series{serie};
+  if (serie.isEmpty())
+    for (const GridOriginRow& row : rows) series << row.serie;
+  QString refusal;
+  QStringList absent;
+  if (!uxa::core::lockSeries(run.db(), run.scope().unit, series, &refusal, error, &absent)) return false;
+  if (absent.isEmpty()) return true;
+  const QString gone = absent.first();
+  run.refuse(uxa::core::serieMissingMessage(
+      gone, target.seen ? uxa::core::seenIn(*target.seen, gone) : uxa::core::SerieSeen::Unknown));
+  return false;
+}
+
 }  // namespace
 
 bool readGridOrigin(const uxa::core::Scope& scope, const QString& year, const QString& serie, const QString& turma,
@@ -81,6 +100,7 @@ uxa::academic::YearlyRunResult copyGrid(const uxa::core::Scope& scope, const QLi
   const QString turma = target.turma.trimmed();
   uxa::academic::YearlyRunStep copy{
       QStringLiteral("Copiando a grade"), [&](uxa::academic::YearlyRun& run, QString* error) {
+        if (!lockTargetSeries(run, rows, target, error)) return false;
         for (int i = 0; i < rows.size(); ++i) {
           const GridOriginRow& row = rows.at(i);
           if (!run.progress(row.nome, i + 1, int(rows.size()))) return false;

@@ -14,14 +14,24 @@
 //     workload row of the target year, série and subject gets the origin's
 //     hours. Where two origin rows meet on one target row the later wins;
 //   - target rows the origin does not have stay as they are;
+//   - rows go only into séries the unit has: the copy takes every target
+//     série first (core::lockSeries, in code order, as every writer of a
+//     série's pupils or curriculum does), so a grid save of the same class on
+//     another desktop waits for it or it for that save, never each for the
+//     other; a target série the unit does not have (typed by hand, or removed
+//     by another desktop while the screen is open) refuses the whole copy
+//     with core::serieMissingMessage and nothing is written;
 //   - the whole copy is one yearly run (yearlyguard.h): all rows or none,
 //     refused when the working year's PARSITHOR holds "S".
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "academic/yearlyrun.h"
 #include "core/scope.h"
+#include "core/school/series.h"
 
 namespace uxa::utilities {
 
@@ -44,6 +54,10 @@ struct GridTarget {
   QString year;   // ANO DESTINO
   QString serie;  // empty: each row's own
   QString turma;  // empty: each row's own
+  // The unit's séries as the screen read them, so that a série missing at the
+  // copy is told as removed meanwhile or as never registered; without them
+  // the refusal names both.
+  std::optional<uxa::core::SchoolSeries> seen;
 };
 
 // "ANO DESTINO INVÁLIDO": the target year is not four digits.

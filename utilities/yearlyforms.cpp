@@ -203,6 +203,11 @@ void Tfrm_copiat_grade::search() {
     showError(uxa::db::errorMessage(QString(), error));
     return;
   }
+  // What the unit had when the screen read, so that a target série gone at
+  // the copy is told as removed or as never registered.
+  uxa::core::SchoolSeries series;
+  seen_.reset();
+  if (uxa::core::readSchoolSeries(scope(), &series, nullptr)) seen_ = series;
   gcab_->setEnabled(false);
   sb1_->setEnabled(true);
   QList<QStringList> shown;
@@ -214,7 +219,7 @@ void Tfrm_copiat_grade::search() {
 
 void Tfrm_copiat_grade::copy() {
   sb1_->setEnabled(false);
-  const GridTarget target{cbano2_->currentText(), cbser2_->currentText(), cbtur2_->currentText()};
+  const GridTarget target{cbano2_->currentText(), cbser2_->currentText(), cbtur2_->currentText(), seen_};
   const YearlyRunResult result = runWithProgress(
       [&](const YearlyRunMonitor& monitor) { return copyGrid(scope(), rows_, target, monitor); }, exit_);
   if (!result.ok) {

@@ -85,6 +85,7 @@ class Tfrm_copiat_grade : public YearlyForm {
   QToolButton* sb1_ = nullptr;
   QToolButton* exit_ = nullptr;
   QList<GridOriginRow> rows_;
+  std::optional<uxa::core::SchoolSeries> seen_;  // the unit's séries at the search
 };
 
 class TFRM_ORD_ALFA : public YearlyForm {

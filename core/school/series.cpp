@@ -99,14 +99,44 @@ SeriePlace SchoolSeries::nextYearPlace(const SeriePlace& place) const {
   return {next(place.serie).code, place.turma, place.chamada};
 }
 
-QString serieMissingMessage(const QString& serie) {
-  return QStringLiteral("Nada foi gravado: a unidade não tem a série %1 (outro computador a renomeou no cadastro de "
-                        "classes, ou ela nunca foi cadastrada), e um aluno só fica numa série que a unidade tem. "
-                        "Escolha a série de novo.")
-      .arg(serie);
+SerieSeen seenIn(const SchoolSeries& read, const QString& serie) {
+  return read.contains(serie) ? SerieSeen::Registered : SerieSeen::Unregistered;
 }
 
-bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QString* refusal, QString* error) {
+SerieSeen seeSerie(const Scope& scope, const QString& serie) {
+  SchoolSeries read;
+  return readSchoolSeries(scope, &read, nullptr) ? seenIn(read, serie) : SerieSeen::Unknown;
+}
+
+QString serieMissingMessage(const QString& serie, SerieSeen seen) {
+  QString why;
+  switch (seen) {
+    case SerieSeen::Registered:
+      why = QStringLiteral("a série %1 não está mais no cadastro de classes da unidade: outro computador a removeu (ou "
+                           "mudou o seu código) depois que esta tela a leu");
+      break;
+    case SerieSeen::Unregistered:
+      why = QStringLiteral("a série %1 não está cadastrada nesta unidade (cadastro de classes)");
+      break;
+    case SerieSeen::Unknown:
+      why = QStringLiteral("a unidade não tem a série %1 no cadastro de classes (outro computador a removeu ou mudou o "
+                           "seu código, ou ela nunca foi cadastrada)");
+      break;
+  }
+  return QStringLiteral("Nada foi gravado: %1, e nada fica numa série que a unidade não tem. Escolha a série de novo.")
+      .arg(why.arg(serie));
+}
+
+QString serieHolders() {
+  // Every writer that calls lockSerie or lockSeries, by the menu's words.
+  return QStringLiteral("cadastro de alunos (21), médias (01 a 03), resultados por turma (05), ocorrências (11), "
+                        "dispensas (12), posição final (91), matrícula automática (92), ordenação alfabética (93), "
+                        "importação de notas (96), grade curricular e sua ordem (10), carga horária (09), aulas dadas "
+                        "(06), cópia da grade (95) ou o cadastro de classes (24)");
+}
+
+bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QString* refusal, QString* error,
+               SerieSeen seen) {
   refusal->clear();
   bool found = false;
   // The row is fetched, which is what takes the lock.
@@ -114,15 +144,10 @@ bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QStri
           db, QStringLiteral("SELECT CLACODSER FROM UXADCLA WHERE CLANUMUNI = ? AND CLACODSER = ? WITH LOCK"),
           {unit, serie}, [&](const uxa::db::RowReader&) { found = true; }, error)) {
     if (error && uxa::db::errorCause(*error) == uxa::db::ErrorCause::RowInUse)
-      *error = uxa::db::heldBy(
-          QStringLiteral("gravando na série %1 (cadastro de alunos, notas, posição final, matrícula automática, "
-                         "importação de notas, ordenação alfabética, grade curricular, carga horária, aulas dadas ou o "
-                         "cadastro de classes)")
-              .arg(serie),
-          *error);
+      *error = uxa::db::heldBy(QStringLiteral("gravando na série %1 (%2)").arg(serie, serieHolders()), *error);
     return false;
   }
-  if (!found) *refusal = serieMissingMessage(serie);
+  if (!found) *refusal = serieMissingMessage(serie, seen);
   return found;
 }
 

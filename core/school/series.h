@@ -106,19 +106,35 @@ bool readSchoolSeries(const Scope& scope, SchoolSeries* out, QString* error);
 
 // --- a série held by one desktop's transaction ------------------------------------
 
-// "Nada foi gravado: a unidade não tem a série N1 ..." (a série renamed or
-// never registered).
-QString serieMissingMessage(const QString& serie);
+// What a screen saw of a série before its save: the unit's register held
+// it when the screen read it (a box of the register's séries, a look when
+// the screen loaded), did not hold it (a code typed by hand that the register
+// never had), or the writer cannot tell.
+enum class SerieSeen { Unknown, Registered, Unregistered };
+// What `read` (the register as the screen read it) says of `serie`.
+SerieSeen seenIn(const SchoolSeries& read, const QString& serie);
+// What the scope's unit's register says of `serie` now, for a screen to keep
+// from its consult to its save; Unknown when the register could not be read.
+SerieSeen seeSerie(const Scope& scope, const QString& serie);
+
+// "Nada foi gravado: ..." for a série the unit does not have at a save: one
+// the screen saw is said removed by another computer, one it never saw not
+// registered; where the writer cannot tell, both are named.
+QString serieMissingMessage(const QString& serie, SerieSeen seen = SerieSeen::Unknown);
+// What may be holding a série: every kind of screen and run that takes it
+// through lockSerie ("cadastro de alunos, ... ou o cadastro de classes").
+QString serieHolders();
 // Takes the série `serie` of the unit for the caller's transaction (its
 // register row, UXADCLA, locked) and tells whether the unit has it: a
 // second desktop placing pupils in the same série, or saving the série
 // itself, waits for the first until the lock time-out, then clashes and runs
 // its save again, and its checks then see the first one's rows. Call it
 // before looking at who holds a position of the série. False with
-// `refusal` (serieMissingMessage) when the unit has no such série, with
-// `error` (the database's, saying what holds the série: db::heldBy) when
-// the série could not be taken.
-bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QString* refusal, QString* error);
+// `refusal` (serieMissingMessage, as `seen` tells it) when the unit has no
+// such série, with `error` (the database's, saying what holds the série:
+// db::heldBy, serieHolders) when the série could not be taken.
+bool lockSerie(QSqlDatabase db, const QString& unit, const QString& serie, QString* refusal, QString* error,
+               SerieSeen seen = SerieSeen::Unknown);
 // Takes several séries of the unit (lockSerie), always in code order whatever
 // order `series` gives, empty codes and repeats left out. Every writer that
 // holds more than one série at once takes them through here: two desktops

@@ -444,7 +444,10 @@ TEST_F(CurriculumFormsTest, ASaveIntoASerieRenamedMeanwhileKeepsTheTyping) {
     const QStringList before = stored();
     messages.clear();
     click(form, s.save);
-    EXPECT_EQ(messages.texts(), QStringList{uxa::core::serieMissingMessage(QStringLiteral("5S"))});
+    // The screen saw 5S in the register at its consult: it is said gone.
+    EXPECT_EQ(messages.texts(),
+              QStringList{uxa::core::serieMissingMessage(QStringLiteral("5S"), uxa::core::SerieSeen::Registered)});
+    EXPECT_TRUE(messages.texts().value(0).contains(QString::fromUtf8("outro computador a removeu")));
     EXPECT_TRUE(shown(form, s.rows));
     EXPECT_EQ(text(form, "F1"), "15");
     EXPECT_EQ(stored(), before);

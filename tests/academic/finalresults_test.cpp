@@ -805,7 +805,7 @@ TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing)
   const auto typed = [](const char* chamada, const char* subject, const char* text, bool exists) {
     const QString t = QString::fromUtf8(text).trimmed();
     const bool changed = !t.isEmpty() && t != "-" && t != (exists ? "4" : "-");
-    return ResultCell{chamada, subject, changed, changed ? readResultCell(t, exists) : ResultCellValue{}};
+    return ResultCell{chamada, subject, changed, changed ? readResultCell(t, exists) : ResultCellValue{}, {}, t};
   };
   const auto stored = [&](const char* chamada, const char* subject) {
     const QStringList r = rowsOf("SELECT ATAVALNOT, ATATIPRES FROM UXADATA WHERE ATANUMUNI = '01' AND ATANUMCHA = ? "
@@ -843,20 +843,24 @@ TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing)
     EXPECT_EQ(stored("05", "001"), c.expected) << c.name;
   }
 
-  // A cell that cannot be read refuses the whole save with its kind's message;
-  // the good cells before it are not written either.
+  // A cell that cannot be read refuses the whole save with its kind's message,
+  // then the cell by number and subject, what was typed and what the cell
+  // takes; the good cells before it are not written either.
   struct Refused {
     const char* name;
     bool exists;
     const char* text;
-    QString message;
+    QString kind;
+    const char* takes;
   };
   const Refused refused[] = {
-      {"a letter on a new result", false, "5R", resultInsertFailedMessage()},
-      {"a new grade above 10", false, "95", resultInsertFailedMessage()},
-      {"a corrected grade above 10", true, "11", resultUpdateFailedMessage()},
-      {"a negative grade", true, "-1", resultUpdateFailedMessage()},
-      {"no number", true, "abc", resultUpdateFailedMessage()},
+      {"a letter on a new result", false, "8,5A", resultInsertFailedMessage(),
+       "a letra do resultado (\"5R\") só vai onde o aluno já tem resultado nesta disciplina"},
+      {"a new grade above 10", false, "95", resultInsertFailedMessage(), "uma nota de 0 a 10 com vírgula"},
+      {"a corrected grade above 10", true, "11", resultUpdateFailedMessage(),
+       "uma nota de 0 a 10 com vírgula (\"7,5\"), seguida ou não da letra do resultado (\"5R\")"},
+      {"a negative grade", true, "-1", resultUpdateFailedMessage(), "uma nota de 0 a 10"},
+      {"no number", true, "abc", resultUpdateFailedMessage(), "uma nota de 0 a 10"},
   };
   for (const Refused& c : refused) {
     exec("DELETE FROM UXADATA");
@@ -867,7 +871,14 @@ TEST_F(FinalResultsTest, ResultsSaveReadsEachCellAsItsKindAndWritesAllOrNothing)
         saveFinalResults(scope, key, {typed("01", "002", "9,0", false), typed("05", "001", c.text, c.exists)});
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_EQ(r.refused, 1) << c.name;
-    EXPECT_EQ(r.message, c.message) << c.name;
+    const QStringList lines = r.message.split('\n');
+    EXPECT_EQ(lines.value(0), c.kind) << c.name;
+    EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("Nº 05, disciplina 001: \"%1\" não foi aceito. A célula recebe ")
+                                              .arg(QString::fromUtf8(c.text))))
+        << c.name << " " << r.message.toStdString();
+    EXPECT_TRUE(lines.value(1).contains(QString::fromUtf8(c.takes))) << c.name << " " << r.message.toStdString();
+    EXPECT_TRUE(lines.value(1).endsWith(QString::fromUtf8("Nada foi gravado, e o que foi digitado continua na tela.")))
+        << c.name;
     EXPECT_EQ(stored("01", "002"), "none") << c.name;
     EXPECT_EQ(stored("05", "001"), c.exists ? "4|X" : "none") << c.name;
   }
@@ -911,7 +922,14 @@ TEST_F(FinalResultsTest, ResultsScreenConsultsCorrectsAndSavesTheClass) {
   grid->item(0, 2)->setText("7,0");
   grid->item(2, 3)->setText("95");
   child<QToolButton>(f, "fbtn_gravar3")->click();
-  EXPECT_EQ(messages.texts(), QStringList{resultUpdateFailedMessage()});
+  // The message names the cell as the table shows it: number, pupil, subject.
+  EXPECT_EQ(messages.texts(),
+            QStringList{resultUpdateFailedMessage() +
+                        QString::fromUtf8("\nNº 03 (ALUNO 00003), disciplina MAT: \"95\" não foi aceito. A célula recebe "
+                                          "uma nota de 0 a 10 com vírgula (\"7,5\"), seguida ou não da letra do "
+                                          "resultado (\"5R\"). Nada foi gravado, e o que foi digitado continua na "
+                                          "tela.")});
+  EXPECT_EQ(grid->item(2, 3)->text(), "95");
   EXPECT_EQ(grid->currentRow(), 2);
   EXPECT_EQ(grid->currentColumn(), 3);
   EXPECT_TRUE(child(f, "pnot")->isVisibleTo(f));

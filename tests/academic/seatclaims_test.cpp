@@ -541,7 +541,10 @@ TEST_F(SeatClaimsTest, ASaveIntoASerieRenamedMeanwhileWritesNothing) {
     const Answer refused = save();
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.seatsChanged);
-    EXPECT_EQ(refused.message, uxa::core::serieMissingMessage(QStringLiteral("1S")));
+    // The screen showed pupils in 1S, so the série was there when it read:
+    // it is said removed by another computer, not "never registered".
+    EXPECT_EQ(refused.message,
+              uxa::core::serieMissingMessage(QStringLiteral("1S"), uxa::core::SerieSeen::Registered));
     EXPECT_EQ(rowsBySerie(db.db()), QStringList{"UXADMED|2S"});
     EXPECT_EQ(uxa::db::trimmedText(uxa::db::scalar(
                   db.db(), QStringLiteral("SELECT MEDNUMCHA || MEDNUMMAT FROM UXADMED WHERE MEDVALNOT = 6"))),

@@ -1,13 +1,20 @@
 // The copy of the curriculum grid on a real database: what is copied and
-// what stays, the year's guard, and a copy that fails leaving nothing.
+// what stays, the year's guard, a copy that fails leaving nothing, a target
+// série the unit does not have, and a grid save of the same class on another
+// desktop at the same moment.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMutex>
 #include <QTableWidget>
 #include <QToolButton>
+#include <cstdio>
 
+#include "academic/curriculum.h"
+#include "core/school/series.h"
 #include "platform/db/sql.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/desktops.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdatabase.h"
 #include "utilities/gridcopy.h"
@@ -23,6 +30,10 @@ class GridCopyTest : public ::testing::Test {
     ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
     scope = uxa::test::workScope(tdb, "01", "2010", &runLog);
     exec("INSERT INTO UXADPAR (PARNUMUNI, PARDATLET, PARSITHOR) VALUES ('01', '2010', 'N')");
+    // The séries the unit has; a copy writes into no other.
+    for (const char* serie : {"5S", "6S", "7S"})
+      exec("INSERT INTO UXADCLA (CLANUMUNI, CLACODSER, CLADESSER, CLANUMSEQ, CLACODGRA) VALUES ('01', ?, ?, ?, '1')",
+           {serie, QStringLiteral("SERIE %1").arg(serie), QString(serie).left(1).toInt()});
     for (const char* m : {"001", "002", "003"})
       exec("INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT) VALUES ('01', ?, ?)", {m, QString("MATERIA %1").arg(m)});
     // The origin: 5S A of 2009, three subjects; the third has no workload.
@@ -183,6 +194,7 @@ TEST_F(GridCopyTest, TheFormGuardsSearchesAndCopies) {
   Tfrm_copiat_grade form(scope);
   EXPECT_TRUE(sink.texts().isEmpty());
   auto* sb1 = uxa::test::child<QToolButton>(&form, "sb1");
+  auto* cbser2 = uxa::test::child<QComboBox>(&form, "CBSER2");
   EXPECT_FALSE(sb1->isEnabled());
   EXPECT_EQ(uxa::test::child<QComboBox>(&form, "CBANO2")->currentText(), "2010");
   uxa::test::child<QComboBox>(&form, "CBANO")->setEditText("2009");
@@ -190,12 +202,124 @@ TEST_F(GridCopyTest, TheFormGuardsSearchesAndCopies) {
   uxa::test::child<QToolButton>(&form, "fbtn_consulta1")->click();
   EXPECT_EQ(uxa::test::child<QTableWidget>(&form, "DBGrid1")->rowCount(), 2);
   EXPECT_FALSE(uxa::test::child(&form, "Gcab")->isEnabled());
-  uxa::test::child<QComboBox>(&form, "CBSER2")->setEditText("6S");
+  // A target série typed by hand that the unit does not have: refused,
+  // nothing written, the boxes as typed for another try.
+  cbser2->setEditText("ZZ");
+  sb1->click();
+  ASSERT_EQ(sink.texts().size(), 1);
+  EXPECT_TRUE(sink.texts()[0].contains(QString::fromUtf8("a série ZZ não está cadastrada nesta unidade")))
+      << sink.texts()[0].toStdString();
+  EXPECT_TRUE(gridOf("2010").isEmpty());
+  EXPECT_TRUE(sb1->isEnabled());
+  EXPECT_EQ(cbser2->currentText(), "ZZ");
+  sink.clear();
+  cbser2->setEditText("6S");
   sb1->click();
   EXPECT_EQ(sink.texts(), QStringList{"Cópia Finalizada"});
   EXPECT_EQ(gridOf("2010"), QStringList({"6S A 001 010 ", "6S A 002 020 "}));
   EXPECT_EQ(uxa::test::child<QTableWidget>(&form, "DBGrid2")->rowCount(), 2);
   EXPECT_FALSE(sb1->isEnabled());
   EXPECT_TRUE(uxa::test::child(&form, "Gcab")->isEnabled());
-  EXPECT_TRUE(uxa::test::child<QComboBox>(&form, "CBSER2")->currentText().isEmpty());
+  EXPECT_TRUE(cbser2->currentText().isEmpty());
+}
+
+// A target série the unit does not have: a code typed by hand, a série
+// another desktop renamed after the screen read the unit's séries, each
+// row's own série renamed when no target série is typed. The copy writes
+// nothing and says which: gone since the screen read it, never registered,
+// or both where the screen read no séries.
+TEST_F(GridCopyTest, ACopyIntoASerieTheUnitDoesNotHaveWritesNothing) {
+  uxa::core::SchoolSeries read;
+  ASSERT_TRUE(uxa::core::readSchoolSeries(scope, &read, nullptr));
+  struct Case {
+    const char* what;
+    const char* serie;   // the target série typed
+    const char* renamed; // the série another desktop renames to "<first character>X" after the read
+    bool seen;           // the screen read the unit's séries
+    const char* says;
+  } cases[] = {
+      {"a code never registered", "ZZ", nullptr, true, "a série ZZ não está cadastrada nesta unidade"},
+      {"a série renamed since the screen read it", "6S", "6S", true,
+       "a série 6S não está mais no cadastro de classes da unidade: outro computador a removeu"},
+      {"each row's own série, renamed", "", "5S", true,
+       "a série 5S não está mais no cadastro de classes da unidade: outro computador a removeu"},
+      {"a screen that read no séries", "ZZ", nullptr, false,
+       "a unidade não tem a série ZZ no cadastro de classes (outro computador a removeu ou mudou o seu código, ou "
+       "ela nunca foi cadastrada)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString renamed = c.renamed ? QString::fromUtf8(c.renamed) : QString();
+    if (c.renamed)
+      exec("UPDATE UXADCLA SET CLACODSER = ? WHERE CLANUMUNI = '01' AND CLACODSER = ?", {renamed.left(1) + "X", renamed});
+    runLog.clear();
+    GridTarget target{"2010", c.serie, "B"};
+    if (c.seen) target.seen = read;
+    const auto r = copyGrid(scope, origin(), target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QString::fromUtf8("Nada foi gravado: ") + QString::fromUtf8(c.says)))
+        << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QString::fromUtf8("renomeou"))) << r.message.toStdString();
+    EXPECT_TRUE(r.error.isEmpty() || r.error == "refused") << r.error.toStdString();
+    EXPECT_TRUE(gridOf("2010").isEmpty());
+    EXPECT_TRUE(workloadsOf("2010").isEmpty());
+    EXPECT_TRUE(runLog.isEmpty());
+    if (c.renamed)
+      exec("UPDATE UXADCLA SET CLACODSER = ? WHERE CLANUMUNI = '01' AND CLACODSER = ?", {renamed, renamed.left(1) + "X"});
+  }
+}
+
+// "95" copies 5S A into 6S B while another desktop saves 6S B's grid ("10")
+// with its rows in the other order, round after round at the same moment.
+// Each takes the série first, so one waits for the other and then runs:
+// never both refused, and the grid is whole, all the copy's teachers or all
+// the save's.
+TEST_F(GridCopyTest, ACopyAndAGridSaveOfTheSameClassNeverRefuseEachOther) {
+  const QList<GridOriginRow> rows = origin();
+  ASSERT_EQ(rows.size(), 2);
+  const uxa::core::ClassKey k = uxa::academic::curriculumClass(scope, "6S", "B");
+  // UXA_RACE_ROUNDS runs more of them.
+  const int rounds = qMax(24, qEnvironmentVariableIntValue("UXA_RACE_ROUNDS"));
+  int bothRefused = 0, refused = 0;
+  QStringList answers;
+  for (int round = 0; round < rounds; ++round) {
+    exec("DELETE FROM UXADGRD WHERE GRDANOLET = '2010'");
+    exec("DELETE FROM UXADCHO WHERE CHOANOLET = '2010'");
+    QString copied, saved;
+    QMutex lock;
+    const QStringList errors = uxa::test::runDesktops(tdb.settings(), 2, [&](QSqlDatabase db, int who) {
+      uxa::core::Scope desk = scope;
+      desk.connectionName = db.connectionName();
+      desk.user = QStringLiteral("DESK%1").arg(who);
+      desk.runLog = nullptr;
+      QString answer;
+      if (who == 0) {
+        const auto r = copyGrid(desk, rows, {"2010", "6S", "B"});
+        if (!r.ok) answer = r.message;
+      } else {
+        // The grid screen writes its rows as they stand: 002 before 001.
+        const auto r = uxa::academic::saveGrid(desk, k, QStringLiteral("M"),
+                                               {{"002", "021", false}, {"001", "011", false}});
+        if (!r.ok) answer = r.message;
+      }
+      QMutexLocker locked(&lock);
+      (who == 0 ? copied : saved) = answer;
+      return QString();
+    });
+    EXPECT_EQ(errors, QStringList({QString(), QString()}));
+    if (!copied.isEmpty() && !saved.isEmpty()) ++bothRefused;
+    for (const QString& answer : {copied, saved})
+      if (!answer.isEmpty()) {
+        ++refused;
+        answers << answer;
+      }
+    const QStringList grid = gridOf("2010");
+    EXPECT_TRUE(grid == QStringList({"6S B 001 010 ", "6S B 002 020 "}) ||
+                grid == QStringList({"6S B 001 011 ", "6S B 002 021 "}))
+        << grid.join('|').toStdString();
+  }
+  std::printf("\"95\" against \"10\" on 6S B, %d rounds at the same moment: %d both refused, %d refused\n", rounds,
+              bothRefused, refused);
+  EXPECT_EQ(bothRefused, 0);
+  EXPECT_EQ(refused, 0) << answers.join(QStringLiteral("\n---\n")).toStdString();
 }

@@ -11,8 +11,11 @@
 #include <functional>
 
 #include "core/school/series.h"
+#include "platform/db/errors.h"
 #include "platform/db/rowset.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
+#include "platform/db/transactionstart.h"
 #include "registers/seriesave.h"
 #include "registers/studentstore.h"
 #include "tests/support/desktops.h"
@@ -230,4 +233,63 @@ TEST(SerieLocks, ASerieRenamedWhileThePupilIsPlacedInItNeverHoldsHim) {
               "first\n",
               rounds, renamedFirst, placedFirst);
   EXPECT_EQ(wrong, QStringList());
+}
+
+// Each refusal of a writer of séries names what truly stopped it: a série
+// held names every kind of screen that takes a série (the lock's own wait as
+// "24"'s refusal), the unit's row held names the unit's register, a série
+// the screen saw and that is gone is said removed, a code never registered
+// is said not registered, and only where the writer cannot tell are both
+// named. No refusal says the série was renamed.
+TEST(SerieLocks, EachRefusalNamesItsTrueCause) {
+  TestDatabase tdb{QStringLiteral("utilities-serielocks"), seriesContent};
+  ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+  // The wait of a writer for a série another desktop holds, as any screen shows it.
+  QString heldSerie;
+  uxa::db::setLockTimeoutSeconds(1);
+  {
+    uxa::test::HeldRows other(tdb.settings(),
+                              "UPDATE UXADCLA SET CLANUMSEQ = CLANUMSEQ WHERE CLANUMUNI = '01' AND CLACODSER = '9S'", {});
+    QString error, refusal;
+    ASSERT_TRUE(other.held(&error)) << error.toStdString();
+    uxa::db::Transaction tx(tdb.db());
+    EXPECT_FALSE(uxa::core::lockSerie(tdb.db(), QStringLiteral("01"), QStringLiteral("9S"), &refusal, &error));
+    heldSerie = uxa::db::errorMessage(QStringLiteral("Erro ao tentar gravar registro, tente mais tarde."), error);
+  }
+  uxa::db::setLockTimeoutSeconds(0);
+  const QStringList everyHolder{"cadastro de alunos (21)", "médias (01 a 03)", "resultados por turma (05)",
+                                "ocorrências (11)", "dispensas (12)", "posição final (91)",
+                                "matrícula automática (92)", "ordenação alfabética (93)", "importação de notas",
+                                "grade curricular e sua ordem (10)", "carga horária (09)", "aulas dadas (06)",
+                                "cópia da grade (95)", "cadastro de classes (24)"};
+  using uxa::core::SerieSeen;
+  struct Case {
+    const char* what;
+    QString text;
+    QStringList says;
+    QStringList never;
+  } cases[] = {
+      {"a série held, at any writer", heldSerie, QStringList{"Outro computador está gravando na série 9S"} + everyHolder,
+       {"lock", "deadlock"}},
+      {"a série held, at \"24\"", uxa::registers::serieBusyMessage("2M"),
+       QStringList{"outro computador está gravando nessa série"} + everyHolder, {}},
+      {"the unit's row held, at \"24\"", uxa::registers::seriesBeingSavedMessage("1M"),
+       {"registro desta unidade em uso", "cadastro de unidades sendo alterado"}, {"está gravando uma série"}},
+      {"the stored série gone, at \"24\"", uxa::registers::serieGoneMessage("1S"),
+       {"outro computador a removeu do cadastro de classes", "depois que esta tela a leu"}, {"renomeou"}},
+      {"a série the screen saw, gone", uxa::core::serieMissingMessage("5S", SerieSeen::Registered),
+       {"Nada foi gravado", "a série 5S não está mais no cadastro de classes", "outro computador a removeu",
+        "depois que esta tela a leu"},
+       {"renomeou", "nunca foi cadastrada"}},
+      {"a code never registered", uxa::core::serieMissingMessage("ZZ", SerieSeen::Unregistered),
+       {"Nada foi gravado", "a série ZZ não está cadastrada nesta unidade"}, {"removeu", "renomeou", "outro computador"}},
+      {"a writer that cannot tell", uxa::core::serieMissingMessage("5S"),
+       {"Nada foi gravado", "outro computador a removeu", "ou ela nunca foi cadastrada"}, {"renomeou"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& words : c.says) EXPECT_TRUE(c.text.contains(words)) << words.toStdString() << "\n" << c.text.toStdString();
+    for (const QString& words : c.never)
+      EXPECT_FALSE(c.text.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\n" << c.text.toStdString();
+  }
 }

@@ -1,7 +1,7 @@
 # The ID cards, picked labels and yearly runs.
 uxa_test(test_utilities_yearly
   SOURCES gridcopy_test.cpp renumbering_test.cpp autoenrolment_test.cpp
-  LIBS uxa_utility_forms uxa_utilities uxa_demo Qt6::Test
+  LIBS uxa_utility_forms uxa_utilities uxa_curriculum uxa_demo Qt6::Test
   LABELS server)
 
 uxa_test(test_utilities_pupils
