@@ -162,7 +162,7 @@ QString causeSentence(ErrorCause cause) {
                                            : QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s")
                                                  .arg(silent.server)
                                                  .arg(silent.seconds);
-      return cause + QStringLiteral(": ") + kept +
+      return cause + (lastRoundTripSaved() ? QStringLiteral(": ") : QStringLiteral("; ")) + kept +
              QStringLiteral(". Verifique a rede e o servidor e tente de novo: o programa volta a se conectar assim "
                             "que o servidor responder.");
     }
