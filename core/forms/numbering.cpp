@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "platform/db/errors.h"
 #include "platform/db/rowset.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 
@@ -95,6 +96,8 @@ NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering,
       return NumberedSave::Failed;
     }
     if (!tx.commit(error)) {
+      // Cut for a silent server: only the server, once it answers, knows.
+      if (db::connectionCut(db.driver())) return NumberedSave::Unconfirmed;
       // The rows were taken as written: read them again from the database.
       rows.refresh();
       return NumberedSave::Reloaded;

@@ -34,7 +34,7 @@ QString noFreeCodeMessage(const QString& caption, const QString& next, int width
 // The highest whole-number code in `codes` plus 1, written with `width` digits.
 QString nextCode(const QStringList& codes, int width);
 
-enum class NumberedSave { Saved, Failed, Refused, Reloaded };
+enum class NumberedSave { Saved, Failed, Refused, Reloaded, Unconfirmed };
 
 // Writes the pending changes of `rows`; a row being added (`inserting`) first
 // gets its code. Saved: committed. Failed: nothing written, the changes still
@@ -42,7 +42,11 @@ enum class NumberedSave { Saved, Failed, Refused, Reloaded };
 // the code drawn would be longer than its column (noFreeCodeMessage in
 // `error`, shown as it stands), nothing written and the row as it was.
 // Reloaded: the commit itself failed and the rows were read again from the
-// database.
+// database. Unconfirmed: the connection was cut for its server's silence
+// while the commit was on its way (platform/db/serverwait.h): the server may
+// have stored the rows or may still store them, the changes are still
+// pending (the caller cancels them) and the rows are not read again (the
+// server is silent).
 NumberedSave saveWithNumbering(db::RowSet& rows, const CodeNumbering& numbering, bool inserting,
                                QString* error);
 

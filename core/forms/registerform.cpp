@@ -329,6 +329,13 @@ bool RegisterForm::save() {
   }
   if (!validate()) return false;
   const bool inserting = rows_.state() == db::RowSet::State::Insert;
+  bool stored = false;
+  if (!settleUnconfirmed(&stored)) return false;
+  if (stored) {
+    afterSave(inserting);
+    showListPage();
+    return true;
+  }
   QString error;
   if (numbering_.isSet() && numbering_.caption.isEmpty())
     if (QWidget* codeBox = binder_.control(numbering_.field)) numbering_.caption = fieldCaption(codeBox);
@@ -352,6 +359,16 @@ bool RegisterForm::save() {
     showError(db::errorMessage(saveFailedText(), error));
     return false;
   }
+  if (saved == NumberedSave::Unconfirmed) {
+    // The server went silent under the commit: the row may be stored. It
+    // stays as typed, and the next "Gravar" looks for it first.
+    unconfirmedInsert_ = inserting;
+    unconfirmed_.clear();
+    for (const QString& key : rows_.keyFields()) unconfirmed_.insert(key, rows_.value(key));
+    resumeEditing(inserting, typed);
+    showError(db::errorMessage(saveFailedText(), error));
+    return false;
+  }
   if (saved == NumberedSave::Reloaded) {
     // The commit itself failed: the rows were read again as the database
     // has them, and nobody can say whether the row is among them.
@@ -361,6 +378,57 @@ bool RegisterForm::save() {
   }
   afterSave(inserting);
   showListPage();
+  return true;
+}
+
+bool RegisterForm::settleUnconfirmed(bool* stored) {
+  *stored = false;
+  if (unconfirmed_.isEmpty()) return true;
+  QStringList where;
+  QVariantList values;
+  for (auto it = unconfirmed_.cbegin(); it != unconfirmed_.cend(); ++it) {
+    where << it.key() + QStringLiteral(" = ?");
+    values << it.value();
+  }
+  QString error;
+  const bool found = db::firstRow(scope().db(),
+                                  QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                                      .arg(rows_.updateTable(), where.join(QStringLiteral(" AND "))),
+                                  values, [](const db::RowReader&) {}, &error);
+  if (!found && !error.isEmpty()) {
+    showError(db::errorMessage(saveFailedText(), error));
+    return false;
+  }
+  const QVariantMap key = unconfirmed_;
+  unconfirmed_.clear();
+  // An edit that kept its key and was stored is stored again, unchanged. A
+  // row added, or given a new key, is there only if that commit stored it.
+  bool keyChanged = unconfirmedInsert_;
+  for (auto it = key.cbegin(); it != key.cend(); ++it)
+    keyChanged = keyChanged || original_.value(it.key()) != it.value();
+  *stored = found && keyChanged;
+  // The rows were taken as written when the commit went: they are read
+  // again as the database has them, and the typing goes back on its row.
+  const bool inserting = rows_.state() == db::RowSet::State::Insert;
+  QVariantMap typed;
+  for (const QString& f : rows_.fieldNames()) typed.insert(f, rows_.value(f));
+  rows_.cancel();
+  load();
+  if (*stored) {
+    rows_.locate(key.keys(), key.values());
+    syncGrid();
+    return true;
+  }
+  if (!inserting) {
+    QStringList fields;
+    QVariantList values;
+    for (const QString& k : rows_.keyFields()) {
+      fields << k;
+      values << original_.value(k);
+    }
+    rows_.locate(fields, values);
+  }
+  resumeEditing(inserting, typed);
   return true;
 }
 

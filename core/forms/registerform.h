@@ -11,7 +11,10 @@
 // "Gravar" validates, writes the row (committed before the user sees the
 // result) and returns to the list; a write that stored nothing (a row another
 // desktop holds, a silent server, any refusal) leaves the edit page as it was
-// typed, for "Gravar" to save once the cause is gone. A date box holding a
+// typed, for "Gravar" to save once the cause is gone. So does a commit cut
+// for a silent server, which may have stored the row: the next "Gravar"
+// first reads the row by its key and, found, takes it as saved, so the row
+// is never stored twice. A date box holding a
 // day that does not exist, a drop-down whose text is none of its items
 // (acceptOnlyItems), a box holding a character that Windows-1252 cannot
 // store, or a required field left empty, is refused with a message naming
@@ -175,6 +178,11 @@ class RegisterForm : public ProgramForm {
   // again with the values `typed` it had before the write; the edit page
   // stays as it is.
   void resumeEditing(bool inserting, const QVariantMap& typed);
+  // After a save whose commit a silent server left unconfirmed: whether the
+  // row of that save is stored now (found by its key), read once the server
+  // answers. Stored: the rows are read again and the save is done. False
+  // with the message shown when the database could not tell.
+  bool settleUnconfirmed(bool* stored);
 
   // The audit line goes to the user's audit file and the run log.
   void audit(const QString& line) const { scope().auditLine(line); }
@@ -201,6 +209,10 @@ class RegisterForm : public ProgramForm {
   FieldBinder binder_;
   QVariantMap original_;
   QVariantMap shownValues_;  // the bound fields as loadFields showed them
+  // The key of a row whose commit a silent server left unconfirmed, and
+  // whether it was being added: "Gravar" first looks whether it was stored.
+  QVariantMap unconfirmed_;
+  bool unconfirmedInsert_ = false;
   QStringList required_;
   bool syncing_ = false;
 };

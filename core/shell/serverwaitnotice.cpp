@@ -33,6 +33,18 @@ QString serverWaitText(const QString& server, int seconds, ServerWaitKind kind) 
       .arg(after);
 }
 
+QString heldRowWaitText(int seconds, int lockWait, ServerWaitKind kind) {
+  const QString after = kind == ServerWaitKind::TypedSave
+                            ? QStringLiteral("nada será gravado e o que foi digitado continua na tela.")
+                            : QStringLiteral("nada será gravado.");
+  return QStringLiteral(
+             "Aguarde: a gravação espera há %1 s por um registro que outro computador está alterando. Se ele não "
+             "for liberado em %2 s, %3")
+      .arg(seconds)
+      .arg(lockWait)
+      .arg(after);
+}
+
 ServerWaitKind currentServerWaitKind() {
   // The login keeps nothing of a save: whatever it waits for, it is told
   // as a read.
@@ -73,7 +85,9 @@ void showServerWait(const QString& server, int seconds, ServerWaitKind kind) {
     label->setMaximumWidth(screen ? qMin(560, screen->availableGeometry().width() * 3 / 4) : 560);
     shown->setLabel(label);
   }
-  shown->setLabelText(serverWaitText(server, seconds, kind));
+  // A read never waits for a held row: its wait is the server's silence.
+  const int lockWait = kind == ServerWaitKind::Read ? 0 : db::heldRowWaitSeconds();
+  shown->setLabelText(lockWait > 0 ? heldRowWaitText(seconds, lockWait, kind) : serverWaitText(server, seconds, kind));
   shown->show();
   // An override-redirect window is on the screen once asked for (and the
   // offscreen one has no screen): painted now, not when the window system's

@@ -2,7 +2,10 @@
 // The "Aguarde" of a round trip waiting on a database server that does not
 // answer (platform/db/serverwait.h): from its first second on, a window over
 // the program's windows says which server is silent, for how long, and when
-// the program gives it up; it goes once the round trip has ended. It takes
+// the program gives it up; it goes once the round trip has ended. A write
+// may be waiting for a row another desktop holds, the server answering: for
+// as long as its transaction's lock wait it is told as that wait, and only
+// past it as a silent server. It takes
 // no input and activates nothing: the window under it waits for the answer,
 // its focus where it was. Its sentence wraps within the screen, whole.
 #include <QString>
@@ -18,6 +21,9 @@ enum class ServerWaitKind {
 
 // Its text after `seconds` of silence.
 QString serverWaitText(const QString& server, int seconds, ServerWaitKind kind = ServerWaitKind::TypedSave);
+// Its text after `seconds` of a save's write whose row another desktop may
+// hold, given up after `lockWait` seconds.
+QString heldRowWaitText(int seconds, int lockWait, ServerWaitKind kind = ServerWaitKind::TypedSave);
 
 // The kind of the round trip this thread waits for now (at the login a
 // read's, whatever the login waits for).

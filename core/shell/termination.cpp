@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +24,7 @@
 #include "core/shell/ending.h"
 #include "core/shell/mainwindow.h"
 #include "platform/db/detach.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
 #include "platform/messages/runningwork.h"
@@ -39,6 +41,11 @@ std::array<struct sigaction, kTerminationSignals.size()> g_previous;
 bool g_hangUpIgnored = false;
 
 void onSignal(int signal) {
+  // At once, not when the window's thread next reads the pipe: a round trip
+  // it waits for is cut now (serverwait.h), and the failure that follows
+  // shows no box that nobody will answer.
+  uxa::db::askEnd();
+  uxa::markStopRequested();
   const unsigned char byte = static_cast<unsigned char>(signal);
   // Nothing to do when the pipe is full: a termination is already pending.
   [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -131,6 +138,15 @@ void TerminationSignals::readSignal() {
 }
 
 namespace {
+
+QString signalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("sinal %1").arg(signal);
+  }
+}
 
 // How often a pending end looks again whether the work has unwound.
 constexpr int kUnwindCheckMs = 20;
@@ -236,18 +252,25 @@ void guardEndDeadline() {
 void endOnTerminationSignals(TMENU_REL* window) {
   auto* signals_ = new TerminationSignals(window);
   auto pending = std::make_shared<bool>(false);
-  QObject::connect(signals_, &TerminationSignals::requested, window, [window, pending] {
+  QObject::connect(signals_, &TerminationSignals::requested, window, [window, pending](int signal) {
     // Running work stops at its next step, as if "Cancelar" were pressed, and
     // the message boxes close: nobody is there to answer them.
     uxa::requestStop();
     if (*pending) return;  // a second signal: the first one's end is under way
     *pending = true;
+    // Whoever sent it reads on the terminal that the program ends, and why.
+    const QByteArray line = QStringLiteral("uxa: %1 recebido: o UXA termina.\n").arg(signalName(signal)).toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
     // From the event loop, never from inside the statement that was running
     // when the signal came (a progress callback lets the window answer).
     QTimer::singleShot(0, window, [window] { endWhenUnwound(window); });
   });
   // The request belongs to this run only.
-  QObject::connect(signals_, &QObject::destroyed, [] { uxa::clearStopRequest(); });
+  QObject::connect(signals_, &QObject::destroyed, [] {
+    uxa::clearStopRequest();
+    uxa::db::withdrawEnd();
+  });
 }
 
 }  // namespace uxa::core

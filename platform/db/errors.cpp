@@ -140,36 +140,31 @@ QString causeSentence(ErrorCause cause) {
     case ErrorCause::ConnectionLost: {
       // The program itself cut the connection to a server that kept silent.
       const SilentServer silent = silentServerCut();
-      // What was kept follows what was under way: a save's typing stays on
-      // its screen, a read (a search, the login, a backup's or a document's
-      // reading) changed nothing.
-      if (!silent.server.isEmpty() && silent.atCommit)
+      if (silent.server.isEmpty())
+        return QStringLiteral(
+            "A conexão com o banco de dados foi perdida. Verifique a rede e o servidor e abra o programa novamente.");
+      if (silent.atCommit)
         return QStringLiteral(
                    "O servidor do banco de dados \"%1\" não respondeu em %2 s enquanto uma gravação era "
-                   "confirmada: ela pode ter sido feita ou não. Verifique a rede e o servidor, abra o programa "
-                   "novamente e confira os dados antes de gravar outra vez.")
+                   "confirmada: ela pode ter sido feita ou não. Quando o servidor voltar a responder, confira os "
+                   "dados antes de gravar outra vez.")
             .arg(silent.server)
             .arg(silent.seconds);
-      if (!silent.server.isEmpty() && lastRoundTripSaved() && typingKept())
-        return QStringLiteral(
-                   "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado, e o que foi "
-                   "digitado continua na tela. Verifique a rede e o servidor e abra o programa novamente.")
-            .arg(silent.server)
-            .arg(silent.seconds);
-      if (!silent.server.isEmpty() && lastRoundTripSaved())
-        return QStringLiteral(
-                   "O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi gravado. Verifique a rede "
-                   "e o servidor e abra o programa novamente.")
-            .arg(silent.server)
-            .arg(silent.seconds);
-      if (!silent.server.isEmpty())
-        return QStringLiteral(
-                   "O servidor do banco de dados \"%1\" não respondeu em %2 s; nada foi alterado no banco de "
-                   "dados. Verifique a rede e o servidor e abra o programa novamente.")
-            .arg(silent.server)
-            .arg(silent.seconds);
-      return QStringLiteral(
-          "A conexão com o banco de dados foi perdida. Verifique a rede e o servidor e abra o programa novamente.");
+      // What was kept follows what was under way: a save's typing stays on
+      // its screen, a read (a search, the login, a backup's or a document's
+      // reading) changed nothing. The next action opens the connection again
+      // (reopenIfCut, serverwait.h): the way on is to try again.
+      const QString kept = !lastRoundTripSaved() ? QStringLiteral("nada foi alterado no banco de dados")
+                           : typingKept()        ? QStringLiteral("nada foi gravado, e o que foi digitado continua na tela")
+                                                 : QStringLiteral("nada foi gravado");
+      const QString cause = silent.refused ? QStringLiteral("O servidor do banco de dados \"%1\" recusou a nova conexão")
+                                                 .arg(silent.server)
+                                           : QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s")
+                                                 .arg(silent.server)
+                                                 .arg(silent.seconds);
+      return cause + (lastRoundTripSaved() ? QStringLiteral(": ") : QStringLiteral("; ")) + kept +
+             QStringLiteral(". Verifique a rede e o servidor e tente de novo: o programa volta a se conectar assim "
+                            "que o servidor responder.");
     }
     case ErrorCause::DiskFull:
       return QStringLiteral("O disco do banco de dados está cheio. Libere espaço e tente novamente.");

@@ -79,6 +79,8 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& value
   db_ = db;
   sql_ = sql;
   binds_ = values;
+  // A connection cut for its server's silence opens again first (serverwait.h).
+  reopenIfCut(db);
   QSqlQuery q(db);
   const StatementDrop drop(q);
   q.setForwardOnly(true);

@@ -106,6 +106,7 @@ class RowSet : public QObject {
   // field of the original row identifies it.
   void setUpdateTable(const QString& table, const QStringList& keyFields);
   QString updateTable() const { return table_; }
+  QStringList keyFields() const { return keyFields_; }
   bool hasPendingUpdates() const;
   // Posts a pending edit, then writes every inserted, changed and deleted row
   // in one transaction; a changed or deleted row is found by its original key

@@ -19,7 +19,12 @@
 #include <pthread.h>
 #include <thread>
 
+#include "platform/db/transaction.h"
 #include "platform/db/transactionstart.h"
+
+#include <QMetaObject>
+#include <QSqlError>
+#include <QUuid>
 
 namespace uxa::db {
 
@@ -35,6 +40,9 @@ struct Watched {
   QString server;
   isc_db_handle handle = 0;
   bool cut = false;
+  // The window's thread has been back in its loop since the cut: the next
+  // action may open the connection again.
+  bool settled = false;
 };
 
 std::mutex& stateMutex() {
@@ -44,6 +52,11 @@ std::mutex& stateMutex() {
 QHash<const QSqlDriver*, Watched>& watched() {
   static auto* w = new QHash<const QSqlDriver*, Watched>;
   return *w;
+}
+// How often each connection was opened again (reopenings).
+QHash<const QSqlDriver*, int>& reopeningsOf() {
+  static auto* r = new QHash<const QSqlDriver*, int>;
+  return *r;
 }
 SilentServer& lastCut() {
   static auto* s = new SilentServer;
@@ -62,6 +75,12 @@ thread_local int t_ownRoundTrips = 0;
 // Saves under way in this thread, and whether its last round trip was one's.
 thread_local int t_saves = 0;
 thread_local bool t_lastSaved = false;
+// Writes under way in this thread (MayWaitForRow), and the lock wait the
+// notice may name now (heldRowWaitSeconds).
+thread_local int t_writes = 0;
+thread_local int t_rowWaitShown = 0;
+
+std::atomic<bool> g_endAsked{false};
 
 // Runs `work` where it is asked for, as a round trip of this thread.
 bool runHere(const std::function<bool()>& work) {
@@ -79,13 +98,25 @@ std::atomic<int> commitsInFlight{0};
 
 // One round trip handed to the database's thread.
 struct Call {
-  const std::function<bool()>* work = nullptr;  // the caller waits until it has run
+  const std::function<bool()>* work = nullptr;  // the caller waits until it has run, unless it owns it
+  std::function<bool()> owned;                  // the work of a call its caller may stop waiting for
   StartSettings settings;
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;      // under mutex
   bool result = false;    // under mutex
 };
+
+// Starts a thread of the database's: the termination signals go to the
+// program's threads, never into the client's wait there.
+void startWithoutSignals(std::function<void()> body) {
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  std::thread(std::move(body)).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 // The database's thread: runs the calls handed to it, one at a time, in order.
 class DatabaseThread {
@@ -101,16 +132,7 @@ class DatabaseThread {
   }
 
  private:
-  DatabaseThread() {
-    // The termination signals go to the program's threads, never into the
-    // client's wait here.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &before);
-    std::thread([this] { run(); }).detach();
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
+  DatabaseThread() { startWithoutSignals([this] { run(); }); }
   void run() {
     t_databaseThread = true;
     for (;;) {
@@ -142,6 +164,22 @@ bool onWindowThread() {
   return app && app->thread() == QThread::currentThread();
 }
 
+// Once the window's thread is back in its loop (the handler that met the
+// cut or the silence has returned), the next action may open the connection
+// of `driver` again.
+void settleAfterThisHandler(const QSqlDriver* driver) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [driver] {
+        std::lock_guard<std::mutex> lock(stateMutex());
+        auto it = watched().find(driver);
+        if (it != watched().end()) it->settled = true;
+      },
+      Qt::QueuedConnection);
+}
+
 // Cuts the connection of `driver` (its server silent for `seconds`).
 void cut(const QSqlDriver* driver, int seconds) {
   isc_db_handle handle = 0;
@@ -153,6 +191,7 @@ void cut(const QSqlDriver* driver, int seconds) {
     handle = it->handle;
     lastCut() = {it->server, seconds, commitsInFlight.load() > 0};
   }
+  settleAfterThisHandler(driver);
   // The client closes the connection's socket: the round trip waiting on it
   // ends with the client's "connection lost".
   ISC_STATUS_ARRAY status = {};
@@ -213,10 +252,36 @@ void drawWindows() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
-// Runs `work` for the watched connection of `driver`, its server `server`.
-bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std::function<bool()>& work) {
-  auto call = std::make_shared<Call>();
-  call->work = &work;
+// Waits, drawing the windows, until `answered` says the call ended: the
+// notice counts the seconds from the first on, and past silentServerSeconds()
+// (or at once once the end was asked) `giveUp` is told; it returns whether
+// the call will still end (a cut ends it), or the wait stops there.
+// `rowWait`: the seconds the call may wait for a row another desktop holds.
+void waitForAnswer(const QString& server, int rowWait, const QElapsedTimer& clock,
+                   const std::function<bool(int ms)>& answered, const std::function<bool(int limit)>& giveUp) {
+  const int limit = silentServerSeconds();
+  int shown = 0;
+  bool givenUp = false;
+  for (;;) {
+    drawWindows();
+    if (answered(kDrawEveryMs)) break;
+    const qint64 elapsed = clock.elapsed();
+    const int seconds = int(elapsed / 1000);
+    t_rowWaitShown = seconds <= rowWait ? rowWait : 0;
+    if (seconds > shown && notice()) notice()(server, seconds);
+    shown = qMax(shown, seconds);
+    if (!givenUp && (elapsed >= qint64(limit) * 1000 || endAsked())) {
+      givenUp = true;
+      if (!giveUp(limit)) break;
+    }
+  }
+  t_rowWaitShown = 0;
+  if (shown > 0 && notice()) notice()(server, -1);
+}
+
+// Hands `call` to the database's thread and waits for it as above.
+bool handAndWait(const std::shared_ptr<Call>& call, const QString& server, int rowWait,
+                 const std::function<bool(int limit)>& giveUp) {
   call->settings = startSettings();
   QElapsedTimer clock;
   clock.start();
@@ -225,32 +290,162 @@ bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std
     std::unique_lock<std::mutex> lock(call->mutex);
     return call->ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return call->done; });
   };
-  if (answered(kQuickAnswerMs)) return call->result;
+  // Nearly every round trip has ended before the window needs drawing.
+  if (!answered(kQuickAnswerMs)) waitForAnswer(server, rowWait, clock, answered, giveUp);
+  std::lock_guard<std::mutex> lock(call->mutex);
+  return call->done && call->result;
+}
 
-  // The window's thread waits in slices and, between them, only draws: the
-  // window keeps its face, the notice counts the seconds, and past the limit
-  // the connection is cut, which ends the round trip.
-  const int limit = silentServerSeconds();
-  int shown = 0;
-  for (;;) {
-    drawWindows();
-    if (answered(kDrawEveryMs)) break;
-    const qint64 elapsed = clock.elapsed();
-    const int seconds = int(elapsed / 1000);
-    if (seconds > shown && notice()) notice()(server, seconds);
-    shown = qMax(shown, seconds);
-    if (elapsed >= qint64(limit) * 1000) cut(driver, limit);
-  }
-  bool result = false;
+// Runs `work` for the watched connection of `driver`, its server `server`:
+// past the limit the connection is cut, which ends the round trip.
+bool watchedRoundTrip(const QSqlDriver* driver, const QString& server, const std::function<bool()>& work) {
+  auto call = std::make_shared<Call>();
+  call->work = &work;
+  // A write may wait for a held row as long as its transaction's lock wait.
+  const StartSettings settings = startSettings();
+  const int rowWait = t_writes > 0 ? (settings.lockWaitLimit > 0 ? settings.lockWaitLimit : lockTimeoutSeconds()) : 0;
+  return handAndWait(call, server, rowWait, [&](int limit) {
+    cut(driver, limit);
+    return true;
+  });
+}
+
+// Whether the server answers a connection of its own: one under way per
+// server, in a thread of its own, which the window's thread may stop waiting
+// for (a silent server keeps it until it answers).
+struct Probe {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;  // under mutex
+  bool opened = false;
+  QString error;
+};
+QHash<QString, std::shared_ptr<Probe>>& probes() {
+  static auto* p = new QHash<QString, std::shared_ptr<Probe>>;
+  return *p;
+}
+
+std::shared_ptr<Probe> probeServer(const QSqlDatabase& db, const QString& server) {
   {
-    std::lock_guard<std::mutex> lock(call->mutex);
-    result = call->result;
+    std::lock_guard<std::mutex> lock(stateMutex());
+    if (const auto it = probes().constFind(server); it != probes().constEnd()) {
+      // One still under way, or one that found the server answering, is
+      // taken as it is; an old refusal is asked again.
+      std::lock_guard<std::mutex> probing((*it)->mutex);
+      if (!(*it)->done || (*it)->opened) return *it;
+    }
   }
-  if (shown > 0 && notice()) notice()(server, -1);
-  return result;
+  auto probe = std::make_shared<Probe>();
+  const QString name = QStringLiteral("uxa-sonda-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  startWithoutSignals([probe, name, database = db.databaseName(), user = db.userName(), password = db.password(),
+                       options = db.connectOptions()] {
+    bool opened = false;
+    QString error;
+    {
+      QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+      own.setDatabaseName(database);
+      own.setUserName(user);
+      own.setPassword(password);
+      own.setConnectOptions(options);
+      opened = own.open();
+      if (!opened) error = own.lastError().text();
+      own.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    probe->opened = opened;
+    probe->error = error;
+    probe->done = true;
+    probe->ended.notify_all();
+  });
+  std::lock_guard<std::mutex> lock(stateMutex());
+  probes().insert(server, probe);
+  return probe;
 }
 
 }  // namespace
+
+void reopenIfCut(const QSqlDatabase& db) {
+  const QSqlDriver* driver = db.driver();
+  if (!driver || t_databaseThread || !onWindowThread() || endAsked()) return;
+  QString server;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    const auto it = watched().constFind(driver);
+    if (it == watched().constEnd() || !it->cut || !it->settled) return;
+    server = it->server;
+  }
+  if (Transaction::active(db)) return;
+  t_lastSaved = t_saves > 0;
+  const auto stillSilent = [&](int limit) {
+    {
+      std::lock_guard<std::mutex> lock(stateMutex());
+      lastCut() = {server, limit, false};
+      if (auto it = watched().find(driver); it != watched().end()) it->settled = false;
+    }
+    settleAfterThisHandler(driver);
+    return false;
+  };
+
+  // Does the server answer?
+  const std::shared_ptr<Probe> probe = probeServer(db, server);
+  QElapsedTimer clock;
+  clock.start();
+  const auto probed = [&](int ms) {
+    std::unique_lock<std::mutex> lock(probe->mutex);
+    return probe->ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return probe->done; });
+  };
+  if (!probed(kQuickAnswerMs)) waitForAnswer(server, 0, clock, probed, stillSilent);
+  {
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    if (!probe->done) return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    probes().remove(server);
+    // It answers, or refuses: no silence explains what follows.
+    lastCut() = {};
+    if (!probe->opened) {
+      lastCut() = {server, 0, false, true};
+      return;
+    }
+  }
+
+  // It answers: the connection attaches again, in the database's thread like
+  // every round trip of it. Should the server fall silent in between, the
+  // attach cannot be cut: the wait for it is given up instead.
+  auto call = std::make_shared<Call>();
+  call->owned = [target = db]() mutable {
+    target.close();
+    return target.open();
+  };
+  call->work = &call->owned;
+  if (!handAndWait(call, server, 0, stillSilent)) {
+    std::lock_guard<std::mutex> lock(stateMutex());
+    if (lastCut().server.isEmpty()) lastCut() = {server, 0, false, true};
+    return;
+  }
+  watchServer(db, server);
+  std::lock_guard<std::mutex> lock(stateMutex());
+  ++reopeningsOf()[driver];
+}
+
+int reopenings(const QSqlDriver* driver) {
+  std::lock_guard<std::mutex> lock(stateMutex());
+  return reopeningsOf().value(driver);
+}
+
+void askEnd() { g_endAsked.store(true); }
+bool endAsked() { return g_endAsked.load(); }
+void withdrawEnd() { g_endAsked.store(false); }
+
+MayWaitForRow::MayWaitForRow(bool writes) : writes_(writes) {
+  if (writes_) ++t_writes;
+}
+MayWaitForRow::~MayWaitForRow() {
+  if (writes_) --t_writes;
+}
+int heldRowWaitSeconds() { return t_rowWaitShown; }
 
 void saveBegins() { ++t_saves; }
 void saveEnds() { t_saves = qMax(0, t_saves - 1); }

@@ -19,8 +19,10 @@
 // save it belonged to rolls back (the server drops a transaction whose
 // connection went), and the message of the failure names the server and
 // says that nothing was saved (causeSentence, errors.h), or, when the cut met
-// the save's commit on its way, that it may have been made. The connection
-// stays cut, as a lost one does.
+// the save's commit on its way, that it may have been made. The next action
+// of the window's thread that reaches the database (reopenIfCut) opens the
+// connection again once the server answers: "Gravar" again saves what the
+// screen kept.
 //
 // The rules it keeps:
 // - One round trip at a time crosses to the database's thread, and the
@@ -74,6 +76,50 @@ bool clientCallWatched();
 // Whether the connection of `driver` was cut for its server's silence.
 bool connectionCut(const QSqlDriver* driver);
 
+// Opens again the connection of `db` when it was cut, for the window's
+// thread before it makes a statement there (sql.h, rowset.h, a
+// Transaction's begin). Not while a transaction of it is under way (its rows
+// went with the cut: the save fails whole), nor in the handler that met the
+// cut (the window's thread returns to its loop first, so one action never
+// waits twice for a silent server), nor once the program's end was asked.
+// First a connection of its own to the same server, in a thread of its own,
+// finds out whether the server answers: the window's thread waits for it as
+// for a round trip, drawing and counting, and gives it up past
+// silentServerSeconds() (it stays under way, and the next action waits for
+// it again); then `db` attaches again (same connection string, user and
+// options) as a round trip of the database's thread. When the server is
+// still silent, or refused, the connection stays cut: the statement that
+// follows fails at once as the cut's, and its message says why.
+void reopenIfCut(const QSqlDatabase& db);
+// How often the connection of `driver` was opened again (reopenIfCut): a
+// statement prepared before on it is gone.
+int reopenings(const QSqlDriver* driver);
+
+// The program's end was asked (a termination signal): a round trip waiting
+// for a server is cut at once and no connection opens again. askEnd() is
+// safe from a signal handler; withdrawEnd() is for the tests' runs.
+void askEnd();
+bool endAsked();
+void withdrawEnd();
+
+// While one lives, the round trips this thread asks for may wait for a row
+// another desktop holds (a write): the notice says so while the round trip
+// has not outlasted the lock wait of its transaction.
+class MayWaitForRow {
+ public:
+  explicit MayWaitForRow(bool writes);
+  ~MayWaitForRow();
+  MayWaitForRow(const MayWaitForRow&) = delete;
+  MayWaitForRow& operator=(const MayWaitForRow&) = delete;
+
+ private:
+  bool writes_;
+};
+// For the notice: the lock wait in seconds when the round trip it counts may
+// still be waiting for a row another desktop holds; 0 when only a silent
+// server explains the wait.
+int heldRowWaitSeconds();
+
 // The server cut for its silence in this process and the seconds it was
 // given; empty when none was.
 struct SilentServer {
@@ -83,6 +129,8 @@ struct SilentServer {
   // the server may have committed it before it went silent, or do so when it
   // answers again, so nobody can say that nothing was saved.
   bool atCommit = false;
+  // Opening the connection again, the server refused it (reopenIfCut).
+  bool refused = false;
 };
 SilentServer silentServerCut();
 

@@ -21,6 +21,7 @@ namespace {
 // in the same round trip.
 bool execMarked(QSqlQuery& query, int* rowsAffected = nullptr) {
   const StatementRunning running;
+  const MayWaitForRow writing(!onlyReads(query.lastQuery()));
   return roundTrip(query.driver(), [&] {
     if (!query.exec()) return false;
     if (!rowsAffected) return true;
@@ -31,6 +32,12 @@ bool execMarked(QSqlQuery& query, int* rowsAffected = nullptr) {
     *rowsAffected = query.numRowsAffected();
     return *rowsAffected >= 0 || !query.lastError().isValid();
   });
+}
+// `db`, opened again first when its server's silence cut it
+// (serverwait.h): a statement is made on the connection as it is then.
+QSqlDatabase reopened(const QSqlDatabase& db) {
+  reopenIfCut(db);
+  return db;
 }
 }  // namespace
 
@@ -71,7 +78,7 @@ bool execute(QSqlDatabase db, const QString& sql, const QVariantList& values, QS
              int* rowsAffected) {
   ReadingRun::beforeWrite(db);
   const SaveUnderWay saving;
-  QSqlQuery q(db);
+  QSqlQuery q(reopened(db));
   const StatementDrop drop(q);
   if (!prepare(q, sql, values, error)) return false;
   if (execMarked(q, rowsAffected)) return true;
@@ -175,7 +182,7 @@ bool forEachRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
 bool firstRow(QSqlDatabase db, const QString& sql, const QVariantList& values,
               const std::function<void(const RowReader& row)>& row, QString* error) {
   if (ReadingRun* run = ReadingRun::of(db)) return run->read(sql, values, row, true, error);
-  QSqlQuery q(db);
+  QSqlQuery q(reopened(db));
   const StatementDrop drop(q);
   q.setForwardOnly(true);
   if (!run(q, sql, values, error)) return false;
@@ -217,13 +224,13 @@ bool upsert(QSqlDatabase db, const QString& table, const ColumnValues& columns, 
 
 Batch::~Batch() { endStatement(query_, nullptr); }
 
-Batch::Batch(QSqlDatabase db, const QString& sql) : query_(db) {
+Batch::Batch(QSqlDatabase db, const QString& sql) : query_(reopened(db)) {
   ReadingRun::beforeWrite(db);
   prepare(query_, sql, {}, &error_);
 }
 
 Batch::Batch(QSqlDatabase db, const QString& table, const QStringList& columns)
-    : query_(db), table_(table), columns_(int(columns.size())) {
+    : query_(reopened(db)), table_(table), columns_(int(columns.size())) {
   ReadingRun::beforeWrite(db);
   // The names go into the SQL text: only plain identifiers, as upsert takes them.
   bool named = isIdentifier(table) && !columns.isEmpty();
@@ -264,7 +271,7 @@ QString Batch::reason() const { return table_.isEmpty() ? error_ : table_ + QStr
 
 PreparedSelect::~PreparedSelect() { endStatement(query_, nullptr); }
 
-PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(db) {
+PreparedSelect::PreparedSelect(QSqlDatabase db, const QString& sql) : query_(reopened(db)) {
   query_.setForwardOnly(true);
   prepare(query_, sql, {}, &error_);
 }
@@ -305,6 +312,7 @@ struct ReadingRun::Statement {
   QSqlQuery query;
   QString error;  // why it could not be prepared
   bool walking = false;
+  int reopenings = 0;  // of the connection when it was prepared
 };
 
 ReadingRun::ReadingRun(QSqlDatabase db) : connectionName_(db.connectionName()) {
@@ -336,7 +344,12 @@ ReadingRun* ReadingRun::of(const QSqlDatabase& db) {
 bool ReadingRun::read(const QString& sql, const QVariantList& values,
                       const std::function<void(const RowReader& row)>& row, bool firstOnly, QString* error) {
   const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  reopenIfCut(db);
   std::shared_ptr<Statement>& held = statements_[sql];
+  // A statement prepared before the connection opened again went with it.
+  if (held && !held->walking && held->reopenings != reopenings(db.driver())) {
+    held.reset();
+  }
   if (held && held->walking) {
     // The statement is walking its rows for a caller further up: this read
     // gets one of its own.
@@ -349,6 +362,7 @@ bool ReadingRun::read(const QString& sql, const QVariantList& values,
   if (!held) {
     held = std::make_shared<Statement>();
     held->query = QSqlQuery(db);
+    held->reopenings = reopenings(db.driver());
     held->query.setForwardOnly(true);
     prepare(held->query, sql, {}, &held->error);
     ++prepared_;
@@ -421,6 +435,7 @@ bool drawCounter(QSqlDatabase db, const QString& column, int* value, QString* er
 
 QSqlRecord tableRecord(QSqlDatabase db, const QString& table) {
   QSqlRecord record;
+  reopenIfCut(db);
   roundTrip(db.driver(), [&] {
     record = db.record(table);
     return true;

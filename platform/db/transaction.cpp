@@ -45,6 +45,8 @@ Transaction::Transaction(QSqlDatabase db) : db_(db) {
   }
   if (begin) {
     ReadingRun::beforeWrite(db_);
+    // A connection cut for its server's silence opens again first.
+    reopenIfCut(db_);
     if (!roundTrip(db_.driver(), [this] { return db_.transaction(); })) return;
   }
   QMutexLocker lock(&statesMutex());

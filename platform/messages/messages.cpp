@@ -8,6 +8,7 @@
 
 #include "platform/messages/runningwork.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace uxa {
@@ -15,7 +16,8 @@ namespace uxa {
 namespace {
 MessageSink* g_sink = nullptr;
 int g_running = 0;
-bool g_stop = false;
+// Set from a signal handler too (markStopRequested).
+std::atomic<bool> g_stop{false};
 
 MessageBoxSink& defaultSink() {
   static MessageBoxSink sink;
@@ -214,6 +216,7 @@ void requestStop() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
 }
+void markStopRequested() { g_stop = true; }
 bool stopRequested() { return g_stop; }
 void clearStopRequest() { g_stop = false; }
 

@@ -50,6 +50,9 @@ bool workMayBegin();
 
 // Asks running work to stop and closes the message boxes open (see above).
 void requestStop();
+// The same without closing what is open, safe from a signal handler: from
+// then on running work stops at its next step and no message box opens.
+void markStopRequested();
 bool stopRequested();
 // Withdraws the request (the run that asked for it has ended).
 void clearStopRequest();

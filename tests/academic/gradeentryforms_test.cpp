@@ -13,7 +13,11 @@
 #include "academic/gradeentryforms.h"
 #include "academic/grademove.h"
 #include "core/forms/entrygrid.h"
+#include "platform/db/serverwait.h"
+#include "platform/db/transactionstart.h"
 #include "tests/core/forms/formfixture.h"
+#include "tests/support/ownserver.h"
+#include "tests/support/serverstops.h"
 
 using namespace uxa::academic;
 using uxa::test::child;
@@ -564,5 +568,78 @@ TEST_F(GridEntryTest, SelectionMessagesAndKeys) {
   press(Qt::Key_Escape);
   EXPECT_FALSE(alive && alive->isVisible());
 }
+
+// ---------------------------------------------------------------------------
+// The class screen on a server of its own that stops answering under
+// "Gravar" (at the first write's count of rows, or once it came: the commit)
+// and answers again: the first save is told as the silence, writes nothing
+// it can vouch for and keeps the typing; the next "Gravar" opens the
+// connection again and stores the class once, each row and audit line once.
+
+class GradeEntryOnASilentServer : public uxa::test::OwnServerFirst,
+                                  public GradeEntryTest,
+                                  public ::testing::WithParamInterface<uxa::test::StopAt> {
+ protected:
+  void SetUp() override {
+    if (!server) GTEST_SKIP() << "on a server of its own only, where one is installed";
+    ASSERT_TRUE(server->ok()) << server->error().toStdString();
+    GradeEntryTest::SetUp();
+  }
+  void TearDown() override {
+    if (server) server->thaw();
+    uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
+    uxa::db::setLockTimeoutSeconds(0);
+    GradeEntryTest::TearDown();
+  }
+};
+
+TEST_P(GradeEntryOnASilentServer, KeepsTheTypingAndSavesItOnceWhenTheServerAnswers) {
+  Tentra_med* f = openMed();
+  messages.clear();
+  edit(f, "E1")->setText("8,0");
+  edit(f, "E50")->setText("9,0");
+  uxa::db::setLockTimeoutSeconds(1);
+  uxa::test::stopServerAt(GetParam(), [this] { server->freeze(); });
+  // A round trip the watch misses would hold this thread: the server answers
+  // again past the deadline, and the checks below fail instead of hanging.
+  uxa::test::ThawDeadline deadline(*server);
+  click(f, "fbtn_gravar1");
+  deadline.done();
+  const bool stopped = uxa::test::serverStopped();
+  uxa::test::stopServerAt(uxa::test::StopAt::Now, nullptr);
+  ASSERT_TRUE(server->thaw());
+  ASSERT_TRUE(stopped) << "the server was never stopped";
+
+  ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
+  const QString said = messages.texts().first();
+  EXPECT_TRUE(said.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s")
+                                .arg(tdb.connectionString())
+                                .arg(uxa::db::silentServerSeconds())))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QLatin1String("abra o programa"))) << said.toStdString();
+  EXPECT_NE(child<QLabel>(f, "Lstatus")->text(), "Alteração efetuada");
+  EXPECT_TRUE(child<QWidget>(f, "pnot")->isVisible());
+  EXPECT_EQ(edit(f, "E1")->text(), "8,0");
+  EXPECT_EQ(edit(f, "E50")->text(), "9,0");
+  EXPECT_TRUE(auditTail().isEmpty());
+
+  // The server answers; back in the loop, "Gravar" again.
+  messages.clear();
+  QCoreApplication::processEvents();
+  click(f, "fbtn_gravar1");
+  EXPECT_EQ(child<QLabel>(f, "Lstatus")->text(), "Alteração efetuada") << messages.texts().join("|").toStdString();
+  EXPECT_FALSE(uxa::db::connectionCut(tdb.db().driver()));
+  EXPECT_EQ(med("01"), "8|0|2|00001");
+  EXPECT_EQ(med("50"), "9|<null>|1|00050");
+  EXPECT_EQ(medRows(), 5);
+  EXPECT_EQ(auditTail().size(), 2) << auditTail().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, GradeEntryOnASilentServer,
+                         ::testing::Values(uxa::test::StopAt::RowCount, uxa::test::StopAt::AfterRowCount),
+                         [](const ::testing::TestParamInfo<uxa::test::StopAt>& info) {
+                           return std::string(info.param == uxa::test::StopAt::RowCount ? "AtTheFirstWrite"
+                                                                                         : "AfterTheFirstWrite");
+                         });
 
 }  // namespace

@@ -49,6 +49,10 @@ struct Case {
   const char* name;
   Moment moment;
   int signal;  // 0: the menu's "Finaliza o Sistema"
+  // How it ends: 3 when its end could not wait for the server (the run log
+  // or the open), 0 when the signal cut the login's wait and nothing else
+  // needed the server.
+  int exitCode;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -113,18 +117,29 @@ TEST_P(QuietServerEnd, EndsWithinTheDeadlineNamingTheServer) {
   }
   ASSERT_EQ(program.state(), QProcess::Running) << said.toStdString();
 
+  const qsizetype beforeEnd = said.size();
   const qint64 endMs = uxa::test::requestEnd(program, keys, c.signal, kEndDeadlineSeconds + 30, &said);
   ASSERT_TRUE(server_.thaw());
   ASSERT_GE(endMs, 0) << c.name << ": still running";
-  std::printf("%-45s with the server silent, ended in %lld ms\n", c.name, static_cast<long long>(endMs));
+  std::printf("%-45s with the server silent, ended in %lld ms, status %d\n", c.name, static_cast<long long>(endMs),
+              program.exitCode());
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-  EXPECT_EQ(program.exitCode(), 3) << "an end cut past its deadline, as the README gives it: " << said.toStdString();
+  EXPECT_EQ(program.exitCode(), c.exitCode) << said.toStdString();
   EXPECT_LE(endMs, (kLockTimeoutSeconds + kEndDeadlineSeconds) * 1000 + kEndSlackMs);
   const QString errors = QString::fromUtf8(said);
-  EXPECT_TRUE(errors.contains(QStringLiteral("o servidor do banco de dados")) &&
-              errors.contains(QStringLiteral("não respondeu")))
-      << said.toStdString();
+  const QString ending = QString::fromUtf8(said.mid(beforeEnd));
+  if (c.exitCode == 3)
+    EXPECT_TRUE(errors.contains(QStringLiteral("o servidor do banco de dados")) &&
+                errors.contains(QStringLiteral("não respondeu")))
+        << said.toStdString();
   EXPECT_FALSE(errors.contains(QStringLiteral("outro programa"))) << said.toStdString();
+  // The end is said on the terminal, and no box waits there for an answer
+  // nobody will give.
+  if (c.signal)
+    EXPECT_TRUE(ending.contains(QStringLiteral("uxa: %1 recebido: o UXA termina.")
+                                    .arg(c.signal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGHUP"))))
+        << said.toStdString();
+  EXPECT_FALSE(ending.contains(QStringLiteral("uxa: shown QMessageBox"))) << said.toStdString();
 
   // The server answers again: the run's connection is gone with its process,
   // and the run log it was writing is not there.
@@ -138,11 +153,11 @@ TEST_P(QuietServerEnd, EndsWithinTheDeadlineNamingTheServer) {
 }
 
 const Case kCases[] = {
-    {"SIGTERM in the main window", Moment::MainWindow, SIGTERM},
-    {"SIGHUP in the main window", Moment::MainWindow, SIGHUP},
-    {"FinalizaOSistema in the main window", Moment::MainWindow, 0},
-    {"SIGTERM at the login's query", Moment::LoginQuery, SIGTERM},
-    {"SIGTERM in the start's open", Moment::Open, SIGTERM},
+    {"SIGTERM in the main window", Moment::MainWindow, SIGTERM, 3},
+    {"SIGHUP in the main window", Moment::MainWindow, SIGHUP, 3},
+    {"FinalizaOSistema in the main window", Moment::MainWindow, 0, 3},
+    {"SIGTERM at the login's query", Moment::LoginQuery, SIGTERM, 0},
+    {"SIGTERM in the start's open", Moment::Open, SIGTERM, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ends, QuietServerEnd, ::testing::ValuesIn(kCases),

@@ -960,6 +960,7 @@ struct SilentSaveCase {
   const char* table;
   const char* box;     // the description the secretary types
   uxa::test::StopAt stopAt;  // where the server stops answering
+  bool adding = false;       // "Adicionar" instead of "Editar"
 };
 
 void PrintTo(const SilentSaveCase& c, std::ostream* os) { *os << c.name; }
@@ -988,19 +989,22 @@ class RegisterSaveOnASilentServer : public uxa::test::OwnServerFirst,
   }
 };
 
-// "Editar", a new description, "Gravar": the server stops answering at the
-// save's first read (the table's columns) or once the update ran, when the
-// row set asks how many rows it changed. The window draws under the
-// "Aguarde" meanwhile; within the lock time-out and a few seconds the
-// register says that the server did not answer and nothing was saved, in
-// Portuguese only, never a table that is missing; the edit page stays with
-// the description typed, and the database keeps the old one.
-TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
+// "Editar" (or "Adicionar"), a new description, "Gravar": the server stops
+// answering at the save's first read (the table's columns), once the update
+// ran, when the row set asks how many rows it changed, or once it was told
+// (the commit of a row added then meets the silence). The window draws under
+// the "Aguarde" meanwhile; within the lock time-out and a few seconds the
+// register says that the server did not answer and nothing was saved (or,
+// at the commit, that it may have been), in Portuguese only, never a table
+// that is missing; the edit page stays with the description typed, and the
+// database keeps the old one. Once the server answers again, "Gravar" opens
+// the connection again and stores the typing exactly once.
+TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsKeepsTheTypingAndSavesItOnceItAnswers) {
   const SilentSaveCase& c = GetParam();
   exec(QString::fromLatin1(c.insert));
   RegisterForm* f = c.open(this);
   f->show();
-  press(f, "BtnEditar");
+  press(f, c.adding ? "BtnAdicionar" : "BtnEditar");
   type(f, QString::fromLatin1(c.box), QStringLiteral("NOVA"));
   uxa::db::setLockTimeoutSeconds(1);
   uxa::core::showServerWaits();
@@ -1039,29 +1043,49 @@ TEST_P(RegisterSaveOnASilentServer, IsToldWithinSecondsAndKeepsTheTyping) {
   const QString said = messages.entries[0].text;
   std::printf("%s with the server silent: %lld ms, \"%s\"\n", c.name, static_cast<long long>(waitedMs),
               said.toUtf8().constData());
-  EXPECT_TRUE(said.contains(QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s: nada foi "
-                                           "gravado")
-                                .arg(tdb.connectionString())
-                                .arg(silent)))
+  const QString server = QStringLiteral("O servidor do banco de dados \"%1\" não respondeu em %2 s")
+                             .arg(tdb.connectionString())
+                             .arg(silent);
+  const bool atCommit = said.contains(QStringLiteral("enquanto uma gravação era confirmada"));
+  EXPECT_TRUE(said.contains(server + QStringLiteral(": nada foi gravado")) || (c.adding && atCommit))
       << said.toStdString();
   EXPECT_TRUE(said.startsWith(uxa::db::saveFailedMessage())) << said.toStdString();
-  EXPECT_TRUE(said.contains(QLatin1String("o que foi digitado continua na tela"))) << said.toStdString();
+  if (!atCommit) EXPECT_TRUE(said.contains(QLatin1String("o que foi digitado continua na tela"))) << said.toStdString();
+  // There is a way on: nobody is sent to close the program.
+  EXPECT_FALSE(said.contains(QLatin1String("abra o programa"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QLatin1String("Firebird"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QString::fromUtf8("não encontrada"))) << said.toStdString();
   EXPECT_TRUE(f->onEditPage());
   EXPECT_TRUE(f->hasUnsavedChanges());
   EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.box))->text(), QStringLiteral("NOVA"));
 
+  const QString table = QString::fromLatin1(c.table);
+  const QString box = QString::fromLatin1(c.box);
   QSqlDatabase other = tdb.connect(QStringLiteral("outro"));
   ASSERT_TRUE(other.isOpen());
-  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.table)))
-                .toInt(),
-            1);
-  EXPECT_EQ(uxa::db::scalar(other, QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(c.box),
-                                                                            QString::fromLatin1(c.table)))
-                .toString()
-                .trimmed(),
-            QStringLiteral("ANTIGA"));
+  const auto count = [&](const QString& where) {
+    return uxa::db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+  };
+  if (!atCommit) {
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 1);
+    EXPECT_EQ(count(box + QStringLiteral(" = 'ANTIGA'")), 1);
+  }
+
+  // The server answers again; the window's thread goes back to its loop, and
+  // the secretary presses "Gravar" again: the connection opens again, the
+  // row is stored once and the list comes back.
+  messages.entries.clear();
+  QCoreApplication::processEvents();
+  press(f, "BtnGravar");
+  EXPECT_TRUE(messages.entries.isEmpty()) << messages.texts().join('|').toStdString();
+  EXPECT_FALSE(f->onEditPage());
+  EXPECT_FALSE(uxa::db::connectionCut(tdb.db().driver()));
+  EXPECT_EQ(count(QStringLiteral("1 = 1")), c.adding ? 2 : 1);
+  EXPECT_EQ(count(box + QStringLiteral(" = 'NOVA'")), 1);
+  EXPECT_EQ(count(box + QStringLiteral(" = 'ANTIGA'")), 1 - !c.adding);
+  // The list shows the rows as the database has them.
+  EXPECT_EQ(f->rows().rowCount(), c.adding ? 2 : 1);
+  uxa::db::closeDatabase(QStringLiteral("outro"));
 }
 
 const SilentSaveCase kSilentSaves[] = {
@@ -1086,6 +1110,17 @@ const SilentSaveCase kSilentSaves[] = {
      },
      "INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE) VALUES ('01', '01', 'ANTIGA')", "UXADARE",
      "AREDESARE", uxa::test::StopAt::Prepare},
+    {"an_area_added_at_its_commit",
+     [](RegistersTest* t) {
+       return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<TFrm_Cadastro_Area_Unit>();
+     },
+     "INSERT INTO UXADARE (ARENUMUNI, ARECODARE, AREDESARE) VALUES ('01', '01', 'ANTIGA')", "UXADARE",
+     "AREDESARE", uxa::test::StopAt::AfterRowCount, true},
+    {"a_subject_added_at_its_commit",
+     [](RegistersTest* t) { return static_cast<RegisterSaveOnASilentServer*>(t)->openForm<Tcad_mat>(); },
+     "INSERT INTO UXADMAT (MATNUMUNI, MATCODMAT, MATDESMAT, MATREDMAT, MATGRAMAT, MATTIPMAT, MATAVANOT, MATREPROV) "
+     "VALUES ('01', '001', 'ANTIGA', 'ANT', '3', 'C', 'S', 'N')",
+     "UXADMAT", "MATDESMAT", uxa::test::StopAt::AfterRowCount, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Registers, RegisterSaveOnASilentServer, ::testing::ValuesIn(kSilentSaves),

@@ -19,6 +19,7 @@ enum class StopAt {
   AfterLastRow,  // once a read's last row was fetched: the driver's end of the read
   AfterExecute,  // once a statement ran: the save's next statement, commit or rollback
   RowCount,      // when the count of the rows a statement changed is asked
+  AfterRowCount, // once that count came: the save's next step (its commit, for a last write)
 };
 
 namespace serverstops {
@@ -49,7 +50,7 @@ inline void onClientCall(ClientCall call, bool ended, ISC_STATUS result) {
       if (ended && result == 100) stopIfAt(StopAt::AfterLastRow);
       break;
     case ClientCall::RowCount:
-      if (!ended) stopIfAt(StopAt::RowCount);
+      stopIfAt(ended ? StopAt::AfterRowCount : StopAt::RowCount);
       break;
     default:
       break;

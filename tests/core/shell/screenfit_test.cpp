@@ -71,7 +71,8 @@ QStringList longTexts() {
       uxa::db::saveFailedMessage(),
       uxa::db::saveFailedMessage() +
           QStringLiteral(" O servidor do banco de dados \"%1\" não respondeu em 15 s: nada foi gravado, e o que foi "
-                         "digitado continua na tela. Verifique a rede e o servidor e abra o programa novamente.")
+                         "digitado continua na tela. Verifique a rede e o servidor e tente de novo: o programa volta a se "
+                         "conectar assim que o servidor responder.")
               .arg(server),
       uxa::db::errorMessage(uxa::db::saveFailedMessage(),
                        uxa::db::engineText(QSqlError(QStringLiteral("Unable to execute query"),

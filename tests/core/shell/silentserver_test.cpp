@@ -6,6 +6,7 @@
 // does not.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QLineEdit>
@@ -121,12 +122,12 @@ TEST_F(SilentServerShell, TheLoginDialogSaysTheServerDidNotAnswerAtEnterAndAtThe
   }
 }
 
-TEST_F(SilentServerShell, TheLoginNamesTheSilentServerNeverAnInvalidUnit) {
+TEST_F(SilentServerShell, TheLoginNamesTheSilentServerNeverAnInvalidUnitAndFindsItOnceItAnswers) {
   cutBySilence();
-  // At the Enter that met the silence, and at a retry once the server
-  // answers again (the connection stays cut).
-  for (bool answering : {false, true}) {
-    if (answering) ASSERT_TRUE(server_->thaw());
+  // At the Enter that met the silence, and at a retry while it is still
+  // silent: the retry waits for the server once more and says so.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QCoreApplication::processEvents();  // the window's thread back in its loop
     uxa::core::UnitRow unit;
     QString error;
     EXPECT_FALSE(uxa::core::findUnit(school_->db(), "01", &unit, &error));
@@ -138,8 +139,17 @@ TEST_F(SilentServerShell, TheLoginNamesTheSilentServerNeverAnInvalidUnit) {
                                        .arg(school_->connectionString())
                                        .arg(uxa::db::silentServerSeconds())))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("abra o programa novamente"))) << message.toStdString();
+    // Nobody is sent to close the program: the next try opens the connection again.
+    EXPECT_TRUE(message.contains(QStringLiteral("tente de novo"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("abra o programa"))) << message.toStdString();
   }
+  // It answers again: the next look-up opens the connection again and finds the unit.
+  ASSERT_TRUE(server_->thaw());
+  QCoreApplication::processEvents();
+  uxa::core::UnitRow unit;
+  QString error;
+  EXPECT_TRUE(uxa::core::findUnit(school_->db(), "01", &unit, &error)) << error.toStdString();
+  EXPECT_FALSE(uxa::db::connectionCut(school_->db().driver()));
 }
 
 TEST_F(SilentServerShell, TheRunRecordGoesThroughANewConnectionOnceTheServerAnswers) {

@@ -14,10 +14,12 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "core/shell/serverwaitnotice.h"
 
@@ -354,6 +356,62 @@ TEST(SlowRoundTrip, RunsNoneOfTheFormsHandlersUntilItsHandlerReturns) {
   EXPECT_TRUE(box->hasFocus());
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(w->objectName() == QLatin1String("AguardeServidor") && w->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Another desktop holds the row a save writes, the server answering all
+// along: for as long as the lock wait of the save's transaction, the notice
+// is told of a held row (never of a silent server); the save is refused as a
+// held row within that wait and the connection is not cut.
+TEST(HeldRowWait, IsToldAsAHeldRowNeverAsASilentServer) {
+  if (!OwnServer::installed()) GTEST_SKIP() << "no Firebird server installed";
+  OwnServer server;
+  ASSERT_TRUE(server.ok()) << server.error().toStdString();
+  TestDatabase school;
+  ASSERT_TRUE(school.ok()) << school.error().toStdString();
+  QSqlDatabase db = school.db();
+  ASSERT_TRUE(uxa::db::execute(db, QStringLiteral("INSERT INTO UXADUNI (UNINUMUNI, UNIDESUNI) VALUES (?, ?)"),
+                               {QStringLiteral("01"), QStringLiteral("ESCOLA")}));
+  const int previousTimeout = uxa::db::lockTimeoutSeconds();
+  constexpr int kLockWait = 3;
+  uxa::db::setLockTimeoutSeconds(kLockWait);
+  // The other desktop: its update holds the row until it ends.
+  QSqlDatabase other = school.connect(QStringLiteral("outra-mesa"));
+  ASSERT_TRUE(other.isOpen());
+  auto holding = std::make_unique<uxa::db::Transaction>(other);
+  ASSERT_TRUE(holding->ok());
+  ASSERT_TRUE(uxa::db::execute(other, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = 'OUTRA' WHERE UNINUMUNI = '01'")));
+
+  QList<int> heldRowWaits;  // what the notice was told at each second
+  uxa::db::setServerWaitNotice([&](const QString&, int seconds) {
+    if (seconds > 0) heldRowWaits << uxa::db::heldRowWaitSeconds();
+  });
+  QString error;
+  const bool saved = uxa::db::runInTransaction(
+      db,
+      [&](QString* err) {
+        return uxa::db::execute(db, QStringLiteral("UPDATE UXADUNI SET UNIDESUNI = 'NOSSA' WHERE UNINUMUNI = '01'"),
+                                {}, err);
+      },
+      &error);
+  uxa::db::setServerWaitNotice({});
+  holding.reset();  // rolls back
+  uxa::db::closeDatabase(QStringLiteral("outra-mesa"));
+  uxa::db::setLockTimeoutSeconds(previousTimeout);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(uxa::db::errorCause(error), uxa::db::ErrorCause::RowInUse) << error.toStdString();
+  EXPECT_FALSE(uxa::db::connectionCut(db.driver()));
+  // The wait lasted a second at least on any machine (the engine counts the
+  // lock's wait in whole seconds): every second of it was a held row's.
+  ASSERT_FALSE(heldRowWaits.isEmpty());
+  for (int told : heldRowWaits) EXPECT_EQ(told, kLockWait);
+  EXPECT_TRUE(uxa::core::heldRowWaitText(2, kLockWait).startsWith(
+      QStringLiteral("Aguarde: a gravação espera há 2 s por um registro que outro computador está alterando.")));
+  EXPECT_FALSE(uxa::core::heldRowWaitText(2, kLockWait).contains(QStringLiteral("não responde")));
 }
 
 }  // namespace
