@@ -43,6 +43,16 @@ struct Layout {
 
 const uxa::academic::PupilSeat kSeat("01");
 
+// Each layout's line of the class's only subject at a bimester box.
+uxa::reportcards::DoubleCardLine doubleLine(const CardClass& cls, const char* box) {
+  return uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QLatin1String(box));
+}
+uxa::reportcards::UjoSubjectLine ujoCardLine(const CardClass& cls, int box) {
+  return uxa::reportcards::ujoCardText(cls, kSeat, {"2025", box}, false).subjects.first();
+}
+auto classAverageLine(const CardClass& cls, int box) {
+  return uxa::reportcards::classAverageCardText(cls, cls.subjects, kSeat, {"2025", box}, {}).subjects.first();
+}
 // The Ujo record's row of the class's only subject at `box`.
 uxa::reportcards::UjoSubjectRow ujoRecordRow(const CardClass& cls, int box) {
   uxa::reportcards::RecordPupil pupil;
@@ -65,34 +75,32 @@ const Layout kLayouts[] = {
      }},
     {"double card, bimester 4",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QStringLiteral("4"));
+       const auto line = doubleLine(cls, "4");
        return Printed{line.finalAverage, line.result};
      }},
     {"double card, the year with its recovery exams",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QStringLiteral("5"));
+       const auto line = doubleLine(cls, "5");
        return Printed{line.finalAverage, line.result};
      }},
     {"Ujo card, bimester 4",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::ujoCardText(cls, kSeat, {"2025", 4}, false).subjects.first();
+       const auto line = ujoCardLine(cls, 4);
        return Printed{line.final, line.result};
      }},
     {"Ujo card, the year with its recovery exam",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::ujoCardText(cls, kSeat, {"2025", 5}, false).subjects.first();
+       const auto line = ujoCardLine(cls, 5);
        return Printed{line.final, line.result};
      }},
     {"class average card, bimester 4",
      [](const CardClass& cls) {
-       const auto line =
-           uxa::reportcards::classAverageCardText(cls, cls.subjects, kSeat, {"2025", 4}, {}).subjects.first();
+       const auto line = classAverageLine(cls, 4);
        return Printed{line.final, line.result};
      }},
     {"class average card, the year with its recovery exam",
      [](const CardClass& cls) {
-       const auto line =
-           uxa::reportcards::classAverageCardText(cls, cls.subjects, kSeat, {"2025", 5}, {}).subjects.first();
+       const auto line = classAverageLine(cls, 5);
        return Printed{line.final, line.result};
      }},
     {"individual record, the year with its recovery exam",
@@ -123,18 +131,17 @@ const Layout kLayouts[] = {
 const Layout kAnnualLayouts[] = {
     {"double card, annual mean at bimester 4",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QStringLiteral("4"));
+       const auto line = doubleLine(cls, "4");
        return Printed{line.annual, line.result};
      }},
     {"class average card, annual mean at bimester 4",
      [](const CardClass& cls) {
-       const auto line =
-           uxa::reportcards::classAverageCardText(cls, cls.subjects, kSeat, {"2025", 4}, {}).subjects.first();
+       const auto line = classAverageLine(cls, 4);
        return Printed{line.annual, line.result};
      }},
     {"Ujo card, annual mean at bimester 4",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::ujoCardText(cls, kSeat, {"2025", 4}, false).subjects.first();
+       const auto line = ujoCardLine(cls, 4);
        return Printed{line.annual, line.result};
      }},
     {"Ujo record, annual mean at bimester 4",
