@@ -83,15 +83,10 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
     }
     line.name = s.name;
     line.graded = true;
-    uxa::core::Bimestres best;
     for (int b = 1; b <= 4; ++b) {
       const GradeEntry e = cls.entry(seat, s.code, period(b));
       if (e.exempt) line.grade[b - 1] = QStringLiteral("D");
       if (b > shown || !e.stored) continue;
-      // The better of grade and recovery grade.
-      best[b - 1] = e.grade;
-      if (positive(e.storedRecovery) && (!e.storedGrade || *e.storedRecovery > *e.storedGrade))
-        best[b - 1] = e.recovery;
       if (positive(e.storedGrade)) line.grade[b - 1] = oneDecimal(*e.storedGrade);
       if (positive(e.storedRecovery)) line.recovery[b - 1] = uxa::core::formataNota(*e.storedRecovery);
       line.absences[b - 1] = uxa::core::formataFaltas(e.absences);
@@ -117,19 +112,20 @@ ClassAverageCardText classAverageCardText(const CardClass& cls, const QList<Card
       line.totalAbsences = uxa::core::somaFaltas6(line.absences[0], line.absences[1], line.absences[2],
                                                   line.absences[3], QStringLiteral("0"), QStringLiteral("0"));
     if ((o.bimester == 4 || o.bimester == 5) && final.has) {
-      const uxa::core::Media annual = uxa::core::mediaBimestres(best);
-      line.annual = annual.printed();
+      // The annual mean is the rule's mean of the four bimesters, as the
+      // minutes read it (an exempt bimester not counted); "-" beside a
+      // result the school typed when they are not all typed.
+      line.annual = final.printedAnnual();
       if (o.bimester == 4 && !final.typed) {
         // A subject with grade rows but no grade in them goes to recovery;
         // the subject's MATREPROV takes no part.
-        line.result = annual.kind() == uxa::core::Media::Kind::None ? QStringLiteral("RE")
-                                                                     : uxa::core::resultadoFinalB(annual, 4);
+        line.result = final.annual.kind() == uxa::core::Media::Kind::None
+                          ? QStringLiteral("RE")
+                          : uxa::core::resultadoFinalB(final.annual, 4);
         line.final = line.annual;
       } else {
         // The year's final mean is the rule's, as the minutes print it (a
-        // result the school typed, at either box, beside the rule's annual
-        // mean, which only four bimesters typed give).
-        if (final.typed) line.annual = final.printedAnnual();
+        // result the school typed, at either box).
         line.final = final.printed();
         line.result = uxa::core::resultadoFinal(line.final, line.recoveryExam, 5, s.fails);
       }

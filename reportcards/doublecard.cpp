@@ -34,13 +34,6 @@ const QString kDash = QStringLiteral("-");
 
 QString period(int b) { return QStringLiteral("0%1").arg(b); }
 
-// The better of a bimester's grade and its recovery grade, as stored.
-GradeValue bestOf(const GradeValue& grade, const GradeValue& recovery) {
-  if (!recovery.isGrade()) return grade;
-  if (!grade.isGrade()) return recovery;
-  return *recovery.storedValue() > *grade.storedValue() ? recovery : grade;
-}
-
 }  // namespace
 
 DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, const uxa::academic::PupilSeat& seat,
@@ -59,7 +52,6 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
   if (!found) return line;
   line.subject = subject.name;
 
-  uxa::core::Bimestres best;
   for (int b = 0; b < 4; ++b) {
     const uxa::academic::GradeEntry& e = bims[b];
     if (e.exempt) line.grade[b] = QStringLiteral("D");
@@ -67,8 +59,6 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
     if (!e.exempt) line.grade[b] = e.grade.printed();
     line.recovery[b] = e.recovery.printed();
     line.absences[b] = uxa::core::formataFaltas(e.absences);
-    // The means read the stored grades, never the "D" of an exemption.
-    best[static_cast<std::size_t>(b)] = bestOf(e.grade, e.recovery);
   }
   const uxa::academic::GradeEntry exam = cls.entry(seat, subject.code, QStringLiteral("05"));
   if (exam.stored) {
@@ -86,9 +76,9 @@ DoubleCardLine doubleCardLine(const CardSubject& subject, const CardClass& cls, 
   // if any; no result rests on a "-".
   const uxa::academic::SubjectFinal final = uxa::academic::subjectFinal(cls, seat, subject);
   if (!final.has) return line;
-  uxa::core::Media annual;
-  if (final.complete)
-    annual = n == 4 ? uxa::core::mediaFinalB(best, exam.grade, 4) : uxa::core::mediaFinal(best, exam.grade, second, 4);
+  // The annual mean is the rule's mean of the four bimesters (the recovery
+  // exams out, an exempt bimester not counted), as the minutes read it.
+  const uxa::core::Media annual = final.annual;
   line.annual = annual.printed();
   if (final.typed) {
     line.finalAverage = final.printed();

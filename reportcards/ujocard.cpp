@@ -77,8 +77,10 @@ UjoCardText ujoCardText(const CardClass& cls, const uxa::academic::PupilSeat& se
     const uxa::academic::SubjectFinal final =
         o.bimester >= 4 && numeric ? uxa::academic::subjectFinal(cls, seat, s) : uxa::academic::SubjectFinal();
     if (o.bimester == 4 && final.has && !final.typed) {
-      line.annual = uxa::core::mediaBimestres(line.grade[0], line.grade[1], line.grade[2], line.grade[3], 4, s.code);
-      line.final = uxa::core::notaComRecuperacao(line.annual, line.recovery);
+      // The rule's mean of the four bimesters, as the minutes read it (an
+      // exempt bimester not counted); the recovery exam is not printed at
+      // this box, so the final mean is the annual one.
+      line.annual = line.final = final.printedAnnual();
       line.result = uxa::core::resultadoFinal(line.final, line.recovery, 4, s.fails);
     }
     // A result the school typed is the subject's final mean at either box.

@@ -155,9 +155,9 @@ QString fillYear(UjoSubjectRow* row, const QString& fails, const uxa::academic::
     row->mediaAnual = final.printedAnnual();
     row->mediaFinal = final.printed();
   } else if (final.has) {
-    row->mediaAnual = mediaBimestres(row->notas[0].text, row->notas[1].text, row->notas[2].text, row->notas[3].text,
-                                     options.box);
-    row->mediaFinal = notaComRecuperacao(row->mediaAnual, row->recuperacao.text);
+    // The rule's mean of the four bimesters (an exempt one not counted); no
+    // recovery grade prints at this box.
+    row->mediaAnual = row->mediaFinal = final.printedAnnual();
   }
   row->totalFaltas = somaFaltas6(row->faltas[0], row->faltas[1], row->faltas[2], row->faltas[3],
                                  QStringLiteral("0"), QStringLiteral("0"));

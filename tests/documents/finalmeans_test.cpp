@@ -43,6 +43,25 @@ struct Layout {
 
 const uxa::academic::PupilSeat kSeat("01");
 
+// Each layout's line of the class's only subject at a bimester box.
+uxa::reportcards::DoubleCardLine doubleLine(const CardClass& cls, const char* box) {
+  return uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QLatin1String(box));
+}
+uxa::reportcards::UjoSubjectLine ujoCardLine(const CardClass& cls, int box) {
+  return uxa::reportcards::ujoCardText(cls, kSeat, {"2025", box}, false).subjects.first();
+}
+auto classAverageLine(const CardClass& cls, int box) {
+  return uxa::reportcards::classAverageCardText(cls, cls.subjects, kSeat, {"2025", box}, {}).subjects.first();
+}
+// The Ujo record's row of the class's only subject at `box`.
+uxa::reportcards::UjoSubjectRow ujoRecordRow(const CardClass& cls, int box) {
+  uxa::reportcards::RecordPupil pupil;
+  pupil.chamada = QStringLiteral("01");
+  uxa::reportcards::UjoOptions options;
+  options.box = box;
+  return uxa::reportcards::ujoRecord(pupil, QStringLiteral("2025"), &cls, options).subjects.first();
+}
+
 const Layout kLayouts[] = {
     {"minutes of final results",
      [](const CardClass& cls) {
@@ -54,25 +73,34 @@ const Layout kLayouts[] = {
      [](const CardClass& cls) {
        return Printed{uxa::reportcards::matrixCardLine(cls.subjects.first(), cls, kSeat).average, {}};
      }},
+    {"double card, bimester 4",
+     [](const CardClass& cls) {
+       const auto line = doubleLine(cls, "4");
+       return Printed{line.finalAverage, line.result};
+     }},
     {"double card, the year with its recovery exams",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::doubleCardLine(cls.subjects.first(), cls, kSeat, QStringLiteral("5"));
+       const auto line = doubleLine(cls, "5");
        return Printed{line.finalAverage, line.result};
      }},
     {"Ujo card, bimester 4",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::ujoCardText(cls, kSeat, {"2025", 4}, false).subjects.first();
+       const auto line = ujoCardLine(cls, 4);
        return Printed{line.final, line.result};
      }},
     {"Ujo card, the year with its recovery exam",
      [](const CardClass& cls) {
-       const auto line = uxa::reportcards::ujoCardText(cls, kSeat, {"2025", 5}, false).subjects.first();
+       const auto line = ujoCardLine(cls, 5);
+       return Printed{line.final, line.result};
+     }},
+    {"class average card, bimester 4",
+     [](const CardClass& cls) {
+       const auto line = classAverageLine(cls, 4);
        return Printed{line.final, line.result};
      }},
     {"class average card, the year with its recovery exam",
      [](const CardClass& cls) {
-       const auto line =
-           uxa::reportcards::classAverageCardText(cls, cls.subjects, kSeat, {"2025", 5}, {}).subjects.first();
+       const auto line = classAverageLine(cls, 5);
        return Printed{line.final, line.result};
      }},
     {"individual record, the year with its recovery exam",
@@ -90,10 +118,35 @@ const Layout kLayouts[] = {
      }},
     {"Ujo record, the year with its recovery exam",
      [](const CardClass& cls) {
-       uxa::reportcards::RecordPupil pupil;
-       pupil.chamada = QStringLiteral("01");
-       const auto rec = uxa::reportcards::ujoRecord(pupil, QStringLiteral("2025"), &cls, {});
-       return Printed{rec.subjects.first().mediaFinal, {}};
+       return Printed{ujoRecordRow(cls, 5).mediaFinal, {}};
+     }},
+    {"Ujo record, bimester 4",
+     [](const CardClass& cls) {
+       return Printed{ujoRecordRow(cls, 4).mediaFinal, {}};
+     }},
+};
+
+// The annual mean of the layouts that print one at bimester 4: without a
+// result the school typed, the subject's final mean there.
+const Layout kAnnualLayouts[] = {
+    {"double card, annual mean at bimester 4",
+     [](const CardClass& cls) {
+       const auto line = doubleLine(cls, "4");
+       return Printed{line.annual, line.result};
+     }},
+    {"class average card, annual mean at bimester 4",
+     [](const CardClass& cls) {
+       const auto line = classAverageLine(cls, 4);
+       return Printed{line.annual, line.result};
+     }},
+    {"Ujo card, annual mean at bimester 4",
+     [](const CardClass& cls) {
+       const auto line = ujoCardLine(cls, 4);
+       return Printed{line.annual, line.result};
+     }},
+    {"Ujo record, annual mean at bimester 4",
+     [](const CardClass& cls) {
+       return Printed{ujoRecordRow(cls, 4).mediaAnual, {}};
      }},
 };
 
@@ -128,6 +181,15 @@ TEST(FinalMeans, ASubjectPrintsItsFinalMeanOnEveryLayoutOnlyWhenItHasOne) {
       {"an exempt bimester counts as typed",
        oneSubject({{"01", "001", "02", 8.0}, {"01", "001", "03", 8.0}, {"01", "001", "04", 8.0}}, {"01"}),
        "8,0"},
+      {"four grades summing to 23,0 give 5,5",
+       oneSubject({{"01", "001", "01", 5.0}, {"01", "001", "02", 6.0}, {"01", "001", "03", 6.0},
+                   {"01", "001", "04", 6.0}}),
+       "5,5"},
+      {"an exempt bimester's stored grade is not counted",
+       oneSubject({{"01", "001", "01", 2.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 8.0},
+                   {"01", "001", "04", 8.0}},
+                  {"01"}),
+       "8,0"},
       {"the 4th bimester not typed",
        oneSubject({{"01", "001", "01", 7.0}, {"01", "001", "02", 8.0}, {"01", "001", "03", 6.0}}), "-"},
       {"one grade of four, a pupil registered late", oneSubject({{"01", "001", "04", 9.0}}), "-"},
@@ -144,13 +206,16 @@ TEST(FinalMeans, ASubjectPrintsItsFinalMeanOnEveryLayoutOnlyWhenItHasOne) {
       {"exempt in the four bimesters", oneSubject({}, {"01", "02", "03", "04"}), "-"},
   };
   for (const Case& c : cases) {
-    for (const Layout& layout : kLayouts) {
+    const auto expect = [&](const Layout& layout) {
       SCOPED_TRACE(std::string(c.name) + ", " + layout.name);
       const Printed printed = layout.print(c.cls);
       EXPECT_EQ(printed.mean, QString::fromUtf8(c.mean));
       if (QLatin1String(c.mean) == QLatin1String("-")) EXPECT_TRUE(printed.code.isEmpty() || printed.code == "-")
           << printed.code.toStdString();
-    }
+    };
+    for (const Layout& layout : kLayouts) expect(layout);
+    if (c.cls.typedResults.isEmpty())
+      for (const Layout& layout : kAnnualLayouts) expect(layout);
   }
 }
 
