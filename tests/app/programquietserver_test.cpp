@@ -124,18 +124,24 @@ TEST_P(QuietServerEnd, EndsWithinTheDeadlineNamingTheServer) {
   std::printf("%-45s with the server silent, ended in %lld ms, status %d\n", c.name, static_cast<long long>(endMs),
               program.exitCode());
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-  EXPECT_EQ(program.exitCode(), c.exitCode) << said.toStdString();
-  EXPECT_LE(endMs, (kLockTimeoutSeconds + kEndDeadlineSeconds) * 1000 + kEndSlackMs);
   const QString errors = QString::fromUtf8(said);
   const QString ending = QString::fromUtf8(said.mid(beforeEnd));
-  if (c.exitCode == 3)
+  // A signal during the login's read may also be taken by the end's guard
+  // while the window's thread still waits for the cut read: the program then
+  // ends at the guard's limit, naming the server, as when the end itself
+  // waits.
+  const bool byTheGuard = c.moment == Moment::LoginQuery && program.exitCode() == 3 &&
+                          ending.contains(QStringLiteral("o UXA terminou sem esperar por ele"));
+  if (!byTheGuard) EXPECT_EQ(program.exitCode(), c.exitCode) << said.toStdString();
+  EXPECT_LE(endMs, (kLockTimeoutSeconds + kEndDeadlineSeconds) * 1000 + kEndSlackMs);
+  if (c.exitCode == 3 || byTheGuard)
     EXPECT_TRUE(errors.contains(QStringLiteral("o servidor do banco de dados")) &&
                 errors.contains(QStringLiteral("não respondeu")))
         << said.toStdString();
   EXPECT_FALSE(errors.contains(QStringLiteral("outro programa"))) << said.toStdString();
   // The end is said on the terminal, and no box waits there for an answer
   // nobody will give.
-  if (c.signal)
+  if (c.signal && !byTheGuard)
     EXPECT_TRUE(ending.contains(QStringLiteral("uxa: %1 recebido: o UXA termina.")
                                     .arg(c.signal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGHUP"))))
         << said.toStdString();
